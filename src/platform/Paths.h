@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Where Brimstack's folders are on this system.
+namespace Paths {
+
+// The user's home folder; follows $HOME on every call.
+QString home();
+
+// Brimstack's own data folder (~/.local/share/Brimstack), created on demand by writers.
+QString dataFolder();
+
+// An absolute system location as seen through BRIMSTACK_SYSROOT: when the variable
+// is set, the same path under it; otherwise the path unchanged. Tests use it to
+// point /Library, /Applications and system tools at fixtures. Protection rules
+// always apply to real paths, never to these.
+QString underSysroot(const QString& absolutePath);
+
+} // namespace Paths

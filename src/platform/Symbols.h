@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+// The text's symbol names mapped onto the Material Icons font, and the fonts the
+// app draws with (Inter for text).
+namespace Symbols {
+
+// Registers Inter and Material Icons with the application's font database (once).
+void loadFonts();
+
+// The Material Icons name for a symbol name ("sparkles" → "auto_awesome");
+// an unknown symbol gives "help_outline".
+QString materialName(const QString& symbol);
+
+// The glyph to draw with iconFont() for a symbol name.
+QString glyph(const QString& symbol);
+
+// Material Icons at `pixelSize`.
+QFont iconFont(qreal pixelSize);
+
+// Inter at `pixelSize` and weight.
+QFont textFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
+
+} // namespace Symbols

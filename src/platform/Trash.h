@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+// The freedesktop home Trash ($XDG_DATA_HOME/Trash, default ~/.local/share/Trash),
+// written by Brimstack itself: files/ holds the items, info/NAME.trashinfo their
+// original path and deletion date. A free name is reserved by creating the info
+// file with O_EXCL before the item is renamed into files/.
+namespace Trash {
+
+QString folder();       // .../Trash
+QString filesFolder();  // .../Trash/files
+QString infoFolder();   // .../Trash/info
+
+// Outcome of a move into or out of the Trash: the new path, or an errno.
+struct Result
+{
+    QString path;  // trashed path (moveToTrash) or restored path (restore)
+    int error = 0; // errno on failure (EACCES/EPERM = permission, EXDEV = other file system, EEXIST …)
+    bool ok() const { return error == 0; }
+};
+
+// Moves the item (file, folder or link; links are moved, never followed) into the
+// Trash under a free name and writes its info file. Never copies across file systems.
+Result moveToTrash(const QString& path);
+
+// Moves a trashed item back to `originalPath` without replacing anything there,
+// then removes its info file.
+Result restore(const QString& trashedPath, const QString& originalPath);
+
+// A name reserved in the Trash for a move done by someone else (the administrator
+// pass): the info file exists already; `trashedPath` is the free destination.
+struct Reservation
+{
+    QString trashedPath;
+    QString infoPath;
+    bool isValid() const { return !trashedPath.isEmpty(); }
+};
+
+// Reserves exactly `name` (no other name is tried): invalid when it is taken.
+Reservation reserve(const QString& originalPath, const QString& name);
+
+// Drops the info file of a reservation whose item did not move.
+void release(const Reservation& reservation);
+
+// The info file that belongs to a path inside files/ (empty when none can be named).
+QString infoPathFor(const QString& trashedPath);
+
+} // namespace Trash

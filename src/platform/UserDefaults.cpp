@@ -1,0 +1,34 @@
+#include "platform/UserDefaults.h"
+
+#include <QSettings>
+
+namespace UserDefaults {
+
+namespace {
+QSettings store()
+{
+    return QSettings(QStringLiteral("Brimstack"), QStringLiteral("Brimstack"));
+}
+} // namespace
+
+QVariant value(const QString& key, const QVariant& fallback)
+{
+    return store().value(key, fallback);
+}
+
+void setValue(const QString& key, const QVariant& value)
+{
+    store().setValue(key, value);
+}
+
+void remove(const QString& key)
+{
+    store().remove(key);
+}
+
+bool contains(const QString& key)
+{
+    return store().contains(key);
+}
+
+} // namespace UserDefaults

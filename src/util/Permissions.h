@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Permissions {
+
+bool hasFullDiskAccess();
+void openFullDiskAccessSettings();
+void openLoginItemsSettings();
+
+} // namespace Permissions

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+// The byte-count text used for every size shown: decimal units in the file style
+// ("Zero KB", "1 byte", "999 bytes", "1 KB", "12.3 MB", "1.23 GB").
+QString formatBytes(qint64 bytes);
+
+// The path with the home folder written "~" (only when the path is home or below it).
+QString prettyPath(const QString& path);
+
+// A date relative to `now` in full units ("2 days ago", "in 3 hours"); "—" for none.
+QString relativeDate(const std::optional<QDateTime>& date,
+                     const QDateTime& now = QDateTime::currentDateTime());
+
+// A process-list line split into `count` fields on runs of blanks and tabs, the last
+// field taking the rest of the line; nothing when the line is too short.
+std::optional<QStringList> splitFields(QStringView line, int count);

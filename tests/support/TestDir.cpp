@@ -1,0 +1,72 @@
+#include "TestDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+TestDir::TestDir() = default;
+
+TestDir::~TestDir()
+{
+    if (!m_isHome)
+        return;
+    qputenv("HOME", m_savedHome);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromUtf8(m_savedHome) + "/.config");
+}
+
+QString TestDir::path(const QString& relative) const
+{
+    return relative.isEmpty() ? path() : m_dir.filePath(relative);
+}
+
+QString TestDir::createFile(const QString& relative, qint64 bytes)
+{
+    return createFile(relative, QByteArray(bytes, 'x'));
+}
+
+QString TestDir::createFile(const QString& relative, const QByteArray& content)
+{
+    const QString full = path(relative);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile f(full);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(content);
+    return full;
+}
+
+QString TestDir::createDir(const QString& relative)
+{
+    const QString full = path(relative);
+    QDir().mkpath(full);
+    return full;
+}
+
+QString TestDir::createSymlink(const QString& target, const QString& relative)
+{
+    const QString full = path(relative);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(full).constData()) != 0)
+        return {};
+    return full;
+}
+
+void TestDir::setModified(const QString& relative, const QDateTime& when)
+{
+    QFile f(path(relative));
+    if (f.open(QIODevice::ReadWrite))
+        f.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
+void TestDir::becomeHome()
+{
+    if (!m_isHome)
+        m_savedHome = qgetenv("HOME");
+    m_isHome = true;
+    qputenv("HOME", path().toUtf8());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path(".config"));
+}
