@@ -10,10 +10,14 @@ namespace AdminRunner {
 
 struct Result
 {
-    int status = -1;   // the shell's exit status; 126 from pkexec = the prompt was dismissed
+    int status = -1;   // the shell's exit status; -1 when nothing could be started
     QString stdOut;    // standard output only (markers are read from here)
-    QString stdErr;
-    bool cancelled() const { return status == 126; }
+    QString stdErr;    // standard error, or why nothing could be started
+    bool prompted = true; // went through pkexec's password prompt (false when already root)
+
+    // pkexec exits 126 when its prompt is dismissed (127: not authorised or pkexec
+    // failed, a failure). Without a prompt, 126 is the shell's own "not executable".
+    bool cancelled() const { return prompted && status == 126; }
 };
 
 using Runner = std::function<Result(const QString& script)>;

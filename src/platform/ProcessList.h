@@ -10,17 +10,21 @@ namespace ProcessList {
 struct Process
 {
     int pid = 0;
-    QString user;         // owner of /proc/PID
+    QString user;         // owner of /proc/PID (the uid as text when it has no name)
     QString path;         // full executable path (/proc/PID/exe), else the command name
+    QString command;      // the short command name (comm of /proc/PID/stat)
     double cpu = 0;       // percent of one core over the process's lifetime
     qint64 residentBytes = 0;
     qint64 startTicks = 0; // start time in clock ticks since boot, to re-check a pid
 };
 
-// All processes that can be read; `procRoot` lets tests point at a fixture tree.
+// All processes that can be read, by pid; `procRoot` lets tests point at a fixture tree.
 QList<Process> list(const QString& procRoot = QStringLiteral("/proc"));
 
-// The `ps -axo pid=,user=,comm=` text of those records, one line each.
-QString asPsText(const QList<Process>& processes);
+// The text `ps -axo FORMAT` prints for those records, one line each, for the columns
+// pid, pcpu, rss (KiB), user and comm (the full executable path, as macOS ps prints
+// it), e.g. "pid=,pcpu=,rss=,user=,comm=".
+QString asPsText(const QList<Process>& processes,
+                 const QString& format = QStringLiteral("pid=,user=,comm="));
 
 } // namespace ProcessList

@@ -3,7 +3,7 @@
 #include <QVariant>
 
 // The user defaults: one QSettings store (organisation and application "Brimstack").
-// Keys and value types are the same as the text's user-defaults keys.
+// Keys and value types are those of the macOS user defaults (junkToTrash, exclusions, …).
 namespace UserDefaults {
 
 QVariant value(const QString& key, const QVariant& fallback = {});

@@ -1,0 +1,64 @@
+#include "platform/AdminRunner.h"
+
+#include <QMutex>
+#include <QProcess>
+
+#include <unistd.h>
+
+namespace AdminRunner {
+
+namespace {
+
+QMutex runnerLock;
+Runner injectedRunner;
+
+Result runProcess(const QString& program, const QStringList& args, bool prompted)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForStarted(-1)) {
+        Result failed;
+        failed.stdErr = QStringLiteral("Couldn't start %1: %2").arg(program, process.errorString().simplified());
+        failed.prompted = false;
+        return failed;
+    }
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+
+    Result result;
+    result.status = process.exitStatus() == QProcess::CrashExit ? 128 + process.exitCode()
+                                                                 : process.exitCode();
+    result.stdOut = QString::fromUtf8(process.readAllStandardOutput());
+    result.stdErr = QString::fromUtf8(process.readAllStandardError());
+    result.prompted = prompted;
+    return result;
+}
+
+// The script is one argument of /bin/sh -c, so nothing in it is re-read by another shell.
+Result runWithRootRights(const QString& script)
+{
+    const QStringList shellArgs{QStringLiteral("-c"), script};
+    if (::geteuid() == 0)
+        return runProcess(QStringLiteral("/bin/sh"), shellArgs, false);
+    return runProcess(QStringLiteral("/usr/bin/pkexec"), QStringList{QStringLiteral("/bin/sh")} + shellArgs, true);
+}
+
+} // namespace
+
+Result run(const QString& script)
+{
+    Runner runner;
+    {
+        QMutexLocker locker(&runnerLock);
+        runner = injectedRunner;
+    }
+    return runner ? runner(script) : runWithRootRights(script);
+}
+
+void setRunner(Runner runner)
+{
+    QMutexLocker locker(&runnerLock);
+    injectedRunner = std::move(runner);
+}
+
+} // namespace AdminRunner

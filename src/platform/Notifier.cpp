@@ -1,0 +1,63 @@
+#include "platform/Notifier.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace {
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+} // namespace
+
+Notifier::Notifier(const QDBusConnection& bus)
+    : m_bus(bus)
+    , m_shownIds(std::make_shared<QHash<QString, uint>>())
+{
+}
+
+Notifier& Notifier::system()
+{
+    static Notifier notifier;
+    return notifier;
+}
+
+bool Notifier::isAvailable() const
+{
+    if (!m_bus.isConnected())
+        return false;
+    const QDBusConnectionInterface* daemon = m_bus.interface();
+    if (!daemon)
+        return false;
+    if (daemon->isServiceRegistered(kService).value())
+        return true;
+    const QDBusReply<QStringList> activatable = daemon->activatableServiceNames();
+    return activatable.isValid() && activatable.value().contains(kService);
+}
+
+void Notifier::post(const QString& identifier, const QString& title, const QString& body)
+{
+    if (!isAvailable())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                       QStringLiteral("Notify"));
+    call << QStringLiteral("Brimstack")     // app_name
+         << m_shownIds->value(identifier, 0u) // replaces_id: 0 shows a new one
+         << QString()                        // app_icon
+         << title << body
+         << QStringList()                    // actions
+         << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("brimstack")}}
+         << qint32(-1);                      // expire_timeout: the server's default
+
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [shownIds = m_shownIds, identifier](QDBusPendingCallWatcher* finished) {
+                         const QDBusPendingReply<uint> reply = *finished;
+                         if (reply.isValid())
+                             shownIds->insert(identifier, reply.value());
+                         finished->deleteLater();
+                     });
+}

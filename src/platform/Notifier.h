@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+// User notifications through the desktop notification service
+// (org.freedesktop.Notifications on the session bus). A notification posted again
+// under the same identifier replaces the one shown before.
+class Notifier
+{
+public:
+    explicit Notifier(const QDBusConnection& bus = QDBusConnection::sessionBus());
+    virtual ~Notifier() = default;
+    Notifier(const Notifier&) = delete;
+    Notifier& operator=(const Notifier&) = delete;
+
+    // The process-wide notifier on the session bus.
+    static Notifier& system();
+
+    // Whether a notification service is running or can be started on the bus.
+    virtual bool isAvailable() const;
+
+    // Shows the notification; does nothing when no service is available. The call
+    // does not wait for the service.
+    virtual void post(const QString& identifier, const QString& title, const QString& body);
+
+private:
+    QDBusConnection m_bus;
+    // identifier -> id the service gave it; shared with replies still on their way
+    std::shared_ptr<QHash<QString, uint>> m_shownIds;
+};

@@ -1,0 +1,194 @@
+#include "platform/ProcessList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ProcessList {
+
+namespace {
+
+// The fields of /proc/PID/stat this list needs.
+struct StatFields
+{
+    QString command;
+    qint64 cpuTicks = 0;   // utime + stime
+    qint64 startTicks = 0;
+    qint64 residentPages = 0;
+};
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// "PID (COMM) STATE …": the command may hold blanks and parentheses, so it runs to
+// the last ')'; the numbered fields follow it.
+std::optional<StatFields> parseStat(const QByteArray& text)
+{
+    const qsizetype open = text.indexOf('(');
+    const qsizetype close = text.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return std::nullopt;
+    const QList<QByteArray> fields = text.mid(close + 1).simplified().split(' ');
+    // fields[0] is field 3 of stat(5): utime is 14, stime 15, starttime 22, rss 24.
+    if (fields.size() < 22)
+        return std::nullopt;
+    StatFields stat;
+    stat.command = QString::fromUtf8(text.mid(open + 1, close - open - 1));
+    stat.cpuTicks = fields[11].toLongLong() + fields[12].toLongLong();
+    stat.startTicks = fields[19].toLongLong();
+    stat.residentPages = fields[21].toLongLong();
+    return stat;
+}
+
+QString executablePath(const QString& processFolder)
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(QFile::encodeName(processFolder + QStringLiteral("/exe")).constData(),
+                                      buffer, sizeof buffer);
+    if (length <= 0)
+        return {};
+    QString path = QFile::decodeName(QByteArray(buffer, length));
+    const QString deleted = QStringLiteral(" (deleted)");
+    if (path.endsWith(deleted))
+        path.chop(deleted.size());
+    return path;
+}
+
+QString userName(uid_t uid)
+{
+    passwd entry;
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromUtf8(found->pw_name);
+    return QString::number(uid);
+}
+
+class Reader
+{
+public:
+    explicit Reader(const QString& procRoot)
+        : m_root(procRoot),
+          m_ticksPerSecond(double(::sysconf(_SC_CLK_TCK))),
+          m_pageSize(::sysconf(_SC_PAGESIZE)),
+          m_uptime(readFile(procRoot + QStringLiteral("/uptime")).split(' ').value(0).toDouble())
+    {
+    }
+
+    std::optional<Process> read(int pid)
+    {
+        const QString folder = m_root + u'/' + QString::number(pid);
+        struct stat owner;
+        if (::stat(QFile::encodeName(folder).constData(), &owner) != 0)
+            return std::nullopt;
+        const std::optional<StatFields> stat = parseStat(readFile(folder + QStringLiteral("/stat")));
+        if (!stat)
+            return std::nullopt;
+
+        Process process;
+        process.pid = pid;
+        process.user = user(owner.st_uid);
+        process.command = stat->command;
+        process.path = executablePath(folder);
+        if (process.path.isEmpty())
+            process.path = stat->command;
+        process.cpu = cpuPercent(*stat);
+        process.residentBytes = stat->residentPages * m_pageSize;
+        process.startTicks = stat->startTicks;
+        return process;
+    }
+
+private:
+    // As ps computes %CPU: cpu time over the time since the process started.
+    double cpuPercent(const StatFields& stat) const
+    {
+        const double elapsed = m_uptime - double(stat.startTicks) / m_ticksPerSecond;
+        if (elapsed <= 0)
+            return 0;
+        return 100.0 * (double(stat.cpuTicks) / m_ticksPerSecond) / elapsed;
+    }
+
+    QString user(uid_t uid)
+    {
+        auto known = m_users.constFind(uid);
+        if (known == m_users.constEnd())
+            known = m_users.insert(uid, userName(uid));
+        return *known;
+    }
+
+    QString m_root;
+    double m_ticksPerSecond;
+    qint64 m_pageSize;
+    double m_uptime;
+    QHash<uid_t, QString> m_users;
+};
+
+QList<int> processIds(const QString& procRoot)
+{
+    QList<int> pids;
+    const QStringList names = QDir(procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        bool isNumber = false;
+        const int pid = name.toInt(&isNumber);
+        if (isNumber && pid > 0)
+            pids.append(pid);
+    }
+    std::sort(pids.begin(), pids.end());
+    return pids;
+}
+
+QString column(const Process& process, const QString& name)
+{
+    if (name == u"pid")
+        return QString::number(process.pid).rightJustified(7);
+    if (name == u"pcpu")
+        return QString::number(process.cpu, 'f', 1).rightJustified(4);
+    if (name == u"rss")
+        return QString::number(process.residentBytes / 1024).rightJustified(6);
+    if (name == u"user")
+        return process.user;
+    if (name == u"comm")
+        return process.path;
+    return QStringLiteral("-");
+}
+
+} // namespace
+
+QList<Process> list(const QString& procRoot)
+{
+    Reader reader(procRoot);
+    QList<Process> processes;
+    for (int pid : processIds(procRoot)) {
+        if (std::optional<Process> process = reader.read(pid))
+            processes.append(*process);
+    }
+    return processes;
+}
+
+QString asPsText(const QList<Process>& processes, const QString& format)
+{
+    QStringList columns = format.split(u',', Qt::SkipEmptyParts);
+    for (QString& name : columns)
+        name = name.trimmed().remove(u'=');
+
+    QString text;
+    for (const Process& process : processes) {
+        QStringList line;
+        for (const QString& name : columns)
+            line.append(column(process, name));
+        text += line.join(u' ') + u'\n';
+    }
+    return text;
+}
+
+} // namespace ProcessList

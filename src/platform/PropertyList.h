@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// Property lists (XML or binary) read into a QVariant tree: dictionaries become
+// QVariantMap, arrays QVariantList, strings QString, integers qint64, reals double,
+// booleans bool, dates QDateTime (UTC), data QByteArray.
+namespace PropertyList {
+
+enum class Format { Xml, Binary };
+
+// The property list in `bytes`; nothing when it cannot be parsed.
+std::optional<QVariant> parse(const QByteArray& bytes);
+
+// The property list in the regular file at `path` (links followed); nothing when the
+// file is missing, not a regular file, unreadable or not a property list.
+std::optional<QVariant> read(const QString& path);
+
+// The top-level dictionary of the file at `path`; empty when it cannot be read or
+// its top level is not a dictionary.
+QVariantMap readDictionary(const QString& path);
+
+// `value` written as a property list; empty for a value that has no plist form.
+QByteArray write(const QVariant& value, Format format);
+
+} // namespace PropertyList

@@ -1,0 +1,236 @@
+#include "platform/Trash.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Trash {
+
+namespace {
+
+constexpr int maxNameAttempts = 10000;
+const QString infoSuffix = QStringLiteral(".trashinfo");
+
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+bool exists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(encoded(path).constData(), &st) == 0;
+}
+
+// Creates `path` and its missing parents; 0 or the errno of the first failure.
+int makeFolders(const QString& path, mode_t mode)
+{
+    if (path.isEmpty() || exists(path))
+        return 0;
+    if (const int error = makeFolders(QFileInfo(path).path(), mode))
+        return error;
+    if (::mkdir(encoded(path).constData(), mode) != 0 && errno != EEXIST)
+        return errno;
+    return 0;
+}
+
+int makeTrashFolders()
+{
+    for (const QString& folder : {filesFolder(), infoFolder()}) {
+        if (const int error = makeFolders(folder, 0700))
+            return error;
+    }
+    return 0;
+}
+
+// Renames without ever replacing what is at `to`: EEXIST when it is taken.
+int moveWithoutReplacing(const QString& from, const QString& to)
+{
+    const QByteArray source = encoded(from);
+    const QByteArray target = encoded(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+
+    // The file system cannot rename without replacing. A hard link never replaces;
+    // folders cannot be linked, so they are checked just before the rename.
+    struct stat st;
+    if (::lstat(source.constData(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode)) {
+        if (::link(source.constData(), target.constData()) != 0)
+            return errno;
+        return ::unlink(source.constData()) == 0 ? 0 : errno;
+    }
+    if (exists(to))
+        return EEXIST;
+    return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
+QByteArray infoText(const QString& originalPath)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(originalPath).absoluteFilePath());
+    return "[Trash Info]\nPath=" + encoded(absolute).toPercentEncoding("/")
+           + "\nDeletionDate="
+           + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1()
+           + "\n";
+}
+
+// Creates the info file with O_EXCL so that the name is ours; 0 or an errno.
+int createInfoFile(const QString& infoPath, const QString& originalPath)
+{
+    const int fd = ::open(encoded(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    const QByteArray text = infoText(originalPath);
+    errno = 0;
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    const int error = written ? 0 : (errno ? errno : EIO);
+    if (::close(fd) != 0 || error) {
+        ::unlink(encoded(infoPath).constData());
+        return error ? error : EIO;
+    }
+    return 0;
+}
+
+QString infoPathForName(const QString& name)
+{
+    return infoFolder() + u'/' + name + infoSuffix;
+}
+
+// "name", "name 2.ext", "name 3.ext", …; the extension stays last for files.
+QString candidateName(const QString& name, bool isFolder, int attempt)
+{
+    if (attempt == 1)
+        return name;
+    const qsizetype dot = isFolder ? -1 : name.lastIndexOf(u'.');
+    if (dot <= 0)
+        return name + u' ' + QString::number(attempt);
+    return name.left(dot) + u' ' + QString::number(attempt) + name.mid(dot);
+}
+
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/');
+}
+
+// Creates exactly the info file of `name`; 0 or an errno (EEXIST when the name is taken).
+int tryReserve(const QString& originalPath, const QString& name, Reservation* reservation)
+{
+    if (!isPlainName(name))
+        return EINVAL;
+    if (const int error = makeTrashFolders())
+        return error;
+    const QString trashedPath = filesFolder() + u'/' + name;
+    const QString infoPath = infoPathForName(name);
+    if (const int error = createInfoFile(infoPath, originalPath))
+        return error;
+    // An item left in files/ without its info file still owns the name.
+    if (exists(trashedPath)) {
+        ::unlink(encoded(infoPath).constData());
+        return EEXIST;
+    }
+    *reservation = {trashedPath, infoPath};
+    return 0;
+}
+
+// Reserves the first free name for `originalPath`; the result holds its trashed path.
+Result reserveFreeName(const QString& originalPath, bool isFolder)
+{
+    const QString name = QFileInfo(originalPath).fileName();
+    for (int attempt = 1; attempt <= maxNameAttempts; ++attempt) {
+        Reservation reservation;
+        const int error = tryReserve(originalPath, candidateName(name, isFolder, attempt), &reservation);
+        if (error == 0)
+            return {reservation.trashedPath, 0};
+        if (error != EEXIST)
+            return {{}, error};
+    }
+    return {{}, EEXIST};
+}
+
+} // namespace
+
+QString folder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/Trash");
+}
+
+QString filesFolder()
+{
+    return folder() + QStringLiteral("/files");
+}
+
+QString infoFolder()
+{
+    return folder() + QStringLiteral("/info");
+}
+
+Result moveToTrash(const QString& path)
+{
+    const QString original = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (original == u"/")
+        return {{}, EINVAL};
+    struct stat st;
+    if (::lstat(encoded(original).constData(), &st) != 0)
+        return {{}, errno};
+    const Result reserved = reserveFreeName(original, S_ISDIR(st.st_mode));
+    if (!reserved.ok())
+        return reserved;
+    if (const int error = moveWithoutReplacing(original, reserved.path)) {
+        release({reserved.path, infoPathFor(reserved.path)});
+        return {{}, error};
+    }
+    return reserved;
+}
+
+Result restore(const QString& trashedPath, const QString& originalPath)
+{
+    const QString target = QDir::cleanPath(QFileInfo(originalPath).absoluteFilePath());
+    if (!exists(trashedPath))
+        return {{}, ENOENT};
+    if (exists(target))
+        return {{}, EEXIST};
+    if (const int error = makeFolders(QFileInfo(target).path(), 0777))
+        return {{}, error};
+    if (const int error = moveWithoutReplacing(trashedPath, target))
+        return {{}, error};
+
+    const QString info = infoPathFor(trashedPath);
+    if (!info.isEmpty())
+        ::unlink(encoded(info).constData());
+    return {target, 0};
+}
+
+Reservation reserve(const QString& originalPath, const QString& name)
+{
+    Reservation reservation;
+    tryReserve(originalPath, name, &reservation);
+    return reservation;
+}
+
+void release(const Reservation& reservation)
+{
+    if (!reservation.infoPath.isEmpty())
+        ::unlink(encoded(reservation.infoPath).constData());
+}
+
+QString infoPathFor(const QString& trashedPath)
+{
+    const QFileInfo item(QDir::cleanPath(trashedPath));
+    if (QDir::cleanPath(item.path()) != QDir::cleanPath(filesFolder()) || !isPlainName(item.fileName()))
+        return {};
+    return infoPathForName(item.fileName());
+}
+
+} // namespace Trash

@@ -1,0 +1,114 @@
+#include "platform/Notifier.h"
+
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnectionInterface>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+struct Notification
+{
+    uint replacesId;
+    QString summary;
+    QString body;
+};
+
+// Stands in for the desktop's notification service.
+class FakeNotificationService : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    QList<Notification> received;
+
+public slots:
+    uint Notify(const QString&, uint replacesId, const QString&, const QString& summary,
+                const QString& body, const QStringList&, const QVariantMap&, int)
+    {
+        received.append({replacesId, summary, body});
+        return replacesId ? replacesId : 100 + uint(received.size());
+    }
+};
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    for (int waited = 0; !condition() && waited < 5'000; waited += 10)
+        QTest::qWait(10);
+    return condition();
+}
+
+// A private session bus, so no test reaches the real desktop.
+class NotifierTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
+        if (daemon.isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        m_daemon.start(daemon, {"--session", "--nofork", "--print-address=1"});
+        ASSERT_TRUE(m_daemon.waitForReadyRead(10'000));
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+
+    void TearDown() override
+    {
+        QDBusConnection::disconnectFromBus("notifier-test-service");
+        QDBusConnection::disconnectFromBus("notifier-test-client");
+        m_daemon.kill();
+        m_daemon.waitForFinished();
+    }
+
+    QDBusConnection busConnection(const QString& name) { return QDBusConnection::connectToBus(m_address, name); }
+
+    QProcess m_daemon;
+    QString m_address;
+};
+
+TEST_F(NotifierTest, IsUnavailableWithoutTheService)
+{
+    const Notifier withoutBus(QDBusConnection(QStringLiteral("no such connection")));
+    const Notifier withoutService(busConnection("notifier-test-client"));
+    EXPECT_FALSE(withoutBus.isAvailable());
+    EXPECT_FALSE(withoutService.isAvailable());
+}
+
+TEST_F(NotifierTest, ReplacesTheNotificationShownUnderTheSameIdentifier)
+{
+    FakeNotificationService service;
+    QDBusConnection serviceBus = busConnection("notifier-test-service");
+    ASSERT_TRUE(serviceBus.registerObject("/org/freedesktop/Notifications", &service,
+                                          QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(serviceBus.registerService("org.freedesktop.Notifications"));
+    Notifier notifier(busConnection("notifier-test-client"));
+    ASSERT_TRUE(notifier.isAvailable());
+
+    const auto post = [&](const QString& identifier, const QString& body) {
+        const qsizetype before = service.received.size();
+        notifier.post(identifier, "Your disk is almost full", body);
+        const bool arrived = waitFor([&] { return service.received.size() > before; });
+        QTest::qWait(200); // lets the service's answer reach the notifier
+        return arrived;
+    };
+    ASSERT_TRUE(post("brimstack.lowdisk", "first"));
+    ASSERT_TRUE(post("other", "unrelated"));
+    ASSERT_TRUE(post("brimstack.lowdisk", "second"));
+
+    EXPECT_EQ(service.received[0].replacesId, 0u);
+    EXPECT_EQ(service.received[0].summary, "Your disk is almost full");
+    EXPECT_EQ(service.received[1].replacesId, 0u);
+    EXPECT_EQ(service.received[2].replacesId, 101u);
+    EXPECT_EQ(service.received[2].body, "second");
+}
+
+} // namespace
+
+#include "NotifierTest.moc"

@@ -1,0 +1,133 @@
+#include "platform/ProcessList.h"
+
+#include "support/TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <algorithm>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+const qint64 ticks = ::sysconf(_SC_CLK_TCK);
+const qint64 pageSize = ::sysconf(_SC_PAGESIZE);
+
+QString currentUser()
+{
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry ? QString::fromUtf8(entry->pw_name) : QString::number(::geteuid());
+}
+
+// A stat line as the kernel writes it, with the fields this list reads filled in.
+QByteArray statLine(int pid, const QByteArray& command, qint64 utime, qint64 stime, qint64 start, qint64 rss)
+{
+    QList<QByteArray> fields(22, "0");
+    fields[0] = "S";
+    fields[11] = QByteArray::number(utime);
+    fields[12] = QByteArray::number(stime);
+    fields[19] = QByteArray::number(start);
+    fields[21] = QByteArray::number(rss);
+    return QByteArray::number(pid) + " (" + command + ") " + fields.join(' ') + " 0 0 0\n";
+}
+
+class ProcessListFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { proc.createFile("uptime", QByteArray("1000.00 3000.00\n")); }
+
+    void addProcess(int pid, const QByteArray& stat, const QString& exe = {})
+    {
+        proc.createFile(QString::number(pid) + "/stat", stat);
+        if (!exe.isEmpty())
+            proc.createSymlink(exe, QString::number(pid) + "/exe");
+    }
+
+    const ProcessList::Process* find(const QList<ProcessList::Process>& list, int pid) const
+    {
+        auto it = std::find_if(list.begin(), list.end(), [pid](const auto& p) { return p.pid == pid; });
+        return it == list.end() ? nullptr : &*it;
+    }
+
+    TestDir proc;
+};
+
+TEST_F(ProcessListFixture, ReadsTheRecordOfEachProcess)
+{
+    // Started 800 s after boot, 100 s of processor time in its 200 s: 50 %.
+    addProcess(42, statLine(42, "my (odd) tool", 60 * ticks, 40 * ticks, 800 * ticks, 256),
+               "/opt/My Tools/tool");
+
+    const QList<ProcessList::Process> list = ProcessList::list(proc.path());
+    ASSERT_EQ(list.size(), 1);
+    const ProcessList::Process& p = list.first();
+    EXPECT_EQ(p.pid, 42);
+    EXPECT_EQ(p.user, currentUser());
+    EXPECT_EQ(p.path, "/opt/My Tools/tool");
+    EXPECT_EQ(p.command, "my (odd) tool");
+    EXPECT_DOUBLE_EQ(p.cpu, 50.0);
+    EXPECT_EQ(p.residentBytes, 256 * pageSize);
+    EXPECT_EQ(p.startTicks, 800 * ticks);
+}
+
+TEST_F(ProcessListFixture, PathFallsBackAndSkipsWhatCannotBeRead)
+{
+    addProcess(7, statLine(7, "kworker/0:1", 0, 0, 0, 0));
+    addProcess(9, statLine(9, "updater", 1, 1, 10, 1), "/usr/lib/updater (deleted)");
+    addProcess(11, "11 garbage without parentheses");
+    addProcess(12, "12 (short) S 1 2 3");
+    proc.createDir("self");
+    proc.createFile("13", QByteArray("a file, not a process"));
+
+    const QList<ProcessList::Process> list = ProcessList::list(proc.path());
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].pid, 7);
+    EXPECT_EQ(list[0].path, "kworker/0:1");
+    EXPECT_EQ(list[1].path, "/usr/lib/updater");
+}
+
+TEST_F(ProcessListFixture, OwnerWithoutANameIsShownAsItsUid)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs chown";
+    addProcess(5, statLine(5, "daemon", 0, 0, 0, 0));
+    ASSERT_EQ(::chown(QFile::encodeName(proc.path("5")).constData(), 54321, 54321), 0);
+    EXPECT_EQ(ProcessList::list(proc.path()).value(0).user, "54321");
+}
+
+TEST_F(ProcessListFixture, ListsThisProcessFromTheRealProc)
+{
+    const QList<ProcessList::Process> list = ProcessList::list();
+    const ProcessList::Process* self = find(list, int(::getpid()));
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->path, QFile::symLinkTarget("/proc/self/exe"));
+    EXPECT_EQ(self->user, currentUser());
+    EXPECT_GT(self->residentBytes, 0);
+    EXPECT_GT(self->startTicks, 0);
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; }));
+}
+
+TEST(ProcessListText, RendersTheColumnsAsked)
+{
+    ProcessList::Process tool;
+    tool.pid = 412;
+    tool.user = "alice";
+    tool.path = "/Applications/Photo Tool.app/Contents/MacOS/Photo Tool";
+    tool.cpu = 12.345;
+    tool.residentBytes = 1024 * 1024;
+    ProcessList::Process idle;
+    idle.pid = 1;
+    idle.user = "root";
+    idle.path = "/sbin/init";
+
+    EXPECT_EQ(ProcessList::asPsText({tool, idle}),
+              "    412 alice /Applications/Photo Tool.app/Contents/MacOS/Photo Tool\n"
+              "      1 root /sbin/init\n");
+    EXPECT_EQ(ProcessList::asPsText({tool}, "pid=,pcpu=,rss=,user=,comm="),
+              "    412 12.3   1024 alice /Applications/Photo Tool.app/Contents/MacOS/Photo Tool\n");
+    EXPECT_EQ(ProcessList::asPsText({}), "");
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#include "platform/PropertyList.h"
+
+#include "support/TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include <sys/stat.h>
+
+namespace {
+
+using Format = PropertyList::Format;
+
+class PropertyListRoundTrip : public ::testing::TestWithParam<Format>
+{
+};
+
+TEST_P(PropertyListRoundTrip, ReadsBackEveryKindOfValue)
+{
+    const QVariantMap value{
+        {"text", QString("Ünïcode text")},
+        {"integer", qint64(42)},
+        {"negative", qint64(-3)},
+        {"large", qint64(1) << 40},
+        {"real", 2.5},
+        {"yes", true},
+        {"no", false},
+        {"date", QDateTime(QDate(2024, 3, 1), QTime(12, 30, 15), Qt::UTC)},
+        {"data", QByteArray("\x00\x01\xff", 3)},
+        {"list", QVariantList{QString("a"), qint64(1)}},
+        {"nested", QVariantMap{{"empty", QVariantMap()}}},
+    };
+    const QByteArray bytes = PropertyList::write(value, GetParam());
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(bytes.startsWith("bplist00"), GetParam() == Format::Binary);
+
+    const std::optional<QVariant> read = PropertyList::parse(bytes);
+
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->toMap(), value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PropertyListRoundTrip, ::testing::Values(Format::Xml, Format::Binary));
+
+TEST(PropertyListTest, ReadsAHandWrittenXmlFile)
+{
+    TestDir dir;
+    const QString path = dir.createFile("Info.plist", QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>CFBundleIdentifier</key>
+	<string>com.example.App</string>
+	<key>ProgramArguments</key>
+	<array><string>/usr/bin/x</string><string>-v</string></array>
+	<key>Count</key>
+	<integer>-7</integer>
+</dict>
+</plist>
+)"));
+
+    const QVariantMap plist = PropertyList::readDictionary(path);
+
+    EXPECT_EQ(plist.value("CFBundleIdentifier").toString(), "com.example.App");
+    EXPECT_EQ(plist.value("ProgramArguments").toList(), (QVariantList{"/usr/bin/x", "-v"}));
+    EXPECT_EQ(plist.value("Count").toLongLong(), -7);
+}
+
+TEST(PropertyListTest, GivesNothingForWhatIsNoPropertyList)
+{
+    TestDir dir;
+    const QString fifo = dir.path("pipe.plist");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString array = dir.createFile("array.plist", PropertyList::write(QVariantList{1}, Format::Xml));
+
+    EXPECT_FALSE(PropertyList::parse("not a property list"));
+    EXPECT_FALSE(PropertyList::parse(QByteArray()));
+    EXPECT_FALSE(PropertyList::read(dir.path("missing.plist")));
+    EXPECT_FALSE(PropertyList::read(dir.createDir("folder.plist")));
+    EXPECT_FALSE(PropertyList::read(fifo)); // would block if it were opened
+    EXPECT_TRUE(PropertyList::read(array));
+    EXPECT_TRUE(PropertyList::readDictionary(array).isEmpty());
+}
+
+} // namespace
