@@ -1,0 +1,68 @@
+#include "app/FootprintReport.h"
+
+#include "uninstaller/UninstallerModel.h"
+#include "util/StandardPath.h"
+#include "util/Text.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace FootprintReport {
+
+namespace {
+
+QString kindLabel(Footprint::Kind kind)
+{
+    switch (kind) {
+    case Footprint::Kind::userFile:
+        return QStringLiteral("Your Library");
+    case Footprint::Kind::systemFile:
+        return QStringLiteral("System, password");
+    case Footprint::Kind::daemon:
+        return QStringLiteral("Background service, password");
+    case Footprint::Kind::systemAgent:
+        return QStringLiteral("Login agent, password");
+    case Footprint::Kind::userAgent:
+        return QStringLiteral("Login agent");
+    }
+    return {};
+}
+
+bool isWritableByUser(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+} // namespace
+
+std::optional<QString> requestedPath(const QStringList& arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--footprint"));
+    if (at < 0 || at + 1 >= arguments.size())
+        return std::nullopt;
+    return arguments.at(at + 1);
+}
+
+QString text(const QString& path)
+{
+    const QString url = standardizedPath(path.isEmpty() ? QStringLiteral(".") : path);
+    const std::optional<AppInfo> app = UninstallerModel::info(url);
+    if (!app)
+        return QStringLiteral("Not an app or skipped: ") + url + u'\n';
+
+    QString report = QStringLiteral("App: ") + app->name + u' ' + app->bundleID
+                     + QStringLiteral(" writable=")
+                     + (isWritableByUser(url) ? QStringLiteral("true") : QStringLiteral("false"))
+                     + u'\n';
+    for (const Footprint& item : UninstallerModel::findFootprint(*app))
+        report += QStringLiteral("  [") + kindLabel(item.kind) + QStringLiteral("] ") + item.url
+                  + u' ' + formatBytes(item.size) + u'\n';
+    for (const RunningProcess& process : UninstallerModel::findProcesses(url))
+        report += QStringLiteral("  process ") + QString::number(process.pid) + u' ' + process.user
+                  + u' ' + QFileInfo(process.path).fileName() + u'\n';
+    return report;
+}
+
+} // namespace FootprintReport

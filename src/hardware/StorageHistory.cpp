@@ -1,0 +1,194 @@
+#include "hardware/StorageHistory.h"
+
+#include "hardware/StorageHistoryFile.h"
+#include "platform/Notifier.h"
+#include "platform/Paths.h"
+#include "platform/UserDefaults.h"
+#include "util/Text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStorageInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString kAlertKey = QStringLiteral("lowDiskAlertGB");
+const QString kLastAlertKey = QStringLiteral("lowDiskLastAlertDate");
+constexpr qint64 kDefaultAlertGB = 10;
+constexpr qint64 kBytesPerGB = 1'000'000'000;
+constexpr qint64 kSampleSpacingSeconds = 3'600;
+constexpr qint64 kKeptSeconds = 7'776'000; // 90 days
+constexpr double kAlertSpacingSeconds = 43'200;
+constexpr int kTickMilliseconds = 900'000;
+
+// The threshold in bytes; a setting too large for the product saturates.
+qint64 thresholdBytes(qint64 gigabytes)
+{
+    if (gigabytes > std::numeric_limits<qint64>::max() / kBytesPerGB)
+        return std::numeric_limits<qint64>::max();
+    return gigabytes * kBytesPerGB;
+}
+
+double secondsSince1970(const QDateTime& date)
+{
+    return double(date.toMSecsSinceEpoch()) / 1000.0;
+}
+
+} // namespace
+
+StorageHistory::StorageHistory(Clock clock, SpaceReader readSpace, Notifier* notifier,
+                               QObject* parent)
+    : QObject(parent)
+    , m_clock(clock ? std::move(clock) : Clock(&QDateTime::currentDateTimeUtc))
+    , m_readSpace(readSpace ? std::move(readSpace) : SpaceReader(&StorageHistory::currentSpace))
+    , m_notifier(notifier ? notifier : &Notifier::system())
+{
+}
+
+StorageHistory& StorageHistory::shared()
+{
+    // Lives for the whole process, like its timer.
+    static StorageHistory* const instance = new StorageHistory;
+    return *instance;
+}
+
+QString StorageHistory::filePath()
+{
+    return Paths::dataFolder() + QStringLiteral("/storage-history.json");
+}
+
+qint64 StorageHistory::lowDiskAlertGB()
+{
+    return UserDefaults::value(kAlertKey, kDefaultAlertGB).toLongLong();
+}
+
+std::optional<StorageHistory::Space> StorageHistory::currentSpace()
+{
+    const QStorageInfo volume(QStringLiteral("/"));
+    if (!volume.isValid() || !volume.isReady() || volume.bytesAvailable() < 0
+        || volume.bytesTotal() < 0)
+        return std::nullopt;
+    return Space{volume.bytesAvailable(), volume.bytesTotal()};
+}
+
+void StorageHistory::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    load();
+    tick();
+    m_timer = new QTimer(this);
+    m_timer->setInterval(kTickMilliseconds);
+    connect(m_timer, &QTimer::timeout, this, &StorageHistory::tick);
+    m_timer->start();
+}
+
+void StorageHistory::tick()
+{
+    const std::optional<Space> space = m_readSpace();
+    if (!space)
+        return;
+    const QDateTime now = m_clock();
+    // A clock that went back counts as too soon, too.
+    if (!m_samples.isEmpty() && m_samples.last().date.msecsTo(now) < kSampleSpacingSeconds * 1000) {
+        checkLowDisk(space->free);
+        return;
+    }
+    QList<Sample> kept = m_samples;
+    kept.append({now, space->free, space->total});
+    const QDateTime cutoff = now.addSecs(-kKeptSeconds);
+    kept.removeIf([&cutoff](const Sample& sample) { return sample.date < cutoff; });
+    setSamples(kept);
+    save();
+    checkLowDisk(space->free);
+}
+
+QList<StorageHistory::Sample> StorageHistory::last(int days) const
+{
+    const QDateTime cutoff = m_clock().addSecs(-qint64(days) * 86'400);
+    QList<Sample> recent;
+    std::copy_if(m_samples.begin(), m_samples.end(), std::back_inserter(recent),
+                 [&cutoff](const Sample& sample) { return sample.date >= cutoff; });
+    return recent;
+}
+
+void StorageHistory::setSamples(const QList<Sample>& samples)
+{
+    if (samples == m_samples)
+        return;
+    m_samples = samples;
+    emit samplesChanged();
+}
+
+void StorageHistory::load()
+{
+    QFile file(filePath());
+    if (!file.exists())
+        return;
+    std::optional<QList<Sample>> loaded;
+    if (file.open(QIODevice::ReadOnly))
+        loaded = StorageHistoryFile::decode(file.readAll());
+    if (!loaded) {
+        m_fileUnreadable = true;
+        return;
+    }
+    std::stable_sort(loaded->begin(), loaded->end(),
+                     [](const Sample& a, const Sample& b) { return a.date < b.date; });
+    setSamples(*loaded);
+}
+
+void StorageHistory::save()
+{
+    const QByteArray bytes = StorageHistoryFile::encode(m_samples);
+    QDir().mkpath(Paths::dataFolder());
+    // Never write over a history that could not be read: it may still be recovered.
+    if (m_fileUnreadable && !moveUnreadableFileAside())
+        return;
+    QSaveFile file(filePath());
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        file.commit();
+}
+
+bool StorageHistory::moveUnreadableFileAside()
+{
+    const QString path = filePath();
+    const QString aside = path + QStringLiteral(".corrupt-")
+                          + m_clock().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    if (QFileInfo::exists(path) && !QFile::rename(path, aside))
+        return false;
+    m_fileUnreadable = false;
+    return true;
+}
+
+void StorageHistory::checkLowDisk(qint64 free)
+{
+    const qint64 gigabytes = lowDiskAlertGB();
+    if (gigabytes < 1 || free >= thresholdBytes(gigabytes))
+        return;
+    const double now = secondsSince1970(m_clock());
+    const double lastAlert = UserDefaults::value(kLastAlertKey, 0.0).toDouble();
+    if (!(now - lastAlert > kAlertSpacingSeconds))
+        return;
+    // Stamped before posting, so the throttle holds even when nothing can be shown.
+    UserDefaults::setValue(kLastAlertKey, now);
+    postAlert(free, gigabytes);
+}
+
+void StorageHistory::postAlert(qint64 free, qint64 thresholdGB)
+{
+    if (!m_notifier->isAvailable())
+        return;
+    const QString body = QStringLiteral("Only ") + formatBytes(free)
+                         + QStringLiteral(" left on your startup disk (alert threshold ")
+                         + QString::number(thresholdGB)
+                         + QStringLiteral(" GB). Open Brimstack to free up space.");
+    m_notifier->post(QStringLiteral("brimstack.lowdisk"), QStringLiteral("Your disk is almost full"),
+                     body);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Notifier;
+class QTimer;
+
+// The free-space history of the startup volume: one sample an hour at most, 90 days
+// kept in storage-history.json in the data folder, and the low-disk notification.
+// Main thread only.
+class StorageHistory : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QList<StorageHistory::Sample> samples READ samples NOTIFY samplesChanged)
+
+public:
+    struct Sample
+    {
+        QDateTime date;
+        qint64 free = 0;  // bytes available
+        qint64 total = 0; // bytes of the volume
+        friend bool operator==(const Sample&, const Sample&) = default;
+    };
+
+    struct Space
+    {
+        qint64 free = 0;
+        qint64 total = 0;
+    };
+
+    using Clock = std::function<QDateTime()>;
+    using SpaceReader = std::function<std::optional<Space>()>;
+
+    // The real clock, the startup volume and the desktop notifier; tests pass fakes.
+    explicit StorageHistory(Clock clock = {}, SpaceReader readSpace = {},
+                            Notifier* notifier = nullptr, QObject* parent = nullptr);
+
+    static StorageHistory& shared();
+
+    // Loads the file, takes a sample and starts the 900-second timer; once only.
+    void start();
+    // One sampling step and low-disk check.
+    void tick();
+    // The samples of the last `days` days (on or after now minus days), oldest first.
+    QList<Sample> last(int days) const;
+    const QList<Sample>& samples() const { return m_samples; }
+
+    // The startup volume's free and total bytes; nothing when they cannot be read.
+    static std::optional<Space> currentSpace();
+    // storage-history.json in the data folder.
+    static QString filePath();
+    // The user default "lowDiskAlertGB": decimal gigabytes, 10 when unset, below 1 off.
+    static qint64 lowDiskAlertGB();
+
+signals:
+    void samplesChanged();
+
+private:
+    void load();
+    void save();
+    bool moveUnreadableFileAside();
+    void checkLowDisk(qint64 free);
+    void postAlert(qint64 free, qint64 thresholdGB);
+    void setSamples(const QList<Sample>& samples);
+
+    Clock m_clock;
+    SpaceReader m_readSpace;
+    Notifier* m_notifier;
+    QList<Sample> m_samples;
+    bool m_started = false;
+    bool m_fileUnreadable = false; // the file on disk could not be read: keep it
+    QTimer* m_timer = nullptr;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+// One item an application keeps outside its bundle.
+struct Footprint
+{
+    // Where the item was found.
+    enum class Kind {
+        userFile,    // the user's Library folders
+        systemFile,  // the system Library folders and privileged helper tools
+        daemon,      // /Library/LaunchDaemons
+        systemAgent, // /Library/LaunchAgents
+        userAgent,   // ~/Library/LaunchAgents
+    };
+
+    QUuid id;         // fresh at each search: valid only for the list it came with
+    QString url;      // the file or folder
+    qint64 size = 0;  // bytes on disk, measured when found
+    Kind kind = Kind::userFile;
+    bool selected = true;
+
+    friend bool operator==(const Footprint&, const Footprint&) = default;
+};

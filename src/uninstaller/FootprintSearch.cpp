@@ -1,0 +1,213 @@
+#include "uninstaller/FootprintSearch.h"
+
+#include "platform/Paths.h"
+#include "platform/PropertyList.h"
+#include "removal/Protection.h"
+#include "util/FS.h"
+#include "util/StandardPath.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kHelperFolder = QStringLiteral("/Library/PrivilegedHelperTools");
+
+struct FolderRow
+{
+    const char* path;
+    bool nameTest; // whether a child named like the application belongs
+};
+
+// The user's Library folders under the home folder, in search order.
+constexpr FolderRow kUserFolders[] = {
+    {"Library/Application Support", true}, {"Library/Caches", true},
+    {"Library/Preferences", false},        {"Library/Preferences/ByHost", false},
+    {"Library/Containers", false},         {"Library/Group Containers", false},
+    {"Library/Saved Application State", false}, {"Library/Logs", true},
+    {"Library/HTTPStorages", false},       {"Library/WebKit", false},
+    {"Library/Cookies", false},            {"Library/Application Scripts", false},
+};
+
+// The system Library folders, in search order.
+constexpr FolderRow kSystemFolders[] = {
+    {"/Library/PrivilegedHelperTools", false}, {"/Library/Application Support", true},
+    {"/Library/Caches", false},                {"/Library/Preferences", false},
+    {"/Library/Logs", true},
+};
+
+// Direct children, hidden entries and dangling links included, in listing order.
+QStringList childrenOf(const QString& folder)
+{
+    const QStringList names = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QStringList paths;
+    paths.reserve(names.size());
+    for (const QString& name : names)
+        paths.append(folder + u'/' + name);
+    return paths;
+}
+
+QString baseName(const QString& path)
+{
+    return QFileInfo(path).fileName().toLower();
+}
+
+// The executable a launchd property list runs: "Program", else the first element of
+// "ProgramArguments"; with "." and ".." resolved, so a path cannot name one folder
+// and lie in another.
+QString launchTarget(const QVariantMap& plist)
+{
+    const QVariant program = plist.value(QStringLiteral("Program"));
+    QString target;
+    if (program.typeId() == QMetaType::QString) {
+        target = program.toString();
+    } else {
+        const QVariantList arguments = plist.value(QStringLiteral("ProgramArguments")).toList();
+        const bool allText = std::all_of(arguments.begin(), arguments.end(), [](const QVariant& v) {
+            return v.typeId() == QMetaType::QString;
+        });
+        if (!arguments.isEmpty() && allText)
+            target = arguments.first().toString();
+    }
+    return target.isEmpty() ? target : QDir::cleanPath(target);
+}
+
+// A helper tool is a file directly inside the helper folder, never something a
+// property list reaches through it.
+bool isHelperPath(const QString& target)
+{
+    return QFileInfo(target).path() == kHelperFolder;
+}
+
+bool isRegularFile(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+class Search
+{
+public:
+    explicit Search(const AppInfo& app)
+        : m_bid(app.bundleID.toLower())
+        , m_names({app.name.toLower(), QFileInfo(standardizedPath(app.url)).completeBaseName().toLower()})
+        , m_appPrefix(standardizedPath(app.url) + u'/')
+    {
+    }
+
+    QList<Footprint> run()
+    {
+        searchUserFolders();
+        searchLaunchdFolders();
+        admitHelpers();
+        searchSystemFolders();
+        std::stable_sort(m_results.begin(), m_results.end(),
+                         [](const Footprint& a, const Footprint& b) { return a.size > b.size; });
+        return m_results;
+    }
+
+private:
+    bool matchesIdentifier(const QString& base) const
+    {
+        return base == m_bid || base.startsWith(m_bid + u'.');
+    }
+
+    bool matchesName(const QString& base) const { return m_names.contains(base); }
+
+    // A team-prefixed group container such as ABCDE12345.com.example.app.
+    bool matchesGroupContainer(const QString& base) const { return base.endsWith(u'.' + m_bid); }
+
+    void admit(const QString& path, Footprint::Kind kind)
+    {
+        if (m_seen.contains(path) || Protection::isLocked(path))
+            return;
+        m_results.append({QUuid::createUuid(), path, FS::allocatedSize(path), kind, true});
+        m_seen.insert(path);
+    }
+
+    void searchUserFolders()
+    {
+        const QString home = FS::home();
+        for (const FolderRow& row : kUserFolders) {
+            const QString folder = home + u'/' + QLatin1String(row.path);
+            const bool groupContainers = folder.endsWith(QLatin1String("Group Containers"));
+            for (const QString& child : childrenOf(folder)) {
+                const QString base = baseName(child);
+                if (matchesIdentifier(base) || (row.nameTest && matchesName(base))
+                    || (groupContainers && matchesGroupContainer(base)))
+                    admit(child, Footprint::Kind::userFile);
+            }
+        }
+    }
+
+    void searchLaunchdFolders()
+    {
+        const struct {
+            QString folder;
+            Footprint::Kind kind;
+        } rows[] = {
+            {FS::home() + QStringLiteral("/Library/LaunchAgents"), Footprint::Kind::userAgent},
+            {Paths::underSysroot(QStringLiteral("/Library/LaunchAgents")), Footprint::Kind::systemAgent},
+            {Paths::underSysroot(QStringLiteral("/Library/LaunchDaemons")), Footprint::Kind::daemon},
+        };
+        for (const auto& row : rows) {
+            for (const QString& child : childrenOf(row.folder)) {
+                if (QFileInfo(child).suffix() != QLatin1String("plist"))
+                    continue;
+                const QString target = launchTarget(PropertyList::readDictionary(child));
+                if (!matchesIdentifier(baseName(child)) && !target.startsWith(m_appPrefix))
+                    continue;
+                admit(child, row.kind);
+                if (isHelperPath(target))
+                    m_helpers.append(target);
+            }
+        }
+    }
+
+    void admitHelpers()
+    {
+        for (const QString& helper : std::as_const(m_helpers)) {
+            const QString path = Paths::underSysroot(helper);
+            if (isRegularFile(path))
+                admit(path, Footprint::Kind::systemFile);
+        }
+    }
+
+    void searchSystemFolders()
+    {
+        for (const FolderRow& row : kSystemFolders) {
+            for (const QString& child : childrenOf(Paths::underSysroot(QLatin1String(row.path)))) {
+                const QString base = baseName(child);
+                if (matchesIdentifier(base) || (row.nameTest && matchesName(base)))
+                    admit(child, Footprint::Kind::systemFile);
+            }
+        }
+    }
+
+    const QString m_bid;
+    const QSet<QString> m_names;
+    const QString m_appPrefix;
+    QSet<QString> m_seen;
+    QList<Footprint> m_results;
+    QStringList m_helpers;
+};
+
+} // namespace
+
+namespace FootprintSearch {
+
+QList<Footprint> find(const AppInfo& app)
+{
+    // An empty identifier would claim every dot-file; info() never yields one.
+    if (app.bundleID.isEmpty())
+        return {};
+    return Search(app).run();
+}
+
+} // namespace FootprintSearch

@@ -1,0 +1,50 @@
+#include "util/Shell.h"
+
+#include "platform/AdminRunner.h"
+#include "platform/ProcessRunner.h"
+
+#include <QRegularExpression>
+
+namespace Shell {
+
+namespace {
+
+const QString kCommandFailed = QStringLiteral("The command failed.");
+
+QString firstLine(const QString& text)
+{
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\r\n]")),
+                                         Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            return trimmed;
+    }
+    return {};
+}
+
+} // namespace
+
+RunResult run(const QString& path, const QStringList& args)
+{
+    const ProcessRunner::Result result = ProcessRunner::run(path, args);
+    return {result.status, result.output};
+}
+
+AdminResult runAdmin(const QString& command)
+{
+    const AdminRunner::Result result = AdminRunner::run(command);
+    if (result.status == 0)
+        return {true, result.stdOut, false};
+    const QString reason = firstLine(result.stdErr);
+    return {false, reason.isEmpty() ? kCommandFailed : reason, result.cancelled()};
+}
+
+QString quote(const QString& path)
+{
+    QString quoted = path;
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
+}
+
+} // namespace Shell

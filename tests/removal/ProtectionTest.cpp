@@ -1,0 +1,96 @@
+#include "removal/Protection.h"
+#include "support/TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+class ProtectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { home.becomeHome(); }
+    void TearDown() override { Protection::setOwnBundlePathForTesting({}); }
+
+    TestDir home;
+};
+
+struct LockCase
+{
+    QString path;
+    bool locked;
+};
+
+void expectLocks(const std::vector<LockCase>& cases)
+{
+    for (const LockCase& c : cases)
+        EXPECT_EQ(Protection::isLocked(c.path), c.locked) << c.path.toStdString();
+}
+
+TEST_F(ProtectionTest, ExactRootsLockOnlyThemselves)
+{
+    const QString h = home.path();
+    expectLocks({
+        {"/", true}, {"/Applications", true}, {"/Library", true}, {"/Users", true},
+        {"/Users/bob", false}, {"/Applications/Tool.app", false},
+        {h, true}, {h + "/", true},
+        {h + "/Library", true}, {h + "/Library/Caches", true},
+        {h + "/Library/Caches/com.example.tool", false},
+        {h + "/Library/Application Support", true}, {h + "/Library/Mobile Documents", true},
+        {h + "/Desktop", true}, {h + "/Desktop/notes.txt", false}, {h + "/Public", true},
+        {h + "/.Trash", true}, {h + "/Projects", false},
+        // Linux additions
+        {"/home", true}, {"/home/bob", false}, {"/home/bob/x", false},
+        {"/root", true}, {"/root/x", false},
+        {h + "/.config", true}, {h + "/.config/tool", false},
+        {h + "/.local", true}, {h + "/.local/share", true}, {h + "/.local/share/tool", false},
+        {h + "/.cache", true}, {h + "/.cache/foo", false},
+        {h + "/.local/share/Trash", true}, {h + "/.local/share/Trash/files", true},
+        {h + "/.local/share/Trash/info", true}, {h + "/.local/share/Trash/files/old.txt", false},
+    });
+}
+
+TEST_F(ProtectionTest, PrefixesLockEverythingInside)
+{
+    expectLocks({
+        {"/usr", true}, {"/usr/local/bin", true}, {"/usrdata", false},
+        {"/System/Library/A/../B", true}, {"/bin/sh", true}, {"/sbin", true},
+        {"/private/var/db/x", true}, {"/private/var/folders", false},
+        {"/Library/Apple/x", true},
+        {"/Library/Application Support/com.apple.TCC/TCC.db", true},
+        {"/Library/Application Support/Tool", false},
+        // Linux additions
+        {"/etc", true}, {"/etc/x", true}, {"/etcetera", false},
+        {"/var/tmp/x", true}, {"/boot/vmlinuz", true}, {"/dev/null", true}, {"/proc/1", true},
+        {"/sys/class", true}, {"/run/user/1000", true}, {"/opt/tool", true}, {"/srv/www", true},
+        {"/lib", true}, {"/library", false}, {"/lib32/x", true}, {"/lib64/ld.so", true},
+        {"/libx32/x", true}, {"/snap/core", true}, {"/snapshots", false},
+        {"/tmp/work/../../etc/passwd", true},
+    });
+}
+
+TEST_F(ProtectionTest, OwnExecutableAndNamesAfterItButNotItsFolder)
+{
+    Protection::setOwnBundlePathForTesting("/work/x/bin/brimstack");
+    expectLocks({
+        {"/work/x/bin/brimstack", true},
+        {"/work/x/bin/brimstack.tar.gz", true},
+        {"/work/x/bin", false},
+        {"/work/x", false},
+        {"/work/x/bin/other", false},
+        {"/work/x/bin/brimstack/../other", false},
+    });
+}
+
+TEST_F(ProtectionTest, OwnExecutableIsTheRunningBinary)
+{
+    const QString executable = QCoreApplication::applicationFilePath();
+    EXPECT_EQ(Protection::ownBundlePath(), executable);
+    EXPECT_TRUE(Protection::isLocked(executable));
+    EXPECT_FALSE(Protection::isLocked(QFileInfo(executable).absolutePath()));
+    EXPECT_FALSE(Protection::isLocked(QFileInfo(executable).absolutePath() + "/sibling"));
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "uninstaller/UninstallerModel.h"
+
+#include "AppFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kBundle = QStringLiteral("/Applications/Example App.app");
+
+struct PsCase
+{
+    const char* description;
+    const char* line;
+    std::optional<RunningProcess> expected;
+};
+
+void PrintTo(const PsCase& row, std::ostream* os)
+{
+    *os << row.description;
+}
+
+class ProcessLineTest : public ::testing::TestWithParam<PsCase>
+{
+};
+
+TEST_P(ProcessLineTest, KeepsOnlyProcessesInsideTheBundle)
+{
+    const PsCase& row = GetParam();
+    const QList<RunningProcess> found =
+        UninstallerModel::processesInside(QString::fromUtf8(row.line), kBundle);
+    if (row.expected)
+        EXPECT_EQ(found, QList<RunningProcess>{*row.expected});
+    else
+        EXPECT_TRUE(found.isEmpty()) << found.first().path.toStdString();
+}
+
+const QString kExe = QStringLiteral("/Applications/Example App.app/Contents/MacOS/Example App");
+
+INSTANTIATE_TEST_SUITE_P(
+    PsLines, ProcessLineTest,
+    ::testing::Values(
+        PsCase{"path with a space", "  412 root /Applications/Example App.app/Contents/MacOS/Example App",
+               RunningProcess{412, "root", kExe}},
+        PsCase{"tabs between fields", "7\talice\t/Applications/Example App.app/Contents/MacOS/Example App",
+               RunningProcess{7, "alice", kExe}},
+        PsCase{"signed pid", "+15 root /Applications/Example App.app/x", RunningProcess{15, "root", kBundle + "/x"}},
+        PsCase{"largest pid", "2147483647 root /Applications/Example App.app/x",
+               RunningProcess{2147483647, "root", kBundle + "/x"}},
+        PsCase{"pid overflows", "2147483648 root /Applications/Example App.app/x", std::nullopt},
+        PsCase{"pid not a number", "12a root /Applications/Example App.app/x", std::nullopt},
+        PsCase{"the bundle itself", "9 root /Applications/Example App.app", std::nullopt},
+        PsCase{"a sibling bundle", "9 root /Applications/Example App.app2/x", std::nullopt},
+        PsCase{"too few fields", "9 root", std::nullopt},
+        PsCase{"empty line", "", std::nullopt}));
+
+TEST(ProcessesTest, KeepsTheOrderOfTheListing)
+{
+    const QString listing = "30 root " + kBundle + "/b\n\n"
+                            "10 bob /usr/bin/zsh\n"
+                            "20 bob " + kBundle + "/a\n";
+    EXPECT_EQ(UninstallerModel::processesInside(listing, kBundle),
+              (QList<RunningProcess>{{30, "root", kBundle + "/b"}, {20, "bob", kBundle + "/a"}}));
+}
+
+TEST(ProcessesTest, FindsARunningExecutableInsideTheBundle)
+{
+    AppFixture fixture;
+    const qint64 pid = fixture.runExecutableAt("Applications/Example App.app/Contents/MacOS/sleeper");
+    ASSERT_GT(pid, 0);
+
+    const QList<RunningProcess> found =
+        UninstallerModel::findProcesses(fixture.sysroot().path("Applications/Example App.app"));
+
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().pid, pid);
+    EXPECT_EQ(found.first().path,
+              fixture.sysroot().path("Applications/Example App.app/Contents/MacOS/sleeper"));
+    EXPECT_FALSE(found.first().user.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+#include "platform/AdminRunner.h"
+#include "support/QtPrinters.h"
+#include "util/Shell.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSh = QStringLiteral("/bin/sh");
+
+TEST(ShellRun, ToolThatCannotStart)
+{
+    const Shell::RunResult result = Shell::run("/nonexistent/tool", {});
+    EXPECT_EQ(result.status, -1);
+    EXPECT_FALSE(result.output.trimmed().isEmpty());
+    EXPECT_FALSE(result.output.trimmed().contains(u'\n'));
+}
+
+TEST(ShellRun, StatusAndMergedOutput)
+{
+    struct Case
+    {
+        QString path;
+        QStringList args;
+        int status;
+        QString output;
+    };
+    const Case cases[] = {
+        {kSh, {"-c", "echo oops >&2; exit 3"}, 3, "oops\n"},
+        {kSh, {"-c", "echo out; echo err >&2; echo out2"}, 0, "out\nerr\nout2\n"},
+        {kSh, {"-c", "printf 'ok\\377end'"}, 0, QString::fromUtf8("ok\xEF\xBF\xBD" "end")},
+        {"/bin/echo", {"a b", "$HOME", "'q'"}, 0, "a b $HOME 'q'\n"},
+    };
+    for (const Case& c : cases) {
+        const Shell::RunResult result = Shell::run(c.path, c.args);
+        EXPECT_EQ(result.status, c.status) << c.args.join(' ').toStdString();
+        EXPECT_EQ(result.output, c.output) << c.args.join(' ').toStdString();
+    }
+}
+
+class ShellRunAdmin : public ::testing::Test
+{
+protected:
+    void answer(AdminRunner::Result result)
+    {
+        AdminRunner::setRunner([this, result](const QString& script) {
+            received = script;
+            return result;
+        });
+    }
+    void TearDown() override { AdminRunner::setRunner({}); }
+
+    QString received;
+};
+
+TEST_F(ShellRunAdmin, OutcomeFromTheRunner)
+{
+    struct Case
+    {
+        AdminRunner::Result runner;
+        bool ok;
+        QString message;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {{0, "done\nline 2\n", "a warning\n"}, true, "done\nline 2\n", false},
+        {{0, "", ""}, true, "", false},
+        {{1, "partial\n", "\n  rm: cannot remove 'x': Permission denied  \nrm: more\n"}, false,
+         "rm: cannot remove 'x': Permission denied", false},
+        {{1, "out only", ""}, false, "The command failed.", false},
+        {{126, "", "Error executing command as another user: Request dismissed\n"}, false,
+         "Error executing command as another user: Request dismissed", true},
+        {{126, "", "sh: 1: ./x: Permission denied\n", false}, false, // already root: no prompt
+         "sh: 1: ./x: Permission denied", false},
+    };
+    for (const Case& c : cases) {
+        answer(c.runner);
+        const Shell::AdminResult result = Shell::runAdmin("true");
+        EXPECT_EQ(result.ok, c.ok) << c.runner.status;
+        EXPECT_EQ(result.message, c.message) << c.runner.status;
+        EXPECT_EQ(result.cancelled, c.cancelled) << c.runner.status;
+    }
+}
+
+TEST_F(ShellRunAdmin, CommandReachesTheRunnerUnchanged)
+{
+    answer({0, "", ""});
+    const QString command = QStringLiteral("rm -rf -- '/tmp/a \"b\"\\c' && echo \"$HOME\"");
+    Shell::runAdmin(command);
+    EXPECT_EQ(received, command);
+}
+
+TEST(ShellQuote, SingleQuotesWithEmbeddedQuotesEscaped)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"/a/b", "'/a/b'"},
+        {"", "''"},
+        {"it's", "'it'\\''s'"},
+        {"''", "''\\'''\\'''"},
+    };
+    for (const auto& [path, quoted] : cases)
+        EXPECT_EQ(Shell::quote(path), quoted);
+}
+
+TEST(ShellQuote, TheShellReadsBackTheExactPath)
+{
+    const QString path = QString::fromUtf8("/tmp/it's a \"test\" $(rm -rf x) `id` \\ ; * é\n2");
+    const Shell::RunResult result = Shell::run(kSh, {"-c", "printf %s " + Shell::quote(path)});
+    EXPECT_EQ(result.output, path);
+}
+
+} // namespace
