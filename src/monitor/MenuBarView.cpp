@@ -1,0 +1,150 @@
+#include "monitor/MenuBarView.h"
+
+#include "monitor/Meter.h"
+#include "monitor/MonitorText.h"
+#include "monitor/Sparkline.h"
+#include "monitor/SystemMonitor.h"
+#include "platform/Symbols.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor cpuTint(251, 191, 36);
+const QColor memoryTint(192, 132, 252);
+const QColor storageTint(96, 165, 250);
+// The popup's own dark surface, under white text.
+const QColor panelColor(30, 30, 34);
+
+constexpr int padding = 14;
+constexpr int spacing = 12;
+constexpr int sparklineHeight = 36;
+
+QPushButton* button(const QString& title)
+{
+    auto* button = new QPushButton(title);
+    button->setFont(Symbols::textFont(13));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; background: rgba(255, 255, 255, 31); border: none;"
+        " border-radius: 6px; padding: 4px 12px; }"
+        "QPushButton:hover { background: rgba(255, 255, 255, 51); }"
+        "QPushButton:pressed { background: rgba(255, 255, 255, 71); }"));
+    return button;
+}
+
+QWidget* divider()
+{
+    auto* line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, Theme::white(0.10));
+    line->setPalette(palette);
+    return line;
+}
+
+} // namespace
+
+MenuBarView::MenuBarView(SystemMonitor* monitor, QWidget* parent)
+    : QWidget(parent)
+    , m_monitor(monitor)
+    , m_cpu(new Meter(QStringLiteral("CPU"), cpuTint))
+    , m_memory(new Meter(QStringLiteral("Memory"), memoryTint))
+    , m_storage(new Meter(QStringLiteral("Storage"), storageTint))
+    , m_history(new Sparkline({}, cpuTint))
+{
+    Symbols::loadFonts();
+    setFixedWidth(fixedWidth);
+    m_history->setFixedHeight(sparklineHeight);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(spacing);
+    column->addWidget(headerRow());
+    column->addWidget(m_cpu);
+    column->addWidget(m_memory);
+    column->addWidget(m_storage);
+    column->addWidget(m_history);
+    column->addWidget(divider());
+    column->addWidget(buttonRow());
+
+    connect(monitor, &SystemMonitor::uptimeChanged, this, &MenuBarView::showUptime);
+    connect(monitor, &SystemMonitor::cpuChanged, this, &MenuBarView::showCpu);
+    connect(monitor, &SystemMonitor::memUsedChanged, this, &MenuBarView::showMemory);
+    connect(monitor, &SystemMonitor::diskFreeChanged, this, &MenuBarView::showStorage);
+    connect(monitor, &SystemMonitor::diskFractionChanged, this, &MenuBarView::showStorage);
+    connect(monitor, &SystemMonitor::cpuHistoryChanged, this, &MenuBarView::showHistory);
+    showUptime();
+    showCpu();
+    showMemory();
+    showStorage();
+    showHistory();
+}
+
+QWidget* MenuBarView::headerRow()
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new TextLabel(QStringLiteral("Brimstack"), Symbols::textFont(13, QFont::DemiBold)));
+    layout->addStretch();
+    m_uptime = new TextLabel({}, Symbols::textFont(10), Theme::softText());
+    layout->addWidget(m_uptime);
+    return row;
+}
+
+QWidget* MenuBarView::buttonRow()
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* open = button(QStringLiteral("Open Brimstack"));
+    auto* quit = button(QStringLiteral("Quit"));
+    connect(open, &QPushButton::clicked, this, &MenuBarView::openRequested);
+    connect(quit, &QPushButton::clicked, this, &MenuBarView::quitRequested);
+    layout->addWidget(open);
+    layout->addStretch();
+    layout->addWidget(quit);
+    return row;
+}
+
+void MenuBarView::showUptime()
+{
+    m_uptime->setText(QStringLiteral("Up ") + MonitorText::uptimeText(m_monitor->uptime()));
+}
+
+void MenuBarView::showCpu()
+{
+    m_cpu->setValue(m_monitor->cpu());
+    m_cpu->setText(MonitorText::percentText(m_monitor->cpu()));
+}
+
+void MenuBarView::showMemory()
+{
+    const quint64 used = m_monitor->memUsed();
+    const quint64 total = m_monitor->memTotal();
+    m_memory->setValue(MonitorText::memoryFraction(used, total));
+    m_memory->setText(MonitorText::memoryText(used, total));
+}
+
+void MenuBarView::showStorage()
+{
+    m_storage->setValue(m_monitor->diskFraction());
+    m_storage->setText(MonitorText::storageText(m_monitor->diskFree()));
+}
+
+void MenuBarView::showHistory()
+{
+    m_history->setValues(m_monitor->cpuHistory());
+}
+
+void MenuBarView::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), panelColor);
+}

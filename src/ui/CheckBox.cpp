@@ -1,0 +1,56 @@
+#include "ui/CheckBox.h"
+
+#include "ui/Glyph.h"
+#include "ui/Theme.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr qreal symbolSize = 16;
+}
+
+CheckBox::CheckBox(bool on, bool mixed, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_on(on)
+    , m_mixed(mixed)
+{
+    setFixedSize(sizeHint());
+}
+
+void CheckBox::setOn(bool on)
+{
+    m_on = on;
+    update();
+}
+
+void CheckBox::setMixed(bool mixed)
+{
+    m_mixed = mixed;
+    update();
+}
+
+QString CheckBox::symbol() const
+{
+    if (m_mixed)
+        return QStringLiteral("minus.square.fill");
+    return m_on ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square");
+}
+
+QColor CheckBox::symbolColor() const
+{
+    return (m_on || m_mixed) ? Theme::white() : Theme::faintText();
+}
+
+QSize CheckBox::sizeHint() const
+{
+    const int side = int(std::ceil(symbolSize * Glyph::opticalScale));
+    return QSize(side, side);
+}
+
+void CheckBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    Glyph::draw(painter, rect(), symbol(), symbolSize, symbolColor());
+}

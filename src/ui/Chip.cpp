@@ -1,0 +1,63 @@
+#include "ui/Chip.h"
+
+#include "platform/Symbols.h"
+#include "ui/Shapes.h"
+#include "ui/Theme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr qreal horizontalInset = 11;
+constexpr qreal verticalInset = 5;
+} // namespace
+
+Chip::Chip(const QString& label, const QColor& tint, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_label(label)
+    , m_tint(tint)
+{
+    setFont(Symbols::textFont(12, QFont::Normal));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void Chip::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    QFont weighted = font();
+    weighted.setWeight(selected ? QFont::DemiBold : QFont::Normal);
+    setFont(weighted);
+    updateGeometry();
+    update();
+}
+
+void Chip::setTint(const QColor& tint)
+{
+    m_tint = tint;
+    update();
+}
+
+QSize Chip::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_label) + 2 * horizontalInset)),
+                 int(std::ceil(metrics.height() + 2 * verticalInset)));
+}
+
+void Chip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.fillPath(Shapes::capsule(rect()), m_selected ? Theme::withOpacity(m_tint, 0.90) : Theme::white(0.06));
+    p.setPen(m_selected ? Theme::black(0.85) : Theme::softText());
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_label);
+}
+
+bool Chip::hitButton(const QPoint& pos) const
+{
+    return Shapes::capsule(rect()).contains(QPointF(pos) + QPointF(0.5, 0.5));
+}

@@ -1,0 +1,94 @@
+#include "ui/ChipPicker.h"
+
+#include "ui/Chip.h"
+#include "ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+
+// A scroll area that turns a vertical wheel into horizontal scrolling.
+class SidewaysScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        const QPoint delta = event->angleDelta();
+        const int step = delta.x() != 0 ? delta.x() : delta.y();
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step / 2);
+        event->accept();
+    }
+};
+
+} // namespace
+
+ChipPicker::ChipPicker(const QList<Option>& options, const QVariant& selection, const QColor& tint,
+                       QWidget* parent)
+    : QWidget(parent)
+    , m_options(options)
+    , m_selection(selection)
+{
+    auto* strip = new QWidget;
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(3, 3, 3, 3);
+    row->setSpacing(4);
+    row->setAlignment(Qt::AlignVCenter);
+    for (const Option& option : m_options) {
+        auto* chip = new Chip(option.second, tint, strip);
+        const QVariant value = option.first;
+        connect(chip, &Chip::clicked, this, [this, value] {
+            setSelection(value);
+            emit activated(value);
+        });
+        row->addWidget(chip);
+        m_chips.append(chip);
+    }
+    row->addStretch(1);
+
+    auto* scroll = new SidewaysScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(strip);
+    // Only the capsule behind the strip is painted.
+    scroll->viewport()->setAutoFillBackground(false);
+    strip->setAutoFillBackground(false);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    const int height = strip->sizeHint().height();
+    scroll->setFixedHeight(height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    showSelection();
+}
+
+void ChipPicker::setSelection(const QVariant& selection)
+{
+    m_selection = selection;
+    showSelection();
+}
+
+void ChipPicker::showSelection()
+{
+    for (qsizetype i = 0; i < m_chips.size(); ++i)
+        m_chips[i]->setSelected(m_options[i].first == m_selection);
+}
+
+void ChipPicker::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Theme::black(0.18));
+    const qreal radius = height() / 2.0;
+    p.drawRoundedRect(QRectF(rect()), radius, radius);
+}

@@ -1,0 +1,116 @@
+#include "ui/GlassButton.h"
+
+#include "platform/Symbols.h"
+#include "ui/Glyph.h"
+#include "ui/Motion.h"
+#include "ui/Shapes.h"
+#include "ui/Theme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace {
+constexpr qreal idleFill = 0.12;
+constexpr qreal hoverFill = 0.20;
+constexpr qreal symbolSize = 11;
+constexpr qreal spacing = 6;
+constexpr qreal horizontalInset = 12;
+constexpr qreal verticalInset = 6;
+} // namespace
+
+GlassButton::GlassButton(const QString& title, const QString& icon, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_title(title)
+    , m_icon(icon)
+    , m_fill(idleFill)
+    , m_fillAnimation(new QVariantAnimation(this))
+{
+    setFont(Symbols::textFont(12, QFont::Medium));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_fillAnimation->setDuration(120);
+    m_fillAnimation->setEasingCurve(Motion::easeOut());
+    connect(m_fillAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_fill = value.toReal();
+        update();
+    });
+}
+
+void GlassButton::setTitle(const QString& title)
+{
+    m_title = title;
+    contentChanged();
+}
+
+void GlassButton::setSymbol(const QString& icon)
+{
+    m_icon = icon;
+    contentChanged();
+}
+
+void GlassButton::contentChanged()
+{
+    updateGeometry();
+    update();
+}
+
+QSize GlassButton::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    qreal width = metrics.horizontalAdvance(m_title) + 2 * horizontalInset;
+    if (!m_icon.isEmpty())
+        width += symbolSize + spacing;
+    const qreal height = std::max(metrics.height(), symbolSize) + 2 * verticalInset;
+    return QSize(int(std::ceil(width)), int(std::ceil(height)));
+}
+
+void GlassButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.fillPath(Shapes::capsule(frame), Theme::white(m_fill));
+    p.strokePath(Shapes::capsule(frame), QPen(Theme::white(0.18), 1));
+
+    const QFontMetricsF metrics(font());
+    const qreal titleWidth = metrics.horizontalAdvance(m_title);
+    const qreal contentWidth = titleWidth + (m_icon.isEmpty() ? 0 : symbolSize + spacing);
+    qreal x = (width() - contentWidth) / 2;
+    if (!m_icon.isEmpty()) {
+        Glyph::draw(p, QRectF(x, 0, symbolSize, height()), m_icon, symbolSize, Qt::white);
+        x += symbolSize + spacing;
+    }
+    p.setPen(Qt::white);
+    p.drawText(QRectF(x, 0, titleWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               m_title);
+}
+
+void GlassButton::enterEvent(QEnterEvent* event)
+{
+    setHovered(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void GlassButton::leaveEvent(QEvent* event)
+{
+    setHovered(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+bool GlassButton::hitButton(const QPoint& pos) const
+{
+    return Shapes::capsule(rect()).contains(QPointF(pos) + QPointF(0.5, 0.5));
+}
+
+void GlassButton::setHovered(bool hovered)
+{
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    m_fillAnimation->stop();
+    m_fillAnimation->setStartValue(m_fill);
+    m_fillAnimation->setEndValue(hovered ? hoverFill : idleFill);
+    m_fillAnimation->start();
+}

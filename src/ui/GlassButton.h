@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAbstractButton>
+
+class QVariantAnimation;
+
+// A capsule button of frosted white with a title and an optional symbol.
+class GlassButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit GlassButton(const QString& title, const QString& icon = {}, QWidget* parent = nullptr);
+
+    QString title() const { return m_title; }
+    void setTitle(const QString& title);
+    // A symbol name shown before the title; empty for none.
+    QString symbol() const { return m_icon; }
+    void setSymbol(const QString& icon);
+    bool isHovered() const { return m_hovered; }
+    // White opacity of the capsule's fill: 0.12, or 0.20 while hovered.
+    qreal fillOpacity() const { return m_fill; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    void setHovered(bool hovered);
+    void contentChanged();
+
+    QString m_title;
+    QString m_icon;
+    bool m_hovered = false;
+    qreal m_fill;
+    QVariantAnimation* m_fillAnimation;
+};

@@ -1,0 +1,59 @@
+#include "ui/IconButton.h"
+
+#include "ui/Glyph.h"
+#include "ui/Theme.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr int side = 26;
+constexpr qreal symbolSize = 12;
+} // namespace
+
+IconButton::IconButton(const QString& symbol, const QString& help, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_symbol(symbol)
+{
+    setToolTip(help);
+    setFixedSize(side, side);
+}
+
+void IconButton::setSymbol(const QString& symbol)
+{
+    m_symbol = symbol;
+    update();
+}
+
+void IconButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_hovered) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::white(0.16));
+        p.drawEllipse(QRectF(rect()));
+    }
+    Glyph::draw(p, rect(), m_symbol, symbolSize, m_hovered ? Theme::white() : Theme::softText());
+}
+
+void IconButton::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void IconButton::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+bool IconButton::hitButton(const QPoint& pos) const
+{
+    const QPointF d = QPointF(pos) + QPointF(0.5, 0.5) - QRectF(rect()).center();
+    return std::hypot(d.x(), d.y()) <= side / 2.0;
+}

@@ -1,0 +1,56 @@
+#include "ui/Pill.h"
+
+#include "platform/Symbols.h"
+#include "ui/Theme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr qreal horizontalInset = 7;
+constexpr qreal verticalInset = 2;
+}
+
+Pill::Pill(const QString& text, const QColor& color, QWidget* parent)
+    : QWidget(parent)
+    , m_text(text)
+    , m_color(color)
+{
+    setFont(Symbols::textFont(10, QFont::DemiBold));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void Pill::setText(const QString& text)
+{
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void Pill::setColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+QSize Pill::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text) + 2 * horizontalInset)),
+                 int(std::ceil(metrics.height() + 2 * verticalInset)));
+}
+
+void Pill::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const QRectF capsule = QRectF(rect()).adjusted(0.4, 0.4, -0.4, -0.4);
+    const qreal radius = capsule.height() / 2;
+    p.setPen(QPen(Theme::withOpacity(m_color, 0.60), 0.8));
+    p.setBrush(Theme::withOpacity(m_color, 0.25));
+    p.drawRoundedRect(capsule, radius, radius);
+    p.setPen(m_color);
+    p.drawText(rect(), Qt::AlignCenter, m_text);
+}

@@ -1,0 +1,77 @@
+#include "ui/RowBackground.h"
+
+#include "ui/Theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+RowBackground::RowBackground(const QColor& tint, bool selected, QWidget* parent)
+    : QWidget(parent)
+    , m_tint(tint)
+    , m_selected(selected)
+{
+}
+
+void RowBackground::setSelected(bool selected)
+{
+    m_selected = selected;
+    update();
+}
+
+void RowBackground::setTint(const QColor& tint)
+{
+    m_tint = tint;
+    update();
+}
+
+QColor RowBackground::fillColor() const
+{
+    if (m_selected)
+        return Theme::withOpacity(m_tint, 0.18);
+    return Theme::white(m_hovered ? 0.07 : 0.035);
+}
+
+QColor RowBackground::strokeColor() const
+{
+    if (m_selected)
+        return Theme::withOpacity(m_tint, 0.45);
+    return Theme::white(m_hovered ? 0.08 : 0.0);
+}
+
+void RowBackground::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(fillColor());
+    const QColor stroke = strokeColor();
+    p.setPen(stroke.alpha() > 0 ? QPen(stroke, 1) : QPen(Qt::NoPen));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+}
+
+void RowBackground::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void RowBackground::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void RowBackground::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void RowBackground::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click)
+        emit clicked();
+}

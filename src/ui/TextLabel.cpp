@@ -1,0 +1,271 @@
+#include "ui/TextLabel.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+TextLabel::TextLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+    : QWidget(parent)
+    , m_color(color)
+{
+    setFont(font);
+    setText(text);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QString TextLabel::text() const
+{
+    QString all;
+    for (const Run& run : m_runs)
+        all += run.text;
+    return all;
+}
+
+void TextLabel::setText(const QString& text)
+{
+    setRuns({{text, QColor()}});
+}
+
+void TextLabel::setRuns(const QList<Run>& runs)
+{
+    m_runs = runs;
+    textChanged();
+}
+
+void TextLabel::setColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+void TextLabel::setLineLimit(int lines)
+{
+    m_lineLimit = std::max(0, lines);
+    textChanged();
+}
+
+void TextLabel::setMinimumScale(qreal scale)
+{
+    m_minimumScale = std::clamp<qreal>(scale, 0.1, 1.0);
+    update();
+}
+
+void TextLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_elideMode = mode;
+    update();
+}
+
+void TextLabel::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment & Qt::AlignHorizontal_Mask;
+    update();
+}
+
+void TextLabel::textChanged()
+{
+    updateGeometry();
+    update();
+}
+
+qreal TextLabel::naturalWidth() const
+{
+    // Measured the way wrapped text is laid out, so that this width never wraps.
+    QTextLayout layout;
+    layoutWrapped(layout, QWIDGETSIZE_MAX);
+    qreal width = 0;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        width = std::max(width, layout.lineAt(i).naturalTextWidth());
+    return width;
+}
+
+QSize TextLabel::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    return QSize(int(std::ceil(naturalWidth())), int(std::ceil(metrics.height())));
+}
+
+QSize TextLabel::minimumSizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    qreal width = metrics.horizontalAdvance(QStringLiteral("…"));
+    if (!isSingleLine()) {
+        for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            width = std::max(width, metrics.horizontalAdvance(word));
+        width = std::min(width, naturalWidth());
+    }
+    return QSize(int(std::ceil(width)), int(std::ceil(metrics.height())));
+}
+
+bool TextLabel::hasHeightForWidth() const
+{
+    return !isSingleLine();
+}
+
+int TextLabel::heightForWidth(int width) const
+{
+    const qreal lineHeight = QFontMetricsF(font()).height();
+    if (isSingleLine())
+        return int(std::ceil(lineHeight));
+    int lines = wrappedLineCount(width);
+    if (m_lineLimit > 0)
+        lines = std::min(lines, m_lineLimit);
+    return int(std::ceil(std::max(1, lines) * lineHeight));
+}
+
+int TextLabel::wrappedLineCount(qreal width) const
+{
+    QTextLayout layout;
+    layoutWrapped(layout, width);
+    return layout.lineCount();
+}
+
+void TextLabel::layoutWrapped(QTextLayout& layout, qreal width) const
+{
+    layout.setText(text());
+    layout.setFont(font());
+    QTextOption option(m_alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+
+    QList<QTextLayout::FormatRange> formats;
+    int start = 0;
+    for (const Run& run : m_runs) {
+        if (run.color.isValid() && !run.text.isEmpty()) {
+            QTextCharFormat format;
+            format.setForeground(run.color);
+            formats.append({start, int(run.text.size()), format});
+        }
+        start += int(run.text.size());
+    }
+    layout.setFormats(formats);
+
+    const qreal lineHeight = QFontMetricsF(font()).height();
+    layout.beginLayout();
+    for (qreal y = 0;; y += lineHeight) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+    }
+    layout.endLayout();
+}
+
+QColor TextLabel::colorAt(int position) const
+{
+    int start = 0;
+    for (const Run& run : m_runs) {
+        if (position < start + run.text.size())
+            return run.color.isValid() ? run.color : m_color;
+        start += int(run.text.size());
+    }
+    return m_color;
+}
+
+qreal TextLabel::fittedScale(const QFont& font, const QString& text, qreal width, qreal minimumScale)
+{
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
+    if (natural <= width || natural <= 0)
+        return 1.0;
+    return std::max(minimumScale, width / natural);
+}
+
+QString TextLabel::fittedText(const QString& text, qreal width, const Line& style)
+{
+    const qreal scale = fittedScale(style.font, text, width, style.minimumScale);
+    return QFontMetricsF(style.font).elidedText(text, style.elideMode, width / scale);
+}
+
+void TextLabel::drawLine(QPainter& painter, const QRectF& rect, const QString& text, const Line& style)
+{
+    painter.save();
+    painter.setFont(style.font);
+    painter.setPen(style.color);
+    const qreal scale = fittedScale(style.font, text, rect.width(), style.minimumScale);
+    painter.scale(scale, scale);
+    const QRectF scaled(rect.topLeft() / scale, rect.size() / scale);
+    painter.drawText(scaled, int(style.alignment | Qt::AlignVCenter) | Qt::TextSingleLine,
+                     fittedText(text, rect.width(), style));
+    painter.restore();
+}
+
+QString TextLabel::visibleText() const
+{
+    if (!isSingleLine())
+        return text();
+    return fittedText(text(), width(), {font(), m_color, m_minimumScale, m_elideMode, m_alignment});
+}
+
+void TextLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (isSingleLine())
+        paintSingleLine(painter);
+    else
+        paintWrapped(painter);
+}
+
+void TextLabel::paintSingleLine(QPainter& painter)
+{
+    const QString all = text();
+    const qreal scale = fittedScale(font(), all, width(), m_minimumScale);
+    const QFontMetricsF metrics(font());
+    if (metrics.horizontalAdvance(all) * scale > width() || m_runs.size() <= 1) {
+        drawLine(painter, rect(), all, {font(), colorAt(0), m_minimumScale, m_elideMode, m_alignment});
+        return;
+    }
+    // Several colours that fit: draw run by run.
+    painter.save();
+    painter.scale(scale, scale);
+    painter.setFont(font());
+    const qreal total = metrics.horizontalAdvance(all);
+    const qreal available = width() / scale;
+    qreal x = (m_alignment & Qt::AlignHCenter) ? (available - total) / 2
+              : (m_alignment & Qt::AlignRight) ? available - total
+                                               : 0;
+    const QRectF line(0, 0, available, height() / scale);
+    for (const Run& run : m_runs) {
+        painter.setPen(run.color.isValid() ? run.color : m_color);
+        painter.drawText(QRectF(x, line.y(), available, line.height()), Qt::AlignLeft | Qt::AlignVCenter, run.text);
+        x += metrics.horizontalAdvance(run.text);
+    }
+    painter.restore();
+}
+
+void TextLabel::paintWrapped(QPainter& painter)
+{
+    QTextLayout layout;
+    layoutWrapped(layout, width());
+    const int total = layout.lineCount();
+    const int shown = m_lineLimit > 0 ? std::min(total, m_lineLimit) : total;
+    if (shown == 0)
+        return;
+    const qreal lineHeight = QFontMetricsF(font()).height();
+    const QPointF origin(0, std::max<qreal>(0, (height() - shown * lineHeight) / 2));
+    painter.setPen(m_color);
+
+    const bool cut = shown < total;
+    const int whole = cut ? shown - 1 : shown;
+    if (whole > 0)
+        layout.draw(&painter, origin, {}, QRectF(0, 0, width(), whole * lineHeight));
+    if (cut) {
+        const QTextLine last = layout.lineAt(shown - 1);
+        const QString rest = text().mid(last.textStart()).simplified();
+        const QRectF lineRect(0, origin.y() + (shown - 1) * lineHeight, width(), lineHeight);
+        drawLine(painter, lineRect, rest,
+                 {font(), colorAt(last.textStart()), 1.0, Qt::ElideRight, m_alignment});
+    }
+}
+
+void TextLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        textChanged();
+    QWidget::changeEvent(event);
+}

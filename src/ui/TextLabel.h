@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QWidget>
+
+class QPainter;
+class QTextLayout;
+
+// Text in the kit's fonts and colours, laid out like the platform's text views:
+// either one line that may shrink to a minimum scale and is then elided, or
+// wrapped onto as many lines as it needs, optionally up to a line limit with an
+// ellipsis at the end.
+class TextLabel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // A stretch of the text in its own colour.
+    struct Run {
+        QString text;
+        QColor color;
+    };
+
+    explicit TextLabel(const QString& text = {}, const QFont& font = {}, const QColor& color = Qt::white,
+                       QWidget* parent = nullptr);
+
+    QString text() const;
+    void setText(const QString& text);
+    void setRuns(const QList<Run>& runs);
+    QColor color() const { return m_color; }
+    void setColor(const QColor& color);
+    // 0 lets the text wrap onto as many lines as it needs; 1 keeps it on one line.
+    void setLineLimit(int lines);
+    // One-line text shrinks down to this fraction of its font size before it is elided.
+    void setMinimumScale(qreal scale);
+    void setElideMode(Qt::TextElideMode mode);
+    void setAlignment(Qt::Alignment alignment);
+
+    // What one-line text shows at the current width (shrunk and elided as needed);
+    // the whole text when it wraps.
+    QString visibleText() const;
+    // The colour of the character at `position`.
+    QColor colorAt(int position) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+    // How one line of text is drawn by drawLine().
+    struct Line {
+        QFont font;
+        QColor color;
+        qreal minimumScale = 1.0;
+        Qt::TextElideMode elideMode = Qt::ElideRight;
+        Qt::Alignment alignment = Qt::AlignLeft;
+    };
+
+    // The factor (minimumScale…1) by which `text` in `font` must shrink to fit `width`.
+    static qreal fittedScale(const QFont& font, const QString& text, qreal width, qreal minimumScale);
+    // `text` on one line, vertically centred in `rect`, shrunk and then elided to fit.
+    static void drawLine(QPainter& painter, const QRectF& rect, const QString& text, const Line& style);
+    // The text drawLine() shows in a line of `width`.
+    static QString fittedText(const QString& text, qreal width, const Line& style);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool isSingleLine() const { return m_lineLimit == 1; }
+    qreal naturalWidth() const;
+    int wrappedLineCount(qreal width) const;
+    void layoutWrapped(QTextLayout& layout, qreal width) const;
+    void paintSingleLine(QPainter& painter);
+    void paintWrapped(QPainter& painter);
+    void textChanged();
+
+    QList<Run> m_runs;
+    QColor m_color;
+    int m_lineLimit = 0;
+    qreal m_minimumScale = 1.0;
+    Qt::TextElideMode m_elideMode = Qt::ElideRight;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+};

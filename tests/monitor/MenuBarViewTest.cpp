@@ -1,0 +1,135 @@
+#include "monitor/MenuBarView.h"
+
+#include "monitor/Meter.h"
+#include "monitor/MonitorText.h"
+#include "monitor/Sparkline.h"
+#include "monitor/SystemMonitor.h"
+#include "support/TestDir.h"
+#include "ui/TextLabel.h"
+#include "util/Text.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MenuBarViewTest : public testing::Test
+{
+protected:
+    MenuBarViewTest()
+    {
+        m_dir.createFile("stat", QByteArray("cpu  100 0 100 800 0 0 0 0 0 0\n"));
+        m_dir.createFile("meminfo", QByteArray("MemTotal: 16000000 kB\nMemAvailable: 12000000 kB\n"));
+        m_dir.createFile("uptime", QByteArray("273600.5 1000.0\n"));
+        m_sources = {m_dir.path("stat"), m_dir.path("meminfo"), m_dir.path("uptime"), m_dir.createDir("volume")};
+    }
+
+    template <typename T, typename Match>
+    static T* childWhere(const MenuBarView& view, const QString& what, Match matches)
+    {
+        for (T* child : view.findChildren<T*>())
+            if (matches(*child))
+                return child;
+        ADD_FAILURE() << "no " << what.toStdString();
+        return nullptr;
+    }
+
+    static Meter* meter(const MenuBarView& view, const QString& title)
+    {
+        return childWhere<Meter>(view, title, [&](const Meter& m) { return m.title() == title; });
+    }
+
+    static QPushButton* button(const MenuBarView& view, const QString& title)
+    {
+        return childWhere<QPushButton>(view, title, [&](const QPushButton& b) { return b.text() == title; });
+    }
+
+    static QString uptimeText(const MenuBarView& view)
+    {
+        const auto isUptime = [](const TextLabel& label) { return label.text().startsWith(QStringLiteral("Up ")); };
+        const TextLabel* label = childWhere<TextLabel>(view, QStringLiteral("uptime"), isUptime);
+        return label ? label->text() : QString();
+    }
+
+    TestDir m_dir;
+    SystemMonitor::Sources m_sources;
+};
+
+TEST_F(MenuBarViewTest, ShowsTheMonitorsFigures)
+{
+    SystemMonitor monitor(m_sources);
+    const MenuBarView view(&monitor);
+
+    EXPECT_EQ(uptimeText(view), QStringLiteral("Up 3d 4h"));
+    EXPECT_EQ(meter(view, "CPU")->text(), QStringLiteral("0%"));
+    EXPECT_EQ(meter(view, "CPU")->tint(), QColor(251, 191, 36));
+    EXPECT_EQ(meter(view, "Memory")->text(),
+              formatBytes(4000000ll * 1024) + QStringLiteral(" of ") + formatBytes(16000000ll * 1024));
+    EXPECT_DOUBLE_EQ(meter(view, "Memory")->value(), 0.25);
+    EXPECT_EQ(meter(view, "Memory")->tint(), QColor(192, 132, 252));
+    EXPECT_EQ(meter(view, "Storage")->text(), formatBytes(monitor.diskFree()) + QStringLiteral(" free"));
+    EXPECT_DOUBLE_EQ(meter(view, "Storage")->value(), monitor.diskFraction());
+    EXPECT_EQ(meter(view, "Storage")->tint(), QColor(96, 165, 250));
+    EXPECT_EQ(view.findChild<Sparkline*>()->values(), QList<double>(40, 0.0));
+}
+
+TEST_F(MenuBarViewTest, FollowsEverySample)
+{
+    SystemMonitor monitor(m_sources);
+    const MenuBarView view(&monitor);
+    m_dir.createFile("stat", QByteArray("cpu  130 0 100 890 0 0 0 0 0 0\n"));
+    m_dir.createFile("uptime", QByteArray("273720 1000.0\n"));
+    monitor.refresh();
+
+    EXPECT_EQ(meter(view, "CPU")->text(), QStringLiteral("25%"));
+    EXPECT_DOUBLE_EQ(meter(view, "CPU")->value(), 0.25);
+    EXPECT_EQ(view.findChild<Sparkline*>()->values().last(), 0.25);
+    EXPECT_EQ(uptimeText(view), QStringLiteral("Up 3d 4h"));
+    m_dir.createFile("uptime", QByteArray("60 1.0\n"));
+    monitor.refresh();
+    EXPECT_EQ(uptimeText(view), QStringLiteral("Up 1m"));
+}
+
+TEST_F(MenuBarViewTest, MemoryWithoutTotalShowsTheStub)
+{
+    m_sources.meminfo = m_dir.path("no meminfo");
+    SystemMonitor monitor(m_sources);
+    const MenuBarView view(&monitor);
+    EXPECT_EQ(meter(view, "Memory")->value(), 0);
+    EXPECT_EQ(meter(view, "Memory")->text(), QStringLiteral("Zero KB of Zero KB"));
+}
+
+TEST_F(MenuBarViewTest, ButtonsAskToOpenOrQuit)
+{
+    SystemMonitor monitor(m_sources);
+    MenuBarView view(&monitor);
+    QSignalSpy open(&view, &MenuBarView::openRequested);
+    QSignalSpy quit(&view, &MenuBarView::quitRequested);
+    button(view, "Open Brimstack")->click();
+    EXPECT_EQ(open.count(), 1);
+    EXPECT_EQ(quit.count(), 0);
+    button(view, "Quit")->click();
+    EXPECT_EQ(quit.count(), 1);
+}
+
+TEST_F(MenuBarViewTest, DrawsWhiteOnADarkPanel280Wide)
+{
+    SystemMonitor monitor(m_sources);
+    MenuBarView view(&monitor);
+    view.adjustSize();
+    EXPECT_EQ(view.width(), 280);
+    const QImage image = view.grab().toImage();
+    const QColor corner = image.pixelColor(2, 2);
+    EXPECT_EQ(corner.alpha(), 255);
+    EXPECT_LT(corner.lightness(), 40);
+    // Somewhere in the header row there is white text.
+    bool white = false;
+    for (int x = 14; x < 100 && !white; ++x)
+        for (int y = 14; y < 32 && !white; ++y)
+            white = image.pixelColor(x, y).lightness() > 240;
+    EXPECT_TRUE(white);
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#include "ui/TextLabel.h"
+
+#include "Render.h"
+#include "support/QtPrinters.h"
+
+#include <QFontMetricsF>
+
+namespace {
+
+using TextLabelTest = KitTest;
+
+const QString longText = QStringLiteral(
+    "A subtitle that is very long and goes on and on so that it needs more than two lines to show all of "
+    "its words, which it cannot, so it is cut at the end of the second line.");
+
+TEST_F(TextLabelTest, FittedScaleShrinksOnlyDownToTheMinimum)
+{
+    const QFont font = Symbols::textFont(22, QFont::Bold);
+    const QString text = QStringLiteral("Large & Old Files");
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
+    EXPECT_EQ(TextLabel::fittedScale(font, text, natural + 1, 0.75), 1.0);
+    EXPECT_NEAR(TextLabel::fittedScale(font, text, natural * 0.8, 0.75), 0.8, 1e-9);
+    EXPECT_EQ(TextLabel::fittedScale(font, text, natural * 0.5, 0.75), 0.75);
+}
+
+TEST_F(TextLabelTest, OneLineShrinksBeforeItElides)
+{
+    TextLabel label(QStringLiteral("Developer Tools"), Symbols::textFont(22, QFont::Bold));
+    label.setLineLimit(1);
+    label.setMinimumScale(0.75);
+    const qreal natural = QFontMetricsF(label.font()).horizontalAdvance(label.text());
+
+    label.resize(int(natural * 0.8) + 1, 30);
+    EXPECT_EQ(label.visibleText(), label.text()); // shrunk, whole
+
+    label.resize(int(natural * 0.5), 30);
+    EXPECT_TRUE(label.visibleText().endsWith(QStringLiteral("…"))) << label.visibleText().toStdString();
+}
+
+TEST_F(TextLabelTest, MiddleElisionKeepsBeginningAndEnd)
+{
+    TextLabel label(QStringLiteral("/home/alice/Library/Caches/com.example.some.long.identifier/data/file.bin"),
+                    Symbols::textFont(13));
+    label.setLineLimit(1);
+    label.setElideMode(Qt::ElideMiddle);
+    label.resize(200, 20);
+    const QString shown = label.visibleText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/home"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(".bin"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("…")));
+}
+
+TEST_F(TextLabelTest, LineLimitCapsTheHeightOfWrappedText)
+{
+    TextLabel label(longText, Symbols::textFont(12));
+    const int lineHeight = int(std::ceil(QFontMetricsF(label.font()).height()));
+    const int unlimited = label.heightForWidth(300);
+    EXPECT_GT(unlimited, 2 * lineHeight);
+
+    label.setLineLimit(2);
+    EXPECT_EQ(label.heightForWidth(300), 2 * lineHeight);
+    EXPECT_EQ(label.heightForWidth(5000), lineHeight);
+}
+
+TEST_F(TextLabelTest, NaturalWidthNeverWraps)
+{
+    TextLabel label(QStringLiteral("Move to Trash by default"), Symbols::textFont(12));
+    const int lineHeight = int(std::ceil(QFontMetricsF(label.font()).height()));
+    EXPECT_EQ(label.heightForWidth(label.sizeHint().width()), lineHeight);
+}
+
+TEST_F(TextLabelTest, RunsColourTheirOwnStretch)
+{
+    TextLabel label;
+    label.setRuns({{QStringLiteral("Clear out "), Qt::green}, {QStringLiteral("the junk"), QColor()}});
+    EXPECT_EQ(label.text(), QStringLiteral("Clear out the junk"));
+    EXPECT_EQ(label.colorAt(0), QColor(Qt::green));
+    EXPECT_EQ(label.colorAt(9), QColor(Qt::green)); // the blank after the accent
+    EXPECT_EQ(label.colorAt(10), QColor(Qt::white));
+}
+
+} // namespace
