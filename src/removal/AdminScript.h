@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/Trash.h"
+#include "removal/PlanItem.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// The one shell script of the administrator pass: the plan's prelude lines, then
+// one line per item that prints OK:i or FAIL:i (i its index in the item list).
+// Items move into the Trash's files/ folder under a name reserved beforehand, or
+// are deleted; each acts on the path its guard check resolved.
+struct AdminScript
+{
+    struct Context
+    {
+        qint64 now = 0; // seconds since 1970, used in the names of collisions
+        uint uid = 0;   // owner given to moved items
+        uint gid = 0;
+        static Context current();
+    };
+
+    struct ItemLine
+    {
+        PlanItem item;
+        QString source;                 // the checked path the line acts on
+        bool inScript = false;          // false: held, unresolved or no free name; it fails
+        Trash::Reservation destination; // valid when the item moves to the Trash
+    };
+
+    QString text;       // empty when there is nothing to run
+    QList<ItemLine> itemLines; // one per item, by index
+
+    static AdminScript build(const QList<PlanItem>& items, const QStringList& prelude, bool toTrash,
+                             const Context& context = Context::current());
+
+    // Drops the reservations of items that did not move (all but `moved`).
+    void releaseUnmoved(const QSet<int>& moved) const;
+};

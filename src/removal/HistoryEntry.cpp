@@ -1,0 +1,130 @@
+#include "removal/HistoryEntry.h"
+
+#include <QFile>
+#include <QJsonValue>
+
+#include <cmath>
+#include <sys/stat.h>
+
+namespace {
+
+// Dates are written as seconds since 1 January 2001 00:00:00 UTC.
+constexpr qint64 kReferenceDateMSecs = 978307200000;
+
+const QString kId = QStringLiteral("id");
+const QString kDate = QStringLiteral("date");
+const QString kModule = QStringLiteral("module");
+const QString kOriginalPath = QStringLiteral("originalPath");
+const QString kTrashedPath = QStringLiteral("trashedPath");
+const QString kSize = QStringLiteral("size");
+const QString kRestored = QStringLiteral("restored");
+const QString kTrashedDevice = QStringLiteral("trashedDevice");
+const QString kTrashedInode = QStringLiteral("trashedInode");
+const QString kTrashedDeletionDate = QStringLiteral("trashedDeletionDate");
+
+bool exists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool isWholeNumber(const QJsonValue& value)
+{
+    return value.isDouble() && std::trunc(value.toDouble()) == value.toDouble();
+}
+
+void writeIdentity(QJsonObject* object, const TrashedIdentity& identity)
+{
+    object->insert(kTrashedDevice, QString::number(identity.device));
+    object->insert(kTrashedInode, QString::number(identity.inode));
+    object->insert(kTrashedDeletionDate, identity.deletionDate);
+}
+
+// Our own extra keys: an entry without them (or with them unreadable) simply has
+// no identity, and restore then refuses.
+std::optional<TrashedIdentity> readIdentity(const QJsonObject& object)
+{
+    bool deviceOk = false;
+    bool inodeOk = false;
+    TrashedIdentity identity;
+    identity.device = object.value(kTrashedDevice).toString().toULongLong(&deviceOk);
+    identity.inode = object.value(kTrashedInode).toString().toULongLong(&inodeOk);
+    identity.deletionDate = object.value(kTrashedDeletionDate).toString();
+    if (!deviceOk || !inodeOk)
+        return std::nullopt;
+    return identity;
+}
+
+} // namespace
+
+bool HistoryEntry::trashedItemMatches() const
+{
+    return trashedPath && trashedItem && TrashedIdentity::of(*trashedPath) == trashedItem;
+}
+
+bool HistoryEntry::canRestore() const
+{
+    return !restored && trashedItemMatches() && !exists(originalPath);
+}
+
+HistoryEntry HistoryEntry::ofRemoval(const PlanItem& item, const QString& module, const QString& trashedPath)
+{
+    HistoryEntry entry;
+    entry.date = QDateTime::currentDateTimeUtc();
+    entry.module = module;
+    entry.originalPath = item.path();
+    entry.size = item.size;
+    if (!trashedPath.isEmpty()) {
+        entry.trashedPath = trashedPath;
+        entry.trashedItem = TrashedIdentity::of(trashedPath);
+    }
+    return entry;
+}
+
+QJsonObject HistoryEntry::toJson() const
+{
+    QJsonObject object{
+        {kId, id.toString(QUuid::WithoutBraces).toUpper()},
+        {kDate, double(date.toMSecsSinceEpoch() - kReferenceDateMSecs) / 1000.0},
+        {kModule, module},
+        {kOriginalPath, originalPath},
+        {kSize, size},
+        {kRestored, restored},
+    };
+    if (trashedPath)
+        object.insert(kTrashedPath, *trashedPath);
+    if (trashedItem)
+        writeIdentity(&object, *trashedItem);
+    return object;
+}
+
+std::optional<HistoryEntry> HistoryEntry::fromJson(const QJsonValue& value)
+{
+    const QJsonObject object = value.toObject();
+    const QJsonValue id = object.value(kId);
+    const QJsonValue date = object.value(kDate);
+    const QJsonValue module = object.value(kModule);
+    const QJsonValue originalPath = object.value(kOriginalPath);
+    const QJsonValue trashedPath = object.value(kTrashedPath);
+    const QJsonValue size = object.value(kSize);
+    const QJsonValue restored = object.value(kRestored);
+
+    const QUuid uuid = QUuid::fromString(id.toString());
+    const bool trashedPathOk = trashedPath.isUndefined() || trashedPath.isNull() || trashedPath.isString();
+    if (!value.isObject() || uuid.isNull() || !date.isDouble() || !module.isString()
+        || !originalPath.isString() || !trashedPathOk || !isWholeNumber(size) || !restored.isBool())
+        return std::nullopt;
+
+    HistoryEntry entry;
+    entry.id = uuid;
+    entry.date = QDateTime::fromMSecsSinceEpoch(kReferenceDateMSecs + std::llround(date.toDouble() * 1000.0),
+                                                Qt::UTC);
+    entry.module = module.toString();
+    entry.originalPath = originalPath.toString();
+    if (trashedPath.isString())
+        entry.trashedPath = trashedPath.toString();
+    entry.size = size.toInteger();
+    entry.restored = restored.toBool();
+    entry.trashedItem = readIdentity(object);
+    return entry;
+}

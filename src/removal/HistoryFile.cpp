@@ -1,0 +1,86 @@
+#include "removal/HistoryFile.h"
+
+#include "platform/Paths.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+
+namespace HistoryFile {
+
+namespace {
+
+// Never replaces an earlier file kept aside.
+bool renameWithoutReplacing(const QString& from, const QString& to)
+{
+    return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
+                       QFile::encodeName(to).constData(), RENAME_NOREPLACE) == 0;
+}
+
+} // namespace
+
+QString defaultPath()
+{
+    const QString folder = Paths::dataFolder();
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/history.json");
+}
+
+Loaded load(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, true};
+
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isArray())
+        return {{}, true};
+    Loaded loaded;
+    const QJsonArray records = document.array();
+    loaded.entries.reserve(records.size());
+    for (const QJsonValue& record : records) {
+        std::optional<HistoryEntry> entry = HistoryEntry::fromJson(record);
+        if (!entry)
+            return {{}, true};
+        loaded.entries.append(std::move(*entry));
+    }
+    return loaded;
+}
+
+bool save(const QString& path, const QList<HistoryEntry>& entries)
+{
+    QJsonArray records;
+    for (const HistoryEntry& entry : entries)
+        records.append(entry.toJson());
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(records).toJson(QJsonDocument::Compact));
+    return file.commit();
+}
+
+bool moveAside(const QString& path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = path + QStringLiteral(".corrupt-") + stamp;
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const QString target = attempt == 1 ? base : base + u'-' + QString::number(attempt);
+        if (renameWithoutReplacing(path, target))
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+} // namespace HistoryFile

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "removal/HistoryEntry.h"
+
+#include <QList>
+#include <QString>
+
+// history.json: one JSON array of entries, newest first.
+namespace HistoryFile {
+
+// history.json in Brimstack's data folder, which is created when missing.
+QString defaultPath();
+
+struct Loaded
+{
+    QList<HistoryEntry> entries;
+    bool unreadable = false; // the file exists but cannot be read or decoded whole
+};
+
+Loaded load(const QString& path);
+
+// Replaces the file atomically; false when it could not be written.
+bool save(const QString& path, const QList<HistoryEntry>& entries);
+
+// Renames an unreadable file to "<path>.corrupt-<time>" so that the next save does
+// not destroy it; false when it could not be moved (it is then left in place).
+bool moveAside(const QString& path);
+
+} // namespace HistoryFile

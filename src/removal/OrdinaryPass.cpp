@@ -1,0 +1,66 @@
+#include "removal/OrdinaryPass.h"
+
+#include "platform/FileRemoval.h"
+#include "removal/RemovalGuard.h"
+
+#include <cerrno>
+
+namespace OrdinaryPass {
+
+namespace {
+
+Remover& injectedRemover()
+{
+    static Remover remover;
+    return remover;
+}
+
+bool isPermissionError(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+} // namespace
+
+Trash::Result removeItem(const QString& checkedPath, bool toTrash)
+{
+    if (toTrash)
+        return Trash::moveToTrash(checkedPath);
+    return {{}, FileRemoval::removePermanently(checkedPath)};
+}
+
+Result run(const QList<PlanItem>& items, bool toTrash, const QString& module)
+{
+    const Remover remover = injectedRemover() ? injectedRemover() : Remover(removeItem);
+    Result result;
+    for (const PlanItem& item : items) {
+        const RemovalGuard::Checked checked = RemovalGuard::check(item.path());
+        if (checked.verdict == RemovalGuard::Verdict::Held) {
+            result.outcome.skipped.append(item.url);
+            continue;
+        }
+        if (checked.verdict == RemovalGuard::Verdict::Unresolved) {
+            result.outcome.failed.append(item.url);
+            continue;
+        }
+
+        const Trash::Result removal = remover(checked.path, toTrash && !item.permanentOnly);
+        if (removal.ok()) {
+            result.outcome.removed.insert(item.url);
+            result.outcome.freed += item.size;
+            result.entries.append(HistoryEntry::ofRemoval(item, module, removal.path));
+        } else if (isPermissionError(removal.error)) {
+            result.retry.append(item);
+        } else {
+            result.outcome.failed.append(item.url);
+        }
+    }
+    return result;
+}
+
+void setRemoverForTesting(Remover remover)
+{
+    injectedRemover() = std::move(remover);
+}
+
+} // namespace OrdinaryPass

@@ -1,0 +1,266 @@
+#include "removal/RemovalCenter.h"
+
+#include "platform/UserDefaults.h"
+#include "removal/AdminPass.h"
+#include "removal/AdminScript.h"
+#include "removal/ChosenItems.h"
+#include "removal/HistoryFile.h"
+#include "removal/OrdinaryPass.h"
+#include "removal/RemovalGuard.h"
+
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
+
+namespace {
+
+const QString kTotalFreedKey = QStringLiteral("totalFreed");
+
+QList<PlanItem> itemsWhere(const QList<PlanItem>& items, bool needsAdmin)
+{
+    QList<PlanItem> matching;
+    for (const PlanItem& item : items) {
+        if (item.needsAdmin == needsAdmin)
+            matching.append(item);
+    }
+    return matching;
+}
+
+QList<PlanItem> withoutHeld(const QList<PlanItem>& items)
+{
+    QList<PlanItem> kept;
+    for (const PlanItem& item : items) {
+        if (!RemovalGuard::isHeld(item.path()))
+            kept.append(item);
+    }
+    return kept;
+}
+
+// Runs off the main thread: the chosen items, the ordinary pass over those that do
+// not need administrator rights, and the administrator items left for later.
+struct FirstStage
+{
+    OrdinaryPass::Result ordinary;
+    QList<PlanItem> adminItems;
+};
+
+FirstStage runFirstStage(const QList<PlanItem>& items, bool toTrash, const QString& module)
+{
+    const QList<PlanItem> chosen = ChosenItems::of(items);
+    return {OrdinaryPass::run(itemsWhere(chosen, false), toTrash, module), itemsWhere(chosen, true)};
+}
+
+void resolve(const std::shared_ptr<QPromise<RemovalCenter::Answer>>& promise, const RemovalCenter::Answer& answer)
+{
+    promise->addResult(answer);
+    promise->finish();
+}
+
+} // namespace
+
+struct RemovalCenter::Removal
+{
+    quint64 reviewSerial = 0; // the review this removal answers; 0 when none waited
+    RemovalPlan plan;
+    FirstStage first;
+    AdminPass::Result admin;
+};
+
+RemovalCenter& RemovalCenter::shared()
+{
+    static RemovalCenter* const instance = [] {
+        auto* center = new RemovalCenter(HistoryFile::defaultPath());
+        // Its fields live on the main thread, whichever thread asked first.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            center->moveToThread(app->thread());
+        return center;
+    }();
+    return *instance;
+}
+
+RemovalCenter::RemovalCenter(const QString& historyFile, QObject* parent)
+    : QObject(parent)
+    , m_history(historyFile)
+    , m_totalFreed(UserDefaults::value(kTotalFreedKey, 0).toLongLong())
+{
+    m_history.load();
+}
+
+RemovalCenter::~RemovalCenter()
+{
+    resumeWaiting(std::nullopt);
+}
+
+QFuture<RemovalCenter::Answer> RemovalCenter::review(RemovalPlan plan)
+{
+    auto promise = std::make_shared<QPromise<Answer>>();
+    promise->start();
+    QFuture<Answer> future = promise->future();
+    if (QThread::currentThread() == thread()) {
+        startReview(std::move(plan), promise);
+    } else {
+        QMetaObject::invokeMethod(
+            this, [this, plan = std::move(plan), promise]() { startReview(plan, promise); },
+            Qt::QueuedConnection);
+    }
+    return future;
+}
+
+void RemovalCenter::startReview(RemovalPlan plan, std::shared_ptr<QPromise<Answer>> promise)
+{
+    plan.items = withoutHeld(plan.items);
+    if (plan.items.isEmpty()) {
+        resolve(promise, RemovalOutcome{});
+        return;
+    }
+    // The older review is answered last, so that whatever its caller does next
+    // already sees the new one in place.
+    std::optional<Waiting> older = std::exchange(m_waiting, Waiting{++m_lastSerial, promise});
+    setPending(std::move(plan));
+    if (older)
+        resolve(older->promise, std::nullopt);
+}
+
+void RemovalCenter::confirm(RemovalPlan plan)
+{
+    auto removal = std::make_shared<Removal>();
+    removal->reviewSerial = m_waiting ? m_waiting->serial : 0;
+    removal->plan = std::move(plan);
+    setRunningRemovals(m_runningRemovals + 1);
+    runPrelude(removal);
+}
+
+void RemovalCenter::cancel()
+{
+    std::optional<Waiting> waiting = std::exchange(m_waiting, std::nullopt);
+    setPending(std::nullopt);
+    if (waiting)
+        resolve(waiting->promise, std::nullopt);
+}
+
+void RemovalCenter::resumeWaiting(const Answer& answer)
+{
+    if (std::optional<Waiting> waiting = std::exchange(m_waiting, std::nullopt))
+        resolve(waiting->promise, answer);
+}
+
+void RemovalCenter::addFreed(qint64 bytes)
+{
+    if (bytes < 1)
+        return;
+    m_totalFreed += bytes;
+    UserDefaults::setValue(kTotalFreedKey, m_totalFreed);
+    emit totalFreedChanged();
+}
+
+void RemovalCenter::record(const QList<HistoryEntry>& entries)
+{
+    if (m_history.record(entries))
+        emit historyChanged();
+}
+
+std::optional<QString> RemovalCenter::restore(const HistoryEntry& entry)
+{
+    std::optional<QString> failure = m_history.restore(entry);
+    if (!failure)
+        emit historyChanged();
+    return failure;
+}
+
+void RemovalCenter::clearHistory()
+{
+    m_history.clear();
+    emit historyChanged();
+}
+
+void RemovalCenter::setPending(std::optional<RemovalPlan> plan)
+{
+    if (!plan && !m_pending)
+        return;
+    m_pending = std::move(plan);
+    emit pendingChanged();
+}
+
+void RemovalCenter::setRunningRemovals(int count)
+{
+    const bool wasWorking = working();
+    m_runningRemovals = count;
+    if (working() != wasWorking)
+        emit workingChanged();
+}
+
+void RemovalCenter::runPrelude(std::shared_ptr<Removal> removal)
+{
+    if (!removal->plan.prelude) {
+        runOrdinaryPass(removal);
+        return;
+    }
+    // The removal follows the prelude whatever it achieved, cancelled included.
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, removal] {
+        watcher->deleteLater();
+        runOrdinaryPass(removal);
+    });
+    watcher->setFuture(removal->plan.prelude());
+}
+
+void RemovalCenter::runOrdinaryPass(std::shared_ptr<Removal> removal)
+{
+    const RemovalPlan& plan = removal->plan;
+    QtConcurrent::run(runFirstStage, plan.items, plan.toTrash, plan.module)
+        .then(this, [this, removal](FirstStage first) {
+            removal->first = std::move(first);
+            runAdminPass(removal);
+        });
+}
+
+void RemovalCenter::runAdminPass(std::shared_ptr<Removal> removal)
+{
+    const RemovalPlan& plan = removal->plan;
+    // Administrator items now held are dropped silently; refused ordinary items
+    // follow them.
+    const QList<PlanItem> items = withoutHeld(removal->first.adminItems) + removal->first.ordinary.retry;
+    if (items.isEmpty() && plan.adminPrelude.isEmpty()) {
+        finish(removal);
+        return;
+    }
+
+    auto script = std::make_shared<AdminScript>(AdminScript::build(items, plan.adminPrelude, plan.toTrash));
+    if (script->text.isEmpty()) {
+        removal->admin = AdminPass::read(*script, std::nullopt, plan.module);
+        finish(removal);
+        return;
+    }
+    // The password prompt and the script run on a worker: the window keeps drawing.
+    QtConcurrent::run(Shell::runAdmin, script->text)
+        .then(this, [this, removal, script](const Shell::AdminResult& run) {
+            removal->admin = AdminPass::read(*script, run, removal->plan.module);
+            finish(removal);
+        });
+}
+
+void RemovalCenter::finish(std::shared_ptr<Removal> removal)
+{
+    RemovalOutcome outcome = removal->first.ordinary.outcome;
+    const AdminPass::Result& admin = removal->admin;
+    outcome.removed.unite(admin.removed);
+    outcome.freed += admin.freed;
+    outcome.failed += admin.failed;
+    if (admin.message)
+        outcome.errorMessage = admin.message;
+
+    record(removal->first.ordinary.entries + admin.entries);
+    addFreed(outcome.freed);
+    setRunningRemovals(m_runningRemovals - 1);
+
+    // Only the review this removal was confirmed for is closed and answered: one
+    // cancelled meanwhile is over, and a newer one stays pending.
+    if (!m_waiting || m_waiting->serial != removal->reviewSerial)
+        return;
+    std::optional<Waiting> waiting = std::exchange(m_waiting, std::nullopt);
+    setPending(std::nullopt);
+    resolve(waiting->promise, outcome);
+}

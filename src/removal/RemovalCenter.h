@@ -1,0 +1,92 @@
+#pragma once
+
+#include "removal/HistoryEntry.h"
+#include "removal/RemovalHistory.h"
+#include "removal/RemovalOutcome.h"
+#include "removal/RemovalPlan.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+
+#include <memory>
+#include <optional>
+
+// The one road by which Brimstack removes anything. A module hands a plan to
+// review(); protected and excluded items are dropped, the rest waits as `pending`
+// until the review sheet confirms or cancels it. Confirmation removes the ticked
+// items (ordinary pass off the main thread, then one administrator script for the
+// rest), records them in the history and grows the total freed. Every field
+// changes on the main thread only.
+class RemovalCenter : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(std::optional<RemovalPlan> pending READ pending NOTIFY pendingChanged)
+    Q_PROPERTY(QList<HistoryEntry> history READ history NOTIFY historyChanged)
+    Q_PROPERTY(qint64 totalFreed READ totalFreed NOTIFY totalFreedChanged)
+    Q_PROPERTY(bool working READ working NOTIFY workingChanged)
+
+public:
+    using Answer = std::optional<RemovalOutcome>;
+
+    // The process-wide instance, made on first use and never destroyed.
+    static RemovalCenter& shared();
+
+    // A separate instance over `historyFile` (tests); shared() uses history.json in
+    // the data folder.
+    explicit RemovalCenter(const QString& historyFile, QObject* parent = nullptr);
+    ~RemovalCenter() override;
+
+    const std::optional<RemovalPlan>& pending() const { return m_pending; }
+    const QList<HistoryEntry>& history() const { return m_history.entries(); }
+    qint64 totalFreed() const { return m_totalFreed; }
+    bool working() const { return m_runningRemovals > 0; }
+
+    // Resolves with the outcome, with the empty outcome at once when nothing is left
+    // after filtering, or with nothing when cancelled or replaced by a newer review.
+    QFuture<Answer> review(RemovalPlan plan);
+
+    // Removes the ticked items of the sheet's edited copy of the pending plan; the
+    // review that was pending now gets the outcome when the removal ends.
+    void confirm(RemovalPlan plan);
+
+    // Closes the review: the waiting review gets nothing.
+    void cancel();
+
+    void addFreed(qint64 bytes);
+    void record(const QList<HistoryEntry>& entries);
+    // Nothing on success, otherwise the message to show.
+    std::optional<QString> restore(const HistoryEntry& entry);
+    void clearHistory();
+
+signals:
+    void pendingChanged();
+    void historyChanged();
+    void totalFreedChanged();
+    void workingChanged();
+
+private:
+    struct Waiting
+    {
+        quint64 serial = 0;
+        std::shared_ptr<QPromise<Answer>> promise;
+    };
+    struct Removal;
+
+    void startReview(RemovalPlan plan, std::shared_ptr<QPromise<Answer>> promise);
+    void resumeWaiting(const Answer& answer);
+    void setPending(std::optional<RemovalPlan> plan);
+    void setRunningRemovals(int count);
+
+    void runPrelude(std::shared_ptr<Removal> removal);
+    void runOrdinaryPass(std::shared_ptr<Removal> removal);
+    void runAdminPass(std::shared_ptr<Removal> removal);
+    void finish(std::shared_ptr<Removal> removal);
+
+    std::optional<RemovalPlan> m_pending;
+    RemovalHistory m_history;
+    qint64 m_totalFreed = 0;
+    int m_runningRemovals = 0;
+    std::optional<Waiting> m_waiting;
+    quint64 m_lastSerial = 0;
+};

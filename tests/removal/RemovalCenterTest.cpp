@@ -1,0 +1,386 @@
+#include "platform/UserDefaults.h"
+#include "removal/Exclusions.h"
+#include "removal/HistoryFile.h"
+#include "removal/RemovalCenter.h"
+#include "RemovalTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPromise>
+#include <QSignalSpy>
+
+#include <thread>
+
+namespace {
+
+using Answer = RemovalCenter::Answer;
+
+class RemovalCenterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        home.becomeHome();
+        center = std::make_unique<RemovalCenter>(historyFile());
+    }
+    void TearDown() override { OrdinaryPass::setRemoverForTesting({}); }
+
+    QString historyFile() const { return home.path("history.json"); }
+
+    static RemovalPlan planOf(const QList<PlanItem>& items, bool toTrash = true)
+    {
+        RemovalPlan plan;
+        plan.title = QStringLiteral("Clean junk");
+        plan.module = QStringLiteral("Cleanup");
+        plan.items = items;
+        plan.toTrash = toTrash;
+        return plan;
+    }
+
+    // Reviews the plan, confirms the pending copy and waits for the outcome.
+    Answer removeAll(const RemovalPlan& plan)
+    {
+        QFuture<Answer> answer = center->review(plan);
+        if (center->pending())
+            center->confirm(*center->pending());
+        EXPECT_TRUE(waitFor(answer));
+        EXPECT_TRUE(answeredOnce(answer));
+        return answer.isCanceled() ? Answer() : answer.result();
+    }
+
+    TestDir home;
+    TestDir tree;
+    FakeAdmin admin;
+    std::unique_ptr<RemovalCenter> center;
+};
+
+TEST_F(RemovalCenterTest, AllItemsHeldGivesTheEmptyOutcomeAtOnce)
+{
+    Exclusions::add(tree.path("keep"));
+    const QString waitingItem = tree.createFile("other.txt");
+    QFuture<Answer> waiting = center->review(planOf({planItem(waitingItem)}));
+    QSignalSpy pendingChanges(center.get(), &RemovalCenter::pendingChanged);
+
+    QFuture<Answer> answer = center->review(planOf(
+        {planItem(home.path("Library")), planItem("/usr/local/bin/tool"), planItem(tree.createFile("keep/a.txt"))}));
+    ASSERT_TRUE(answeredOnce(answer));
+    EXPECT_EQ(answer.result(), RemovalOutcome{});
+    EXPECT_EQ(pendingChanges.count(), 0);
+    EXPECT_FALSE(waiting.isFinished());
+    ASSERT_TRUE(center->pending());
+    EXPECT_EQ(center->pending()->items.first().path(), waitingItem);
+}
+
+TEST_F(RemovalCenterTest, ReviewShowsOnlyItemsThatAreNotHeld)
+{
+    const PlanItem kept = planItem(tree.createFile("a.txt"));
+    QFuture<Answer> answer = center->review(planOf({planItem("/usr/bin/env"), kept}));
+    ASSERT_TRUE(center->pending());
+    ASSERT_EQ(center->pending()->items.size(), 1);
+    EXPECT_EQ(center->pending()->items.first().id, kept.id);
+    EXPECT_EQ(center->pending()->title, "Clean junk");
+    EXPECT_FALSE(answer.isFinished());
+    center->cancel();
+}
+
+TEST_F(RemovalCenterTest, ANewerReviewEndsTheOlderOneAndCancelEndsTheNewer)
+{
+    QFuture<Answer> first = center->review(planOf({planItem(tree.createFile("a.txt"))}));
+    QFuture<Answer> second = center->review(planOf({planItem(tree.createFile("b.txt"))}));
+    ASSERT_TRUE(answeredOnce(first));
+    EXPECT_EQ(first.result(), std::nullopt);
+    EXPECT_FALSE(second.isFinished());
+    EXPECT_EQ(center->pending()->items.first().path(), tree.path("b.txt"));
+
+    center->cancel();
+    ASSERT_TRUE(answeredOnce(second));
+    EXPECT_EQ(second.result(), std::nullopt);
+    EXPECT_FALSE(center->pending());
+    EXPECT_TRUE(existsOnDisk(tree.path("a.txt")));
+}
+
+TEST_F(RemovalCenterTest, AReviewAskedFromAnotherThreadIsTakenOnTheMainThread)
+{
+    const RemovalPlan plan = planOf({planItem(tree.createFile("a.txt"))});
+    QFuture<Answer> answer;
+    std::thread worker([&] { answer = center->review(plan); });
+    worker.join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return center->pending().has_value(); }));
+    EXPECT_FALSE(answer.isFinished());
+    center->cancel();
+    ASSERT_TRUE(answeredOnce(answer));
+    EXPECT_EQ(answer.result(), std::nullopt);
+}
+
+TEST_F(RemovalCenterTest, CancelWithNothingWaitingOnlyClearsPending)
+{
+    QSignalSpy pendingChanges(center.get(), &RemovalCenter::pendingChanged);
+    center->cancel();
+    EXPECT_FALSE(center->pending());
+    EXPECT_EQ(pendingChanges.count(), 0);
+}
+
+TEST_F(RemovalCenterTest, NothingTickedRemovesNothing)
+{
+    PlanItem item = planItem(tree.createFile("a.txt"), 10);
+    item.include = false;
+    PlanItem adminItem = planItem(tree.createFile("b.txt"), 10, true);
+    adminItem.include = false;
+
+    EXPECT_EQ(removeAll(planOf({item, adminItem})), RemovalOutcome{});
+    EXPECT_TRUE(existsOnDisk(item.path()));
+    EXPECT_TRUE(center->history().isEmpty());
+    EXPECT_FALSE(QFile::exists(historyFile()));
+    EXPECT_EQ(center->totalFreed(), 0);
+    EXPECT_TRUE(admin.scripts().isEmpty());
+    EXPECT_FALSE(center->working());
+    EXPECT_FALSE(center->pending());
+}
+
+TEST_F(RemovalCenterTest, RemovesRecordsAndCountsEveryTickedItem)
+{
+    UserDefaults::setValue("totalFreed", 100);
+    center = std::make_unique<RemovalCenter>(historyFile());
+    EXPECT_EQ(center->totalFreed(), 100);
+    const PlanItem trashed = planItem(tree.createFile("a.txt", 3), 1000);
+    PlanItem deleted = planItem(tree.createFile("b.txt", 3), 500);
+    deleted.permanentOnly = true;
+    QSignalSpy working(center.get(), &RemovalCenter::workingChanged);
+    QSignalSpy history(center.get(), &RemovalCenter::historyChanged);
+
+    const Answer answer = removeAll(planOf({trashed, deleted}));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->removed, (QSet<QUrl>{trashed.url, deleted.url}));
+    EXPECT_EQ(answer->freed, 1500);
+    EXPECT_TRUE(answer->failed.isEmpty() && answer->skipped.isEmpty() && !answer->errorMessage);
+    EXPECT_FALSE(existsOnDisk(trashed.path()));
+    EXPECT_FALSE(existsOnDisk(deleted.path()));
+    EXPECT_EQ(working.count(), 2);
+    EXPECT_EQ(history.count(), 1);
+    EXPECT_FALSE(center->working());
+    EXPECT_FALSE(center->pending());
+
+    EXPECT_EQ(center->totalFreed(), 1600);
+    EXPECT_EQ(UserDefaults::value("totalFreed").toLongLong(), 1600);
+    ASSERT_EQ(center->history().size(), 2);
+    const HistoryEntry& first = center->history()[0];
+    EXPECT_EQ(first.originalPath, trashed.path());
+    EXPECT_EQ(first.module, "Cleanup");
+    EXPECT_EQ(first.size, 1000);
+    ASSERT_TRUE(first.trashedPath);
+    EXPECT_TRUE(existsOnDisk(*first.trashedPath));
+    EXPECT_EQ(center->history()[1].trashedPath, std::nullopt); // permanentOnly deletes even with toTrash
+    EXPECT_EQ(HistoryFile::load(historyFile()).entries.size(), 2);
+
+    EXPECT_EQ(center->restore(first), std::nullopt);
+    EXPECT_TRUE(existsOnDisk(trashed.path()));
+    EXPECT_TRUE(center->history()[0].restored);
+    EXPECT_EQ(center->totalFreed(), 1600);
+}
+
+TEST_F(RemovalCenterTest, PermissionRefusalsGoToOneAdministratorScript)
+{
+    const PlanItem own = planItem(tree.createFile("own.txt"), 1);
+    const PlanItem refused = planItem(tree.createFile("refused.txt"), 20);
+    const PlanItem system = planItem(tree.createFile("system.txt"), 300, true);
+    const PlanItem lost = planItem(tree.createFile("lost.txt"), 4);
+    OrdinaryPass::setRemoverForTesting([&](const QString& path, bool toTrash) {
+        if (path == refused.path())
+            return Trash::Result{{}, EPERM};
+        if (path == lost.path())
+            return Trash::Result{{}, EROFS};
+        return OrdinaryPass::removeItem(path, toTrash);
+    });
+    RemovalPlan plan = planOf({own, refused, system, lost});
+    plan.adminPrelude = {"echo prelude-ran >&2"};
+
+    const Answer answer = removeAll(plan);
+    ASSERT_EQ(admin.scripts().size(), 1);
+    EXPECT_TRUE(admin.scripts().first().startsWith("echo prelude-ran >&2\n"));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->removed, (QSet<QUrl>{own.url, refused.url, system.url}));
+    EXPECT_EQ(answer->failed, QList<QUrl>{lost.url});
+    EXPECT_EQ(answer->freed, 321);
+    EXPECT_EQ(answer->errorMessage, std::nullopt);
+    ASSERT_EQ(center->history().size(), 3);
+    // Ordinary entries first, then the script's, administrator items before retries.
+    EXPECT_EQ(center->history()[0].originalPath, own.path());
+    EXPECT_EQ(center->history()[1].originalPath, system.path());
+    EXPECT_EQ(center->history()[2].originalPath, refused.path());
+    EXPECT_TRUE(center->history()[2].canRestore());
+}
+
+TEST_F(RemovalCenterTest, ACancelledPromptFailsTheAdministratorItemsOnly)
+{
+    const PlanItem own = planItem(tree.createFile("own.txt"), 1);
+    const PlanItem refused = planItem(tree.createFile("refused.txt"), 20);
+    RefusingRemover remover({refused.path()});
+    admin.dismissPrompt();
+
+    const Answer answer = removeAll(planOf({own, refused}));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->removed, QSet<QUrl>{own.url});
+    EXPECT_EQ(answer->failed, QList<QUrl>{refused.url});
+    EXPECT_EQ(answer->errorMessage, "Cancelled — the admin password is needed to remove system-owned items.");
+    EXPECT_EQ(center->history().size(), 1);
+    EXPECT_EQ(center->totalFreed(), 1);
+    EXPECT_TRUE(existsOnDisk(refused.path()));
+    EXPECT_FALSE(existsOnDisk(Trash::infoFolder() + "/refused.txt.trashinfo"));
+}
+
+TEST_F(RemovalCenterTest, ItemsExcludedWhileTheSheetIsOpenAreLeftAlone)
+{
+    const PlanItem ordinary = planItem(tree.createFile("folder/a.txt"));
+    const PlanItem system = planItem(tree.createFile("folder/b.txt"), 1, true);
+    QFuture<Answer> answer = center->review(planOf({ordinary, system}));
+    Exclusions::add(tree.path("folder")); // "Never touch this again" on the folder's row
+    center->confirm(planOf({ordinary, system}));
+    ASSERT_TRUE(waitFor(answer));
+    ASSERT_TRUE(answeredOnce(answer));
+
+    ASSERT_TRUE(answer.result());
+    EXPECT_EQ(answer.result()->skipped, QList<QUrl>{ordinary.url});
+    EXPECT_TRUE(answer.result()->failed.isEmpty());
+    EXPECT_TRUE(answer.result()->removed.isEmpty());
+    EXPECT_TRUE(admin.scripts().isEmpty());
+    EXPECT_TRUE(existsOnDisk(ordinary.path()));
+    EXPECT_TRUE(existsOnDisk(system.path()));
+}
+
+TEST_F(RemovalCenterTest, ALateRemovalLeavesANewerReviewAlone)
+{
+    const PlanItem first = planItem(tree.createFile("first.txt"), 7);
+    QPromise<void> quitting;
+    RemovalPlan plan = planOf({first});
+    plan.prelude = [&] { return quitting.future(); };
+
+    QFuture<Answer> firstAnswer = center->review(plan);
+    center->confirm(*center->pending());
+    EXPECT_TRUE(center->working());
+    center->cancel(); // Cancel stays usable while the removal runs
+    ASSERT_TRUE(answeredOnce(firstAnswer));
+    EXPECT_EQ(firstAnswer.result(), std::nullopt);
+
+    QFuture<Answer> secondAnswer = center->review(planOf({planItem(tree.createFile("second.txt"))}));
+    quitting.start();
+    quitting.finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !center->working(); }));
+
+    EXPECT_FALSE(secondAnswer.isFinished());
+    ASSERT_TRUE(center->pending());
+    EXPECT_EQ(center->pending()->items.first().path(), tree.path("second.txt"));
+    EXPECT_FALSE(existsOnDisk(first.path())); // the first removal still happened and counts
+    EXPECT_EQ(center->history().size(), 1);
+    EXPECT_EQ(center->totalFreed(), 7);
+
+    center->cancel();
+    ASSERT_TRUE(answeredOnce(secondAnswer));
+    EXPECT_EQ(secondAnswer.result(), std::nullopt);
+    EXPECT_TRUE(existsOnDisk(tree.path("second.txt")));
+}
+
+TEST_F(RemovalCenterTest, APreludeThatGivesNoFutureDoesNotStopTheRemoval)
+{
+    bool ran = false;
+    RemovalPlan plan = planOf({planItem(tree.createFile("a.txt"))});
+    plan.prelude = [&] {
+        ran = true;
+        return QFuture<void>();
+    };
+    const Answer answer = removeAll(plan);
+    EXPECT_TRUE(ran);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->removed.size(), 1);
+}
+
+TEST_F(RemovalCenterTest, AnItemInsideAnotherChosenItemIsNotRemovedTwice)
+{
+    const PlanItem folder = planItem(tree.createDir("cache"), 100);
+    const PlanItem inner = planItem(tree.createFile("cache/big.bin", 10), 60);
+    const Answer answer = removeAll(planOf({inner, folder}));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->removed, QSet<QUrl>{folder.url});
+    EXPECT_EQ(answer->freed, 100);
+    EXPECT_TRUE(answer->failed.isEmpty());
+    EXPECT_EQ(center->history().size(), 1);
+    EXPECT_EQ(center->totalFreed(), 100);
+}
+
+TEST_F(RemovalCenterTest, ALinkedParentNeverLeadsTheRemovalIntoAHeldFolder)
+{
+    tree.createFile("keep/precious.txt", 3);
+    tree.createFile("keep/system.txt", 3);
+    Exclusions::add(tree.path("keep"));
+
+    // At review: the linked path is dropped like the folder it reaches.
+    tree.createSymlink(tree.path("keep"), "toKeep");
+    QFuture<Answer> dropped = center->review(planOf({planItem(tree.path("toKeep/precious.txt"))}));
+    ASSERT_TRUE(answeredOnce(dropped));
+    EXPECT_EQ(dropped.result(), RemovalOutcome{});
+
+    // At removal: the parent became a link after the review.
+    const PlanItem ordinary = planItem(tree.createFile("box/precious.txt"));
+    const PlanItem system = planItem(tree.createFile("box/system.txt"), 1, true);
+    QFuture<Answer> answer = center->review(planOf({ordinary, system}));
+    ASSERT_TRUE(center->pending());
+    ASSERT_TRUE(QDir(tree.path("box")).removeRecursively());
+    tree.createSymlink(tree.path("keep"), "box");
+    center->confirm(*center->pending());
+    ASSERT_TRUE(waitFor(answer));
+    ASSERT_TRUE(answeredOnce(answer));
+    ASSERT_TRUE(answer.result());
+    EXPECT_EQ(answer.result()->skipped, QList<QUrl>{ordinary.url});
+    EXPECT_TRUE(answer.result()->removed.isEmpty());
+    EXPECT_TRUE(answer.result()->failed.isEmpty());
+    EXPECT_TRUE(admin.scripts().isEmpty());
+    EXPECT_TRUE(existsOnDisk(tree.path("keep/precious.txt")));
+    EXPECT_TRUE(existsOnDisk(tree.path("keep/system.txt")));
+}
+
+TEST_F(RemovalCenterTest, TheRemovalActsOnTheRealFolder)
+{
+    const QString real = tree.createFile("real/a.txt", 3);
+    tree.createSymlink(tree.path("real"), "link");
+    const PlanItem item = planItem(tree.path("link/a.txt"), 3);
+    const Answer answer = removeAll(planOf({item}, false));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->removed, QSet<QUrl>{item.url});
+    EXPECT_FALSE(existsOnDisk(real));
+    EXPECT_TRUE(existsOnDisk(tree.path("link")));
+}
+
+TEST_F(RemovalCenterTest, AnItemWhoseParentCannotBeResolvedFails)
+{
+    const PlanItem item = planItem(tree.path("missing/a.txt"));
+    const Answer answer = removeAll(planOf({item}));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->failed, QList<QUrl>{item.url});
+    EXPECT_TRUE(admin.scripts().isEmpty());
+}
+
+TEST_F(RemovalCenterTest, TotalFreedStartsAtZeroAndOnlyGrows)
+{
+    EXPECT_EQ(center->totalFreed(), 0);
+    QSignalSpy changes(center.get(), &RemovalCenter::totalFreedChanged);
+    center->addFreed(0);
+    center->addFreed(-5);
+    EXPECT_EQ(changes.count(), 0);
+    center->addFreed(42);
+    EXPECT_EQ(center->totalFreed(), 42);
+    EXPECT_EQ(UserDefaults::value("totalFreed").toLongLong(), 42);
+}
+
+TEST_F(RemovalCenterTest, TheHistoryIsLoadedAtStartAndCanBeCleared)
+{
+    removeAll(planOf({planItem(tree.createFile("a.txt"))}));
+    center = std::make_unique<RemovalCenter>(historyFile());
+    ASSERT_EQ(center->history().size(), 1);
+    QSignalSpy changes(center.get(), &RemovalCenter::historyChanged);
+    center->clearHistory();
+    EXPECT_TRUE(center->history().isEmpty());
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_TRUE(HistoryFile::load(historyFile()).entries.isEmpty());
+}
+
+} // namespace

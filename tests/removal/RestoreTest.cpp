@@ -1,0 +1,120 @@
+#include "platform/FileRemoval.h"
+#include "platform/Trash.h"
+#include "removal/HistoryFile.h"
+#include "removal/RemovalHistory.h"
+#include "RemovalTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace {
+
+class RestoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { home.becomeHome(); }
+
+    // Moves the file to the Trash as the ordinary pass does and records it.
+    HistoryEntry trash(const QString& path)
+    {
+        const Trash::Result moved = Trash::moveToTrash(path);
+        EXPECT_TRUE(moved.ok()) << path.toStdString();
+        HistoryEntry entry = HistoryEntry::ofRemoval(planItem(path, 5), QStringLiteral("Cleanup"), moved.path);
+        history.record({entry});
+        return entry;
+    }
+
+    void emptyTrash()
+    {
+        for (const QString& folder : {Trash::filesFolder(), Trash::infoFolder()}) {
+            for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+                FileRemoval::removePermanently(folder + u'/' + name);
+        }
+    }
+
+    TestDir home;
+    TestDir tree;
+    RemovalHistory history{home.path("history.json")};
+};
+
+TEST_F(RestoreTest, PutsTheItemBackRecreatingItsFolders)
+{
+    const QString original = tree.createFile("deep/er/report.txt", 5);
+    const HistoryEntry entry = trash(original);
+    QDir(tree.path("deep")).removeRecursively();
+    EXPECT_TRUE(entry.canRestore());
+
+    EXPECT_EQ(history.restore(entry), std::nullopt);
+    EXPECT_TRUE(existsOnDisk(original));
+    EXPECT_FALSE(existsOnDisk(*entry.trashedPath));
+    EXPECT_TRUE(history.entries().first().restored);
+    EXPECT_FALSE(history.entries().first().canRestore());
+    EXPECT_TRUE(HistoryFile::load(home.path("history.json")).entries.first().restored);
+
+    QFile::remove(original);
+    const std::optional<QString> again = history.restore(entry);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->contains("No such file")) << again->toStdString();
+}
+
+TEST_F(RestoreTest, RefusesAnOccupiedTarget)
+{
+    const QString original = tree.createFile("report.txt", 5);
+    const HistoryEntry entry = trash(original);
+    tree.createFile("report.txt", QByteArray("new"));
+    EXPECT_FALSE(entry.canRestore());
+
+    const std::optional<QString> failure = history.restore(entry);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->contains("File exists")) << failure->toStdString();
+    EXPECT_TRUE(existsOnDisk(*entry.trashedPath));
+    EXPECT_FALSE(history.entries().first().restored);
+    QFile kept(original);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "new");
+}
+
+TEST_F(RestoreTest, RefusesAnotherItemThatTookTheTrashNameLater)
+{
+    const QString first = tree.createFile("a/report.txt", 5);
+    const HistoryEntry old = trash(first);
+    emptyTrash();
+    // Inodes are reused at once; the info file's deletion date (whole seconds) tells
+    // the two apart once the clock has moved on.
+    const qint64 then = QDateTime::currentSecsSinceEpoch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QDateTime::currentSecsSinceEpoch() != then; }, 2000));
+    const QString second = tree.createFile("b/report.txt", 9);
+    const HistoryEntry newer = trash(second);
+    ASSERT_EQ(old.trashedPath, newer.trashedPath);
+
+    EXPECT_FALSE(old.canRestore());
+    const std::optional<QString> failure = history.restore(old);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->contains("no longer holds")) << failure->toStdString();
+    EXPECT_FALSE(existsOnDisk(first));
+    EXPECT_TRUE(existsOnDisk(*newer.trashedPath));
+
+    HistoryEntry unknown = old; // an entry that never said which item it moved
+    unknown.trashedItem.reset();
+    EXPECT_FALSE(unknown.canRestore());
+
+    EXPECT_TRUE(newer.canRestore());
+    EXPECT_EQ(history.restore(newer), std::nullopt);
+    EXPECT_TRUE(existsOnDisk(second));
+}
+
+TEST_F(RestoreTest, NothingToRestore)
+{
+    const HistoryEntry deleted = HistoryEntry::ofRemoval(planItem(tree.path("gone")), "Cleanup", {});
+    history.record({deleted});
+    EXPECT_EQ(history.restore(deleted), QStringLiteral("Nothing to restore."));
+    EXPECT_FALSE(deleted.canRestore());
+
+    const HistoryEntry cleared = trash(tree.createFile("x.txt"));
+    history.clear();
+    EXPECT_EQ(history.restore(cleared), QStringLiteral("Nothing to restore."));
+    EXPECT_TRUE(existsOnDisk(*cleared.trashedPath)); // clearing leaves the Trash alone
+}
+
+} // namespace
