@@ -13,21 +13,11 @@ namespace FootprintReport {
 
 namespace {
 
+// The kind's label, with ", password" for the kinds that need it.
 QString kindLabel(Footprint::Kind kind)
 {
-    switch (kind) {
-    case Footprint::Kind::userFile:
-        return QStringLiteral("Your Library");
-    case Footprint::Kind::systemFile:
-        return QStringLiteral("System, password");
-    case Footprint::Kind::daemon:
-        return QStringLiteral("Background service, password");
-    case Footprint::Kind::systemAgent:
-        return QStringLiteral("Login agent, password");
-    case Footprint::Kind::userAgent:
-        return QStringLiteral("Login agent");
-    }
-    return {};
+    return Footprint::label(kind)
+           + (Footprint::needsPassword(kind) ? QStringLiteral(", password") : QString());
 }
 
 bool isWritableByUser(const QString& path)

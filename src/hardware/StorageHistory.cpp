@@ -181,10 +181,9 @@ void StorageHistory::checkLowDisk(qint64 free)
     postAlert(free, gigabytes);
 }
 
+// The notifier itself does nothing when no notification service is there.
 void StorageHistory::postAlert(qint64 free, qint64 thresholdGB)
 {
-    if (!m_notifier->isAvailable())
-        return;
     const QString body = QStringLiteral("Only ") + formatBytes(free)
                          + QStringLiteral(" left on your startup disk (alert threshold ")
                          + QString::number(thresholdGB)

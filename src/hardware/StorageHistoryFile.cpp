@@ -25,7 +25,8 @@ std::optional<QDateTime> decodeDate(const QJsonValue& value)
     return date.toUTC();
 }
 
-// Integers only: 1.5 or 1e3 is a value of the wrong type.
+// Integers only: 1.5 is a value of the wrong type. (Forms such as 1e3 or 1.0, which
+// the JSON reader turns into integers, are refused by writtenAsIntegers.)
 std::optional<qint64> decodeInteger(const QJsonValue& value)
 {
     const QVariant number = value.toVariant();
@@ -45,6 +46,43 @@ std::optional<StorageHistory::Sample> decodeSample(const QJsonValue& value)
     if (!date || !free || !total)
         return std::nullopt;
     return StorageHistory::Sample{*date, *free, *total};
+}
+
+bool isNumberCharacter(char c)
+{
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// Whether every number given for "free" or "total" in the JSON text is written as a
+// plain integer, without a fraction or an exponent. Reads the text as tokens: strings
+// (with their escapes) are skipped whole, and a string followed by ':' is the key of
+// the value after it.
+bool writtenAsIntegers(const QByteArray& json)
+{
+    QByteArray lastString;
+    QByteArray key;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json.at(i);
+        if (c == '"') {
+            const qsizetype start = ++i;
+            while (i < json.size() && json.at(i) != '"')
+                i += json.at(i) == '\\' ? 2 : 1;
+            lastString = json.mid(start, i - start);
+        } else if (c == ':') {
+            key = lastString;
+        } else if (c == ',' || c == '{' || c == '[') {
+            key.clear();
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            const qsizetype start = i;
+            while (i + 1 < json.size() && isNumberCharacter(json.at(i + 1)))
+                ++i;
+            const QByteArray number = json.mid(start, i - start + 1);
+            const bool counted = key == "free" || key == "total";
+            if (counted && (number.contains('.') || number.contains('e') || number.contains('E')))
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -67,7 +105,7 @@ std::optional<QList<StorageHistory::Sample>> decode(const QByteArray& bytes)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
+    if (error.error != QJsonParseError::NoError || !document.isArray() || !writtenAsIntegers(bytes))
         return std::nullopt;
     QList<StorageHistory::Sample> samples;
     for (const QJsonValue& value : document.array()) {

@@ -1,5 +1,7 @@
 #include "platform/AdminRunner.h"
 
+#include "platform/ChildProcess.h"
+
 #include <QMutex>
 #include <QProcess>
 
@@ -15,22 +17,16 @@ Runner injectedRunner;
 Result runProcess(const QString& program, const QStringList& args, bool prompted)
 {
     QProcess process;
-    process.start(program, args);
-    if (!process.waitForStarted(-1)) {
-        Result failed;
-        failed.stdErr = QStringLiteral("Couldn't start %1: %2").arg(program, process.errorString().simplified());
-        failed.prompted = false;
-        return failed;
-    }
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
-
+    const ChildProcess::Ending ending = ChildProcess::run(process, program, args);
     Result result;
-    result.status = process.exitStatus() == QProcess::CrashExit ? 128 + process.exitCode()
-                                                                 : process.exitCode();
+    result.status = ending.status;
+    result.prompted = ending.started() && prompted;
+    if (!ending.started()) {
+        result.stdErr = ending.failure;
+        return result;
+    }
     result.stdOut = QString::fromUtf8(process.readAllStandardOutput());
     result.stdErr = QString::fromUtf8(process.readAllStandardError());
-    result.prompted = prompted;
     return result;
 }
 

@@ -20,7 +20,11 @@ void openParentFolder(const QString& path)
 
 void reveal(const QString& path)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    reveal(path, QDBusConnection::sessionBus());
+}
+
+void reveal(const QString& path, const QDBusConnection& bus)
+{
     if (!bus.isConnected()) {
         openParentFolder(path);
         return;

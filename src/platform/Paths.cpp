@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include "util/StandardPath.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -10,10 +12,14 @@ QString home()
     return QDir::homePath();
 }
 
+QString dataHome()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
 QString dataFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QStringLiteral("/Brimstack");
+    return dataHome() + QStringLiteral("/Brimstack");
 }
 
 QString underSysroot(const QString& absolutePath)
@@ -21,7 +27,9 @@ QString underSysroot(const QString& absolutePath)
     const QString root = qEnvironmentVariable("BRIMSTACK_SYSROOT");
     if (root.isEmpty() || !absolutePath.startsWith(u'/'))
         return absolutePath;
-    return QDir::cleanPath(root + absolutePath);
+    // Standardized first, so that no ".." climbs out of the root.
+    const QString standardized = standardizedPath(absolutePath);
+    return standardized.isEmpty() ? QString() : QDir::cleanPath(root + standardized);
 }
 
 } // namespace Paths

@@ -8,6 +8,9 @@ namespace Paths {
 // The user's home folder; follows $HOME on every call.
 QString home();
 
+// The user's data folder ($XDG_DATA_HOME, default ~/.local/share).
+QString dataHome();
+
 // Brimstack's own data folder (~/.local/share/Brimstack), created on demand by writers.
 QString dataFolder();
 

@@ -50,20 +50,6 @@ std::optional<StatFields> parseStat(const QByteArray& text)
     return stat;
 }
 
-QString executablePath(const QString& processFolder)
-{
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink(QFile::encodeName(processFolder + QStringLiteral("/exe")).constData(),
-                                      buffer, sizeof buffer);
-    if (length <= 0)
-        return {};
-    QString path = QFile::decodeName(QByteArray(buffer, length));
-    const QString deleted = QStringLiteral(" (deleted)");
-    if (path.endsWith(deleted))
-        path.chop(deleted.size());
-    return path;
-}
-
 QString userName(uid_t uid)
 {
     passwd entry;
@@ -147,6 +133,17 @@ QList<int> processIds(const QString& procRoot)
     return pids;
 }
 
+// As ps prints names: a control character (a line feed, say) shows as '?', so no
+// name can add a line or a column of its own.
+QString printable(QString text)
+{
+    for (QChar& c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = u'?';
+    }
+    return text;
+}
+
 QString column(const Process& process, const QString& name)
 {
     if (name == u"pid")
@@ -156,13 +153,27 @@ QString column(const Process& process, const QString& name)
     if (name == u"rss")
         return QString::number(process.residentBytes / 1024).rightJustified(6);
     if (name == u"user")
-        return process.user;
+        return printable(process.user);
     if (name == u"comm")
-        return process.path;
+        return printable(process.path);
     return QStringLiteral("-");
 }
 
 } // namespace
+
+QString executablePath(const QString& processFolder)
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(QFile::encodeName(processFolder + QStringLiteral("/exe")).constData(),
+                                      buffer, sizeof buffer);
+    if (length <= 0)
+        return {};
+    QString path = QFile::decodeName(QByteArray(buffer, length));
+    const QString deleted = QStringLiteral(" (deleted)");
+    if (path.endsWith(deleted))
+        path.chop(deleted.size());
+    return path;
+}
 
 QList<Process> list(const QString& procRoot)
 {

@@ -21,9 +21,15 @@ struct Process
 // All processes that can be read, by pid; `procRoot` lets tests point at a fixture tree.
 QList<Process> list(const QString& procRoot = QStringLiteral("/proc"));
 
+// The executable of the process whose /proc folder is given ("/proc/self", say): the
+// target of its exe link, without the " (deleted)" the kernel adds once the file has
+// been replaced or removed; empty when the link cannot be read.
+QString executablePath(const QString& processFolder);
+
 // The text `ps -axo FORMAT` prints for those records, one line each, for the columns
 // pid, pcpu, rss (KiB), user and comm (the full executable path, as macOS ps prints
-// it), e.g. "pid=,pcpu=,rss=,user=,comm=".
+// it), e.g. "pid=,pcpu=,rss=,user=,comm=". Control characters in user and comm are
+// written as '?', as ps does.
 QString asPsText(const QList<Process>& processes,
                  const QString& format = QStringLiteral("pid=,user=,comm="));
 

@@ -20,6 +20,10 @@ struct PlistFree
 };
 using PlistPtr = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistFree>;
 
+// Larger than any real property list (an application's Info.plist is a few hundred
+// KB at most); not even read.
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
 // Property-list dates count seconds from 1 January 2001, UTC.
 QDateTime referenceDate()
 {
@@ -33,16 +37,21 @@ QString takeString(char* text)
     return result;
 }
 
-QVariant toVariant(plist_t node);
+// Deeper nesting than any real property list; a deeper one is refused whole rather
+// than converted with a stack that grows with it.
+constexpr int kMaxDepth = 256;
 
-QVariantMap dictionaryToVariant(plist_t node)
+std::optional<QVariant> toVariant(plist_t node, int depth);
+
+std::optional<QVariant> dictionaryToVariant(plist_t node, int depth)
 {
     QVariantMap map;
     plist_dict_iter iter = nullptr;
     plist_dict_new_iter(node, &iter);
     if (!iter)
         return map;
-    for (;;) {
+    bool complete = true;
+    while (complete) {
         char* key = nullptr;
         plist_t value = nullptr;
         plist_dict_next_item(node, iter, &key, &value);
@@ -50,28 +59,32 @@ QVariantMap dictionaryToVariant(plist_t node)
             std::free(key);
             break;
         }
-        map.insert(takeString(key), toVariant(value));
+        const QString name = takeString(key);
+        std::optional<QVariant> converted = toVariant(value, depth);
+        if (converted)
+            map.insert(name, *converted);
+        complete = converted.has_value();
     }
     std::free(iter);
-    return map;
+    return complete ? std::optional<QVariant>(map) : std::nullopt;
 }
 
-QVariantList arrayToVariant(plist_t node)
+std::optional<QVariant> arrayToVariant(plist_t node, int depth)
 {
     QVariantList list;
     const uint32_t count = plist_array_get_size(node);
-    for (uint32_t i = 0; i < count; ++i)
-        list.append(toVariant(plist_array_get_item(node, i)));
+    for (uint32_t i = 0; i < count; ++i) {
+        std::optional<QVariant> converted = toVariant(plist_array_get_item(node, i), depth);
+        if (!converted)
+            return std::nullopt;
+        list.append(*converted);
+    }
     return list;
 }
 
-QVariant toVariant(plist_t node)
+QVariant scalarToVariant(plist_t node)
 {
     switch (plist_get_node_type(node)) {
-    case PLIST_DICT:
-        return dictionaryToVariant(node);
-    case PLIST_ARRAY:
-        return arrayToVariant(node);
     case PLIST_STRING: {
         char* text = nullptr;
         plist_get_string_val(node, &text);
@@ -118,6 +131,20 @@ QVariant toVariant(plist_t node)
     }
     default:
         return {};
+    }
+}
+
+// `node` inside `depth` containers; nothing when containers nest more than kMaxDepth
+// deep.
+std::optional<QVariant> toVariant(plist_t node, int depth)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_DICT:
+        return depth < kMaxDepth ? dictionaryToVariant(node, depth + 1) : std::nullopt;
+    case PLIST_ARRAY:
+        return depth < kMaxDepth ? arrayToVariant(node, depth + 1) : std::nullopt;
+    default:
+        return scalarToVariant(node);
     }
 }
 
@@ -194,7 +221,7 @@ std::optional<QVariant> parse(const QByteArray& bytes)
     if (!root)
         return std::nullopt;
     const PlistPtr owner(root);
-    return toVariant(root);
+    return toVariant(root, 0);
 }
 
 std::optional<QVariant> read(const QString& path)
@@ -203,9 +230,13 @@ std::optional<QVariant> read(const QString& path)
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
         return std::nullopt;
-    return parse(file.readAll());
+    // Read one byte past the limit, in case the file grew since it was opened.
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes)
+        return std::nullopt;
+    return parse(bytes);
 }
 
 QVariantMap readDictionary(const QString& path)

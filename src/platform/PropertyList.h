@@ -13,11 +13,13 @@ namespace PropertyList {
 
 enum class Format { Xml, Binary };
 
-// The property list in `bytes`; nothing when it cannot be parsed.
+// The property list in `bytes`; nothing when it cannot be parsed or its arrays and
+// dictionaries nest more than 256 deep.
 std::optional<QVariant> parse(const QByteArray& bytes);
 
 // The property list in the regular file at `path` (links followed); nothing when the
-// file is missing, not a regular file, unreadable or not a property list.
+// file is missing, not a regular file, unreadable, larger than 4 MiB or not a
+// property list.
 std::optional<QVariant> read(const QString& path);
 
 // The top-level dictionary of the file at `path`; empty when it cannot be read or

@@ -1,13 +1,14 @@
 #include "platform/Trash.h"
 
+#include "platform/NoReplaceMove.h"
+#include "platform/Paths.h"
+#include "util/StandardPath.h"
+
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,35 +52,9 @@ int makeTrashFolders()
     return 0;
 }
 
-// Renames without ever replacing what is at `to`: EEXIST when it is taken.
-int moveWithoutReplacing(const QString& from, const QString& to)
-{
-    const QByteArray source = encoded(from);
-    const QByteArray target = encoded(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-
-    // The file system cannot rename without replacing. A hard link never replaces;
-    // folders cannot be linked, so they are checked just before the rename.
-    struct stat st;
-    if (::lstat(source.constData(), &st) != 0)
-        return errno;
-    if (!S_ISDIR(st.st_mode)) {
-        if (::link(source.constData(), target.constData()) != 0)
-            return errno;
-        return ::unlink(source.constData()) == 0 ? 0 : errno;
-    }
-    if (exists(to))
-        return EEXIST;
-    return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
-}
-
 QByteArray infoText(const QString& originalPath)
 {
-    const QString absolute = QDir::cleanPath(QFileInfo(originalPath).absoluteFilePath());
-    return "[Trash Info]\nPath=" + encoded(absolute).toPercentEncoding("/")
+    return "[Trash Info]\nPath=" + encoded(standardizedPath(originalPath)).toPercentEncoding("/")
            + "\nDeletionDate="
            + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1()
            + "\n";
@@ -126,7 +101,7 @@ bool isPlainName(const QString& name)
 // Creates exactly the info file of `name`; 0 or an errno (EEXIST when the name is taken).
 int tryReserve(const QString& originalPath, const QString& name, Reservation* reservation)
 {
-    if (!isPlainName(name))
+    if (!isPlainName(name) || standardizedPath(originalPath).isEmpty())
         return EINVAL;
     if (const int error = makeTrashFolders())
         return error;
@@ -162,8 +137,7 @@ Result reserveFreeName(const QString& originalPath, bool isFolder)
 
 QString folder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QStringLiteral("/Trash");
+    return Paths::dataHome() + QStringLiteral("/Trash");
 }
 
 QString filesFolder()
@@ -178,8 +152,8 @@ QString infoFolder()
 
 Result moveToTrash(const QString& path)
 {
-    const QString original = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (original == u"/")
+    const QString original = standardizedPath(path);
+    if (original.isEmpty() || original == u"/")
         return {{}, EINVAL};
     struct stat st;
     if (::lstat(encoded(original).constData(), &st) != 0)
@@ -187,7 +161,7 @@ Result moveToTrash(const QString& path)
     const Result reserved = reserveFreeName(original, S_ISDIR(st.st_mode));
     if (!reserved.ok())
         return reserved;
-    if (const int error = moveWithoutReplacing(original, reserved.path)) {
+    if (const int error = NoReplaceMove::move(encoded(original), encoded(reserved.path))) {
         release({reserved.path, infoPathFor(reserved.path)});
         return {{}, error};
     }
@@ -196,19 +170,22 @@ Result moveToTrash(const QString& path)
 
 Result restore(const QString& trashedPath, const QString& originalPath)
 {
-    const QString target = QDir::cleanPath(QFileInfo(originalPath).absoluteFilePath());
-    if (!exists(trashedPath))
+    // Only what lies directly in files/ was trashed; anything else is no trashed item.
+    const QString info = infoPathFor(trashedPath);
+    const QString source = standardizedPath(trashedPath);
+    const QString target = standardizedPath(originalPath);
+    if (info.isEmpty() || target.isEmpty())
+        return {{}, EINVAL};
+    if (!exists(source))
         return {{}, ENOENT};
     if (exists(target))
         return {{}, EEXIST};
     if (const int error = makeFolders(QFileInfo(target).path(), 0777))
         return {{}, error};
-    if (const int error = moveWithoutReplacing(trashedPath, target))
+    if (const int error = NoReplaceMove::move(encoded(source), encoded(target)))
         return {{}, error};
 
-    const QString info = infoPathFor(trashedPath);
-    if (!info.isEmpty())
-        ::unlink(encoded(info).constData());
+    ::unlink(encoded(info).constData());
     return {target, 0};
 }
 
@@ -227,8 +204,11 @@ void release(const Reservation& reservation)
 
 QString infoPathFor(const QString& trashedPath)
 {
-    const QFileInfo item(QDir::cleanPath(trashedPath));
-    if (QDir::cleanPath(item.path()) != QDir::cleanPath(filesFolder()) || !isPlainName(item.fileName()))
+    const QString standardized = standardizedPath(trashedPath);
+    if (standardized.isEmpty())
+        return {};
+    const QFileInfo item(standardized);
+    if (item.path() != standardizedPath(filesFolder()) || !isPlainName(item.fileName()))
         return {};
     return infoPathForName(item.fileName());
 }

@@ -22,10 +22,11 @@ struct Result
 
 // Moves the item (file, folder or link; links are moved, never followed) into the
 // Trash under a free name and writes its info file. Never copies across file systems.
+// EINVAL for "/" and for a path that names no file (one holding a NUL).
 Result moveToTrash(const QString& path);
 
 // Moves a trashed item back to `originalPath` without replacing anything there,
-// then removes its info file.
+// then removes its info file. EINVAL unless `trashedPath` lies directly in files/.
 Result restore(const QString& trashedPath, const QString& originalPath);
 
 // A name reserved in the Trash for a move done by someone else (the administrator

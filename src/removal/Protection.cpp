@@ -1,10 +1,9 @@
 #include "removal/Protection.h"
 
+#include "platform/ProcessList.h"
 #include "platform/Trash.h"
 #include "util/FS.h"
 #include "util/StandardPath.h"
-
-#include <QFileInfo>
 
 #include <mutex>
 
@@ -36,11 +35,10 @@ const QStringList& homeRootNames()
 }
 
 // Read once: the binary does not move while it runs, and the first use may come
-// from several threads at once.
+// from several threads at once. A rebuild that replaced the file still names it.
 const QString& runningExecutablePath()
 {
-    static const QString path =
-        standardizedPath(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+    static const QString path = standardizedPath(ProcessList::executablePath(QStringLiteral("/proc/self")));
     return path;
 }
 
@@ -84,7 +82,8 @@ const QStringList& lockedPrefixes()
 bool isLocked(const QString& path)
 {
     const QString standardized = standardizedPath(path);
-    if (lockedRoots().contains(standardized))
+    // A path that names no file (empty, or holding a NUL) is never removable.
+    if (standardized.isEmpty() || lockedRoots().contains(standardized))
         return true;
     for (const QString& prefix : lockedPrefixes()) {
         if (isPathWithin(standardized, prefix))

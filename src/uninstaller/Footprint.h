@@ -15,6 +15,11 @@ struct Footprint
         userAgent,   // ~/Library/LaunchAgents
     };
 
+    // The kind's label as the user reads it ("Your Library", "Login agent", …).
+    static QString label(Kind kind);
+    // Whether removing items of this kind needs the administrator password.
+    static bool needsPassword(Kind kind);
+
     QUuid id;         // fresh at each search: valid only for the list it came with
     QString url;      // the file or folder
     qint64 size = 0;  // bytes on disk, measured when found

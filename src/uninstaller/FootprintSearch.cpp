@@ -6,7 +6,6 @@
 #include "util/FS.h"
 #include "util/StandardPath.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -41,11 +40,12 @@ constexpr FolderRow kSystemFolders[] = {
     {"/Library/Logs", true},
 };
 
-// Direct children, hidden entries and dangling links included, in listing order.
+// Direct children, hidden entries and dangling links included, in listing order;
+// a child whose name does not survive decoding is left out, as its text names
+// another file or none.
 QStringList childrenOf(const QString& folder)
 {
-    const QStringList names = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QStringList names = FS::childNames(folder);
     QStringList paths;
     paths.reserve(names.size());
     for (const QString& name : names)
@@ -59,8 +59,8 @@ QString baseName(const QString& path)
 }
 
 // The executable a launchd property list runs: "Program", else the first element of
-// "ProgramArguments"; with "." and ".." resolved, so a path cannot name one folder
-// and lie in another.
+// "ProgramArguments"; standardized, so a path cannot name one folder and lie in
+// another. A relative path runs nothing of a bundle's: empty.
 QString launchTarget(const QVariantMap& plist)
 {
     const QVariant program = plist.value(QStringLiteral("Program"));
@@ -75,7 +75,7 @@ QString launchTarget(const QVariantMap& plist)
         if (!arguments.isEmpty() && allText)
             target = arguments.first().toString();
     }
-    return target.isEmpty() ? target : QDir::cleanPath(target);
+    return target.startsWith(u'/') ? standardizedPath(target) : QString();
 }
 
 // A helper tool is a file directly inside the helper folder, never something a

@@ -6,7 +6,6 @@
 #include "util/StandardPath.h"
 #include "util/Text.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <limits>
@@ -58,8 +57,9 @@ QString UninstallerModel::ownBundleID()
 
 std::optional<AppInfo> UninstallerModel::info(const QString& url)
 {
-    const QFileInfo bundle(QDir::cleanPath(url));
-    if (!isBundle(bundle))
+    const QString path = standardizedPath(url);
+    const QFileInfo bundle(path);
+    if (path.isEmpty() || !isBundle(bundle))
         return std::nullopt;
     const QVariantMap plist =
         PropertyList::readDictionary(bundle.filePath() + QStringLiteral("/Contents/Info.plist"));

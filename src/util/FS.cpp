@@ -29,7 +29,7 @@ qint64 blockBytes(const struct stat& st)
 // is never followed, whatever races with the walk. Only entries whose type the
 // directory does not tell (DT_UNKNOWN) or that are regular files are stat'ed.
 // Unreadable folders add nothing and the walk goes on. One descriptor stays open
-// per level of depth.
+// per level of depth; running out of descriptors undercounts what lies deeper.
 qint64 sumDirectory(int dirFd)
 {
     DIR* dir = ::fdopendir(dirFd);
@@ -97,6 +97,9 @@ QString home()
 
 qint64 allocatedSize(const QString& path)
 {
+    // The system would read a path only up to a NUL: such a path names no file.
+    if (path.contains(QChar(u'\0')))
+        return 0;
     const QByteArray native = QFile::encodeName(path);
     struct stat st;
     if (native.isEmpty() || ::lstat(native.constData(), &st) != 0)
@@ -107,6 +110,28 @@ qint64 allocatedSize(const QString& path)
         return blockBytes(st);
     const int fd = ::open(native.constData(), kDirOpenFlags);
     return fd < 0 ? 0 : sumDirectory(fd);
+}
+
+bool isFaithfulName(const QByteArray& raw)
+{
+    return QFile::encodeName(QFile::decodeName(raw)) == raw;
+}
+
+QStringList childNames(const QString& folder)
+{
+    QStringList names;
+    if (folder.contains(QChar(u'\0')))
+        return names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray raw(entry->d_name);
+        if (raw != "." && raw != ".." && isFaithfulName(raw))
+            names.append(QFile::decodeName(raw));
+    }
+    ::closedir(dir);
+    return names;
 }
 
 bool hasPackageExtension(const QString& name)

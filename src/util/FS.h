@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // File-system helpers shared by every module.
 namespace FS {
@@ -10,8 +12,19 @@ QString home();
 
 // On-disk bytes of a file, or of a whole folder or package; links are never
 // followed and count nothing; a hard-linked file counts once per link met;
-// unreadable entries count 0. 0 on any failure.
+// unreadable entries count 0. 0 on any failure, and for a path holding a NUL.
 qint64 allocatedSize(const QString& path);
+
+// Whether a file name as the system stores it (bytes) reads back to the same bytes
+// once decoded. A name that is no valid UTF-8 decodes with U+FFFD in place of its
+// bad bytes, so it cannot be named again from its text, and acting on that text would
+// reach another file or none: listings skip such names.
+bool isFaithfulName(const QByteArray& raw);
+
+// The names in `folder` (hidden ones included, no "." or ".."), in the order the
+// folder lists them, without the names that are not faithful; empty when it cannot
+// be read.
+QStringList childNames(const QString& folder);
 
 // A directory whose lower-cased extension is a bundle extension (app, bundle, …).
 bool isPackage(const QString& path);

@@ -1,5 +1,6 @@
 #include "app/FootprintReport.h"
 
+#include "support/Forked.h"
 #include "uninstaller/AppFixture.h"
 #include "util/FS.h"
 #include "util/Text.h"
@@ -11,6 +12,8 @@
 
 #include <pwd.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace {
 
@@ -54,7 +57,7 @@ struct RunResult
     QString output;
 };
 
-RunResult runBrimstack(AppFixture& fixture, const QStringList& arguments)
+QProcessEnvironment brimstackEnvironment(AppFixture& fixture)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME",
@@ -62,15 +65,58 @@ RunResult runBrimstack(AppFixture& fixture, const QStringList& arguments)
         environment.remove(QString::fromLatin1(name));
     environment.insert("HOME", fixture.home().path());
     environment.insert("BRIMSTACK_SYSROOT", fixture.sysroot().path());
+    return environment;
+}
 
+RunResult runBrimstack(AppFixture& fixture, const QStringList& arguments)
+{
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(brimstackEnvironment(fixture));
     process.setWorkingDirectory(fixture.home().path());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(qEnvironmentVariable("BRIMSTACK_BIN"), arguments);
     if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+}
+
+// The same without root rights (see runUnprivileged), with the fixture handed over to
+// the user it runs as; its output goes through a file.
+RunResult runBrimstackUnprivileged(AppFixture& fixture, const QStringList& arguments)
+{
+    handToUnprivileged(fixture.home().path());
+    handToUnprivileged(fixture.sysroot().path());
+    TestDir outputFolder;
+    QFile output(outputFolder.path("output.txt"));
+    if (!output.open(QIODevice::WriteOnly))
+        return {};
+
+    // Everything exec needs is made before the fork.
+    QByteArrayList argumentBytes{QFile::encodeName(qEnvironmentVariable("BRIMSTACK_BIN"))};
+    for (const QString& argument : arguments)
+        argumentBytes.append(argument.toUtf8());
+    QByteArrayList environmentBytes;
+    for (const QString& entry : brimstackEnvironment(fixture).toStringList())
+        environmentBytes.append(entry.toUtf8());
+    const auto pointers = [](QByteArrayList& list) {
+        std::vector<char*> result;
+        for (QByteArray& bytes : list)
+            result.push_back(bytes.data());
+        result.push_back(nullptr);
+        return result;
+    };
+    std::vector<char*> argv = pointers(argumentBytes);
+    std::vector<char*> envp = pointers(environmentBytes);
+    const QByteArray workingFolder = QFile::encodeName(fixture.home().path());
+
+    const int status = runUnprivileged([&] {
+        if (::dup2(output.handle(), STDOUT_FILENO) < 0 || ::chdir(workingFolder.constData()) != 0)
+            return 126;
+        ::execve(argv[0], argv.data(), envp.data());
+        return 127;
+    });
+    output.close();
+    return {status, QString::fromUtf8(TestDir::readAll(output.fileName()))};
 }
 
 QString userName()
@@ -157,16 +203,18 @@ TEST_F(FootprintCommandTest, RunsBeforeTheCaptureModeAndEndsTheProcess)
 
 TEST_F(FootprintCommandTest, ReportsABundleTheUserCannotWrite)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write anything";
     const QString bundle =
         fixture.createBundle("Applications/Locked.app", AppFixture::bundleInfo("org.example.locked"));
+    const QString open = fixture.createBundle("Applications/Open.app", AppFixture::bundleInfo("org.example.open"));
     QFile::setPermissions(bundle, QFile::ReadOwner | QFile::ExeOwner);
 
-    const RunResult result = runBrimstack(fixture, {"--footprint", bundle});
+    const RunResult locked = runBrimstackUnprivileged(fixture, {"--footprint", bundle});
+    const RunResult writable = runBrimstackUnprivileged(fixture, {"--footprint", open});
     QFile::setPermissions(bundle, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    EXPECT_EQ(result.output, "App: Locked org.example.locked writable=false\n");
+    EXPECT_EQ(locked.exitCode, 0);
+    EXPECT_EQ(locked.output, "App: Locked org.example.locked writable=false\n");
+    EXPECT_EQ(writable.output, "App: Open org.example.open writable=true\n");
 }
 
 } // namespace

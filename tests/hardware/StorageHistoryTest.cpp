@@ -22,6 +22,7 @@ struct Posted
     QString identifier, title, body;
 };
 
+// Posts only while a service is available, as the real notifier does.
 class FakeNotifier : public Notifier
 {
 public:
@@ -32,7 +33,8 @@ public:
     bool isAvailable() const override { return available; }
     void post(const QString& identifier, const QString& title, const QString& body) override
     {
-        posted.append({identifier, title, body});
+        if (isAvailable())
+            posted.append({identifier, title, body});
     }
 
     bool available = true;
@@ -266,6 +268,32 @@ TEST_F(StorageHistoryTest, StampsTheThrottleEvenWhenNotificationsAreUnavailable)
                      double(kStart.toSecsSinceEpoch()));
 }
 
+// The real notifier as if a service were there, counting how often it is asked
+// whether one is (each time blocking calls on the bus, on the main thread).
+class CountingNotifier : public Notifier
+{
+public:
+    CountingNotifier()
+        : Notifier(QDBusConnection(QStringLiteral("no bus")))
+    {
+    }
+    bool isAvailable() const override
+    {
+        ++asked;
+        return true;
+    }
+    mutable int asked = 0;
+};
+
+TEST_F(StorageHistoryTest, AsksForTheNotificationServiceOncePerAlert)
+{
+    CountingNotifier counting;
+    StorageHistory alerting([this] { return now; },
+                            [] { return std::optional(StorageHistory::Space{kGB, kTotal}); }, &counting);
+    alerting.start();
+    EXPECT_EQ(counting.asked, 1);
+}
+
 TEST_F(StorageHistoryTest, LastDaysIncludesTheBoundary)
 {
     const QString boundary = kStart.addSecs(-30 * 86'400).toString(Qt::ISODate);
@@ -305,6 +333,19 @@ INSTANTIATE_TEST_SUITE_P(
                       R"([{"date":"2024-03-01T11:00:00.500Z","free":1,"total":2}])",
                       R"([{"date":"2024-03-01 11:00:00","free":1,"total":2}])",
                       R"([{"date":"2024-03-01T11:00:00Z","free":1.5,"total":2}])",
-                      R"([{"date":"2024-03-01T11:00:00Z","free":"1","total":2}])"));
+                      R"([{"date":"2024-03-01T11:00:00Z","free":"1","total":2}])",
+                      // integers only, also where the value would be whole
+                      R"([{"date":"2024-03-01T11:00:00Z","free":1e3,"total":2}])",
+                      R"([{"date":"2024-03-01T11:00:00Z","free":1,"total":2.0}])",
+                      R"([{"date":"2024-03-01T11:00:00Z", "total" : 2E1, "free":1}])"));
+
+TEST_F(StorageHistoryTest, OtherKeysMayHoldAnyNumber)
+{
+    writeFile(R"([{"note":"free: 1e3","scale":1e3,"date":"2024-03-01T11:00:00Z","free":-1,"total":2,"x":0.5}])");
+    now = kStart.addSecs(-1'800); // too soon for a new sample
+    history.start();
+    EXPECT_EQ(history.samples().size(), 1);
+    EXPECT_FALSE(QFile::exists(StorageHistory::filePath() + ".corrupt-20240301T113000Z"));
+}
 
 } // namespace

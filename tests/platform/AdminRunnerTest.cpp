@@ -41,8 +41,6 @@ TEST_F(AdminRunnerTest, RealShellGetsTheScriptAsOneArgument)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "would show the password prompt";
-    AdminRunner::setRunner([](const QString&) { return AdminRunner::Result{99, {}, {}}; });
-    AdminRunner::setRunner({});
 
     const AdminRunner::Result result =
         AdminRunner::run(QStringLiteral("printf '%s' \"a\\\"b\\\\c\" 'd'\\''e'; echo err >&2; exit 7"));

@@ -1,24 +1,94 @@
 #include "platform/Desktop.h"
 
+#include "support/PrivateBus.h"
 #include "support/TestDir.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QTest>
+#include <QUrl>
 
 namespace {
 
-// Without a session bus these fall back quietly; what matters is that nothing breaks.
-TEST(DesktopTest, ServicesDoNotFailWithoutASession)
+// Receives what the desktop would open with its default application.
+class OpenedUrls : public QObject
 {
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+// Stands in for the desktop's file manager.
+class FakeFileManager : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    QStringList shown;
+
+public slots:
+    void ShowItems(const QStringList& uris, const QString&) { shown += uris; }
+};
+
+class DesktopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QDesktopServices::setUrlHandler("file", &opened, "open"); }
+    void TearDown() override { QDesktopServices::unsetUrlHandler("file"); }
+
+    OpenedUrls opened;
     TestDir dir;
-    const QString file = dir.createFile("shown.txt", 1);
-    Desktop::reveal(file);
-    Desktop::reveal(dir.path("missing/item"));
-    Desktop::openSettingsPane("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles");
-    QCoreApplication::processEvents();
-    SUCCEED();
+    const QString file = dir.createFile("folder/shown.txt", 1);
+    const QUrl parentFolder = QUrl::fromLocalFile(dir.path("folder"));
+};
+
+TEST_F(DesktopTest, WithoutABusRevealOpensTheParentFolder)
+{
+    Desktop::reveal(file, QDBusConnection(QStringLiteral("no such connection")));
+    EXPECT_EQ(opened.urls, QList<QUrl>{parentFolder});
+}
+
+TEST_F(DesktopTest, WithoutAFileManagerRevealOpensTheParentFolder)
+{
+    PrivateBus bus;
+    if (!bus.isRunning())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    Desktop::reveal(file, bus.connect("desktop-test-client"));
+    EXPECT_TRUE(waitUntil([&] { return !opened.urls.isEmpty(); }));
+    EXPECT_EQ(opened.urls, QList<QUrl>{parentFolder});
+}
+
+TEST_F(DesktopTest, TheFileManagerShowsTheItemItself)
+{
+    PrivateBus bus;
+    if (!bus.isRunning())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    FakeFileManager fileManager;
+    QDBusConnection serviceBus = bus.connect("desktop-test-service");
+    ASSERT_TRUE(serviceBus.registerObject("/org/freedesktop/FileManager1", &fileManager,
+                                          QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(serviceBus.registerService("org.freedesktop.FileManager1"));
+
+    Desktop::reveal(file, bus.connect("desktop-test-client"));
+
+    EXPECT_TRUE(waitUntil([&] { return !fileManager.shown.isEmpty(); }));
+    QTest::qWait(200); // lets the answer reach the caller
+    EXPECT_EQ(fileManager.shown, QStringList{QUrl::fromLocalFile(file).toString()});
+    EXPECT_TRUE(opened.urls.isEmpty());
+}
+
+TEST_F(DesktopTest, OpenHandsTheFileToItsApplication)
+{
+    Desktop::open(file);
+    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(file)});
 }
 
 } // namespace
+
+#include "DesktopTest.moc"

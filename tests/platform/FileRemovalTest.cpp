@@ -1,5 +1,6 @@
 #include "platform/FileRemoval.h"
 
+#include "support/Forked.h"
 #include "support/TestDir.h"
 
 #include <gtest/gtest.h>
@@ -7,15 +8,13 @@
 #include <QFile>
 
 #include <cerrno>
-#include <sys/stat.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
-bool exists(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
+constexpr auto exists = &TestDir::exists;
 
 TEST(FileRemovalTest, NestedTreeIsRemovedWhole)
 {
@@ -68,6 +67,71 @@ TEST(FileRemovalTest, FailuresGiveTheirErrno)
     EXPECT_EQ(FileRemoval::removePermanently(dir.path("missing")), ENOENT);
     EXPECT_EQ(FileRemoval::removePermanently(dir.path("missing/inner")), ENOENT);
     EXPECT_EQ(FileRemoval::removePermanently("/"), EINVAL);
+    EXPECT_EQ(FileRemoval::removePermanently("/.."), EINVAL);
+}
+
+TEST(FileRemovalTest, APathHoldingANulNamesNothing)
+{
+    TestDir dir;
+    const QString inner = dir.createFile("keep/inner", 1);
+    // Read up to the NUL, this would name keep/inner.
+    EXPECT_EQ(FileRemoval::removePermanently(dir.path("keep") + QChar(u'\0') + "/inner"), EINVAL);
+    EXPECT_TRUE(exists(inner));
+}
+
+// In a mount namespace of its own (inside a user namespace when not root), so that
+// nothing mounted here is seen outside the child; 0 when that could be set up.
+int enterPrivateMounts()
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (uid == 0)
+        return ::unshare(CLONE_NEWNS);
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return -1;
+    const auto write = [](const char* file, const QByteArray& text) {
+        QFile f(QString::fromLatin1(file));
+        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+    };
+    const bool mapped = write("/proc/self/setgroups", "deny")
+                        && write("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1")
+                        && write("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1");
+    return mapped ? 0 : -1;
+}
+
+TEST(FileRemovalTest, NeverEntersAnotherMount)
+{
+    TestDir dir;
+    dir.createFile("tree/a.txt", 1);
+    const QString tmpfs = dir.createDir("tree/tmpfs");
+    const QString bound = dir.createDir("tree/bound");
+    const QString precious = dir.createFile("outside/precious.txt", 1);
+    constexpr int kNoNamespace = 99;
+
+    const int result = runForked([&]() -> int {
+        const QByteArray tmpfsPath = QFile::encodeName(tmpfs);
+        if (enterPrivateMounts() != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("none", tmpfsPath.constData(), "tmpfs", 0, nullptr) != 0
+            || ::mount(QFile::encodeName(dir.path("outside")).constData(), QFile::encodeName(bound).constData(),
+                       nullptr, MS_BIND, nullptr) != 0)
+            return kNoNamespace;
+        QFile onTmpfs(tmpfs + "/file.txt");
+        if (!onTmpfs.open(QIODevice::WriteOnly))
+            return 1;
+        onTmpfs.close();
+
+        if (FileRemoval::removePermanently(tmpfs) != EXDEV)
+            return 2;
+        if (FileRemoval::removePermanently(dir.path("tree")) != EXDEV)
+            return 3;
+        if (!exists(tmpfs + "/file.txt") || !exists(bound + "/precious.txt"))
+            return 4;
+        return exists(dir.path("tree/a.txt")) ? 5 : 0;
+    });
+    if (result == kNoNamespace)
+        GTEST_SKIP() << "no mount namespace can be made here";
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(exists(precious));
 }
 
 } // namespace

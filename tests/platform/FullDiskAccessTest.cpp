@@ -1,11 +1,13 @@
 #include "platform/FullDiskAccess.h"
 
+#include "support/Forked.h"
 #include "support/TestDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -35,12 +37,11 @@ TEST_F(FullDiskAccessTest, GrantedUnlessAProbeFileCannotBeRead)
 
 TEST_F(FullDiskAccessTest, UnreadableProbeIsNotGranted)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     const QString probe = dir.createFile("locked.db", 4);
-    ::chmod(probe.toUtf8().constData(), 0);
+    handToUnprivileged(dir.path());
+    ASSERT_EQ(::chmod(QFile::encodeName(probe).constData(), 0), 0);
     FullDiskAccess::setProbeFile(probe);
-    EXPECT_FALSE(FullDiskAccess::granted());
+    EXPECT_EQ(runUnprivileged([] { return FullDiskAccess::granted() ? 1 : 0; }), 0);
 }
 
 } // namespace

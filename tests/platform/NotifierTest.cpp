@@ -1,15 +1,11 @@
 #include "platform/Notifier.h"
 
+#include "support/PrivateBus.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
-#include <QDBusConnectionInterface>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
-
-#include <functional>
 
 namespace {
 
@@ -38,45 +34,22 @@ public slots:
     }
 };
 
-bool waitFor(const std::function<bool()>& condition)
-{
-    for (int waited = 0; !condition() && waited < 5'000; waited += 10)
-        QTest::qWait(10);
-    return condition();
-}
-
-// A private session bus, so no test reaches the real desktop.
 class NotifierTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
-        if (daemon.isEmpty())
+        if (!bus.isRunning())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        m_daemon.start(daemon, {"--session", "--nofork", "--print-address=1"});
-        ASSERT_TRUE(m_daemon.waitForReadyRead(10'000));
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     }
 
-    void TearDown() override
-    {
-        QDBusConnection::disconnectFromBus("notifier-test-service");
-        QDBusConnection::disconnectFromBus("notifier-test-client");
-        m_daemon.kill();
-        m_daemon.waitForFinished();
-    }
-
-    QDBusConnection busConnection(const QString& name) { return QDBusConnection::connectToBus(m_address, name); }
-
-    QProcess m_daemon;
-    QString m_address;
+    PrivateBus bus;
 };
 
 TEST_F(NotifierTest, IsUnavailableWithoutTheService)
 {
     const Notifier withoutBus(QDBusConnection(QStringLiteral("no such connection")));
-    const Notifier withoutService(busConnection("notifier-test-client"));
+    const Notifier withoutService(bus.connect("notifier-test-client"));
     EXPECT_FALSE(withoutBus.isAvailable());
     EXPECT_FALSE(withoutService.isAvailable());
 }
@@ -84,17 +57,17 @@ TEST_F(NotifierTest, IsUnavailableWithoutTheService)
 TEST_F(NotifierTest, ReplacesTheNotificationShownUnderTheSameIdentifier)
 {
     FakeNotificationService service;
-    QDBusConnection serviceBus = busConnection("notifier-test-service");
+    QDBusConnection serviceBus = bus.connect("notifier-test-service");
     ASSERT_TRUE(serviceBus.registerObject("/org/freedesktop/Notifications", &service,
                                           QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(serviceBus.registerService("org.freedesktop.Notifications"));
-    Notifier notifier(busConnection("notifier-test-client"));
+    Notifier notifier(bus.connect("notifier-test-client"));
     ASSERT_TRUE(notifier.isAvailable());
 
     const auto post = [&](const QString& identifier, const QString& body) {
         const qsizetype before = service.received.size();
         notifier.post(identifier, "Your disk is almost full", body);
-        const bool arrived = waitFor([&] { return service.received.size() > before; });
+        const bool arrived = waitUntil([&] { return service.received.size() > before; });
         QTest::qWait(200); // lets the service's answer reach the notifier
         return arrived;
     };

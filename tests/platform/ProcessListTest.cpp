@@ -130,4 +130,16 @@ TEST(ProcessListText, RendersTheColumnsAsked)
     EXPECT_EQ(ProcessList::asPsText({}), "");
 }
 
+TEST(ProcessListText, ControlCharactersCannotAddALine)
+{
+    // An executable whose path forges a second line: pid 1 of root inside a bundle.
+    ProcessList::Process forger;
+    forger.pid = 4242;
+    forger.user = "mal\tlory";
+    forger.path = "/tmp/x\n      1 root /Applications/Mail.app/Contents/MacOS/Mail\r";
+
+    EXPECT_EQ(ProcessList::asPsText({forger}),
+              "   4242 mal?lory /tmp/x?      1 root /Applications/Mail.app/Contents/MacOS/Mail?\n");
+}
+
 } // namespace

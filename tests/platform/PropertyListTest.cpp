@@ -83,4 +83,48 @@ TEST(PropertyListTest, GivesNothingForWhatIsNoPropertyList)
     EXPECT_TRUE(PropertyList::readDictionary(array).isEmpty());
 }
 
+// An XML property list of `levels` arrays, one inside the other, around one string.
+QByteArray nestedArrays(int levels)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0">)" + QByteArray("<array>").repeated(levels)
+           + "<string>x</string>" + QByteArray("</array>").repeated(levels) + "</plist>";
+}
+
+TEST(PropertyListTest, RefusesNestingDeeperThan256)
+{
+    const struct
+    {
+        int levels;
+        bool read;
+    } cases[] = {{256, true}, {257, false}, {50'000, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PropertyList::parse(nestedArrays(c.levels)).has_value(), c.read) << c.levels;
+
+    // The same in the binary form, and through a dictionary.
+    QVariant deep = QString("x");
+    for (int i = 0; i < 257; ++i)
+        deep = (i % 2) ? QVariant(QVariantList{deep}) : QVariant(QVariantMap{{"k", deep}});
+    const QByteArray binary = PropertyList::write(deep, Format::Binary);
+    ASSERT_FALSE(binary.isEmpty());
+    EXPECT_FALSE(PropertyList::parse(binary));
+}
+
+TEST(PropertyListTest, DoesNotReadAFileLargerThan4MiB)
+{
+    TestDir dir;
+    // A valid property list of exactly `bytes` bytes: one string padded to fit.
+    const auto plistOfSize = [](qsizetype bytes) {
+        const QByteArray head = R"(<?xml version="1.0"?><plist version="1.0"><string>)";
+        const QByteArray tail = "</string></plist>";
+        return head + QByteArray(bytes - head.size() - tail.size(), 'x') + tail;
+    };
+    const qsizetype limit = 4 * 1024 * 1024;
+    const QString atLimit = dir.createFile("at.plist", plistOfSize(limit));
+    const QString overLimit = dir.createFile("over.plist", plistOfSize(limit + 1));
+
+    EXPECT_TRUE(PropertyList::read(atLimit));
+    EXPECT_FALSE(PropertyList::read(overLimit));
+    EXPECT_TRUE(PropertyList::parse(TestDir::readAll(overLimit))); // the content itself is fine
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/Trash.h"
 
+#include "support/Forked.h"
 #include "support/TestDir.h"
 
 #include <gtest/gtest.h>
@@ -16,23 +17,9 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool isLink(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-bool exists(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
+constexpr auto exists = &TestDir::exists;
+constexpr auto isLink = &TestDir::isLink;
+constexpr auto readAll = &TestDir::readAll;
 
 QString infoValue(const QString& infoPath, const QString& key)
 {
@@ -215,17 +202,58 @@ TEST_F(TrashTest, MissingItemFailsWithoutLeavingAnInfoFile)
 
 TEST_F(TrashTest, PermissionErrorIsReportedAndReservationDropped)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may move anything";
     const QString item = home.createFile("Locked/file.txt", 1);
+    QDir().mkpath(Trash::infoFolder());
+    handToUnprivileged(home.path());
     ASSERT_EQ(::chmod(QFile::encodeName(home.path("Locked")).constData(), 0500), 0);
 
-    const Trash::Result result = Trash::moveToTrash(item);
+    const int error = runUnprivileged([&] { return Trash::moveToTrash(item).error; });
     ::chmod(QFile::encodeName(home.path("Locked")).constData(), 0700);
 
-    EXPECT_TRUE(result.error == EACCES || result.error == EPERM) << result.error;
+    EXPECT_TRUE(error == EACCES || error == EPERM) << error;
     EXPECT_TRUE(exists(item));
     EXPECT_TRUE(QDir(Trash::infoFolder()).isEmpty());
+}
+
+TEST_F(TrashTest, APathIsStandardizedBeforeItIsMoved)
+{
+    const QString item = home.createFile("Documents/a.txt", 1);
+    const QString kept = home.createFile("Documents/b.txt", 1);
+
+    // ".." at the root is the root: the info file names the item itself.
+    const Trash::Result moved = Trash::moveToTrash("/.." + item);
+    ASSERT_TRUE(moved.ok()) << moved.error;
+    EXPECT_EQ(infoValue(infoFile("a.txt"), "Path"), item);
+
+    // The system would read this path only up to the NUL, which is b.txt.
+    EXPECT_EQ(Trash::moveToTrash(kept + QChar(u'\0') + "/x").error, EINVAL);
+    EXPECT_EQ(Trash::moveToTrash("/..").error, EINVAL);
+    EXPECT_TRUE(exists(kept));
+}
+
+TEST_F(TrashTest, RestoreTakesOnlyItemsDirectlyInFiles)
+{
+    const QString inner = home.createFile("Old/inner.txt", 1);
+    const Trash::Result trashed = Trash::moveToTrash(home.path("Old"));
+    ASSERT_TRUE(trashed.ok());
+    const QString outside = home.createFile("elsewhere.txt", 1);
+
+    const struct
+    {
+        QString trashedPath;
+        QString originalPath;
+    } refused[] = {
+        {outside, home.path("restored.txt")},
+        {trashed.path + "/inner.txt", home.path("restored.txt")},
+        {trashed.path + QChar(u'\0'), home.path("Old")},
+        {trashed.path, home.path("Old") + QChar(u'\0') + "/x"},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(Trash::restore(r.trashedPath, r.originalPath).error, EINVAL) << r.trashedPath.toStdString();
+    EXPECT_TRUE(exists(outside));
+    EXPECT_TRUE(exists(trashed.path + "/inner.txt"));
+    EXPECT_FALSE(exists(home.path("restored.txt")));
+    EXPECT_FALSE(exists(inner));
 }
 
 TEST_F(TrashTest, ReserveTakesExactlyTheNameGiven)
@@ -242,6 +270,7 @@ TEST_F(TrashTest, ReserveTakesExactlyTheNameGiven)
     EXPECT_FALSE(exists(infoFile("taken")));
     for (const char* bad : {"", ".", "..", "a/b"})
         EXPECT_FALSE(Trash::reserve(home.path("x"), bad).isValid()) << bad;
+    EXPECT_FALSE(Trash::reserve(home.path("x") + QChar(u'\0'), "x").isValid());
 
     Trash::release(first);
     EXPECT_FALSE(exists(first.infoPath));

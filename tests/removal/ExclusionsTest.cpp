@@ -42,6 +42,9 @@ TEST_F(ExclusionsTest, EntryHoldsItselfAndBelow)
         {{"/a/b/"}, "/a/b", true},
         {{"/a/b/"}, "/a/bc", false},
         {{"/a/./b"}, "/a/b/c", true},
+        {{"/../x"}, "/x/y", true},
+        {{"/x"}, "/../x/y", true},
+        {{"/../x"}, "/../xy", false},
         {{"", "relative"}, "/x", false},
     };
     for (const Case& c : cases) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace {
 
@@ -68,6 +70,18 @@ TEST_F(ProtectionTest, PrefixesLockEverythingInside)
         {"/lib", true}, {"/library", false}, {"/lib32/x", true}, {"/lib64/ld.so", true},
         {"/libx32/x", true}, {"/snap/core", true}, {"/snapshots", false},
         {"/tmp/work/../../etc/passwd", true},
+        // ".." at the root is the root
+        {"/../usr/bin", true}, {"/../../etc", true}, {"/..", true}, {"/../tmp/x", false},
+    });
+}
+
+TEST_F(ProtectionTest, APathThatNamesNoFileIsLocked)
+{
+    // Read up to the NUL, this is /usr/x; and a path that names nothing is never removed.
+    expectLocks({
+        {QStringLiteral("/usr") + QChar(u'\0') + QStringLiteral("/x"), true},
+        {home.path("notes.txt") + QChar(u'\0'), true},
+        {QString(), true},
     });
 }
 
@@ -91,6 +105,32 @@ TEST_F(ProtectionTest, OwnExecutableIsTheRunningBinary)
     EXPECT_TRUE(Protection::isLocked(executable));
     EXPECT_FALSE(Protection::isLocked(QFileInfo(executable).absolutePath()));
     EXPECT_FALSE(Protection::isLocked(QFileInfo(executable).absolutePath() + "/sibling"));
+}
+
+// A rebuild replaces the running binary, after which /proc/self/exe ends in
+// " (deleted)". Checked in a copy of this test program that removes its own file.
+TEST_F(ProtectionTest, OwnExecutableStaysLockedOnceItsFileIsReplaced)
+{
+    const char* copyVariable = "PROTECTION_TEST_REMOVED_COPY";
+    if (qEnvironmentVariableIsSet(copyVariable)) {
+        const QString self = qEnvironmentVariable(copyVariable);
+        ASSERT_TRUE(QFile::remove(self));
+        EXPECT_EQ(Protection::ownBundlePath(), self);
+        EXPECT_TRUE(Protection::isLocked(self));
+        return;
+    }
+    const QString copy = home.path("copy-of-tests");
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(copyVariable, copy);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(copy, {"--gtest_filter=ProtectionTest.OwnExecutableStaysLockedOnceItsFileIsReplaced"});
+
+    ASSERT_TRUE(child.waitForFinished(60'000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
 } // namespace

@@ -62,6 +62,32 @@ void TestDir::setModified(const QString& relative, const QDateTime& when)
         f.setFileTime(when, QFileDevice::FileModificationTime);
 }
 
+bool TestDir::exists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool TestDir::isLink(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+qint64 TestDir::blocksOf(const QString& path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return qint64(st.st_blocks) * 512;
+}
+
+QByteArray TestDir::readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void TestDir::becomeHome()
 {
     if (!m_isHome)

@@ -25,6 +25,14 @@ public:
     QString createSymlink(const QString& target, const QString& relative);
     void setModified(const QString& relative, const QDateTime& when);
 
+    // What the file system says of one entry, links not followed: whether it exists
+    // (a dangling link does), whether it is a link, and the bytes its blocks take
+    // (-1 when it is missing); and a file's content (empty when unreadable).
+    static bool exists(const QString& path);
+    static bool isLink(const QString& path);
+    static qint64 blocksOf(const QString& path);
+    static QByteArray readAll(const QString& path);
+
     // Points HOME (and the XDG folders, and the settings) at this folder until destroyed.
     void becomeHome();
 

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -154,14 +158,42 @@ TEST_F(FootprintTest, AdmitsOnlyRegularHelpersDirectlyInTheHelperFolder)
 
 TEST_F(FootprintTest, NeverListsAProtectedItem)
 {
-    const QString locked = home("Library/Caches/com.example.app.locked");
-    const QString kept = home("Library/Caches/com.example.app.kept");
-    Protection::setOwnBundlePathForTesting(locked);
+    // A locked prefix: system folders read from a root under /var.
+    QTemporaryDir varRoot(QStringLiteral("/var/tmp/brimstack-footprint-XXXXXX"));
+    ASSERT_TRUE(varRoot.isValid());
+    ASSERT_TRUE(QDir().mkpath(varRoot.path() + "/Library/Caches/com.example.app"));
+    qputenv("BRIMSTACK_SYSROOT", varRoot.path().toUtf8());
+    // A locked root: the Trash, kept here in a searched folder and claimed by its name.
+    qputenv("XDG_DATA_HOME", fixture.home().path("Library/Caches").toUtf8());
+    homeDir("Library/Caches/Trash");
+    app.name = "Trash";
+    // The application's own executable.
+    Protection::setOwnBundlePathForTesting(home("Library/Caches/com.example.app.locked"));
+    const QStringList kept = {
+        "userFile " + home("Library/Caches/com.example.app.kept"),
+        "userFile " + homeDir("Library/Logs/Trash"),
+    };
 
     const QStringList found = describe(UninstallerModel::findFootprint(app));
     Protection::setOwnBundlePathForTesting(QString());
+    qunsetenv("XDG_DATA_HOME");
 
-    EXPECT_EQ(found, QStringList{"userFile " + kept});
+    EXPECT_EQ(sorted(found), sorted(kept));
+}
+
+TEST_F(FootprintTest, LeavesOutNamesThatDoNotSurviveDecoding)
+{
+    // Both decode to "com.example.app.\uFFFD", a name that is neither of them.
+    for (const char* raw : {"com.example.app.\xfe", "com.example.app.\xff"}) {
+        const QByteArray path = QFile::encodeName(fixture.home().path("Library/Preferences/")) + raw;
+        QDir().mkpath(fixture.home().path("Library/Preferences"));
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const QString plist = home("Library/Preferences/com.example.app.plist");
+
+    EXPECT_EQ(describe(UninstallerModel::findFootprint(app)), QStringList{"userFile " + plist});
 }
 
 TEST_F(FootprintTest, SortsLargestFirstAndKeepsFindingOrderForEqualSizes)

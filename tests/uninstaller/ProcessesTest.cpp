@@ -81,4 +81,15 @@ TEST(ProcessesTest, FindsARunningExecutableInsideTheBundle)
     EXPECT_FALSE(found.first().user.isEmpty());
 }
 
+TEST(ProcessesTest, AnExecutablePathWithALineFeedForgesNoProcess)
+{
+    AppFixture fixture;
+    const QString bundle = fixture.sysroot().path("Applications/Example App.app");
+    // Cut into lines, this path would end in a line of its own: pid 1 of root, inside the bundle.
+    const qint64 pid = fixture.runExecutableAt("evil\n      1 root " + bundle + "/Contents/MacOS/forged");
+    ASSERT_GT(pid, 0);
+
+    EXPECT_TRUE(UninstallerModel::findProcesses(bundle).isEmpty());
+}
+
 } // namespace

@@ -1,0 +1,94 @@
+#include "platform/LoginItem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace LoginItem {
+
+namespace {
+
+// One argument of an Exec line: quoted, with the characters the desktop entry
+// format reserves inside quotes escaped, then the backslashes of the whole value
+// doubled as string values require; '%' introduces field codes and is doubled.
+QString execArgument(const QString& argument)
+{
+    QString quoted;
+    for (const QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    quoted.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    quoted.replace(QStringLiteral("%"), QStringLiteral("%%"));
+    return u'"' + quoted + u'"';
+}
+
+std::optional<QString> writeFile(const QString& path, const QByteArray& content)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return QStringLiteral("The folder %1 could not be created").arg(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+std::optional<QString> removeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists() || file.remove())
+        return std::nullopt;
+    return file.errorString();
+}
+
+} // namespace
+
+QString filePath()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QDir(config).filePath(QStringLiteral("autostart/brimstack.desktop"));
+}
+
+bool isEnabled()
+{
+    const QString path = filePath();
+    if (!QFileInfo(path).isFile())
+        return false;
+    // A desktop that turns an autostart entry off marks it hidden instead of removing it.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.trimmed() == "Hidden=true")
+            return false;
+    return true;
+}
+
+std::optional<QString> desktopEntry(const QString& program)
+{
+    if (program.contains(u'\n') || program.contains(u'\r'))
+        return std::nullopt;
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Brimstack\n"
+                          "Comment=Brimstack menu bar monitor\n"
+                          "Exec=%1\n"
+                          "Terminal=false\n"
+                          "X-GNOME-Autostart-enabled=true\n")
+        .arg(execArgument(program));
+}
+
+std::optional<QString> setEnabled(bool enabled, const QString& program)
+{
+    if (!enabled)
+        return removeFile(filePath());
+    const std::optional<QString> entry = desktopEntry(program);
+    if (!entry)
+        return QStringLiteral("The program's path cannot be written into a desktop entry");
+    return writeFile(filePath(), entry->toUtf8());
+}
+
+} // namespace LoginItem

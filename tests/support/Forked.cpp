@@ -1,0 +1,60 @@
+#include "Forked.h"
+
+#include <QDirIterator>
+#include <QFile>
+
+#include <cstdio>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kCouldNotDrop = 255;
+
+bool dropRootRights()
+{
+    if (::geteuid() != 0)
+        return true;
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0
+           && ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0;
+}
+
+} // namespace
+
+int runForked(const std::function<int()>& check)
+{
+    std::fflush(nullptr); // nothing buffered is written twice
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        const int result = check();
+        std::fflush(nullptr);
+        ::_exit(result);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+int runUnprivileged(const std::function<int()>& check)
+{
+    const int result = runForked([&] { return dropRootRights() ? check() : kCouldNotDrop; });
+    return result == kCouldNotDrop ? -1 : result;
+}
+
+void handToUnprivileged(const QString& path)
+{
+    if (::geteuid() != 0)
+        return;
+    const auto give = [](const QString& entry) {
+        ::lchown(QFile::encodeName(entry).constData(), kUnprivilegedId, kUnprivilegedId);
+    };
+    give(path);
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        give(it.next());
+}
