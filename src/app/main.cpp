@@ -1,9 +1,11 @@
+#include "app/BrimstackApp.h"
 #include "app/FootprintReport.h"
+#include "app/LaunchSwitches.h"
+#include "app/Shots.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
-#include <QMainWindow>
 
 #include <cstdio>
 
@@ -32,13 +34,19 @@ int printFootprintReport(int argc, char** argv, const QString& path)
 
 int main(int argc, char** argv)
 {
-    if (const std::optional<QString> path = FootprintReport::requestedPath(processArguments(argc, argv)))
-        return printFootprintReport(argc, argv, *path);
+    const LaunchSwitches switches = LaunchSwitches::read(processArguments(argc, argv));
+    if (switches.footprintPath)
+        return printFootprintReport(argc, argv, *switches.footprintPath);
+    if (switches.shotsFolder)
+        Shots::chooseHeadlessPlatform();
 
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Brimstack"));
-    window.setMinimumSize(1080, 700);
-    window.show();
+    BrimstackApp::setUp(app);
+    if (switches.shotsFolder) {
+        Shots::run(*switches.shotsFolder, switches.layer);
+        return app.exec();
+    }
+    BrimstackApp brimstack;
+    brimstack.launch();
     return app.exec();
 }

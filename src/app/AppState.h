@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ui/Module.h"
+
+#include <QObject>
+
+class CleanupModel;
+class DozozEdorModel;
+class DuplicatesModel;
+class LargeFilesModel;
+class StartupModel;
+class UninstallerModel;
+
+// The app-wide state every screen shares: the module the main window shows,
+// whether Full Disk Access is granted, the junk-to-Trash preference, and the six
+// module models whose results survive switching screens. Main thread only.
+class AppState : public QObject
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("cleanup/CleanupModel.h")
+    Q_MOC_INCLUDE("cleanup/LargeFilesModel.h")
+    Q_MOC_INCLUDE("scan/StartupModel.h")
+    Q_MOC_INCLUDE("space/DozozEdorModel.h")
+    Q_MOC_INCLUDE("space/DuplicatesModel.h")
+    Q_MOC_INCLUDE("uninstaller/UninstallerModel.h")
+    Q_PROPERTY(Module module READ module WRITE setModule NOTIFY moduleChanged)
+    Q_PROPERTY(bool hasFDA READ hasFDA WRITE setHasFDA NOTIFY hasFDAChanged)
+    Q_PROPERTY(bool junkToTrash READ junkToTrash WRITE setJunkToTrash NOTIFY junkToTrashChanged)
+    Q_PROPERTY(CleanupModel* cleanup READ cleanup CONSTANT)
+    Q_PROPERTY(LargeFilesModel* largeFiles READ largeFiles CONSTANT)
+    Q_PROPERTY(DozozEdorModel* spaceMap READ spaceMap CONSTANT)
+    Q_PROPERTY(DuplicatesModel* duplicates READ duplicates CONSTANT)
+    Q_PROPERTY(UninstallerModel* apps READ apps CONSTANT)
+    Q_PROPERTY(StartupModel* startup READ startup CONSTANT)
+
+public:
+    // The user default that holds the junk-to-Trash preference.
+    static const QString junkToTrashKey;
+
+    explicit AppState(QObject* parent = nullptr);
+    ~AppState() override;
+
+    Module module() const { return m_module; }
+    // Selecting the module already shown changes nothing.
+    void setModule(Module module);
+
+    bool hasFDA() const { return m_hasFDA; }
+    void setHasFDA(bool granted);
+
+    bool junkToTrash() const { return m_junkToTrash; }
+    // Stored in the user defaults on every assignment, also an unchanged one.
+    void setJunkToTrash(bool toTrash);
+
+    CleanupModel* cleanup() const { return m_cleanup; }
+    LargeFilesModel* largeFiles() const { return m_largeFiles; }
+    DozozEdorModel* spaceMap() const { return m_spaceMap; }
+    DuplicatesModel* duplicates() const { return m_duplicates; }
+    UninstallerModel* apps() const { return m_apps; }
+    StartupModel* startup() const { return m_startup; }
+
+signals:
+    void moduleChanged();
+    void hasFDAChanged();
+    void junkToTrashChanged();
+
+private:
+    Module m_module = Module::smartScan;
+    bool m_hasFDA;
+    bool m_junkToTrash;
+    CleanupModel* m_cleanup;
+    LargeFilesModel* m_largeFiles;
+    DozozEdorModel* m_spaceMap;
+    DuplicatesModel* m_duplicates;
+    UninstallerModel* m_apps;
+    StartupModel* m_startup;
+};

@@ -1,0 +1,77 @@
+#include "app/Backdrop.h"
+
+#include "ui/Motion.h"
+#include "ui/Theme.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QVariantAnimation>
+
+namespace {
+
+QColor mix(const QColor& from, const QColor& to, qreal t)
+{
+    const auto lerp = [t](float a, float b) { return a + (b - a) * float(t); };
+    return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
+                            lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
+}
+
+} // namespace
+
+Backdrop::Backdrop(Module module, QObject* parent)
+    : QObject(parent)
+    , m_from(colorsOf(module))
+    , m_to(m_from)
+    , m_blend(new QVariantAnimation(this))
+{
+    m_blend->setStartValue(0.0);
+    m_blend->setEndValue(1.0);
+    m_blend->setDuration(blendMs);
+    m_blend->setEasingCurve(Motion::easeInOut());
+    connect(m_blend, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_progress = value.toReal();
+        emit changed();
+    });
+}
+
+std::array<QColor, 4> Backdrop::colorsOf(Module module)
+{
+    const std::array<QColor, 3> gradient = module.gradient();
+    return {gradient[0], gradient[1], gradient[2], module.tint()};
+}
+
+void Backdrop::setModule(Module module, bool animated)
+{
+    m_from = colors();
+    m_to = colorsOf(module);
+    m_blend->stop();
+    m_progress = animated ? 0 : 1;
+    if (animated)
+        m_blend->start();
+    emit changed();
+}
+
+std::array<QColor, 4> Backdrop::colors() const
+{
+    std::array<QColor, 4> shown;
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i] = mix(m_from[i], m_to[i], m_progress);
+    return shown;
+}
+
+void Backdrop::paint(QPainter& painter, const QRectF& rect) const
+{
+    const std::array<QColor, 4> shown = colors();
+
+    QLinearGradient linear(rect.topLeft(), rect.bottomRight());
+    linear.setColorAt(0, shown[0]);
+    linear.setColorAt(0.5, shown[1]);
+    linear.setColorAt(1, shown[2]);
+    painter.fillRect(rect, linear);
+
+    QRadialGradient glow(QPointF(rect.center().x(), rect.top()), glowRadius);
+    glow.setColorAt(0, Theme::withOpacity(shown[3], glowOpacity));
+    glow.setColorAt(1, Theme::withOpacity(shown[3], 0));
+    painter.fillRect(rect, glow);
+}

@@ -1,0 +1,89 @@
+#include "app/BrimstackApp.h"
+
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "app/TrayIcon.h"
+#include "hardware/StorageHistory.h"
+#include "monitor/SystemMonitor.h"
+#include "platform/Symbols.h"
+#include "removal/RemovalCenter.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QTimer>
+
+namespace {
+
+QPalette darkPalette()
+{
+    const QColor window = MainWindow::backgroundColor();
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Base, window.lighter(130));
+    palette.setColor(QPalette::AlternateBase, window.lighter(150));
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Button, window.lighter(170));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, window.lighter(170));
+    palette.setColor(QPalette::ToolTipText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 115));
+    palette.setColor(QPalette::Highlight, QColor(94, 234, 212));
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(255, 255, 255, 90));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 90));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(255, 255, 255, 90));
+    return palette;
+}
+
+} // namespace
+
+void BrimstackApp::setUp(QApplication& app)
+{
+    app.setApplicationName(QStringLiteral("Brimstack"));
+    app.setOrganizationName(QStringLiteral("Brimstack"));
+    app.setApplicationVersion(QStringLiteral(BRIMSTACK_VERSION));
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setPalette(darkPalette());
+    Symbols::loadFonts();
+    app.setFont(Symbols::textFont(13));
+}
+
+BrimstackApp::BrimstackApp(QObject* parent)
+    : QObject(parent)
+    , m_state(new AppState(this))
+    , m_monitor(new SystemMonitor(this))
+{
+}
+
+BrimstackApp::~BrimstackApp()
+{
+    delete m_window;
+}
+
+void BrimstackApp::launch()
+{
+    if (TrayIcon::isAvailable()) {
+        m_tray = new TrayIcon(*m_monitor, this);
+        connect(m_tray, &TrayIcon::openRequested, this, &BrimstackApp::openMainWindow);
+        connect(m_tray, &TrayIcon::quitRequested, qApp, &QCoreApplication::quit);
+        m_tray->show();
+    }
+    // With no tray nothing could bring a closed window back.
+    qApp->setQuitOnLastWindowClosed(!m_tray);
+    openMainWindow();
+    QTimer::singleShot(0, this, [] { StorageHistory::shared().start(); });
+}
+
+void BrimstackApp::openMainWindow()
+{
+    if (!m_window) {
+        m_window = new MainWindow(*m_state, *m_monitor, RemovalCenter::shared());
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+        m_window->resize(1280, 880);
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}

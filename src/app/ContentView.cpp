@@ -1,0 +1,110 @@
+#include "app/ContentView.h"
+
+#include "app/AppState.h"
+#include "app/Backdrop.h"
+#include "app/ModuleDispatch.h"
+#include "app/ScreenHost.h"
+#include "app/ShellParts.h"
+#include "app/Sidebar.h"
+#include "removal/RemovalCenter.h"
+#include "removal/ReviewSheet.h"
+#include "ui/Theme.h"
+#include "util/Permissions.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+
+ContentView::ContentView(AppState& state, SystemMonitor& monitor, RemovalCenter& removal, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_monitor(monitor)
+    , m_removal(removal)
+    , m_backdrop(new Backdrop(state.module(), this))
+    , m_sidebar(new Sidebar(state, removal))
+    , m_host(new ScreenHost)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Text, Qt::white);
+    setPalette(palette);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_sidebar);
+    row->addWidget(ShellParts::divider(Qt::Vertical, Theme::white(0.07)));
+    row->addWidget(m_host, 1);
+
+    connect(m_backdrop, &Backdrop::changed, this, qOverload<>(&QWidget::update));
+    connect(&m_state, &AppState::moduleChanged, this, [this] { showModule(true); });
+    connect(&m_removal, &RemovalCenter::pendingChanged, this, &ContentView::followPending);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState appState) {
+        if (appState == Qt::ApplicationActive)
+            refreshAccess();
+    });
+    showModule(false);
+    followPending();
+}
+
+QWidget* ContentView::screen() const
+{
+    return m_host->screen();
+}
+
+void ContentView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    m_backdrop->paint(painter, rect());
+}
+
+void ContentView::showModule(bool animated)
+{
+    m_backdrop->setModule(m_state.module(), animated);
+    m_host->setScreen(ModuleDispatch::screen(m_state.module(), {m_state, m_monitor, m_removal}), animated);
+}
+
+void ContentView::refreshAccess()
+{
+    m_state.setHasFDA(Permissions::hasFullDiskAccess());
+}
+
+void ContentView::followPending()
+{
+    closeSheet();
+    if (m_removal.pending())
+        openSheet();
+}
+
+void ContentView::openSheet()
+{
+    auto* sheet = new ReviewSheet(*m_removal.pending(), m_removal, window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->resize(ReviewSheet::sheetWidth, ReviewSheet::sheetHeight);
+    sheet->setWindowModality(Qt::WindowModal);
+    connect(sheet, &QDialog::finished, this, [this, sheet] { sheetDismissed(sheet); });
+    m_sheet = sheet;
+    sheet->open();
+}
+
+// The service ended the review (confirmed, cancelled or replaced): the sheet
+// goes away without being rejected, so that nothing is cancelled, least of all
+// a newer review that replaced this one.
+void ContentView::closeSheet()
+{
+    if (QDialog* sheet = m_sheet) {
+        m_sheet = nullptr;
+        sheet->hide();
+        sheet->deleteLater();
+    }
+}
+
+// The sheet went away on the user's side (Cancel, Escape, closing it): the
+// waiting review ends with nothing.
+void ContentView::sheetDismissed(QDialog* sheet)
+{
+    if (m_sheet != sheet)
+        return;
+    m_sheet = nullptr;
+    m_removal.cancel();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+
+class AppState;
+class Backdrop;
+class RemovalCenter;
+class ScreenHost;
+class Sidebar;
+class SystemMonitor;
+
+// The main window's content: the backdrop in the module's colours, the sidebar,
+// a divider and the selected module's screen, built afresh on every change of
+// module. The review sheet is shown over it while the removal service holds a
+// pending plan, and Full Disk Access is tested again whenever the app becomes
+// active.
+class ContentView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ContentView(AppState& state, SystemMonitor& monitor, RemovalCenter& removal, QWidget* parent = nullptr);
+
+    Sidebar* sidebar() const { return m_sidebar; }
+    QWidget* screen() const;
+    QDialog* sheet() const { return m_sheet; }
+    Backdrop* backdrop() const { return m_backdrop; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showModule(bool animated);
+    void followPending();
+    void openSheet();
+    void closeSheet();
+    void sheetDismissed(QDialog* sheet);
+    void refreshAccess();
+
+    AppState& m_state;
+    SystemMonitor& m_monitor;
+    RemovalCenter& m_removal;
+    Backdrop* m_backdrop;
+    Sidebar* m_sidebar;
+    ScreenHost* m_host;
+    QPointer<QDialog> m_sheet;
+};

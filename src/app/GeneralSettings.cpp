@@ -1,0 +1,123 @@
+#include "app/GeneralSettings.h"
+
+#include "app/AppState.h"
+#include "app/ShellParts.h"
+#include "app/ToggleRow.h"
+#include "hardware/StorageHistory.h"
+#include "platform/LoginItem.h"
+#include "platform/Symbols.h"
+#include "platform/UserDefaults.h"
+#include "ui/ChipPicker.h"
+#include "ui/GlassButton.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+#include "util/Permissions.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+const QString GeneralSettings::lowDiskKey = QStringLiteral("lowDiskAlertGB");
+
+GeneralSettings::GeneralSettings(AppState& state, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_login(new ToggleRow(QStringLiteral("Open Brimstack when I log in (menu bar monitor)"), LoginItem::isEnabled()))
+    , m_loginError(ShellParts::paragraph({}, 11, Theme::orange()))
+    , m_version(ShellParts::paragraph(versionText(), 11, Theme::faintText()))
+{
+    m_loginError->hide();
+    connect(m_login, &ToggleRow::toggled, this, &GeneralSettings::setLaunchAtLogin);
+
+    m_access = new QWidget;
+    m_accessLayout = new QHBoxLayout(m_access);
+    m_accessLayout->setContentsMargins(0, 0, 0, 0);
+    m_accessLayout->setSpacing(8);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(ShellParts::label(QStringLiteral("gearshape"), Qt::white, QStringLiteral("General"), 14,
+                                        QFont::DemiBold));
+    column->addWidget(m_login);
+    column->addWidget(m_loginError);
+    column->addWidget(lowDiskRow());
+    column->addWidget(m_access);
+    column->addWidget(m_version);
+
+    connect(&m_state, &AppState::hasFDAChanged, this, &GeneralSettings::showAccess);
+    showAccess();
+}
+
+QString GeneralSettings::loginError() const
+{
+    return m_loginError->text();
+}
+
+QString GeneralSettings::versionText()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return QStringLiteral("Brimstack %1 · No account, no tracking. Network is only used for app update checks "
+                          "and the optional speed test.")
+        .arg(version.isEmpty() ? QStringLiteral("dev") : version);
+}
+
+void GeneralSettings::setLaunchAtLogin(bool enabled)
+{
+    if (const std::optional<QString> failure = LoginItem::setEnabled(enabled, QCoreApplication::applicationFilePath())) {
+        m_loginError->setText(QStringLiteral("Couldn't change this: %1. Move Brimstack to Applications first.")
+                                  .arg(*failure));
+        m_loginError->show();
+        return;
+    }
+    m_login->setOn(enabled);
+    m_loginError->setText({});
+    m_loginError->hide();
+}
+
+QWidget* GeneralSettings::lowDiskRow()
+{
+    const QList<ChipPicker::Option> options = {
+        {0, QStringLiteral("Off")},     {5, QStringLiteral("5 GB")},   {10, QStringLiteral("10 GB")},
+        {20, QStringLiteral("20 GB")}, {50, QStringLiteral("50 GB")},
+    };
+    m_lowDisk = new ChipPicker(options, int(StorageHistory::lowDiskAlertGB()), Module(Module::settings).tint());
+    m_lowDisk->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(m_lowDisk, &ChipPicker::activated, this,
+            [](const QVariant& value) { UserDefaults::setValue(lowDiskKey, value.toInt()); });
+
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto* caption = new TextLabel(QStringLiteral("Warn me when free space drops below"), Symbols::textFont(12));
+    caption->setLineLimit(1);
+    layout->addWidget(caption, 0, Qt::AlignVCenter);
+    layout->addWidget(m_lowDisk, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    return row;
+}
+
+void GeneralSettings::showAccess()
+{
+    while (QLayoutItem* item = m_accessLayout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    const bool granted = m_state.hasFDA();
+    m_accessLayout->addWidget(ShellParts::symbol(granted ? QStringLiteral("checkmark.circle.fill")
+                                                         : QStringLiteral("exclamationmark.circle.fill"),
+                                                 12, granted ? Theme::green() : Theme::orange()),
+                              0, Qt::AlignVCenter);
+    auto* text = ShellParts::paragraph(granted ? QStringLiteral("Full Disk Access is on.")
+                                               : QStringLiteral("Full Disk Access is off — Mail, Safari, Trash "
+                                                                "and backups can't be scanned."),
+                                       12, Qt::white);
+    m_accessLayout->addWidget(text, 1, Qt::AlignVCenter);
+    if (!granted) {
+        auto* open = new GlassButton(QStringLiteral("Open Settings"));
+        connect(open, &GlassButton::clicked, this, [] { Permissions::openFullDiskAccessSettings(); });
+        m_accessLayout->addWidget(open, 0, Qt::AlignVCenter);
+    }
+}

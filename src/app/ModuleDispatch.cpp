@@ -1,0 +1,55 @@
+#include "app/ModuleDispatch.h"
+
+#include "app/AppState.h"
+#include "app/SettingsView.h"
+#include "cleanup/CleanupView.h"
+#include "cleanup/LargeFilesView.h"
+#include "removal/HistoryView.h"
+#include "ui/ActionCircle.h"
+#include "ui/IntroView.h"
+
+#include <functional>
+#include <map>
+
+namespace {
+
+using Factory = std::function<QWidget*(const ScreenContext&)>;
+
+const std::map<Module::Case, Factory>& screens()
+{
+    static const std::map<Module::Case, Factory> table = {
+        {Module::cleanup, [](const ScreenContext& c) -> QWidget* { return new CleanupView(c.state, *c.state.cleanup()); }},
+        {Module::largeFiles,
+         [](const ScreenContext& c) -> QWidget* { return new LargeFilesView(c.state, *c.state.largeFiles()); }},
+        {Module::history, [](const ScreenContext& c) -> QWidget* { return new HistoryView(c.removal); }},
+        {Module::settings, [](const ScreenContext& c) -> QWidget* { return new SettingsView(c.state); }},
+    };
+    return table;
+}
+
+// The module's landing screen with its title and symbol, its action switched off.
+QWidget* comingSoon(Module module)
+{
+    auto* intro = new IntroView(module, {}, module.title(), {}, {}, QStringLiteral("Start"));
+    intro->actionCircle()->setEnabled(false);
+    return intro;
+}
+
+} // namespace
+
+namespace ModuleDispatch {
+
+QWidget* screen(Module module, const ScreenContext& context)
+{
+    const auto found = screens().find(module);
+    QWidget* built = found == screens().end() ? comingSoon(module) : found->second(context);
+    built->setObjectName(module.rawValue());
+    return built;
+}
+
+bool hasScreen(Module module)
+{
+    return screens().contains(module);
+}
+
+} // namespace ModuleDispatch

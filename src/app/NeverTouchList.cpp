@@ -1,0 +1,107 @@
+#include "app/NeverTouchList.h"
+
+#include "app/ShellParts.h"
+#include "platform/Symbols.h"
+#include "removal/Exclusions.h"
+#include "ui/FileIcon.h"
+#include "ui/GlassButton.h"
+#include "ui/IconButton.h"
+#include "ui/RowBackground.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+#include "util/Text.h"
+
+#include <QHBoxLayout>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* exclusionRow(const QString& path, NeverTouchList* list)
+{
+    auto* row = new RowBackground(Qt::white, false);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setSpacing(10);
+    const QUrl url = QUrl::fromLocalFile(path);
+    auto* icon = new FileIcon(url, 18);
+    layout->addWidget(icon, 0, Qt::AlignVCenter);
+    auto* text = new TextLabel(prettyPath(url.toLocalFile()), Symbols::textFont(12));
+    text->setLineLimit(1);
+    text->setElideMode(Qt::ElideMiddle);
+    layout->addWidget(text, 1, Qt::AlignVCenter);
+    auto* remove = new IconButton(QStringLiteral("xmark"), QStringLiteral("Remove from list"));
+    QObject::connect(remove, &IconButton::clicked, list, [list, path] { list->removeEntry(path); });
+    layout->addWidget(remove, 0, Qt::AlignVCenter);
+    return row;
+}
+
+} // namespace
+
+NeverTouchList::NeverTouchList(Chooser chooser, QWidget* parent)
+    : QWidget(parent)
+    , m_chooser(std::move(chooser))
+    , m_add(new GlassButton(QStringLiteral("Add Folder or File…"), QStringLiteral("plus")))
+    , m_rows(new QVBoxLayout)
+{
+    auto* title = new QHBoxLayout;
+    title->addWidget(ShellParts::label(QStringLiteral("hand.raised.slash.fill"), Qt::white,
+                                       QStringLiteral("Never touch"), 14, QFont::DemiBold));
+    title->addStretch(1);
+    title->addWidget(m_add, 0, Qt::AlignVCenter);
+    connect(m_add, &GlassButton::clicked, this, &NeverTouchList::addChosen);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addLayout(title);
+    column->addWidget(ShellParts::paragraph(
+        QStringLiteral("Brimstack never lists or removes anything here. You can also right-click any item in a "
+                       "list or review sheet and choose \"Never touch this\"."),
+        11, Theme::softText()));
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(10);
+    column->addLayout(m_rows);
+    reload();
+}
+
+void NeverTouchList::reload()
+{
+    m_exclusions = Exclusions::list();
+    showRows();
+}
+
+void NeverTouchList::addChosen()
+{
+    const QStringList chosen = m_chooser(window());
+    if (chosen.isEmpty())
+        return;
+    for (const QString& path : chosen)
+        Exclusions::add(path);
+    reload();
+}
+
+void NeverTouchList::removeEntry(const QString& path)
+{
+    Exclusions::remove(path);
+    reload();
+}
+
+void NeverTouchList::showRows()
+{
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    if (m_exclusions.isEmpty()) {
+        auto* empty = new TextLabel(QStringLiteral("Nothing added yet."), Symbols::textFont(12), Theme::faintText());
+        empty->setContentsMargins(0, 4, 0, 4);
+        m_rows->addWidget(empty);
+        return;
+    }
+    for (const QString& path : m_exclusions)
+        m_rows->addWidget(exclusionRow(path, this));
+}

@@ -1,0 +1,82 @@
+#include "app/ScreenHost.h"
+
+#include "ui/Motion.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+// The old screen's picture over the new screen, fading away and then gone.
+class FadingPicture : public QWidget
+{
+public:
+    FadingPicture(const QPixmap& picture, QWidget* parent)
+        : QWidget(parent)
+        , m_picture(picture)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(parent->rect());
+        auto* fade = new QVariantAnimation(this);
+        fade->setStartValue(1.0);
+        fade->setEndValue(0.0);
+        fade->setDuration(ScreenHost::fadeMs);
+        fade->setEasingCurve(Motion::easeInOut());
+        connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            m_opacity = value.toReal();
+            update();
+        });
+        connect(fade, &QVariantAnimation::finished, this, &QObject::deleteLater);
+        fade->start();
+        raise();
+        show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(m_opacity);
+        painter.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    qreal m_opacity = 1;
+};
+
+} // namespace
+
+ScreenHost::ScreenHost(QWidget* parent)
+    : QWidget(parent)
+{
+    setMinimumWidth(0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void ScreenHost::setScreen(QWidget* screen, bool animated)
+{
+    const QPixmap oldPicture = animated && isVisible() ? picture() : QPixmap();
+    if (m_screen) {
+        // The old screen may be the sender of the change that replaces it.
+        m_screen->hide();
+        m_screen->deleteLater();
+    }
+    m_screen = screen;
+    layout()->addWidget(screen);
+    screen->show();
+    if (!oldPicture.isNull())
+        new FadingPicture(oldPicture, this);
+}
+
+QPixmap ScreenHost::picture()
+{
+    // The parent's picture of this area includes the backdrop behind the screen.
+    if (QWidget* owner = parentWidget())
+        return owner->grab(geometry());
+    return grab();
+}

@@ -1,0 +1,98 @@
+#include "app/SettingsView.h"
+
+#include "app/AppState.h"
+#include "app/GeneralSettings.h"
+#include "app/ItemChooser.h"
+#include "app/ShellParts.h"
+#include "app/ToggleRow.h"
+#include "ui/Card.h"
+#include "ui/ModuleHeader.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qreal cardPadding = 18;
+
+QWidget* column(int spacing, const QList<QWidget*>& items)
+{
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* item : items)
+        layout->addWidget(item);
+    return holder;
+}
+
+QWidget* sectionTitle(const QString& title, const QString& symbol)
+{
+    return ShellParts::label(symbol, Qt::white, title, 14, QFont::DemiBold);
+}
+
+QWidget* scrollingCards(const QList<QWidget*>& cards)
+{
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(28, 0, 28, 24);
+    layout->setSpacing(14);
+    for (QWidget* card : cards)
+        layout->addWidget(card);
+    layout->addStretch(1);
+
+    return ShellParts::scrollArea(content, true);
+}
+
+} // namespace
+
+SettingsView::SettingsView(AppState& state, NeverTouchList::Chooser chooser, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_neverTouch(new NeverTouchList(chooser ? std::move(chooser) : &ItemChooser::chooseFilesAndFolders))
+    , m_general(new GeneralSettings(state))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new ModuleHeader(Module::settings, QStringLiteral("Settings"),
+                                       QStringLiteral("Safety rules, things never to touch, login and low-disk alerts.")));
+    layout->addWidget(scrollingCards({safetyCard(), new Card(cardPadding, m_neverTouch),
+                                      new Card(cardPadding, m_general)}),
+                      1);
+}
+
+QWidget* SettingsView::safetyCard()
+{
+    m_junkToTrash = new ToggleRow(
+        QStringLiteral("Move cleaned junk to the Trash by default (instead of deleting right away)"),
+        m_state.junkToTrash());
+    connect(m_junkToTrash, &ToggleRow::toggled, &m_state, &AppState::setJunkToTrash);
+    connect(&m_state, &AppState::junkToTrashChanged, m_junkToTrash,
+            [this] { m_junkToTrash->setOn(m_state.junkToTrash()); });
+
+    return new Card(cardPadding,
+                    column(10, {
+                                   sectionTitle(QStringLiteral("Safety"), QStringLiteral("checkmark.shield.fill")),
+                                   m_junkToTrash,
+                                   ShellParts::paragraph(
+                                       QStringLiteral("Large files, duplicates, photos and apps always go to the "
+                                                      "Trash first. Every removal is shown in a review sheet before "
+                                                      "anything happens, and History & Undo can put Trash items "
+                                                      "back."),
+                                       11, Theme::softText()),
+                                   ShellParts::paragraph(
+                                       QStringLiteral("Always protected: /System, /usr, /bin, /sbin, your home "
+                                                      "folder, Desktop, Documents, Downloads and other top-level "
+                                                      "folders, and Brimstack itself."),
+                                       11, Theme::faintText()),
+                               }));
+}
+
+void SettingsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_neverTouch->reload();
+}

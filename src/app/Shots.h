@@ -1,0 +1,39 @@
+#pragma once
+
+#include "removal/RemovalPlan.h"
+
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// The capture mode ("--shots FOLDER"): renders eight module screens of the main
+// window and two variants of the review sheet into PNG files, then ends the
+// process with status 0. Nothing is removed and nothing is recorded.
+namespace Shots {
+
+inline constexpr QSize windowSize{1280, 880};
+inline constexpr QSize sheetSize{900, 620};
+// Each screen runs this long (its timers and tasks included) before it is drawn.
+inline constexpr int waitMs = 2500;
+
+// Starts the capture sequence in `folder` (made when missing) and returns at
+// once; the process exits when the last image is done.
+void run(const QString& folder, bool layer);
+
+// The review sheet's sample: up to nine of the largest entries, each below
+// 150,000,000 bytes, of ~/Library/Caches, hidden entries left out.
+RemovalPlan samplePlan();
+
+// Draws `view` at its current size into `file`: the default rendering or, with
+// `layer`, through a bitmap at the screen's scale. The line to print when the
+// file was written; nothing when it was not.
+std::optional<QString> render(QWidget& view, const QString& file, bool layer);
+
+// Chooses the offscreen platform for the capture mode when there is no display
+// and no platform was asked for. Call before the application object exists.
+void chooseHeadlessPlatform();
+
+} // namespace Shots

@@ -1,0 +1,77 @@
+#include "app/SidebarRow.h"
+
+#include "platform/Symbols.h"
+#include "ui/Glyph.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr qreal horizontalPadding = 8;
+constexpr qreal verticalPadding = 5;
+constexpr qreal tileSize = 26;
+constexpr qreal tileRadius = 7;
+constexpr qreal highlightRadius = 9;
+constexpr qreal spacing = 10;
+
+QFont titleFont(bool selected)
+{
+    return Symbols::textFont(13, selected ? QFont::DemiBold : QFont::Normal);
+}
+
+void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    painter.fillPath(path, color);
+}
+
+} // namespace
+
+SidebarRow::SidebarRow(Module module, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_module(module)
+{
+    setText(module.title());
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void SidebarRow::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    updateGeometry();
+    update();
+}
+
+QSize SidebarRow::sizeHint() const
+{
+    const qreal textWidth = QFontMetricsF(titleFont(m_selected)).horizontalAdvance(m_module.title());
+    return QSize(qCeil(2 * horizontalPadding + tileSize + spacing + textWidth), qCeil(tileSize + 2 * verticalPadding));
+}
+
+QSize SidebarRow::minimumSizeHint() const
+{
+    return QSize(qCeil(2 * horizontalPadding + tileSize), sizeHint().height());
+}
+
+void SidebarRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_selected)
+        fillRounded(painter, rect(), highlightRadius, Theme::white(0.14));
+
+    const QRectF tile(horizontalPadding, (height() - tileSize) / 2, tileSize, tileSize);
+    fillRounded(painter, tile, tileRadius, Theme::withOpacity(m_module.tint(), m_selected ? 0.85 : 0.22));
+    Glyph::draw(painter, tile, m_module.icon(), 12, Qt::white);
+
+    const qreal textLeft = tile.right() + spacing;
+    const QRectF textRect(textLeft, 0, width() - textLeft - horizontalPadding, height());
+    TextLabel::drawLine(painter, textRect, m_module.title(), {titleFont(m_selected), Qt::white});
+}

@@ -1,0 +1,199 @@
+#include "cleanup/CleanupModel.h"
+
+#include "platform/Trash.h"
+#include "util/StandardPath.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+const QString kSafeSuffix = QStringLiteral(". Safe to remove — it is rebuilt automatically when needed.");
+const QString kReviewSuffix = QStringLiteral(". Review this one: it may contain things you want to keep.");
+
+QString reasonFor(const JunkSpec& spec)
+{
+    return spec.detail + (spec.safety == Safety::safe ? kSafeSuffix : kReviewSuffix);
+}
+
+// An item deleted from the Trash's items folder leaves its info file behind;
+// it goes with it.
+void dropTrashInfo(const QUrl& removed)
+{
+    const QString path = removed.toLocalFile();
+    if (QFileInfo(path).path() == standardizedPath(Trash::filesFolder()))
+        QFile::remove(Trash::infoPathFor(path));
+}
+
+} // namespace
+
+CleanupModel::CleanupModel(ReviewStep review, QObject* parent)
+    : QObject(parent)
+    , m_review(review ? std::move(review) : removalCenterReview())
+{
+}
+
+CleanupModel::~CleanupModel() = default;
+
+qint64 CleanupModel::total() const
+{
+    qint64 sum = 0;
+    for (const JunkCategory& category : m_categories)
+        sum += category.totalSize();
+    return sum;
+}
+
+qint64 CleanupModel::selectedTotal() const
+{
+    qint64 sum = 0;
+    for (const JunkCategory& category : m_categories)
+        sum += category.selectedSize();
+    return sum;
+}
+
+void CleanupModel::setPhase(const Phase& phase)
+{
+    if (m_phase == phase)
+        return;
+    m_phase = phase;
+    emit phaseChanged();
+}
+
+QFuture<void> CleanupModel::scan()
+{
+    const quint64 generation = ++m_scanGeneration;
+    m_categories.clear();
+    emit categoriesChanged();
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> finished = promise->future();
+    scanFrom(0, generation, std::move(promise));
+    return finished;
+}
+
+// Scans the category at `index` off the main thread, then the next one; a newer
+// scan() makes this chain stop without touching the model.
+void CleanupModel::scanFrom(qsizetype index, quint64 generation, std::shared_ptr<QPromise<void>> promise)
+{
+    if (generation != m_scanGeneration) {
+        promise->finish();
+        return;
+    }
+    if (index == specs().size()) {
+        setPhase(Phase::results);
+        promise->finish();
+        return;
+    }
+    const JunkSpec& spec = specs().at(index);
+    setPhase(Phase::scanningCategory(spec.title));
+    QtConcurrent::run([spec] { return scan(spec); })
+        .then(this, [this, index, generation, promise](const JunkCategory& category) {
+            if (generation == m_scanGeneration) {
+                m_categories.append(category);
+                emit categoriesChanged();
+            }
+            scanFrom(index + 1, generation, promise);
+        });
+}
+
+RemovalPlan CleanupModel::makePlan(bool toTrash) const
+{
+    RemovalPlan plan;
+    plan.title = QStringLiteral("Clean junk");
+    plan.module = QStringLiteral("Cleanup");
+    plan.toTrash = toTrash;
+    plan.allowPermanent = true;
+    for (const JunkCategory& category : m_categories) {
+        const QString reason = reasonFor(category.spec);
+        for (const JunkItem& item : category.items) {
+            if (!item.selected)
+                continue;
+            PlanItem planItem;
+            planItem.id = QUuid::createUuid();
+            planItem.url = item.url;
+            planItem.size = item.size;
+            planItem.reason = reason;
+            planItem.permanentOnly = category.spec.permanent;
+            planItem.needsAdmin = false;
+            planItem.include = true;
+            plan.items.append(planItem);
+        }
+    }
+    return plan;
+}
+
+QFuture<qint64> CleanupModel::clean(bool toTrash)
+{
+    const RemovalPlan plan = makePlan(toTrash);
+    const Phase before = m_phase.kind == Phase::cleaning ? Phase(Phase::results) : m_phase;
+    setPhase(Phase::cleaning);
+    return m_review(plan)
+        .then(this,
+              [this, before](const std::optional<RemovalOutcome>& outcome) -> qint64 {
+                  if (!outcome) {
+                      setPhase(before);
+                      return 0;
+                  }
+                  return applyOutcome(*outcome);
+              })
+        .onCanceled(this, [this, before]() -> qint64 {
+            setPhase(before);
+            return 0;
+        });
+}
+
+qint64 CleanupModel::applyOutcome(const RemovalOutcome& outcome)
+{
+    for (const QUrl& url : outcome.removed)
+        dropTrashInfo(url);
+    for (JunkCategory& category : m_categories)
+        category.items.removeIf([&](const JunkItem& item) { return outcome.removed.contains(item.url); });
+    emit categoriesChanged();
+    setPhase(Phase::doneWith(outcome.freed, int(outcome.failed.size())));
+    return outcome.freed;
+}
+
+JunkCategory* CleanupModel::category(const QString& id)
+{
+    for (JunkCategory& category : m_categories) {
+        if (category.id() == id)
+            return &category;
+    }
+    return nullptr;
+}
+
+void CleanupModel::toggleItem(const QString& categoryId, const QUuid& itemId)
+{
+    JunkCategory* found = category(categoryId);
+    if (!found)
+        return;
+    for (JunkItem& item : found->items) {
+        if (item.id == itemId) {
+            item.selected = !item.selected;
+            emit categoriesChanged();
+            return;
+        }
+    }
+}
+
+void CleanupModel::toggleCategory(const QString& categoryId)
+{
+    JunkCategory* found = category(categoryId);
+    if (!found || found->items.isEmpty())
+        return;
+    const bool select = !found->allSelected();
+    for (JunkItem& item : found->items)
+        item.selected = select;
+    emit categoriesChanged();
+}
+
+void CleanupModel::setExpanded(const QString& categoryId, bool expanded)
+{
+    JunkCategory* found = category(categoryId);
+    if (!found || found->expanded == expanded)
+        return;
+    found->expanded = expanded;
+    emit categoriesChanged();
+}

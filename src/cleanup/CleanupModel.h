@@ -1,0 +1,109 @@
+#pragma once
+
+#include "cleanup/JunkCategory.h"
+#include "cleanup/JunkSpec.h"
+#include "cleanup/ReviewStep.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+
+template <typename T> class QPromise;
+struct RemovalOutcome;
+struct RemovalPlan;
+
+// The junk cleanup: scans the eight junk categories one after another and hands
+// the selected items to the removal service. Main thread only.
+class CleanupModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Where the cleanup stands.
+    struct Phase
+    {
+        enum Kind { idle, scanning, results, cleaning, done };
+        Kind kind = idle;
+        QString title;    // scanning: the category being scanned
+        qint64 freed = 0; // done
+        int failed = 0;   // done
+
+        Phase(Kind kind = idle) : kind(kind) {}
+        static Phase scanningCategory(const QString& title)
+        {
+            Phase phase(scanning);
+            phase.title = title;
+            return phase;
+        }
+        static Phase doneWith(qint64 freed, int failed)
+        {
+            Phase phase(done);
+            phase.freed = freed;
+            phase.failed = failed;
+            return phase;
+        }
+        friend bool operator==(const Phase&, const Phase&) = default;
+    };
+
+private:
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(QList<JunkCategory> categories READ categories NOTIFY categoriesChanged)
+    Q_PROPERTY(qint64 total READ total NOTIFY categoriesChanged)
+    Q_PROPERTY(qint64 selectedTotal READ selectedTotal NOTIFY categoriesChanged)
+
+public:
+    // `review` hands a plan to the removal service; by default RemovalCenter's review.
+    explicit CleanupModel(ReviewStep review = {}, QObject* parent = nullptr);
+    ~CleanupModel() override;
+
+    // The eight junk categories, in scan and card order.
+    static const QList<JunkSpec>& specs();
+    // Entry names under the caches folder that are never offered.
+    static const QSet<QString>& cacheSkip();
+    // Scans one category: blocking, touches no shared state, any thread.
+    static JunkCategory scan(const JunkSpec& spec);
+
+    Phase phase() const { return m_phase; }
+    const QList<JunkCategory>& categories() const { return m_categories; }
+    qint64 total() const;         // every item, selected or not
+    qint64 selectedTotal() const; // the selected items
+
+    // Scans every category in table order, one at a time, off the main thread.
+    // Finishes when the phase is `results` (or a newer scan took over).
+    QFuture<void> scan();
+
+    // Reviews and removes the selected items; the result is the bytes freed (0 when
+    // the review was cancelled or replaced).
+    QFuture<qint64> clean(bool toTrash);
+
+    // The plan clean() hands over (exposed for the tests and the Smart Scan).
+    RemovalPlan makePlan(bool toTrash) const;
+
+    // The screens' ticks and expansions.
+    void toggleItem(const QString& categoryId, const QUuid& itemId);
+    // Deselects every item when all are selected, otherwise selects every item.
+    void toggleCategory(const QString& categoryId);
+    void setExpanded(const QString& categoryId, bool expanded);
+
+signals:
+    void phaseChanged();
+    void categoriesChanged();
+
+private:
+    void setPhase(const Phase& phase);
+    void scanFrom(qsizetype index, quint64 generation, std::shared_ptr<QPromise<void>> promise);
+    qint64 applyOutcome(const RemovalOutcome& outcome);
+    JunkCategory* category(const QString& id);
+
+    ReviewStep m_review;
+    Phase m_phase;
+    QList<JunkCategory> m_categories;
+    quint64 m_scanGeneration = 0;
+};
+
+Q_DECLARE_METATYPE(CleanupModel::Phase)

@@ -1,0 +1,165 @@
+#include "cleanup/CleanupResults.h"
+
+#include "app/AppState.h"
+#include "cleanup/CleanupModel.h"
+#include "cleanup/JunkCategoryCard.h"
+#include "platform/Symbols.h"
+#include "removal/ThinScrollBar.h"
+#include "ui/BottomBar.h"
+#include "ui/CheckBox.h"
+#include "ui/FDABanner.h"
+#include "ui/GlassButton.h"
+#include "ui/ModuleHeader.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+#include "util/Text.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// A label that reports presses, so that a check box's text toggles it too.
+class PressableLabel : public TextLabel
+{
+public:
+    PressableLabel(const QString& text, const QFont& font, std::function<void()> onPress)
+        : TextLabel(text, font)
+        , m_onPress(std::move(onPress))
+    {
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_onPress();
+    }
+
+private:
+    std::function<void()> m_onPress;
+};
+
+QScrollArea* transparentScrollArea(QWidget* content)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    ThinScrollBar::apply(scroll->verticalScrollBar());
+    content->setAutoFillBackground(false);
+    return scroll;
+}
+
+} // namespace
+
+CleanupResults::CleanupResults(AppState& state, CleanupModel& model, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_model(model)
+{
+    m_header = new ModuleHeader(Module::cleanup, {},
+                                QStringLiteral("Safe items are pre-selected. Items marked Review need a look first."));
+    auto* rescan = new GlassButton(QStringLiteral("Rescan"), QStringLiteral("arrow.clockwise"));
+    connect(rescan, &GlassButton::clicked, &m_model, [this] { m_model.scan(); });
+    m_header->addTrailing(rescan);
+
+    m_bottom = new BottomBar(Module::cleanup, QStringLiteral("Review"), QString(), true);
+    m_bottom->addLeading(makeToTrashToggle());
+    connect(m_bottom, &BottomBar::actionClicked, &m_model, [this] { m_model.clean(m_state.junkToTrash()); });
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_header);
+    column->addWidget(transparentScrollArea(makeList()), 1);
+    column->addWidget(m_bottom);
+
+    connect(&m_model, &CleanupModel::categoriesChanged, this, &CleanupResults::showCategories);
+    connect(&m_model, &CleanupModel::phaseChanged, this, &CleanupResults::showTotals);
+    connect(&m_state, &AppState::hasFDAChanged, this, &CleanupResults::showCategories);
+    connect(&m_state, &AppState::junkToTrashChanged, this,
+            [this] { m_toTrash->setOn(m_state.junkToTrash()); });
+    showCategories();
+}
+
+QWidget* CleanupResults::makeList()
+{
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(28, 0, 28, 20);
+    column->setSpacing(10);
+    m_banner = new FDABanner;
+    column->addWidget(m_banner);
+    m_cardColumn = new QVBoxLayout;
+    m_cardColumn->setSpacing(10);
+    column->addLayout(m_cardColumn);
+    column->addStretch(1);
+    return list;
+}
+
+QWidget* CleanupResults::makeToTrashToggle()
+{
+    auto* toggle = new QWidget;
+    auto* row = new QHBoxLayout(toggle);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    const auto flip = [this] { m_state.setJunkToTrash(!m_state.junkToTrash()); };
+    m_toTrash = new CheckBox(m_state.junkToTrash());
+    connect(m_toTrash, &CheckBox::clicked, this, flip);
+    row->addWidget(m_toTrash);
+    row->addWidget(new PressableLabel(QStringLiteral("Move to Trash by default"), Symbols::textFont(12), flip));
+    return toggle;
+}
+
+QList<JunkCategoryCard*> CleanupResults::cards() const
+{
+    return m_cards;
+}
+
+void CleanupResults::showCategories()
+{
+    const QList<JunkCategory>& categories = m_model.categories();
+    const bool sameCards = m_cards.size() == categories.size()
+        && std::equal(m_cards.begin(), m_cards.end(), categories.begin(),
+                      [](const JunkCategoryCard* card, const JunkCategory& category) {
+                          return card->category().id() == category.id();
+                      });
+    if (sameCards) {
+        for (qsizetype i = 0; i < categories.size(); ++i)
+            m_cards[i]->setCategory(categories[i]);
+    } else {
+        qDeleteAll(m_cards);
+        m_cards.clear();
+        for (const JunkCategory& category : categories) {
+            auto* card = new JunkCategoryCard(category, Module(Module::cleanup).tint());
+            const QString id = category.id();
+            connect(card, &JunkCategoryCard::toggleAllRequested, &m_model, [this, id] { m_model.toggleCategory(id); });
+            connect(card, &JunkCategoryCard::itemToggleRequested, &m_model,
+                    [this, id](const QUuid& item) { m_model.toggleItem(id, item); });
+            connect(card, &JunkCategoryCard::expandRequested, &m_model,
+                    [this, id](bool expanded) { m_model.setExpanded(id, expanded); });
+            m_cardColumn->addWidget(card);
+            m_cards.append(card);
+        }
+    }
+    const bool anyError = std::any_of(categories.begin(), categories.end(),
+                                      [](const JunkCategory& c) { return c.error.has_value(); });
+    m_banner->setVisible(anyError && !m_state.hasFDA());
+    showTotals();
+}
+
+void CleanupResults::showTotals()
+{
+    m_header->setTitle(formatBytes(m_model.total()) + QStringLiteral(" of junk found"));
+    const qint64 selected = m_model.selectedTotal();
+    m_bottom->setSubtitle(formatBytes(selected));
+    m_bottom->setActionDisabled(selected == 0 || m_model.phase().kind == CleanupModel::Phase::cleaning);
+}

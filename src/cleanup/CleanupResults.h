@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+class AppState;
+class BottomBar;
+class CheckBox;
+class CleanupModel;
+class FDABanner;
+class JunkCategoryCard;
+class ModuleHeader;
+class QVBoxLayout;
+
+// The Cleanup screen's result list: the header with the junk total, the cards of
+// the categories, and the bottom bar with the junk-to-Trash toggle and "Review".
+class CleanupResults : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CleanupResults(AppState& state, CleanupModel& model, QWidget* parent = nullptr);
+
+    ModuleHeader* header() const { return m_header; }
+    FDABanner* banner() const { return m_banner; }
+    BottomBar* bottomBar() const { return m_bottom; }
+    CheckBox* junkToTrashBox() const { return m_toTrash; }
+    QList<JunkCategoryCard*> cards() const;
+
+private:
+    QWidget* makeList();
+    QWidget* makeToTrashToggle();
+    void showCategories();
+    void showTotals();
+
+    AppState& m_state;
+    CleanupModel& m_model;
+    ModuleHeader* m_header = nullptr;
+    FDABanner* m_banner = nullptr;
+    QVBoxLayout* m_cardColumn = nullptr;
+    QList<JunkCategoryCard*> m_cards;
+    BottomBar* m_bottom = nullptr;
+    CheckBox* m_toTrash = nullptr;
+};

@@ -1,0 +1,93 @@
+#include "cleanup/CleanupView.h"
+
+#include "app/AppState.h"
+#include "cleanup/CleanupModel.h"
+#include "cleanup/CleanupResults.h"
+#include "cleanup/StageSwap.h"
+#include "ui/DoneView.h"
+#include "ui/IntroView.h"
+#include "ui/ScanningView.h"
+#include "util/Text.h"
+
+#include <QVBoxLayout>
+
+CleanupView::CleanupView(AppState& state, CleanupModel& model, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_model(model)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(&m_model, &CleanupModel::phaseChanged, this, &CleanupView::showPhase);
+    // The finished screen's text follows the current preference.
+    connect(&m_state, &AppState::junkToTrashChanged, this, [this] {
+        if (m_kind == Stage::done)
+            setStage(Stage::done, makeDone());
+    });
+    showPhase();
+}
+
+void CleanupView::showPhase()
+{
+    const CleanupModel::Phase phase = m_model.phase();
+    switch (phase.kind) {
+    case CleanupModel::Phase::idle:
+        if (m_kind != Stage::intro)
+            setStage(Stage::intro, makeIntro());
+        break;
+    case CleanupModel::Phase::scanning:
+        if (m_kind == Stage::scanning)
+            static_cast<ScanningView*>(m_stage)->setDetail(phase.title);
+        else
+            setStage(Stage::scanning,
+                     new ScanningView(Module::cleanup, QStringLiteral("Looking for junk…"), phase.title));
+        break;
+    case CleanupModel::Phase::results:
+    case CleanupModel::Phase::cleaning:
+        if (m_kind != Stage::results)
+            setStage(Stage::results, new CleanupResults(m_state, m_model));
+        break;
+    case CleanupModel::Phase::done:
+        setStage(Stage::done, makeDone());
+        break;
+    }
+}
+
+void CleanupView::setStage(Stage kind, QWidget* stage)
+{
+    m_kind = kind;
+    swapStage(this, m_stage, stage);
+}
+
+QWidget* CleanupView::makeIntro()
+{
+    auto* intro = new IntroView(
+        Module::cleanup, QStringLiteral("Clear out"), QStringLiteral("the junk you never see"),
+        QStringLiteral("Caches, logs, developer leftovers and old installers quietly pile up. Brimstack finds "
+                       "them and only pre-selects what is safe to remove."),
+        {QStringLiteral("App caches & logs"), QStringLiteral("Xcode and developer leftovers"),
+         QStringLiteral("Old installers & device backups")},
+        QStringLiteral("Scan"));
+    connect(intro, &IntroView::actionClicked, &m_model, [this] { m_model.scan(); });
+    return intro;
+}
+
+QString CleanupView::doneDetail() const
+{
+    const int failed = m_model.phase().failed;
+    if (failed > 0) {
+        return QStringLiteral("%1 item(s) could not be removed, usually because an app is using them or access "
+                              "was denied.")
+            .arg(failed);
+    }
+    return m_state.junkToTrash() ? QStringLiteral("Items were moved to the Trash. Empty it to get the space back.")
+                                 : QStringLiteral("Your Mac has a little more room to breathe.");
+}
+
+QWidget* CleanupView::makeDone()
+{
+    auto* done = new DoneView(Module::cleanup, formatBytes(m_model.phase().freed) + QStringLiteral(" cleaned"),
+                              doneDetail(), QStringLiteral("Scan Again"));
+    connect(done, &DoneView::actionClicked, &m_model, [this] { m_model.scan(); });
+    return done;
+}

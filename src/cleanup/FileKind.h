@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+#include <optional>
+
+// The kind filters of the large-file list, in chip order. `all` is only a filter:
+// no file is of that kind.
+class FileKind
+{
+public:
+    enum Case { all, video, audio, image, archive, diskImage, other };
+
+    constexpr FileKind() : m_case(all) {}
+    constexpr FileKind(Case c) : m_case(c) {}
+    constexpr operator Case() const { return m_case; }
+
+    static const QList<FileKind>& allCases();
+    // Exactly the seven raw values, case-sensitive.
+    static std::optional<FileKind> fromRawValue(const QString& raw);
+
+    QString rawValue() const; // "All", "Videos", "Audio", "Images", "Archives", "Installers", "Other"
+    QString id() const { return rawValue(); }
+
+    // The kind of a file by its name's extension.
+    static FileKind ofFileName(const QString& name);
+
+private:
+    Case m_case;
+};
+
+Q_DECLARE_METATYPE(FileKind)

@@ -1,0 +1,184 @@
+#include "cleanup/LargeFilesResults.h"
+
+#include "cleanup/FilterMenu.h"
+#include "cleanup/LargeFileList.h"
+#include "cleanup/LargeFilesModel.h"
+#include "platform/Symbols.h"
+#include "ui/BottomBar.h"
+#include "ui/CheckBox.h"
+#include "ui/ChipPicker.h"
+#include "ui/GlassButton.h"
+#include "ui/ModuleHeader.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+#include "util/Text.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QColor tint()
+{
+    return Module(Module::largeFiles).tint();
+}
+
+TextLabel* columnHead(const QString& text, int width, Qt::Alignment alignment)
+{
+    auto* label = new TextLabel(text, Symbols::textFont(11, QFont::Medium), Theme::faintText());
+    label->setLineLimit(1);
+    label->setAlignment(alignment);
+    if (width > 0)
+        label->setFixedWidth(width);
+    return label;
+}
+
+qsizetype selectableCount(const QList<LargeFile>& files)
+{
+    return std::count_if(files.begin(), files.end(), [](const LargeFile& file) { return !file.isManagedLibrary(); });
+}
+
+qint64 sizeOf(const QList<LargeFile>& files)
+{
+    qint64 total = 0;
+    for (const LargeFile& file : files)
+        total += file.size;
+    return total;
+}
+
+} // namespace
+
+LargeFilesResults::LargeFilesResults(LargeFilesModel& model, FolderChooser chooseFolder, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_chooseFolder(std::move(chooseFolder))
+{
+    m_header = new ModuleHeader(Module::largeFiles, {}, {});
+    auto* folder = new GlassButton(QStringLiteral("Folder…"), QStringLiteral("folder"));
+    connect(folder, &GlassButton::clicked, this, [this] {
+        if (const std::optional<QString> chosen = m_chooseFolder(m_model.root())) {
+            m_model.setRoot(*chosen);
+            m_model.scan();
+        }
+    });
+    auto* rescan = new GlassButton(QStringLiteral("Rescan"), QStringLiteral("arrow.clockwise"));
+    connect(rescan, &GlassButton::clicked, &m_model, [this] { m_model.scan(); });
+    m_header->addTrailing(folder);
+    m_header->addTrailing(rescan);
+
+    m_list = new LargeFileList(tint());
+    connect(m_list, &LargeFileList::toggleRequested, &m_model, [this](const LargeFile& file) { m_model.toggle(file); });
+    connect(m_list, &LargeFileList::neverShowRequested, &m_model,
+            [this](const LargeFile& file) { m_model.neverShowAgain(file); });
+
+    m_bottom = new BottomBar(Module::largeFiles, QStringLiteral("Review"), QString(), true);
+    m_selection = new TextLabel({}, Symbols::textFont(12), Theme::softText());
+    m_selection->setLineLimit(1);
+    m_bottom->addLeading(m_selection);
+    connect(m_bottom, &BottomBar::actionClicked, &m_model, [this] { m_model.trashSelected(); });
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_header);
+    column->addWidget(makeFilterBar());
+    column->addWidget(makeColumnHeads());
+    column->addWidget(m_list, 1);
+    column->addWidget(m_bottom);
+
+    for (auto signal : {&LargeFilesModel::filesChanged, &LargeFilesModel::minSizeChanged,
+                        &LargeFilesModel::olderThanDaysChanged, &LargeFilesModel::kindChanged,
+                        &LargeFilesModel::rootChanged})
+        connect(&m_model, signal, this, &LargeFilesResults::refresh);
+    refresh();
+}
+
+QWidget* LargeFilesResults::makeFilterBar()
+{
+    m_sizeMenu = new FilterMenu(QStringLiteral("line.3.horizontal.decrease"),
+                                {{QStringLiteral("50 MB+"), qint64(50'000'000)},
+                                 {QStringLiteral("100 MB+"), qint64(100'000'000)},
+                                 {QStringLiteral("500 MB+"), qint64(500'000'000)},
+                                 {QStringLiteral("1 GB+"), qint64(1'000'000'000)},
+                                 {QStringLiteral("5 GB+"), qint64(5'000'000'000)}});
+    connect(m_sizeMenu, &FilterMenu::chosen, &m_model,
+            [this](const QVariant& bytes) { m_model.setMinSize(bytes.toLongLong()); });
+
+    m_ageMenu = new FilterMenu(QStringLiteral("calendar"), {{QStringLiteral("Any time"), 0},
+                                                            {QStringLiteral("1 month"), 30},
+                                                            {QStringLiteral("3 months"), 90},
+                                                            {QStringLiteral("6 months"), 180},
+                                                            {QStringLiteral("1 year"), 365}});
+    connect(m_ageMenu, &FilterMenu::chosen, &m_model,
+            [this](const QVariant& days) { m_model.setOlderThanDays(days.toInt()); });
+
+    QList<ChipPicker::Option> kinds;
+    for (const FileKind kind : FileKind::allCases())
+        kinds.append({QVariant::fromValue(int(kind)), kind.rawValue()});
+    m_kinds = new ChipPicker(kinds, int(m_model.kind()), tint());
+    connect(m_kinds, &ChipPicker::activated, &m_model,
+            [this](const QVariant& kind) { m_model.setKind(FileKind::Case(kind.toInt())); });
+
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(28, 0, 28, 10);
+    row->setSpacing(10);
+    row->addWidget(m_sizeMenu, 0, Qt::AlignVCenter);
+    row->addWidget(m_ageMenu, 0, Qt::AlignVCenter);
+    row->addWidget(m_kinds, 1, Qt::AlignVCenter);
+    return bar;
+}
+
+QWidget* LargeFilesResults::makeColumnHeads()
+{
+    m_selectAll = new CheckBox;
+    connect(m_selectAll, &CheckBox::clicked, this, &LargeFilesResults::selectAllPressed);
+
+    auto* heads = new QWidget;
+    auto* row = new QHBoxLayout(heads);
+    row->setContentsMargins(40, 0, 40, 4);
+    row->setSpacing(10);
+    row->addWidget(m_selectAll);
+    row->addWidget(columnHead(QStringLiteral("Name"), 0, Qt::AlignLeft), 1);
+    row->addWidget(columnHead(QStringLiteral("Changed"), 110, Qt::AlignRight));
+    row->addWidget(columnHead(QStringLiteral("Size"), 84, Qt::AlignRight));
+    row->addSpacing(26);
+    return heads;
+}
+
+void LargeFilesResults::selectAllPressed()
+{
+    const qsizetype selectable = selectableCount(m_model.visible());
+    m_model.selectAllVisible(m_model.selected().size() != selectable);
+}
+
+QString LargeFilesResults::ageLabel(int days)
+{
+    return days == 0 ? QStringLiteral("Any age") : QStringLiteral("Untouched %1+ days").arg(days);
+}
+
+void LargeFilesResults::refresh()
+{
+    const QList<LargeFile> visible = m_model.visible();
+    const QList<LargeFile> selected = m_model.selected();
+    const qsizetype selectable = selectableCount(visible);
+
+    m_header->setTitle(QStringLiteral("%1 files · %2").arg(visible.size()).arg(formatBytes(sizeOf(visible))));
+    m_header->setSubtitle(QStringLiteral("In ") + prettyPath(m_model.root())
+                          + QStringLiteral(". Pick files to review — nothing is removed until you confirm."));
+    m_sizeMenu->setLabel(formatBytes(m_model.minSize()) + u'+');
+    m_ageMenu->setLabel(ageLabel(m_model.olderThanDays()));
+    m_kinds->setSelection(int(m_model.kind()));
+
+    m_selectAll->setOn(selectable > 0 && selected.size() == selectable);
+    m_selectAll->setMixed(!selected.isEmpty() && selected.size() < selectable);
+
+    m_list->setFiles(visible, visible.isEmpty() ? 1 : visible.first().size);
+
+    m_bottom->setSubtitle(formatBytes(sizeOf(selected)));
+    m_bottom->setActionDisabled(selected.isEmpty());
+    m_selection->setText(selected.isEmpty() ? QStringLiteral("Select files to remove")
+                                            : QStringLiteral("%1 selected").arg(selected.size()));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "cleanup/LargeFilesResults.h"
+
+#include <QWidget>
+
+class AppState;
+class LargeFilesModel;
+class TextLabel;
+
+// The Large & Old Files screen: the introduction with the folder to scan, the
+// progress screen, then the filterable list of large files.
+class LargeFilesView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using FolderChooser = LargeFilesResults::FolderChooser;
+
+    // `chooseFolder` opens the folder picker (by default the platform's).
+    LargeFilesView(AppState& state, LargeFilesModel& model, FolderChooser chooseFolder = {},
+                   QWidget* parent = nullptr);
+
+    QWidget* stage() const { return m_stage; }
+    // The introduction's folder line ("Scanning: ~"), while it is shown.
+    TextLabel* folderLine() const { return m_folderLine; }
+
+private:
+    enum class Stage { none, intro, scanning, results };
+
+    void showState();
+    void setStage(Stage kind, QWidget* stage);
+    QWidget* makeIntro();
+    QWidget* makeFolderLine();
+    QString progressText() const;
+
+    LargeFilesModel& m_model;
+    FolderChooser m_chooseFolder;
+    Stage m_kind = Stage::none;
+    QWidget* m_stage = nullptr;
+    TextLabel* m_folderLine = nullptr;
+};

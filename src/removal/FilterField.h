@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+
+// A compact search field: a magnifying glass and a borderless text field of a
+// fixed width on a faint rounded rectangle. Each keystroke emits textChanged().
+class FilterField : public QWidget
+{
+    Q_OBJECT
+
+public:
+    FilterField(const QString& placeholder, int fieldWidth, QWidget* parent = nullptr);
+
+    QString text() const;
+    void setText(const QString& text);
+    QLineEdit* lineEdit() const { return m_edit; }
+
+signals:
+    void textChanged(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLineEdit* m_edit;
+};

@@ -1,0 +1,45 @@
+#include "removal/HistoryRow.h"
+
+#include "util/Text.h"
+
+#include <QFileInfo>
+
+HistoryRow HistoryRow::of(const HistoryEntry& entry, const QDateTime& now)
+{
+    const QFileInfo original(entry.originalPath);
+    HistoryRow row;
+    row.entry = entry;
+    row.name = original.fileName();
+    row.folder = prettyPath(original.path());
+    row.iconUrl = QUrl::fromLocalFile(entry.trashedPath.value_or(entry.originalPath));
+    row.dateText = relativeDate(entry.date, now);
+    row.sizeText = formatBytes(entry.size);
+    row.state = stateOf(entry);
+    return row;
+}
+
+HistoryRow::State HistoryRow::stateOf(const HistoryEntry& entry)
+{
+    if (entry.restored)
+        return State::Restored;
+    if (entry.canRestore())
+        return State::Restore;
+    if (entry.trashedPath)
+        return State::TrashEmptied;
+    return State::Deleted;
+}
+
+QString HistoryRow::stateText(State state)
+{
+    switch (state) {
+    case State::Restored:
+        return QStringLiteral("Restored");
+    case State::Restore:
+        return QStringLiteral("Restore");
+    case State::TrashEmptied:
+        return QStringLiteral("Trash emptied");
+    case State::Deleted:
+        break;
+    }
+    return QStringLiteral("Deleted");
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "removal/HistoryEntry.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+
+// What one row of the History & Undo screen shows for a history entry.
+struct HistoryRow
+{
+    // The state column: the first that holds, in this order.
+    enum class State {
+        Restored,     // put back already
+        Restore,      // still in the Trash and its former place free: offer Restore
+        TrashEmptied, // went to the Trash but can no longer be put back
+        Deleted,      // deleted for good
+    };
+
+    HistoryEntry entry;
+    QString name;     // last component of the original path
+    QString folder;   // the folder that held it, "~" for home
+    QUrl iconUrl;     // the item in the Trash when there is a path there, else where it was
+    QString dateText;
+    QString sizeText;
+    State state = State::Deleted;
+
+    // Asks the file system (through canRestore) each time it is built.
+    static HistoryRow of(const HistoryEntry& entry, const QDateTime& now = QDateTime::currentDateTime());
+
+    static State stateOf(const HistoryEntry& entry);
+    // The pill's text for every state but Restore, which shows a button.
+    static QString stateText(State state);
+};

@@ -1,0 +1,109 @@
+#include "removal/HistoryView.h"
+
+#include "platform/Symbols.h"
+#include "removal/HistoryRow.h"
+#include "removal/HistoryRowView.h"
+#include "removal/LazyRowList.h"
+#include "removal/RemovalCenter.h"
+#include "ui/GlassButton.h"
+#include "ui/ModuleHeader.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString defaultSubtitle =
+    QStringLiteral("Everything Brimstack removed. Items moved to the Trash can be put back where they were.");
+
+} // namespace
+
+HistoryView::HistoryView(QWidget* parent)
+    : HistoryView(RemovalCenter::shared(), parent)
+{
+}
+
+HistoryView::HistoryView(RemovalCenter& center, QWidget* parent)
+    : QWidget(parent)
+    , m_center(center)
+    , m_header(new ModuleHeader(Module::history, QStringLiteral("History & Undo"), defaultSubtitle))
+    , m_clear(new GlassButton(QStringLiteral("Clear History"), QStringLiteral("xmark")))
+    , m_empty(new TextLabel(QStringLiteral("Nothing removed yet."), Symbols::textFont(13), Theme::softText()))
+{
+    m_header->addTrailing(m_clear);
+    connect(m_clear, &GlassButton::clicked, this, &HistoryView::confirmClear);
+
+    auto makeRow = [this]() -> QWidget* {
+        auto* row = new HistoryRowView;
+        connect(row, &HistoryRowView::restoreRequested, this, &HistoryView::restore);
+        return row;
+    };
+    auto bindRow = [this](QWidget* row, int index) {
+        static_cast<HistoryRowView*>(row)->bind(HistoryRow::of(m_center.history()[index]));
+    };
+    m_list = new LazyRowList(HistoryRowView::rowHeight, 2, makeRow, bindRow);
+    m_list->setPadding(QMargins(28, 0, 28, 20));
+
+    m_empty->setLineLimit(1);
+    m_emptyPage = new QWidget;
+    auto* emptyColumn = new QVBoxLayout(m_emptyPage);
+    emptyColumn->setContentsMargins(40, 40, 40, 40);
+    emptyColumn->addWidget(m_empty, 0, Qt::AlignHCenter);
+    emptyColumn->addStretch(1);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_header);
+    column->addWidget(m_emptyPage, 1);
+    column->addWidget(m_list, 1);
+
+    connect(&m_center, &RemovalCenter::historyChanged, this, &HistoryView::showHistory);
+    showHistory();
+}
+
+void HistoryView::restore(const HistoryEntry& entry)
+{
+    m_error = m_center.restore(entry);
+    showError();
+    m_list->rebind();
+}
+
+QMessageBox* HistoryView::confirmClear()
+{
+    auto* box = new QMessageBox(this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(QStringLiteral("Clear the history list?"));
+    box->setText(QStringLiteral("Clear the history list?"));
+    box->setInformativeText(QStringLiteral("Files stay where they are; only the list is cleared."));
+    QPushButton* clear = box->addButton(QStringLiteral("Clear"), QMessageBox::DestructiveRole);
+    box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(QMessageBox::Cancel);
+    connect(clear, &QPushButton::clicked, &m_center, &RemovalCenter::clearHistory);
+    box->open();
+    return box;
+}
+
+void HistoryView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // What can still be restored depends on the Trash, which changes behind our back.
+    m_list->rebind();
+}
+
+void HistoryView::showHistory()
+{
+    const bool empty = m_center.history().isEmpty();
+    m_emptyPage->setVisible(empty);
+    m_list->setVisible(!empty);
+    m_list->setCount(int(m_center.history().size()));
+}
+
+void HistoryView::showError()
+{
+    m_header->setSubtitle(m_error.value_or(defaultSubtitle));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "removal/HistoryEntry.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class GlassButton;
+class LazyRowList;
+class ModuleHeader;
+class QMessageBox;
+class RemovalCenter;
+class TextLabel;
+
+// The History & Undo screen: every removal the service recorded, newest first,
+// with what became of each item, Restore for items still in the Trash, and
+// Clear History after a confirmation. It works on the removal service directly.
+class HistoryView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit HistoryView(QWidget* parent = nullptr);
+    explicit HistoryView(RemovalCenter& center, QWidget* parent = nullptr);
+
+    // The message of the last failed restore; nothing after a successful one.
+    const std::optional<QString>& error() const { return m_error; }
+    void restore(const HistoryEntry& entry);
+    // Asks "Clear the history list?"; its "Clear" empties the history.
+    QMessageBox* confirmClear();
+
+    ModuleHeader* header() const { return m_header; }
+    GlassButton* clearButton() const { return m_clear; }
+    LazyRowList* list() const { return m_list; }
+    TextLabel* emptyText() const { return m_empty; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showHistory();
+    void showError();
+
+    RemovalCenter& m_center;
+    std::optional<QString> m_error;
+    ModuleHeader* m_header;
+    GlassButton* m_clear;
+    LazyRowList* m_list;
+    TextLabel* m_empty;
+    QWidget* m_emptyPage = nullptr;
+};

@@ -1,0 +1,239 @@
+#include "removal/ItemPreview.h"
+
+#include "platform/Desktop.h"
+#include "platform/Symbols.h"
+#include "removal/FittedImage.h"
+#include "removal/PreviewModel.h"
+#include "removal/ThinScrollBar.h"
+#include "ui/FileIcon.h"
+#include "ui/GlassButton.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+#include "util/Text.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int iconSize = 96;
+constexpr int pictureHeight = 160;
+const QSize thumbnailPoints(260, 160);
+
+TextLabel* wrapped(const QString& text, const QFont& font, const QColor& color, int lineLimit = 0)
+{
+    auto* label = new TextLabel(text, font, color);
+    label->setLineLimit(lineLimit);
+    return label;
+}
+
+TextLabel* heading(const QString& text)
+{
+    return wrapped(text, Symbols::textFont(10, QFont::DemiBold), Theme::faintText(), 1);
+}
+
+// A box layout filling `widget` edge to edge.
+template<class Box>
+Box* boxIn(QWidget* widget, int spacing)
+{
+    auto* box = new Box(widget);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(spacing);
+    return box;
+}
+
+// The screen's backing scale, 2 when there is no screen.
+qreal screenScale()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 2.0;
+}
+
+} // namespace
+
+ItemPreview::ItemPreview(QWidget* parent)
+    : QScrollArea(parent)
+    , m_model(new PreviewModel(this))
+    , m_placeholder(new QWidget)
+{
+    setFixedWidth(paneWidth);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ThinScrollBar::apply(verticalScrollBar());
+    viewport()->setAutoFillBackground(false);
+    m_model->setThumbnailBox(thumbnailPoints * screenScale());
+
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* stack = boxIn<QVBoxLayout>(content, 0);
+    auto* placeholder = new QVBoxLayout(m_placeholder);
+    placeholder->setContentsMargins(30, 30, 30, 30);
+    placeholder->addWidget(
+        wrapped(QStringLiteral("Select an item to preview it."), Symbols::textFont(13), Theme::faintText()));
+    stack->addWidget(m_placeholder);
+    stack->addWidget(buildColumn());
+    stack->addStretch(1);
+    setWidget(content);
+
+    connect(m_model, &PreviewModel::itemChanged, this, &ItemPreview::showItem);
+    connect(m_model, &PreviewModel::loadedChanged, this, &ItemPreview::showLoaded);
+    showItem();
+    showLoaded();
+}
+
+void ItemPreview::setItem(const std::optional<PlanItem>& item)
+{
+    m_model->setItem(item);
+}
+
+bool ItemPreview::isShowingPlaceholder() const
+{
+    return !m_model->item();
+}
+
+QWidget* ItemPreview::buildColumn()
+{
+    m_column = new QWidget;
+    auto* column = new QVBoxLayout(m_column);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+
+    m_thumbnail = new FittedImage;
+    m_thumbnail->setMaximumHeight(pictureHeight);
+    m_icon = new FileIcon({}, iconSize);
+    column->addWidget(m_thumbnail);
+    column->addWidget(m_icon, 0, Qt::AlignHCenter);
+
+    m_name = wrapped({}, Symbols::textFont(14, QFont::DemiBold), Qt::white, 3);
+    column->addWidget(m_name);
+    column->addWidget(buildFacts());
+    column->addWidget(buildReason());
+    column->addWidget(buildBiggest());
+    column->addWidget(buildButtons());
+    return m_column;
+}
+
+QWidget* ItemPreview::buildFacts()
+{
+    auto* facts = new QWidget;
+    auto* grid = new QGridLayout(facts);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(12);
+    grid->setColumnMinimumWidth(0, 64);
+    grid->setColumnStretch(1, 1);
+    const QStringList labels = {QStringLiteral("Size"), QStringLiteral("Modified"), QStringLiteral("Location")};
+    QList<TextLabel*> values;
+    for (int row = 0; row < labels.size(); ++row) {
+        auto* label = wrapped(labels[row], Symbols::textFont(11), Theme::faintText(), 1);
+        label->setFixedWidth(64);
+        auto* value = wrapped({}, Symbols::textFont(11), Theme::softText(), 3);
+        grid->addWidget(label, row, 0, Qt::AlignTop);
+        grid->addWidget(value, row, 1, Qt::AlignTop);
+        values.append(value);
+    }
+    m_size = values[0];
+    m_modified = values[1];
+    m_location = values[2];
+    return facts;
+}
+
+QWidget* ItemPreview::buildReason()
+{
+    auto* block = new QWidget;
+    auto* column = boxIn<QVBoxLayout>(block, 4);
+    m_reason = wrapped({}, Symbols::textFont(12), Theme::softText());
+    column->addWidget(heading(QStringLiteral("WHY IT'S LISTED")));
+    column->addWidget(m_reason);
+    return block;
+}
+
+QWidget* ItemPreview::buildBiggest()
+{
+    m_biggest = new QWidget;
+    auto* column = boxIn<QVBoxLayout>(m_biggest, 4);
+    column->addWidget(heading(QStringLiteral("BIGGEST THINGS INSIDE")));
+    m_biggestRows = new QVBoxLayout;
+    m_biggestRows->setSpacing(4);
+    column->addLayout(m_biggestRows);
+    return m_biggest;
+}
+
+QWidget* ItemPreview::buildButtons()
+{
+    auto* buttons = new QWidget;
+    auto* row = boxIn<QHBoxLayout>(buttons, 8);
+    m_reveal = new GlassButton(QStringLiteral("Show in Finder"), QStringLiteral("folder"));
+    m_open = new GlassButton(QStringLiteral("Open"), QStringLiteral("arrow.up.forward.app"));
+    connect(m_reveal, &GlassButton::clicked, this, [this] {
+        if (m_model->item())
+            Desktop::reveal(m_model->item()->path());
+    });
+    connect(m_open, &GlassButton::clicked, this, [this] {
+        if (m_model->item())
+            Desktop::open(m_model->item()->path());
+    });
+    row->addWidget(m_reveal);
+    row->addWidget(m_open);
+    row->addStretch(1);
+    return buttons;
+}
+
+void ItemPreview::showItem()
+{
+    const std::optional<PlanItem>& item = m_model->item();
+    m_placeholder->setVisible(!item);
+    m_column->setVisible(item.has_value());
+    if (!item)
+        return;
+    const QFileInfo path(item->path());
+    m_icon->setUrl(item->url);
+    m_name->setText(path.fileName());
+    m_size->setText(formatBytes(item->size));
+    m_location->setText(prettyPath(path.path()));
+    m_reason->setText(item->reason);
+}
+
+void ItemPreview::showLoaded()
+{
+    const PreviewLoader::Preview& loaded = m_model->loaded();
+    QImage picture = loaded.thumbnail;
+    picture.setDevicePixelRatio(screenScale());
+    m_thumbnail->setImage(picture);
+    m_thumbnail->setVisible(!picture.isNull());
+    m_icon->setVisible(picture.isNull());
+    m_modified->setText(relativeDate(loaded.modified));
+
+    while (QLayoutItem* old = m_biggestRows->takeAt(0)) {
+        delete old->widget();
+        delete old;
+    }
+    for (const PreviewLoader::FolderEntry& entry : loaded.contents) {
+        auto* row = new QWidget;
+        auto* line = boxIn<QHBoxLayout>(row, 8);
+        auto* name = wrapped(entry.name, Symbols::textFont(11), Qt::white, 1);
+        name->setElideMode(Qt::ElideMiddle);
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        line->addWidget(name, 1);
+        line->addWidget(wrapped(formatBytes(entry.size), Symbols::textFont(11), Theme::faintText(), 1));
+        m_biggestRows->addWidget(row);
+    }
+    m_biggest->setVisible(!loaded.contents.isEmpty());
+}
+
+QList<std::pair<QString, QString>> ItemPreview::biggestRows() const
+{
+    QList<std::pair<QString, QString>> rows;
+    for (int i = 0; i < m_biggestRows->count(); ++i) {
+        const QList<TextLabel*> labels = m_biggestRows->itemAt(i)->widget()->findChildren<TextLabel*>();
+        if (labels.size() == 2)
+            rows.append({labels[0]->text(), labels[1]->text()});
+    }
+    return rows;
+}

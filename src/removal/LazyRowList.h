@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QList>
+#include <QMargins>
+
+#include <functional>
+
+// A vertical list of equally high rows that builds only the rows in view: a
+// small pool of row widgets is bound to whichever indexes are visible as the
+// list scrolls, so a list of thousands costs no more than a screenful.
+class LazyRowList : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    using MakeRow = std::function<QWidget*()>;
+    // Shows item `index` in a row made by MakeRow.
+    using BindRow = std::function<void(QWidget* row, int index)>;
+
+    LazyRowList(int rowHeight, int spacing, MakeRow makeRow, BindRow bindRow, QWidget* parent = nullptr);
+
+    int count() const { return m_count; }
+    // Sets the number of items and binds every visible row anew.
+    void setCount(int count);
+    // Binds every visible row anew (the items changed, not their number).
+    void rebind();
+    // Space around the rows inside the scrolled area.
+    void setPadding(const QMargins& padding);
+
+    // The row now showing item `index`; nullptr when that item is out of view.
+    QWidget* rowFor(int index) const;
+    // The item a row now shows; -1 for none.
+    int indexOf(const QWidget* row) const;
+    // Scrolls so that item `index` is in view.
+    void scrollTo(int index);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    int stride() const { return m_rowHeight + m_spacing; }
+    void updateScrollRange();
+    void layoutRows(bool bindAll);
+
+    int m_rowHeight;
+    int m_spacing;
+    MakeRow m_makeRow;
+    BindRow m_bindRow;
+    QMargins m_padding;
+    int m_count = 0;
+    QList<QWidget*> m_rows;
+    QList<int> m_indexes; // item shown by each row of m_rows, -1 for none
+};

@@ -1,0 +1,291 @@
+#include "removal/ReviewSheet.h"
+
+#include "app/ShellParts.h"
+#include "platform/Desktop.h"
+#include "platform/Symbols.h"
+#include "removal/DialogButton.h"
+#include "removal/FilterField.h"
+#include "removal/ItemPreview.h"
+#include "removal/LazyRowList.h"
+#include "removal/RemovalCenter.h"
+#include "removal/ReviewRow.h"
+#include "removal/ReviewSheetModel.h"
+#include "removal/SymbolTile.h"
+#include "removal/TextButton.h"
+#include "ui/CheckBox.h"
+#include "ui/Chip.h"
+#include "ui/ChipPicker.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QColor sheetBackground(21, 23, 43);
+// The platform's accent colour in its dark appearance.
+const QColor accentBlue(10, 132, 255);
+
+QWidget* separator(Qt::Orientation orientation)
+{
+    return ShellParts::divider(orientation, Theme::white(0.08));
+}
+
+TextLabel* text(const QString& text, const QFont& font, const QColor& color, int lineLimit = 0)
+{
+    auto* label = new TextLabel(text, font, color);
+    label->setLineLimit(lineLimit);
+    return label;
+}
+
+// The picker at its natural width: its chips side by side.
+void fitToChips(ChipPicker* picker)
+{
+    int width = 6;
+    for (const Chip* chip : picker->chips())
+        width += chip->sizeHint().width() + 4;
+    picker->setFixedWidth(width - 4);
+    picker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+} // namespace
+
+ReviewSheet::ReviewSheet(const RemovalPlan& plan, QWidget* parent)
+    : ReviewSheet(plan, RemovalCenter::shared(), parent)
+{
+}
+
+ReviewSheet::ReviewSheet(const RemovalPlan& plan, RemovalCenter& center, QWidget* parent)
+    : QDialog(parent)
+    , m_center(center)
+    , m_model(new ReviewSheetModel(plan, this))
+    , m_reviewOver(!center.pending())
+{
+    setFixedSize(sheetWidth, sheetHeight);
+    setWindowTitle(QStringLiteral("Review before removing"));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, sheetBackground);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Text, Qt::white);
+    setPalette(palette);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+    column->addWidget(separator(Qt::Horizontal));
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    middle->addWidget(buildList(), 1);
+    middle->addWidget(separator(Qt::Vertical));
+    m_preview = new ItemPreview;
+    middle->addWidget(m_preview);
+    column->addLayout(middle, 1);
+    column->addWidget(separator(Qt::Horizontal));
+    column->addWidget(buildFooter());
+
+    connect(m_model, &ReviewSheetModel::itemsChanged, this, [this] {
+        showRows();
+        showCounts();
+    });
+    connect(m_model, &ReviewSheetModel::searchChanged, this, &ReviewSheet::showRows);
+    connect(m_model, &ReviewSheetModel::focusedChanged, this, &ReviewSheet::showRows);
+    connect(m_model, &ReviewSheetModel::toTrashChanged, this, [this] {
+        if (m_picker)
+            m_picker->setSelection(m_model->toTrash());
+        m_list->rebind();
+        showCounts();
+    });
+    connect(&m_center, &RemovalCenter::workingChanged, this, &ReviewSheet::showWorking);
+    connect(&m_center, &RemovalCenter::pendingChanged, this, [this] { m_reviewOver = true; });
+    showRows();
+    showCounts();
+}
+
+QWidget* ReviewSheet::buildHeader()
+{
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(text(QStringLiteral("Review before removing"), Symbols::textFont(18, QFont::Bold), Qt::white, 1));
+    m_summary = text({}, Symbols::textFont(12), Theme::softText(), 2);
+    titles->addWidget(m_summary);
+    if (const std::optional<QString>& note = m_model->editedPlan().note)
+        titles->addWidget(text(*note, Symbols::textFont(11), Theme::orange(), 3));
+
+    m_filter = new FilterField(QStringLiteral("Filter"), 140);
+    connect(m_filter, &FilterField::textChanged, m_model, &ReviewSheetModel::setSearch);
+
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(18, 18, 18, 18);
+    row->setSpacing(14);
+    row->addWidget(new SymbolTile(QStringLiteral("eye.trianglebadge.exclamationmark"), 22, Theme::orange(), 44, 11),
+                   0, Qt::AlignTop);
+    row->addLayout(titles, 1);
+    row->addWidget(m_filter, 0, Qt::AlignTop);
+    return header;
+}
+
+QWidget* ReviewSheet::buildList()
+{
+    m_selectAll = new CheckBox;
+    connect(m_selectAll, &CheckBox::clicked, m_model, &ReviewSheetModel::selectAll);
+    m_copy = new TextButton(QStringLiteral("Copy list"), Symbols::textFont(11), Theme::softText());
+    connect(m_copy, &TextButton::clicked, this, &ReviewSheet::copyList);
+
+    auto* topBar = new QHBoxLayout;
+    topBar->setContentsMargins(14, 8, 14, 8);
+    topBar->setSpacing(8);
+    topBar->addWidget(m_selectAll);
+    topBar->addWidget(text(QStringLiteral("Select all"), Symbols::textFont(11), Theme::softText(), 1));
+    topBar->addStretch(1);
+    topBar->addWidget(m_copy);
+
+    auto makeRow = [this]() -> QWidget* {
+        auto* row = new ReviewRow;
+        connect(row, &ReviewRow::toggled, m_model, &ReviewSheetModel::toggleIncluded);
+        connect(row, &ReviewRow::clicked, m_model, &ReviewSheetModel::setFocused);
+        connect(row, &ReviewRow::menuRequested, this, &ReviewSheet::showMenu);
+        return row;
+    };
+    m_list = new LazyRowList(ReviewRow::rowHeight, 1, makeRow,
+                             [this](QWidget* row, int index) { bindRow(row, index); });
+
+    auto* list = new QWidget;
+    list->setMinimumWidth(460);
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(topBar);
+    column->addWidget(m_list, 1);
+    return list;
+}
+
+QWidget* ReviewSheet::buildFooter()
+{
+    auto* footer = new QWidget;
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(14);
+
+    const RemovalPlan& plan = m_model->editedPlan();
+    if (plan.allowPermanent) {
+        m_picker = new ChipPicker({{true, QStringLiteral("Move to Trash")}, {false, QStringLiteral("Delete now")}},
+                                  plan.toTrash, Theme::white(0.85));
+        fitToChips(m_picker);
+        connect(m_picker, &ChipPicker::activated, m_model,
+                [this](const QVariant& value) { m_model->setToTrash(value.toBool()); });
+        row->addWidget(m_picker, 0, Qt::AlignVCenter);
+    }
+
+    auto* notes = new QVBoxLayout;
+    notes->setSpacing(2);
+    m_trashNote = text({}, Symbols::textFont(11), Theme::softText(), 2);
+    m_permanentNote = text({}, Symbols::textFont(11), Theme::orange(), 2);
+    for (TextLabel* note : {m_trashNote, m_permanentNote}) {
+        note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        notes->addWidget(note);
+    }
+    row->addLayout(notes, 1);
+    row->addSpacing(8);
+
+    m_cancel = new DialogButton(QStringLiteral("Cancel"), Theme::white(0.16));
+    m_cancel->setAutoDefault(false);
+    connect(m_cancel, &DialogButton::clicked, this, &ReviewSheet::reject);
+    m_remove = new DialogButton({}, accentBlue);
+    m_remove->setMinimumLabelWidth(140);
+    m_remove->setDefault(true);
+    connect(m_remove, &DialogButton::clicked, this, &ReviewSheet::confirm);
+    row->addWidget(m_cancel, 0, Qt::AlignVCenter);
+    row->addWidget(m_remove, 0, Qt::AlignVCenter);
+    return footer;
+}
+
+void ReviewSheet::bindRow(QWidget* row, int shownIndex)
+{
+    const PlanItem& item = m_model->items()[m_shown[shownIndex]];
+    static_cast<ReviewRow*>(row)->bind(item, item.id == m_model->focused(), m_model->isPermanent(item));
+}
+
+void ReviewSheet::showRows()
+{
+    m_shown = m_model->shownRows();
+    m_list->setCount(int(m_shown.size()));
+    m_preview->setItem(m_model->previewedItem());
+}
+
+void ReviewSheet::showCounts()
+{
+    m_summary->setText(m_model->summaryText());
+    m_selectAll->setOn(m_model->allSelected());
+    m_selectAll->setMixed(m_model->selectionMixed());
+    m_trashNote->setText(m_model->trashNote());
+    const std::optional<QString> permanentNote = m_model->permanentNote();
+    m_permanentNote->setText(permanentNote.value_or(QString()));
+    m_permanentNote->setVisible(permanentNote.has_value());
+    m_remove->setText(m_model->removeButtonText());
+    m_remove->setFill(m_model->toTrash() ? accentBlue : Theme::red());
+    m_remove->updateGeometry();
+    showWorking();
+}
+
+void ReviewSheet::showWorking()
+{
+    m_remove->setBusy(m_center.working());
+    m_remove->setEnabled(m_model->canRemove(m_center.working()));
+}
+
+void ReviewSheet::copyList()
+{
+    QGuiApplication::clipboard()->setText(m_model->copyListText());
+}
+
+void ReviewSheet::confirm()
+{
+    if (m_model->canRemove(m_center.working()))
+        m_center.confirm(m_model->editedPlan());
+}
+
+void ReviewSheet::reject()
+{
+    // Whoever shows the sheet may end the review itself when the sheet closes;
+    // the service then tells us, and nothing is cancelled twice.
+    QDialog::reject();
+    if (!m_reviewOver) {
+        m_reviewOver = true;
+        m_center.cancel();
+    }
+}
+
+QMenu* ReviewSheet::contextMenu(const QUuid& id)
+{
+    auto* menu = new QMenu(this);
+    const auto found = std::find_if(m_model->items().begin(), m_model->items().end(),
+                                    [&](const PlanItem& item) { return item.id == id; });
+    if (found == m_model->items().end())
+        return menu;
+    const QString path = found->path();
+    menu->addAction(QStringLiteral("Show in Finder"), this, [path] { Desktop::reveal(path); });
+    menu->addAction(QStringLiteral("Never touch this again"), m_model, [this, id] { m_model->neverTouchAgain(id); });
+    return menu;
+}
+
+void ReviewSheet::showMenu(const QUuid& id, const QPoint& globalPos)
+{
+    QMenu* menu = contextMenu(id);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
+void ReviewSheet::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), sheetBackground);
+}

@@ -1,0 +1,6 @@
+#include "scan/StartupModel.h"
+
+StartupModel::StartupModel(QObject* parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,107 @@
+#include "app/AppState.h"
+
+#include "cleanup/CleanupModel.h"
+#include "cleanup/LargeFilesModel.h"
+#include "platform/FullDiskAccess.h"
+#include "platform/UserDefaults.h"
+#include "scan/StartupModel.h"
+#include "space/DozozEdorModel.h"
+#include "space/DuplicatesModel.h"
+#include "support/TestDir.h"
+#include "uninstaller/UninstallerModel.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+namespace {
+
+class AppStateTest : public ::testing::Test
+{
+protected:
+    AppStateTest() { home.becomeHome(); }
+    ~AppStateTest() override { FullDiskAccess::setProbeFile({}); }
+
+    TestDir home;
+};
+
+TEST_F(AppStateTest, FirstLaunchStartsOnSmartScanAndWritesNothing)
+{
+    const AppState state;
+
+    EXPECT_EQ(state.module(), Module::smartScan);
+    EXPECT_FALSE(state.junkToTrash());
+    EXPECT_FALSE(UserDefaults::contains(AppState::junkToTrashKey));
+}
+
+TEST_F(AppStateTest, JunkToTrashPersistsAcrossANewState)
+{
+    {
+        AppState state;
+        QSignalSpy changed(&state, &AppState::junkToTrashChanged);
+        state.setJunkToTrash(true);
+        EXPECT_EQ(changed.count(), 1);
+    }
+    const AppState relaunched;
+    EXPECT_TRUE(relaunched.junkToTrash());
+}
+
+TEST_F(AppStateTest, EveryAssignmentIsWrittenEvenWhenUnchanged)
+{
+    AppState state;
+    state.setJunkToTrash(false);
+
+    EXPECT_TRUE(UserDefaults::contains(AppState::junkToTrashKey));
+    EXPECT_FALSE(UserDefaults::value(AppState::junkToTrashKey).toBool());
+}
+
+TEST_F(AppStateTest, AStoredValueThatIsNoBooleanReadsFalse)
+{
+    UserDefaults::setValue(AppState::junkToTrashKey, QStringLiteral("sometimes"));
+    EXPECT_FALSE(AppState().junkToTrash());
+}
+
+TEST_F(AppStateTest, FullDiskAccessIsProbedOnCreation)
+{
+    FullDiskAccess::setProbeFile(home.path("missing"));
+    EXPECT_FALSE(AppState().hasFDA());
+    FullDiskAccess::setProbeFile(home.createFile("granted"));
+    EXPECT_TRUE(AppState().hasFDA());
+}
+
+TEST_F(AppStateTest, SelectingTheShownModuleChangesNothing)
+{
+    AppState state;
+    QSignalSpy changed(&state, &AppState::moduleChanged);
+    state.setModule(Module::smartScan);
+    state.setModule(Module::cleanup);
+
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(state.module(), Module::cleanup);
+}
+
+TEST_F(AppStateTest, OwnsSixIdleModels)
+{
+    const AppState state;
+
+    EXPECT_EQ(state.cleanup()->phase().kind, CleanupModel::Phase::idle);
+    EXPECT_TRUE(state.cleanup()->categories().isEmpty());
+    EXPECT_FALSE(state.largeFiles()->scanning());
+    EXPECT_EQ(state.spaceMap()->path(), QStringList{home.path()});
+    EXPECT_TRUE(state.spaceMap()->items().isEmpty());
+    EXPECT_FALSE(state.spaceMap()->loading());
+    EXPECT_FALSE(state.spaceMap()->started());
+    EXPECT_TRUE(state.duplicates()->groups().isEmpty());
+    EXPECT_EQ(state.duplicates()->root(), home.path("Downloads"));
+    EXPECT_TRUE(state.duplicates()->status().isEmpty());
+    EXPECT_FALSE(state.apps()->loaded());
+    EXPECT_TRUE(state.startup()->items().isEmpty());
+    EXPECT_FALSE(state.startup()->scanning());
+    EXPECT_FALSE(state.startup()->hasScanned());
+    EXPECT_TRUE(state.startup()->message().isEmpty());
+    for (const QObject* model : std::initializer_list<const QObject*>{
+             state.cleanup(), state.largeFiles(), state.spaceMap(), state.duplicates(), state.apps(), state.startup()})
+        EXPECT_EQ(model->parent(), &state);
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+#include "app/ContentView.h"
+
+#include "ShellFixture.h"
+#include "app/Backdrop.h"
+#include "app/GeneralSettings.h"
+#include "app/ModuleDispatch.h"
+#include "app/SettingsView.h"
+#include "app/Sidebar.h"
+#include "app/SidebarRow.h"
+#include "app/ToggleRow.h"
+#include "cleanup/LargeFilesModel.h"
+#include "ui/ActionCircle.h"
+#include "ui/IntroView.h"
+
+#include <QFile>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QThread>
+
+namespace {
+
+class ContentViewTest : public ShellFixture
+{
+protected:
+    ContentView& makeView()
+    {
+        if (!state)
+            makeState();
+        view = std::make_unique<ContentView>(*state, *monitor, *removal);
+        view->resize(1280, 880);
+        return *view;
+    }
+
+    RemovalPlan planOf(const QStringList& names)
+    {
+        RemovalPlan plan;
+        plan.title = "Test";
+        plan.module = "test";
+        for (const QString& name : names) {
+            PlanItem item;
+            item.url = QUrl::fromLocalFile(home.createFile("Library/Caches/" + name, 4096));
+            item.size = 4096;
+            plan.items.append(item);
+        }
+        return plan;
+    }
+
+    template <typename T>
+    static std::optional<T> resultOf(QFuture<T> future)
+    {
+        for (int i = 0; i < 200 && !future.isFinished(); ++i)
+            settle();
+        return future.isFinished() ? std::optional<T>(future.result()) : std::nullopt;
+    }
+
+    // A review that ended without an outcome.
+    static std::optional<RemovalCenter::Answer> nothing() { return RemovalCenter::Answer(); }
+
+    std::unique_ptr<ContentView> view;
+};
+
+TEST_F(ContentViewTest, StartsOnSmartScanBesideTheSidebar)
+{
+    ContentView& content = makeView();
+
+    ASSERT_NE(content.screen(), nullptr);
+    EXPECT_EQ(content.screen()->objectName(), "smartScan");
+    EXPECT_EQ(content.sidebar()->width(), Sidebar::fixedWidth);
+    EXPECT_EQ(content.sheet(), nullptr);
+}
+
+TEST_F(ContentViewTest, TheWindowAtItsMinimumLeavesTheScreen851Points)
+{
+    ContentView& content = makeView();
+    content.resize(1080, 700);
+    content.show();
+    settle();
+
+    EXPECT_EQ(content.screen()->parentWidget()->width(), 851);
+}
+
+TEST_F(ContentViewTest, EveryModuleGetsItsOwnScreen)
+{
+    ContentView& content = makeView();
+    for (const Module module : Module::allCases()) {
+        state->setModule(module);
+        EXPECT_EQ(content.screen()->objectName(), module.rawValue());
+        if (!ModuleDispatch::hasScreen(module)) {
+            auto* intro = qobject_cast<IntroView*>(content.screen());
+            ASSERT_NE(intro, nullptr) << module.rawValue().toStdString();
+            EXPECT_FALSE(intro->actionCircle()->isEnabled());
+        }
+    }
+}
+
+TEST_F(ContentViewTest, SwitchingRebuildsTheScreenButKeepsTheStatesModels)
+{
+    ContentView& content = makeView();
+    LargeFilesModel* largeFiles = state->largeFiles();
+    largeFiles->setMinSize(500'000'000);
+    state->setModule(Module::settings);
+    auto* settings = qobject_cast<SettingsView*>(content.screen());
+    ASSERT_NE(settings, nullptr);
+    home.createFile(".config/autostart");
+    emit settings->general()->loginToggle()->toggled(true);
+    ASSERT_FALSE(settings->general()->loginError().isEmpty());
+    QPointer<QWidget> before = settings;
+
+    state->setModule(Module::duplicates);
+    state->setModule(Module::settings);
+    settle();
+
+    EXPECT_TRUE(before.isNull());
+    auto* again = qobject_cast<SettingsView*>(content.screen());
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->general()->loginError().isEmpty());
+    EXPECT_EQ(state->largeFiles(), largeFiles);
+    EXPECT_EQ(largeFiles->minSize(), 500'000'000);
+}
+
+TEST_F(ContentViewTest, SelectingTheCurrentModuleKeepsItsScreen)
+{
+    ContentView& content = makeView();
+    state->setModule(Module::settings);
+    QPointer<QWidget> shown = content.screen();
+
+    state->setModule(Module::settings);
+    settle();
+
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_EQ(content.screen(), shown.data());
+}
+
+TEST_F(ContentViewTest, ClickingTheSelectedRowKeepsItsScreen)
+{
+    ContentView& content = makeView();
+    QPointer<QWidget> shown = content.screen();
+
+    content.sidebar()->row(Module::smartScan)->click();
+    settle();
+
+    EXPECT_EQ(content.screen(), shown.data());
+}
+
+TEST_F(ContentViewTest, TheBackdropBlendsToTheNewModule)
+{
+    ContentView& content = makeView();
+    const Module cleanup = Module::cleanup;
+    state->setModule(cleanup);
+    for (int i = 0; i < 100 && content.backdrop()->colors()[0] != cleanup.gradient()[0]; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(content.backdrop()->colors()[0], cleanup.gradient()[0]);
+    EXPECT_EQ(content.backdrop()->colors()[3], cleanup.tint());
+}
+
+TEST_F(ContentViewTest, DismissingTheSheetEndsTheReviewWithNothing)
+{
+    ContentView& content = makeView();
+    const RemovalPlan plan = planOf({"a", "b"});
+    QFuture<RemovalCenter::Answer> review = removal->review(plan);
+    settle();
+    ASSERT_NE(content.sheet(), nullptr);
+    EXPECT_TRUE(content.sheet()->isModal() || content.sheet()->windowModality() == Qt::WindowModal);
+
+    content.sheet()->reject();
+
+    EXPECT_EQ(resultOf(review), nothing());
+    EXPECT_FALSE(removal->pending());
+    settle();
+    EXPECT_EQ(content.sheet(), nullptr);
+    EXPECT_TRUE(QFile::exists(plan.items[0].path()));
+    EXPECT_TRUE(QFile::exists(plan.items[1].path()));
+}
+
+TEST_F(ContentViewTest, TheSheetClosesWhenTheServiceEndsTheReview)
+{
+    ContentView& content = makeView();
+    QFuture<RemovalCenter::Answer> review = removal->review(planOf({"a"}));
+    settle();
+    QPointer<QDialog> sheet = content.sheet();
+    ASSERT_FALSE(sheet.isNull());
+
+    removal->cancel();
+    settle();
+
+    EXPECT_TRUE(sheet.isNull() || !sheet->isVisible());
+    EXPECT_EQ(content.sheet(), nullptr);
+    EXPECT_EQ(resultOf(review), nothing());
+}
+
+TEST_F(ContentViewTest, ANewerReviewReplacesTheSheet)
+{
+    ContentView& content = makeView();
+    QFuture<RemovalCenter::Answer> older = removal->review(planOf({"a"}));
+    settle();
+    QPointer<QDialog> first = content.sheet();
+
+    QFuture<RemovalCenter::Answer> newer = removal->review(planOf({"b"}));
+    settle();
+
+    EXPECT_EQ(resultOf(older), nothing());
+    ASSERT_NE(content.sheet(), nullptr);
+    EXPECT_NE(content.sheet(), first.data());
+    EXPECT_FALSE(newer.isFinished());
+    ASSERT_TRUE(removal->pending());
+    EXPECT_EQ(removal->pending()->items.at(0).url.fileName(), "b");
+    removal->cancel();
+}
+
+TEST_F(ContentViewTest, BecomingActiveTestsFullDiskAccessAgain)
+{
+    const QString probe = home.path("probe");
+    FullDiskAccess::setProbeFile(probe);
+    ContentView& content = makeView();
+    ASSERT_FALSE(state->hasFDA());
+    EXPECT_FALSE(content.sidebar()->accessNotice()->isHidden());
+
+    home.createFile("probe");
+    QMetaObject::invokeMethod(qApp, "applicationStateChanged", Q_ARG(Qt::ApplicationState, Qt::ApplicationActive));
+
+    EXPECT_TRUE(state->hasFDA());
+    EXPECT_TRUE(content.sidebar()->accessNotice()->isHidden());
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#include "app/ItemChooser.h"
+
+#include "support/TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// Acts on the chooser once it is open: `act` gets the dialog.
+void whenOpen(const std::function<void(QFileDialog&)>& act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(*dialog);
+    });
+}
+
+// Selects the named entries of the folder shown, once the listing has loaded.
+void selectAndOpen(QFileDialog& dialog, const QString& folder, const QStringList& names)
+{
+    dialog.setDirectory(folder);
+    auto* view = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_TRUE(view && model);
+    const auto pick = [&dialog, view, model, folder, names] {
+        for (const QString& name : names) {
+            const QModelIndex index = model->index(folder + '/' + name);
+            view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+    };
+    if (model->rowCount(model->index(folder)) >= names.size())
+        pick();
+    else
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, pick, Qt::SingleShotConnection);
+}
+
+TEST(ItemChooserTest, ChoosesFilesAndFoldersTogether)
+{
+    TestDir dir;
+    dir.createDir("Folder");
+    dir.createFile("file.txt");
+    whenOpen([&](QFileDialog& dialog) { selectAndOpen(dialog, dir.path(), {"Folder", "file.txt"}); });
+
+    QStringList chosen = ItemChooser::chooseFilesAndFolders();
+
+    chosen.sort();
+    EXPECT_EQ(chosen, QStringList({dir.path("Folder"), dir.path("file.txt")}));
+}
+
+TEST(ItemChooserTest, CancellingChoosesNothing)
+{
+    whenOpen([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_TRUE(ItemChooser::chooseFilesAndFolders().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#include "app/SettingsView.h"
+
+#include "ShellFixture.h"
+#include "app/GeneralSettings.h"
+#include "app/ToggleRow.h"
+#include "platform/LoginItem.h"
+#include "platform/UserDefaults.h"
+#include "removal/Exclusions.h"
+#include "ui/CheckBox.h"
+#include "ui/Chip.h"
+#include "ui/ChipPicker.h"
+#include "ui/GlassButton.h"
+#include "ui/IconButton.h"
+#include "ui/TextLabel.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+class SettingsViewTest : public ShellFixture
+{
+protected:
+    SettingsView& makeView(QStringList chosen = {})
+    {
+        if (!state)
+            makeState();
+        view = std::make_unique<SettingsView>(*state, [chosen](QWidget*) { return chosen; });
+        view->resize(851, 880);
+        view->show();
+        settle();
+        return *view;
+    }
+
+    QStringList texts() const
+    {
+        QStringList all;
+        for (const TextLabel* label : view->findChildren<TextLabel*>())
+            if (label->isVisibleTo(view.get()))
+                all.append(label->text());
+        return all;
+    }
+
+    Chip* chip(const QString& label) const
+    {
+        for (Chip* chip : view->general()->lowDiskPicker()->chips())
+            if (chip->label() == label)
+                return chip;
+        return nullptr;
+    }
+
+    QList<IconButton*> removeButtons() const
+    {
+        QList<IconButton*> buttons;
+        for (IconButton* button : view->neverTouch()->findChildren<IconButton*>())
+            if (button->isVisibleTo(view.get()))
+                buttons.append(button);
+        return buttons;
+    }
+
+    std::unique_ptr<SettingsView> view;
+};
+
+TEST_F(SettingsViewTest, TheJunkToggleIsTheAppStatesAndPersists)
+{
+    SettingsView& settings = makeView();
+    EXPECT_FALSE(settings.junkToTrashToggle()->isOn());
+
+    QTest::mouseClick(settings.junkToTrashToggle()->titleLabel(), Qt::LeftButton);
+
+    EXPECT_TRUE(state->junkToTrash());
+    EXPECT_TRUE(settings.junkToTrashToggle()->isOn());
+    EXPECT_TRUE(AppState().junkToTrash());
+
+    state->setJunkToTrash(false);
+    EXPECT_FALSE(settings.junkToTrashToggle()->isOn());
+}
+
+TEST_F(SettingsViewTest, TheAlertPickerStartsAtTenAndStoresTheChoice)
+{
+    SettingsView& settings = makeView();
+    EXPECT_EQ(settings.general()->lowDiskPicker()->selection().toInt(), 10);
+    EXPECT_FALSE(UserDefaults::contains(GeneralSettings::lowDiskKey));
+
+    chip("Off")->click();
+    EXPECT_EQ(UserDefaults::value(GeneralSettings::lowDiskKey).toInt(), 0);
+    chip("50 GB")->click();
+    EXPECT_EQ(UserDefaults::value(GeneralSettings::lowDiskKey).toInt(), 50);
+
+    view.reset();
+    EXPECT_EQ(makeView().general()->lowDiskPicker()->selection().toInt(), 50);
+}
+
+TEST_F(SettingsViewTest, TheLoginItemWritesAndRemovesTheAutostartFile)
+{
+    SettingsView& settings = makeView();
+    ToggleRow* login = settings.general()->loginToggle();
+    EXPECT_FALSE(login->isOn());
+
+    login->checkBox()->click();
+    EXPECT_TRUE(QFile::exists(LoginItem::filePath()));
+    EXPECT_TRUE(login->isOn());
+
+    login->checkBox()->click();
+    EXPECT_FALSE(QFile::exists(LoginItem::filePath()));
+    EXPECT_FALSE(login->isOn());
+}
+
+TEST_F(SettingsViewTest, AFailedLoginChangeExplainsItselfAndKeepsTheToggle)
+{
+    const QString blocker = home.createFile(".config/autostart");
+    SettingsView& settings = makeView();
+    ToggleRow* login = settings.general()->loginToggle();
+
+    login->checkBox()->click();
+
+    const QString error = settings.general()->loginError();
+    EXPECT_TRUE(error.startsWith("Couldn't change this: ")) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(". Move Brimstack to Applications first.")) << error.toStdString();
+    EXPECT_TRUE(texts().contains(error));
+    EXPECT_FALSE(login->isOn());
+
+    QFile::remove(blocker);
+    login->checkBox()->click();
+    EXPECT_TRUE(settings.general()->loginError().isEmpty());
+    EXPECT_FALSE(texts().contains(error));
+    EXPECT_TRUE(login->isOn());
+}
+
+TEST_F(SettingsViewTest, NeverTouchAddsEveryChosenItemAndRemovesThemOneByOne)
+{
+    const QStringList chosen = {home.createDir("Music"), home.createFile("b.txt"), home.createDir("Movies/a")};
+    SettingsView& settings = makeView(chosen);
+    EXPECT_TRUE(texts().contains("Nothing added yet."));
+
+    settings.neverTouch()->addButton()->click();
+    settle();
+
+    QStringList sorted = chosen;
+    sorted.sort();
+    EXPECT_EQ(settings.neverTouch()->exclusions(), sorted);
+    EXPECT_EQ(Exclusions::list(), sorted);
+    EXPECT_FALSE(texts().contains("Nothing added yet."));
+    EXPECT_TRUE(texts().contains("~/Music"));
+    ASSERT_EQ(removeButtons().size(), 3);
+    EXPECT_EQ(removeButtons().first()->help(), "Remove from list");
+
+    while (!removeButtons().isEmpty()) {
+        removeButtons().first()->click();
+        settle();
+    }
+    EXPECT_TRUE(Exclusions::list().isEmpty());
+    EXPECT_TRUE(texts().contains("Nothing added yet."));
+}
+
+TEST_F(SettingsViewTest, ACancelledChooserChangesNothing)
+{
+    SettingsView& settings = makeView({});
+    settings.neverTouch()->addButton()->click();
+    EXPECT_TRUE(Exclusions::list().isEmpty());
+    EXPECT_FALSE(UserDefaults::contains("exclusions"));
+}
+
+TEST_F(SettingsViewTest, PathsAddedElsewhereShowWhenTheScreenIsShownAgain)
+{
+    SettingsView& settings = makeView();
+    Exclusions::add(home.createDir("Elsewhere"));
+    settings.hide();
+    settings.show();
+    EXPECT_EQ(settings.neverTouch()->exclusions(), QStringList{home.path("Elsewhere")});
+}
+
+TEST_F(SettingsViewTest, TheAccessRowFollowsTheState)
+{
+    FullDiskAccess::setProbeFile(home.path("probe"));
+    SettingsView& settings = makeView();
+    const auto openButtons = [&] { return settings.general()->accessRow()->findChildren<GlassButton*>().size(); };
+    EXPECT_TRUE(texts().contains("Full Disk Access is off — Mail, Safari, Trash and backups can't be scanned."));
+    EXPECT_EQ(openButtons(), 1);
+
+    state->setHasFDA(true);
+    settle();
+    EXPECT_TRUE(texts().contains("Full Disk Access is on."));
+    EXPECT_EQ(openButtons(), 0);
+}
+
+TEST_F(SettingsViewTest, TheVersionLineNamesTheVersionOrDev)
+{
+    const QString own = QCoreApplication::applicationVersion();
+    for (const auto& [version, shown] : {std::pair<QString, QString>{"", "dev"}, {"2.5", "2.5"}}) {
+        QCoreApplication::setApplicationVersion(version);
+        EXPECT_EQ(GeneralSettings::versionText(),
+                  "Brimstack " + shown + " · No account, no tracking. Network is only used for app update "
+                                         "checks and the optional speed test.");
+    }
+    QCoreApplication::setApplicationVersion(own);
+    EXPECT_EQ(makeView().general()->versionLine()->text(), GeneralSettings::versionText());
+}
+
+} // namespace

@@ -1,0 +1,278 @@
+#include "CleanupFixture.h"
+
+#include "platform/Trash.h"
+#include "removal/RemovalCenter.h"
+#include "util/FS.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+
+namespace {
+
+const QString kSafeSuffix = QStringLiteral(". Safe to remove — it is rebuilt automatically when needed.");
+const QString kReviewSuffix = QStringLiteral(". Review this one: it may contain things you want to keep.");
+
+class CleanupModelTest : public HomeTest
+{
+protected:
+    void scanNow()
+    {
+        ASSERT_TRUE(waitFor(model.scan()));
+        ASSERT_EQ(model.phase(), CleanupModel::Phase::results);
+    }
+
+    const JunkCategory& categoryWithId(const QString& id)
+    {
+        for (const JunkCategory& category : model.categories()) {
+            if (category.id() == id)
+                return category;
+        }
+        ADD_FAILURE() << "no category " << id.toStdString();
+        return model.categories().first();
+    }
+
+    QString trashedFile(const QString& name, qint64 bytes)
+    {
+        const QString original = home.createFile("doc/" + name, bytes);
+        const Trash::Result moved = Trash::moveToTrash(original);
+        EXPECT_TRUE(moved.ok());
+        return moved.path;
+    }
+
+    FakeRemoval removal;
+    CleanupModel model{removal.step()};
+};
+
+TEST_F(CleanupModelTest, ScansTheCategoriesOneAfterAnotherInTableOrder)
+{
+    home.createFile("Library/Logs/a.log", 100);
+    QStringList steps;
+    QObject::connect(&model, &CleanupModel::phaseChanged, [&] {
+        const CleanupModel::Phase phase = model.phase();
+        const QString name = phase.kind == CleanupModel::Phase::scanning ? phase.title
+                           : phase.kind == CleanupModel::Phase::results  ? QStringLiteral("results")
+                                                                         : QStringLiteral("other");
+        steps.append(QStringLiteral("%1 after %2").arg(name).arg(model.categories().size()));
+    });
+
+    scanNow();
+    EXPECT_EQ(steps, QStringList({"App Cache Files after 0", "Log Files after 1", "Xcode Junk after 2",
+                                  "Mail Attachments after 3", "Developer Caches after 4", "Old Installers after 5",
+                                  "iPhone & iPad Backups after 6", "Trash after 7", "results after 8"}));
+    QStringList ids;
+    for (const JunkCategory& category : model.categories())
+        ids.append(category.id());
+    EXPECT_EQ(ids, QStringList({"caches", "logs", "xcode", "mail", "dev", "installers", "backups", "trash"}));
+}
+
+TEST_F(CleanupModelTest, TotalsCountEverythingAndSelectedTotalOnlyTheTicks)
+{
+    const qint64 cache = FS::allocatedSize(home.createFile("Library/Caches/app/data", 40000));
+    const qint64 log = FS::allocatedSize(home.createFile("Library/Logs/a.log", 9000));
+    const qint64 dev = FS::allocatedSize(home.createFile(".npm/_cacache/blob", 20000));
+    scanNow();
+
+    EXPECT_EQ(model.total(), cache + log + dev);
+    EXPECT_EQ(model.selectedTotal(), cache + log); // dev caches need review
+
+    QSignalSpy changed(&model, &CleanupModel::categoriesChanged);
+    model.toggleCategory("dev");
+    EXPECT_EQ(model.selectedTotal(), cache + log + dev);
+    model.toggleItem("caches", categoryWithId("caches").items[0].id);
+    EXPECT_EQ(model.selectedTotal(), log + dev);
+    EXPECT_EQ(model.total(), cache + log + dev);
+    model.setExpanded("logs", true);
+    EXPECT_TRUE(categoryWithId("logs").expanded);
+    EXPECT_EQ(changed.count(), 3);
+}
+
+TEST_F(CleanupModelTest, CategoryToggleSelectsAllUnlessAllAreSelected)
+{
+    home.createFile("Library/Logs/a.log", 100);
+    home.createFile("Library/Logs/b.log", 100);
+    scanNow();
+    model.toggleItem("logs", categoryWithId("logs").items[0].id);
+    ASSERT_TRUE(categoryWithId("logs").someSelected());
+
+    model.toggleCategory("logs");
+    EXPECT_TRUE(categoryWithId("logs").allSelected());
+    model.toggleCategory("logs");
+    EXPECT_EQ(categoryWithId("logs").selectedSize(), 0);
+}
+
+TEST_F(CleanupModelTest, ThePlanCarriesEachCategorysReasonAndPermanence)
+{
+    home.createFile("Library/Caches/app/data", 100);
+    home.createFile(".cache/pip/wheel", 100);
+    home.createFile(".cache/unticked/wheel", 100);
+    const QString trashed = trashedFile("old.txt", 100);
+    scanNow();
+    const JunkCategory& dev = categoryWithId("dev");
+    model.toggleItem("dev", dev.items[fileNames(dev.items).indexOf("pip")].id);
+
+    model.clean(true);
+    ASSERT_EQ(removal.plans.size(), 1);
+    const RemovalPlan& plan = removal.plans.first();
+    EXPECT_EQ(plan.title, QStringLiteral("Clean junk"));
+    EXPECT_EQ(plan.module, QStringLiteral("Cleanup"));
+    EXPECT_TRUE(plan.toTrash);
+    EXPECT_TRUE(plan.allowPermanent);
+    EXPECT_FALSE(plan.note);
+    EXPECT_FALSE(plan.prelude);
+    EXPECT_TRUE(plan.adminPrelude.isEmpty());
+
+    ASSERT_EQ(plan.items.size(), 3);
+    struct Expected { QString name; QString reason; bool permanentOnly; };
+    const QList<Expected> expected = {
+        {"app", "Temporary data apps rebuild automatically" + kSafeSuffix, false},
+        {"pip", "npm, Gradle, CocoaPods and other package caches" + kReviewSuffix, false},
+        {"old.txt", "Items already in your Trash" + kSafeSuffix, true},
+    };
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const PlanItem& item = plan.items[i];
+        EXPECT_EQ(item.url.fileName(), expected[i].name);
+        EXPECT_EQ(item.reason, expected[i].reason);
+        EXPECT_EQ(item.permanentOnly, expected[i].permanentOnly);
+        EXPECT_FALSE(item.needsAdmin);
+        EXPECT_TRUE(item.include);
+        EXPECT_GT(item.size, 0);
+    }
+    EXPECT_EQ(plan.items[2].url, QUrl::fromLocalFile(trashed));
+
+    model.clean(false);
+    EXPECT_FALSE(removal.plans.last().toTrash);
+}
+
+TEST_F(CleanupModelTest, CancellingTheReviewReturnsToTheResultsWithEverythingKept)
+{
+    home.createFile("Library/Logs/a.log", 100);
+    home.createFile("Library/Logs/b.log", 100);
+    scanNow();
+    model.toggleItem("logs", categoryWithId("logs").items[0].id);
+    const QList<JunkCategory> before = model.categories();
+
+    const QFuture<qint64> freed = model.clean(false);
+    EXPECT_EQ(model.phase(), CleanupModel::Phase::cleaning);
+    removal.answer(std::nullopt);
+    ASSERT_TRUE(waitFor(freed));
+    EXPECT_EQ(freed.result(), 0);
+    EXPECT_EQ(model.phase(), CleanupModel::Phase::results);
+    ASSERT_EQ(model.categories().size(), before.size());
+    EXPECT_EQ(categoryWithId("logs").items[0].selected, before[1].items[0].selected);
+    EXPECT_EQ(categoryWithId("logs").items.size(), 2);
+}
+
+TEST_F(CleanupModelTest, TheOutcomeDropsRemovedItemsAndCountsFailures)
+{
+    for (const char* name : {"a.log", "b.log", "c.log", "d.log"})
+        home.createFile(QStringLiteral("Library/Logs/") + name, 100);
+    scanNow();
+    const QList<JunkItem> items = categoryWithId("logs").items;
+
+    const QFuture<qint64> freed = model.clean(false);
+    RemovalOutcome outcome;
+    outcome.removed = {items[0].url, items[1].url};
+    outcome.freed = 8192;
+    outcome.failed = {items[2].url, items[3].url};
+    outcome.skipped = {QUrl::fromLocalFile("/elsewhere")};
+    removal.answer(outcome);
+    ASSERT_TRUE(waitFor(freed));
+
+    EXPECT_EQ(freed.result(), 8192);
+    EXPECT_EQ(model.phase(), CleanupModel::Phase::doneWith(8192, 2));
+    EXPECT_EQ(fileNames(categoryWithId("logs").items),
+              QStringList({items[2].url.fileName(), items[3].url.fileName()}));
+}
+
+TEST_F(CleanupModelTest, NothingSelectedStillEndsDoneWithZero)
+{
+    scanNow();
+    const QFuture<qint64> freed = model.clean(false);
+    ASSERT_EQ(removal.plans.size(), 1);
+    EXPECT_TRUE(removal.plans[0].items.isEmpty());
+    removal.answer(RemovalOutcome{});
+    ASSERT_TRUE(waitFor(freed));
+    EXPECT_EQ(model.phase(), CleanupModel::Phase::doneWith(0, 0));
+}
+
+TEST_F(CleanupModelTest, ANewScanReplacesEverything)
+{
+    home.createFile("Library/Logs/a.log", 100);
+    scanNow();
+    model.setExpanded("logs", true);
+    model.toggleItem("logs", categoryWithId("logs").items[0].id);
+    const QUuid oldId = categoryWithId("logs").items[0].id;
+
+    scanNow();
+    EXPECT_FALSE(categoryWithId("logs").expanded);
+    EXPECT_TRUE(categoryWithId("logs").items[0].selected);
+    EXPECT_NE(categoryWithId("logs").items[0].id, oldId);
+}
+
+// With the real removal service: a folder offered by one category and its entries
+// offered by another are removed and counted once.
+class CleanupRemovalTest : public HomeTest
+{
+protected:
+    // Confirms the pending review as the sheet would, deleting for good.
+    std::optional<RemovalOutcome> cleanAndConfirm()
+    {
+        const QFuture<qint64> freed = model.clean(false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return center.pending().has_value() || freed.isFinished(); }));
+        if (center.pending()) {
+            RemovalPlan plan = *center.pending();
+            plan.toTrash = false;
+            center.confirm(plan);
+        }
+        EXPECT_TRUE(waitFor(freed));
+        return lastOutcome;
+    }
+
+    TestDir data;
+    RemovalCenter center{data.path("history.json")};
+    std::optional<RemovalOutcome> lastOutcome;
+    CleanupModel model{[this](const RemovalPlan& plan) {
+        return center.review(plan).then([this](const std::optional<RemovalOutcome>& outcome) {
+            lastOutcome = outcome;
+            return outcome;
+        });
+    }};
+};
+
+TEST_F(CleanupRemovalTest, AFolderAndItsEntriesFromAnotherCategoryAreRemovedOnce)
+{
+    const QString pods = home.createDir("Library/Caches/CocoaPods");
+    home.createFile("Library/Caches/CocoaPods/Specs/spec.json", 30000);
+    home.createFile("Library/Caches/CocoaPods/Pods/lib.a", 60000);
+    const qint64 podsSize = FS::allocatedSize(pods);
+    ASSERT_TRUE(waitFor(model.scan()));
+    model.toggleCategory("dev"); // the entries of CocoaPods, a review category
+    ASSERT_EQ(model.makePlan(false).items.size(), 3);
+
+    const std::optional<RemovalOutcome> outcome = cleanAndConfirm();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->removed, QSet<QUrl>({QUrl::fromLocalFile(pods)}));
+    EXPECT_EQ(outcome->freed, podsSize);
+    EXPECT_TRUE(outcome->failed.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(pods));
+    EXPECT_EQ(model.phase(), CleanupModel::Phase::doneWith(podsSize, 0));
+    EXPECT_EQ(center.totalFreed(), podsSize);
+}
+
+TEST_F(CleanupRemovalTest, DeletingFromTheTrashAlsoDropsTheInfoFile)
+{
+    const QString original = home.createFile("doc/old.txt", 100);
+    const Trash::Result moved = Trash::moveToTrash(original);
+    ASSERT_TRUE(moved.ok());
+    const QString info = Trash::infoPathFor(moved.path);
+    ASSERT_TRUE(QFileInfo::exists(info));
+    ASSERT_TRUE(waitFor(model.scan()));
+
+    const std::optional<RemovalOutcome> outcome = cleanAndConfirm();
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->removed.contains(QUrl::fromLocalFile(moved.path)));
+    EXPECT_FALSE(QFileInfo::exists(moved.path));
+    EXPECT_FALSE(QFileInfo::exists(info));
+}
+
+} // namespace

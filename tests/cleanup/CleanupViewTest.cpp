@@ -1,0 +1,206 @@
+#include "CleanupFixture.h"
+#include "ScreenShots.h"
+
+#include "app/AppState.h"
+#include "cleanup/CleanupResults.h"
+#include "cleanup/CleanupView.h"
+#include "cleanup/JunkCategoryCard.h"
+#include "ui/BottomBar.h"
+#include "ui/CheckBox.h"
+#include "ui/DoneView.h"
+#include "ui/FDABanner.h"
+#include "ui/IconButton.h"
+#include "ui/IntroView.h"
+#include "ui/ModuleHeader.h"
+#include "ui/ScanningView.h"
+#include "ui/TextLabel.h"
+#include "util/Text.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+namespace {
+
+QStringList textsIn(const QWidget* widget)
+{
+    QStringList texts;
+    for (const TextLabel* label : widget->findChildren<TextLabel*>())
+        texts.append(label->text());
+    return texts;
+}
+
+class CleanupViewTest : public HomeTest
+{
+protected:
+    void SetUp() override
+    {
+        HomeTest::SetUp();
+        Symbols::loadFonts();
+    }
+
+    void fillHome()
+    {
+        home.createFile("Library/Caches/com.example.browser/cache.db", 420'000);
+        home.createFile("Library/Caches/com.example.music/index", 96'000);
+        home.createFile("Library/Logs/DiagnosticReports/crash.ips", 52'000);
+        home.createFile("Library/Logs/install.log", 12'000);
+        home.createFile("Library/Developer/Xcode/DerivedData/App-abc/Build/x.o", 1'200'000);
+        home.createFile(".cache/pip/wheel.whl", 300'000);
+        home.createFile("Downloads/Setup.dmg", 800'000);
+    }
+
+    void scanNow() { ASSERT_TRUE(waitFor(model.scan())); }
+
+    CleanupResults* results() const { return qobject_cast<CleanupResults*>(view->stage()); }
+
+    JunkCategoryCard* card(const QString& id) const
+    {
+        for (JunkCategoryCard* card : results()->cards()) {
+            if (card->category().id() == id)
+                return card;
+        }
+        ADD_FAILURE() << "no card " << id.toStdString();
+        return nullptr;
+    }
+
+    AppState state;
+    FakeRemoval removal;
+    CleanupModel model{removal.step()};
+    std::unique_ptr<CleanupView> view = std::make_unique<CleanupView>(state, model);
+};
+
+TEST_F(CleanupViewTest, FollowsThePhaseFromIntroToResults)
+{
+    ASSERT_TRUE(qobject_cast<IntroView*>(view->stage()));
+    ScreenShots::render(*view, Module::cleanup, "cleanup-intro");
+
+    fillHome();
+    QStringList scanningDetails;
+    QObject::connect(&model, &CleanupModel::phaseChanged, [&] {
+        auto* scanning = qobject_cast<ScanningView*>(view->stage());
+        if (!scanning)
+            return;
+        EXPECT_EQ(scanning->title(), QStringLiteral("Looking for junk…"));
+        scanningDetails.append(scanning->detail());
+        if (scanningDetails.size() == 1)
+            ScreenShots::render(*view, Module::cleanup, "cleanup-scanning", {1000, 720}, false);
+    });
+    ASSERT_TRUE(waitFor(model.scan()));
+    EXPECT_EQ(scanningDetails.mid(0, 3), QStringList({"App Cache Files", "Log Files", "Xcode Junk"}));
+    ASSERT_TRUE(results());
+    EXPECT_EQ(results()->header()->title(), formatBytes(model.total()) + QStringLiteral(" of junk found"));
+    EXPECT_EQ(results()->cards().size(), 8);
+}
+
+TEST_F(CleanupViewTest, ResultCardsShowTicksTagsAndRows)
+{
+    fillHome();
+    scanNow();
+    model.setExpanded("caches", true);
+    model.setExpanded("dev", true);
+
+    JunkCategoryCard* caches = card("caches");
+    EXPECT_TRUE(caches->headerCheckBox()->isOn());
+    EXPECT_EQ(caches->rowCheckBoxes().size(), 2);
+    caches->rowCheckBoxes()[1]->click();
+    EXPECT_TRUE(caches->headerCheckBox()->isMixed());
+    caches->headerCheckBox()->click();
+    EXPECT_TRUE(caches->headerCheckBox()->isOn());
+    EXPECT_FALSE(caches->headerCheckBox()->isMixed());
+
+    EXPECT_TRUE(textsIn(card("dev")).contains(QStringLiteral("npm, Gradle, CocoaPods and other package caches")));
+    JunkCategoryCard* mail = card("mail");
+    EXPECT_FALSE(mail->headerCheckBox()->isEnabled());
+    EXPECT_FALSE(mail->expandButton()->isEnabled());
+    EXPECT_TRUE(textsIn(mail).contains(QStringLiteral("Nothing to clean here")));
+
+    EXPECT_FALSE(results()->banner()->isVisibleTo(results()));
+    EXPECT_EQ(results()->bottomBar()->isActionDisabled(), false);
+    ScreenShots::render(*view, Module::cleanup, "cleanup-results", {1000, 900});
+}
+
+TEST_F(CleanupViewTest, AFullCardShowsThreeHundredRowsAndTheRest)
+{
+    for (int i = 0; i < 1250; ++i)
+        home.createFile(QStringLiteral("Library/Logs/log%1.txt").arg(i), 10);
+    scanNow();
+    model.setExpanded("logs", true);
+    EXPECT_EQ(card("logs")->rowCheckBoxes().size(), 300);
+    EXPECT_EQ(card("logs")->moreItemsText(), QStringLiteral("+ 950 more items"));
+    EXPECT_TRUE(textsIn(card("logs")).contains(QStringLiteral("+ 950 more items")));
+
+    view->resize(1000, 720);
+    view->show();
+    QTest::qWait(10);
+    auto* scroll = results()->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    ScreenShots::render(*view, Module::cleanup, "cleanup-long-card-end");
+}
+
+TEST_F(CleanupViewTest, TheBannerShowsOnlyForAnErrorWithoutFullDiskAccess)
+{
+    home.createFile(".npm/_cacache", 10); // cannot be listed
+    state.setHasFDA(false);
+    scanNow();
+    EXPECT_TRUE(textsIn(card("dev")).contains(QStringLiteral("Needs Full Disk Access to scan this location")));
+    EXPECT_TRUE(results()->banner()->isVisibleTo(results()));
+    ScreenShots::render(*view, Module::cleanup, "cleanup-error");
+    state.setHasFDA(true);
+    EXPECT_FALSE(results()->banner()->isVisibleTo(results()));
+}
+
+TEST_F(CleanupViewTest, ReviewIsDisabledWithNothingSelectedAndPassesThePreference)
+{
+    home.createFile(".cache/pip/wheel.whl", 300);
+    scanNow();
+    EXPECT_TRUE(results()->bottomBar()->isActionDisabled());
+
+    model.toggleCategory("dev");
+    EXPECT_FALSE(results()->bottomBar()->isActionDisabled());
+    results()->junkToTrashBox()->click();
+    EXPECT_TRUE(state.junkToTrash());
+    EXPECT_TRUE(results()->junkToTrashBox()->isOn());
+    emit results()->bottomBar()->actionClicked();
+    ASSERT_EQ(removal.plans.size(), 1);
+    EXPECT_TRUE(removal.plans[0].toTrash);
+    EXPECT_TRUE(results()->bottomBar()->isActionDisabled()); // while cleaning
+    state.setJunkToTrash(false);
+}
+
+TEST_F(CleanupViewTest, TheFinishedScreenFollowsTheCurrentPreference)
+{
+    fillHome();
+    scanNow();
+    const QFuture<qint64> cleaned = model.clean(false);
+    RemovalOutcome outcome;
+    outcome.freed = 1'234'000;
+    removal.answer(outcome);
+    ASSERT_TRUE(waitFor(cleaned));
+    ASSERT_TRUE(qobject_cast<DoneView*>(view->stage()));
+    EXPECT_TRUE(textsIn(view->stage()).contains(QStringLiteral("1.2 MB cleaned")));
+    EXPECT_TRUE(textsIn(view->stage()).contains(QStringLiteral("Your Mac has a little more room to breathe.")));
+    ScreenShots::render(*view, Module::cleanup, "cleanup-done");
+
+    state.setJunkToTrash(true);
+    QTest::qWait(1);
+    EXPECT_TRUE(textsIn(view->stage()).contains(
+        QStringLiteral("Items were moved to the Trash. Empty it to get the space back.")));
+    state.setJunkToTrash(false);
+}
+
+TEST_F(CleanupViewTest, TheFinishedScreenCountsFailures)
+{
+    fillHome();
+    scanNow();
+    const QFuture<qint64> cleaned = model.clean(false);
+    RemovalOutcome outcome;
+    outcome.failed = {QUrl::fromLocalFile("/a"), QUrl::fromLocalFile("/b")};
+    removal.answer(outcome);
+    ASSERT_TRUE(waitFor(cleaned));
+    EXPECT_TRUE(textsIn(view->stage()).contains(QStringLiteral(
+        "2 item(s) could not be removed, usually because an app is using them or access was denied.")));
+}
+
+} // namespace

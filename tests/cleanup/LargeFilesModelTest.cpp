@@ -1,0 +1,228 @@
+#include "CleanupFixture.h"
+
+#include "cleanup/LargeFilesModel.h"
+#include "removal/Exclusions.h"
+#include "util/FS.h"
+#include "util/Text.h"
+
+#include <QSignalSpy>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QDateTime kNow = QDateTime(QDate(2024, 5, 20), QTime(12, 0, 0));
+
+LargeFile largeFile(const QString& name, qint64 size, std::optional<QDateTime> modified = kNow)
+{
+    LargeFile file;
+    file.id = QUuid::createUuid();
+    file.url = QUrl::fromLocalFile(QStringLiteral("/data/") + name);
+    file.size = size;
+    file.modified = modified;
+    return file;
+}
+
+QStringList names(const QList<LargeFile>& files)
+{
+    QStringList list;
+    for (const LargeFile& file : files)
+        list.append(file.url.fileName());
+    return list;
+}
+
+class LargeFilesModelTest : public HomeTest
+{
+protected:
+    const LargeFile& named(const QString& name) const
+    {
+        for (const LargeFile& file : model.files()) {
+            if (file.url.fileName() == name)
+                return file;
+        }
+        ADD_FAILURE() << "no file " << name.toStdString();
+        return model.files().first();
+    }
+
+    FakeRemoval removal;
+    LargeFilesModel model{removal.step(), [] { return kNow; }};
+};
+
+TEST_F(LargeFilesModelTest, StartsIdleOnTheHomeFolder)
+{
+    const LargeFilesModel model(removal.step());
+    EXPECT_TRUE(model.files().isEmpty());
+    EXPECT_FALSE(model.scanning());
+    EXPECT_FALSE(model.hasScanned());
+    EXPECT_EQ(model.minSize(), 100'000'000);
+    EXPECT_EQ(model.olderThanDays(), 0);
+    EXPECT_EQ(model.kind(), FileKind::all);
+    EXPECT_EQ(model.root(), FS::home());
+}
+
+TEST_F(LargeFilesModelTest, SizeFilterFromMinSizeUp)
+{
+    model.setFiles({largeFile("at.bin", 100'000'000), largeFile("below.bin", 99'999'999)});
+    EXPECT_EQ(names(model.visible()), QStringList({"at.bin"}));
+    model.setMinSize(1);
+    EXPECT_EQ(names(model.visible()), QStringList({"at.bin", "below.bin"}));
+}
+
+TEST_F(LargeFilesModelTest, AgeFilterIsStrictlyOlderThanTheCutoff)
+{
+    model.setMinSize(0);
+    model.setFiles({largeFile("exactly30.bin", 1, kNow.addDays(-30)), largeFile("31.bin", 1, kNow.addDays(-31)),
+                    largeFile("undated.bin", 1, std::nullopt), largeFile("recent.bin", 1, kNow.addSecs(-60)),
+                    largeFile("30andasecond.bin", 1, kNow.addDays(-30).addSecs(-1))});
+
+    struct Row { int days; QStringList visible; };
+    const QList<Row> rows = {
+        {30, {"31.bin", "undated.bin", "30andasecond.bin"}},
+        {0, {"exactly30.bin", "31.bin", "undated.bin", "recent.bin", "30andasecond.bin"}},
+        {-5, {"exactly30.bin", "31.bin", "undated.bin", "recent.bin", "30andasecond.bin"}},
+        {365, {"undated.bin"}},
+    };
+    for (const Row& row : rows) {
+        model.setOlderThanDays(row.days);
+        EXPECT_EQ(names(model.visible()), row.visible) << row.days << " days";
+    }
+}
+
+TEST_F(LargeFilesModelTest, KindFilter)
+{
+    model.setFiles({largeFile("a.dmg", 200'000'000), largeFile("b.mov", 200'000'000), largeFile("c.pkg", 200'000'000)});
+    model.setKind(FileKind::diskImage);
+    EXPECT_EQ(names(model.visible()), QStringList({"a.dmg", "c.pkg"}));
+    model.setKind(FileKind::all);
+    EXPECT_EQ(model.visible().size(), 3);
+}
+
+TEST_F(LargeFilesModelTest, ManagedLibrariesAndUnknownFilesAreNeverTicked)
+{
+    const LargeFile library = largeFile("Photos.photoslibrary", 200'000'000);
+    const LargeFile gone = largeFile("gone.bin", 200'000'000);
+    model.setFiles({library, largeFile("a.bin", 200'000'000)});
+    QSignalSpy changed(&model, &LargeFilesModel::filesChanged);
+
+    model.toggle(library);
+    model.toggle(gone);
+    EXPECT_EQ(changed.count(), 0);
+    model.selectAllVisible(true);
+    EXPECT_FALSE(named("Photos.photoslibrary").selected);
+    EXPECT_TRUE(named("a.bin").selected);
+    model.toggle(named("a.bin"));
+    EXPECT_FALSE(named("a.bin").selected);
+}
+
+TEST_F(LargeFilesModelTest, SelectAllTouchesOnlyVisibleFiles)
+{
+    model.setFiles({largeFile("a.mov", 200'000'000), largeFile("b.zip", 200'000'000), largeFile("c.mov", 200'000'000)});
+    model.toggle(named("b.zip"));
+    model.setKind(FileKind::video);
+
+    model.selectAllVisible(true);
+    EXPECT_TRUE(named("a.mov").selected);
+    EXPECT_TRUE(named("c.mov").selected);
+    EXPECT_EQ(names(model.selected()), QStringList({"a.mov", "c.mov"})); // b.zip is ticked but hidden
+    model.selectAllVisible(false);
+    EXPECT_FALSE(named("a.mov").selected);
+    EXPECT_TRUE(named("b.zip").selected);
+}
+
+TEST_F(LargeFilesModelTest, ThePlanHoldsTheVisibleTicksWithTheirReasons)
+{
+    model.setFiles({largeFile("a.mov", 250'000'000, kNow.addDays(-3)), largeFile("b.zip", 150'000'000, std::nullopt),
+                    largeFile("hidden.mov", 120'000'000)});
+    model.selectAllVisible(true);
+    model.setKind(FileKind::archive);
+    model.setKind(FileKind::all);
+    model.toggle(named("hidden.mov"));
+    model.setMinSize(130'000'000); // hides the ticked hidden.mov
+
+    model.trashSelected();
+    ASSERT_EQ(removal.plans.size(), 1);
+    const RemovalPlan& plan = removal.plans[0];
+    EXPECT_EQ(plan.title, QStringLiteral("Remove large files"));
+    EXPECT_EQ(plan.module, QStringLiteral("Large Files"));
+    EXPECT_TRUE(plan.toTrash);
+    EXPECT_TRUE(plan.allowPermanent);
+    EXPECT_FALSE(plan.note);
+    EXPECT_TRUE(plan.adminPrelude.isEmpty());
+    ASSERT_EQ(plan.items.size(), 2);
+    EXPECT_EQ(plan.items[0].url.fileName(), QStringLiteral("a.mov"));
+    EXPECT_EQ(plan.items[0].size, 250'000'000);
+    EXPECT_EQ(plan.items[0].reason, QStringLiteral("Large file (250 MB), last changed ")
+                                        + relativeDate(kNow.addDays(-3))
+                                        + QStringLiteral(". You picked it from Large & Old Files."));
+    EXPECT_EQ(plan.items[1].reason,
+              QStringLiteral("Large file (150 MB), last changed —. You picked it from Large & Old Files."));
+    for (const PlanItem& item : plan.items) {
+        EXPECT_FALSE(item.permanentOnly);
+        EXPECT_FALSE(item.needsAdmin);
+        EXPECT_TRUE(item.include);
+    }
+}
+
+TEST_F(LargeFilesModelTest, TheOutcomeDropsExactlyTheRemovedFiles)
+{
+    model.setFiles({largeFile("a.bin", 300'000'000), largeFile("b.bin", 200'000'000), largeFile("c.bin", 150'000'000)});
+    model.selectAllVisible(true);
+
+    QFuture<void> done = model.trashSelected();
+    removal.answer(std::nullopt);
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_EQ(names(model.selected()), QStringList({"a.bin", "b.bin", "c.bin"}));
+
+    done = model.trashSelected();
+    RemovalOutcome outcome;
+    outcome.removed = {named("a.bin").url, named("c.bin").url};
+    outcome.failed = {named("b.bin").url};
+    removal.answer(outcome);
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_EQ(names(model.files()), QStringList({"b.bin"}));
+    EXPECT_TRUE(named("b.bin").selected);
+}
+
+TEST_F(LargeFilesModelTest, NeverShowAgainExcludesTheFileAndDropsIt)
+{
+    model.setFiles({largeFile("a.bin", 300'000'000), largeFile("b.bin", 200'000'000)});
+    model.toggle(named("a.bin"));
+    model.neverShowAgain(named("a.bin"));
+    EXPECT_EQ(names(model.files()), QStringList({"b.bin"}));
+    EXPECT_TRUE(Exclusions::isExcluded(QStringLiteral("/data/a.bin")));
+}
+
+TEST_F(LargeFilesModelTest, ScanSortsBySizeAndReportsProgress)
+{
+    TestDir tree;
+    for (const auto& [name, bytes] : {std::pair{"small", 60'000'000}, {"big", 90'000'000}, {"same", 60'000'000}}) {
+        const int fd = ::open(QFile::encodeName(tree.path(name)).constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_EQ(::fallocate(fd, 0, 0, bytes), 0);
+        ::close(fd);
+    }
+    model.setRoot(tree.path());
+    model.setMinSize(0);
+    model.setKind(FileKind::other);
+
+    QList<bool> scanningStates;
+    QObject::connect(&model, &LargeFilesModel::scanningChanged, [&] { scanningStates.append(model.scanning()); });
+    ASSERT_TRUE(waitFor(model.scan()));
+    EXPECT_EQ(scanningStates, QList<bool>({true, false}));
+    EXPECT_TRUE(model.hasScanned());
+    ASSERT_EQ(model.files().size(), 3);
+    EXPECT_EQ(model.files()[0].url.fileName(), QStringLiteral("big"));
+    const QList<LargeFile> walkOrder = LargeFilesModel::findLarge(tree.path(), false, [](qint64, const QString&) {});
+    EXPECT_EQ(names(model.files()).mid(1), names(walkOrder).filter(QRegularExpression("small|same")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.scannedCount() == 3; }));
+    EXPECT_EQ(model.currentPath(), QString());
+
+    model.selectAllVisible(true);
+    ASSERT_TRUE(waitFor(model.scan()));
+    EXPECT_TRUE(model.selected().isEmpty());
+    EXPECT_EQ(model.kind(), FileKind::other);
+    EXPECT_EQ(model.minSize(), 0);
+    EXPECT_EQ(model.root(), tree.path());
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/Symbols.h"
+#include "ui/Module.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+// Screens drawn offscreen on their module's backdrop colours and saved under
+// /tmp/cleanup-shots/ for a look.
+namespace ScreenShots {
+
+// `settle` lets the event loop run first; without it only layouts are brought up
+// to date, so that work in flight (a scan) cannot finish before the picture.
+inline QImage render(QWidget& screen, Module module, const QString& name, QSize size = {1000, 720},
+                     bool settle = true)
+{
+    Symbols::loadFonts();
+    screen.resize(size);
+    screen.show();
+    if (settle) {
+        QTest::qWait(30);
+    } else {
+        for (int pass = 0; pass < 4; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&image);
+        const auto colors = module.gradient();
+        QLinearGradient gradient(0, 0, size.width(), size.height());
+        gradient.setColorAt(0, colors[0]);
+        gradient.setColorAt(0.5, colors[1]);
+        gradient.setColorAt(1, colors[2]);
+        painter.fillRect(image.rect(), gradient);
+    }
+    screen.render(&image, {}, {}, QWidget::DrawChildren);
+    const QString folder = QStringLiteral("/tmp/cleanup-shots");
+    QDir().mkpath(folder);
+    image.save(folder + u'/' + name + QStringLiteral(".png"));
+    return image;
+}
+
+} // namespace ScreenShots

@@ -1,0 +1,236 @@
+#include "platform/Trash.h"
+#include "removal/HistoryRow.h"
+#include "removal/HistoryRowView.h"
+#include "removal/HistoryView.h"
+#include "removal/LazyRowList.h"
+#include "removal/RemovalCenter.h"
+#include "ui/GlassButton.h"
+#include "ui/ModuleHeader.h"
+#include "ui/Pill.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+#include "util/Text.h"
+#include "RemovalTestKit.h"
+#include "SheetShots.h"
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+const QString defaultSubtitle =
+    "Everything Brimstack removed. Items moved to the Trash can be put back where they were.";
+
+// History entries in each of the four states, made on disk as the service would.
+class HistoryFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { home.becomeHome(); }
+
+    HistoryEntry trashed(const QString& relative, qint64 size = 5'000)
+    {
+        const QString path = home.createFile(relative, 10);
+        const Trash::Result moved = Trash::moveToTrash(path);
+        EXPECT_TRUE(moved.ok()) << relative.toStdString();
+        return entryFor(path, size, moved.path);
+    }
+
+    HistoryEntry deleted(const QString& relative, qint64 size = 5'000)
+    {
+        return entryFor(home.path(relative), size, {});
+    }
+
+    HistoryEntry entryFor(const QString& path, qint64 size, const QString& trashedPath)
+    {
+        PlanItem item = planItem(path, size);
+        HistoryEntry entry = HistoryEntry::ofRemoval(item, QStringLiteral("Cleanup"), trashedPath);
+        entry.date = QDateTime::currentDateTime().addSecs(-60 * ++m_age);
+        return entry;
+    }
+
+    // One of each state, newest first: Restore, Trash emptied, Deleted, Restored.
+    QList<HistoryEntry> fourStates()
+    {
+        HistoryEntry restorable = trashed("Downloads/report.pdf");
+        HistoryEntry emptied = trashed("Library/Caches/old.db");
+        QFile::remove(*emptied.trashedPath);
+        HistoryEntry gone = deleted("Library/Logs/system.log");
+        HistoryEntry restored = trashed("Desktop/notes.txt");
+        restored.restored = true;
+        return {restorable, emptied, gone, restored};
+    }
+
+    TestDir home;
+
+private:
+    int m_age = 0;
+};
+
+using HistoryRowTest = HistoryFixture;
+
+TEST_F(HistoryRowTest, FourStatesFromFixtures)
+{
+    const QList<HistoryEntry> entries = fourStates();
+    const QList<HistoryRow::State> states = {HistoryRow::State::Restore, HistoryRow::State::TrashEmptied,
+                                             HistoryRow::State::Deleted, HistoryRow::State::Restored};
+    const QStringList texts = {"Restore", "Trash emptied", "Deleted", "Restored"};
+    for (int i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(HistoryRow::stateOf(entries[i]), states[i]) << i;
+        EXPECT_EQ(HistoryRow::stateText(states[i]), texts[i]);
+    }
+}
+
+TEST_F(HistoryRowTest, AFormerPlaceTakenMeanwhileIsNotOffered)
+{
+    const HistoryEntry entry = trashed("Downloads/report.pdf");
+    ASSERT_EQ(HistoryRow::stateOf(entry), HistoryRow::State::Restore);
+    home.createFile("Downloads/report.pdf", 3);
+    EXPECT_EQ(HistoryRow::stateOf(entry), HistoryRow::State::TrashEmptied);
+}
+
+TEST_F(HistoryRowTest, TextsAndIconOfARow)
+{
+    const HistoryEntry inTrash = trashed("Downloads/report.pdf", 2'500'000);
+    const HistoryRow row = HistoryRow::of(inTrash, inTrash.date.addDays(2));
+    EXPECT_EQ(row.name, "report.pdf");
+    EXPECT_EQ(row.folder, "~/Downloads");
+    EXPECT_EQ(row.sizeText, formatBytes(2'500'000));
+    EXPECT_EQ(row.dateText, relativeDate(inTrash.date, inTrash.date.addDays(2)));
+    EXPECT_EQ(row.iconUrl, QUrl::fromLocalFile(*inTrash.trashedPath)); // the item in the Trash
+
+    const HistoryRow gone = HistoryRow::of(deleted("Library/Logs/system.log"));
+    EXPECT_EQ(gone.iconUrl, QUrl::fromLocalFile(home.path("Library/Logs/system.log")));
+}
+
+class HistoryViewTest : public HistoryFixture
+{
+protected:
+    void SetUp() override
+    {
+        HistoryFixture::SetUp();
+        center = std::make_unique<RemovalCenter>(home.path("history.json"));
+    }
+
+    HistoryView& view()
+    {
+        if (!m_view) {
+            m_view = std::make_unique<HistoryView>(*center);
+            m_view->resize(1000, 700);
+            m_view->show();
+        }
+        return *m_view;
+    }
+
+    HistoryRowView* row(int index) { return static_cast<HistoryRowView*>(view().list()->rowFor(index)); }
+
+    std::unique_ptr<RemovalCenter> center;
+
+private:
+    std::unique_ptr<HistoryView> m_view;
+};
+
+TEST_F(HistoryViewTest, EmptyHistoryShowsTheHeaderClearAndNothingRemovedYet)
+{
+    EXPECT_EQ(view().header()->title(), "History & Undo");
+    EXPECT_EQ(view().header()->subtitle(), defaultSubtitle);
+    EXPECT_EQ(view().clearButton()->title(), "Clear History");
+    EXPECT_EQ(view().clearButton()->symbol(), "xmark");
+    EXPECT_TRUE(view().emptyText()->isVisible());
+    EXPECT_EQ(view().emptyText()->text(), "Nothing removed yet.");
+    EXPECT_FALSE(view().list()->isVisible());
+    SheetShots::render(view(), "history-empty.png");
+}
+
+TEST_F(HistoryViewTest, RowsNewestFirstWithTheirStates)
+{
+    const QList<HistoryEntry> entries = fourStates();
+    center->record(entries);
+    ASSERT_EQ(view().list()->count(), 4);
+    EXPECT_FALSE(view().emptyText()->isVisible());
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(row(i)->row().entry.id, entries[i].id) << i;
+    EXPECT_TRUE(row(0)->restoreButton()->isVisible());
+    EXPECT_FALSE(row(0)->statePill()->isVisible());
+    const struct {
+        int index;
+        const char* text;
+        QColor color;
+    } pills[] = {{1, "Trash emptied", Theme::gray()}, {2, "Deleted", Theme::red()}, {3, "Restored", Theme::green()}};
+    for (const auto& pill : pills) {
+        EXPECT_FALSE(row(pill.index)->restoreButton()->isVisible());
+        EXPECT_EQ(row(pill.index)->statePill()->text(), pill.text);
+        EXPECT_EQ(row(pill.index)->statePill()->color(), pill.color);
+    }
+    EXPECT_EQ(row(2)->modulePill()->text(), "Cleanup");
+    EXPECT_EQ(row(2)->modulePill()->color(), QColor(147, 197, 253));
+}
+
+TEST_F(HistoryViewTest, RestorePutsTheItemBackAndAFailureShowsInTheSubtitle)
+{
+    const HistoryEntry entry = trashed("Downloads/report.pdf");
+    center->record({entry});
+
+    HistoryEntry unknown = entry;
+    unknown.id = QUuid::createUuid();
+    view().restore(unknown);
+    EXPECT_EQ(view().error(), "Nothing to restore.");
+    EXPECT_EQ(view().header()->subtitle(), "Nothing to restore.");
+
+    row(0)->restoreButton()->click();
+    EXPECT_EQ(view().error(), std::nullopt);
+    EXPECT_EQ(view().header()->subtitle(), defaultSubtitle);
+    EXPECT_TRUE(existsOnDisk(home.path("Downloads/report.pdf")));
+    EXPECT_EQ(row(0)->statePill()->text(), "Restored");
+    EXPECT_FALSE(row(0)->restoreButton()->isVisible());
+}
+
+TEST_F(HistoryViewTest, ClearAsksFirstAndKeepsTheTrash)
+{
+    const HistoryEntry entry = trashed("Downloads/report.pdf");
+    center->record({entry});
+
+    QMessageBox* box = view().confirmClear();
+    EXPECT_EQ(box->text(), "Clear the history list?");
+    EXPECT_EQ(box->informativeText(), "Files stay where they are; only the list is cleared.");
+    box->button(QMessageBox::Cancel)->click();
+    EXPECT_EQ(center->history().size(), 1);
+
+    box = view().confirmClear();
+    QAbstractButton* clear = nullptr;
+    for (QAbstractButton* button : box->buttons())
+        if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+            clear = button;
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->text(), "Clear");
+    clear->click();
+    EXPECT_TRUE(center->history().isEmpty());
+    EXPECT_TRUE(view().emptyText()->isVisible());
+    EXPECT_TRUE(existsOnDisk(*entry.trashedPath));
+}
+
+TEST_F(HistoryViewTest, TheClearHistoryButtonOpensTheConfirmation)
+{
+    view().clearButton()->click();
+    EXPECT_NE(view().findChild<QMessageBox*>(), nullptr);
+}
+
+// Drawn offscreen for a look by eye; written to $SHEET_SHOTS when set.
+TEST_F(HistoryViewTest, RendersTheFourStates)
+{
+    center->record(fourStates());
+    QWidget backdrop;
+    backdrop.setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(24, 20, 40));
+    backdrop.setPalette(palette);
+    backdrop.resize(1040, 700);
+    HistoryView onBackdrop(*center, &backdrop);
+    onBackdrop.resize(backdrop.size());
+    const QImage image = SheetShots::render(backdrop, "history.png");
+    EXPECT_EQ(image.size(), QSize(1040, 700));
+}
+
+} // namespace

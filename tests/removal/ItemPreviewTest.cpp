@@ -1,0 +1,314 @@
+#include "removal/FittedImage.h"
+#include "removal/ItemPreview.h"
+#include "removal/PreviewLoader.h"
+#include "removal/PreviewModel.h"
+#include "RemovalTestKit.h"
+#include "ui/FileIcon.h"
+#include "ui/GlassButton.h"
+#include "ui/TextLabel.h"
+#include "util/FS.h"
+#include "util/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImageWriter>
+#include <QPromise>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using PreviewLoader::FolderEntry;
+using PreviewLoader::Preview;
+
+PlanItem itemAt(const QString& path, qint64 size = 1234)
+{
+    PlanItem item = planItem(path, size);
+    item.reason = QStringLiteral("Left behind by an app you removed.");
+    return item;
+}
+
+QImage filled(int width, int height, Qt::GlobalColor color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+void writeImage(const QString& path, const QImage& image, QImageIOHandler::Transformations turn = {})
+{
+    QImageWriter writer(path);
+    writer.setTransformation(turn);
+    ASSERT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+}
+
+// Names of the folder's entries in the order the listing gives them.
+QStringList listingOrder(const QString& folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        names.append(it.fileName());
+    }
+    return names;
+}
+
+// A loader whose loads the test finishes by hand, in any order.
+class ManualLoader
+{
+public:
+    PreviewModel::Loader loader()
+    {
+        return [this](const PlanItem& item, const QSize&) {
+            auto promise = std::make_shared<QPromise<Preview>>();
+            promise->start();
+            m_pending[item.path()] = promise;
+            return promise->future();
+        };
+    }
+
+    void finish(const QString& path, const Preview& preview)
+    {
+        const std::shared_ptr<QPromise<Preview>> promise = m_pending.at(path);
+        promise->addResult(preview);
+        promise->finish();
+        QCoreApplication::processEvents();
+    }
+
+    int started() const { return int(m_pending.size()); }
+
+private:
+    std::map<QString, std::shared_ptr<QPromise<Preview>>> m_pending;
+};
+
+TEST(PreviewLoaderTest, ImageThumbnailIsTurnedUprightAndFitsTheBox)
+{
+    TestDir dir;
+    const QString turned = dir.path("turned.jpg");
+    writeImage(turned, filled(400, 200, Qt::red), QImageIOHandler::TransformationRotate90);
+    const QString wide = dir.path("wide.png");
+    writeImage(wide, filled(1000, 500, Qt::blue));
+    const QString small = dir.path("small.png");
+    writeImage(small, filled(30, 20, Qt::green));
+
+    EXPECT_EQ(PreviewLoader::thumbnail(turned, QSize(260, 160)).size(), QSize(80, 160));
+    EXPECT_EQ(PreviewLoader::thumbnail(wide, QSize(260, 160)).size(), QSize(260, 130));
+    EXPECT_EQ(PreviewLoader::thumbnail(small, QSize(260, 160)).size(), QSize(30, 20));
+}
+
+TEST(PreviewLoaderTest, NoThumbnailForWhatIsNoImage)
+{
+    TestDir dir;
+    const QString text = dir.createFile("notes.txt", QByteArray("hello"));
+    const QString fake = dir.createFile("fake.png", QByteArray("not a picture"));
+    const QString folder = dir.createDir("folder.png");
+    writeImage(dir.path("real.png"), filled(10, 10, Qt::red));
+    const QString link = dir.createSymlink(dir.path("real.png"), "link.png");
+
+    for (const QString& path : {text, fake, folder, link, dir.path("missing.png")})
+        EXPECT_TRUE(PreviewLoader::thumbnail(path, QSize(260, 160)).isNull()) << path.toStdString();
+}
+
+TEST(PreviewLoaderTest, ModificationDateOfTheItemItself)
+{
+    TestDir dir;
+    dir.createFile("old.txt", 5);
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(1'600'000'000);
+    dir.setModified("old.txt", when);
+    EXPECT_EQ(PreviewLoader::modificationDate(dir.path("old.txt")), when);
+    EXPECT_EQ(PreviewLoader::modificationDate(dir.path("missing")), std::nullopt);
+}
+
+TEST(PreviewLoaderTest, BiggestEntriesAreTheSixLargestHiddenAndFoldersIncluded)
+{
+    TestDir dir;
+    const QString folder = dir.createDir("App.app");
+    dir.createFile("App.app/.hidden-big", 90'000);
+    dir.createFile("App.app/Contents/inner/a", 40'000);
+    dir.createFile("App.app/Contents/inner/b", 40'000); // the folder counts its whole subtree
+    for (int i = 1; i <= 6; ++i)
+        dir.createFile(QStringLiteral("App.app/file%1").arg(i), i * 10'000);
+
+    const QList<FolderEntry> entries = PreviewLoader::biggestEntries(folder);
+    QStringList names;
+    for (const FolderEntry& entry : entries) {
+        names.append(entry.name);
+        EXPECT_EQ(entry.size, FS::allocatedSize(folder + u'/' + entry.name)) << entry.name.toStdString();
+    }
+    EXPECT_EQ(names, QStringList({".hidden-big", "Contents", "file6", "file5", "file4", "file3"}));
+}
+
+TEST(PreviewLoaderTest, EqualSizesKeepListingOrderAndFewEntriesAreAllShown)
+{
+    TestDir dir;
+    const QString folder = dir.createDir("box");
+    for (const char* name : {"k", "b", "x", "d"})
+        dir.createFile(QStringLiteral("box/") + name, 5'000);
+
+    QStringList names;
+    for (const FolderEntry& entry : PreviewLoader::biggestEntries(folder))
+        names.append(entry.name);
+    EXPECT_EQ(names, listingOrder(folder));
+}
+
+TEST(PreviewLoaderTest, OnlyTheFirstTwoHundredListedEntriesAreMeasured)
+{
+    TestDir dir;
+    const QString folder = dir.createDir("many");
+    for (int i = 0; i < 250; ++i)
+        dir.createFile(QStringLiteral("many/f%1").arg(i), 1);
+    const QStringList order = listingOrder(folder);
+    ASSERT_EQ(order.size(), 250);
+    // Growing files keeps the listing order.
+    dir.createFile("many/" + order[220], 200'000);
+    dir.createFile("many/" + order[10], 50'000);
+
+    const QList<FolderEntry> entries = PreviewLoader::biggestEntries(folder);
+    ASSERT_EQ(entries.size(), 6);
+    EXPECT_EQ(entries[0].name, order[10]);
+    for (const FolderEntry& entry : entries)
+        EXPECT_NE(entry.name, order[220]);
+}
+
+TEST(PreviewLoaderTest, NoEntriesForAFileALinkOrAnEmptyFolder)
+{
+    TestDir dir;
+    const QString file = dir.createFile("plain.txt", 5);
+    const QString empty = dir.createDir("empty");
+    dir.createFile("full/inside", 5);
+    const QString link = dir.createSymlink(dir.path("full"), "link");
+    for (const QString& path : {file, empty, link, dir.path("missing")})
+        EXPECT_TRUE(PreviewLoader::biggestEntries(path).isEmpty()) << path.toStdString();
+}
+
+TEST(PreviewModelTest, ALoadThatEndsAfterTheFocusMovedOnIsDropped)
+{
+    ManualLoader loads;
+    PreviewModel model;
+    model.setLoader(loads.loader());
+    const PlanItem first = itemAt(QStringLiteral("/data/first.jpg"));
+    const PlanItem second = itemAt(QStringLiteral("/data/second.jpg"));
+
+    model.setItem(first);
+    model.setItem(second);
+    loads.finish(first.path(), {filled(8, 8, Qt::red), {}, {{QStringLiteral("old"), 5}}});
+    EXPECT_TRUE(model.loaded().thumbnail.isNull());
+    EXPECT_TRUE(model.loaded().contents.isEmpty());
+
+    loads.finish(second.path(), {filled(8, 8, Qt::blue), {}, {}});
+    EXPECT_EQ(model.loaded().thumbnail.pixelColor(0, 0), QColor(Qt::blue));
+}
+
+TEST(PreviewModelTest, LoadsOncePerItemAndClearsAtOnceOnChange)
+{
+    ManualLoader loads;
+    PreviewModel model;
+    model.setLoader(loads.loader());
+    PlanItem item = itemAt(QStringLiteral("/data/one.png"));
+    model.setItem(item);
+    loads.finish(item.path(), {filled(8, 8, Qt::red), QDateTime::currentDateTime(), {}});
+    ASSERT_FALSE(model.loaded().thumbnail.isNull());
+
+    item.include = false; // the same item with another tick: no new load
+    model.setItem(item);
+    EXPECT_EQ(loads.started(), 1);
+    EXPECT_FALSE(model.loaded().thumbnail.isNull());
+    EXPECT_FALSE(model.item()->include);
+
+    model.setItem(itemAt(QStringLiteral("/data/two.png")));
+    EXPECT_EQ(loads.started(), 2);
+    EXPECT_TRUE(model.loaded().thumbnail.isNull()); // cleared before the new load ends
+    EXPECT_EQ(model.loaded().modified, std::nullopt);
+
+    model.setItem(std::nullopt);
+    loads.finish(QStringLiteral("/data/two.png"), {filled(8, 8, Qt::blue), {}, {}});
+    EXPECT_TRUE(model.loaded().thumbnail.isNull());
+}
+
+class ItemPreviewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { home.becomeHome(); }
+
+    // Shows the item and waits for its load from the thread pool.
+    void showAndWait(const PlanItem& item)
+    {
+        preview.setItem(item);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return preview.modifiedValue()->text() != "—"; }, 5000));
+    }
+
+    TestDir home;
+    ItemPreview preview;
+};
+
+TEST_F(ItemPreviewTest, NoItemShowsOnlyThePlaceholder)
+{
+    EXPECT_TRUE(preview.isShowingPlaceholder());
+    EXPECT_FALSE(preview.nameLabel()->isVisibleTo(&preview));
+}
+
+TEST_F(ItemPreviewTest, APlainFileShowsItsFactsIconAndNoFolderList)
+{
+    const QString path = home.createFile("notes.txt", 10);
+    showAndWait(itemAt(path, 4'200'000));
+
+    EXPECT_FALSE(preview.isShowingPlaceholder());
+    EXPECT_EQ(preview.nameLabel()->text(), "notes.txt");
+    EXPECT_EQ(preview.sizeValue()->text(), formatBytes(4'200'000)); // the plan's figure
+    EXPECT_EQ(preview.locationValue()->text(), "~");
+    EXPECT_EQ(preview.reasonLabel()->text(), "Left behind by an app you removed.");
+    EXPECT_NE(preview.modifiedValue()->text(), "—");
+    EXPECT_TRUE(preview.icon()->isVisibleTo(&preview));
+    EXPECT_FALSE(preview.thumbnail()->isVisibleTo(&preview));
+    EXPECT_TRUE(preview.biggestRows().isEmpty());
+    EXPECT_TRUE(preview.revealButton()->isVisibleTo(&preview));
+    EXPECT_TRUE(preview.openButton()->isVisibleTo(&preview));
+}
+
+TEST_F(ItemPreviewTest, AFolderListsItsBiggestThings)
+{
+    const QString folder = home.createDir("Projects/build");
+    home.createFile("Projects/build/big.o", 30'000);
+    home.createFile("Projects/build/small.o", 10);
+    showAndWait(itemAt(folder));
+
+    EXPECT_EQ(preview.locationValue()->text(), "~/Projects");
+    const auto rows = preview.biggestRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].first, "big.o");
+    EXPECT_EQ(rows[0].second, formatBytes(FS::allocatedSize(folder + "/big.o")));
+    EXPECT_EQ(rows[1].first, "small.o");
+}
+
+TEST_F(ItemPreviewTest, AnImageShowsItsThumbnailInPlaceOfTheIcon)
+{
+    const QString path = home.path("photo.png");
+    writeImage(path, filled(400, 300, Qt::red));
+    showAndWait(itemAt(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.thumbnail()->image().isNull(); }, 5000));
+    EXPECT_TRUE(preview.thumbnail()->isVisibleTo(&preview));
+    EXPECT_FALSE(preview.icon()->isVisibleTo(&preview));
+}
+
+TEST_F(ItemPreviewTest, ALateLoadNeverShowsThePreviousItemsPicture)
+{
+    ManualLoader loads;
+    preview.model()->setLoader(loads.loader());
+    const PlanItem photo = itemAt(home.path("photo.png"));
+    const PlanItem notes = itemAt(home.path("notes.txt"));
+    preview.setItem(photo);
+    preview.setItem(notes);
+    loads.finish(photo.path(), {filled(8, 8, Qt::red), {}, {}});
+
+    EXPECT_EQ(preview.nameLabel()->text(), "notes.txt");
+    EXPECT_TRUE(preview.thumbnail()->image().isNull());
+    EXPECT_TRUE(preview.icon()->isVisibleTo(&preview));
+}
+
+} // namespace

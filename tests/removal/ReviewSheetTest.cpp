@@ -1,0 +1,306 @@
+#include "removal/DialogButton.h"
+#include "removal/Exclusions.h"
+#include "removal/FilterField.h"
+#include "removal/FittedImage.h"
+#include "removal/ItemPreview.h"
+#include "removal/LazyRowList.h"
+#include "removal/PreviewModel.h"
+#include "removal/RemovalCenter.h"
+#include "removal/TextButton.h"
+#include "removal/ReviewRow.h"
+#include "removal/ReviewSheet.h"
+#include "removal/ReviewSheetModel.h"
+#include "ui/CheckBox.h"
+#include "ui/Chip.h"
+#include "ui/ChipPicker.h"
+#include "ui/Pill.h"
+#include "ui/TextLabel.h"
+#include "util/Text.h"
+#include "RemovalTestKit.h"
+#include "SheetShots.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPromise>
+#include <QSignalSpy>
+
+namespace {
+
+using Answer = RemovalCenter::Answer;
+
+class ReviewSheetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        home.becomeHome();
+        center = std::make_unique<RemovalCenter>(home.path("history.json"));
+    }
+
+    RemovalPlan planOf(const QStringList& names, bool allowPermanent = true)
+    {
+        RemovalPlan plan;
+        plan.title = QStringLiteral("Clean junk");
+        plan.module = QStringLiteral("Cleanup");
+        plan.allowPermanent = allowPermanent;
+        for (const QString& name : names)
+            plan.items.append(planItem(tree.createFile(name, 100), 1000));
+        return plan;
+    }
+
+    // Starts a real review of the plan and opens the sheet over what is pending.
+    ReviewSheet& open(const RemovalPlan& plan)
+    {
+        answer = center->review(plan);
+        sheet = std::make_unique<ReviewSheet>(*center->pending(), *center);
+        return *sheet;
+    }
+
+    ReviewRow* row(int shownIndex, ReviewSheet* view = nullptr) const
+    {
+        return static_cast<ReviewRow*>((view ? view : sheet.get())->list()->rowFor(shownIndex));
+    }
+
+    TestDir home;
+    TestDir tree;
+    std::unique_ptr<RemovalCenter> center;
+    std::unique_ptr<ReviewSheet> sheet;
+    QFuture<Answer> answer;
+};
+
+TEST_F(ReviewSheetTest, RemoveHandsTheEditedCopyToTheService)
+{
+    // The removal holds at its prelude until the test lets it go on.
+    QPromise<void> prelude;
+    RemovalPlan plan = planOf({"a.txt", "b.txt", "c.txt"});
+    plan.prelude = [&prelude] {
+        prelude.start();
+        return prelude.future();
+    };
+    ReviewSheet& view = open(plan);
+    view.model()->setIncluded(1, false);
+    view.trashPicker()->chips()[1]->click(); // "Delete now"
+
+    view.show();
+    QTest::keyClick(&view, Qt::Key_Return); // Remove is the default button
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(center->working());
+    EXPECT_FALSE(view.removeButton()->isEnabled());
+    EXPECT_TRUE(view.removeButton()->isBusy());
+    EXPECT_TRUE(view.cancelButton()->isEnabled()); // Cancel stays usable
+
+    prelude.finish();
+    ASSERT_TRUE(waitFor(answer));
+    ASSERT_TRUE(answer.result());
+    const RemovalOutcome outcome = *answer.result();
+    EXPECT_EQ(outcome.removed, QSet<QUrl>({QUrl::fromLocalFile(tree.path("a.txt")),
+                                           QUrl::fromLocalFile(tree.path("c.txt"))}));
+    EXPECT_TRUE(existsOnDisk(tree.path("b.txt")));
+    ASSERT_EQ(center->history().size(), 2);
+    for (const HistoryEntry& entry : center->history())
+        EXPECT_EQ(entry.trashedPath, std::nullopt); // deleted, not trashed
+    EXPECT_FALSE(view.removeButton()->isBusy());
+
+    // The service closed the review; closing the sheet now cancels nothing newer.
+    QFuture<Answer> newer = center->review(planOf({"d.txt"}));
+    view.close();
+    EXPECT_TRUE(center->pending());
+    EXPECT_FALSE(newer.isFinished());
+    center->cancel();
+}
+
+TEST_F(ReviewSheetTest, RemoveIsTheDefaultButtonAndNeedsATick)
+{
+    ReviewSheet& view = open(planOf({"a.txt", "b.txt"}));
+    EXPECT_TRUE(view.removeButton()->isDefault());
+    EXPECT_EQ(view.removeButton()->text(), "Remove 2 items · " + formatBytes(2000));
+    EXPECT_TRUE(view.removeButton()->isEnabled());
+
+    view.selectAllBox()->click(); // all were ticked: all unticked
+    EXPECT_EQ(view.removeButton()->text(), "Remove 0 items · Zero KB");
+    EXPECT_FALSE(view.removeButton()->isEnabled());
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_FALSE(center->working());
+    center->cancel();
+}
+
+TEST_F(ReviewSheetTest, CancelEscapeAndClosingEndTheReviewOnce)
+{
+    const std::function<void(ReviewSheet&)> dismissals[] = {
+        [](ReviewSheet& view) { view.cancelButton()->click(); },
+        [](ReviewSheet& view) {
+            view.show();
+            QTest::keyClick(&view, Qt::Key_Escape);
+        },
+        [](ReviewSheet& view) {
+            view.show();
+            view.close();
+        },
+    };
+    for (const auto& dismiss : dismissals) {
+        ReviewSheet& view = open(planOf({"a.txt"}));
+        QSignalSpy pendingChanges(center.get(), &RemovalCenter::pendingChanged);
+        dismiss(view);
+        ASSERT_TRUE(waitFor(answer));
+        EXPECT_EQ(answer.result(), std::nullopt);
+        EXPECT_FALSE(center->pending());
+        EXPECT_EQ(pendingChanges.count(), 1);
+
+        // A second dismissal must not end a review opened since.
+        QFuture<Answer> newer = center->review(planOf({"b.txt"}));
+        view.reject();
+        EXPECT_FALSE(newer.isFinished());
+        center->cancel();
+    }
+}
+
+TEST_F(ReviewSheetTest, PickerOnlyWhenDeletionIsAllowedAndRemoveTurnsRed)
+{
+    ReviewSheet& view = open(planOf({"a.txt"}, false));
+    EXPECT_EQ(view.trashPicker(), nullptr);
+    center->cancel();
+
+    ReviewSheet& allowing = open(planOf({"a.txt"}));
+    ASSERT_NE(allowing.trashPicker(), nullptr);
+    const QColor trashFill = allowing.removeButton()->fill();
+    EXPECT_EQ(allowing.trashNoteLabel()->text(), "You can restore items from History or the Trash.");
+    EXPECT_FALSE(row(0)->permanentPill()->isVisibleTo(row(0)));
+
+    allowing.trashPicker()->chips()[1]->click();
+    EXPECT_FALSE(allowing.model()->toTrash());
+    allowing.model()->setToTrash(true);
+    EXPECT_EQ(allowing.trashPicker()->selection(), true);
+    allowing.model()->setToTrash(false);
+    EXPECT_EQ(allowing.trashPicker()->selection(), false);
+    EXPECT_EQ(allowing.trashNoteLabel()->text(), "Deleted items cannot be recovered.");
+    EXPECT_NE(allowing.removeButton()->fill(), trashFill);
+    EXPECT_TRUE(row(0)->permanentPill()->isVisibleTo(row(0)));
+    center->cancel();
+}
+
+TEST_F(ReviewSheetTest, RowsShowTagsTicksAndFocus)
+{
+    RemovalPlan plan = planOf({"a.txt", "b.txt"});
+    plan.items[1].needsAdmin = true;
+    plan.items[1].include = false;
+    ReviewSheet& view = open(plan);
+    view.resize(ReviewSheet::sheetWidth, ReviewSheet::sheetHeight);
+
+    EXPECT_EQ(row(0)->nameLabel()->text(), "a.txt");
+    EXPECT_EQ(row(0)->folderLabel()->text(), prettyPath(tree.path()));
+    EXPECT_EQ(row(0)->sizeLabel()->text(), formatBytes(1000));
+    EXPECT_FALSE(row(0)->passwordPill()->isVisibleTo(row(0)));
+    EXPECT_TRUE(row(1)->passwordPill()->isVisibleTo(row(1)));
+    EXPECT_EQ(row(1)->passwordPill()->toolTip(), "System-owned: macOS will ask for your password once");
+    EXPECT_FALSE(row(0)->isFaded());
+    EXPECT_TRUE(row(1)->isFaded());
+    EXPECT_TRUE(view.selectAllBox()->isMixed());
+
+    // Nothing clicked: no row highlighted, the preview shows the first item.
+    EXPECT_FALSE(row(0)->isFocused());
+    EXPECT_EQ(view.preview()->model()->item()->id, plan.items[0].id);
+
+    QTest::mouseClick(row(1), Qt::LeftButton, {}, QPoint(200, 10));
+    EXPECT_TRUE(row(1)->isFocused());
+    EXPECT_EQ(view.preview()->model()->item()->id, plan.items[1].id);
+
+    row(1)->checkBox()->click();
+    EXPECT_TRUE(view.model()->items()[1].include);
+    EXPECT_FALSE(row(1)->isFaded());
+    EXPECT_FALSE(view.selectAllBox()->isMixed());
+    EXPECT_TRUE(view.selectAllBox()->isOn());
+    center->cancel();
+}
+
+TEST_F(ReviewSheetTest, FilterFieldNarrowsTheRows)
+{
+    ReviewSheet& view = open(planOf({"Caches/a.bin", "Logs/b.log", "caches/c.bin"}));
+    view.resize(ReviewSheet::sheetWidth, ReviewSheet::sheetHeight);
+    QTest::keyClicks(view.filterField()->lineEdit(), "CACHES");
+    EXPECT_EQ(view.list()->count(), 2);
+    EXPECT_EQ(row(1)->nameLabel()->text(), "c.bin");
+    EXPECT_EQ(row(2), nullptr);
+    center->cancel();
+}
+
+TEST_F(ReviewSheetTest, CopyListPutsTheTickedItemsOnTheClipboard)
+{
+    ReviewSheet& view = open(planOf({"a.txt", "b.txt"}));
+    view.model()->setIncluded(0, false);
+    view.copyButton()->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), formatBytes(1000) + u'\t' + tree.path("b.txt"));
+    center->cancel();
+}
+
+TEST_F(ReviewSheetTest, NeverTouchThisAgainFromTheContextMenu)
+{
+    ReviewSheet& view = open(planOf({"a.txt", "b.txt"}));
+    const PlanItem first = view.model()->items()[0];
+    std::unique_ptr<QMenu> menu(view.contextMenu(first.id));
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles.append(action->text());
+    ASSERT_EQ(titles, QStringList({"Show in Finder", "Never touch this again"}));
+
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(view.model()->items().size(), 1);
+    EXPECT_EQ(view.list()->count(), 1);
+    EXPECT_TRUE(Exclusions::isExcluded(first.path()));
+    EXPECT_EQ(view.summaryLabel()->text(),
+              "Clean junk — 1 of 1 items, " + formatBytes(1000) + ". Untick anything you want to keep.");
+    center->cancel();
+}
+
+TEST_F(ReviewSheetTest, ALongPlanBuildsOnlyTheRowsInView)
+{
+    RemovalPlan plan;
+    for (int i = 0; i < 5000; ++i)
+        plan.items.append(planItem(QStringLiteral("/data/item-%1").arg(i), 1000));
+    QElapsedTimer timer;
+    timer.start();
+    ReviewSheet view(plan, *center);
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_LT(timer.elapsed(), 2000);
+
+    EXPECT_EQ(view.list()->count(), 5000);
+    EXPECT_LT(view.list()->viewport()->findChildren<ReviewRow*>().size(), 20);
+    view.list()->scrollTo(4999);
+    ASSERT_NE(row(4999, &view), nullptr);
+    EXPECT_EQ(row(4999, &view)->nameLabel()->text(), "item-4999");
+    EXPECT_EQ(row(0, &view), nullptr);
+}
+
+// Drawn offscreen for a look by eye; written to $SHEET_SHOTS when set.
+TEST_F(ReviewSheetTest, RendersTheSamplePlan)
+{
+    RemovalPlan plan = SheetShots::samplePlan(home);
+    ReviewSheet all(plan, *center);
+    const QImage allImage = SheetShots::render(all, "review-sheet-all.png");
+    plan.items[2].include = false;
+    ReviewSheet some(plan, *center);
+    const QImage someImage = SheetShots::render(some, "review-sheet.png");
+
+    ReviewSheet focused(plan, *center);
+    focused.model()->setFocused(plan.items[1].id);
+    focused.model()->setToTrash(false);
+    SheetShots::render(focused, "review-sheet-focused.png");
+    ASSERT_FALSE(focused.preview()->thumbnail()->image().isNull());
+    EXPECT_EQ(allImage.size(), QSize(900, 620));
+    // The backdrop colour fills the sheet.
+    EXPECT_EQ(allImage.pixelColor(450, 5), QColor(21, 23, 43));
+    EXPECT_NE(allImage, someImage);
+
+    ReviewSheet empty(RemovalPlan{}, *center);
+    SheetShots::render(empty, "review-sheet-empty.png");
+    EXPECT_TRUE(empty.preview()->isShowingPlaceholder());
+    EXPECT_TRUE(empty.selectAllBox()->isOn());
+    EXPECT_FALSE(empty.removeButton()->isEnabled());
+}
+
+} // namespace
