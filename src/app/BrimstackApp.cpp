@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/MainWindow.h"
+#include "app/QuitGuard.h"
 #include "app/TrayIcon.h"
 #include "hardware/StorageHistory.h"
 #include "monitor/SystemMonitor.h"
@@ -12,6 +13,8 @@
 #include <QPalette>
 #include <QStyleFactory>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -37,6 +40,12 @@ QPalette darkPalette()
     return palette;
 }
 
+std::optional<QPalette>& foundPalette()
+{
+    static std::optional<QPalette> palette;
+    return palette;
+}
+
 } // namespace
 
 void BrimstackApp::setUp(QApplication& app)
@@ -45,9 +54,16 @@ void BrimstackApp::setUp(QApplication& app)
     app.setOrganizationName(QStringLiteral("Brimstack"));
     app.setApplicationVersion(QStringLiteral(BRIMSTACK_VERSION));
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (!foundPalette())
+        foundPalette() = QGuiApplication::palette();
     app.setPalette(darkPalette());
     Symbols::loadFonts();
     app.setFont(Symbols::textFont(13));
+}
+
+QPalette BrimstackApp::desktopPalette()
+{
+    return foundPalette().value_or(QGuiApplication::palette());
 }
 
 BrimstackApp::BrimstackApp(QObject* parent)
@@ -62,10 +78,11 @@ BrimstackApp::~BrimstackApp()
     delete m_window;
 }
 
-void BrimstackApp::launch()
+void BrimstackApp::launch(Background background)
 {
+    qApp->installEventFilter(new QuitGuard(RemovalCenter::shared(), {}, this));
     if (TrayIcon::isAvailable()) {
-        m_tray = new TrayIcon(*m_monitor, this);
+        m_tray = new TrayIcon(*m_monitor, desktopPalette().color(QPalette::WindowText), this);
         connect(m_tray, &TrayIcon::openRequested, this, &BrimstackApp::openMainWindow);
         connect(m_tray, &TrayIcon::quitRequested, qApp, &QCoreApplication::quit);
         m_tray->show();
@@ -73,7 +90,8 @@ void BrimstackApp::launch()
     // With no tray nothing could bring a closed window back.
     qApp->setQuitOnLastWindowClosed(!m_tray);
     openMainWindow();
-    QTimer::singleShot(0, this, [] { StorageHistory::shared().start(); });
+    if (background == Background::storageHistory)
+        QTimer::singleShot(0, this, [] { StorageHistory::shared().start(); });
 }
 
 void BrimstackApp::openMainWindow()

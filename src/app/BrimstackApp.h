@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 
 class AppState;
@@ -20,13 +21,20 @@ class BrimstackApp : public QObject
 public:
     // Name, version, fonts and the dark look, for every way the app runs.
     static void setUp(QApplication& app);
+    // The desktop's own palette, as it was before setUp gave the app its dark
+    // look: what the tray's panel is drawn in.
+    static QPalette desktopPalette();
+
+    // What runs in the background besides the windows.
+    enum class Background { storageHistory, none };
 
     explicit BrimstackApp(QObject* parent = nullptr);
     ~BrimstackApp() override;
 
-    // Shows the main window and the tray, starts the free-space history and
-    // brings the app to the front.
-    void launch();
+    // Shows the main window and the tray, starts the free-space history (unless
+    // told not to) and brings the app to the front. A quit waits for a running
+    // removal to end.
+    void launch(Background background = Background::storageHistory);
     // Brings the main window back, making a new one when it was closed.
     void openMainWindow();
 

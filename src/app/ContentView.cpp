@@ -4,10 +4,11 @@
 #include "app/Backdrop.h"
 #include "app/ModuleDispatch.h"
 #include "app/ScreenHost.h"
-#include "app/ShellParts.h"
 #include "app/Sidebar.h"
 #include "removal/RemovalCenter.h"
 #include "removal/ReviewSheet.h"
+#include "ui/Boxes.h"
+#include "ui/Divider.h"
 #include "ui/Theme.h"
 #include "util/Permissions.h"
 
@@ -29,11 +30,9 @@ ContentView::ContentView(AppState& state, SystemMonitor& monitor, RemovalCenter&
     palette.setColor(QPalette::Text, Qt::white);
     setPalette(palette);
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    QHBoxLayout* row = Boxes::row(this, 0);
     row->addWidget(m_sidebar);
-    row->addWidget(ShellParts::divider(Qt::Vertical, Theme::white(0.07)));
+    row->addWidget(new Divider(Qt::Vertical, Theme::white(0.07)));
     row->addWidget(m_host, 1);
 
     connect(m_backdrop, &Backdrop::changed, this, qOverload<>(&QWidget::update));
@@ -44,12 +43,20 @@ ContentView::ContentView(AppState& state, SystemMonitor& monitor, RemovalCenter&
             refreshAccess();
     });
     showModule(false);
-    followPending();
 }
 
 QWidget* ContentView::screen() const
 {
     return m_host->screen();
+}
+
+// A review already pending when the view was made is shown once the view is in
+// its window and on screen, so that the sheet has the window to sit over.
+void ContentView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_sheet && m_removal.pending())
+        openSheet();
 }
 
 void ContentView::paintEvent(QPaintEvent*)

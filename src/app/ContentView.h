@@ -29,6 +29,7 @@ public:
     Backdrop* backdrop() const { return m_backdrop; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -1,16 +1,18 @@
 #include "app/GeneralSettings.h"
 
 #include "app/AppState.h"
-#include "app/ShellParts.h"
-#include "app/ToggleRow.h"
 #include "hardware/StorageHistory.h"
 #include "platform/LoginItem.h"
 #include "platform/Symbols.h"
 #include "platform/UserDefaults.h"
+#include "ui/Boxes.h"
 #include "ui/ChipPicker.h"
 #include "ui/GlassButton.h"
+#include "ui/SymbolImage.h"
+#include "ui/SymbolLabel.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
+#include "ui/ToggleRow.h"
 #include "util/Permissions.h"
 
 #include <QCoreApplication>
@@ -23,22 +25,18 @@ GeneralSettings::GeneralSettings(AppState& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
     , m_login(new ToggleRow(QStringLiteral("Open Brimstack when I log in (menu bar monitor)"), LoginItem::isEnabled()))
-    , m_loginError(ShellParts::paragraph({}, 11, Theme::orange()))
-    , m_version(ShellParts::paragraph(versionText(), 11, Theme::faintText()))
+    , m_loginError(TextLabel::wrapped({}, Symbols::textFont(11), Theme::orange()))
+    , m_version(TextLabel::wrapped(versionText(), Symbols::textFont(11), Theme::faintText()))
 {
     m_loginError->hide();
     connect(m_login, &ToggleRow::toggled, this, &GeneralSettings::setLaunchAtLogin);
 
     m_access = new QWidget;
-    m_accessLayout = new QHBoxLayout(m_access);
-    m_accessLayout->setContentsMargins(0, 0, 0, 0);
-    m_accessLayout->setSpacing(8);
+    m_accessLayout = Boxes::row(m_access, 8);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->addWidget(ShellParts::label(QStringLiteral("gearshape"), Qt::white, QStringLiteral("General"), 14,
-                                        QFont::DemiBold));
+    QVBoxLayout* column = Boxes::column(this, 12);
+    column->addWidget(new SymbolLabel(QStringLiteral("gearshape"), Qt::white, QStringLiteral("General"), 14,
+                                      QFont::DemiBold));
     column->addWidget(m_login);
     column->addWidget(m_loginError);
     column->addWidget(lowDiskRow());
@@ -82,17 +80,14 @@ QWidget* GeneralSettings::lowDiskRow()
         {20, QStringLiteral("20 GB")}, {50, QStringLiteral("50 GB")},
     };
     m_lowDisk = new ChipPicker(options, int(StorageHistory::lowDiskAlertGB()), Module(Module::settings).tint());
-    m_lowDisk->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_lowDisk->fitToChips();
     connect(m_lowDisk, &ChipPicker::activated, this,
             [](const QVariant& value) { UserDefaults::setValue(lowDiskKey, value.toInt()); });
 
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    auto* caption = new TextLabel(QStringLiteral("Warn me when free space drops below"), Symbols::textFont(12));
-    caption->setLineLimit(1);
-    layout->addWidget(caption, 0, Qt::AlignVCenter);
+    QHBoxLayout* layout = Boxes::row(row, 10);
+    layout->addWidget(TextLabel::oneLine(QStringLiteral("Warn me when free space drops below"), Symbols::textFont(12)),
+                      0, Qt::AlignVCenter);
     layout->addWidget(m_lowDisk, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     return row;
@@ -106,14 +101,14 @@ void GeneralSettings::showAccess()
         delete item;
     }
     const bool granted = m_state.hasFDA();
-    m_accessLayout->addWidget(ShellParts::symbol(granted ? QStringLiteral("checkmark.circle.fill")
-                                                         : QStringLiteral("exclamationmark.circle.fill"),
-                                                 12, granted ? Theme::green() : Theme::orange()),
+    m_accessLayout->addWidget(new SymbolImage(granted ? QStringLiteral("checkmark.circle.fill")
+                                                      : QStringLiteral("exclamationmark.circle.fill"),
+                                              12, granted ? Theme::green() : Theme::orange()),
                               0, Qt::AlignVCenter);
-    auto* text = ShellParts::paragraph(granted ? QStringLiteral("Full Disk Access is on.")
-                                               : QStringLiteral("Full Disk Access is off — Mail, Safari, Trash "
-                                                                "and backups can't be scanned."),
-                                       12, Qt::white);
+    auto* text = TextLabel::wrapped(granted ? QStringLiteral("Full Disk Access is on.")
+                                            : QStringLiteral("Full Disk Access is off — Mail, Safari, Trash "
+                                                             "and backups can't be scanned."),
+                                    Symbols::textFont(12));
     m_accessLayout->addWidget(text, 1, Qt::AlignVCenter);
     if (!granted) {
         auto* open = new GlassButton(QStringLiteral("Open Settings"));

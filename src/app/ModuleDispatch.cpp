@@ -35,6 +35,12 @@ QWidget* comingSoon(Module module)
     return intro;
 }
 
+std::function<void(Module)>& buildObserver()
+{
+    static std::function<void(Module)> observer;
+    return observer;
+}
+
 } // namespace
 
 namespace ModuleDispatch {
@@ -44,12 +50,19 @@ QWidget* screen(Module module, const ScreenContext& context)
     const auto found = screens().find(module);
     QWidget* built = found == screens().end() ? comingSoon(module) : found->second(context);
     built->setObjectName(module.rawValue());
+    if (buildObserver())
+        buildObserver()(module);
     return built;
 }
 
 bool hasScreen(Module module)
 {
     return screens().contains(module);
+}
+
+void setBuildObserver(std::function<void(Module)> observer)
+{
+    buildObserver() = std::move(observer);
 }
 
 } // namespace ModuleDispatch

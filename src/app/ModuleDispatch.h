@@ -2,6 +2,8 @@
 
 #include "ui/Module.h"
 
+#include <functional>
+
 class AppState;
 class QWidget;
 class RemovalCenter;
@@ -25,5 +27,8 @@ QWidget* screen(Module module, const ScreenContext& context);
 // False for a module whose screen is not there yet: it shows its landing
 // screen with the action switched off.
 bool hasScreen(Module module);
+
+// Told of every screen built, until replaced (tests count the builds).
+void setBuildObserver(std::function<void(Module)> observer);
 
 } // namespace ModuleDispatch

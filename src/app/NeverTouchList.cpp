@@ -1,12 +1,13 @@
 #include "app/NeverTouchList.h"
 
-#include "app/ShellParts.h"
 #include "platform/Symbols.h"
 #include "removal/Exclusions.h"
+#include "ui/Boxes.h"
 #include "ui/FileIcon.h"
 #include "ui/GlassButton.h"
 #include "ui/IconButton.h"
 #include "ui/RowBackground.h"
+#include "ui/SymbolLabel.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "util/Text.h"
@@ -20,16 +21,12 @@ namespace {
 QWidget* exclusionRow(const QString& path, NeverTouchList* list)
 {
     auto* row = new RowBackground(Qt::white, false);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(8, 4, 8, 4);
-    layout->setSpacing(10);
+    QHBoxLayout* layout = Boxes::row(row, 10, {8, 4, 8, 4});
     const QUrl url = QUrl::fromLocalFile(path);
-    auto* icon = new FileIcon(url, 18);
-    layout->addWidget(icon, 0, Qt::AlignVCenter);
-    auto* text = new TextLabel(prettyPath(url.toLocalFile()), Symbols::textFont(12));
-    text->setLineLimit(1);
-    text->setElideMode(Qt::ElideMiddle);
-    layout->addWidget(text, 1, Qt::AlignVCenter);
+    layout->addWidget(new FileIcon(url, 18), 0, Qt::AlignVCenter);
+    layout->addWidget(TextLabel::oneLine(prettyPath(url.toLocalFile()), Symbols::textFont(12), Qt::white,
+                                         Qt::ElideMiddle),
+                      1, Qt::AlignVCenter);
     auto* remove = new IconButton(QStringLiteral("xmark"), QStringLiteral("Remove from list"));
     QObject::connect(remove, &IconButton::clicked, list, [list, path] { list->removeEntry(path); });
     layout->addWidget(remove, 0, Qt::AlignVCenter);
@@ -45,20 +42,18 @@ NeverTouchList::NeverTouchList(Chooser chooser, QWidget* parent)
     , m_rows(new QVBoxLayout)
 {
     auto* title = new QHBoxLayout;
-    title->addWidget(ShellParts::label(QStringLiteral("hand.raised.slash.fill"), Qt::white,
-                                       QStringLiteral("Never touch"), 14, QFont::DemiBold));
+    title->addWidget(new SymbolLabel(QStringLiteral("hand.raised.slash.fill"), Qt::white,
+                                     QStringLiteral("Never touch"), 14, QFont::DemiBold));
     title->addStretch(1);
     title->addWidget(m_add, 0, Qt::AlignVCenter);
     connect(m_add, &GlassButton::clicked, this, &NeverTouchList::addChosen);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout* column = Boxes::column(this, 10);
     column->addLayout(title);
-    column->addWidget(ShellParts::paragraph(
+    column->addWidget(TextLabel::wrapped(
         QStringLiteral("Brimstack never lists or removes anything here. You can also right-click any item in a "
                        "list or review sheet and choose \"Never touch this\"."),
-        11, Theme::softText()));
+        Symbols::textFont(11), Theme::softText()));
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(10);
     column->addLayout(m_rows);

@@ -4,7 +4,6 @@
 
 #include <QPainter>
 #include <QPixmap>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 namespace {
@@ -50,25 +49,16 @@ private:
 } // namespace
 
 ScreenHost::ScreenHost(QWidget* parent)
-    : QWidget(parent)
+    : StageHost(parent)
 {
     setMinimumWidth(0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
 }
 
 void ScreenHost::setScreen(QWidget* screen, bool animated)
 {
     const QPixmap oldPicture = animated && isVisible() ? picture() : QPixmap();
-    if (m_screen) {
-        // The old screen may be the sender of the change that replaces it.
-        m_screen->hide();
-        m_screen->deleteLater();
-    }
-    m_screen = screen;
-    layout()->addWidget(screen);
-    screen->show();
+    setStage(screen);
     if (!oldPicture.isNull())
         new FadingPicture(oldPicture, this);
 }

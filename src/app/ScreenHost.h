@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ui/StageHost.h"
+
 #include <QPixmap>
-#include <QPointer>
-#include <QWidget>
 
 // Holds the module screen beside the sidebar. A new screen replaces the old one
 // at once; while the host is on screen the old one's picture fades out over it.
-class ScreenHost : public QWidget
+class ScreenHost : public StageHost
 {
     Q_OBJECT
 
@@ -15,12 +15,10 @@ public:
 
     explicit ScreenHost(QWidget* parent = nullptr);
 
-    QWidget* screen() const { return m_screen; }
+    QWidget* screen() const { return stage(); }
     // Takes ownership of `screen`; the previous screen is discarded.
     void setScreen(QWidget* screen, bool animated);
 
 private:
     QPixmap picture();
-
-    QPointer<QWidget> m_screen;
 };

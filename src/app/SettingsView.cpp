@@ -3,12 +3,15 @@
 #include "app/AppState.h"
 #include "app/GeneralSettings.h"
 #include "app/ItemChooser.h"
-#include "app/ShellParts.h"
-#include "app/ToggleRow.h"
+#include "platform/Symbols.h"
+#include "ui/Boxes.h"
 #include "ui/Card.h"
 #include "ui/ModuleHeader.h"
+#include "ui/ScrollArea.h"
+#include "ui/SymbolLabel.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
+#include "ui/ToggleRow.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -20,9 +23,7 @@ constexpr qreal cardPadding = 18;
 QWidget* column(int spacing, const QList<QWidget*>& items)
 {
     auto* holder = new QWidget;
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
+    QVBoxLayout* layout = Boxes::column(holder, spacing);
     for (QWidget* item : items)
         layout->addWidget(item);
     return holder;
@@ -30,20 +31,18 @@ QWidget* column(int spacing, const QList<QWidget*>& items)
 
 QWidget* sectionTitle(const QString& title, const QString& symbol)
 {
-    return ShellParts::label(symbol, Qt::white, title, 14, QFont::DemiBold);
+    return new SymbolLabel(symbol, Qt::white, title, 14, QFont::DemiBold);
 }
 
 QWidget* scrollingCards(const QList<QWidget*>& cards)
 {
     auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(28, 0, 28, 24);
-    layout->setSpacing(14);
+    QVBoxLayout* layout = Boxes::column(content, 14, {28, 0, 28, 24});
     for (QWidget* card : cards)
         layout->addWidget(card);
     layout->addStretch(1);
 
-    return ShellParts::scrollArea(content, true);
+    return ScrollArea::over(content, ScrollArea::Bar::thin);
 }
 
 } // namespace
@@ -54,9 +53,7 @@ SettingsView::SettingsView(AppState& state, NeverTouchList::Chooser chooser, QWi
     , m_neverTouch(new NeverTouchList(chooser ? std::move(chooser) : &ItemChooser::chooseFilesAndFolders))
     , m_general(new GeneralSettings(state))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = Boxes::column(this, 0);
     layout->addWidget(new ModuleHeader(Module::settings, QStringLiteral("Settings"),
                                        QStringLiteral("Safety rules, things never to touch, login and low-disk alerts.")));
     layout->addWidget(scrollingCards({safetyCard(), new Card(cardPadding, m_neverTouch),
@@ -77,17 +74,17 @@ QWidget* SettingsView::safetyCard()
                     column(10, {
                                    sectionTitle(QStringLiteral("Safety"), QStringLiteral("checkmark.shield.fill")),
                                    m_junkToTrash,
-                                   ShellParts::paragraph(
+                                   TextLabel::wrapped(
                                        QStringLiteral("Large files, duplicates, photos and apps always go to the "
                                                       "Trash first. Every removal is shown in a review sheet before "
                                                       "anything happens, and History & Undo can put Trash items "
                                                       "back."),
-                                       11, Theme::softText()),
-                                   ShellParts::paragraph(
+                                       Symbols::textFont(11), Theme::softText()),
+                                   TextLabel::wrapped(
                                        QStringLiteral("Always protected: /System, /usr, /bin, /sbin, your home "
                                                       "folder, Desktop, Documents, Downloads and other top-level "
                                                       "folders, and Brimstack itself."),
-                                       11, Theme::faintText()),
+                                       Symbols::textFont(11), Theme::faintText()),
                                }));
 }
 

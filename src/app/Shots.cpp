@@ -45,45 +45,6 @@ struct Capture
     QString file;
 };
 
-// Runs the captures one after another, each after its wait, then quits.
-class Sequence : public QObject
-{
-public:
-    Sequence(QList<Capture> captures, bool layer)
-        : m_captures(std::move(captures))
-        , m_layer(layer)
-    {
-    }
-
-    void next()
-    {
-        if (m_index >= m_captures.size()) {
-            QCoreApplication::exit(0);
-            return;
-        }
-        const Capture& capture = m_captures.at(m_index);
-        auto view = std::shared_ptr<QWidget>(capture.build());
-        view->setAttribute(Qt::WA_DontShowOnScreen);
-        // The capture has a fixed size: no size limits to hand to the platform.
-        if (QLayout* layout = view->layout())
-            layout->setSizeConstraint(QLayout::SetNoConstraint);
-        view->resize(capture.size);
-        view->show();
-        QTimer::singleShot(waitMs, this, [this, view, file = capture.file] {
-            if (const std::optional<QString> line = render(*view, file, m_layer))
-                printLine(stdout, *line);
-            view->hide();
-            ++m_index;
-            next();
-        });
-    }
-
-private:
-    QList<Capture> m_captures;
-    bool m_layer;
-    qsizetype m_index = 0;
-};
-
 QImage layerImage(QWidget& view)
 {
     const qreal scale = view.devicePixelRatioF();
@@ -134,18 +95,71 @@ QList<Capture> captures(const QString& folder, AppState* state, SystemMonitor* m
     return list;
 }
 
+// Runs the captures one after another, each after its wait, from a fresh app
+// state and monitor, then calls `done` and goes away. Only the view being
+// captured exists: the one before is gone before the next is built, so that no
+// earlier view builds a screen of its own when the state moves to the next module.
+class Sequence : public QObject
+{
+public:
+    Sequence(const QString& folder, bool layer, int wait, std::function<void()> done)
+        : m_state(new AppState(this))
+        , m_monitor(new SystemMonitor(this))
+        , m_captures(captures(folder, m_state, m_monitor))
+        , m_layer(layer)
+        , m_wait(wait)
+        , m_done(std::move(done))
+    {
+    }
+
+    void next()
+    {
+        if (m_index >= m_captures.size()) {
+            deleteLater();
+            m_done();
+            return;
+        }
+        const Capture& capture = m_captures.at(m_index);
+        m_view.reset(capture.build());
+        m_view->setAttribute(Qt::WA_DontShowOnScreen);
+        // The capture has a fixed size: no size limits to hand to the platform.
+        if (QLayout* layout = m_view->layout())
+            layout->setSizeConstraint(QLayout::SetNoConstraint);
+        m_view->resize(capture.size);
+        m_view->show();
+        QTimer::singleShot(m_wait, this, [this, file = capture.file] {
+            if (const std::optional<QString> line = render(*m_view, file, m_layer))
+                printLine(stdout, *line);
+            m_view.reset();
+            ++m_index;
+            next();
+        });
+    }
+
+private:
+    AppState* m_state;
+    SystemMonitor* m_monitor;
+    QList<Capture> m_captures;
+    bool m_layer;
+    int m_wait;
+    std::function<void()> m_done;
+    std::unique_ptr<QWidget> m_view;
+    qsizetype m_index = 0;
+};
+
 } // namespace
 
 void run(const QString& folder, bool layer)
 {
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    capture(folder, layer, waitMs, [] { QCoreApplication::exit(0); });
+}
+
+void capture(const QString& folder, bool layer, int wait, std::function<void()> done)
+{
     const QString absolute = QFileInfo(folder).absoluteFilePath();
     QDir().mkpath(absolute);
-    QGuiApplication::setQuitOnLastWindowClosed(false);
-
-    auto* state = new AppState(qApp);
-    auto* monitor = new SystemMonitor(qApp);
-    auto* sequence = new Sequence(captures(absolute, state, monitor), layer);
-    sequence->setParent(qApp);
+    auto* sequence = new Sequence(absolute, layer, wait, std::move(done));
     QTimer::singleShot(0, sequence, [sequence] { sequence->next(); });
 }
 
@@ -196,8 +210,7 @@ RemovalPlan samplePlan()
 
 void chooseHeadlessPlatform()
 {
-    const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (!hasDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 

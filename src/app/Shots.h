@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -23,6 +24,10 @@ inline constexpr int waitMs = 2500;
 // once; the process exits when the last image is done.
 void run(const QString& folder, bool layer);
 
+// The capture sequence with `wait` milliseconds before each image; `done` runs
+// after the last one.
+void capture(const QString& folder, bool layer, int wait, std::function<void()> done);
+
 // The review sheet's sample: up to nine of the largest entries, each below
 // 150,000,000 bytes, of ~/Library/Caches, hidden entries left out.
 RemovalPlan samplePlan();
@@ -32,8 +37,9 @@ RemovalPlan samplePlan();
 // file was written; nothing when it was not.
 std::optional<QString> render(QWidget& view, const QString& file, bool layer);
 
-// Chooses the offscreen platform for the capture mode when there is no display
-// and no platform was asked for. Call before the application object exists.
+// Chooses the offscreen platform for the capture mode unless a platform was
+// asked for: the captures never need a display, and a window shown on one would
+// only flash by. Call before the application object exists.
 void chooseHeadlessPlatform();
 
 } // namespace Shots

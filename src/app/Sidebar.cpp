@@ -1,30 +1,30 @@
 #include "app/Sidebar.h"
 
 #include "app/AppState.h"
-#include "app/ShellParts.h"
 #include "app/SidebarNotice.h"
 #include "app/SidebarRow.h"
 #include "platform/Symbols.h"
 #include "removal/RemovalCenter.h"
+#include "ui/Boxes.h"
+#include "ui/Divider.h"
 #include "ui/HeroIcon.h"
+#include "ui/ScrollArea.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "util/Text.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 
 QWidget* groupDivider()
 {
-    auto* holder = new QWidget;
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(10, 6, 10, 6);
-    layout->addWidget(ShellParts::divider(Qt::Horizontal, Theme::white(0.08)));
-    return holder;
+    auto* divider = new Divider(Qt::Horizontal, Theme::white(0.08));
+    divider->setInset({10, 6, 10, 6});
+    return divider;
 }
 
 } // namespace
@@ -36,17 +36,13 @@ Sidebar::Sidebar(AppState& state, RemovalCenter& removal, QWidget* parent)
 {
     setFixedWidth(fixedWidth);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 0, 10, 16);
-    column->setSpacing(2);
+    QVBoxLayout* column = Boxes::column(this, 2, {10, 0, 10, 16});
     column->addWidget(header());
     column->addWidget(moduleList(), 1);
     column->addSpacing(8);
 
     m_notice = new QWidget;
-    auto* noticeLayout = new QVBoxLayout(m_notice);
-    noticeLayout->setContentsMargins(0, 0, 0, 8);
-    noticeLayout->addWidget(new SidebarNotice);
+    Boxes::column(m_notice, 0, {0, 0, 0, 8})->addWidget(new SidebarNotice);
     column->addWidget(m_notice);
     column->addWidget(footer());
 
@@ -69,13 +65,10 @@ SidebarRow* Sidebar::row(Module module) const
 QWidget* Sidebar::header()
 {
     auto* header = new QWidget;
-    auto* layout = new QHBoxLayout(header);
-    layout->setContentsMargins(12, 46, 12, 18);
-    layout->setSpacing(9);
+    QHBoxLayout* layout = Boxes::row(header, 9, {12, 46, 12, 18});
     layout->addWidget(new HeroIcon(QStringLiteral("sparkles"), QColor(94, 234, 212), 28), 0, Qt::AlignVCenter);
-    auto* name = new TextLabel(QStringLiteral("Brimstack"), Symbols::textFont(17, QFont::Bold));
-    name->setLineLimit(1);
-    layout->addWidget(name, 0, Qt::AlignVCenter);
+    layout->addWidget(TextLabel::oneLine(QStringLiteral("Brimstack"), Symbols::textFont(17, QFont::Bold)), 0,
+                      Qt::AlignVCenter);
     layout->addStretch(1);
     return header;
 }
@@ -83,9 +76,7 @@ QWidget* Sidebar::header()
 QWidget* Sidebar::moduleList()
 {
     auto* list = new QWidget;
-    auto* layout = new QVBoxLayout(list);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    QVBoxLayout* layout = Boxes::column(list, 2);
     const QList<QList<Module>>& groups = Module::groups();
     for (qsizetype i = 0; i < groups.size(); ++i) {
         if (i > 0)
@@ -98,20 +89,15 @@ QWidget* Sidebar::moduleList()
         }
     }
     layout->addStretch(1);
-    return ShellParts::scrollArea(list, false);
+    return ScrollArea::over(list, ScrollArea::Bar::hidden);
 }
 
 QWidget* Sidebar::footer()
 {
     auto* footer = new QWidget;
-    auto* layout = new QVBoxLayout(footer);
-    layout->setContentsMargins(12, 0, 12, 0);
-    layout->setSpacing(2);
-    auto* caption = new TextLabel(QStringLiteral("Cleaned so far"), Symbols::textFont(11), Theme::faintText());
-    caption->setLineLimit(1);
-    m_freed = new TextLabel({}, Symbols::textFont(15, QFont::DemiBold));
-    m_freed->setLineLimit(1);
-    layout->addWidget(caption);
+    QVBoxLayout* layout = Boxes::column(footer, 2, {12, 0, 12, 0});
+    m_freed = TextLabel::oneLine({}, Symbols::textFont(15, QFont::DemiBold));
+    layout->addWidget(TextLabel::oneLine(QStringLiteral("Cleaned so far"), Symbols::textFont(11), Theme::faintText()));
     layout->addWidget(m_freed);
     return footer;
 }

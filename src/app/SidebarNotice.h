@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/Panel.h"
 
 class GlassButton;
 
 // The sidebar's notice that Full Disk Access is missing, with the way to the
 // settings pane that grants it.
-class SidebarNotice : public QWidget
+class SidebarNotice : public Panel
 {
     Q_OBJECT
 
@@ -14,9 +14,6 @@ public:
     explicit SidebarNotice(QWidget* parent = nullptr);
 
     GlassButton* openButton() const { return m_open; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     GlassButton* m_open;

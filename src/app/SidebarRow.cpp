@@ -1,12 +1,12 @@
 #include "app/SidebarRow.h"
 
 #include "platform/Symbols.h"
-#include "ui/Glyph.h"
+#include "ui/Shapes.h"
+#include "ui/SymbolTile.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -20,13 +20,6 @@ constexpr qreal spacing = 10;
 QFont titleFont(bool selected)
 {
     return Symbols::textFont(13, selected ? QFont::DemiBold : QFont::Normal);
-}
-
-void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    painter.fillPath(path, color);
 }
 
 } // namespace
@@ -65,11 +58,11 @@ void SidebarRow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_selected)
-        fillRounded(painter, rect(), highlightRadius, Theme::white(0.14));
+        painter.fillPath(Shapes::roundedRect(rect(), highlightRadius), Theme::white(0.14));
 
     const QRectF tile(horizontalPadding, (height() - tileSize) / 2, tileSize, tileSize);
-    fillRounded(painter, tile, tileRadius, Theme::withOpacity(m_module.tint(), m_selected ? 0.85 : 0.22));
-    Glyph::draw(painter, tile, m_module.icon(), 12, Qt::white);
+    SymbolTile::paint(painter, tile, m_module.icon(),
+                      {tileRadius, 12, Theme::withOpacity(m_module.tint(), m_selected ? 0.85 : 0.22), Qt::white});
 
     const qreal textLeft = tile.right() + spacing;
     const QRectF textRect(textLeft, 0, width() - textLeft - horizontalPadding, height());

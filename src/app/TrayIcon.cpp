@@ -32,10 +32,10 @@ QPoint panelPosition(const QRect& iconArea, const QSize& panelSize)
 
 } // namespace
 
-TrayIcon::TrayIcon(SystemMonitor& monitor, QObject* parent)
+TrayIcon::TrayIcon(SystemMonitor& monitor, const QColor& symbolColor, QObject* parent)
     : QObject(parent)
     , m_monitor(monitor)
-    , m_tray(new QSystemTrayIcon(icon(), this))
+    , m_tray(new QSystemTrayIcon(icon(symbolColor), this))
 {
     m_tray->setToolTip(QStringLiteral("Brimstack"));
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -61,7 +61,7 @@ bool TrayIcon::isAvailable()
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-QIcon TrayIcon::icon()
+QIcon TrayIcon::icon(const QColor& color)
 {
     QIcon icon;
     for (const int size : {16, 22, 24, 32, 48, 64}) {
@@ -69,7 +69,7 @@ QIcon TrayIcon::icon()
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         Glyph::draw(painter, QRectF(0, 0, size, size), QStringLiteral("gauge.with.dots.needle.33percent"),
-                    size / Glyph::opticalScale, Qt::white);
+                    size / Glyph::opticalScale, color);
         painter.end();
         icon.addPixmap(pixmap);
     }

@@ -15,13 +15,14 @@ class TrayIcon : public QObject
     Q_OBJECT
 
 public:
-    explicit TrayIcon(SystemMonitor& monitor, QObject* parent = nullptr);
+    // `symbolColor`: the text colour of the desktop's panel, where the symbol shows.
+    TrayIcon(SystemMonitor& monitor, const QColor& symbolColor, QObject* parent = nullptr);
     ~TrayIcon() override;
 
     // False where the desktop has no tray.
     static bool isAvailable();
-    // The tray's symbol drawn from the icon font.
-    static QIcon icon();
+    // The tray's symbol drawn from the icon font in `color`.
+    static QIcon icon(const QColor& color);
 
     void show();
     MenuBarView* panel() const { return m_panel; }

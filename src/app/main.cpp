@@ -2,6 +2,8 @@
 #include "app/FootprintReport.h"
 #include "app/LaunchSwitches.h"
 #include "app/Shots.h"
+#include "app/SingleInstance.h"
+#include "platform/Paths.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -30,6 +32,14 @@ int printFootprintReport(int argc, char** argv, const QString& path)
     return 0;
 }
 
+// Another Brimstack runs for this user: it shows its window, and this one leaves.
+int handOverToRunningInstance()
+{
+    if (!SingleInstance::askToShow(Paths::dataFolder()))
+        std::fputs("Brimstack is already running.\n", stderr);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -46,7 +56,11 @@ int main(int argc, char** argv)
         Shots::run(*switches.shotsFolder, switches.layer);
         return app.exec();
     }
+    SingleInstance instance(Paths::dataFolder());
+    if (!instance.claim())
+        return handOverToRunningInstance();
     BrimstackApp brimstack;
+    QObject::connect(&instance, &SingleInstance::showRequested, &brimstack, &BrimstackApp::openMainWindow);
     brimstack.launch();
     return app.exec();
 }

@@ -1,10 +1,5 @@
 #include "cleanup/CleanupModel.h"
 
-#include "platform/Trash.h"
-#include "util/StandardPath.h"
-
-#include <QFile>
-#include <QFileInfo>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -16,15 +11,6 @@ const QString kReviewSuffix = QStringLiteral(". Review this one: it may contain 
 QString reasonFor(const JunkSpec& spec)
 {
     return spec.detail + (spec.safety == Safety::safe ? kSafeSuffix : kReviewSuffix);
-}
-
-// An item deleted from the Trash's items folder leaves its info file behind;
-// it goes with it.
-void dropTrashInfo(const QUrl& removed)
-{
-    const QString path = removed.toLocalFile();
-    if (QFileInfo(path).path() == standardizedPath(Trash::filesFolder()))
-        QFile::remove(Trash::infoPathFor(path));
 }
 
 } // namespace
@@ -124,35 +110,42 @@ RemovalPlan CleanupModel::makePlan(bool toTrash) const
     return plan;
 }
 
+// A scan started while the review was open owns the phase by the time the review
+// answers: then only the removed items leave the lists.
 QFuture<qint64> CleanupModel::clean(bool toTrash)
 {
     const RemovalPlan plan = makePlan(toTrash);
     const Phase before = m_phase.kind == Phase::cleaning ? Phase(Phase::results) : m_phase;
+    const quint64 generation = m_scanGeneration;
     setPhase(Phase::cleaning);
     return m_review(plan)
         .then(this,
-              [this, before](const std::optional<RemovalOutcome>& outcome) -> qint64 {
+              [this, before, generation](const std::optional<RemovalOutcome>& outcome) -> qint64 {
+                  if (outcome)
+                      dropRemoved(outcome->removed);
+                  if (generation != m_scanGeneration)
+                      return outcome ? outcome->freed : 0;
                   if (!outcome) {
                       setPhase(before);
                       return 0;
                   }
-                  return applyOutcome(*outcome);
+                  setPhase(Phase::doneWith(outcome->freed, int(outcome->failed.size())));
+                  return outcome->freed;
               })
-        .onCanceled(this, [this, before]() -> qint64 {
-            setPhase(before);
+        .onCanceled(this, [this, before, generation]() -> qint64 {
+            if (generation == m_scanGeneration)
+                setPhase(before);
             return 0;
         });
 }
 
-qint64 CleanupModel::applyOutcome(const RemovalOutcome& outcome)
+void CleanupModel::dropRemoved(const QSet<QUrl>& removed)
 {
-    for (const QUrl& url : outcome.removed)
-        dropTrashInfo(url);
+    if (removed.isEmpty())
+        return;
     for (JunkCategory& category : m_categories)
-        category.items.removeIf([&](const JunkItem& item) { return outcome.removed.contains(item.url); });
+        category.items.removeIf([&](const JunkItem& item) { return removed.contains(item.url); });
     emit categoriesChanged();
-    setPhase(Phase::doneWith(outcome.freed, int(outcome.failed.size())));
-    return outcome.freed;
 }
 
 JunkCategory* CleanupModel::category(const QString& id)

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 #include <memory>
@@ -97,7 +98,7 @@ signals:
 private:
     void setPhase(const Phase& phase);
     void scanFrom(qsizetype index, quint64 generation, std::shared_ptr<QPromise<void>> promise);
-    qint64 applyOutcome(const RemovalOutcome& outcome);
+    void dropRemoved(const QSet<QUrl>& removed);
     JunkCategory* category(const QString& id);
 
     ReviewStep m_review;

@@ -3,62 +3,20 @@
 #include "app/AppState.h"
 #include "cleanup/CleanupModel.h"
 #include "cleanup/JunkCategoryCard.h"
-#include "platform/Symbols.h"
-#include "removal/ThinScrollBar.h"
 #include "ui/BottomBar.h"
-#include "ui/CheckBox.h"
+#include "ui/Boxes.h"
 #include "ui/FDABanner.h"
 #include "ui/GlassButton.h"
 #include "ui/ModuleHeader.h"
+#include "ui/ScrollArea.h"
 #include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/ToggleRow.h"
 #include "util/Text.h"
 
-#include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-// A label that reports presses, so that a check box's text toggles it too.
-class PressableLabel : public TextLabel
-{
-public:
-    PressableLabel(const QString& text, const QFont& font, std::function<void()> onPress)
-        : TextLabel(text, font)
-        , m_onPress(std::move(onPress))
-    {
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            m_onPress();
-    }
-
-private:
-    std::function<void()> m_onPress;
-};
-
-QScrollArea* transparentScrollArea(QWidget* content)
-{
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    ThinScrollBar::apply(scroll->verticalScrollBar());
-    content->setAutoFillBackground(false);
-    return scroll;
-}
-
-} // namespace
 
 CleanupResults::CleanupResults(AppState& state, CleanupModel& model, QWidget* parent)
     : QWidget(parent)
@@ -75,27 +33,22 @@ CleanupResults::CleanupResults(AppState& state, CleanupModel& model, QWidget* pa
     m_bottom->addLeading(makeToTrashToggle());
     connect(m_bottom, &BottomBar::actionClicked, &m_model, [this] { m_model.clean(m_state.junkToTrash()); });
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = Boxes::column(this, 0);
     column->addWidget(m_header);
-    column->addWidget(transparentScrollArea(makeList()), 1);
+    column->addWidget(ScrollArea::over(makeList(), ScrollArea::Bar::thin), 1);
     column->addWidget(m_bottom);
 
     connect(&m_model, &CleanupModel::categoriesChanged, this, &CleanupResults::showCategories);
     connect(&m_model, &CleanupModel::phaseChanged, this, &CleanupResults::showTotals);
     connect(&m_state, &AppState::hasFDAChanged, this, &CleanupResults::showCategories);
-    connect(&m_state, &AppState::junkToTrashChanged, this,
-            [this] { m_toTrash->setOn(m_state.junkToTrash()); });
+    connect(&m_state, &AppState::junkToTrashChanged, this, [this] { m_toTrash->setOn(m_state.junkToTrash()); });
     showCategories();
 }
 
 QWidget* CleanupResults::makeList()
 {
     auto* list = new QWidget;
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(28, 0, 28, 20);
-    column->setSpacing(10);
+    QVBoxLayout* column = Boxes::column(list, 10, {28, 0, 28, 20});
     m_banner = new FDABanner;
     column->addWidget(m_banner);
     m_cardColumn = new QVBoxLayout;
@@ -107,16 +60,15 @@ QWidget* CleanupResults::makeList()
 
 QWidget* CleanupResults::makeToTrashToggle()
 {
-    auto* toggle = new QWidget;
-    auto* row = new QHBoxLayout(toggle);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    const auto flip = [this] { m_state.setJunkToTrash(!m_state.junkToTrash()); };
-    m_toTrash = new CheckBox(m_state.junkToTrash());
-    connect(m_toTrash, &CheckBox::clicked, this, flip);
-    row->addWidget(m_toTrash);
-    row->addWidget(new PressableLabel(QStringLiteral("Move to Trash by default"), Symbols::textFont(12), flip));
-    return toggle;
+    m_toTrash = new ToggleRow(QStringLiteral("Move to Trash by default"), m_state.junkToTrash());
+    m_toTrash->titleLabel()->setLineLimit(1);
+    connect(m_toTrash, &ToggleRow::toggled, &m_state, &AppState::setJunkToTrash);
+    return m_toTrash;
+}
+
+CheckBox* CleanupResults::junkToTrashBox() const
+{
+    return m_toTrash->checkBox();
 }
 
 QList<JunkCategoryCard*> CleanupResults::cards() const

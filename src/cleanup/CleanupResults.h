@@ -10,6 +10,7 @@ class FDABanner;
 class JunkCategoryCard;
 class ModuleHeader;
 class QVBoxLayout;
+class ToggleRow;
 
 // The Cleanup screen's result list: the header with the junk total, the cards of
 // the categories, and the bottom bar with the junk-to-Trash toggle and "Review".
@@ -23,7 +24,7 @@ public:
     ModuleHeader* header() const { return m_header; }
     FDABanner* banner() const { return m_banner; }
     BottomBar* bottomBar() const { return m_bottom; }
-    CheckBox* junkToTrashBox() const { return m_toTrash; }
+    CheckBox* junkToTrashBox() const;
     QList<JunkCategoryCard*> cards() const;
 
 private:
@@ -39,5 +40,5 @@ private:
     QVBoxLayout* m_cardColumn = nullptr;
     QList<JunkCategoryCard*> m_cards;
     BottomBar* m_bottom = nullptr;
-    CheckBox* m_toTrash = nullptr;
+    ToggleRow* m_toTrash = nullptr;
 };

@@ -3,26 +3,22 @@
 #include "app/AppState.h"
 #include "cleanup/CleanupModel.h"
 #include "cleanup/CleanupResults.h"
-#include "cleanup/StageSwap.h"
 #include "ui/DoneView.h"
 #include "ui/IntroView.h"
 #include "ui/ScanningView.h"
 #include "util/Text.h"
 
-#include <QVBoxLayout>
 
 CleanupView::CleanupView(AppState& state, CleanupModel& model, QWidget* parent)
-    : QWidget(parent)
+    : StageHost(parent)
     , m_state(state)
     , m_model(model)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     connect(&m_model, &CleanupModel::phaseChanged, this, &CleanupView::showPhase);
     // The finished screen's text follows the current preference.
     connect(&m_state, &AppState::junkToTrashChanged, this, [this] {
         if (m_kind == Stage::done)
-            setStage(Stage::done, makeDone());
+            showStage(Stage::done, makeDone());
     });
     showPhase();
 }
@@ -33,30 +29,30 @@ void CleanupView::showPhase()
     switch (phase.kind) {
     case CleanupModel::Phase::idle:
         if (m_kind != Stage::intro)
-            setStage(Stage::intro, makeIntro());
+            showStage(Stage::intro, makeIntro());
         break;
     case CleanupModel::Phase::scanning:
         if (m_kind == Stage::scanning)
-            static_cast<ScanningView*>(m_stage)->setDetail(phase.title);
+            static_cast<ScanningView*>(stage())->setDetail(phase.title);
         else
-            setStage(Stage::scanning,
+            showStage(Stage::scanning,
                      new ScanningView(Module::cleanup, QStringLiteral("Looking for junk…"), phase.title));
         break;
     case CleanupModel::Phase::results:
     case CleanupModel::Phase::cleaning:
         if (m_kind != Stage::results)
-            setStage(Stage::results, new CleanupResults(m_state, m_model));
+            showStage(Stage::results, new CleanupResults(m_state, m_model));
         break;
     case CleanupModel::Phase::done:
-        setStage(Stage::done, makeDone());
+        showStage(Stage::done, makeDone());
         break;
     }
 }
 
-void CleanupView::setStage(Stage kind, QWidget* stage)
+void CleanupView::showStage(Stage kind, QWidget* stage)
 {
     m_kind = kind;
-    swapStage(this, m_stage, stage);
+    setStage(stage);
 }
 
 QWidget* CleanupView::makeIntro()

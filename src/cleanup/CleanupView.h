@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/StageHost.h"
 
 class AppState;
 class CleanupModel;
@@ -8,21 +8,18 @@ class CleanupModel;
 // The Cleanup screen: the introduction before the first scan, the scanning
 // screen, the list of junk categories, and the finished screen after a removal,
 // chosen by the model's phase.
-class CleanupView : public QWidget
+class CleanupView : public StageHost
 {
     Q_OBJECT
 
 public:
     CleanupView(AppState& state, CleanupModel& model, QWidget* parent = nullptr);
 
-    // The screen shown for the current phase.
-    QWidget* stage() const { return m_stage; }
-
 private:
     enum class Stage { none, intro, scanning, results, done };
 
     void showPhase();
-    void setStage(Stage kind, QWidget* stage);
+    void showStage(Stage kind, QWidget* stage);
     QWidget* makeIntro();
     QWidget* makeDone();
     QString doneDetail() const;
@@ -30,5 +27,4 @@ private:
     AppState& m_state;
     CleanupModel& m_model;
     Stage m_kind = Stage::none;
-    QWidget* m_stage = nullptr;
 };

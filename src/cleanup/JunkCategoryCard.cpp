@@ -1,52 +1,25 @@
 #include "cleanup/JunkCategoryCard.h"
 
-#include "cleanup/Dimming.h"
 #include "platform/Desktop.h"
 #include "platform/Symbols.h"
+#include "ui/Boxes.h"
 #include "ui/CheckBox.h"
+#include "ui/Dimming.h"
+#include "ui/Divider.h"
 #include "ui/FileIcon.h"
-#include "ui/Glyph.h"
 #include "ui/IconButton.h"
 #include "ui/Pill.h"
+#include "ui/SymbolTile.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "util/Text.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
-
-// The category's symbol on a rounded square of its tint.
-class IconTile : public QWidget
-{
-public:
-    IconTile(const QString& symbol, const QColor& tint, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_symbol(symbol)
-        , m_tint(tint)
-    {
-        setFixedSize(34, 34);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::withOpacity(m_tint, 0.25));
-        p.drawRoundedRect(QRectF(rect()), 9, 9);
-        Glyph::draw(p, rect(), m_symbol, 15, Theme::white());
-    }
-
-private:
-    QString m_symbol;
-    QColor m_tint;
-};
 
 QList<QUuid> itemIds(const JunkCategory& category)
 {
@@ -63,9 +36,7 @@ JunkCategoryCard::JunkCategoryCard(const JunkCategory& category, const QColor& t
     , m_category(category)
 {
     auto* content = new QWidget;
-    m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
+    m_column = Boxes::column(content, 0);
     m_column->addWidget(makeHeader(tint));
     setContent(content);
     showHeader();
@@ -79,36 +50,30 @@ QWidget* JunkCategoryCard::makeHeader(const QColor& tint)
 {
     const JunkSpec& spec = m_category.spec;
     auto* header = new QWidget;
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(14, 14, 14, 14);
-    row->setSpacing(12);
+    QHBoxLayout* row = Boxes::row(header, 12, {14, 14, 14, 14});
 
     m_check = new CheckBox;
     connect(m_check, &CheckBox::clicked, this, &JunkCategoryCard::toggleAllRequested);
     row->addWidget(m_check);
-    row->addWidget(new IconTile(spec.icon, tint));
+    row->addWidget(new SymbolTile(spec.icon, 34, {9, 15, Theme::withOpacity(tint, 0.25), Theme::white()}));
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    auto* title = new TextLabel(spec.title, Symbols::textFont(14, QFont::DemiBold));
-    title->setLineLimit(1);
-    titleRow->addWidget(title);
+    titleRow->addWidget(TextLabel::oneLine(spec.title, Symbols::textFont(14, QFont::DemiBold)));
     if (spec.safety == Safety::review)
         titleRow->addWidget(new Pill(QStringLiteral("Review"), Theme::orange()));
     if (spec.permanent)
         titleRow->addWidget(new Pill(QStringLiteral("Deletes for good"), Theme::red()));
     titleRow->addStretch(1);
 
-    m_detail = new TextLabel({}, Symbols::textFont(12));
-    m_detail->setLineLimit(1);
+    m_detail = TextLabel::oneLine({}, Symbols::textFont(12));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     texts->addLayout(titleRow);
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);
 
-    m_total = new TextLabel({}, Symbols::textFont(14, QFont::DemiBold));
-    m_total->setLineLimit(1);
+    m_total = TextLabel::oneLine({}, Symbols::textFont(14, QFont::DemiBold));
     m_total->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(m_total);
 
@@ -139,23 +104,14 @@ void JunkCategoryCard::showHeader()
     // Turned by 180° while expanded: the chevron points up.
     m_expand->setSymbol(m_category.expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"));
     m_expand->setEnabled(!empty);
-    setDimmed(m_expand, empty);
+    Dimming::set(m_expand, empty);
 }
 
 QWidget* JunkCategoryCard::makeItemList()
 {
     auto* list = new QWidget;
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto* rule = new QWidget;
-    rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette palette = rule->palette();
-    palette.setColor(QPalette::Window, Theme::white(0.08));
-    rule->setPalette(palette);
-    column->addWidget(rule);
+    QVBoxLayout* column = Boxes::column(list, 0);
+    column->addWidget(new Divider(Qt::Horizontal, Theme::white(0.08)));
 
     m_rowChecks.clear();
     const qsizetype shown = std::min<qsizetype>(m_category.items.size(), maxRows);
@@ -172,9 +128,7 @@ QWidget* JunkCategoryCard::makeItemList()
 QWidget* JunkCategoryCard::makeItemRow(const JunkItem& item)
 {
     auto* rowWidget = new QWidget;
-    auto* row = new QHBoxLayout(rowWidget);
-    row->setContentsMargins(16, 5, 16, 5);
-    row->setSpacing(10);
+    QHBoxLayout* row = Boxes::row(rowWidget, 10, {16, 5, 16, 5});
 
     auto* check = new CheckBox(item.selected);
     const QUuid id = item.id;
@@ -183,14 +137,11 @@ QWidget* JunkCategoryCard::makeItemRow(const JunkItem& item)
     row->addWidget(check);
     row->addWidget(new FileIcon(item.url, 18));
 
-    auto* name = new TextLabel(item.url.fileName(), Symbols::textFont(12));
-    name->setLineLimit(1);
-    name->setElideMode(Qt::ElideMiddle);
+    TextLabel* name = TextLabel::oneLine(item.url.fileName(), Symbols::textFont(12), Qt::white, Qt::ElideMiddle);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(name, 1);
 
-    auto* size = new TextLabel(formatBytes(item.size), Symbols::textFont(12), Theme::softText());
-    size->setLineLimit(1);
+    TextLabel* size = TextLabel::oneLine(formatBytes(item.size), Symbols::textFont(12), Theme::softText());
     size->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(size);
 

@@ -28,22 +28,16 @@ QString resolveRoot(const QString& root)
     return FS::home() + u'/' + root;
 }
 
-// The names of a folder's direct entries, hidden ones included; nothing when it
-// cannot be listed.
+// The names of a folder's direct entries, hidden ones included, without those
+// that do not survive decoding (their text would name another file or none);
+// nothing when the folder cannot be listed, which an empty listing cannot tell.
 std::optional<QStringList> listEntries(const QString& folder)
 {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return std::nullopt;
-    QStringList names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
-        names.append(QFile::decodeName(name));
-    }
     ::closedir(dir);
-    return names;
+    return FS::childNames(folder);
 }
 
 bool isOffered(const JunkSpec& spec, const QString& name)

@@ -19,7 +19,9 @@
 // The walk reads each folder through its parent's descriptor (openat with
 // O_NOFOLLOW, fstatat without following), so a link is never followed, and it
 // builds text only for what it reports: a file name becomes a QString only when
-// the entry is large, a folder name only when it may be a package.
+// the entry is large, a folder name only when it may be a package. One descriptor
+// stays open per level of depth; running out of descriptors leaves what lies
+// deeper unwalked, like a folder that cannot be opened.
 namespace {
 
 constexpr int kProgressEvery = 3000;
@@ -28,6 +30,17 @@ constexpr int kDirOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 bool isDotOrDotDot(const char* name)
 {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Whether a name reads back to its own bytes once decoded; an ASCII name always
+// does, which spares the decoding for nearly every entry.
+bool isFaithful(const char* name)
+{
+    for (const char* c = name; *c; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80)
+            return FS::isFaithfulName(QByteArray::fromRawData(name, qsizetype(std::strlen(name))));
+    }
+    return true;
 }
 
 qint64 allocatedBytes(const struct stat& st)
@@ -94,7 +107,9 @@ private:
     {
         if (++m_count % kProgressEvery == 0)
             m_progress(m_count, prettyPath(QFile::decodeName(m_path.c_str())));
-        if (type == DT_LNK)
+        // A name that does not survive decoding would be reported, measured and
+        // removed as another file: it is neither reported nor entered.
+        if (type == DT_LNK || !isFaithful(name))
             return;
         if (type == DT_DIR) {
             visitFolder(dirFd, name);

@@ -26,11 +26,11 @@ LargeFileList::LargeFileList(const QColor& tint, QWidget* parent)
           rowHeight(tint), rowSpacing, [this, tint] { return makeRow(tint); },
           [this](QWidget* row, int index) { static_cast<LargeFileRow*>(row)->setFile(m_files[index], m_maxSize); },
           parent)
-    , m_empty(new TextLabel(QStringLiteral("No files match these filters."), Symbols::textFont(13),
-                            Theme::softText(), viewport()))
+    , m_empty(TextLabel::oneLine(QStringLiteral("No files match these filters."), Symbols::textFont(13),
+                                 Theme::softText()))
 {
     setPadding(QMargins(sideInset, 0, sideInset, endSpace));
-    m_empty->setLineLimit(1);
+    m_empty->setParent(viewport());
     m_empty->hide();
 }
 

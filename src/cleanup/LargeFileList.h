@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cleanup/LargeFile.h"
-#include "removal/LazyRowList.h"
+#include "ui/LazyRowList.h"
 
 #include <QColor>
 #include <QList>

@@ -5,6 +5,7 @@
 
 class CheckBox;
 class FileIcon;
+class FillBar;
 class IconButton;
 class Pill;
 class QMenu;
@@ -27,7 +28,7 @@ public:
     CheckBox* checkBox() const { return m_check; }
     Pill* managedPill() const { return m_managed; }
     TextLabel* dateLabel() const { return m_date; }
-    QWidget* sizeBar() const { return m_bar; }
+    QWidget* sizeBar() const;
     // The share of the column the size bar fills, in points.
     qreal barWidth() const;
     // The row's context menu (the caller owns it).
@@ -45,7 +46,7 @@ private:
     TextLabel* m_name;
     Pill* m_managed;
     TextLabel* m_folder;
-    QWidget* m_bar;
+    FillBar* m_bar;
     TextLabel* m_date;
     TextLabel* m_size;
 };

@@ -1,12 +1,13 @@
 #include "cleanup/LargeFilesResults.h"
 
-#include "cleanup/FilterMenu.h"
 #include "cleanup/LargeFileList.h"
 #include "cleanup/LargeFilesModel.h"
 #include "platform/Symbols.h"
 #include "ui/BottomBar.h"
+#include "ui/Boxes.h"
 #include "ui/CheckBox.h"
 #include "ui/ChipPicker.h"
+#include "ui/FilterMenu.h"
 #include "ui/GlassButton.h"
 #include "ui/ModuleHeader.h"
 #include "ui/TextLabel.h"
@@ -27,8 +28,7 @@ QColor tint()
 
 TextLabel* columnHead(const QString& text, int width, Qt::Alignment alignment)
 {
-    auto* label = new TextLabel(text, Symbols::textFont(11, QFont::Medium), Theme::faintText());
-    label->setLineLimit(1);
+    TextLabel* label = TextLabel::oneLine(text, Symbols::textFont(11, QFont::Medium), Theme::faintText());
     label->setAlignment(alignment);
     if (width > 0)
         label->setFixedWidth(width);
@@ -74,14 +74,11 @@ LargeFilesResults::LargeFilesResults(LargeFilesModel& model, FolderChooser choos
             [this](const LargeFile& file) { m_model.neverShowAgain(file); });
 
     m_bottom = new BottomBar(Module::largeFiles, QStringLiteral("Review"), QString(), true);
-    m_selection = new TextLabel({}, Symbols::textFont(12), Theme::softText());
-    m_selection->setLineLimit(1);
+    m_selection = TextLabel::oneLine({}, Symbols::textFont(12), Theme::softText());
     m_bottom->addLeading(m_selection);
     connect(m_bottom, &BottomBar::actionClicked, &m_model, [this] { m_model.trashSelected(); });
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = Boxes::column(this, 0);
     column->addWidget(m_header);
     column->addWidget(makeFilterBar());
     column->addWidget(makeColumnHeads());
@@ -122,9 +119,7 @@ QWidget* LargeFilesResults::makeFilterBar()
             [this](const QVariant& kind) { m_model.setKind(FileKind::Case(kind.toInt())); });
 
     auto* bar = new QWidget;
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(28, 0, 28, 10);
-    row->setSpacing(10);
+    QHBoxLayout* row = Boxes::row(bar, 10, {28, 0, 28, 10});
     row->addWidget(m_sizeMenu, 0, Qt::AlignVCenter);
     row->addWidget(m_ageMenu, 0, Qt::AlignVCenter);
     row->addWidget(m_kinds, 1, Qt::AlignVCenter);
@@ -137,9 +132,7 @@ QWidget* LargeFilesResults::makeColumnHeads()
     connect(m_selectAll, &CheckBox::clicked, this, &LargeFilesResults::selectAllPressed);
 
     auto* heads = new QWidget;
-    auto* row = new QHBoxLayout(heads);
-    row->setContentsMargins(40, 0, 40, 4);
-    row->setSpacing(10);
+    QHBoxLayout* row = Boxes::row(heads, 10, {40, 0, 40, 4});
     row->addWidget(m_selectAll);
     row->addWidget(columnHead(QStringLiteral("Name"), 0, Qt::AlignLeft), 1);
     row->addWidget(columnHead(QStringLiteral("Changed"), 110, Qt::AlignRight));

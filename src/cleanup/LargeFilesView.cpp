@@ -1,8 +1,8 @@
 #include "cleanup/LargeFilesView.h"
 
 #include "cleanup/LargeFilesModel.h"
-#include "cleanup/StageSwap.h"
 #include "platform/Symbols.h"
+#include "ui/Boxes.h"
 #include "ui/GlassButton.h"
 #include "ui/IntroView.h"
 #include "ui/ScanningView.h"
@@ -13,22 +13,19 @@
 
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QVBoxLayout>
 
 LargeFilesView::LargeFilesView(AppState&, LargeFilesModel& model, FolderChooser chooseFolder, QWidget* parent)
-    : QWidget(parent)
+    : StageHost(parent)
     , m_model(model)
     , m_chooseFolder(chooseFolder ? std::move(chooseFolder) : FolderChooser([this](const QString& start) {
                          return FS::chooseFolder(start, this);
                      }))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     connect(&m_model, &LargeFilesModel::scanningChanged, this, &LargeFilesView::showState);
     connect(&m_model, &LargeFilesModel::hasScannedChanged, this, &LargeFilesView::showState);
     const auto showProgress = [this] {
         if (m_kind == Stage::scanning)
-            static_cast<ScanningView*>(m_stage)->setDetail(progressText());
+            static_cast<ScanningView*>(stage())->setDetail(progressText());
     };
     connect(&m_model, &LargeFilesModel::scannedCountChanged, this, showProgress);
     connect(&m_model, &LargeFilesModel::currentPathChanged, this, showProgress);
@@ -43,24 +40,24 @@ void LargeFilesView::showState()
 {
     if (m_model.scanning()) {
         if (m_kind != Stage::scanning)
-            setStage(Stage::scanning,
+            showStage(Stage::scanning,
                      new ScanningView(Module::largeFiles, QStringLiteral("Finding large files…"), progressText()));
     } else if (m_model.hasScanned()) {
         if (m_kind != Stage::results)
-            setStage(Stage::results, new LargeFilesResults(m_model, m_chooseFolder));
+            showStage(Stage::results, new LargeFilesResults(m_model, m_chooseFolder));
     } else if (m_kind == Stage::none) {
         // Once a scan has begun the introduction is not shown again: the scan's end
         // clears `scanning` just before it sets `hasScanned`.
-        setStage(Stage::intro, makeIntro());
+        showStage(Stage::intro, makeIntro());
     }
 }
 
-void LargeFilesView::setStage(Stage kind, QWidget* stage)
+void LargeFilesView::showStage(Stage kind, QWidget* stage)
 {
     if (kind != Stage::intro)
         m_folderLine = nullptr;
     m_kind = kind;
-    swapStage(this, m_stage, stage);
+    setStage(stage);
 }
 
 QString LargeFilesView::progressText() const
@@ -84,13 +81,9 @@ QWidget* LargeFilesView::makeIntro()
 QWidget* LargeFilesView::makeFolderLine()
 {
     auto* line = new QWidget;
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 6, 0, 0);
-    row->setSpacing(8);
-    auto* text = new TextLabel(QStringLiteral("Scanning: ") + prettyPath(m_model.root()), Symbols::textFont(12),
-                               Theme::softText());
-    text->setLineLimit(1);
-    text->setElideMode(Qt::ElideMiddle);
+    QHBoxLayout* row = Boxes::row(line, 8, {0, 6, 0, 0});
+    TextLabel* text = TextLabel::oneLine(QStringLiteral("Scanning: ") + prettyPath(m_model.root()),
+                                         Symbols::textFont(12), Theme::softText(), Qt::ElideMiddle);
     auto* change = new GlassButton(QStringLiteral("Change…"));
     connect(change, &GlassButton::clicked, this, [this] {
         if (const std::optional<QString> chosen = m_chooseFolder(m_model.root()))

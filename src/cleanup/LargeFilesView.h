@@ -1,8 +1,7 @@
 #pragma once
 
 #include "cleanup/LargeFilesResults.h"
-
-#include <QWidget>
+#include "ui/StageHost.h"
 
 class AppState;
 class LargeFilesModel;
@@ -10,7 +9,7 @@ class TextLabel;
 
 // The Large & Old Files screen: the introduction with the folder to scan, the
 // progress screen, then the filterable list of large files.
-class LargeFilesView : public QWidget
+class LargeFilesView : public StageHost
 {
     Q_OBJECT
 
@@ -21,7 +20,6 @@ public:
     LargeFilesView(AppState& state, LargeFilesModel& model, FolderChooser chooseFolder = {},
                    QWidget* parent = nullptr);
 
-    QWidget* stage() const { return m_stage; }
     // The introduction's folder line ("Scanning: ~"), while it is shown.
     TextLabel* folderLine() const { return m_folderLine; }
 
@@ -29,7 +27,7 @@ private:
     enum class Stage { none, intro, scanning, results };
 
     void showState();
-    void setStage(Stage kind, QWidget* stage);
+    void showStage(Stage kind, QWidget* stage);
     QWidget* makeIntro();
     QWidget* makeFolderLine();
     QString progressText() const;
@@ -37,6 +35,5 @@ private:
     LargeFilesModel& m_model;
     FolderChooser m_chooseFolder;
     Stage m_kind = Stage::none;
-    QWidget* m_stage = nullptr;
     TextLabel* m_folderLine = nullptr;
 };

@@ -2,15 +2,17 @@
 
 #include "monitor/Meter.h"
 #include "monitor/MonitorText.h"
-#include "monitor/Sparkline.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/Symbols.h"
+#include "ui/Boxes.h"
+#include "ui/Divider.h"
+#include "ui/PushButton.h"
+#include "ui/Sparkline.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,30 +26,6 @@ const QColor panelColor(30, 30, 34);
 constexpr int padding = 14;
 constexpr int spacing = 12;
 constexpr int sparklineHeight = 36;
-
-QPushButton* button(const QString& title)
-{
-    auto* button = new QPushButton(title);
-    button->setFont(Symbols::textFont(13));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; background: rgba(255, 255, 255, 31); border: none;"
-        " border-radius: 6px; padding: 4px 12px; }"
-        "QPushButton:hover { background: rgba(255, 255, 255, 51); }"
-        "QPushButton:pressed { background: rgba(255, 255, 255, 71); }"));
-    return button;
-}
-
-QWidget* divider()
-{
-    auto* line = new QWidget;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, Theme::white(0.10));
-    line->setPalette(palette);
-    return line;
-}
 
 } // namespace
 
@@ -63,15 +41,13 @@ MenuBarView::MenuBarView(SystemMonitor* monitor, QWidget* parent)
     setFixedWidth(fixedWidth);
     m_history->setFixedHeight(sparklineHeight);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(spacing);
+    QVBoxLayout* column = Boxes::column(this, spacing, {padding, padding, padding, padding});
     column->addWidget(headerRow());
     column->addWidget(m_cpu);
     column->addWidget(m_memory);
     column->addWidget(m_storage);
     column->addWidget(m_history);
-    column->addWidget(divider());
+    column->addWidget(new Divider(Qt::Horizontal, Theme::white(0.10)));
     column->addWidget(buttonRow());
 
     connect(monitor, &SystemMonitor::uptimeChanged, this, &MenuBarView::showUptime);
@@ -90,8 +66,7 @@ MenuBarView::MenuBarView(SystemMonitor* monitor, QWidget* parent)
 QWidget* MenuBarView::headerRow()
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout* layout = Boxes::row(row, 0);
     layout->addWidget(new TextLabel(QStringLiteral("Brimstack"), Symbols::textFont(13, QFont::DemiBold)));
     layout->addStretch();
     m_uptime = new TextLabel({}, Symbols::textFont(10), Theme::softText());
@@ -102,12 +77,11 @@ QWidget* MenuBarView::headerRow()
 QWidget* MenuBarView::buttonRow()
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* open = button(QStringLiteral("Open Brimstack"));
-    auto* quit = button(QStringLiteral("Quit"));
-    connect(open, &QPushButton::clicked, this, &MenuBarView::openRequested);
-    connect(quit, &QPushButton::clicked, this, &MenuBarView::quitRequested);
+    QHBoxLayout* layout = Boxes::row(row, 0);
+    auto* open = new PushButton(QStringLiteral("Open Brimstack"));
+    auto* quit = new PushButton(QStringLiteral("Quit"));
+    connect(open, &PushButton::clicked, this, &MenuBarView::openRequested);
+    connect(quit, &PushButton::clicked, this, &MenuBarView::quitRequested);
     layout->addWidget(open);
     layout->addStretch();
     layout->addWidget(quit);

@@ -1,6 +1,7 @@
 #include "monitor/Meter.h"
 
 #include "platform/Symbols.h"
+#include "ui/FillBar.h"
 #include "ui/Theme.h"
 
 #include <QFontMetricsF>
@@ -106,11 +107,6 @@ void Meter::drawText(QPainter& painter, qreal rowHeight) const
 
 void Meter::drawBar(QPainter& painter, const QRectF& bar) const
 {
-    const qreal radius = bar.height() / 2;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::white(0.10));
-    painter.drawRoundedRect(bar, radius, radius);
     const double fill = std::isnan(m_value) ? minimumFill : qBound(minimumFill, m_value, 1.0);
-    painter.setBrush(m_tint);
-    painter.drawRoundedRect(QRectF(bar.topLeft(), QSizeF(bar.width() * fill, bar.height())), radius, radius);
+    FillBar::paint(painter, bar, bar.width() * fill, m_tint, Theme::white(0.10));
 }

@@ -44,6 +44,31 @@ std::optional<QString> removeFile(const QString& path)
     return file.errorString();
 }
 
+// Desktops turn an autostart entry off by marking it rather than removing it:
+// "Hidden=true" or "X-GNOME-Autostart-enabled=false" in its main group (booleans
+// may also be written 1 and 0).
+bool entryIsOn(const QByteArray& entry)
+{
+    bool inMainGroup = true;
+    for (const QByteArray& rawLine : entry.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.startsWith('[')) {
+            inMainGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (!inMainGroup || equals < 0)
+            continue;
+        const QByteArray key = line.left(equals).trimmed();
+        const QByteArray value = line.mid(equals + 1).trimmed();
+        const bool yes = value == "true" || value == "1";
+        const bool no = value == "false" || value == "0";
+        if ((key == "Hidden" && yes) || (key == "X-GNOME-Autostart-enabled" && no))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString filePath()
@@ -54,17 +79,10 @@ QString filePath()
 
 bool isEnabled()
 {
-    const QString path = filePath();
-    if (!QFileInfo(path).isFile())
+    QFile file(filePath());
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
-    // A desktop that turns an autostart entry off marks it hidden instead of removing it.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.trimmed() == "Hidden=true")
-            return false;
-    return true;
+    return entryIsOn(file.readAll());
 }
 
 std::optional<QString> desktopEntry(const QString& program)

@@ -11,7 +11,8 @@ namespace LoginItem {
 // The autostart file (it may not exist).
 QString filePath();
 
-// True when the autostart file is there and not hidden.
+// True when the autostart file is there and not turned off ("Hidden=true" or
+// "X-GNOME-Autostart-enabled=false").
 bool isEnabled();
 
 // Writes or removes the autostart file for `program`. Nothing on success,

@@ -1,5 +1,7 @@
 #include "removal/AdminPass.h"
 
+#include "removal/InTrash.h"
+
 #include <QRegularExpression>
 
 namespace AdminPass {
@@ -9,55 +11,80 @@ const QString kCancelledMessage =
 
 namespace {
 
-QString failedMessage(qsizetype count)
-{
-    return QString::number(count) + QStringLiteral(" item(s) could not be removed even with admin rights.");
-}
-
-} // namespace
-
-QSet<int> okIndices(const QString& output)
+QSet<int> indicesMarked(const QString& output, const QString& marker)
 {
     static const QRegularExpression lineBreaks(QStringLiteral("\r\n|[\n\r\v\f\u0085\u2028\u2029]"));
-    static const QRegularExpression okLine(QStringLiteral("^OK:([+-]?[0-9]+)$"));
+    static const QRegularExpression markedLine(QStringLiteral("^([A-Z]+):([+-]?[0-9]+)$"));
     QSet<int> indices;
     for (const QString& line : output.split(lineBreaks)) {
-        const QRegularExpressionMatch match = okLine.match(line);
+        const QRegularExpressionMatch match = markedLine.match(line);
         bool parsed = false;
-        const int index = match.hasMatch() ? match.captured(1).toInt(&parsed) : 0;
+        const int index = match.hasMatch() && match.captured(1) == marker ? match.captured(2).toInt(&parsed) : 0;
         if (parsed)
             indices.insert(index);
     }
     return indices;
 }
 
+// The one-line summary of what went wrong with items whose lines ran.
+std::optional<QString> summary(qsizetype failed, qsizetype stillSystemOwned)
+{
+    QStringList parts;
+    if (failed > 0)
+        parts.append(QString::number(failed) + QStringLiteral(" item(s) could not be removed even with admin rights."));
+    if (stillSystemOwned > 0)
+        parts.append(QString::number(stillSystemOwned)
+                     + QStringLiteral(" item(s) went to the Trash but could not be given back to you."));
+    if (parts.isEmpty())
+        return std::nullopt;
+    return parts.join(u' ');
+}
+
+} // namespace
+
+QSet<int> okIndices(const QString& output)
+{
+    return indicesMarked(output, QStringLiteral("OK"));
+}
+
+QSet<int> movedIndices(const QString& output)
+{
+    return indicesMarked(output, QStringLiteral("MOVED"));
+}
+
 Result read(const AdminScript& script, const std::optional<Shell::AdminResult>& run, const QString& module)
 {
     Result result;
-    if (run && !run->ok) {
-        for (const AdminScript::ItemLine& line : script.itemLines)
-            result.failed.append(line.item.url);
-        script.releaseUnmoved({});
-        result.message = run->cancelled ? kCancelledMessage : run->message;
-        return result;
-    }
-
-    const QSet<int> ok = run ? okIndices(run->message) : QSet<int>();
-    QSet<int> moved;
+    const bool cancelled = run && !run->ok && run->cancelled;
+    const QString output = run && !cancelled ? run->output : QString();
+    const QSet<int> ok = okIndices(output);
+    const QSet<int> moved = movedIndices(output);
+    QSet<int> gone;
+    qsizetype stillSystemOwned = 0;
     for (int index = 0; index < script.itemLines.size(); ++index) {
         const AdminScript::ItemLine& line = script.itemLines[index];
-        if (line.inScript && ok.contains(index)) {
-            moved.insert(index);
-            result.removed.insert(line.item.url);
-            result.freed += line.item.size;
-            result.entries.append(HistoryEntry::ofRemoval(line.item, module, line.destination.trashedPath));
-        } else {
+        const bool moves = line.destination.isValid();
+        // A moved item whose change of owner failed has left its place all the same.
+        if (!line.inScript || !(ok.contains(index) || (moves && moved.contains(index)))) {
             result.failed.append(line.item.url);
+            continue;
         }
+        gone.insert(index);
+        result.removed.insert(line.item.url);
+        result.freed += line.item.size;
+        result.entries.append(HistoryEntry::ofRemoval(line.item, module, line.destination.trashedPath));
+        if (!moves)
+            InTrash::forgetInfoOf(line.source);
+        else if (!ok.contains(index))
+            ++stillSystemOwned;
     }
-    script.releaseUnmoved(moved);
-    if (!result.failed.isEmpty())
-        result.message = failedMessage(result.failed.size());
+    script.releaseUnmoved(gone);
+    if (cancelled)
+        result.message = kCancelledMessage;
+    else if (run && !run->ok)
+        result.message = run->message;
+    else
+        result.message = summary(result.failed.size(), stillSystemOwned);
     return result;
 }
 

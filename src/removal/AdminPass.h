@@ -26,11 +26,14 @@ struct Result
 
 extern const QString kCancelledMessage;
 
-// The indices of every output line "OK:<decimal>"; lines may end in any line break.
+// The indices of every output line "OK:<decimal>" (okIndices) or "MOVED:<decimal>"
+// (movedIndices); lines may end in any line break.
 QSet<int> okIndices(const QString& output);
+QSet<int> movedIndices(const QString& output);
 
 // The outcome of a run (nothing when the script had nothing to run); releases the
-// Trash names of items that did not move.
+// Trash names of items that did not move. A script that failed part-way still
+// removed the items it reported; only a dismissed prompt removed nothing.
 Result read(const AdminScript& script, const std::optional<Shell::AdminResult>& run, const QString& module);
 
 } // namespace AdminPass

@@ -1,5 +1,7 @@
 #include "removal/AdminScript.h"
 
+#include "platform/Mounts.h"
+#include "removal/InTrash.h"
 #include "removal/RemovalGuard.h"
 #include "util/Shell.h"
 
@@ -7,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,39 +41,110 @@ bool existsOnDisk(const QString& path)
     return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-// The Trash never receives a copy: an item on another file system cannot go there.
-bool isOnTrashDevice(const QString& path)
+// The Trash never receives a copy: an item on another file system cannot go there,
+// nor can one whose device cannot be told.
+bool isOnDeviceOf(const QString& path, const QString& folder)
 {
     struct stat item;
-    struct stat files;
-    if (::lstat(QFile::encodeName(path).constData(), &item) != 0
-        || ::stat(QFile::encodeName(Trash::filesFolder()).constData(), &files) != 0)
-        return true; // hidden from the user: left to the script
-    return item.st_dev == files.st_dev;
+    struct stat target;
+    return ::lstat(QFile::encodeName(path).constData(), &item) == 0
+           && ::stat(QFile::encodeName(folder).constData(), &target) == 0 && item.st_dev == target.st_dev;
 }
 
-QString markers(int index)
+// Runs in a shell of its own, so that nothing in it (an unbalanced quote, say)
+// changes how the item lines are read, and prints nothing that could pass for a marker.
+QString preludeLine(const QString& line)
 {
-    return QStringLiteral(" && echo OK:%1 || echo FAIL:%1").arg(index);
+    return QStringLiteral("/bin/sh -c ") + Shell::quote(line) + QStringLiteral(" </dev/null >&2");
+}
+
+// Goes into `realFolder` and makes sure that it is that folder, with no link
+// swapped in on the way since the script was built.
+QString enter(const QString& realFolder)
+{
+    return QStringLiteral("cd -P -- %1 && [ \"$(pwd -P)\" = %1 ]").arg(Shell::quote(realFolder));
+}
+
+QString presentTest(const QString& quoted)
+{
+    return QStringLiteral("{ [ -e %1 ] || [ -L %1 ]; }").arg(quoted);
+}
+
+QString absentTest(const QString& quoted)
+{
+    return QStringLiteral("[ ! -e %1 ] && [ ! -L %1 ]").arg(quoted);
+}
+
+QString inItsFolder(const QString& name)
+{
+    return Shell::quote(QStringLiteral("./") + name);
+}
+
+QString withMarkers(const QString& steps, int index)
+{
+    return QStringLiteral("( %1 ) && echo OK:%2 || echo FAIL:%2").arg(steps, QString::number(index));
 }
 
 // Never replaces and never lands inside an existing item; fails when the
-// destination exists after all or the item did not leave its place.
-QString moveLine(const QString& source, const QString& destination, const AdminScript::Context& context,
-                 int index)
+// destination exists after all or the item did not leave its place. Only entries
+// with a single link are handed to the user: a hard link to a file elsewhere
+// must not give that file away.
+QString moveLine(const QFileInfo& source, const QString& realFiles, const QString& destinationName,
+                 const AdminScript::Context& context, int index)
 {
-    const QString from = Shell::quote(source);
-    const QString to = Shell::quote(destination);
-    return QStringLiteral("( [ ! -e %2 ] && [ ! -L %2 ] && /bin/mv -n -T -- %1 %2"
-                          " && [ ! -e %1 ] && [ ! -L %1 ]"
-                          " && /bin/chown -R -P %3:%4 -- %2 )")
-               .arg(from, to, QString::number(context.uid), QString::number(context.gid))
-           + markers(index);
+    const QString item = inItsFolder(source.fileName());
+    const QString destination = inItsFolder(destinationName);
+    const QStringList steps{
+        enter(realFiles),
+        absentTest(destination),
+        enter(source.path()),
+        QStringLiteral("/bin/mv -n -T -- %1 %2").arg(item, Shell::quote(realFiles + u'/' + destinationName)),
+        absentTest(item),
+        QStringLiteral("echo MOVED:%1").arg(index),
+        enter(realFiles),
+        QStringLiteral("/usr/bin/find -P %1 \\( -type d -o -links 1 \\) -exec /bin/chown -h %2:%3 -- {} +")
+            .arg(destination, QString::number(context.uid), QString::number(context.gid)),
+    };
+    return withMarkers(steps.join(QStringLiteral(" && ")), index);
 }
 
-QString deleteLine(const QString& source, int index)
+// rm -rf succeeds on a missing item: the item must be there before and gone after.
+QString deleteLine(const QFileInfo& source, int index)
 {
-    return QStringLiteral("/bin/rm -rf -- ") + Shell::quote(source) + markers(index);
+    const QString item = inItsFolder(source.fileName());
+    const QStringList steps{
+        enter(source.path()),
+        presentTest(item),
+        QStringLiteral("/bin/rm -rf --one-file-system -- ") + item,
+        absentTest(item),
+    };
+    return withMarkers(steps.join(QStringLiteral(" && ")), index);
+}
+
+// The line for one item, or nothing when it cannot be removed: the destination
+// reserved in the Trash goes into `line`.
+std::optional<QString> scriptLineFor(AdminScript::ItemLine& line, bool toTrash,
+                                     const AdminScript::Context& context, int index)
+{
+    const RemovalGuard::Checked checked = RemovalGuard::check(line.item.path());
+    if (checked.verdict != RemovalGuard::Verdict::Allowed || Mounts::isOrContainsMountPoint(checked.path))
+        return std::nullopt;
+    line.source = checked.path;
+    const QFileInfo source(checked.path);
+    if (source.fileName().isEmpty())
+        return std::nullopt;
+    if (!toTrash || line.item.permanentOnly || InTrash::holds(checked.path))
+        return deleteLine(source, index);
+
+    // Reserving the name creates the Trash's folders, so their device can be read.
+    line.destination = reserveDestination(checked.path, context.now, index);
+    const std::optional<QString> realFiles = RemovalGuard::realFolder(Trash::filesFolder());
+    if (!line.destination.isValid() || !realFiles || !isOnDeviceOf(checked.path, *realFiles)) {
+        Trash::release(line.destination);
+        line.destination = {};
+        return std::nullopt;
+    }
+    return moveLine(source, *realFiles, QFileInfo(line.destination.trashedPath).fileName(), context, index);
 }
 
 } // namespace
@@ -84,21 +158,14 @@ AdminScript AdminScript::build(const QList<PlanItem>& items, const QStringList& 
                                const Context& context)
 {
     AdminScript script;
-    QStringList scriptLines = prelude;
+    QStringList scriptLines;
+    for (const QString& line : prelude)
+        scriptLines.append(preludeLine(line));
     for (int index = 0; index < items.size(); ++index) {
         ItemLine line{items[index], {}, false, {}};
-        const RemovalGuard::Checked checked = RemovalGuard::check(line.item.path());
-        if (checked.verdict == RemovalGuard::Verdict::Allowed) {
-            line.source = checked.path;
-            if (!toTrash || line.item.permanentOnly) {
-                scriptLines.append(deleteLine(checked.path, index));
-                line.inScript = true;
-            } else if (isOnTrashDevice(checked.path)) {
-                line.destination = reserveDestination(checked.path, context.now, index);
-                line.inScript = line.destination.isValid();
-                if (line.inScript)
-                    scriptLines.append(moveLine(checked.path, line.destination.trashedPath, context, index));
-            }
+        if (const std::optional<QString> scriptLine = scriptLineFor(line, toTrash, context, index)) {
+            scriptLines.append(*scriptLine);
+            line.inScript = true;
         }
         script.itemLines.append(line);
     }
@@ -111,8 +178,9 @@ void AdminScript::releaseUnmoved(const QSet<int>& moved) const
 {
     for (int index = 0; index < itemLines.size(); ++index) {
         const Trash::Reservation& destination = itemLines[index].destination;
-        // An item that moved but failed later (its change of owner) keeps its info
-        // file, so that the Trash can still tell where it came from.
+        // An item that moved although its line gave no word of it (the script was
+        // stopped, say) keeps its info file, so that the Trash can tell where it
+        // came from.
         const bool movedAnyway = existsOnDisk(destination.trashedPath) && !existsOnDisk(itemLines[index].source);
         if (!moved.contains(index) && !movedAnyway)
             Trash::release(destination);

@@ -8,10 +8,12 @@
 #include <QString>
 #include <QStringList>
 
-// The one shell script of the administrator pass: the plan's prelude lines, then
-// one line per item that prints OK:i or FAIL:i (i its index in the item list).
-// Items move into the Trash's files/ folder under a name reserved beforehand, or
-// are deleted; each acts on the path its guard check resolved.
+// The one shell script of the administrator pass: the plan's prelude lines, each
+// run in a shell of its own, then one line per item that prints OK:i or FAIL:i (i
+// its index in the item list), and MOVED:i once a moved item has left its place.
+// Items move into the Trash's files folder under a name reserved beforehand, or are
+// deleted; each line acts on the path its guard check resolved, from inside folders
+// it first makes sure are still those folders, links resolved.
 struct AdminScript
 {
     struct Context
@@ -26,7 +28,7 @@ struct AdminScript
     {
         PlanItem item;
         QString source;                 // the checked path the line acts on
-        bool inScript = false;          // false: held, unresolved or no free name; it fails
+        bool inScript = false;          // false: held, unresolved, a mount or no free name; it fails
         Trash::Reservation destination; // valid when the item moves to the Trash
     };
 

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -28,9 +29,7 @@ bool renameWithoutReplacing(const QString& from, const QString& to)
 
 QString defaultPath()
 {
-    const QString folder = Paths::dataFolder();
-    QDir().mkpath(folder);
-    return folder + QStringLiteral("/history.json");
+    return Paths::dataFolder() + QStringLiteral("/history.json");
 }
 
 Loaded load(const QString& path)
@@ -62,6 +61,8 @@ bool save(const QString& path, const QList<HistoryEntry>& entries)
     for (const HistoryEntry& entry : entries)
         records.append(entry.toJson());
 
+    // The folder is made by the first save, so that merely reading leaves no trace.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -8,7 +8,7 @@
 // history.json: one JSON array of entries, newest first.
 namespace HistoryFile {
 
-// history.json in Brimstack's data folder, which is created when missing.
+// history.json in Brimstack's data folder (made by the first save).
 QString defaultPath();
 
 struct Loaded
@@ -19,7 +19,8 @@ struct Loaded
 
 Loaded load(const QString& path);
 
-// Replaces the file atomically; false when it could not be written.
+// Replaces the file atomically, making its folder when missing; false when it
+// could not be written.
 bool save(const QString& path, const QList<HistoryEntry>& entries);
 
 // Renames an unreadable file to "<path>.corrupt-<time>" so that the next save does

@@ -1,28 +1,19 @@
 #include "removal/HistoryRowView.h"
 
 #include "platform/Symbols.h"
+#include "ui/Boxes.h"
 #include "ui/FileIcon.h"
 #include "ui/GlassButton.h"
 #include "ui/Pill.h"
-#include "ui/Shapes.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 
 const QColor moduleBlue(147, 197, 253);
-
-TextLabel* oneLine(const QFont& font, const QColor& color, Qt::TextElideMode elide = Qt::ElideRight)
-{
-    auto* label = new TextLabel({}, font, color);
-    label->setLineLimit(1);
-    label->setElideMode(elide);
-    return label;
-}
 
 QColor stateColor(HistoryRow::State state)
 {
@@ -41,13 +32,13 @@ QColor stateColor(HistoryRow::State state)
 } // namespace
 
 HistoryRowView::HistoryRowView(QWidget* parent)
-    : QWidget(parent)
+    : Panel(Theme::white(0.04), 8, parent)
     , m_icon(new FileIcon({}, 22))
-    , m_name(oneLine(Symbols::textFont(12, QFont::Medium), Qt::white))
-    , m_folder(oneLine(Symbols::textFont(10), Theme::faintText(), Qt::ElideMiddle))
+    , m_name(TextLabel::oneLine({}, Symbols::textFont(12, QFont::Medium), Qt::white))
+    , m_folder(TextLabel::oneLine({}, Symbols::textFont(10), Theme::faintText(), Qt::ElideMiddle))
     , m_module(new Pill({}, moduleBlue))
-    , m_date(oneLine(Symbols::textFont(11), Theme::faintText()))
-    , m_size(oneLine(Symbols::textFont(11), Theme::softText()))
+    , m_date(TextLabel::oneLine({}, Symbols::textFont(11), Theme::faintText()))
+    , m_size(TextLabel::oneLine({}, Symbols::textFont(11), Theme::softText()))
     , m_state(new Pill({}, Theme::red()))
     , m_restore(new GlassButton(QStringLiteral("Restore"), QStringLiteral("arrow.uturn.backward")))
 {
@@ -65,16 +56,13 @@ HistoryRowView::HistoryRowView(QWidget* parent)
     texts->addWidget(m_folder);
 
     auto* state = new QWidget;
-    auto* stateRow = new QHBoxLayout(state);
-    stateRow->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout* stateRow = Boxes::row(state, 6);
     stateRow->addStretch(1);
     stateRow->addWidget(m_state, 0, Qt::AlignVCenter);
     stateRow->addWidget(m_restore, 0, Qt::AlignVCenter);
     state->setFixedWidth(100);
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 6, 12, 6);
-    row->setSpacing(10);
+    QHBoxLayout* row = Boxes::row(this, 10, {12, 6, 12, 6});
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
     row->addLayout(texts, 1);
     row->addWidget(m_module, 0, Qt::AlignVCenter);
@@ -97,11 +85,4 @@ void HistoryRowView::bind(const HistoryRow& row)
     m_state->setVisible(!offerRestore);
     m_state->setText(HistoryRow::stateText(row.state));
     m_state->setColor(stateColor(row.state));
-}
-
-void HistoryRowView::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(Shapes::roundedRect(rect(), 8), Theme::white(0.04));
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "removal/HistoryRow.h"
-
-#include <QWidget>
+#include "ui/Panel.h"
 
 class FileIcon;
 class GlassButton;
@@ -12,7 +11,7 @@ class TextLabel;
 // One row of the History & Undo screen: the item's icon, name and folder, the
 // module that removed it, when, its size, and its state: a pill, or the Restore
 // button while the item can still be put back.
-class HistoryRowView : public QWidget
+class HistoryRowView : public Panel
 {
     Q_OBJECT
 
@@ -36,9 +35,6 @@ public:
 
 signals:
     void restoreRequested(const HistoryEntry& entry);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     HistoryRow m_row;

@@ -3,9 +3,10 @@
 #include "platform/Symbols.h"
 #include "removal/HistoryRow.h"
 #include "removal/HistoryRowView.h"
-#include "removal/LazyRowList.h"
 #include "removal/RemovalCenter.h"
+#include "ui/Boxes.h"
 #include "ui/GlassButton.h"
+#include "ui/LazyRowList.h"
 #include "ui/ModuleHeader.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
@@ -31,7 +32,7 @@ HistoryView::HistoryView(RemovalCenter& center, QWidget* parent)
     , m_center(center)
     , m_header(new ModuleHeader(Module::history, QStringLiteral("History & Undo"), defaultSubtitle))
     , m_clear(new GlassButton(QStringLiteral("Clear History"), QStringLiteral("xmark")))
-    , m_empty(new TextLabel(QStringLiteral("Nothing removed yet."), Symbols::textFont(13), Theme::softText()))
+    , m_empty(TextLabel::oneLine(QStringLiteral("Nothing removed yet."), Symbols::textFont(13), Theme::softText()))
 {
     m_header->addTrailing(m_clear);
     connect(m_clear, &GlassButton::clicked, this, &HistoryView::confirmClear);
@@ -47,16 +48,12 @@ HistoryView::HistoryView(RemovalCenter& center, QWidget* parent)
     m_list = new LazyRowList(HistoryRowView::rowHeight, 2, makeRow, bindRow);
     m_list->setPadding(QMargins(28, 0, 28, 20));
 
-    m_empty->setLineLimit(1);
     m_emptyPage = new QWidget;
-    auto* emptyColumn = new QVBoxLayout(m_emptyPage);
-    emptyColumn->setContentsMargins(40, 40, 40, 40);
+    QVBoxLayout* emptyColumn = Boxes::column(m_emptyPage, 0, {40, 40, 40, 40});
     emptyColumn->addWidget(m_empty, 0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = Boxes::column(this, 0);
     column->addWidget(m_header);
     column->addWidget(m_emptyPage, 1);
     column->addWidget(m_list, 1);

@@ -2,11 +2,12 @@
 
 #include "platform/Desktop.h"
 #include "platform/Symbols.h"
-#include "removal/FittedImage.h"
 #include "removal/PreviewModel.h"
-#include "removal/ThinScrollBar.h"
+#include "ui/Boxes.h"
 #include "ui/FileIcon.h"
+#include "ui/FittedImage.h"
 #include "ui/GlassButton.h"
+#include "ui/ScrollArea.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "util/Text.h"
@@ -16,7 +17,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,26 +25,9 @@ constexpr int iconSize = 96;
 constexpr int pictureHeight = 160;
 const QSize thumbnailPoints(260, 160);
 
-TextLabel* wrapped(const QString& text, const QFont& font, const QColor& color, int lineLimit = 0)
-{
-    auto* label = new TextLabel(text, font, color);
-    label->setLineLimit(lineLimit);
-    return label;
-}
-
 TextLabel* heading(const QString& text)
 {
-    return wrapped(text, Symbols::textFont(10, QFont::DemiBold), Theme::faintText(), 1);
-}
-
-// A box layout filling `widget` edge to edge.
-template<class Box>
-Box* boxIn(QWidget* widget, int spacing)
-{
-    auto* box = new Box(widget);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(spacing);
-    return box;
+    return TextLabel::oneLine(text, Symbols::textFont(10, QFont::DemiBold), Theme::faintText());
 }
 
 // The screen's backing scale, 2 when there is no screen.
@@ -62,24 +45,20 @@ ItemPreview::ItemPreview(QWidget* parent)
     , m_placeholder(new QWidget)
 {
     setFixedWidth(paneWidth);
-    setFrameShape(QFrame::NoFrame);
+    ScrollArea::setUp(this, ScrollArea::Bar::thin);
     setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ThinScrollBar::apply(verticalScrollBar());
-    viewport()->setAutoFillBackground(false);
     m_model->setThumbnailBox(thumbnailPoints * screenScale());
 
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto* stack = boxIn<QVBoxLayout>(content, 0);
-    auto* placeholder = new QVBoxLayout(m_placeholder);
-    placeholder->setContentsMargins(30, 30, 30, 30);
-    placeholder->addWidget(
-        wrapped(QStringLiteral("Select an item to preview it."), Symbols::textFont(13), Theme::faintText()));
+    QVBoxLayout* stack = Boxes::column(content, 0);
+    TextLabel* placeholderText =
+        TextLabel::wrapped(QStringLiteral("Select an item to preview it."), Symbols::textFont(13), Theme::faintText());
+    Boxes::column(m_placeholder, 0, {30, 30, 30, 30})->addWidget(placeholderText);
     stack->addWidget(m_placeholder);
     stack->addWidget(buildColumn());
     stack->addStretch(1);
     setWidget(content);
+    content->setAutoFillBackground(false);
 
     connect(m_model, &PreviewModel::itemChanged, this, &ItemPreview::showItem);
     connect(m_model, &PreviewModel::loadedChanged, this, &ItemPreview::showLoaded);
@@ -100,9 +79,7 @@ bool ItemPreview::isShowingPlaceholder() const
 QWidget* ItemPreview::buildColumn()
 {
     m_column = new QWidget;
-    auto* column = new QVBoxLayout(m_column);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
+    QVBoxLayout* column = Boxes::column(m_column, 12, {16, 16, 16, 16});
 
     m_thumbnail = new FittedImage;
     m_thumbnail->setMaximumHeight(pictureHeight);
@@ -110,7 +87,7 @@ QWidget* ItemPreview::buildColumn()
     column->addWidget(m_thumbnail);
     column->addWidget(m_icon, 0, Qt::AlignHCenter);
 
-    m_name = wrapped({}, Symbols::textFont(14, QFont::DemiBold), Qt::white, 3);
+    m_name = TextLabel::wrapped({}, Symbols::textFont(14, QFont::DemiBold), Qt::white, 3);
     column->addWidget(m_name);
     column->addWidget(buildFacts());
     column->addWidget(buildReason());
@@ -131,9 +108,9 @@ QWidget* ItemPreview::buildFacts()
     const QStringList labels = {QStringLiteral("Size"), QStringLiteral("Modified"), QStringLiteral("Location")};
     QList<TextLabel*> values;
     for (int row = 0; row < labels.size(); ++row) {
-        auto* label = wrapped(labels[row], Symbols::textFont(11), Theme::faintText(), 1);
+        auto* label = TextLabel::oneLine(labels[row], Symbols::textFont(11), Theme::faintText());
         label->setFixedWidth(64);
-        auto* value = wrapped({}, Symbols::textFont(11), Theme::softText(), 3);
+        auto* value = TextLabel::wrapped({}, Symbols::textFont(11), Theme::softText(), 3);
         grid->addWidget(label, row, 0, Qt::AlignTop);
         grid->addWidget(value, row, 1, Qt::AlignTop);
         values.append(value);
@@ -147,8 +124,8 @@ QWidget* ItemPreview::buildFacts()
 QWidget* ItemPreview::buildReason()
 {
     auto* block = new QWidget;
-    auto* column = boxIn<QVBoxLayout>(block, 4);
-    m_reason = wrapped({}, Symbols::textFont(12), Theme::softText());
+    auto* column = Boxes::column(block, 4);
+    m_reason = TextLabel::wrapped({}, Symbols::textFont(12), Theme::softText());
     column->addWidget(heading(QStringLiteral("WHY IT'S LISTED")));
     column->addWidget(m_reason);
     return block;
@@ -157,7 +134,7 @@ QWidget* ItemPreview::buildReason()
 QWidget* ItemPreview::buildBiggest()
 {
     m_biggest = new QWidget;
-    auto* column = boxIn<QVBoxLayout>(m_biggest, 4);
+    auto* column = Boxes::column(m_biggest, 4);
     column->addWidget(heading(QStringLiteral("BIGGEST THINGS INSIDE")));
     m_biggestRows = new QVBoxLayout;
     m_biggestRows->setSpacing(4);
@@ -168,7 +145,7 @@ QWidget* ItemPreview::buildBiggest()
 QWidget* ItemPreview::buildButtons()
 {
     auto* buttons = new QWidget;
-    auto* row = boxIn<QHBoxLayout>(buttons, 8);
+    auto* row = Boxes::row(buttons, 8);
     m_reveal = new GlassButton(QStringLiteral("Show in Finder"), QStringLiteral("folder"));
     m_open = new GlassButton(QStringLiteral("Open"), QStringLiteral("arrow.up.forward.app"));
     connect(m_reveal, &GlassButton::clicked, this, [this] {
@@ -216,12 +193,11 @@ void ItemPreview::showLoaded()
     }
     for (const PreviewLoader::FolderEntry& entry : loaded.contents) {
         auto* row = new QWidget;
-        auto* line = boxIn<QHBoxLayout>(row, 8);
-        auto* name = wrapped(entry.name, Symbols::textFont(11), Qt::white, 1);
-        name->setElideMode(Qt::ElideMiddle);
+        auto* line = Boxes::row(row, 8);
+        auto* name = TextLabel::oneLine(entry.name, Symbols::textFont(11), Qt::white, Qt::ElideMiddle);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         line->addWidget(name, 1);
-        line->addWidget(wrapped(formatBytes(entry.size), Symbols::textFont(11), Theme::faintText(), 1));
+        line->addWidget(TextLabel::oneLine(formatBytes(entry.size), Symbols::textFont(11), Theme::faintText()));
         m_biggestRows->addWidget(row);
     }
     m_biggest->setVisible(!loaded.contents.isEmpty());

@@ -1,6 +1,8 @@
 #include "removal/OrdinaryPass.h"
 
 #include "platform/FileRemoval.h"
+#include "platform/Mounts.h"
+#include "removal/InTrash.h"
 #include "removal/RemovalGuard.h"
 
 #include <cerrno>
@@ -39,13 +41,18 @@ Result run(const QList<PlanItem>& items, bool toTrash, const QString& module)
             result.outcome.skipped.append(item.url);
             continue;
         }
-        if (checked.verdict == RemovalGuard::Verdict::Unresolved) {
+        // Nothing is removed through a mount point, not even by moving the folder
+        // that holds one.
+        if (checked.verdict == RemovalGuard::Verdict::Unresolved || Mounts::isOrContainsMountPoint(checked.path)) {
             result.outcome.failed.append(item.url);
             continue;
         }
 
-        const Trash::Result removal = remover(checked.path, toTrash && !item.permanentOnly);
+        const bool intoTrash = toTrash && !item.permanentOnly && !InTrash::holds(checked.path);
+        const Trash::Result removal = remover(checked.path, intoTrash);
         if (removal.ok()) {
+            if (!intoTrash)
+                InTrash::forgetInfoOf(checked.path);
             result.outcome.removed.insert(item.url);
             result.outcome.freed += item.size;
             result.entries.append(HistoryEntry::ofRemoval(item, module, removal.path));

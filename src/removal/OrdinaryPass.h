@@ -11,7 +11,8 @@
 #include <functional>
 
 // Removes items with the user's own rights, one after another, off the main
-// thread. It touches only the file system and reads the exclusions.
+// thread. It touches only the file system and reads the exclusions. Items already
+// in the Trash are deleted for good; an item that is or holds a mount point fails.
 namespace OrdinaryPass {
 
 struct Result

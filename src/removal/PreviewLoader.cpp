@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
+#include <QPromise>
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -65,13 +66,15 @@ std::optional<QDateTime> modificationDate(const QString& path)
     return QDateTime::fromMSecsSinceEpoch(msecs);
 }
 
-QList<FolderEntry> biggestEntries(const QString& folder)
+QList<FolderEntry> biggestEntries(const QString& folder, const Stop& stop)
 {
     if (!isFolder(folder))
         return {};
     QList<FolderEntry> entries;
     QDirIterator listing(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (entries.size() < listedEntries && listing.hasNext()) {
+        if (stop && stop())
+            return {};
         const QString path = listing.next();
         entries.append({listing.fileName(), FS::allocatedSize(path)});
     }
@@ -82,9 +85,15 @@ QList<FolderEntry> biggestEntries(const QString& folder)
     return entries;
 }
 
-Preview load(const QString& path, const QSize& thumbnailBox)
+void load(QPromise<Preview>& promise, const QString& path, const QSize& thumbnailBox)
 {
-    return {thumbnail(path, thumbnailBox), modificationDate(path), biggestEntries(path)};
+    Preview preview{thumbnail(path, thumbnailBox), modificationDate(path), {}};
+    promise.addResult(preview);
+    if (!isFolder(path))
+        return;
+    preview.contents = biggestEntries(path, [&promise] { return promise.isCanceled(); });
+    if (!promise.isCanceled())
+        promise.addResult(std::move(preview));
 }
 
 } // namespace PreviewLoader

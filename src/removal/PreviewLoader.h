@@ -6,7 +6,10 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+template <typename T> class QPromise;
 
 // What the item preview shows beyond the plan's own figures, read off the main
 // thread: a picture of an image file, its modification date and, for a folder,
@@ -39,12 +42,19 @@ QImage thumbnail(const QString& path, const QSize& box);
 // The content modification date of the item itself (a link is not followed).
 std::optional<QDateTime> modificationDate(const QString& path);
 
+// Asked between two entries of a folder walk: true stops the walk.
+using Stop = std::function<bool()>;
+
 // The biggest of the first `listedEntries` direct entries of the folder, hidden
 // ones included, by on-disk size, largest first (ties keep listing order), at
-// most `shownEntries`. Empty for a file, a link or a folder that cannot be listed.
-QList<FolderEntry> biggestEntries(const QString& folder);
+// most `shownEntries`. Empty for a file, a link, a folder that cannot be listed,
+// and a walk that was stopped.
+QList<FolderEntry> biggestEntries(const QString& folder, const Stop& stop = {});
 
-// All of the above for one item; blocking.
-Preview load(const QString& path, const QSize& thumbnailBox);
+// All of the above for one item, blocking, delivered through `promise` in two
+// steps so that the quick facts need not wait for the folder walk: the picture
+// and the date first, then for a folder the same with its biggest entries. The
+// walk stops once the promise is cancelled.
+void load(QPromise<Preview>& promise, const QString& path, const QSize& thumbnailBox);
 
 } // namespace PreviewLoader

@@ -11,18 +11,27 @@
 #include <optional>
 
 // The state of the item preview: the item the review sheet focuses and what was
-// loaded for it. A new item starts a load off the main thread; a load that ends
-// after the focus moved on is dropped, so one item's picture never shows beside
-// another's facts.
+// loaded for it. A new item starts a load on the previews' own threads, which
+// delivers the quick facts first and a folder's biggest entries second; each
+// delivery is applied only while its item is still the one shown, so one item's
+// picture never shows beside another's facts. A load whose item lost the focus
+// is cancelled, which stops its folder walk.
 class PreviewModel : public QObject
 {
     Q_OBJECT
 
 public:
-    // Starts the load of one item and delivers its result through the future.
+    // Starts the load of one item and delivers what it has found so far as each
+    // result of the future, the last one complete; cancelling the future asks
+    // the load to stop.
     using Loader = std::function<QFuture<PreviewLoader::Preview>(const PlanItem& item, const QSize& thumbnailBox)>;
 
+    // Loads running at once, whatever the number of previews: they walk folders,
+    // and must not take the threads the scans and removals need.
+    static constexpr int poolThreads = 2;
+
     explicit PreviewModel(QObject* parent = nullptr);
+    ~PreviewModel() override;
 
     const std::optional<PlanItem>& item() const { return m_item; }
     // A different item (by id) clears what was loaded and starts a new load; the
@@ -43,10 +52,12 @@ signals:
 
 private:
     void startLoad();
+    void apply(quint64 serial, const PreviewLoader::Preview& preview);
 
     std::optional<PlanItem> m_item;
     PreviewLoader::Preview m_loaded;
     QSize m_thumbnailBox{520, 320};
     Loader m_loader;
+    QFuture<PreviewLoader::Preview> m_load;
     quint64 m_serial = 0;
 };

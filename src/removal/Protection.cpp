@@ -42,6 +42,41 @@ const QString& runningExecutablePath()
     return path;
 }
 
+const QStringList& systemPrefixes()
+{
+    static const QStringList prefixes = {
+        QStringLiteral("/System"), QStringLiteral("/usr"), QStringLiteral("/bin"),
+        QStringLiteral("/sbin"), QStringLiteral("/private/var/db"),
+        QStringLiteral("/Library/Apple"),
+        QStringLiteral("/Library/Application Support/com.apple.TCC"),
+    };
+    return prefixes;
+}
+
+// The Linux system folders. A home folder may lie inside one of them (/var/home/…
+// on image-based systems): what lies below the home folder is then the user's.
+const QStringList& linuxPrefixes()
+{
+    static const QStringList prefixes = {
+        QStringLiteral("/etc"), QStringLiteral("/boot"), QStringLiteral("/dev"),
+        QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/run"),
+        QStringLiteral("/var"), QStringLiteral("/opt"), QStringLiteral("/srv"),
+        QStringLiteral("/lib"), QStringLiteral("/lib32"), QStringLiteral("/lib64"),
+        QStringLiteral("/libx32"), QStringLiteral("/snap"),
+    };
+    return prefixes;
+}
+
+bool isStrictlyWithin(const QString& path, const QString& folder)
+{
+    return path != folder && isPathWithin(path, folder);
+}
+
+bool isHomeContent(const QString& path, const QString& prefix, const QString& home)
+{
+    return !home.isEmpty() && isStrictlyWithin(home, prefix) && isStrictlyWithin(path, home);
+}
+
 } // namespace
 
 QStringList lockedRoots()
@@ -65,17 +100,7 @@ QStringList lockedRoots()
 
 const QStringList& lockedPrefixes()
 {
-    static const QStringList prefixes = {
-        QStringLiteral("/System"), QStringLiteral("/usr"), QStringLiteral("/bin"),
-        QStringLiteral("/sbin"), QStringLiteral("/private/var/db"),
-        QStringLiteral("/Library/Apple"),
-        QStringLiteral("/Library/Application Support/com.apple.TCC"),
-        QStringLiteral("/etc"), QStringLiteral("/boot"), QStringLiteral("/dev"),
-        QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/run"),
-        QStringLiteral("/var"), QStringLiteral("/opt"), QStringLiteral("/srv"),
-        QStringLiteral("/lib"), QStringLiteral("/lib32"), QStringLiteral("/lib64"),
-        QStringLiteral("/libx32"), QStringLiteral("/snap"),
-    };
+    static const QStringList prefixes = systemPrefixes() + linuxPrefixes();
     return prefixes;
 }
 
@@ -85,8 +110,13 @@ bool isLocked(const QString& path)
     // A path that names no file (empty, or holding a NUL) is never removable.
     if (standardized.isEmpty() || lockedRoots().contains(standardized))
         return true;
-    for (const QString& prefix : lockedPrefixes()) {
+    for (const QString& prefix : systemPrefixes()) {
         if (isPathWithin(standardized, prefix))
+            return true;
+    }
+    const QString home = standardizedPath(FS::home());
+    for (const QString& prefix : linuxPrefixes()) {
+        if (isPathWithin(standardized, prefix) && !isHomeContent(standardized, prefix, home))
             return true;
     }
     // A plain text prefix on purpose: the executable and anything named after it

@@ -45,12 +45,14 @@ struct FirstStage
 {
     OrdinaryPass::Result ordinary;
     QList<PlanItem> adminItems;
+    QList<ChosenItems::Inner> inner; // taken along by another chosen item
 };
 
 FirstStage runFirstStage(const QList<PlanItem>& items, bool toTrash, const QString& module)
 {
-    const QList<PlanItem> chosen = ChosenItems::of(items);
-    return {OrdinaryPass::run(itemsWhere(chosen, false), toTrash, module), itemsWhere(chosen, true)};
+    const ChosenItems::Chosen chosen = ChosenItems::of(items);
+    return {OrdinaryPass::run(itemsWhere(chosen.items, false), toTrash, module), itemsWhere(chosen.items, true),
+            chosen.inner};
 }
 
 void resolve(const std::shared_ptr<QPromise<RemovalCenter::Answer>>& promise, const RemovalCenter::Answer& answer)
@@ -126,10 +128,14 @@ void RemovalCenter::startReview(RemovalPlan plan, std::shared_ptr<QPromise<Answe
 
 void RemovalCenter::confirm(RemovalPlan plan)
 {
+    // One removal at a time, so that no second password prompt is ever started; a
+    // plan confirmed meanwhile stays pending, to be confirmed again.
+    if (m_working)
+        return;
     auto removal = std::make_shared<Removal>();
     removal->reviewSerial = m_waiting ? m_waiting->serial : 0;
     removal->plan = std::move(plan);
-    setRunningRemovals(m_runningRemovals + 1);
+    setWorking(true);
     runPrelude(removal);
 }
 
@@ -184,12 +190,12 @@ void RemovalCenter::setPending(std::optional<RemovalPlan> plan)
     emit pendingChanged();
 }
 
-void RemovalCenter::setRunningRemovals(int count)
+void RemovalCenter::setWorking(bool working)
 {
-    const bool wasWorking = working();
-    m_runningRemovals = count;
-    if (working() != wasWorking)
-        emit workingChanged();
+    if (m_working == working)
+        return;
+    m_working = working;
+    emit workingChanged();
 }
 
 void RemovalCenter::runPrelude(std::shared_ptr<Removal> removal)
@@ -251,10 +257,11 @@ void RemovalCenter::finish(std::shared_ptr<Removal> removal)
     outcome.failed += admin.failed;
     if (admin.message)
         outcome.errorMessage = admin.message;
+    ChosenItems::shareOuterResults(removal->first.inner, outcome);
 
     record(removal->first.ordinary.entries + admin.entries);
     addFreed(outcome.freed);
-    setRunningRemovals(m_runningRemovals - 1);
+    setWorking(false);
 
     // Only the review this removal was confirmed for is closed and answered: one
     // cancelled meanwhile is over, and a newer one stays pending.

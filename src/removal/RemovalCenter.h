@@ -40,14 +40,15 @@ public:
     const std::optional<RemovalPlan>& pending() const { return m_pending; }
     const QList<HistoryEntry>& history() const { return m_history.entries(); }
     qint64 totalFreed() const { return m_totalFreed; }
-    bool working() const { return m_runningRemovals > 0; }
+    bool working() const { return m_working; }
 
     // Resolves with the outcome, with the empty outcome at once when nothing is left
     // after filtering, or with nothing when cancelled or replaced by a newer review.
     QFuture<Answer> review(RemovalPlan plan);
 
     // Removes the ticked items of the sheet's edited copy of the pending plan; the
-    // review that was pending now gets the outcome when the removal ends.
+    // review that was pending now gets the outcome when the removal ends. Ignored
+    // while another removal is working.
     void confirm(RemovalPlan plan);
 
     // Closes the review: the waiting review gets nothing.
@@ -76,7 +77,7 @@ private:
     void startReview(RemovalPlan plan, std::shared_ptr<QPromise<Answer>> promise);
     void resumeWaiting(const Answer& answer);
     void setPending(std::optional<RemovalPlan> plan);
-    void setRunningRemovals(int count);
+    void setWorking(bool working);
 
     void runPrelude(std::shared_ptr<Removal> removal);
     void runOrdinaryPass(std::shared_ptr<Removal> removal);
@@ -86,7 +87,7 @@ private:
     std::optional<RemovalPlan> m_pending;
     RemovalHistory m_history;
     qint64 m_totalFreed = 0;
-    int m_runningRemovals = 0;
+    bool m_working = false;
     std::optional<Waiting> m_waiting;
     quint64 m_lastSerial = 0;
 };

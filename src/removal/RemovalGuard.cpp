@@ -9,7 +9,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <optional>
 
 namespace RemovalGuard {
 
@@ -20,6 +19,8 @@ bool isHeldText(const QString& path)
     return Protection::isLocked(path) || Exclusions::isExcluded(path);
 }
 
+} // namespace
+
 std::optional<QString> realFolder(const QString& folder)
 {
     char resolved[PATH_MAX];
@@ -27,8 +28,6 @@ std::optional<QString> realFolder(const QString& folder)
         return std::nullopt;
     return QFile::decodeName(resolved);
 }
-
-} // namespace
 
 Checked check(const QString& path)
 {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The test every item passes before anything is removed. Protection and the
 // exclusions compare path text, but a move or a deletion resolves linked parent
 // folders: ~/.cache/usr, with ~/.cache a link to /, would reach /usr. So both the
@@ -22,6 +24,9 @@ struct Checked
 };
 
 Checked check(const QString& path);
+
+// The folder with every link in its path resolved; nothing when it cannot be.
+std::optional<QString> realFolder(const QString& folder);
 
 // Held by protection or the exclusions, lexically or through its real parent.
 // An item whose parent cannot be resolved is not held here (it fails later).

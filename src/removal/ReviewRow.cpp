@@ -1,7 +1,9 @@
 #include "removal/ReviewRow.h"
 
 #include "platform/Symbols.h"
+#include "ui/Boxes.h"
 #include "ui/CheckBox.h"
+#include "ui/Dimming.h"
 #include "ui/FileIcon.h"
 #include "ui/Pill.h"
 #include "ui/TextLabel.h"
@@ -10,7 +12,6 @@
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -19,11 +20,9 @@ namespace {
 
 constexpr qreal uncheckedOpacity = 0.45;
 
-TextLabel* oneLine(const QFont& font, const QColor& color)
+TextLabel* cutInTheMiddle(const QFont& font, const QColor& color)
 {
-    auto* label = new TextLabel({}, font, color);
-    label->setLineLimit(1);
-    label->setElideMode(Qt::ElideMiddle);
+    TextLabel* label = TextLabel::oneLine({}, font, color, Qt::ElideMiddle);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return label;
 }
@@ -31,32 +30,27 @@ TextLabel* oneLine(const QFont& font, const QColor& color)
 } // namespace
 
 ReviewRow::ReviewRow(QWidget* parent)
-    : QWidget(parent)
+    : ClickArea(parent)
     , m_check(new CheckBox)
     , m_icon(new FileIcon({}, 20))
-    , m_name(oneLine(Symbols::textFont(12, QFont::Medium), Qt::white))
-    , m_folder(oneLine(Symbols::textFont(10), Theme::faintText()))
+    , m_name(cutInTheMiddle(Symbols::textFont(12, QFont::Medium), Qt::white))
+    , m_folder(cutInTheMiddle(Symbols::textFont(10), Theme::faintText()))
     , m_password(new Pill(QStringLiteral("Password"), Theme::yellow()))
     , m_permanent(new Pill(QStringLiteral("Permanent"), Theme::red()))
-    , m_size(new TextLabel({}, Symbols::textFont(11), Theme::softText()))
-    , m_fade(new QGraphicsOpacityEffect(this))
+    , m_size(TextLabel::oneLine({}, Symbols::textFont(11), Theme::softText()))
 {
     m_password->setToolTip(QStringLiteral("System-owned: macOS will ask for your password once"));
-    m_size->setLineLimit(1);
     m_size->setAlignment(Qt::AlignRight);
     m_size->setFixedWidth(70);
-    m_fade->setOpacity(uncheckedOpacity);
-    setGraphicsEffect(m_fade);
     connect(m_check, &CheckBox::clicked, this, [this] { emit toggled(m_id); });
+    connect(this, &ClickArea::clicked, this, [this] { emit focusRequested(m_id); });
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     texts->addWidget(m_name);
     texts->addWidget(m_folder);
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 5, 14, 5);
-    row->setSpacing(10);
+    QHBoxLayout* row = Boxes::row(this, 10, {14, 5, 14, 5});
     row->addWidget(m_check);
     row->addWidget(m_icon);
     row->addLayout(texts, 1);
@@ -77,13 +71,13 @@ void ReviewRow::bind(const PlanItem& item, bool focused, bool permanent)
     m_password->setVisible(item.needsAdmin);
     m_permanent->setVisible(permanent);
     m_size->setText(formatBytes(item.size));
-    m_fade->setEnabled(!item.include);
+    Dimming::set(this, !item.include, uncheckedOpacity);
     update();
 }
 
 bool ReviewRow::isFaded() const
 {
-    return m_fade->isEnabled();
+    return Dimming::isDimmed(this);
 }
 
 void ReviewRow::paintEvent(QPaintEvent*)
@@ -92,20 +86,6 @@ void ReviewRow::paintEvent(QPaintEvent*)
         return;
     QPainter p(this);
     p.fillRect(rect(), Theme::white(0.10));
-}
-
-void ReviewRow::mousePressEvent(QMouseEvent* event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void ReviewRow::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click)
-        emit clicked(m_id);
 }
 
 void ReviewRow::contextMenuEvent(QContextMenuEvent* event)

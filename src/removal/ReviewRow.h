@@ -1,21 +1,20 @@
 #pragma once
 
 #include "removal/PlanItem.h"
+#include "ui/ClickArea.h"
 
 #include <QUuid>
-#include <QWidget>
 
 class CheckBox;
 class FileIcon;
 class Pill;
-class QGraphicsOpacityEffect;
 class TextLabel;
 
 // One item of the review sheet's list: its tick, icon, name and folder, the
 // "Password" and "Permanent" tags and its size. A click on the row focuses the
 // item, a click on the box toggles its tick, a secondary click asks for the
 // item's context menu.
-class ReviewRow : public QWidget
+class ReviewRow : public ClickArea
 {
     Q_OBJECT
 
@@ -39,19 +38,16 @@ public:
 
 signals:
     void toggled(const QUuid& id);
-    void clicked(const QUuid& id);
+    void focusRequested(const QUuid& id);
     void menuRequested(const QUuid& id, const QPoint& globalPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QUuid m_id;
     bool m_focused = false;
-    bool m_pressed = false;
     CheckBox* m_check;
     FileIcon* m_icon;
     TextLabel* m_name;
@@ -59,5 +55,4 @@ private:
     Pill* m_password;
     Pill* m_permanent;
     TextLabel* m_size;
-    QGraphicsOpacityEffect* m_fade;
 };

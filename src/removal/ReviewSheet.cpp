@@ -1,20 +1,20 @@
 #include "removal/ReviewSheet.h"
 
-#include "app/ShellParts.h"
 #include "platform/Desktop.h"
 #include "platform/Symbols.h"
-#include "removal/DialogButton.h"
-#include "removal/FilterField.h"
 #include "removal/ItemPreview.h"
-#include "removal/LazyRowList.h"
 #include "removal/RemovalCenter.h"
 #include "removal/ReviewRow.h"
 #include "removal/ReviewSheetModel.h"
-#include "removal/SymbolTile.h"
-#include "removal/TextButton.h"
+#include "ui/Boxes.h"
 #include "ui/CheckBox.h"
-#include "ui/Chip.h"
 #include "ui/ChipPicker.h"
+#include "ui/Divider.h"
+#include "ui/FilterField.h"
+#include "ui/LazyRowList.h"
+#include "ui/PushButton.h"
+#include "ui/SymbolTile.h"
+#include "ui/TextButton.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
@@ -35,24 +35,7 @@ const QColor accentBlue(10, 132, 255);
 
 QWidget* separator(Qt::Orientation orientation)
 {
-    return ShellParts::divider(orientation, Theme::white(0.08));
-}
-
-TextLabel* text(const QString& text, const QFont& font, const QColor& color, int lineLimit = 0)
-{
-    auto* label = new TextLabel(text, font, color);
-    label->setLineLimit(lineLimit);
-    return label;
-}
-
-// The picker at its natural width: its chips side by side.
-void fitToChips(ChipPicker* picker)
-{
-    int width = 6;
-    for (const Chip* chip : picker->chips())
-        width += chip->sizeHint().width() + 4;
-    picker->setFixedWidth(width - 4);
-    picker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return new Divider(orientation, Theme::white(0.08));
 }
 
 } // namespace
@@ -76,9 +59,7 @@ ReviewSheet::ReviewSheet(const RemovalPlan& plan, RemovalCenter& center, QWidget
     palette.setColor(QPalette::Text, Qt::white);
     setPalette(palette);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = Boxes::column(this, 0);
     column->addWidget(buildHeader());
     column->addWidget(separator(Qt::Horizontal));
     auto* middle = new QHBoxLayout;
@@ -113,20 +94,19 @@ QWidget* ReviewSheet::buildHeader()
 {
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(text(QStringLiteral("Review before removing"), Symbols::textFont(18, QFont::Bold), Qt::white, 1));
-    m_summary = text({}, Symbols::textFont(12), Theme::softText(), 2);
+    titles->addWidget(TextLabel::oneLine(QStringLiteral("Review before removing"), Symbols::textFont(18, QFont::Bold)));
+    m_summary = TextLabel::wrapped({}, Symbols::textFont(12), Theme::softText(), 2);
     titles->addWidget(m_summary);
     if (const std::optional<QString>& note = m_model->editedPlan().note)
-        titles->addWidget(text(*note, Symbols::textFont(11), Theme::orange(), 3));
+        titles->addWidget(TextLabel::wrapped(*note, Symbols::textFont(11), Theme::orange(), 3));
 
     m_filter = new FilterField(QStringLiteral("Filter"), 140);
     connect(m_filter, &FilterField::textChanged, m_model, &ReviewSheetModel::setSearch);
 
     auto* header = new QWidget;
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(18, 18, 18, 18);
-    row->setSpacing(14);
-    row->addWidget(new SymbolTile(QStringLiteral("eye.trianglebadge.exclamationmark"), 22, Theme::orange(), 44, 11),
+    QHBoxLayout* row = Boxes::row(header, 14, {18, 18, 18, 18});
+    row->addWidget(new SymbolTile(QStringLiteral("eye.trianglebadge.exclamationmark"), 44,
+                                  {11, 22, Theme::withOpacity(Theme::orange(), 0.18), Theme::orange()}),
                    0, Qt::AlignTop);
     row->addLayout(titles, 1);
     row->addWidget(m_filter, 0, Qt::AlignTop);
@@ -144,14 +124,14 @@ QWidget* ReviewSheet::buildList()
     topBar->setContentsMargins(14, 8, 14, 8);
     topBar->setSpacing(8);
     topBar->addWidget(m_selectAll);
-    topBar->addWidget(text(QStringLiteral("Select all"), Symbols::textFont(11), Theme::softText(), 1));
+    topBar->addWidget(TextLabel::oneLine(QStringLiteral("Select all"), Symbols::textFont(11), Theme::softText()));
     topBar->addStretch(1);
     topBar->addWidget(m_copy);
 
     auto makeRow = [this]() -> QWidget* {
         auto* row = new ReviewRow;
         connect(row, &ReviewRow::toggled, m_model, &ReviewSheetModel::toggleIncluded);
-        connect(row, &ReviewRow::clicked, m_model, &ReviewSheetModel::setFocused);
+        connect(row, &ReviewRow::focusRequested, m_model, &ReviewSheetModel::setFocused);
         connect(row, &ReviewRow::menuRequested, this, &ReviewSheet::showMenu);
         return row;
     };
@@ -160,9 +140,7 @@ QWidget* ReviewSheet::buildList()
 
     auto* list = new QWidget;
     list->setMinimumWidth(460);
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = Boxes::column(list, 0);
     column->addLayout(topBar);
     column->addWidget(m_list, 1);
     return list;
@@ -171,15 +149,13 @@ QWidget* ReviewSheet::buildList()
 QWidget* ReviewSheet::buildFooter()
 {
     auto* footer = new QWidget;
-    auto* row = new QHBoxLayout(footer);
-    row->setContentsMargins(16, 16, 16, 16);
-    row->setSpacing(14);
+    QHBoxLayout* row = Boxes::row(footer, 14, {16, 16, 16, 16});
 
     const RemovalPlan& plan = m_model->editedPlan();
     if (plan.allowPermanent) {
         m_picker = new ChipPicker({{true, QStringLiteral("Move to Trash")}, {false, QStringLiteral("Delete now")}},
                                   plan.toTrash, Theme::white(0.85));
-        fitToChips(m_picker);
+        m_picker->fitToChips();
         connect(m_picker, &ChipPicker::activated, m_model,
                 [this](const QVariant& value) { m_model->setToTrash(value.toBool()); });
         row->addWidget(m_picker, 0, Qt::AlignVCenter);
@@ -187,8 +163,8 @@ QWidget* ReviewSheet::buildFooter()
 
     auto* notes = new QVBoxLayout;
     notes->setSpacing(2);
-    m_trashNote = text({}, Symbols::textFont(11), Theme::softText(), 2);
-    m_permanentNote = text({}, Symbols::textFont(11), Theme::orange(), 2);
+    m_trashNote = TextLabel::wrapped({}, Symbols::textFont(11), Theme::softText(), 2);
+    m_permanentNote = TextLabel::wrapped({}, Symbols::textFont(11), Theme::orange(), 2);
     for (TextLabel* note : {m_trashNote, m_permanentNote}) {
         note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         notes->addWidget(note);
@@ -196,13 +172,13 @@ QWidget* ReviewSheet::buildFooter()
     row->addLayout(notes, 1);
     row->addSpacing(8);
 
-    m_cancel = new DialogButton(QStringLiteral("Cancel"), Theme::white(0.16));
+    m_cancel = new PushButton(QStringLiteral("Cancel"));
     m_cancel->setAutoDefault(false);
-    connect(m_cancel, &DialogButton::clicked, this, &ReviewSheet::reject);
-    m_remove = new DialogButton({}, accentBlue);
+    connect(m_cancel, &PushButton::clicked, this, &ReviewSheet::reject);
+    m_remove = new PushButton({}, accentBlue);
     m_remove->setMinimumLabelWidth(140);
     m_remove->setDefault(true);
-    connect(m_remove, &DialogButton::clicked, this, &ReviewSheet::confirm);
+    connect(m_remove, &PushButton::clicked, this, &ReviewSheet::confirm);
     row->addWidget(m_cancel, 0, Qt::AlignVCenter);
     row->addWidget(m_remove, 0, Qt::AlignVCenter);
     return footer;

@@ -8,10 +8,10 @@
 
 class CheckBox;
 class ChipPicker;
-class DialogButton;
 class FilterField;
 class ItemPreview;
 class LazyRowList;
+class PushButton;
 class QMenu;
 class RemovalCenter;
 class ReviewSheetModel;
@@ -55,8 +55,8 @@ public:
     ChipPicker* trashPicker() const { return m_picker; }
     TextLabel* trashNoteLabel() const { return m_trashNote; }
     TextLabel* permanentNoteLabel() const { return m_permanentNote; }
-    DialogButton* cancelButton() const { return m_cancel; }
-    DialogButton* removeButton() const { return m_remove; }
+    PushButton* cancelButton() const { return m_cancel; }
+    PushButton* removeButton() const { return m_remove; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -86,6 +86,6 @@ private:
     ChipPicker* m_picker = nullptr;
     TextLabel* m_trashNote = nullptr;
     TextLabel* m_permanentNote = nullptr;
-    DialogButton* m_cancel = nullptr;
-    DialogButton* m_remove = nullptr;
+    PushButton* m_cancel = nullptr;
+    PushButton* m_remove = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "ui/ChipPicker.h"
 
+#include "ui/Boxes.h"
 #include "ui/Chip.h"
+#include "ui/ScrollArea.h"
 #include "ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -10,6 +12,9 @@
 #include <QWheelEvent>
 
 namespace {
+
+constexpr int spacing = 4;
+constexpr int inset = 3;
 
 // A scroll area that turns a vertical wheel into horizontal scrolling.
 class SidewaysScrollArea : public QScrollArea
@@ -36,9 +41,7 @@ ChipPicker::ChipPicker(const QList<Option>& options, const QVariant& selection, 
     , m_selection(selection)
 {
     auto* strip = new QWidget;
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(3, 3, 3, 3);
-    row->setSpacing(4);
+    QHBoxLayout* row = Boxes::row(strip, spacing, {inset, inset, inset, inset});
     row->setAlignment(Qt::AlignVCenter);
     for (const Option& option : m_options) {
         auto* chip = new Chip(option.second, tint, strip);
@@ -52,23 +55,27 @@ ChipPicker::ChipPicker(const QList<Option>& options, const QVariant& selection, 
     }
     row->addStretch(1);
 
+    // Only the capsule behind the strip is painted.
     auto* scroll = new SidewaysScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollArea::setUp(scroll, ScrollArea::Bar::hidden);
     scroll->setWidgetResizable(true);
     scroll->setWidget(strip);
-    // Only the capsule behind the strip is painted.
-    scroll->viewport()->setAutoFillBackground(false);
     strip->setAutoFillBackground(false);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    Boxes::row(this, 0)->addWidget(scroll);
     const int height = strip->sizeHint().height();
     scroll->setFixedHeight(height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     showSelection();
+}
+
+void ChipPicker::fitToChips()
+{
+    int width = 2 * inset - spacing;
+    for (const Chip* chip : m_chips)
+        width += chip->sizeHint().width() + spacing;
+    setFixedWidth(width);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void ChipPicker::setSelection(const QVariant& selection)

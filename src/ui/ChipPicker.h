@@ -28,6 +28,8 @@ public:
     QVariant selection() const { return m_selection; }
     void setSelection(const QVariant& selection);
     const QList<Chip*>& chips() const { return m_chips; }
+    // Keeps the strip at its natural width: its chips side by side.
+    void fitToChips();
 
 signals:
     void activated(const QVariant& value);

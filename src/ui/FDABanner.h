@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/Panel.h"
 
 class GlassButton;
 
 // The notice shown where a scan needs Full Disk Access, with a button that
 // opens the matching settings pane.
-class FDABanner : public QWidget
+class FDABanner : public Panel
 {
     Q_OBJECT
 
@@ -14,9 +14,6 @@ public:
     explicit FDABanner(QWidget* parent = nullptr);
 
     GlassButton* grantButton() const { return m_grant; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     GlassButton* m_grant;

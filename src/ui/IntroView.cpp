@@ -2,8 +2,9 @@
 
 #include "platform/Symbols.h"
 #include "ui/ActionCircle.h"
-#include "ui/Glyph.h"
+#include "ui/Boxes.h"
 #include "ui/HeroIcon.h"
+#include "ui/SymbolLabel.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
@@ -14,16 +15,9 @@ namespace {
 
 QWidget* bulletRow(const QString& text, const QColor& tint)
 {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    auto* mark = new TextLabel(Symbols::glyph(QStringLiteral("checkmark.circle.fill")), Glyph::font(13), tint);
-    mark->setLineLimit(1);
-    mark->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* label = new TextLabel(text, Symbols::textFont(13, QFont::Medium));
-    layout->addWidget(mark, 0, Qt::AlignVCenter);
-    layout->addWidget(label, 1, Qt::AlignVCenter);
+    auto* row = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), tint, text, 13, QFont::Medium);
+    row->layout()->setSpacing(8);
+    row->titleLabel()->setLineLimit(0);
     return row;
 }
 
@@ -43,9 +37,7 @@ IntroView::IntroView(Module module, const QString& accent, const QString& headli
     m_action = new ActionCircle(actionTitle, std::nullopt, module.tint(), false, 100);
     connect(m_action, &ActionCircle::clicked, this, &IntroView::actionClicked);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(32, 0, 32, 36);
-    column->setSpacing(0);
+    QVBoxLayout* column = Boxes::column(this, 0, {32, 0, 32, 36});
     column->addStretch(1);
     column->addSpacing(34);
     column->addLayout(row);
@@ -60,9 +52,7 @@ QWidget* IntroView::textColumn(Module module, const QString& accent, const QStri
 {
     auto* column = new QWidget;
     column->setMaximumWidth(420);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    QVBoxLayout* layout = Boxes::column(column, 14);
 
     m_headline = new TextLabel({}, Symbols::textFont(34, QFont::Bold));
     m_headline->setRuns({{accent + QLatin1Char(' '), module.tint()}, {headline, QColor()}});

@@ -2,11 +2,10 @@
 
 #include "ui/Theme.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 RowBackground::RowBackground(const QColor& tint, bool selected, QWidget* parent)
-    : QWidget(parent)
+    : ClickArea(parent)
     , m_tint(tint)
     , m_selected(selected)
 {
@@ -52,26 +51,12 @@ void RowBackground::enterEvent(QEnterEvent* event)
 {
     m_hovered = true;
     update();
-    QWidget::enterEvent(event);
+    ClickArea::enterEvent(event);
 }
 
 void RowBackground::leaveEvent(QEvent* event)
 {
     m_hovered = false;
     update();
-    QWidget::leaveEvent(event);
-}
-
-void RowBackground::mousePressEvent(QMouseEvent* event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void RowBackground::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click)
-        emit clicked();
+    ClickArea::leaveEvent(event);
 }

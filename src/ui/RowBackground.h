@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ui/ClickArea.h"
+
 #include <QColor>
-#include <QWidget>
 
 // The background of a list row: the row's widgets go inside it. Selected rows
 // are tinted; others light up faintly under the pointer. A click on the row
 // itself (not on a button inside it) emits clicked().
-class RowBackground : public QWidget
+class RowBackground : public ClickArea
 {
     Q_OBJECT
 
@@ -23,19 +24,13 @@ public:
     QColor fillColor() const;
     QColor strokeColor() const;
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QColor m_tint;
     bool m_selected;
     bool m_hovered = false;
-    bool m_pressed = false;
 };

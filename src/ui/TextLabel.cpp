@@ -17,6 +17,21 @@ TextLabel::TextLabel(const QString& text, const QFont& font, const QColor& color
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
+TextLabel* TextLabel::oneLine(const QString& text, const QFont& font, const QColor& color, Qt::TextElideMode elide)
+{
+    auto* label = new TextLabel(text, font, color);
+    label->setLineLimit(1);
+    label->setElideMode(elide);
+    return label;
+}
+
+TextLabel* TextLabel::wrapped(const QString& text, const QFont& font, const QColor& color, int maxLines)
+{
+    auto* label = new TextLabel(text, font, color);
+    label->setLineLimit(maxLines);
+    return label;
+}
+
 QString TextLabel::text() const
 {
     QString all;

@@ -25,6 +25,13 @@ public:
     explicit TextLabel(const QString& text = {}, const QFont& font = {}, const QColor& color = Qt::white,
                        QWidget* parent = nullptr);
 
+    // Text on one line, cut by `elide` when it does not fit.
+    static TextLabel* oneLine(const QString& text, const QFont& font, const QColor& color = Qt::white,
+                              Qt::TextElideMode elide = Qt::ElideRight);
+    // Text wrapped onto at most `maxLines` lines, or as many as it needs for 0.
+    static TextLabel* wrapped(const QString& text, const QFont& font, const QColor& color = Qt::white,
+                              int maxLines = 0);
+
     QString text() const;
     void setText(const QString& text);
     void setRuns(const QList<Run>& runs);

@@ -35,9 +35,9 @@ AdminResult runAdmin(const QString& command)
 {
     const AdminRunner::Result result = AdminRunner::run(command);
     if (result.status == 0)
-        return {true, result.stdOut, false};
+        return {true, result.stdOut, false, result.stdOut};
     const QString reason = firstLine(result.stdErr);
-    return {false, reason.isEmpty() ? kCommandFailed : reason, result.cancelled()};
+    return {false, reason.isEmpty() ? kCommandFailed : reason, result.cancelled(), result.stdOut};
 }
 
 QString quote(const QString& path)

@@ -21,6 +21,7 @@ struct AdminResult
     bool ok = false;
     QString message;        // standard output on success, else the failure text
     bool cancelled = false; // the password prompt was dismissed
+    QString output;         // standard output, also when the command failed part-way
 };
 
 // Runs one shell command line as root after the system's password prompt. Blocking.

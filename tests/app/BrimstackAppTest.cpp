@@ -6,7 +6,12 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
 
 namespace {
 
@@ -15,13 +20,17 @@ class BrimstackAppTest : public ShellFixture
 protected:
     ~BrimstackAppTest() override { QGuiApplication::setQuitOnLastWindowClosed(quitOnClose); }
 
+    // As the tests start the app: without the free-space history's timer, file
+    // and notification.
+    static void launch(BrimstackApp& app) { app.launch(BrimstackApp::Background::none); }
+
     const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
 };
 
 TEST_F(BrimstackAppTest, OpensTheDarkMainWindowOnSmartScan)
 {
     BrimstackApp app;
-    app.launch();
+    launch(app);
     MainWindow* window = app.mainWindow();
 
     ASSERT_NE(window, nullptr);
@@ -33,19 +42,30 @@ TEST_F(BrimstackAppTest, OpensTheDarkMainWindowOnSmartScan)
     EXPECT_EQ(window->content()->screen()->objectName(), "smartScan");
 }
 
-// Offscreen there is no tray, so closing the window must end the process.
-TEST_F(BrimstackAppTest, ClosingQuitsOnlyWhereThereIsNoTray)
+// The event loop runs while the window is closed: without a tray it must end
+// by itself, with one it must go on (the fallback then ends it).
+TEST_F(BrimstackAppTest, ClosingTheWindowQuitsOnlyWhereThereIsNoTray)
 {
+    constexpr int stillRunning = 7;
     BrimstackApp app;
-    app.launch();
-    EXPECT_EQ(app.tray() != nullptr, TrayIcon::isAvailable());
-    EXPECT_EQ(QGuiApplication::quitOnLastWindowClosed(), !TrayIcon::isAvailable());
+    launch(app);
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    QTimer::singleShot(0, app.mainWindow(), &QWidget::close);
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(stillRunning); });
+    fallback.start(3000);
+
+    const int status = QCoreApplication::exec();
+
+    EXPECT_EQ(lastClosed.count(), 1);
+    EXPECT_EQ(status, TrayIcon::isAvailable() ? stillRunning : 0);
 }
 
 TEST_F(BrimstackAppTest, AReopenedWindowShowsTheSameState)
 {
     BrimstackApp app;
-    app.launch();
+    launch(app);
     app.state().setModule(Module::settings);
     QPointer<MainWindow> first = app.mainWindow();
 
@@ -64,14 +84,41 @@ TEST_F(BrimstackAppTest, AReopenedWindowShowsTheSameState)
     EXPECT_EQ(app.mainWindow(), second);
 }
 
-TEST_F(BrimstackAppTest, TheTraySymbolIsDrawnFromTheIconFont)
+// Pixels of the symbol that stand out from the panel it is drawn on.
+int standingOut(const QColor& panel, const QColor& symbol)
 {
-    const QImage image = TrayIcon::icon().pixmap(32, 32).toImage();
-    int lit = 0;
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(panel);
+    QPainter painter(&image);
+    TrayIcon::icon(symbol).paint(&painter, image.rect());
+    painter.end();
+    int count = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            lit += qAlpha(image.pixel(x, y)) > 128;
-    EXPECT_GT(lit, 60);
+            count += qAbs(image.pixelColor(x, y).lightness() - panel.lightness()) > 100;
+    return count;
+}
+
+// The tray sits on the desktop's panel, not in Brimstack's dark window: its
+// symbol takes the text colour of the palette the desktop gave, light or dark.
+TEST(TrayIconTest, TheSymbolShowsOnALightPanel)
+{
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(239, 239, 239));
+    light.setColor(QPalette::WindowText, QColor(32, 32, 32));
+    const QPalette savedPalette = QGuiApplication::palette();
+    const QString savedStyle = QApplication::style()->name();
+    const QFont savedFont = QApplication::font();
+    QApplication::setPalette(light);
+
+    BrimstackApp::setUp(*qApp);
+    const QColor text = BrimstackApp::desktopPalette().color(QPalette::WindowText);
+
+    QApplication::setPalette(savedPalette);
+    QApplication::setStyle(QStyleFactory::create(savedStyle));
+    QApplication::setFont(savedFont);
+    EXPECT_EQ(text, light.color(QPalette::WindowText));
+    EXPECT_GT(standingOut(light.color(QPalette::Window), text), 60);
 }
 
 } // namespace

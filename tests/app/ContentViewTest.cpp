@@ -3,19 +3,25 @@
 #include "ShellFixture.h"
 #include "app/Backdrop.h"
 #include "app/GeneralSettings.h"
+#include "app/MainWindow.h"
 #include "app/ModuleDispatch.h"
 #include "app/SettingsView.h"
 #include "app/Sidebar.h"
 #include "app/SidebarRow.h"
-#include "app/ToggleRow.h"
-#include "cleanup/LargeFilesModel.h"
+#include "cleanup/CleanupModel.h"
+#include "cleanup/CleanupResults.h"
 #include "ui/ActionCircle.h"
 #include "ui/IntroView.h"
+#include "ui/ModuleHeader.h"
+#include "ui/ToggleRow.h"
+#include "util/Text.h"
 
 #include <QFile>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 
 namespace {
@@ -94,29 +100,44 @@ TEST_F(ContentViewTest, EveryModuleGetsItsOwnScreen)
     }
 }
 
+// Cleanup's results live in the app state's model and come back with a new
+// screen; the settings screen's own state starts afresh.
 TEST_F(ContentViewTest, SwitchingRebuildsTheScreenButKeepsTheStatesModels)
 {
+    home.createFile("Library/Caches/com.example.app/blob", 40'000);
     ContentView& content = makeView();
-    LargeFilesModel* largeFiles = state->largeFiles();
-    largeFiles->setMinSize(500'000'000);
+    CleanupModel* cleanup = state->cleanup();
+    const QFuture<void> scan = cleanup->scan();
+    ASSERT_TRUE(QTest::qWaitFor([&scan] { return scan.isFinished(); }, 10'000));
+    ASSERT_EQ(cleanup->phase().kind, CleanupModel::Phase::results);
+    const qint64 found = cleanup->total();
+    ASSERT_GT(found, 0);
+
+    state->setModule(Module::cleanup);
+    QPointer<QWidget> firstCleanup = content.screen();
     state->setModule(Module::settings);
     auto* settings = qobject_cast<SettingsView*>(content.screen());
     ASSERT_NE(settings, nullptr);
     home.createFile(".config/autostart");
     emit settings->general()->loginToggle()->toggled(true);
     ASSERT_FALSE(settings->general()->loginError().isEmpty());
-    QPointer<QWidget> before = settings;
+    QPointer<QWidget> firstSettings = settings;
 
     state->setModule(Module::duplicates);
+    state->setModule(Module::cleanup);
+    settle();
+    EXPECT_TRUE(firstCleanup.isNull());
+    auto* results = content.screen()->findChild<CleanupResults*>();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->header()->title(), formatBytes(found) + " of junk found");
+    EXPECT_EQ(state->cleanup(), cleanup);
+
     state->setModule(Module::settings);
     settle();
-
-    EXPECT_TRUE(before.isNull());
+    EXPECT_TRUE(firstSettings.isNull());
     auto* again = qobject_cast<SettingsView*>(content.screen());
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->general()->loginError().isEmpty());
-    EXPECT_EQ(state->largeFiles(), largeFiles);
-    EXPECT_EQ(largeFiles->minSize(), 500'000'000);
 }
 
 TEST_F(ContentViewTest, SelectingTheCurrentModuleKeepsItsScreen)
@@ -156,6 +177,7 @@ TEST_F(ContentViewTest, TheBackdropBlendsToTheNewModule)
     EXPECT_EQ(content.backdrop()->colors()[3], cleanup.tint());
 }
 
+// Closed the way the platform closes a window: the review ends once, with nothing.
 TEST_F(ContentViewTest, DismissingTheSheetEndsTheReviewWithNothing)
 {
     ContentView& content = makeView();
@@ -163,16 +185,36 @@ TEST_F(ContentViewTest, DismissingTheSheetEndsTheReviewWithNothing)
     QFuture<RemovalCenter::Answer> review = removal->review(plan);
     settle();
     ASSERT_NE(content.sheet(), nullptr);
-    EXPECT_TRUE(content.sheet()->isModal() || content.sheet()->windowModality() == Qt::WindowModal);
+    EXPECT_EQ(content.sheet()->windowModality(), Qt::WindowModal);
+    QSignalSpy pendingChanges(removal.get(), &RemovalCenter::pendingChanged);
 
-    content.sheet()->reject();
+    EXPECT_TRUE(content.sheet()->close());
 
     EXPECT_EQ(resultOf(review), nothing());
     EXPECT_FALSE(removal->pending());
+    EXPECT_EQ(pendingChanges.count(), 1);
     settle();
     EXPECT_EQ(content.sheet(), nullptr);
     EXPECT_TRUE(QFile::exists(plan.items[0].path()));
     EXPECT_TRUE(QFile::exists(plan.items[1].path()));
+}
+
+// A review already waiting when the window is made opens over that window once
+// it is shown, not over a view that has no window yet.
+TEST_F(ContentViewTest, AReviewWaitingAtStartOpensOverTheShownWindow)
+{
+    makeState();
+    QFuture<RemovalCenter::Answer> review = removal->review(planOf({"a"}));
+    MainWindow window(*state, *monitor, *removal);
+    EXPECT_EQ(window.content()->sheet(), nullptr);
+
+    window.show();
+    settle();
+
+    ASSERT_NE(window.content()->sheet(), nullptr);
+    EXPECT_EQ(window.content()->sheet()->parentWidget(), &window);
+    removal->cancel();
+    EXPECT_EQ(resultOf(review), nothing());
 }
 
 TEST_F(ContentViewTest, TheSheetClosesWhenTheServiceEndsTheReview)

@@ -1,5 +1,6 @@
 #include "app/FootprintReport.h"
 
+#include "BlackBox.h"
 #include "support/Forked.h"
 #include "uninstaller/AppFixture.h"
 #include "util/FS.h"
@@ -59,11 +60,7 @@ struct RunResult
 
 QProcessEnvironment brimstackEnvironment(AppFixture& fixture)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME",
-                             "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert("HOME", fixture.home().path());
+    QProcessEnvironment environment = BlackBox::environment(fixture.home());
     environment.insert("BRIMSTACK_SYSROOT", fixture.sysroot().path());
     return environment;
 }
@@ -74,7 +71,7 @@ RunResult runBrimstack(AppFixture& fixture, const QStringList& arguments)
     process.setProcessEnvironment(brimstackEnvironment(fixture));
     process.setWorkingDirectory(fixture.home().path());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(qEnvironmentVariable("BRIMSTACK_BIN"), arguments);
+    process.start(BlackBox::binary(), arguments);
     if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
@@ -92,7 +89,7 @@ RunResult runBrimstackUnprivileged(AppFixture& fixture, const QStringList& argum
         return {};
 
     // Everything exec needs is made before the fork.
-    QByteArrayList argumentBytes{QFile::encodeName(qEnvironmentVariable("BRIMSTACK_BIN"))};
+    QByteArrayList argumentBytes{QFile::encodeName(BlackBox::binary())};
     for (const QString& argument : arguments)
         argumentBytes.append(argument.toUtf8());
     QByteArrayList environmentBytes;
@@ -128,6 +125,8 @@ QString userName()
 class FootprintCommandTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { SKIP_WITHOUT_BRIMSTACK(); }
+
     QString item(const QString& label, const QString& path)
     {
         return "  [" + label + "] " + path + ' ' + formatBytes(FS::allocatedSize(path)) + '\n';

@@ -38,11 +38,35 @@ TEST_F(LoginItemTest, OnWritesTheAutostartFileAndOffRemovesIt)
     EXPECT_EQ(LoginItem::setEnabled(false, "/opt/brimstack/brimstack"), std::nullopt);
 }
 
-TEST_F(LoginItemTest, AHiddenEntryIsOff)
+struct EntryCase
 {
-    home.createFile(".config/autostart/brimstack.desktop", QByteArray("[Desktop Entry]\nHidden=true\n"));
-    EXPECT_FALSE(LoginItem::isEnabled());
+    QByteArray text;
+    bool enabled;
+};
+
+class AutostartEntryTest : public LoginItemTest, public ::testing::WithParamInterface<EntryCase>
+{
+};
+
+// Desktops turn an entry off by marking it, in its main group, rather than
+// removing it.
+TEST_P(AutostartEntryTest, IsOnUnlessTheDesktopTurnedItOff)
+{
+    home.createFile(".config/autostart/brimstack.desktop", GetParam().text);
+    EXPECT_EQ(LoginItem::isEnabled(), GetParam().enabled) << GetParam().text.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, AutostartEntryTest,
+    ::testing::Values(EntryCase{"[Desktop Entry]\nExec=brimstack\n", true},
+                      EntryCase{"[Desktop Entry]\nHidden=true\n", false},
+                      EntryCase{"[Desktop Entry]\nHidden = true\n", false},
+                      EntryCase{"[Desktop Entry]\nHidden=false\n", true},
+                      EntryCase{"[Desktop Entry]\nX-GNOME-Autostart-enabled=false\n", false},
+                      EntryCase{"[Desktop Entry]\nX-GNOME-Autostart-enabled=0\n", false},
+                      EntryCase{"[Desktop Entry]\nX-GNOME-Autostart-enabled=true\n", true},
+                      EntryCase{"[Desktop Entry]\nComment=Hidden=true\n", true},
+                      EntryCase{"[Desktop Entry]\nExec=brimstack\n[Desktop Action x]\nHidden=true\n", true}));
 
 TEST_F(LoginItemTest, AFolderThatCannotBeMadeIsReported)
 {

@@ -2,7 +2,6 @@
 
 #include "ShellFixture.h"
 #include "app/GeneralSettings.h"
-#include "app/ToggleRow.h"
 #include "platform/LoginItem.h"
 #include "platform/UserDefaults.h"
 #include "removal/Exclusions.h"
@@ -12,6 +11,7 @@
 #include "ui/GlassButton.h"
 #include "ui/IconButton.h"
 #include "ui/TextLabel.h"
+#include "ui/ToggleRow.h"
 
 #include <QFile>
 #include <QTest>

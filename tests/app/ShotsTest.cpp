@@ -1,6 +1,8 @@
 #include "app/Shots.h"
 
-#include "platform/Paths.h"
+#include "BlackBox.h"
+#include "app/ModuleDispatch.h"
+#include "removal/ReviewRow.h"
 #include "support/TestDir.h"
 #include "util/FS.h"
 
@@ -10,42 +12,54 @@
 #include <QDirIterator>
 #include <QImage>
 #include <QProcess>
+#include <QTest>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <iostream>
+
 namespace {
 
 constexpr qint64 block = 4096;
+constexpr qint64 hugeSize = 150'000'000;
 
 // A home whose ~/Library/Caches holds twelve eligible entries of distinct
-// sizes and a hidden one; the tests of the plan add one of 150,000,000
-// allocated bytes.
+// sizes and a hidden one, all last changed long ago (so that the review
+// sheet's "Modified" line reads the same in both of its images); the tests of
+// the plan add one of 150,000,000 allocated bytes.
 class ShotsFixture : public ::testing::Test
 {
 protected:
     ShotsFixture()
     {
+        const QDateTime longAgo = QDateTime::fromSecsSinceEpoch(1'500'000'000);
         for (int i = 1; i <= 12; ++i) {
-            const QString name = QStringLiteral("entry%1").arg(i, 2, 10, QLatin1Char('0'));
+            const QString name = QStringLiteral("Library/Caches/entry%1").arg(i, 2, 10, QLatin1Char('0'));
             if (i % 3 == 0)
-                home.createFile("Library/Caches/" + name + "/inner/data", i * 10 * block);
+                home.createFile(name + "/inner/data", i * 10 * block);
             else
-                home.createFile("Library/Caches/" + name, i * 10 * block);
+                home.createFile(name, i * 10 * block);
+            home.setModified(name, longAgo);
         }
         home.createFile("Library/Caches/.hidden", 200 * block);
     }
 
     // The largest entry, too large for the plan: its blocks are reserved on
-    // disk without writing them.
-    void addHugeEntry()
+    // disk without writing them. Where the file system cannot reserve them the
+    // file stays sparse (and small on disk): false, and the tests leave out
+    // what needs its size.
+    bool addHugeEntry()
     {
         const QString path = home.path("Library/Caches/huge");
         const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_WRONLY, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::posix_fallocate(fd, 0, 150'000'000), 0);
+        if (fd < 0)
+            return false;
+        const bool reserved = ::posix_fallocate(fd, 0, hugeSize) == 0;
+        if (!reserved && ::ftruncate(fd, hugeSize) != 0)
+            ADD_FAILURE() << "could not make " << path.toStdString();
         ::close(fd);
-        ASSERT_GE(FS::allocatedSize(path), 150'000'000);
+        return reserved && FS::allocatedSize(path) >= hugeSize;
     }
 
     // Every entry under the caches folder with its size and time, to prove it untouched.
@@ -74,9 +88,17 @@ protected:
     TestDir home;
 };
 
+const QStringList shotNames = {"app-smartScan.png", "app-cleanup.png", "app-largeFiles.png",
+                               "app-uninstaller.png", "app-dozozEdor.png", "app-privacy.png",
+                               "app-history.png", "app-settings.png", "review-sheet-all.png",
+                               "review-sheet.png"};
+
+const QStringList capturedModules = {"smartScan", "cleanup",  "largeFiles", "uninstaller",
+                                     "dozozEdor", "privacy", "history",    "settings"};
+
 TEST_F(ShotsFixture, TheSamplePlanHoldsTheNineLargestEligibleEntries)
 {
-    addHugeEntry();
+    const bool huge = addHugeEntry();
     home.becomeHome();
     const RemovalPlan plan = Shots::samplePlan();
 
@@ -90,6 +112,8 @@ TEST_F(ShotsFixture, TheSamplePlanHoldsTheNineLargestEligibleEntries)
         EXPECT_FALSE(item.needsAdmin);
     }
     EXPECT_EQ(names, expectedNames());
+    if (!huge)
+        std::cout << "note: the file system reserves no blocks; the 150,000,000-byte limit went untested\n";
     EXPECT_EQ(plan.title, "System Junk");
     EXPECT_EQ(plan.module, "cleanup");
     EXPECT_TRUE(plan.toTrash);
@@ -103,6 +127,72 @@ TEST(ShotsPlanTest, NoCachesFolderGivesAnEmptyPlan)
     EXPECT_TRUE(Shots::samplePlan().items.isEmpty());
 }
 
+// The state moves from module to module; only the view being captured may
+// answer by building a screen.
+TEST_F(ShotsFixture, EachCaptureBuildsItsScreenOnce)
+{
+    home.becomeHome();
+    QStringList built;
+    ModuleDispatch::setBuildObserver([&built](Module module) { built.append(module.rawValue()); });
+    bool done = false;
+
+    Shots::capture(home.path("shots"), false, 20, [&done] { done = true; });
+    const bool finished = QTest::qWaitFor([&done] { return done; }, 60'000);
+    ModuleDispatch::setBuildObserver({});
+
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(built, capturedModules);
+    for (const QString& name : shotNames)
+        EXPECT_TRUE(QFile::exists(home.path("shots/" + name))) << name.toStdString();
+}
+
+struct EnvironmentCase
+{
+    const char* platform; // nullptr: not set
+    const char* display;
+    QByteArray chosen;
+};
+
+class HeadlessPlatformTest : public ::testing::TestWithParam<EnvironmentCase>
+{
+protected:
+    ~HeadlessPlatformTest() override
+    {
+        qputenv("QT_QPA_PLATFORM", platform);
+        if (display.isNull())
+            qunsetenv("DISPLAY");
+        else
+            qputenv("DISPLAY", display);
+    }
+
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray display = qEnvironmentVariableIsSet("DISPLAY") ? qgetenv("DISPLAY") : QByteArray();
+};
+
+// The captures draw offscreen even where there is a display, unless a platform
+// was asked for.
+TEST_P(HeadlessPlatformTest, ChoosesOffscreenUnlessAPlatformWasAskedFor)
+{
+    if (GetParam().platform)
+        qputenv("QT_QPA_PLATFORM", GetParam().platform);
+    else
+        qunsetenv("QT_QPA_PLATFORM");
+    if (GetParam().display)
+        qputenv("DISPLAY", GetParam().display);
+    else
+        qunsetenv("DISPLAY");
+
+    Shots::chooseHeadlessPlatform();
+
+    EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), GetParam().chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, HeadlessPlatformTest,
+                         ::testing::Values(EnvironmentCase{nullptr, nullptr, "offscreen"},
+                                           EnvironmentCase{nullptr, ":0", "offscreen"},
+                                           EnvironmentCase{"xcb", ":0", "xcb"},
+                                           EnvironmentCase{"minimal", nullptr, "minimal"}));
+
 struct ShotsRun
 {
     int exitCode = -1;
@@ -110,42 +200,108 @@ struct ShotsRun
     QStringList errors;
 };
 
-// The built brimstack with this home, without a display and without a platform
-// chosen: the capture mode must manage by itself.
-ShotsRun runBrimstack(const TestDir& home, const QStringList& arguments)
+// The tests that run the built brimstack, without a display and without a
+// platform chosen: the capture mode must manage by itself.
+class ShotsRunTest : public ShotsFixture
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
-                             "XDG_CACHE_HOME"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert("HOME", home.path());
+protected:
+    void SetUp() override { SKIP_WITHOUT_BRIMSTACK(); }
 
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(home.path());
-    process.start(qEnvironmentVariable("BRIMSTACK_BIN"), arguments);
-    if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    const auto lines = [](const QByteArray& bytes) {
-        return QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts);
-    };
-    return {process.exitCode(), lines(process.readAllStandardOutput()), lines(process.readAllStandardError())};
+    ShotsRun run(const QStringList& arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(BlackBox::environment(home));
+        process.setWorkingDirectory(home.path());
+        process.start(BlackBox::binary(), arguments);
+        if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit)
+            return {};
+        const auto lines = [](const QByteArray& bytes) {
+            return QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts);
+        };
+        return {process.exitCode(), lines(process.readAllStandardOutput()), lines(process.readAllStandardError())};
+    }
+
+    QString dataFolder() const { return home.path(".local/share/Brimstack"); }
+};
+
+// Pixels of a review-sheet image that stand for a ticked box: the box column
+// of the list's rows, white where a box is ticked (an unticked one is only a
+// faint outline).
+constexpr int boxLeft = 14;
+constexpr int boxRight = 34;
+constexpr int rowPitch = ReviewRow::rowHeight + 1;
+
+int tickedPixels(const QImage& image, int centreY)
+{
+    int lit = 0;
+    for (int y = centreY - 8; y <= centreY + 8; ++y)
+        for (int x = boxLeft; x < boxRight; ++x)
+            lit += image.pixelColor(x, y).lightness() > 200;
+    return lit;
 }
 
-const QStringList shotNames = {"app-smartScan.png", "app-cleanup.png", "app-largeFiles.png",
-                               "app-uninstaller.png", "app-dozozEdor.png", "app-privacy.png",
-                               "app-history.png", "app-settings.png", "review-sheet-all.png",
-                               "review-sheet.png"};
+// The middle lines of the ticked boxes, top to bottom.
+QList<int> tickedBoxes(const QImage& image)
+{
+    QList<int> centres;
+    int top = -1;
+    int lastLit = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        bool lit = false;
+        for (int x = boxLeft; x < boxRight && !lit; ++x)
+            lit = image.pixelColor(x, y).lightness() > 200;
+        if (!lit)
+            continue;
+        if (top < 0 || y - lastLit > 3) {
+            if (top >= 0)
+                centres.append((top + lastLit) / 2);
+            top = y;
+        }
+        lastLit = y;
+    }
+    if (top >= 0)
+        centres.append((top + lastLit) / 2);
+    return centres;
+}
 
-TEST_F(ShotsFixture, RendersTheTenImagesAndTouchesNothing)
+// The rows of the list in the image with every item ticked: the ticked boxes
+// below the one of Select all, a row apart.
+QList<int> listRows(const QImage& allTicked)
+{
+    const QList<int> boxes = tickedBoxes(allTicked);
+    QList<int> rows;
+    for (qsizetype i = 1; i < boxes.size(); ++i) {
+        if (!rows.isEmpty() && qAbs(boxes[i] - rows.last() - rowPitch) > 1)
+            break;
+        rows.append(boxes[i]);
+    }
+    return rows;
+}
+
+// True when the band of a row at `centreY` holds nothing but the list's background.
+bool isEmptyRow(const QImage& image, int centreY)
+{
+    const QColor background = image.pixelColor(2, centreY);
+    for (int y = centreY - ReviewRow::rowHeight / 2; y < centreY + ReviewRow::rowHeight / 2; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (image.pixelColor(x, y) != background)
+                return false;
+    return true;
+}
+
+TEST_F(ShotsRunTest, RendersTheTenImagesAndTouchesNothing)
 {
     addHugeEntry();
+    const QByteArray history = R"([{"id":"6f1c2a9e-0b7d-4c55-9a41-3e2d1c0b9a87","date":700000000,)"
+                               R"("module":"Cleanup","originalPath":"/tmp/x","size":4096,"restored":false}])";
+    home.createFile(".local/share/Brimstack/history.json", history);
+    home.createFile(".config/Brimstack/Brimstack.conf", QByteArray("[General]\ntotalFreed=123456789\n"));
     const QStringList cachesBefore = cachesListing();
     const QString folder = home.path("out/new/shots");
 
-    const ShotsRun run = runBrimstack(home, {"--shots", "out/new/shots"});
+    const ShotsRun shots = run({"--shots", "out/new/shots"});
 
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(shots.exitCode, 0);
     QStringList expected;
     for (const QString& name : shotNames) {
         const QString path = folder + '/' + name;
@@ -154,49 +310,65 @@ TEST_F(ShotsFixture, RendersTheTenImagesAndTouchesNothing)
         const QImage image(path);
         EXPECT_EQ(image.size(), sheet ? QSize(900, 620) : QSize(1280, 880)) << name.toStdString();
     }
-    EXPECT_EQ(run.lines, expected);
-    // The third item is unticked in one sheet only.
-    EXPECT_NE(QImage(folder + "/review-sheet.png"), QImage(folder + "/review-sheet-all.png"));
+    EXPECT_EQ(shots.lines, expected);
+
+    // Nine rows and no tenth; the third one unticked in one image only.
+    const QImage all(folder + "/review-sheet-all.png");
+    const QImage partly(folder + "/review-sheet.png");
+    const QList<int> rows = listRows(all);
+    ASSERT_EQ(rows.size(), 9);
+    EXPECT_TRUE(isEmptyRow(all, rows.last() + rowPitch));
+    EXPECT_TRUE(isEmptyRow(partly, rows.last() + rowPitch));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        EXPECT_GT(tickedPixels(all, rows[i]), 40) << "row " << i;
+        EXPECT_EQ(tickedPixels(partly, rows[i]) > 40, i != 2) << "row " << i;
+    }
 
     EXPECT_EQ(cachesListing(), cachesBefore);
-    EXPECT_FALSE(QFile::exists(home.path(".local/share/Brimstack/history.json")));
+    EXPECT_EQ(TestDir::readAll(home.path(".local/share/Brimstack/history.json")), history);
+    EXPECT_EQ(QDir(dataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"history.json"});
+    EXPECT_EQ(TestDir::readAll(home.path(".config/Brimstack/Brimstack.conf")),
+              QByteArray("[General]\ntotalFreed=123456789\n"));
     EXPECT_FALSE(QFile::exists(home.path(".local/share/Trash")));
 }
 
-TEST_F(ShotsFixture, TheLayerRenderingPrintsItsShorterLines)
+TEST_F(ShotsRunTest, TheLayerRenderingPrintsItsShorterLines)
 {
-    const ShotsRun run = runBrimstack(home, {"--layer", "--shots", "shots"});
+    const ShotsRun shots = run({"--layer", "--shots", "shots"});
 
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(shots.exitCode, 0);
     QStringList expected;
     for (const QString& name : shotNames)
         expected.append("wrote(layer) " + home.path("shots/" + name));
-    EXPECT_EQ(run.lines, expected);
+    EXPECT_EQ(shots.lines, expected);
     EXPECT_EQ(QImage(home.path("shots/app-settings.png")).size(), QSize(1280, 880));
+    // Nothing of Brimstack's own is made: no data folder, no history, no lock.
+    EXPECT_FALSE(QFileInfo::exists(dataFolder()));
 }
 
-TEST_F(ShotsFixture, AFailedWriteIsReportedAndNotClaimed)
+TEST_F(ShotsRunTest, AFailedWriteIsReportedAndNotClaimed)
 {
     home.createFile("blocked");
 
-    const ShotsRun run = runBrimstack(home, {"--shots", "blocked/shots"});
+    const ShotsRun shots = run({"--shots", "blocked/shots"});
 
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.lines.isEmpty()) << run.lines.join('\n').toStdString();
+    EXPECT_EQ(shots.exitCode, 0);
+    EXPECT_TRUE(shots.lines.isEmpty()) << shots.lines.join('\n').toStdString();
     QStringList failures;
-    for (const QString& line : run.errors)
+    for (const QString& line : shots.errors)
         if (line.startsWith("could not write "))
             failures.append(line);
-    EXPECT_EQ(failures.size(), 10) << run.errors.join('\n').toStdString();
+    EXPECT_EQ(failures.size(), 10) << shots.errors.join('\n').toStdString();
 }
 
-TEST_F(ShotsFixture, TheFootprintReportComesFirstAndEndsTheProcess)
+TEST_F(ShotsRunTest, TheFootprintReportComesFirstAndEndsTheProcess)
 {
     home.createDir("NotAnApp");
-    const ShotsRun run = runBrimstack(home, {"--footprint", "NotAnApp", "--shots", "shots"});
+    const ShotsRun shots = run({"--footprint", "NotAnApp", "--shots", "shots"});
 
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.lines, QStringList{"Not an app or skipped: " + home.path("NotAnApp")});
+    EXPECT_EQ(shots.exitCode, 0);
+    EXPECT_EQ(shots.lines, QStringList{"Not an app or skipped: " + home.path("NotAnApp")});
     EXPECT_FALSE(QFile::exists(home.path("shots")));
 }
 

@@ -1,11 +1,16 @@
 #include "CleanupFixture.h"
 
+#include "platform/AdminRunner.h"
 #include "platform/Trash.h"
+#include "removal/OrdinaryPass.h"
 #include "removal/RemovalCenter.h"
 #include "util/FS.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
+
+#include <cerrno>
 
 namespace {
 
@@ -209,19 +214,55 @@ TEST_F(CleanupModelTest, ANewScanReplacesEverything)
     EXPECT_NE(categoryWithId("logs").items[0].id, oldId);
 }
 
+// A scan started while the review is open owns the phase: when the review answers,
+// its removed items leave the lists, and the phase goes on with the scan.
+TEST_F(CleanupModelTest, AReviewAnsweringDuringANewScanLeavesThePhaseToTheScan)
+{
+    for (const char* name : {"a.log", "b.log"})
+        home.createFile(QStringLiteral("Library/Logs/") + name, 100);
+    scanNow();
+    const QList<JunkItem> logs = categoryWithId("logs").items;
+
+    for (const bool confirmed : {true, false}) {
+        const QFuture<qint64> freed = model.clean(false);
+        QStringList phases;
+        const QMetaObject::Connection watch = QObject::connect(&model, &CleanupModel::phaseChanged, [&] {
+            const CleanupModel::Phase phase = model.phase();
+            phases.append(phase.kind == CleanupModel::Phase::scanning ? phase.title
+                                                                      : QStringLiteral("kind %1").arg(int(phase.kind)));
+            if (phase.title != QStringLiteral("Developer Caches"))
+                return;
+            RemovalOutcome outcome;
+            outcome.removed = {logs[0].url};
+            outcome.freed = 4096;
+            removal.answer(confirmed ? std::optional(outcome) : std::nullopt);
+        });
+        ASSERT_TRUE(waitFor(model.scan()));
+        QObject::disconnect(watch);
+        ASSERT_TRUE(waitFor(freed));
+
+        EXPECT_EQ(freed.result(), confirmed ? 4096 : 0);
+        EXPECT_EQ(phases, QStringList({"App Cache Files", "Log Files", "Xcode Junk", "Mail Attachments",
+                                       "Developer Caches", "Old Installers", "iPhone & iPad Backups", "Trash",
+                                       QStringLiteral("kind %1").arg(int(CleanupModel::Phase::results))}));
+        // The fake removed nothing from the disk: only the outcome took the item away.
+        EXPECT_EQ(fileNames(categoryWithId("logs").items).contains(logs[0].url.fileName()), !confirmed);
+    }
+}
+
 // With the real removal service: a folder offered by one category and its entries
 // offered by another are removed and counted once.
 class CleanupRemovalTest : public HomeTest
 {
 protected:
-    // Confirms the pending review as the sheet would, deleting for good.
-    std::optional<RemovalOutcome> cleanAndConfirm()
+    // Confirms the pending review as the sheet would (deleting for good unless told).
+    std::optional<RemovalOutcome> cleanAndConfirm(bool toTrash = false)
     {
-        const QFuture<qint64> freed = model.clean(false);
+        const QFuture<qint64> freed = model.clean(toTrash);
         EXPECT_TRUE(QTest::qWaitFor([&] { return center.pending().has_value() || freed.isFinished(); }));
         if (center.pending()) {
             RemovalPlan plan = *center.pending();
-            plan.toTrash = false;
+            plan.toTrash = toTrash;
             center.confirm(plan);
         }
         EXPECT_TRUE(waitFor(freed));
@@ -251,12 +292,15 @@ TEST_F(CleanupRemovalTest, AFolderAndItsEntriesFromAnotherCategoryAreRemovedOnce
 
     const std::optional<RemovalOutcome> outcome = cleanAndConfirm();
     ASSERT_TRUE(outcome);
-    EXPECT_EQ(outcome->removed, QSet<QUrl>({QUrl::fromLocalFile(pods)}));
+    // The entries went with their folder: they count as removed, their bytes once.
+    EXPECT_EQ(outcome->removed, QSet<QUrl>({QUrl::fromLocalFile(pods), QUrl::fromLocalFile(pods + "/Specs"),
+                                            QUrl::fromLocalFile(pods + "/Pods")}));
     EXPECT_EQ(outcome->freed, podsSize);
     EXPECT_TRUE(outcome->failed.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(pods));
     EXPECT_EQ(model.phase(), CleanupModel::Phase::doneWith(podsSize, 0));
     EXPECT_EQ(center.totalFreed(), podsSize);
+    EXPECT_EQ(model.total(), 0);
 }
 
 TEST_F(CleanupRemovalTest, DeletingFromTheTrashAlsoDropsTheInfoFile)
@@ -273,6 +317,39 @@ TEST_F(CleanupRemovalTest, DeletingFromTheTrashAlsoDropsTheInfoFile)
     EXPECT_TRUE(outcome->removed.contains(QUrl::fromLocalFile(moved.path)));
     EXPECT_FALSE(QFileInfo::exists(moved.path));
     EXPECT_FALSE(QFileInfo::exists(info));
+}
+
+// The Trash item is deleted and its info file goes; then the administrator pass
+// moves a refused item of the same name into the Trash, under the name just freed.
+// That item keeps its own info file.
+TEST_F(CleanupRemovalTest, AnItemTrashedUnderAFreedNameKeepsItsInfoFile)
+{
+    const Trash::Result old = Trash::moveToTrash(home.createFile("doc/old.txt", 100));
+    ASSERT_TRUE(old.ok());
+    const QString cached = QFileInfo(home.createFile("Library/Caches/old.txt", 100)).canonicalFilePath();
+    ASSERT_TRUE(waitFor(model.scan()));
+    ASSERT_EQ(model.makePlan(true).items.size(), 2);
+
+    OrdinaryPass::setRemoverForTesting([cached](const QString& path, bool toTrash) {
+        return path == cached ? Trash::Result{{}, EACCES} : OrdinaryPass::removeItem(path, toTrash);
+    });
+    AdminRunner::setRunner([](const QString& script) {
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+        shell.waitForFinished(-1);
+        return AdminRunner::Result{shell.exitCode(), QString::fromUtf8(shell.readAllStandardOutput()), {}, true};
+    });
+    const std::optional<RemovalOutcome> outcome = cleanAndConfirm(true);
+    OrdinaryPass::setRemoverForTesting({});
+    AdminRunner::setRunner({});
+
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->removed.size(), 2);
+    EXPECT_TRUE(outcome->failed.isEmpty());
+    ASSERT_TRUE(QFileInfo::exists(old.path)) << "the cache file should have taken the freed name";
+    QFile info(Trash::infoPathFor(old.path));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(info.readAll().contains("Path=" + QUrl::toPercentEncoding(cached, "/")));
 }
 
 } // namespace

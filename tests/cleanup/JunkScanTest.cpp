@@ -5,6 +5,13 @@
 #include "util/FS.h"
 
 #include <QDirIterator>
+#include <QFile>
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,27 +19,62 @@ using JunkScanTest = HomeTest;
 
 TEST(JunkTableTest, HoldsTheEightCategoriesInScanOrder)
 {
-    QStringList ids;
-    QStringList safe;
-    QStringList permanent;
-    for (const JunkSpec& spec : CleanupModel::specs()) {
-        ids.append(spec.id);
-        if (spec.safety == Safety::safe)
-            safe.append(spec.id);
-        if (spec.permanent)
-            permanent.append(spec.id);
+    struct Row
+    {
+        QString id, title, detail, icon;
+        Safety safety;
+        bool permanent;
+        QStringList roots;
+        std::optional<QSet<QString>> extensions;
+    };
+    const QList<Row> rows = {
+        {"caches", "App Cache Files", "Temporary data apps rebuild automatically", "internaldrive", Safety::safe,
+         false, {"~/Library/Caches"}, std::nullopt},
+        {"logs", "Log Files", "Old diagnostic and crash logs", "doc.text", Safety::safe, false,
+         {"~/Library/Logs"}, std::nullopt},
+        {"xcode", "Xcode Junk", "Derived data, device support files and simulator caches", "hammer", Safety::safe,
+         false,
+         {"~/Library/Developer/Xcode/DerivedData", "~/Library/Developer/Xcode/iOS DeviceSupport",
+          "~/Library/Developer/Xcode/watchOS DeviceSupport", "~/Library/Developer/CoreSimulator/Caches"},
+         std::nullopt},
+        {"mail", "Mail Attachments", "Local copies of attachments you opened in Mail", "paperclip", Safety::safe,
+         false, {"~/Library/Containers/com.apple.mail/Data/Library/Mail Downloads"}, std::nullopt},
+        {"dev", "Developer Caches", "npm, Gradle, CocoaPods and other package caches", "shippingbox",
+         Safety::review, false,
+         {"~/.npm/_cacache", "~/.gradle/caches", "~/Library/Caches/CocoaPods", "~/.cache"}, std::nullopt},
+        {"installers", "Old Installers", "Disk images and packages in your Downloads folder", "opticaldiscdrive",
+         Safety::review, false, {"~/Downloads"}, QSet<QString>({"dmg", "pkg", "mpkg", "xip", "iso"})},
+        {"backups", "iPhone & iPad Backups", "Local device backups — check before removing", "iphone",
+         Safety::review, false, {"~/Library/Application Support/MobileSync/Backup"}, std::nullopt},
+        {"trash", "Trash", "Items already in your Trash", "trash", Safety::safe, true, {"~/.Trash"},
+         std::nullopt},
+    };
+
+    const QList<JunkSpec>& specs = CleanupModel::specs();
+    ASSERT_EQ(specs.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const JunkSpec& spec = specs[i];
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.id.toStdString());
+        EXPECT_EQ(spec.id, row.id);
+        EXPECT_EQ(spec.title, row.title);
+        EXPECT_EQ(spec.detail, row.detail);
+        EXPECT_EQ(spec.icon, row.icon);
+        EXPECT_EQ(spec.safety, row.safety);
+        EXPECT_EQ(spec.permanent, row.permanent);
+        EXPECT_EQ(spec.roots, row.roots);
+        EXPECT_EQ(spec.extensions, row.extensions);
+        EXPECT_EQ(spec.skip, row.id == "caches" ? CleanupModel::cacheSkip() : QSet<QString>());
     }
-    EXPECT_EQ(ids, QStringList({"caches", "logs", "xcode", "mail", "dev", "installers", "backups", "trash"}));
-    EXPECT_EQ(safe, QStringList({"caches", "logs", "xcode", "mail", "trash"}));
-    EXPECT_EQ(permanent, QStringList({"trash"}));
-    EXPECT_EQ(specWithId("dev").roots, QStringList({"~/.npm/_cacache", "~/.gradle/caches",
-                                                    "~/Library/Caches/CocoaPods", "~/.cache"}));
-    EXPECT_EQ(specWithId("installers").extensions, QSet<QString>({"dmg", "pkg", "mpkg", "xip", "iso"}));
-    EXPECT_EQ(specWithId("caches").skip, CleanupModel::cacheSkip());
-    EXPECT_TRUE(specWithId("logs").skip.isEmpty());
-    EXPECT_FALSE(specWithId("logs").extensions);
-    EXPECT_EQ(CleanupModel::cacheSkip().size(), 12);
-    EXPECT_TRUE(CleanupModel::cacheSkip().contains(UninstallerModel::ownBundleID()));
+}
+
+TEST(JunkTableTest, CacheSkipHoldsTheTwelveNamesAndOurOwnIdentifier)
+{
+    EXPECT_EQ(CleanupModel::cacheSkip(),
+              QSet<QString>({"com.apple.nsurlsessiond", "CloudKit", "com.apple.bird", "com.apple.Safari.SafeBrowsing",
+                             "com.apple.HomeKit", "FamilyCircle", "com.apple.containermanagerd",
+                             "com.apple.ap.adprivacyd", "com.apple.homed", "com.apple.akd",
+                             "com.apple.amsengagementd", UninstallerModel::ownBundleID()}));
 }
 
 TEST_F(JunkScanTest, OffersTopLevelEntriesWithTheirAllocatedSizeLargestFirst)
@@ -85,6 +127,31 @@ TEST_F(JunkScanTest, CacheSkipNamesMatchExactly)
 
     EXPECT_EQ(fileNames(CleanupModel::scan(specWithId("caches")).items), QStringList({"cloudkit"}));
     EXPECT_EQ(fileNames(CleanupModel::scan(specWithId("logs")).items), QStringList({"CloudKit"}));
+}
+
+// "bad\xff" is no valid UTF-8 and reads back as "bad" and U+FFFD, which is also
+// how the file "bad\xEF\xBF\xBD" reads: only the latter may be offered, measured
+// and removed by that text.
+TEST_F(JunkScanTest, NamesThatDoNotSurviveDecodingAreNotOffered)
+{
+    const QByteArray logs = QFile::encodeName(home.createDir("Library/Logs"));
+    const auto writeRaw = [](const QByteArray& path, qint64 bytes) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        const QByteArray content(bytes, 'x');
+        EXPECT_EQ(::write(fd, content.constData(), size_t(content.size())), content.size());
+        ::close(fd);
+    };
+    const QByteArray unfaithful = logs + "/bad\xff";
+    // The temporary folder cannot remove a name that it cannot decode itself.
+    const auto cleanUp = qScopeGuard([&] { ::unlink(unfaithful.constData()); });
+    writeRaw(unfaithful, 200000);
+    writeRaw(logs + "/bad\xEF\xBF\xBD", 100);
+
+    const JunkCategory category = CleanupModel::scan(specWithId("logs"));
+    ASSERT_EQ(category.items.size(), 1);
+    EXPECT_EQ(QFile::encodeName(category.items[0].url.toLocalFile()), logs + "/bad\xEF\xBF\xBD");
+    EXPECT_EQ(category.items[0].size, TestDir::blocksOf(QFile::decodeName(logs + "/bad\xEF\xBF\xBD")));
 }
 
 TEST_F(JunkScanTest, DropsEmptyEntriesAndLinks)

@@ -9,10 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/falloc.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -31,36 +35,61 @@ void PrintTo(const ProgressCall& call, std::ostream* os)
     *os << "(" << call.count << ", \"" << call.path.toStdString() << "\")";
 }
 
+// Reserves `allocated` bytes of blocks for a new file without writing them,
+// `length` bytes long (by default as long as it is allocated); 0 or the errno.
+int reserveFile(const QByteArray& path, qint64 allocated, qint64 length = -1)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno;
+    const int mode = length >= 0 && length < allocated ? FALLOC_FL_KEEP_SIZE : 0;
+    int error = ::fallocate(fd, mode, 0, allocated) == 0 ? 0 : errno;
+    if (error == 0 && length > allocated && ::ftruncate(fd, length) != 0)
+        error = errno;
+    ::close(fd);
+    return error;
+}
+
+bool fileSystemCannotHold(int error)
+{
+    return error == EOPNOTSUPP || error == ENOSPC;
+}
+
+// One file holding at least the threshold's bytes, reserved once for all tests.
+// Every big file of a fixture is a hard link to it: each link reports all of its
+// blocks, and the finder counts every link it meets, so the disk holds it once.
+struct SharedBigFile
+{
+    TestDir dir;
+    QString path;
+    QString problem; // why no big file can be made here (the tests are skipped)
+    int error = 0;   // any other failure to make it (the tests fail)
+
+    SharedBigFile()
+    {
+        path = dir.path("big");
+        // Short but allocated where the file system keeps blocks past the end.
+        error = reserveFile(QFile::encodeName(path), LargeFilesModel::threshold, 10);
+        if (error == EOPNOTSUPP)
+            error = reserveFile(QFile::encodeName(path), LargeFilesModel::threshold);
+        if (fileSystemCannotHold(error))
+            problem = QStringLiteral("fallocate: ") + QString::fromLocal8Bit(std::strerror(error));
+        else if (error == 0 && TestDir::blocksOf(path) < LargeFilesModel::threshold)
+            problem = QStringLiteral("the file system does not keep reserved blocks");
+        if (!problem.isEmpty())
+            error = 0;
+    }
+
+    static SharedBigFile& instance()
+    {
+        static SharedBigFile file;
+        return file;
+    }
+};
+
 class FinderTest : public ::testing::Test
 {
 protected:
-    // A file whose blocks are reserved without writing them: `allocated` bytes on
-    // disk (rounded up to whole blocks by the file system) and `length` bytes long.
-    static QString reserveFile(const QString& path, qint64 allocated, qint64 length = -1)
-    {
-        QDir().mkpath(QFileInfo(path).path());
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        EXPECT_GE(fd, 0) << path.toStdString();
-        const int mode = length >= 0 && length < allocated ? FALLOC_FL_KEEP_SIZE : 0;
-        EXPECT_EQ(::fallocate(fd, mode, 0, allocated), 0) << "fallocate " << path.toStdString();
-        if (length > allocated) {
-            EXPECT_EQ(::ftruncate(fd, length), 0);
-        }
-        ::close(fd);
-        return path;
-    }
-
-    QString reserve(const QString& relative, qint64 allocated, qint64 length = -1)
-    {
-        return reserveFile(tree.path(relative), allocated, length);
-    }
-
-    static qint64 allocatedOnDisk(const QString& path)
-    {
-        struct stat st;
-        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_blocks) * 512 : -1;
-    }
-
     QList<LargeFile> find(bool skipContainers = false, const QString& root = {})
     {
         calls.clear();
@@ -81,21 +110,69 @@ protected:
     QList<ProgressCall> calls;
 };
 
-TEST_F(FinderTest, ReportsFilesByAllocatedBytesFromTheThresholdUp)
+// Tests that need files of the threshold's size: skipped where the file system
+// cannot reserve blocks.
+class BigFinderTest : public FinderTest
 {
-    // Blocks are 4,096 bytes here, so 49,999,999 and 50,000,000 cannot be allocated
-    // exactly: the nearest sizes below and at or above the threshold stand in.
-    const QString below = reserve("below", 49'999'872);
-    const QString atOrAbove = reserve("at", 50'000'000);
-    const QString sparse = reserve("sparse", 4096, 2'000 * MB);   // long but hardly allocated
-    const QString reserved = reserve("reserved", 60 * MB, 10);     // short but allocated
-    ASSERT_LT(allocatedOnDisk(below), LargeFilesModel::threshold);
-    ASSERT_GE(allocatedOnDisk(atOrAbove), LargeFilesModel::threshold);
+protected:
+    void SetUp() override
+    {
+        const SharedBigFile& big = SharedBigFile::instance();
+        if (!big.problem.isEmpty())
+            GTEST_SKIP() << big.problem.toStdString();
+        ASSERT_EQ(big.error, 0) << std::strerror(big.error);
+    }
+
+    static qint64 bigSize() { return TestDir::blocksOf(SharedBigFile::instance().path); }
+
+    // A big file at `path`, raw bytes so that any name can be made; its folder must exist.
+    static void linkBigAt(const QByteArray& path)
+    {
+        const int linked = ::link(QFile::encodeName(SharedBigFile::instance().path).constData(), path.constData());
+        ASSERT_EQ(linked, 0) << path.toStdString() << ": " << std::strerror(errno);
+    }
+
+    static QString linkBig(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        linkBigAt(QFile::encodeName(path));
+        return path;
+    }
+
+    QString big(const QString& relative) { return linkBig(tree.path(relative)); }
+};
+
+TEST_F(BigFinderTest, ReportsFilesByAllocatedBytesFromTheThresholdUp)
+{
+    // Allocated bytes are whole 512-byte units, so 49,999,999 and 50,000,000 cannot
+    // be allocated exactly: the largest whole number of the file system's blocks
+    // below the threshold, and the smallest at or above it, stand in.
+    struct statvfs volume;
+    ASSERT_EQ(::statvfs(QFile::encodeName(tree.path()).constData(), &volume), 0);
+    const qint64 block = qint64(volume.f_frsize);
+    const QString below = tree.path("below");
+    const int error = reserveFile(QFile::encodeName(below), (LargeFilesModel::threshold - 1) / block * block);
+    if (fileSystemCannotHold(error))
+        GTEST_SKIP() << std::strerror(error);
+    ASSERT_EQ(error, 0) << std::strerror(error);
+    const QString at = big("at");
+    const QString sparse = tree.path("sparse"); // long but hardly allocated
+    ASSERT_EQ(reserveFile(QFile::encodeName(sparse), 4096, 2'000 * MB), 0);
+
+    // What the file system really allocated decides (some count their own
+    // bookkeeping blocks too).
+    QStringList expected;
+    for (const QString& path : {at, below, sparse}) {
+        if (TestDir::blocksOf(path) >= LargeFilesModel::threshold)
+            expected.append(QFileInfo(path).fileName());
+    }
+    ASSERT_TRUE(expected.contains("at"));
+    ASSERT_FALSE(expected.contains("sparse"));
 
     const QList<LargeFile> found = find();
-    EXPECT_EQ(foundPaths(found), QStringList({"at", "reserved"}));
+    EXPECT_EQ(foundPaths(found), expected);
     for (const LargeFile& file : found) {
-        EXPECT_EQ(file.size, allocatedOnDisk(file.url.toLocalFile()));
+        EXPECT_EQ(file.size, TestDir::blocksOf(file.url.toLocalFile()));
         EXPECT_FALSE(file.selected);
         EXPECT_FALSE(file.id.isNull());
         ASSERT_TRUE(file.modified);
@@ -103,56 +180,89 @@ TEST_F(FinderTest, ReportsFilesByAllocatedBytesFromTheThresholdUp)
     }
 }
 
-TEST_F(FinderTest, SkipsTrashCloudAndWithoutFullDiskAccessContainerFolders)
+TEST_F(BigFinderTest, SkipsTrashCloudAndWithoutFullDiskAccessContainerFolders)
 {
     for (const char* folder : {".Trash", "CloudStorage", "Containers", "a/b/Group Containers", "containers",
                                ".hidden"})
-        reserve(QStringLiteral("%1/big").arg(folder), 50 * MB);
-    reserve("Library/Containers", 50 * MB); // a file of that name is not skipped
+        big(QStringLiteral("%1/big").arg(folder));
+    big("Library/Containers"); // a file of that name is not skipped
 
     EXPECT_EQ(foundPaths(find(true)), QStringList({".hidden/big", "Library/Containers", "containers/big"}));
     EXPECT_EQ(foundPaths(find(false)), QStringList({".hidden/big", "Containers/big", "Library/Containers",
                                                     "a/b/Group Containers/big", "containers/big"}));
 }
 
-TEST_F(FinderTest, SkipsTheHomeTrash)
+TEST_F(BigFinderTest, SkipsTheHomeTrash)
 {
     TestDir home;
     home.becomeHome();
-    reserveFile(Trash::filesFolder() + "/big", 50 * MB);
-    reserveFile(home.path("kept"), 50 * MB);
+    linkBig(Trash::filesFolder() + "/big");
+    linkBig(home.path("kept"));
 
     const QList<LargeFile> found = find(false, home.path());
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].url.fileName(), QStringLiteral("kept"));
 }
 
-TEST_F(FinderTest, MeasuresPackageTypesWholeAndNeverEntersOtherPackages)
+TEST_F(BigFinderTest, MeasuresPackageTypesWholeAndNeverEntersOtherPackages)
 {
-    reserve("Photos.photoslibrary/originals/a", 30 * MB);
-    reserve("Photos.photoslibrary/originals/b", 30 * MB);
-    reserve("VM.sparsebundle/bands/0", 60 * MB);
-    reserve("Small.sparsebundle/bands/0", 10 * MB);
-    reserve("Big.app/Contents/Resources/payload", 60 * MB);
-    reserve("Songs.musiclibrary/db", 60 * MB);
+    big("Photos.photoslibrary/originals/a");
+    big("Photos.photoslibrary/originals/b");
+    big("VM.sparsebundle/bands/0");
+    tree.createFile("Small.sparsebundle/bands/0", 100);
+    big("Big.app/Contents/Resources/payload");
+    big("Songs.musiclibrary/db");
 
     const QList<LargeFile> found = find();
     EXPECT_EQ(foundPaths(found), QStringList({"Photos.photoslibrary", "VM.sparsebundle"}));
-    for (const LargeFile& file : found)
-        EXPECT_EQ(file.size, FS::allocatedSize(file.url.toLocalFile()));
+    for (const LargeFile& file : found) {
+        const qint64 expected = file.url.fileName() == QStringLiteral("VM.sparsebundle") ? bigSize() : 2 * bigSize();
+        EXPECT_EQ(file.size, expected) << file.url.fileName().toStdString();
+    }
     // The root's five entries are counted; nothing inside a package is.
     EXPECT_EQ(calls, QList<ProgressCall>({{5, {}}}));
 }
 
-TEST_F(FinderTest, NeverFollowsLinks)
+TEST_F(BigFinderTest, NeverFollowsLinks)
 {
     TestDir outside;
-    const QString big = reserveFile(outside.path("big"), 60 * MB);
-    tree.createSymlink(big, "link-to-file");
+    const QString target = linkBig(outside.path("big"));
+    tree.createSymlink(target, "link-to-file");
     tree.createSymlink(outside.path(), "link-to-folder");
 
     EXPECT_TRUE(find().isEmpty());
     EXPECT_EQ(calls, QList<ProgressCall>({{2, {}}}));
+}
+
+// "bad\xff" is no valid UTF-8 and reads back as "bad" and U+FFFD, which is also
+// how the file "bad\xEF\xBF\xBD" reads: only the latter may be named by its text.
+TEST_F(BigFinderTest, NamesThatDoNotSurviveDecodingAreNeitherReportedNorEntered)
+{
+    const QByteArray root = QFile::encodeName(tree.path());
+    const QList<QByteArray> folders = {root + "/dir\xff", root + "/dir\xEF\xBF\xBD"};
+    const QList<QByteArray> files = {root + "/bad\xff", root + "/bad\xEF\xBF\xBD", folders[0] + "/big",
+                                     folders[1] + "/big"};
+    // The temporary folder cannot remove names that it cannot decode itself.
+    const auto cleanUp = qScopeGuard([&] {
+        for (const QByteArray& file : files)
+            ::unlink(file.constData());
+        for (const QByteArray& folder : folders)
+            ::rmdir(folder.constData());
+    });
+    for (const QByteArray& folder : folders)
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0) << std::strerror(errno);
+    for (const QByteArray& file : files)
+        linkBigAt(file);
+
+    const QList<LargeFile> found = find();
+    const QString replacement(QChar(0xFFFD));
+    EXPECT_EQ(foundPaths(found), QStringList({"bad" + replacement, "dir" + replacement + "/big"}));
+    QList<QByteArray> reached;
+    for (const LargeFile& file : found)
+        reached.append(QFile::encodeName(file.url.toLocalFile()));
+    EXPECT_TRUE(reached.contains(root + "/bad\xEF\xBF\xBD"));
+    // Four names at the root and one inside the folder that was entered.
+    EXPECT_EQ(calls, QList<ProgressCall>({{5, {}}}));
 }
 
 TEST_F(FinderTest, ReportsProgressEveryThreeThousandEntriesAndOnceAtTheEnd)

@@ -2,7 +2,6 @@
 #include "ScreenShots.h"
 
 #include "app/AppState.h"
-#include "cleanup/FilterMenu.h"
 #include "cleanup/LargeFileList.h"
 #include "cleanup/LargeFileRow.h"
 #include "cleanup/LargeFilesModel.h"
@@ -10,6 +9,7 @@
 #include "removal/Exclusions.h"
 #include "ui/BottomBar.h"
 #include "ui/CheckBox.h"
+#include "ui/FilterMenu.h"
 #include "ui/GlassButton.h"
 #include "ui/IntroView.h"
 #include "ui/ModuleHeader.h"
@@ -103,19 +103,34 @@ TEST_F(LargeFilesViewTest, TheIntroductionNamesTheFolderAndChangeDoesNotScan)
 
 TEST_F(LargeFilesViewTest, TheProgressScreenCountsFilesChecked)
 {
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     for (int i = 0; i < 3100; ++i)
-        empty.createFile(QStringLiteral("f%1").arg(i));
-    model.setRoot(empty.path());
-    QStringList shown; // title and detail of the progress screen as the scan starts
+        home.createFile(QStringLiteral("scan/f%1").arg(i));
+    model.setRoot(home.path("scan"));
+    QStringList atStart; // title and detail of the progress screen as the scan starts
+    QString atReport;    // its detail once the report at 3,000 entries is shown
     QObject::connect(&model, &LargeFilesModel::scanningChanged, [&] {
         auto* scanning = qobject_cast<ScanningView*>(view->stage());
         if (!model.scanning() || !scanning)
             return;
-        shown = QStringList({scanning->title(), scanning->detail()});
+        atStart = QStringList({scanning->title(), scanning->detail()});
         ScreenShots::render(*view, Module::largeFiles, "large-scanning", {1000, 720}, false);
     });
+    QObject::connect(&model, &LargeFilesModel::currentPathChanged, [&] {
+        auto* scanning = qobject_cast<ScanningView*>(view->stage());
+        if (scanning && model.scannedCount() == 3000)
+            atReport = scanning->detail();
+    });
     ASSERT_TRUE(waitFor(model.scan()));
-    EXPECT_EQ(shown, QStringList({"Finding large files…", "0 files checked  "}));
+    QLocale::setDefault(locale);
+
+    EXPECT_EQ(atStart, QStringList({"Finding large files…", "0 files checked  "}));
+    const QString prefix = QStringLiteral("3,000 files checked  ");
+    ASSERT_TRUE(atReport.startsWith(prefix)) << atReport.toStdString();
+    const QString path = atReport.mid(prefix.size()); // the entry reached, home written "~"
+    EXPECT_TRUE(path.startsWith(QStringLiteral("~/scan/f"))) << path.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(home.path(path.mid(2)))) << path.toStdString();
     EXPECT_TRUE(results());
 }
 

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QWidget>
 
-// Screens drawn offscreen on their module's backdrop colours and saved under
-// /tmp/cleanup-shots/ for a look.
+// Screens drawn offscreen on their module's backdrop colours; saved for a look
+// only when BRIMSTACK_SHOTS_DIR names a folder.
 namespace ScreenShots {
 
 // `settle` lets the event loop run first; without it only layouts are brought up
@@ -39,9 +39,9 @@ inline QImage render(QWidget& screen, Module module, const QString& name, QSize 
         painter.fillRect(image.rect(), gradient);
     }
     screen.render(&image, {}, {}, QWidget::DrawChildren);
-    const QString folder = QStringLiteral("/tmp/cleanup-shots");
-    QDir().mkpath(folder);
-    image.save(folder + u'/' + name + QStringLiteral(".png"));
+    const QString folder = qEnvironmentVariable("BRIMSTACK_SHOTS_DIR");
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        image.save(folder + u'/' + name + QStringLiteral(".png"));
     return image;
 }
 

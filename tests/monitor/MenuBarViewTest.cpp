@@ -2,9 +2,9 @@
 
 #include "monitor/Meter.h"
 #include "monitor/MonitorText.h"
-#include "monitor/Sparkline.h"
 #include "monitor/SystemMonitor.h"
 #include "support/TestDir.h"
+#include "ui/Sparkline.h"
 #include "ui/TextLabel.h"
 #include "util/Text.h"
 

@@ -8,6 +8,9 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const AdminScript::Context kContext{1700000000, 501, 20};
@@ -38,22 +41,31 @@ TEST_F(AdminPassTest, ScriptHasThePreludeThenOneMarkedLinePerItem)
     forGood.permanentOnly = true;
 
     const AdminScript script =
-        AdminScript::build({planItem(odd), forGood}, {"launchctl bootout x", "true"}, true, kContext);
+        AdminScript::build({planItem(odd), forGood}, {"launchctl bootout x", "echo 'a b'"}, true, kContext);
     const QStringList lines = script.text.split(u'\n');
-    const QString quotedOdd = tree.path("Don'\\''t touch");
+    const QString files = Trash::filesFolder();
+    const auto enter = [](const QString& folder) {
+        return QStringLiteral("cd -P -- '%1' && [ \"$(pwd -P)\" = '%1' ]").arg(folder);
+    };
+    const QString name = QStringLiteral("'./Don'\\''t touch'");
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines[0], "launchctl bootout x");
-    EXPECT_EQ(lines[1], "true");
-    EXPECT_EQ(lines[2], QStringLiteral("( [ ! -e '%2' ] && [ ! -L '%2' ] && /bin/mv -n -T -- '%1' '%2'"
-                                       " && [ ! -e '%1' ] && [ ! -L '%1' ] && /bin/chown -R -P 501:20 -- '%2' )"
-                                       " && echo OK:0 || echo FAIL:0")
-                            .arg(quotedOdd, trashed("Don'\\''t touch")));
-    EXPECT_EQ(lines[3], "/bin/rm -rf -- '" + plain + "' && echo OK:1 || echo FAIL:1");
+    EXPECT_EQ(lines[0], "/bin/sh -c 'launchctl bootout x' </dev/null >&2");
+    EXPECT_EQ(lines[1], "/bin/sh -c 'echo '\\''a b'\\''' </dev/null >&2");
+    EXPECT_EQ(lines[2], "( " + enter(files) + " && [ ! -e " + name + " ] && [ ! -L " + name + " ] && "
+                            + enter(tree.path()) + " && /bin/mv -n -T -- " + name + " '" + files
+                            + "/Don'\\''t touch' && [ ! -e " + name + " ] && [ ! -L " + name
+                            + " ] && echo MOVED:0 && " + enter(files) + " && /usr/bin/find -P " + name
+                            + " \\( -type d -o -links 1 \\) -exec /bin/chown -h 501:20 -- {} + )"
+                              " && echo OK:0 || echo FAIL:0");
+    EXPECT_EQ(lines[3], "( " + enter(tree.path())
+                            + " && { [ -e './plain.txt' ] || [ -L './plain.txt' ]; }"
+                              " && /bin/rm -rf --one-file-system -- './plain.txt'"
+                              " && [ ! -e './plain.txt' ] && [ ! -L './plain.txt' ] ) && echo OK:1 || echo FAIL:1");
     EXPECT_FALSE(script.text.endsWith(u'\n'));
     EXPECT_TRUE(existsOnDisk(info("Don't touch"))); // the name is reserved before the run
 
     const AdminScript deleting = AdminScript::build({planItem(odd)}, {}, false, kContext);
-    EXPECT_EQ(deleting.text, "/bin/rm -rf -- '" + quotedOdd + "' && echo OK:0 || echo FAIL:0");
+    EXPECT_TRUE(deleting.text.contains("/bin/rm -rf --one-file-system -- " + name));
     EXPECT_FALSE(deleting.itemLines[0].destination.isValid());
 }
 
@@ -80,7 +92,7 @@ TEST_F(AdminPassTest, TakenTrashNamesGetTheTimeAndIndex)
 TEST_F(AdminPassTest, OddPathsReachTheToolsUnchanged)
 {
     const QStringList names{"it's here", "two  spaces", "$(touch PWNED)", "back\\slash\\", "say \"hi\"",
-                            "new\nline", "`touch PWNED2`", "-rf"};
+                            "new\nline", "`touch PWNED2`", "-rf", "%1 %2", "ends in a line break\n"};
     QList<PlanItem> items;
     for (const QString& name : names) {
         items.append(planItem(tree.createFile("odd dir/" + name + "/f.txt", 3) .chopped(6), 3));
@@ -129,22 +141,31 @@ TEST_F(AdminPassTest, CancelledPromptFailsEveryItem)
 TEST_F(AdminPassTest, ItemsWithoutTheirOkLineFail)
 {
     const QList<PlanItem> items{planItem(tree.createFile("a.txt"), 4), planItem(tree.createFile("b.txt"), 6)};
+    const QString notRemoved = QStringLiteral("1 item(s) could not be removed even with admin rights.");
     struct Case
     {
         QString output;
         int status;
+        QString stdErr;
         QSet<QUrl> removed;
         std::optional<QString> message;
     };
     const Case cases[] = {
-        {"OK:0\nFAIL:1\n", 0, {items[0].url}, "1 item(s) could not be removed even with admin rights."},
-        {"OK:0\rOK:1\r", 0, {items[0].url, items[1].url}, std::nullopt},
-        {"noise\r\nOK:1", 0, {items[1].url}, "1 item(s) could not be removed even with admin rights."},
-        {"OK:7\nOK: 0\nxOK:1\n", 0, {}, "2 item(s) could not be removed even with admin rights."},
-        {"OK:0\n", 127, {}, "pkexec: not authorised"},
+        {"OK:0\nFAIL:1\n", 0, {}, {items[0].url}, notRemoved},
+        {"OK:0\rOK:1\r", 0, {}, {items[0].url, items[1].url}, std::nullopt},
+        {"noise\r\nOK:1", 0, {}, {items[1].url}, notRemoved},
+        {"OK:7\nOK: 0\nxOK:1\nMOVED: 0\n", 0, {}, {}, "2 item(s) could not be removed even with admin rights."},
+        // The script stopped part-way: what it reported before still counts.
+        {"OK:0\n", 2, "sh: 3: Killed\nmore\n", {items[0].url}, "sh: 3: Killed"},
+        {"", 127, "pkexec: not authorised\n", {}, "pkexec: not authorised"},
+        // Moved, but the change of owner failed: gone from its place all the same.
+        {"MOVED:0\nFAIL:0\nMOVED:1\nOK:1\n", 0, {}, {items[0].url, items[1].url},
+         "1 item(s) went to the Trash but could not be given back to you."},
+        {"MOVED:0\nFAIL:0\nFAIL:1\n", 0, {}, {items[0].url},
+         notRemoved + " 1 item(s) went to the Trash but could not be given back to you."},
     };
     for (const Case& c : cases) {
-        admin.reply(c.output, c.status, "pkexec: not authorised\nmore\n");
+        admin.reply(c.output, c.status, c.stdErr);
         const AdminPass::Result result = runThroughShell(AdminScript::build(items, {}, true, kContext));
         EXPECT_EQ(result.removed, c.removed) << c.output.toStdString();
         EXPECT_EQ(result.message, c.message) << c.output.toStdString();
@@ -161,7 +182,8 @@ TEST_F(AdminPassTest, OutputLinesSplitOnEveryLineBreak)
 {
     EXPECT_EQ(AdminPass::okIndices(QString("OK:1\u2028OK:2\u2029OK:3\x0bOK:4\x0cOK:5\u0085OK:6")),
               (QSet<int>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(AdminPass::okIndices("FAIL:0\nOK:12\n\nOK:x\nOK:1 \n OK:2"), (QSet<int>{12}));
+    EXPECT_EQ(AdminPass::okIndices("FAIL:0\nOK:12\n\nOK:x\nOK:1 \n OK:2\nMOVED:3"), (QSet<int>{12}));
+    EXPECT_EQ(AdminPass::movedIndices("MOVED:3\rOK:4\nMOVED:x\nxMOVED:5"), (QSet<int>{3}));
 }
 
 TEST_F(AdminPassTest, AMoveNeverReplacesWhatTookTheDestination)
@@ -180,12 +202,17 @@ TEST_F(AdminPassTest, AMoveNeverReplacesWhatTookTheDestination)
     EXPECT_EQ(other.readAll(), "other");
 }
 
-TEST_F(AdminPassTest, AnItemThatMovedButFailedLaterKeepsItsInfoFile)
+TEST_F(AdminPassTest, AMovedItemWhoseOwnerCouldNotBeChangedCountsAsRemoved)
 {
     const QString source = tree.createFile("report.txt", 3);
     const AdminScript::Context badOwner{1700000000, 4294967295u, 0}; // chown refuses this uid
-    const AdminPass::Result result = runThroughShell(AdminScript::build({planItem(source)}, {}, true, badOwner));
-    EXPECT_EQ(result.failed.size(), 1);
+    const AdminPass::Result result = runThroughShell(AdminScript::build({planItem(source, 3)}, {}, true, badOwner));
+    EXPECT_TRUE(result.failed.isEmpty());
+    EXPECT_EQ(result.removed, QSet<QUrl>{planItem(source).url});
+    EXPECT_EQ(result.freed, 3);
+    ASSERT_EQ(result.entries.size(), 1);
+    EXPECT_EQ(result.entries[0].trashedPath, trashed("report.txt"));
+    EXPECT_EQ(result.message, "1 item(s) went to the Trash but could not be given back to you.");
     EXPECT_FALSE(existsOnDisk(source));
     EXPECT_TRUE(existsOnDisk(trashed("report.txt")));
     EXPECT_TRUE(existsOnDisk(info("report.txt")));
@@ -204,13 +231,152 @@ TEST_F(AdminPassTest, TheScriptActsOnlyOnCheckedPaths)
     const AdminScript script = AdminScript::build(items, {}, false, kContext);
     EXPECT_FALSE(script.itemLines[0].inScript);
     EXPECT_FALSE(script.itemLines[1].inScript);
-    EXPECT_EQ(script.text, "/bin/rm -rf -- '" + tree.path("real/file.txt") + "' && echo OK:2 || echo FAIL:2");
+    EXPECT_EQ(script.text.count(u'\n'), 0);
+    EXPECT_TRUE(script.text.startsWith("( cd -P -- '" + tree.path("real") + "' && "));
+    EXPECT_TRUE(script.text.contains("/bin/rm -rf --one-file-system -- './file.txt'"));
+    EXPECT_TRUE(script.text.endsWith("&& echo OK:2 || echo FAIL:2"));
 
     const AdminPass::Result result = runThroughShell(script);
     EXPECT_EQ(result.failed, (QList<QUrl>{items[0].url, items[1].url}));
     EXPECT_EQ(result.removed, QSet<QUrl>{items[2].url});
     EXPECT_TRUE(existsOnDisk(tree.path("keep/precious.txt")));
     EXPECT_EQ(result.entries[0].originalPath, tree.path("toReal/file.txt"));
+}
+
+// ~/.cache linked into a protected folder (here the application's own, under the
+// temporary tree): the item behind the link never reaches the script.
+TEST_F(AdminPassTest, AProtectedFolderReachedThroughAHomeLinkIsNeverInTheScript)
+{
+    const QString app = tree.createFile("app/bin/tool", 3);
+    const ProtectedAsOwnBundle protectedApp(tree.path("app"));
+    home.createSymlink(tree.path("app"), ".cache");
+    for (const bool toTrash : {true, false}) {
+        const AdminScript script = AdminScript::build({planItem(home.path(".cache/bin"))}, {}, toTrash, kContext);
+        EXPECT_FALSE(script.itemLines[0].inScript);
+        EXPECT_TRUE(script.text.isEmpty());
+        EXPECT_EQ(AdminPass::read(script, std::nullopt, "Cleanup").failed.size(), 1);
+    }
+    EXPECT_TRUE(existsOnDisk(app));
+}
+
+// A hard link inside a moved folder shares its file with a place outside the Trash:
+// handing it to the user would hand over that file too.
+TEST_F(AdminPassTest, HardLinksInsideAMovedFolderKeepTheirOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "changing owners needs root";
+    const QString live = tree.createFile("etc/live.conf", 3);
+    tree.createFile("box/own.txt", 3);
+    const QByteArray link = QFile::encodeName(tree.path("box/link.conf"));
+    ASSERT_EQ(::link(QFile::encodeName(live).constData(), link.constData()), 0);
+    const AdminScript::Context context{1700000000, 4242, 4343};
+
+    const AdminPass::Result result =
+        runThroughShell(AdminScript::build({planItem(tree.path("box"))}, {}, true, context));
+    ASSERT_EQ(result.removed.size(), 1) << admin.scripts().join("\n").toStdString();
+    EXPECT_EQ(result.message, std::nullopt);
+    const auto ownerOf = [](const QString& path) {
+        struct stat st;
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? std::pair{st.st_uid, st.st_gid}
+                                                                      : std::pair{uid_t(-1), gid_t(-1)};
+    };
+    EXPECT_EQ(ownerOf(trashed("box")), std::pair(uid_t(4242), gid_t(4343)));
+    EXPECT_EQ(ownerOf(trashed("box/own.txt")), std::pair(uid_t(4242), gid_t(4343)));
+    EXPECT_EQ(ownerOf(trashed("box/link.conf")), std::pair(uid_t(0), gid_t(0)));
+    EXPECT_EQ(ownerOf(live), std::pair(uid_t(0), gid_t(0)));
+}
+
+// The password prompt stands between the checks and the script: a folder swapped
+// for a link meanwhile makes the line fail instead of acting where the link leads.
+TEST_F(AdminPassTest, AFolderSwappedForALinkDuringThePromptMakesTheLineFail)
+{
+    const auto swapForLink = [](const QString& folder, const QString& target) {
+        return [folder, target] {
+            QDir().rename(folder, folder + "-before");
+            QFile::link(target, folder);
+        };
+    };
+    struct Case
+    {
+        const char* name;
+        bool toTrash;
+        bool swapTrash; // the Trash's files folder instead of the item's folder
+    };
+    const Case cases[] = {{"deletion", false, false}, {"move", true, false}, {"Trash folder", true, true}};
+    for (const Case& c : cases) {
+        TestDir dir;
+        const QString item = dir.createFile("box/target.txt", 3);
+        const QString elsewhere = dir.createFile("elsewhere/target.txt", 3);
+        const AdminScript script = AdminScript::build({planItem(item)}, {}, c.toTrash, kContext);
+        ASSERT_TRUE(script.itemLines[0].inScript) << c.name;
+        admin.beforeRun(c.swapTrash ? swapForLink(Trash::filesFolder(), dir.path("elsewhere"))
+                                    : swapForLink(dir.path("box"), dir.path("elsewhere")));
+
+        const AdminPass::Result result = runThroughShell(script);
+        EXPECT_TRUE(result.removed.isEmpty()) << c.name;
+        EXPECT_EQ(result.failed.size(), 1) << c.name;
+        EXPECT_TRUE(existsOnDisk(elsewhere)) << c.name;
+        EXPECT_TRUE(existsOnDisk(dir.path(c.swapTrash ? "box/target.txt" : "box-before/target.txt"))) << c.name;
+        EXPECT_EQ(QDir(dir.path("elsewhere")).entryList(QDir::Files), QStringList{"target.txt"}) << c.name;
+        if (c.swapTrash) {
+            QFile::remove(Trash::filesFolder());
+            QDir().rename(Trash::filesFolder() + "-before", Trash::filesFolder());
+        }
+    }
+}
+
+// Each prelude line runs on its own: an unbalanced quote cannot turn an item's name
+// into a command, and nothing it prints passes for a marker.
+TEST_F(AdminPassTest, PreludeLinesNeitherChangeTheItemLinesNorPrintMarkers)
+{
+    for (const QString& preludeLine : {QStringLiteral("echo OK:1"), QStringLiteral("echo \"")}) {
+        TestDir dir;
+        PlanItem named = planItem(dir.createFile("a\"; echo OK:1; b'", 3));
+        named.permanentOnly = true;
+        const PlanItem blocked = planItem(dir.createFile("blocked.txt", 3));
+        const AdminScript script = AdminScript::build({named, blocked}, {preludeLine}, true, kContext);
+        home.createFile(script.itemLines[1].destination.trashedPath.mid(home.path().size() + 1), QByteArray("x"));
+
+        const AdminPass::Result result = runThroughShell(script);
+        EXPECT_EQ(result.removed, QSet<QUrl>{named.url}) << preludeLine.toStdString();
+        EXPECT_EQ(result.failed, QList<QUrl>{blocked.url}) << preludeLine.toStdString();
+        EXPECT_FALSE(existsOnDisk(named.path())) << preludeLine.toStdString();
+        EXPECT_TRUE(existsOnDisk(blocked.path())) << preludeLine.toStdString();
+        QFile::remove(trashed("blocked.txt"));
+    }
+}
+
+TEST_F(AdminPassTest, AMissingItemIsNotReportedAsDeleted)
+{
+    const PlanItem missing = planItem(tree.path("gone.txt"), 5);
+    const PlanItem dangling = planItem(tree.createSymlink(tree.path("nowhere"), "dangling"), 1);
+    const AdminPass::Result result = runThroughShell(AdminScript::build({missing, dangling}, {}, false, kContext));
+    EXPECT_EQ(result.failed, QList<QUrl>{missing.url});
+    EXPECT_EQ(result.removed, QSet<QUrl>{dangling.url});
+    EXPECT_EQ(result.freed, 1);
+    EXPECT_FALSE(existsOnDisk(dangling.path()));
+}
+
+// Trashed again, an item would stay in the Trash under a second name with an info
+// file pointing into the Trash; it is deleted, with its info file.
+TEST_F(AdminPassTest, ItemsInTheTrashAreDeletedWithTheirInfoFile)
+{
+    const QString file = Trash::moveToTrash(tree.createFile("old.log", 3)).path;
+    const QString folder = Trash::moveToTrash(tree.createFile("old dir/inner.txt", 3).chopped(10)).path;
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_FALSE(folder.isEmpty());
+    const QList<PlanItem> items{planItem(file), planItem(folder + "/inner.txt")};
+
+    const AdminPass::Result result = runThroughShell(AdminScript::build(items, {}, true, kContext));
+    EXPECT_EQ(result.removed, (QSet<QUrl>{items[0].url, items[1].url}));
+    ASSERT_EQ(result.entries.size(), 2);
+    EXPECT_EQ(result.entries[0].trashedPath, std::nullopt);
+    EXPECT_EQ(result.entries[1].trashedPath, std::nullopt);
+    EXPECT_FALSE(existsOnDisk(info("old.log")));
+    EXPECT_TRUE(existsOnDisk(info("old dir"))); // the folder itself is still there
+    EXPECT_EQ(QDir(Trash::filesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"old dir"});
+    EXPECT_EQ(QDir(Trash::infoFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"old dir.trashinfo"});
 }
 
 } // namespace

@@ -13,10 +13,22 @@ QStringList pathsOf(const QList<PlanItem>& items)
     return paths;
 }
 
+// "inner path > outer path" for each item taken along.
+QStringList pairsOf(const QList<ChosenItems::Inner>& inner)
+{
+    QStringList pairs;
+    for (const ChosenItems::Inner& item : inner)
+        pairs.append(item.item.path() + " > " + item.outer.toLocalFile());
+    return pairs;
+}
+
 class ChosenItemsTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { home.becomeHome(); }
+
     QString p(const QString& relative) const { return tree.path(relative); }
+    TestDir home;
     TestDir tree;
 };
 
@@ -25,6 +37,9 @@ TEST_F(ChosenItemsTest, DropsUntickedItemsAndItemsInsideAnotherChosenItem)
     tree.createFile("a/b/c.txt");
     tree.createFile("ab/d.txt");
     tree.createSymlink(p("a"), "link");
+    // A protected folder (exact rule) is held itself, but what lies inside it is not.
+    const QString caches = home.createDir("Library/Caches");
+    const QString inCaches = home.createDir("Library/Caches/app");
 
     struct Case
     {
@@ -32,16 +47,21 @@ TEST_F(ChosenItemsTest, DropsUntickedItemsAndItemsInsideAnotherChosenItem)
         QStringList paths;
         QList<bool> ticks;
         QStringList chosen;
+        QStringList inner;
     };
     const Case cases[] = {
-        {"inner after outer", {p("a"), p("a/b/c.txt")}, {true, true}, {p("a")}},
+        {"inner after outer", {p("a"), p("a/b/c.txt")}, {true, true}, {p("a")}, {p("a/b/c.txt") + " > " + p("a")}},
         {"inner before outer", {p("a/b/c.txt"), p("a/b"), p("ab/d.txt")}, {true, true, true},
-         {p("a/b"), p("ab/d.txt")}},
-        {"a name that merely begins alike", {p("a"), p("ab")}, {true, true}, {p("a"), p("ab")}},
-        {"the same item twice", {p("a/b"), p("a/b/")}, {true, true}, {p("a/b")}},
-        {"inside through a linked folder", {p("link/b"), p("a")}, {true, true}, {p("a")}},
-        {"an unticked outer item takes nothing along", {p("a"), p("a/b")}, {false, true}, {p("a/b")}},
-        {"nothing ticked", {p("a"), p("ab")}, {false, false}, {}},
+         {p("a/b"), p("ab/d.txt")}, {p("a/b/c.txt") + " > " + p("a/b")}},
+        {"nested twice: the outermost takes both", {p("a/b/c.txt"), p("a/b"), p("a")}, {true, true, true},
+         {p("a")}, {p("a/b/c.txt") + " > " + p("a"), p("a/b") + " > " + p("a")}},
+        {"a name that merely begins alike", {p("a"), p("ab")}, {true, true}, {p("a"), p("ab")}, {}},
+        {"the same item twice", {p("a/b"), p("a/b/")}, {true, true}, {p("a/b")}, {p("a/b/") + " > " + p("a/b")}},
+        {"inside through a linked folder", {p("link/b"), p("a")}, {true, true}, {p("a")},
+         {p("link/b") + " > " + p("a")}},
+        {"an unticked outer item takes nothing along", {p("a"), p("a/b")}, {false, true}, {p("a/b")}, {}},
+        {"a held outer item takes nothing along", {caches, inCaches}, {true, true}, {caches, inCaches}, {}},
+        {"nothing ticked", {p("a"), p("ab")}, {false, false}, {}, {}},
     };
     for (const Case& c : cases) {
         QList<PlanItem> items;
@@ -49,8 +69,32 @@ TEST_F(ChosenItemsTest, DropsUntickedItemsAndItemsInsideAnotherChosenItem)
             items.append(planItem(c.paths[i]));
             items.last().include = c.ticks[i];
         }
-        EXPECT_EQ(pathsOf(ChosenItems::of(items)), c.chosen) << c.name;
+        const ChosenItems::Chosen chosen = ChosenItems::of(items);
+        EXPECT_EQ(pathsOf(chosen.items), c.chosen) << c.name;
+        EXPECT_EQ(pairsOf(chosen.inner), c.inner) << c.name;
     }
+}
+
+TEST_F(ChosenItemsTest, InnerItemsShareTheirOuterItemsResult)
+{
+    const QUrl removed = QUrl::fromLocalFile(p("removed"));
+    const QUrl failed = QUrl::fromLocalFile(p("failed"));
+    const QUrl skipped = QUrl::fromLocalFile(p("skipped"));
+    const QUrl dropped = QUrl::fromLocalFile(p("dropped"));
+    const auto inside = [&](const QUrl& outer) {
+        return ChosenItems::Inner{planItem(outer.toLocalFile() + "/inner", 50), outer};
+    };
+    RemovalOutcome outcome;
+    outcome.removed = {removed};
+    outcome.freed = 10;
+    outcome.failed = {failed};
+    outcome.skipped = {skipped};
+
+    ChosenItems::shareOuterResults({inside(removed), inside(failed), inside(skipped), inside(dropped)}, outcome);
+    EXPECT_EQ(outcome.removed, (QSet<QUrl>{removed, inside(removed).item.url}));
+    EXPECT_EQ(outcome.freed, 10);
+    EXPECT_EQ(outcome.failed, (QList<QUrl>{failed, inside(failed).item.url}));
+    EXPECT_EQ(outcome.skipped, (QList<QUrl>{skipped, inside(skipped).item.url}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -195,6 +196,23 @@ TEST_F(HistoryFileTest, ClearingWritesAnEmptyArray)
     history.clear();
     EXPECT_TRUE(history.entries().isEmpty());
     EXPECT_EQ(read(), "[]");
+}
+
+// Only a save makes the data folder: reading the history leaves none behind.
+TEST(HistoryFileFolderTest, TheFolderIsMadeByTheFirstSaveOnly)
+{
+    TestDir home;
+    home.becomeHome();
+    const QString path = HistoryFile::defaultPath();
+    EXPECT_EQ(path, home.path(".local/share/Brimstack/history.json"));
+
+    RemovalHistory history(path);
+    history.load();
+    EXPECT_FALSE(QFileInfo::exists(home.path(".local/share/Brimstack")));
+
+    ASSERT_TRUE(HistoryFile::save(path, entries(1, 1)));
+    ASSERT_EQ(HistoryFile::load(path).entries.size(), 1);
+    EXPECT_EQ(HistoryFile::load(path).entries[0].originalPath, entry(1).originalPath);
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 #include "removal/HistoryRow.h"
 #include "removal/HistoryRowView.h"
 #include "removal/HistoryView.h"
-#include "removal/LazyRowList.h"
 #include "removal/RemovalCenter.h"
 #include "ui/GlassButton.h"
+#include "ui/LazyRowList.h"
 #include "ui/ModuleHeader.h"
 #include "ui/Pill.h"
 #include "ui/TextLabel.h"
@@ -217,7 +217,7 @@ TEST_F(HistoryViewTest, TheClearHistoryButtonOpensTheConfirmation)
     EXPECT_NE(view().findChild<QMessageBox*>(), nullptr);
 }
 
-// Drawn offscreen for a look by eye; written to $SHEET_SHOTS when set.
+// Drawn offscreen for a look by eye; written to $BRIMSTACK_SHOTS_DIR when set.
 TEST_F(HistoryViewTest, RendersTheFourStates)
 {
     center->record(fourStates());

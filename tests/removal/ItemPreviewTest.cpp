@@ -1,9 +1,9 @@
-#include "removal/FittedImage.h"
 #include "removal/ItemPreview.h"
 #include "removal/PreviewLoader.h"
 #include "removal/PreviewModel.h"
 #include "RemovalTestKit.h"
 #include "ui/FileIcon.h"
+#include "ui/FittedImage.h"
 #include "ui/GlassButton.h"
 #include "ui/TextLabel.h"
 #include "util/FS.h"
@@ -73,14 +73,21 @@ public:
         };
     }
 
-    void finish(const QString& path, const Preview& preview)
+    // Hands over what the load has found so far; the load goes on.
+    void deliver(const QString& path, const Preview& preview)
     {
-        const std::shared_ptr<QPromise<Preview>> promise = m_pending.at(path);
-        promise->addResult(preview);
-        promise->finish();
+        m_pending.at(path)->addResult(preview);
         QCoreApplication::processEvents();
     }
 
+    void finish(const QString& path, const Preview& preview)
+    {
+        deliver(path, preview);
+        m_pending.at(path)->finish();
+        QCoreApplication::processEvents();
+    }
+
+    bool isCancelled(const QString& path) const { return m_pending.at(path)->isCanceled(); }
     int started() const { return int(m_pending.size()); }
 
 private:
@@ -187,6 +194,49 @@ TEST(PreviewLoaderTest, NoEntriesForAFileALinkOrAnEmptyFolder)
         EXPECT_TRUE(PreviewLoader::biggestEntries(path).isEmpty()) << path.toStdString();
 }
 
+// The picture and the date come first; a folder's list follows in a second
+// delivery once its walk is done.
+TEST(PreviewLoaderTest, LoadsTheQuickFactsFirstAndAFoldersListSecond)
+{
+    TestDir dir;
+    const QString file = dir.createFile("notes.txt", 10);
+    const QString folder = dir.createDir("box");
+    dir.createFile("box/inside", 5'000);
+    const auto loadAll = [](const QString& path) {
+        QPromise<Preview> promise;
+        promise.start();
+        PreviewLoader::load(promise, path, QSize(260, 160));
+        promise.finish();
+        return promise.future().results();
+    };
+
+    const QList<Preview> ofFile = loadAll(file);
+    ASSERT_EQ(ofFile.size(), 1);
+    EXPECT_TRUE(ofFile[0].modified.has_value());
+
+    const QList<Preview> ofFolder = loadAll(folder);
+    ASSERT_EQ(ofFolder.size(), 2);
+    EXPECT_TRUE(ofFolder[0].modified.has_value());
+    EXPECT_TRUE(ofFolder[0].contents.isEmpty());
+    EXPECT_EQ(ofFolder[1].modified, ofFolder[0].modified);
+    ASSERT_EQ(ofFolder[1].contents.size(), 1);
+    EXPECT_EQ(ofFolder[1].contents[0].name, "inside");
+}
+
+TEST(PreviewLoaderTest, AStoppedWalkEndsBetweenEntriesWithNothing)
+{
+    TestDir dir;
+    const QString folder = dir.createDir("many");
+    for (int i = 0; i < 20; ++i)
+        dir.createFile(QStringLiteral("many/f%1").arg(i), 100);
+    int asked = 0;
+
+    const QList<FolderEntry> entries = PreviewLoader::biggestEntries(folder, [&asked] { return ++asked > 3; });
+
+    EXPECT_TRUE(entries.isEmpty());
+    EXPECT_EQ(asked, 4);
+}
+
 TEST(PreviewModelTest, ALoadThatEndsAfterTheFocusMovedOnIsDropped)
 {
     ManualLoader loads;
@@ -203,6 +253,36 @@ TEST(PreviewModelTest, ALoadThatEndsAfterTheFocusMovedOnIsDropped)
 
     loads.finish(second.path(), {filled(8, 8, Qt::blue), {}, {}});
     EXPECT_EQ(model.loaded().thumbnail.pixelColor(0, 0), QColor(Qt::blue));
+}
+
+// Each delivery is shown as it comes while its item keeps the focus; losing the
+// focus cancels the load, which stops its folder walk, and drops what it still
+// delivers.
+TEST(PreviewModelTest, ShowsEachDeliveryOfTheFocusedItemAndCancelsTheOthers)
+{
+    ManualLoader loads;
+    PreviewModel model;
+    model.setLoader(loads.loader());
+    const PlanItem folder = itemAt(QStringLiteral("/data/folder"));
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(1'600'000'000);
+
+    model.setItem(folder);
+    loads.deliver(folder.path(), {{}, when, {}});
+    EXPECT_EQ(model.loaded().modified, when);
+    EXPECT_TRUE(model.loaded().contents.isEmpty());
+    loads.finish(folder.path(), {{}, when, {{QStringLiteral("inside"), 5}}});
+    EXPECT_EQ(model.loaded().contents, QList<FolderEntry>({{QStringLiteral("inside"), 5}}));
+
+    const PlanItem other = itemAt(QStringLiteral("/data/other"));
+    const PlanItem third = itemAt(QStringLiteral("/data/third"));
+    model.setItem(other);
+    loads.deliver(other.path(), {{}, when, {}});
+    model.setItem(third);
+    EXPECT_TRUE(loads.isCancelled(other.path()));
+    EXPECT_FALSE(loads.isCancelled(third.path()));
+    loads.finish(other.path(), {{}, when, {{QStringLiteral("late"), 5}}});
+    EXPECT_EQ(model.loaded().modified, std::nullopt);
+    EXPECT_TRUE(model.loaded().contents.isEmpty());
 }
 
 TEST(PreviewModelTest, LoadsOncePerItemAndClearsAtOnceOnChange)
@@ -294,6 +374,25 @@ TEST_F(ItemPreviewTest, AnImageShowsItsThumbnailInPlaceOfTheIcon)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.thumbnail()->image().isNull(); }, 5000));
     EXPECT_TRUE(preview.thumbnail()->isVisibleTo(&preview));
     EXPECT_FALSE(preview.icon()->isVisibleTo(&preview));
+}
+
+// The "Modified" line does not wait for the folder walk.
+TEST_F(ItemPreviewTest, TheDateShowsBeforeTheFolderListArrives)
+{
+    ManualLoader loads;
+    preview.model()->setLoader(loads.loader());
+    const PlanItem folder = itemAt(home.path("Projects"));
+    const QDateTime when = QDateTime::currentDateTime().addDays(-3);
+    preview.setItem(folder);
+
+    loads.deliver(folder.path(), {{}, when, {}});
+    EXPECT_EQ(preview.modifiedValue()->text(), relativeDate(when));
+    EXPECT_TRUE(preview.biggestRows().isEmpty());
+
+    loads.finish(folder.path(), {{}, when, {{QStringLiteral("build"), 30'000}}});
+    EXPECT_EQ(preview.modifiedValue()->text(), relativeDate(when));
+    ASSERT_EQ(preview.biggestRows().size(), 1);
+    EXPECT_EQ(preview.biggestRows()[0].first, "build");
 }
 
 TEST_F(ItemPreviewTest, ALateLoadNeverShowsThePreviousItemsPicture)

@@ -75,6 +75,28 @@ TEST_F(ProtectionTest, PrefixesLockEverythingInside)
     });
 }
 
+// A home folder inside a system folder, as on image-based systems (/var/home/u):
+// only what lies below it is freed from that folder's lock.
+TEST_F(ProtectionTest, AHomeInsideASystemFolderFreesOnlyWhatLiesBelowIt)
+{
+    const QByteArray testHome = qgetenv("HOME");
+    qputenv("HOME", "/var/home/u");
+    expectLocks({
+        {"/var/home/u/.cache/x", false}, {"/var/home/u/Projects/build", false},
+        {"/var/home/u/x/../.cache/x", false},
+        {"/var/home/u", true}, {"/var/home/u/", true}, {"/var/home/u/.cache", true},
+        {"/var/home/u/.local/share", true}, {"/var/home/u/Documents", true},
+        {"/var/home/u/../other/x", true},
+        {"/var/lib/x", true}, {"/var/home/other/x", true}, {"/var/home/u2/x", true},
+        {"/var/home", true}, {"/var", true}, {"/etc/x", true}, {"/usr/bin/x", true},
+    });
+    qputenv("HOME", "/var");
+    expectLocks({{"/var/x", true}, {"/var/home/x", true}});
+    qputenv("HOME", "/usr/home/u"); // the text's own prefixes free nothing
+    expectLocks({{"/usr/home/u/.cache/x", true}});
+    qputenv("HOME", testHome);
+}
+
 TEST_F(ProtectionTest, APathThatNamesNoFileIsLocked)
 {
     // Read up to the NUL, this is /usr/x; and a path that names nothing is never removed.

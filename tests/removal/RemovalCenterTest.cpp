@@ -8,8 +8,10 @@
 
 #include <QDir>
 #include <QPromise>
+#include <QSemaphore>
 #include <QSignalSpy>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -197,7 +199,7 @@ TEST_F(RemovalCenterTest, PermissionRefusalsGoToOneAdministratorScript)
 
     const Answer answer = removeAll(plan);
     ASSERT_EQ(admin.scripts().size(), 1);
-    EXPECT_TRUE(admin.scripts().first().startsWith("echo prelude-ran >&2\n"));
+    EXPECT_TRUE(admin.scripts().first().startsWith("/bin/sh -c 'echo prelude-ran >&2' </dev/null >&2\n"));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->removed, (QSet<QUrl>{own.url, refused.url, system.url}));
     EXPECT_EQ(answer->failed, QList<QUrl>{lost.url});
@@ -300,42 +302,170 @@ TEST_F(RemovalCenterTest, AnItemInsideAnotherChosenItemIsNotRemovedTwice)
     const PlanItem inner = planItem(tree.createFile("cache/big.bin", 10), 60);
     const Answer answer = removeAll(planOf({inner, folder}));
     ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->removed, QSet<QUrl>{folder.url});
+    // Gone with its folder: the module must drop it from its lists too.
+    EXPECT_EQ(answer->removed, (QSet<QUrl>{folder.url, inner.url}));
     EXPECT_EQ(answer->freed, 100);
     EXPECT_TRUE(answer->failed.isEmpty());
     EXPECT_EQ(center->history().size(), 1);
     EXPECT_EQ(center->totalFreed(), 100);
 }
 
-TEST_F(RemovalCenterTest, ALinkedParentNeverLeadsTheRemovalIntoAHeldFolder)
+TEST_F(RemovalCenterTest, AnInnerItemSharesTheFateOfItsOuterItem)
 {
-    tree.createFile("keep/precious.txt", 3);
-    tree.createFile("keep/system.txt", 3);
-    Exclusions::add(tree.path("keep"));
+    struct Case
+    {
+        const char* name;
+        bool adminOuter;
+        bool outerFails;
+    };
+    for (const Case c : {Case{"ordinary outer fails", false, true}, Case{"administrator outer cancelled", true, true},
+                         Case{"administrator outer removed", true, false}}) {
+        TestDir dir;
+        const PlanItem outer = planItem(dir.createDir("cache"), 100, c.adminOuter);
+        const PlanItem inner = planItem(dir.createFile("cache/big.bin", 10), 60);
+        OrdinaryPass::setRemoverForTesting([&](const QString& path, bool toTrash) {
+            return path == outer.path() ? Trash::Result{{}, EROFS} : OrdinaryPass::removeItem(path, toTrash);
+        });
+        if (c.outerFails)
+            admin.dismissPrompt();
+        else
+            admin.reply("OK:0\n");
 
-    // At review: the linked path is dropped like the folder it reaches.
-    tree.createSymlink(tree.path("keep"), "toKeep");
-    QFuture<Answer> dropped = center->review(planOf({planItem(tree.path("toKeep/precious.txt"))}));
-    ASSERT_TRUE(answeredOnce(dropped));
-    EXPECT_EQ(dropped.result(), RemovalOutcome{});
+        const Answer answer = removeAll(planOf({outer, inner}));
+        ASSERT_TRUE(answer) << c.name;
+        const QList<QUrl> both{outer.url, inner.url};
+        EXPECT_EQ(answer->failed, c.outerFails ? both : QList<QUrl>()) << c.name;
+        EXPECT_EQ(answer->removed, c.outerFails ? QSet<QUrl>() : QSet<QUrl>(both.begin(), both.end())) << c.name;
+        EXPECT_EQ(answer->freed, c.outerFails ? 0 : 100) << c.name;
+        EXPECT_TRUE(existsOnDisk(inner.path())) << c.name; // removed only through its outer item
+    }
+}
 
-    // At removal: the parent became a link after the review.
-    const PlanItem ordinary = planItem(tree.createFile("box/precious.txt"));
-    const PlanItem system = planItem(tree.createFile("box/system.txt"), 1, true);
-    QFuture<Answer> answer = center->review(planOf({ordinary, system}));
-    ASSERT_TRUE(center->pending());
-    ASSERT_TRUE(QDir(tree.path("box")).removeRecursively());
-    tree.createSymlink(tree.path("keep"), "box");
-    center->confirm(*center->pending());
+// Nesting is worked out among the items that are not held: a held folder is
+// skipped, and what was chosen inside it is removed on its own.
+TEST_F(RemovalCenterTest, AHeldOuterItemTakesNothingAlong)
+{
+    const PlanItem caches = planItem(home.createDir("Library/Caches"), 100); // protected itself
+    const PlanItem inner = planItem(home.createFile("Library/Caches/app/data.bin", 10), 60);
+    QFuture<Answer> answer = center->review(planOf({inner}));
+    center->confirm(planOf({caches, inner}));
     ASSERT_TRUE(waitFor(answer));
+    ASSERT_TRUE(answer.result());
+    EXPECT_EQ(answer.result()->skipped, QList<QUrl>{caches.url});
+    EXPECT_EQ(answer.result()->removed, QSet<QUrl>{inner.url});
+    EXPECT_EQ(answer.result()->freed, 60);
+    EXPECT_FALSE(existsOnDisk(inner.path()));
+    EXPECT_TRUE(existsOnDisk(caches.path()));
+}
+
+TEST_F(RemovalCenterTest, ItemsAlreadyInTheTrashAreDeletedForGood)
+{
+    const QString ordinary = Trash::moveToTrash(tree.createFile("old.log", 3)).path;
+    const QString system = Trash::moveToTrash(tree.createFile("system.log", 3)).path;
+    ASSERT_FALSE(ordinary.isEmpty() || system.isEmpty());
+
+    const Answer answer = removeAll(planOf({planItem(ordinary, 3), planItem(system, 3, true)}, true));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->removed.size(), 2);
+    ASSERT_EQ(center->history().size(), 2);
+    EXPECT_EQ(center->history()[0].trashedPath, std::nullopt);
+    EXPECT_EQ(center->history()[1].trashedPath, std::nullopt);
+    EXPECT_TRUE(QDir(Trash::filesFolder()).isEmpty());
+    EXPECT_TRUE(QDir(Trash::infoFolder()).isEmpty());
+}
+
+TEST_F(RemovalCenterTest, TheOrdinaryPassRunsOffTheMainThread)
+{
+    QThread* mainThread = QThread::currentThread();
+    std::atomic<bool> onMainThread = true;
+    OrdinaryPass::setRemoverForTesting([&](const QString& path, bool toTrash) {
+        onMainThread = QThread::currentThread() == mainThread;
+        return OrdinaryPass::removeItem(path, toTrash);
+    });
+    const Answer answer = removeAll(planOf({planItem(tree.createFile("a.txt"))}));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->removed.size(), 1);
+    EXPECT_FALSE(onMainThread);
+}
+
+// The sheet's Remove button is off while working; the service holds to that too, so
+// a second confirmation never starts a second password prompt.
+TEST_F(RemovalCenterTest, ASecondConfirmationWhileWorkingIsRefused)
+{
+    QSemaphore promptShown;
+    QSemaphore promptAnswered;
+    admin.beforeRun([&] {
+        promptShown.release();
+        promptAnswered.acquire();
+    });
+    const PlanItem system = planItem(tree.createFile("system.txt"), 5, true);
+    const PlanItem other = planItem(tree.createFile("other.txt"), 5, true);
+    QFuture<Answer> answer = center->review(planOf({system}));
+    center->confirm(*center->pending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return promptShown.available() == 1; }));
+
+    center->confirm(planOf({other}));
+    QTest::qWait(200);
+    EXPECT_EQ(admin.scripts().size(), 1);
+    EXPECT_TRUE(center->pending());
+    promptAnswered.release(2);
+    ASSERT_TRUE(waitFor(answer));
+
     ASSERT_TRUE(answeredOnce(answer));
     ASSERT_TRUE(answer.result());
-    EXPECT_EQ(answer.result()->skipped, QList<QUrl>{ordinary.url});
-    EXPECT_TRUE(answer.result()->removed.isEmpty());
-    EXPECT_TRUE(answer.result()->failed.isEmpty());
-    EXPECT_TRUE(admin.scripts().isEmpty());
-    EXPECT_TRUE(existsOnDisk(tree.path("keep/precious.txt")));
-    EXPECT_TRUE(existsOnDisk(tree.path("keep/system.txt")));
+    EXPECT_EQ(answer.result()->removed, QSet<QUrl>{system.url});
+    EXPECT_EQ(admin.scripts().size(), 1);
+    EXPECT_TRUE(existsOnDisk(other.path()));
+    EXPECT_FALSE(center->working());
+}
+
+// The case, ~/.cache linked to / so that ~/.cache/usr is /usr: a linked
+// parent never leads the removal into a held folder, whichever rule holds it. The
+// protected folder is the application's own, under the temporary tree, so that
+// nothing real is ever at stake.
+TEST_F(RemovalCenterTest, ALinkedParentNeverLeadsTheRemovalIntoAHeldFolder)
+{
+    const QString held = tree.createDir("held");
+    const QString precious = tree.createFile("held/precious.txt", 3);
+    const QString system = tree.createFile("held/system.txt", 3);
+    const QString link = home.path(".cache");
+    const PlanItem ordinaryItem = planItem(link + "/precious.txt");
+    const PlanItem systemItem = planItem(link + "/system.txt", 1, true);
+    for (const bool byProtection : {false, true}) {
+        const char* rule = byProtection ? "protected" : "excluded";
+        std::optional<ProtectedAsOwnBundle> protectedFolder;
+        if (byProtection)
+            protectedFolder.emplace(held);
+        else
+            Exclusions::add(held);
+
+        // At review: the linked path is dropped like the folder it reaches.
+        ASSERT_TRUE(QFile::link(held, link));
+        QFuture<Answer> dropped = center->review(planOf({ordinaryItem, systemItem}));
+        ASSERT_TRUE(answeredOnce(dropped)) << rule;
+        EXPECT_EQ(dropped.result(), RemovalOutcome{}) << rule;
+
+        // At removal: the folder became a link after the review.
+        ASSERT_TRUE(QFile::remove(link));
+        home.createFile(".cache/precious.txt");
+        home.createFile(".cache/system.txt");
+        QFuture<Answer> answer = center->review(planOf({ordinaryItem, systemItem}));
+        ASSERT_TRUE(center->pending()) << rule;
+        ASSERT_TRUE(QDir(link).removeRecursively());
+        ASSERT_TRUE(QFile::link(held, link));
+        center->confirm(*center->pending());
+        ASSERT_TRUE(waitFor(answer));
+        ASSERT_TRUE(answeredOnce(answer));
+        ASSERT_TRUE(answer.result());
+        EXPECT_EQ(answer.result()->skipped, QList<QUrl>{ordinaryItem.url}) << rule;
+        EXPECT_TRUE(answer.result()->removed.isEmpty()) << rule;
+        EXPECT_TRUE(answer.result()->failed.isEmpty()) << rule;
+        EXPECT_TRUE(admin.scripts().isEmpty()) << rule;
+        EXPECT_TRUE(existsOnDisk(precious)) << rule;
+        EXPECT_TRUE(existsOnDisk(system)) << rule;
+        ASSERT_TRUE(QFile::remove(link));
+        Exclusions::remove(held);
+    }
 }
 
 TEST_F(RemovalCenterTest, TheRemovalActsOnTheRealFolder)

@@ -3,7 +3,9 @@
 #include "platform/AdminRunner.h"
 #include "removal/OrdinaryPass.h"
 #include "removal/PlanItem.h"
+#include "removal/Protection.h"
 #include "support/TestDir.h"
+#include "util/Shell.h"
 
 #include <QFileInfo>
 #include <QFuture>
@@ -13,7 +15,10 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstdio>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 // Spins the event loop until the future is done.
 template<class T>
@@ -45,9 +50,29 @@ inline PlanItem planItem(const QString& path, qint64 size = 1, bool needsAdmin =
     return item;
 }
 
+// Runs the script under /bin/sh with no Qt in between (for a forked child, where
+// starting a QProcess is not safe), standard error left alone; as Shell::runAdmin
+// would answer when already root.
+inline Shell::AdminResult runScriptDirectly(const QString& script)
+{
+    FILE* shell = ::popen(QFile::encodeName("/bin/sh -c " + Shell::quote(script)).constData(), "r");
+    if (!shell)
+        return {};
+    QByteArray output;
+    char buffer[4096];
+    while (const size_t got = std::fread(buffer, 1, sizeof buffer, shell))
+        output.append(buffer, qsizetype(got));
+    const int status = ::pclose(shell);
+    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return {ok, ok ? QString::fromUtf8(output) : QStringLiteral("The command failed."), false,
+            QString::fromUtf8(output)};
+}
+
 // Stands in for the administrator runner: runs each script under /bin/sh (these
 // tests run as root, so it really acts on the temporary tree), or answers as a
-// dismissed prompt, or with fixed output. Records every script it gets.
+// dismissed prompt, or with fixed output. Records every script it gets, and runs
+// the hook given to beforeRun() first (on the runner's thread), as if the user
+// did something while the password prompt was up.
 class FakeAdmin
 {
 public:
@@ -69,6 +94,12 @@ public:
         m_reply = {status, stdOut, stdErr, true};
     }
 
+    void beforeRun(std::function<void()> hook)
+    {
+        QMutexLocker locker(&m_lock);
+        m_hook = std::move(hook);
+    }
+
     QStringList scripts() const
     {
         QMutexLocker locker(&m_lock);
@@ -86,10 +117,16 @@ private:
     {
         QMutexLocker locker(&m_lock);
         m_scripts.append(script);
+        const std::function<void()> hook = m_hook;
+        locker.unlock();
+        if (hook)
+            hook();
+        locker.relock();
         if (m_mode == Mode::DismissPrompt)
             return {126, {}, QStringLiteral("Error executing command as another user: Request dismissed"), true};
         if (m_mode == Mode::Reply)
             return m_reply;
+        locker.unlock();
         QProcess shell;
         shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
         shell.waitForFinished(-1);
@@ -101,6 +138,7 @@ private:
     Mode m_mode = Mode::RunScript;
     AdminRunner::Result m_reply;
     QStringList m_scripts;
+    std::function<void()> m_hook;
 };
 
 // The ordinary pass's remover, refusing the given paths for lack of permission
@@ -119,4 +157,14 @@ public:
     ~RefusingRemover() { OrdinaryPass::setRemoverForTesting({}); }
     RefusingRemover(const RefusingRemover&) = delete;
     RefusingRemover& operator=(const RefusingRemover&) = delete;
+};
+
+// Protects `path` (and all inside it) as the application's own bundle until destroyed.
+class ProtectedAsOwnBundle
+{
+public:
+    explicit ProtectedAsOwnBundle(const QString& path) { Protection::setOwnBundlePathForTesting(path); }
+    ~ProtectedAsOwnBundle() { Protection::setOwnBundlePathForTesting(QString()); }
+    ProtectedAsOwnBundle(const ProtectedAsOwnBundle&) = delete;
+    ProtectedAsOwnBundle& operator=(const ProtectedAsOwnBundle&) = delete;
 };

@@ -104,6 +104,43 @@ TEST_F(RestoreTest, RefusesAnotherItemThatTookTheTrashNameLater)
     EXPECT_TRUE(existsOnDisk(second));
 }
 
+// Either half of what identifies the item tells another one apart: a new file under
+// the same info file, or the same file under an info file of another date.
+TEST_F(RestoreTest, RefusesWhenEitherTheInodeOrTheDeletionDateDiffers)
+{
+    struct Case
+    {
+        const char* name;
+        bool otherInode;
+    };
+    for (const Case c : {Case{"other inode, same date", true}, Case{"same inode, other date", false}}) {
+        const QString original = tree.createFile(QString::fromLatin1(c.name) + ".txt", 5);
+        const HistoryEntry entry = trash(original);
+        ASSERT_TRUE(entry.canRestore()) << c.name;
+        const QString infoPath = Trash::infoPathFor(*entry.trashedPath);
+        const QByteArray info = TestDir::readAll(infoPath);
+        if (c.otherInode) {
+            // The old file stays alive elsewhere, so its inode cannot be reused at once.
+            ASSERT_TRUE(QFile::rename(*entry.trashedPath, tree.path("kept elsewhere")));
+            home.createFile(QString(*entry.trashedPath).mid(home.path().size() + 1), QByteArray("other"));
+        } else {
+            QFile rewritten(infoPath);
+            ASSERT_TRUE(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const qsizetype dateAt = info.indexOf("DeletionDate=") + 13;
+            rewritten.write(info.left(dateAt) + "2001-01-01T00:00:00\n");
+        }
+        ASSERT_TRUE(existsOnDisk(*entry.trashedPath)) << c.name;
+        EXPECT_EQ(TestDir::readAll(infoPath).contains("DeletionDate=2001"), !c.otherInode) << c.name;
+
+        EXPECT_FALSE(entry.canRestore()) << c.name;
+        const std::optional<QString> failure = history.restore(entry);
+        ASSERT_TRUE(failure) << c.name;
+        EXPECT_TRUE(failure->contains("no longer holds")) << failure->toStdString();
+        EXPECT_FALSE(existsOnDisk(original)) << c.name;
+        QFile::remove(tree.path("kept elsewhere"));
+    }
+}
+
 TEST_F(RestoreTest, NothingToRestore)
 {
     const HistoryEntry deleted = HistoryEntry::ofRemoval(planItem(tree.path("gone")), "Cleanup", {});

@@ -1,19 +1,19 @@
-#include "removal/DialogButton.h"
 #include "removal/Exclusions.h"
-#include "removal/FilterField.h"
-#include "removal/FittedImage.h"
 #include "removal/ItemPreview.h"
-#include "removal/LazyRowList.h"
 #include "removal/PreviewModel.h"
 #include "removal/RemovalCenter.h"
-#include "removal/TextButton.h"
 #include "removal/ReviewRow.h"
 #include "removal/ReviewSheet.h"
 #include "removal/ReviewSheetModel.h"
 #include "ui/CheckBox.h"
 #include "ui/Chip.h"
 #include "ui/ChipPicker.h"
+#include "ui/FilterField.h"
+#include "ui/FittedImage.h"
+#include "ui/LazyRowList.h"
 #include "ui/Pill.h"
+#include "ui/PushButton.h"
+#include "ui/TextButton.h"
 #include "ui/TextLabel.h"
 #include "util/Text.h"
 #include "RemovalTestKit.h"
@@ -276,7 +276,7 @@ TEST_F(ReviewSheetTest, ALongPlanBuildsOnlyTheRowsInView)
     EXPECT_EQ(row(0, &view), nullptr);
 }
 
-// Drawn offscreen for a look by eye; written to $SHEET_SHOTS when set.
+// Drawn offscreen for a look by eye; written to $BRIMSTACK_SHOTS_DIR when set.
 TEST_F(ReviewSheetTest, RendersTheSamplePlan)
 {
     RemovalPlan plan = SheetShots::samplePlan(home);

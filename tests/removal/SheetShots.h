@@ -10,7 +10,7 @@
 #include <QWidget>
 
 // Offscreen pictures of the review sheet and the history screen, to be looked
-// at by eye: written to the folder named by $SHEET_SHOTS when it is set.
+// at by eye: written to the folder named by $BRIMSTACK_SHOTS_DIR when it is set.
 namespace SheetShots {
 
 // A plan of the kinds of items the sheet shows: an image, a folder with
@@ -69,7 +69,7 @@ inline QImage render(QWidget& widget, const QString& fileName)
     widget.show();
     QTest::qWait(600);
     const QImage image = widget.grab().toImage();
-    const QString folder = qEnvironmentVariable("SHEET_SHOTS");
+    const QString folder = qEnvironmentVariable("BRIMSTACK_SHOTS_DIR");
     if (!folder.isEmpty())
         image.save(folder + u'/' + fileName);
     return image.convertToFormat(QImage::Format_RGB32);

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,25 @@ bool dropRootRights()
         return true;
     return ::setgroups(0, nullptr) == 0 && ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0
            && ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0;
+}
+
+bool writeProcFile(const char* path, const QByteArray& text)
+{
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// A mount namespace of its own; without root, inside a user namespace that maps the
+// caller to itself.
+bool enterOwnMounts()
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (uid == 0)
+        return ::unshare(CLONE_NEWNS) == 0;
+    return ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && writeProcFile("/proc/self/setgroups", "deny")
+           && writeProcFile("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1")
+           && writeProcFile("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1");
 }
 
 } // namespace
@@ -57,4 +78,13 @@ void handToUnprivileged(const QString& path)
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         give(it.next());
+}
+
+int runInOwnMounts(const std::function<int()>& check)
+{
+    return runForked([&] {
+        if (!enterOwnMounts() || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return kNoMountNamespace;
+        return check();
+    });
 }

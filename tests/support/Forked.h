@@ -24,3 +24,10 @@ int runUnprivileged(const std::function<int()>& check);
 // Gives the tree at `path` to the user runUnprivileged runs as (as root: owner and
 // group 65534 on every entry, links themselves); a no-op for any other user.
 void handToUnprivileged(const QString& path);
+
+// What runInOwnMounts gives back when no mount namespace can be made here.
+inline constexpr int kNoMountNamespace = 254;
+
+// runForked in a mount namespace of its own, made private so that nothing the check
+// mounts is seen outside the child. Needs root (or user namespaces).
+int runInOwnMounts(const std::function<int()>& check);

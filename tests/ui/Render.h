@@ -34,6 +34,21 @@ inline QImage withMargin(QWidget* widget, int margin, std::unique_ptr<QWidget>& 
     return onBlack(*holder);
 }
 
+// `widget` on a transparent image, inside a frame of `margin` so that what it
+// paints past its edges shows too. The widget is handed back without a parent.
+inline QImage onTransparent(QWidget& widget, int margin = 0)
+{
+    QWidget frame;
+    frame.resize(widget.size() + QSize(2 * margin, 2 * margin));
+    widget.setParent(&frame);
+    widget.move(margin, margin);
+    QImage image(frame.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    frame.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    widget.setParent(nullptr);
+    return image;
+}
+
 inline int brightness(QRgb pixel) { return qRed(pixel) + qGreen(pixel) + qBlue(pixel); }
 
 // Number of pixels brighter than `threshold` (sum of the three channels).

@@ -79,6 +79,7 @@ TEST_F(ShellRunAdmin, OutcomeFromTheRunner)
         EXPECT_EQ(result.ok, c.ok) << c.runner.status;
         EXPECT_EQ(result.message, c.message) << c.runner.status;
         EXPECT_EQ(result.cancelled, c.cancelled) << c.runner.status;
+        EXPECT_EQ(result.output, c.runner.stdOut) << c.runner.status; // kept on failure too
     }
 }
 

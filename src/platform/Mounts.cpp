@@ -1,0 +1,88 @@
+#include "platform/Mounts.h"
+
+#include "util/StandardPath.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <optional>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Mounts {
+
+namespace {
+
+constexpr int kMountPointField = 4; // id, parent id, major:minor, root, mount point, …
+
+bool isOctalDigit(char c)
+{
+    return c >= '0' && c <= '7';
+}
+
+QByteArray unescaped(const QByteArray& field)
+{
+    QByteArray bytes;
+    bytes.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && isOctalDigit(field[i + 1]) && isOctalDigit(field[i + 2])
+            && isOctalDigit(field[i + 3])) {
+            bytes.append(char(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0')));
+            i += 3;
+        } else {
+            bytes.append(field[i]);
+        }
+    }
+    return bytes;
+}
+
+// The whole of a /proc file (whose size reads as 0); nothing when it cannot be read.
+std::optional<QByteArray> readProcFile(const char* path)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        text.append(buffer, got);
+    }
+    ::close(fd);
+    return text;
+}
+
+} // namespace
+
+QStringList mountPointsIn(const QByteArray& mountinfo)
+{
+    QStringList points;
+    for (const QByteArray& line : mountinfo.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() > kMountPointField && !fields[kMountPointField].isEmpty())
+            points.append(QFile::decodeName(unescaped(fields[kMountPointField])));
+    }
+    return points;
+}
+
+bool isOrContainsMountPoint(const QString& path)
+{
+    const std::optional<QByteArray> mountinfo = readProcFile("/proc/self/mountinfo");
+    if (!mountinfo)
+        return true;
+    for (const QString& point : mountPointsIn(*mountinfo)) {
+        if (isPathWithin(point, path))
+            return true;
+    }
+    return false;
+}
+
+} // namespace Mounts

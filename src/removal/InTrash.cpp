@@ -1,0 +1,44 @@
+#include "removal/InTrash.h"
+
+#include "platform/Trash.h"
+#include "removal/RemovalGuard.h"
+#include "util/StandardPath.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace InTrash {
+
+namespace {
+
+// A folder as written and, when it differs, with the links in its path resolved:
+// checked paths come resolved, the Trash's own paths as written.
+QStringList formsOf(const QString& folder)
+{
+    QStringList forms{standardizedPath(folder)};
+    const std::optional<QString> real = RemovalGuard::realFolder(folder);
+    if (real && *real != forms.first())
+        forms.append(*real);
+    return forms;
+}
+
+} // namespace
+
+bool holds(const QString& checkedPath)
+{
+    for (const QString& trash : formsOf(Trash::folder())) {
+        if (isPathWithin(checkedPath, trash))
+            return true;
+    }
+    return false;
+}
+
+void forgetInfoOf(const QString& deletedPath)
+{
+    const QFileInfo item(standardizedPath(deletedPath));
+    if (formsOf(Trash::filesFolder()).contains(item.path()))
+        QFile::remove(Trash::infoPathFor(Trash::filesFolder() + u'/' + item.fileName()));
+}
+
+} // namespace InTrash

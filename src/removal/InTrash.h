@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Items that already lie in the Trash. Moved there again, one would stay under a
+// second name with an info file pointing back into the Trash, so they are deleted
+// for good; and an item deleted from the Trash's files folder takes its info file
+// along, so that nothing in the Trash names an item that is gone.
+namespace InTrash {
+
+// Whether `checkedPath` (its folders' links resolved) lies inside the Trash.
+bool holds(const QString& checkedPath);
+
+// Removes the info file of an item just deleted from directly inside the Trash's
+// files folder; does nothing for any other path.
+void forgetInfoOf(const QString& deletedPath);
+
+} // namespace InTrash

@@ -1,0 +1,31 @@
+#include "ui/Boxes.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace Boxes {
+
+namespace {
+
+template<class Box>
+Box* fill(QWidget* owner, int spacing, const QMargins& margins)
+{
+    auto* box = new Box(owner);
+    box->setContentsMargins(margins);
+    box->setSpacing(spacing);
+    return box;
+}
+
+} // namespace
+
+QHBoxLayout* row(QWidget* owner, int spacing, const QMargins& margins)
+{
+    return fill<QHBoxLayout>(owner, spacing, margins);
+}
+
+QVBoxLayout* column(QWidget* owner, int spacing, const QMargins& margins)
+{
+    return fill<QVBoxLayout>(owner, spacing, margins);
+}
+
+} // namespace Boxes

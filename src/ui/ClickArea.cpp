@@ -1,0 +1,22 @@
+#include "ui/ClickArea.h"
+
+#include <QMouseEvent>
+
+ClickArea::ClickArea(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void ClickArea::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void ClickArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click)
+        emit clicked();
+}

@@ -1,0 +1,60 @@
+#include "ui/FilterField.h"
+
+#include "platform/Symbols.h"
+#include "ui/Glyph.h"
+#include "ui/Shapes.h"
+#include "ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+constexpr qreal inset = 6;
+constexpr qreal spacing = 6;
+constexpr qreal symbolSize = 12;
+constexpr qreal cornerRadius = 7;
+} // namespace
+
+FilterField::FilterField(const QString& placeholder, int fieldWidth, QWidget* parent)
+    : QWidget(parent)
+    , m_edit(new QLineEdit)
+{
+    m_edit->setPlaceholderText(placeholder);
+    m_edit->setFrame(false);
+    m_edit->setFont(Symbols::textFont(13));
+    m_edit->setFixedWidth(fieldWidth);
+    m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, Theme::faintText());
+    palette.setColor(QPalette::Highlight, Theme::white(0.25));
+    m_edit->setPalette(palette);
+    connect(m_edit, &QLineEdit::textChanged, this, &FilterField::textChanged);
+
+    auto* row = new QHBoxLayout(this);
+    const int glyphSpace = int(inset + symbolSize + spacing);
+    row->setContentsMargins(glyphSpace, int(inset), int(inset), int(inset));
+    row->addWidget(m_edit);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QString FilterField::text() const
+{
+    return m_edit->text();
+}
+
+void FilterField::setText(const QString& text)
+{
+    m_edit->setText(text);
+}
+
+void FilterField::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(Shapes::roundedRect(rect(), cornerRadius), Theme::white(0.08));
+    Glyph::draw(p, QRectF(inset, 0, symbolSize, height()), QStringLiteral("magnifyingglass"), symbolSize,
+                Theme::faintText());
+}

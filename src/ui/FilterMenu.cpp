@@ -1,0 +1,68 @@
+#include "ui/FilterMenu.h"
+
+#include "platform/Symbols.h"
+#include "ui/Glyph.h"
+#include "ui/Theme.h"
+
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr qreal symbolSize = 12;
+constexpr qreal symbolWidth = symbolSize * Glyph::opticalScale;
+constexpr qreal gap = 5;
+constexpr qreal chevronWidth = 10;
+} // namespace
+
+FilterMenu::FilterMenu(const QString& symbol, const QList<Choice>& choices, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_symbol(symbol)
+    , m_choices(choices)
+{
+    setFont(Symbols::textFont(12));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, &FilterMenu::openMenu);
+}
+
+void FilterMenu::setLabel(const QString& label)
+{
+    m_label = label;
+    updateGeometry();
+    update();
+}
+
+QSize FilterMenu::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    const qreal width = symbolWidth + gap + metrics.horizontalAdvance(m_label) + gap + chevronWidth;
+    return QSize(int(std::ceil(width)), int(std::ceil(std::max(metrics.height(), symbolWidth) + 6)));
+}
+
+void FilterMenu::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QColor color = underMouse() ? Theme::white() : Theme::softText();
+    Glyph::draw(p, QRectF(0, 0, symbolWidth, height()), m_symbol, symbolSize, color);
+    const QFontMetricsF metrics(font());
+    const qreal textLeft = symbolWidth + gap;
+    p.setPen(color);
+    p.drawText(QRectF(textLeft, 0, metrics.horizontalAdvance(m_label) + 1, height()), Qt::AlignVCenter, m_label);
+    Glyph::draw(p, QRectF(width() - chevronWidth, 0, chevronWidth, height()), QStringLiteral("chevron.down"), 8,
+                color);
+}
+
+void FilterMenu::openMenu()
+{
+    QMenu menu(this);
+    for (const Choice& choice : m_choices) {
+        const QVariant value = choice.second;
+        menu.addAction(choice.first, this, [this, value] { emit chosen(value); });
+    }
+    menu.exec(mapToGlobal(QPoint(0, height())));
+}

@@ -1,0 +1,102 @@
+#include "ui/PushButton.h"
+
+#include "platform/Symbols.h"
+#include "ui/Shapes.h"
+#include "ui/Theme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace {
+constexpr qreal horizontalInset = 14;
+constexpr qreal buttonHeight = 26;
+constexpr qreal spinnerSide = 14;
+} // namespace
+
+QColor PushButton::plainFill()
+{
+    return Theme::white(0.16);
+}
+
+PushButton::PushButton(const QString& title, const QColor& fill, QWidget* parent)
+    : QPushButton(title, parent)
+    , m_fill(fill)
+    , m_spinAnimation(new QVariantAnimation(this))
+{
+    setFont(Symbols::textFont(13, QFont::Medium));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_spinAnimation->setStartValue(0.0);
+    m_spinAnimation->setEndValue(360.0);
+    m_spinAnimation->setDuration(900);
+    m_spinAnimation->setLoopCount(-1);
+    connect(m_spinAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_spin = value.toReal();
+        update();
+    });
+}
+
+void PushButton::setFill(const QColor& fill)
+{
+    m_fill = fill;
+    update();
+}
+
+void PushButton::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        m_spinAnimation->start();
+    else
+        m_spinAnimation->stop();
+    update();
+}
+
+void PushButton::setMinimumLabelWidth(int width)
+{
+    m_minimumLabelWidth = width;
+    updateGeometry();
+}
+
+QSize PushButton::sizeHint() const
+{
+    const qreal label = std::max<qreal>(m_minimumLabelWidth, QFontMetricsF(font()).horizontalAdvance(text()));
+    return QSize(int(std::ceil(label + 2 * horizontalInset)), int(buttonHeight));
+}
+
+void PushButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const bool enabled = isEnabled();
+    QColor fill = m_fill;
+    if (!enabled)
+        fill = Theme::white(0.10);
+    else if (isDown())
+        fill = fill.darker(125);
+    p.fillPath(Shapes::roundedRect(frame, cornerRadius), fill);
+    p.strokePath(Shapes::roundedRect(frame, cornerRadius), QPen(Theme::white(0.12), 1));
+
+    const QRectF label = QRectF(rect()).adjusted(horizontalInset, 0, -horizontalInset, 0);
+    if (m_busy) {
+        paintSpinner(p, label);
+        return;
+    }
+    p.setPen(enabled ? Theme::white() : Theme::white(0.35));
+    p.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+void PushButton::paintSpinner(QPainter& painter, const QRectF& area)
+{
+    const QRectF ring(area.center().x() - spinnerSide / 2, area.center().y() - spinnerSide / 2, spinnerSide,
+                      spinnerSide);
+    painter.setPen(QPen(Theme::white(0.25), 2));
+    painter.drawEllipse(ring);
+    painter.setPen(QPen(Theme::white(0.9), 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(ring, int(-m_spin * 16), 100 * 16);
+}

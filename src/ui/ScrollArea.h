@@ -1,0 +1,19 @@
+#pragma once
+
+class QAbstractScrollArea;
+class QScrollArea;
+class QWidget;
+
+// Vertical scroll areas on the dark window: no frame, no horizontal bar, and
+// the backdrop showing through.
+namespace ScrollArea {
+
+enum class Bar { hidden, thin };
+
+// Sets up `area` in that look, with the thin bar or none.
+void setUp(QAbstractScrollArea* area, Bar bar);
+
+// A scroll area over `content`, which takes the area's width.
+QScrollArea* over(QWidget* content, Bar bar);
+
+} // namespace ScrollArea

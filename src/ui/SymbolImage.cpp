@@ -1,0 +1,12 @@
+#include "ui/SymbolImage.h"
+
+#include "platform/Symbols.h"
+#include "ui/Glyph.h"
+
+SymbolImage::SymbolImage(const QString& symbol, qreal pointSize, const QColor& color, QWidget* parent)
+    : TextLabel(Symbols::glyph(symbol), Glyph::font(pointSize), color, parent)
+    , m_symbol(symbol)
+{
+    setLineLimit(1);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}

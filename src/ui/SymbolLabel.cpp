@@ -1,0 +1,18 @@
+#include "ui/SymbolLabel.h"
+
+#include "platform/Symbols.h"
+#include "ui/Boxes.h"
+#include "ui/SymbolImage.h"
+
+#include <QHBoxLayout>
+
+SymbolLabel::SymbolLabel(const QString& symbol, const QColor& symbolColor, const QString& title, qreal size,
+                         QFont::Weight weight, const QColor& titleColor, QWidget* parent)
+    : QWidget(parent)
+    , m_symbol(new SymbolImage(symbol, size, symbolColor))
+    , m_title(TextLabel::oneLine(title, Symbols::textFont(size, weight), titleColor))
+{
+    QHBoxLayout* row = Boxes::row(this, 6);
+    row->addWidget(m_symbol, 0, Qt::AlignVCenter);
+    row->addWidget(m_title, 1, Qt::AlignVCenter);
+}

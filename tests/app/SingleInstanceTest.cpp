@@ -1,0 +1,120 @@
+#include "app/SingleInstance.h"
+
+#include "BlackBox.h"
+#include "support/TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QFuture>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+class SingleInstanceTest : public ::testing::Test
+{
+protected:
+    QString dataFolder() const { return home.path(".local/share/Brimstack"); }
+
+    // Asks from another thread, as a second process would, while this thread
+    // runs the first instance's event loop.
+    bool askToShow(int timeoutMs = 5000)
+    {
+        QFuture<bool> asked = QtConcurrent::run([folder = dataFolder(), timeoutMs] {
+            return SingleInstance::askToShow(folder, timeoutMs);
+        });
+        if (!QTest::qWaitFor([&] { return asked.isFinished(); }, timeoutMs + 5000))
+            return false;
+        return asked.result();
+    }
+
+    TestDir home;
+};
+
+TEST_F(SingleInstanceTest, TheSecondLaunchAsksTheFirstToShowItsWindow)
+{
+    SingleInstance first(dataFolder());
+    ASSERT_TRUE(first.claim());
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+
+    SingleInstance second(dataFolder());
+    EXPECT_FALSE(second.claim());
+    EXPECT_TRUE(askToShow());
+    EXPECT_EQ(shown.count(), 1);
+}
+
+TEST_F(SingleInstanceTest, TheLockIsFreeAgainOnceTheFirstHasGone)
+{
+    {
+        SingleInstance first(dataFolder());
+        ASSERT_TRUE(first.claim());
+    }
+    SingleInstance next(dataFolder());
+    EXPECT_TRUE(next.claim());
+    EXPECT_TRUE(askToShow());
+}
+
+// A lock left by a copy that died without unlocking does not keep Brimstack from starting.
+TEST_F(SingleInstanceTest, ALockLeftByACopyThatDiedIsTakenOver)
+{
+    QProcess gone;
+    gone.start("true", {});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 pid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    home.createFile(".local/share/Brimstack/brimstack.lock", QByteArray::number(pid) + "\nbrimstack\n\n");
+
+    SingleInstance instance(dataFolder());
+    EXPECT_TRUE(instance.claim());
+}
+
+TEST_F(SingleInstanceTest, NothingAnswersWhereNoInstanceRuns)
+{
+    EXPECT_FALSE(askToShow(300));
+}
+
+// Every instance has its own data folder and so its own lock and socket.
+TEST_F(SingleInstanceTest, OtherDataFoldersAreOtherInstances)
+{
+    TestDir otherHome;
+    SingleInstance first(dataFolder());
+    SingleInstance other(otherHome.path(".local/share/Brimstack"));
+    EXPECT_TRUE(first.claim());
+    EXPECT_TRUE(other.claim());
+    EXPECT_NE(SingleInstance::serverName(dataFolder()), SingleInstance::serverName(otherHome.path()));
+}
+
+// Two real launches for one user: the second leaves at once with status 0 and
+// the first goes on.
+TEST_F(SingleInstanceTest, ASecondProcessLeavesAndTheFirstRunsOn)
+{
+    SKIP_WITHOUT_BRIMSTACK();
+    QProcessEnvironment environment = BlackBox::environment(home);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(BlackBox::binary(), {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(SingleInstance::lockPath(dataFolder())); }, 10'000));
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(BlackBox::binary(), {});
+    const bool ended = second.waitForFinished(15'000);
+    const QByteArray errors = second.readAllStandardError();
+
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(errors.contains("already running")) << errors.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.terminate();
+    if (!first.waitForFinished(5000)) {
+        first.kill();
+        first.waitForFinished();
+    }
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+#include "platform/Mounts.h"
+
+#include "support/Forked.h"
+#include "support/TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <sys/mount.h>
+
+namespace {
+
+TEST(MountsTest, ReadsTheMountPointOfEveryLineWithItsEscapesDecoded)
+{
+    const QByteArray sample =
+        "22 28 0:21 / /proc rw,relatime shared:12 - proc proc rw\n"
+        "28 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        "40 28 8:1 /srv/data /home/ann/My\\040Disk rw,relatime - ext4 /dev/sda1 rw\n"
+        "41 28 0:50 / /mnt/tab\\011and\\012line\\134slash rw - tmpfs none rw\n"
+        "42 28 0:51 / /mnt/not\\04escape\\ rw - tmpfs none rw\n"
+        "\n"
+        "short line\n";
+    EXPECT_EQ(Mounts::mountPointsIn(sample),
+              (QStringList{"/proc", "/", "/home/ann/My Disk", "/mnt/tab\tand\nline\\slash", "/mnt/not\\04escape\\"}));
+    EXPECT_TRUE(Mounts::mountPointsIn("").isEmpty());
+}
+
+TEST(MountsTest, TellsMountPointsAndFoldersHoldingThemFromOthers)
+{
+    TestDir dir;
+    const QString target = dir.createDir("tree/box/my disk");
+    dir.createFile("tree/box/file.txt");
+    dir.createFile("outside/precious.txt");
+    dir.createDir("tree/sibling");
+
+    const int result = runInOwnMounts([&]() -> int {
+        if (::mount(QFile::encodeName(dir.path("outside")).constData(), QFile::encodeName(target).constData(),
+                    nullptr, MS_BIND, nullptr) != 0)
+            return kNoMountNamespace;
+        const struct
+        {
+            QString path;
+            bool expected;
+        } cases[] = {
+            {target, true},                       // the mount point itself (its name has a space)
+            {dir.path("tree/box"), true},         // holds it
+            {dir.path("tree"), true},             // holds it further down
+            {dir.path("tree/box/file.txt"), false},
+            {dir.path("tree/sibling"), false},
+            {target + "/precious.txt", false},    // inside the mount, holding none
+            {dir.path("tree/box/my"), false},     // a name that merely begins alike
+        };
+        int failures = 0;
+        for (const auto& c : cases)
+            failures += Mounts::isOrContainsMountPoint(c.path) != c.expected;
+        return failures;
+    });
+    if (result == kNoMountNamespace)
+        GTEST_SKIP() << "no mount namespace can be made here";
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(Mounts::isOrContainsMountPoint("/proc"));
+    EXPECT_TRUE(Mounts::isOrContainsMountPoint("/"));
+    EXPECT_FALSE(Mounts::isOrContainsMountPoint(dir.path("tree/box")));
+}
+
+} // namespace

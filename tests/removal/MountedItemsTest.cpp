@@ -1,0 +1,97 @@
+#include "platform/Trash.h"
+#include "removal/AdminPass.h"
+#include "removal/AdminScript.h"
+#include "removal/OrdinaryPass.h"
+#include "RemovalTestKit.h"
+#include "support/Forked.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <sys/mount.h>
+
+namespace {
+
+// Mounts made in a forked child with a mount namespace of its own, so that
+// nothing mounted here is seen outside it.
+class MountedItemsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { home.becomeHome(); }
+
+    static bool mountAt(const QString& source, const QString& target, const char* type, unsigned long flags)
+    {
+        return ::mount(source.isEmpty() ? "none" : QFile::encodeName(source).constData(),
+                       QFile::encodeName(target).constData(), type, flags, nullptr)
+               == 0;
+    }
+
+    // Each failed expectation sets its own bit of the child's exit status.
+    static int check(int bit, bool held) { return held ? 0 : bit; }
+
+    TestDir home;
+    TestDir tree;
+};
+
+// rm -rf would empty a bind mount of the same file system, and moving or deleting a
+// folder takes what is mounted inside it along: such items fail in both passes.
+TEST_F(MountedItemsTest, NothingIsRemovedThroughAMountPoint)
+{
+    const QString own = tree.createFile("box/own.txt", 3);
+    const QString bound = tree.createDir("box/bound");
+    const QString precious = tree.createFile("outside/precious.txt", 3);
+    const QList<PlanItem> items{planItem(tree.path("box")), planItem(bound)};
+
+    const int result = runInOwnMounts([&]() -> int {
+        if (!mountAt(tree.path("outside"), bound, nullptr, MS_BIND))
+            return kNoMountNamespace;
+        int failures = 0;
+        for (const bool toTrash : {false, true}) {
+            const OrdinaryPass::Result ordinary = OrdinaryPass::run(items, toTrash, "Cleanup");
+            failures |= check(1, ordinary.outcome.removed.isEmpty() && ordinary.outcome.failed.size() == 2);
+
+            const AdminScript script = AdminScript::build(items, {}, toTrash, AdminScript::Context::current());
+            failures |= check(2, !script.itemLines[0].inScript && !script.itemLines[1].inScript);
+            const std::optional<Shell::AdminResult> run =
+                script.text.isEmpty() ? std::nullopt : std::optional(runScriptDirectly(script.text));
+            failures |= check(4, AdminPass::read(script, run, "Cleanup").failed.size() == 2);
+        }
+        failures |= check(8, existsOnDisk(precious));
+        failures |= check(16, existsOnDisk(own));
+        failures |= check(32, QDir(Trash::filesFolder()).isEmpty() && QDir(Trash::infoFolder()).isEmpty());
+        return failures;
+    });
+    if (result == kNoMountNamespace)
+        GTEST_SKIP() << "no mount namespace can be made here";
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(existsOnDisk(precious));
+}
+
+// The Trash's folders do not exist before its first use: the device of an item on
+// another file system is compared once they do, and the item is never copied over.
+TEST_F(MountedItemsTest, AnItemOnAnotherFileSystemNeverGoesToTheTrash)
+{
+    const QString other = tree.createDir("other");
+    ASSERT_FALSE(existsOnDisk(Trash::filesFolder()));
+
+    const int result = runInOwnMounts([&]() -> int {
+        if (!mountAt({}, other, "tmpfs", 0))
+            return kNoMountNamespace;
+        QFile file(other + "/big.iso");
+        if (!file.open(QIODevice::WriteOnly) || file.write("data") != 4)
+            return 1;
+        file.close();
+        const AdminScript script =
+            AdminScript::build({planItem(file.fileName())}, {}, true, AdminScript::Context::current());
+        int failures = check(2, !script.itemLines[0].inScript && script.text.isEmpty());
+        failures |= check(4, AdminPass::read(script, std::nullopt, "Cleanup").failed.size() == 1);
+        failures |= check(8, existsOnDisk(file.fileName()) && QDir(Trash::infoFolder()).isEmpty());
+        return failures;
+    });
+    if (result == kNoMountNamespace)
+        GTEST_SKIP() << "no mount namespace can be made here";
+    EXPECT_EQ(result, 0);
+}
+
+} // namespace

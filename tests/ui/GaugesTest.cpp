@@ -1,0 +1,143 @@
+#include "ui/RingGauge.h"
+#include "ui/Sparkline.h"
+
+#include "Render.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+const QColor tint(251, 191, 36);
+
+// Drawn in the tint (its low blue tells it from the white track), well opaque.
+bool isTinted(const QColor& c)
+{
+    return c.alpha() > 120 && c.blue() < 110 && c.red() > 200;
+}
+
+bool isTrackOnly(const QColor& c)
+{
+    return c.alpha() > 15 && c.alpha() < 40 && c.blue() > 230;
+}
+
+// A 100-point ring with 10-point strokes, drawn inside a 10-point margin.
+class RingGaugeTest : public testing::Test
+{
+protected:
+    static constexpr int margin = 10;
+    static constexpr double radius = 50;
+
+    QImage ringAt(double value)
+    {
+        RingGauge gauge(value, tint, 10);
+        gauge.resize(100, 100);
+        return Render::onTransparent(gauge, margin);
+    }
+
+    // The colour on the ring at `degrees` clockwise from twelve o'clock.
+    static QColor onRing(const QImage& image, double degrees)
+    {
+        const double angle = degrees * std::numbers::pi / 180;
+        const double centre = margin + radius;
+        return image.pixelColor(int(std::lround(centre + radius * std::sin(angle))),
+                                int(std::lround(centre - radius * std::cos(angle))));
+    }
+};
+
+TEST_F(RingGaugeTest, ZeroOrLessDrawsADotAtTwelve)
+{
+    for (const double value : {0.0, -1.0}) {
+        const QImage image = ringAt(value);
+        EXPECT_TRUE(isTinted(onRing(image, 0))) << value;
+        for (const double degrees : {30, 90, 180, 270, 330})
+            EXPECT_TRUE(isTrackOnly(onRing(image, degrees))) << value << " at " << degrees;
+    }
+}
+
+TEST_F(RingGaugeTest, QuarterEndsAtThreeOClock)
+{
+    const QImage image = ringAt(0.25);
+    for (const double degrees : {0, 45, 85})
+        EXPECT_TRUE(isTinted(onRing(image, degrees))) << degrees;
+    for (const double degrees : {120, 180, 270})
+        EXPECT_TRUE(isTrackOnly(onRing(image, degrees))) << degrees;
+}
+
+TEST_F(RingGaugeTest, MoreThanOneIsAFullCircle)
+{
+    const QImage image = ringAt(1.5);
+    for (double degrees = 0; degrees < 360; degrees += 30)
+        EXPECT_TRUE(isTinted(onRing(image, degrees))) << degrees;
+}
+
+TEST_F(RingGaugeTest, ColourDeepensClockwise)
+{
+    const QImage image = ringAt(1);
+    EXPECT_NEAR(onRing(image, 20).alpha(), 0.6 * 255 + 0.4 * 0.1 * 255, 12);
+    EXPECT_LT(onRing(image, 20).alpha(), onRing(image, 180).alpha());
+    EXPECT_LT(onRing(image, 180).alpha(), onRing(image, 340).alpha());
+    EXPECT_GT(onRing(image, 340).alpha(), 240);
+}
+
+TEST_F(RingGaugeTest, StrokesReachHalfTheirWidthPastTheFrame)
+{
+    const QImage image = ringAt(1);
+    EXPECT_TRUE(isTinted(image.pixelColor(60, margin - 3))); // above the frame at twelve
+    EXPECT_EQ(image.pixelColor(60, margin - 7).alpha(), 0);
+}
+
+TEST_F(RingGaugeTest, VisibleGaugeEasesToTheNewValue)
+{
+    RingGauge gauge(0, tint, 10);
+    gauge.resize(100, 100);
+    gauge.show();
+    gauge.setValue(0.75);
+    EXPECT_DOUBLE_EQ(gauge.arcEnd(), 0.001); // moves on the next frames, not at once
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gauge.arcEnd() == 0.75; }, 3000));
+    EXPECT_EQ(gauge.value(), 0.75);
+}
+
+QImage sparkline(const QList<double>& values)
+{
+    Sparkline line(values, tint);
+    line.resize(100, 40);
+    return Render::onTransparent(line);
+}
+
+TEST(SparklineTest, OneValueFillsTheTriangleToTheBottomCorners)
+{
+    const QImage image = sparkline({0.5});
+    // Line point (0, 20); the area runs to (100, 40) and back to (0, 40).
+    EXPECT_GT(image.pixelColor(5, 36).alpha(), 0);
+    EXPECT_GT(image.pixelColor(50, 35).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(50, 25).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(95, 30).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(5, 10).alpha(), 0);
+}
+
+TEST(SparklineTest, ValuesAboveOneRunAlongTheTopEdge)
+{
+    const QImage image = sparkline({2, 2, 0.5});
+    EXPECT_TRUE(isTinted(image.pixelColor(25, 0)));
+    // Under the line, the fill fades from 35 % at the top towards clear at the bottom.
+    const int halfway = image.pixelColor(25, 20).alpha();
+    EXPECT_NEAR(halfway, 0.35 * 0.5 * 255, 8);
+    EXPECT_LT(image.pixelColor(25, 38).alpha(), halfway);
+}
+
+TEST(SparklineTest, NoValuesDrawNothing)
+{
+    const QImage image = sparkline({});
+    for (int y = 0; y < image.height(); y += 5)
+        for (int x = 0; x < image.width(); x += 5)
+            ASSERT_EQ(image.pixelColor(x, y).alpha(), 0);
+}
+
+} // namespace
