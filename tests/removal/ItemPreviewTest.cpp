@@ -359,8 +359,9 @@ TEST_F(ItemPreviewTest, AFolderListsItsBiggestThings)
     showAndWait(itemAt(folder));
 
     EXPECT_EQ(preview.locationValue()->text(), "~/Projects");
+    // The listing arrives after the date.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.biggestRows().size() == 2; }, 5000));
     const auto rows = preview.biggestRows();
-    ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].first, "big.o");
     EXPECT_EQ(rows[0].second, formatBytes(FS::allocatedSize(folder + "/big.o")));
     EXPECT_EQ(rows[1].first, "small.o");
