@@ -40,6 +40,14 @@ int handOverToRunningInstance()
     return 0;
 }
 
+// Without a display the window cannot open; say so in one line instead of letting
+// the platform plugin abort.
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -47,8 +55,12 @@ int main(int argc, char** argv)
     const LaunchSwitches switches = LaunchSwitches::read(processArguments(argc, argv));
     if (switches.footprintPath)
         return printFootprintReport(argc, argv, *switches.footprintPath);
-    if (switches.shotsFolder)
+    if (switches.shotsFolder) {
         Shots::chooseHeadlessPlatform();
+    } else if (!hasDisplay()) {
+        std::fputs("Brimstack needs a display; use --shots FOLDER to render its screens without one.\n", stderr);
+        return 1;
+    }
 
     QApplication app(argc, argv);
     BrimstackApp::setUp(app);
