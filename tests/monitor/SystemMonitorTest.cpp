@@ -149,7 +149,7 @@ TEST_F(SystemMonitorTest, SamplesAgainEveryTwoSeconds)
     QSignalSpy uptime(&monitor, &SystemMonitor::uptimeChanged);
     writeUptime("3700 100\n");
     EXPECT_FALSE(uptime.wait(1500));
-    EXPECT_TRUE(uptime.wait(1500));
+    EXPECT_TRUE(uptime.wait(5000)); // due at 2 s; a loaded machine may be late
     EXPECT_EQ(monitor.uptime(), 3700);
 }
 

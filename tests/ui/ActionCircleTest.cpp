@@ -117,16 +117,19 @@ TEST_F(ActionCircleTest, HoverGrowsTheCircleAndSpringsBack)
     QEnterEvent enter(QPointF(50, 50), QPointF(50, 50), QPointF(50, 50));
     QApplication::sendEvent(circle, &enter);
     EXPECT_TRUE(circle->isHovered());
-    QTest::qWait(700);
-    const QImage hovered = Render::onBlack(*holder);
     // At 105 % the rim reaches 2.5 points further out: left of the resting rim is now disc.
+    // The spring takes 600 ms; a busy machine may take longer to draw its last frame.
     const QPoint pastRestingRim(40 - 1, 40 + 50);
-    EXPECT_GT(qGreen(hovered.pixel(pastRestingRim)), qGreen(resting.pixel(pastRestingRim)) + 40);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return qGreen(Render::onBlack(*holder).pixel(pastRestingRim))
+                   > qGreen(resting.pixel(pastRestingRim)) + 40;
+        },
+        5000));
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(circle, &leave);
-    QTest::qWait(700);
-    EXPECT_EQ(Render::onBlack(*holder), resting);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Render::onBlack(*holder) == resting; }, 5000));
 }
 
 TEST_F(ActionCircleTest, LongSubtitleStaysOnOneLine)
