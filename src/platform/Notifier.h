@@ -27,6 +27,9 @@ public:
     // does not wait for the service.
     virtual void post(const QString& identifier, const QString& title, const QString& body);
 
+    // The id the service gave the last notification under `identifier`; 0 until it answered.
+    uint shownId(const QString& identifier) const { return m_shownIds->value(identifier, 0u); }
+
 private:
     QDBusConnection m_bus;
     // identifier -> id the service gave it; shared with replies still on their way

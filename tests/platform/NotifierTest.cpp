@@ -67,9 +67,8 @@ TEST_F(NotifierTest, ReplacesTheNotificationShownUnderTheSameIdentifier)
     const auto post = [&](const QString& identifier, const QString& body) {
         const qsizetype before = service.received.size();
         notifier.post(identifier, "Your disk is almost full", body);
-        const bool arrived = waitUntil([&] { return service.received.size() > before; });
-        QTest::qWait(200); // lets the service's answer reach the notifier
-        return arrived;
+        // The service's answer carries the id that the next post under this identifier reuses.
+        return waitUntil([&] { return service.received.size() > before && notifier.shownId(identifier) != 0; });
     };
     ASSERT_TRUE(post("brimstack.lowdisk", "first"));
     ASSERT_TRUE(post("other", "unrelated"));
