@@ -1,5 +1,7 @@
 #include "platform/PropertyList.h"
 
+#include "platform/PlistDepth.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -215,6 +217,10 @@ plist_t fromVariant(const QVariant& value)
 std::optional<QVariant> parse(const QByteArray& bytes)
 {
     if (bytes.isEmpty() || quint64(bytes.size()) > std::numeric_limits<uint32_t>::max())
+        return std::nullopt;
+    // libplist recurses once per level both while parsing and while freeing; a deep
+    // enough file would overflow the stack before the conversion below could refuse it.
+    if (!PlistDepth::withinLimit(bytes, kMaxDepth))
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
