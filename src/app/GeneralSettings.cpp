@@ -95,11 +95,7 @@ QWidget* GeneralSettings::lowDiskRow()
 
 void GeneralSettings::showAccess()
 {
-    while (QLayoutItem* item = m_accessLayout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    Boxes::clear(m_accessLayout);
     const bool granted = m_state.hasFDA();
     m_accessLayout->addWidget(new SymbolImage(granted ? QStringLiteral("checkmark.circle.fill")
                                                       : QStringLiteral("exclamationmark.circle.fill"),

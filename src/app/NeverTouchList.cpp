@@ -84,13 +84,7 @@ void NeverTouchList::removeEntry(const QString& path)
 
 void NeverTouchList::showRows()
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    Boxes::clear(m_rows);
     if (m_exclusions.isEmpty()) {
         auto* empty = new TextLabel(QStringLiteral("Nothing added yet."), Symbols::textFont(12), Theme::faintText());
         empty->setContentsMargins(0, 4, 0, 4);

@@ -97,13 +97,10 @@ RemovalPlan CleanupModel::makePlan(bool toTrash) const
             if (!item.selected)
                 continue;
             PlanItem planItem;
-            planItem.id = QUuid::createUuid();
             planItem.url = item.url;
             planItem.size = item.size;
             planItem.reason = reason;
             planItem.permanentOnly = category.spec.permanent;
-            planItem.needsAdmin = false;
-            planItem.include = true;
             plan.items.append(planItem);
         }
     }

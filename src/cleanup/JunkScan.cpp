@@ -4,10 +4,7 @@
 #include "platform/Trash.h"
 #include "util/FS.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <dirent.h>
 
 #include <algorithm>
 #include <optional>
@@ -16,28 +13,12 @@ namespace {
 
 const QString kListingError = QStringLiteral("Needs Full Disk Access to scan this location");
 
-// A root of the table as a path. "~/.Trash" is the Trash's items folder.
+// A root of the table ("~/…") as a path. "~/.Trash" is the Trash's items folder.
 QString resolveRoot(const QString& root)
 {
     if (root == QLatin1String("~/.Trash"))
         return Trash::filesFolder();
-    if (root.startsWith(u'/'))
-        return root;
-    if (root.startsWith(QLatin1String("~/")))
-        return FS::home() + u'/' + root.mid(2);
-    return FS::home() + u'/' + root;
-}
-
-// The names of a folder's direct entries, hidden ones included, without those
-// that do not survive decoding (their text would name another file or none);
-// nothing when the folder cannot be listed, which an empty listing cannot tell.
-std::optional<QStringList> listEntries(const QString& folder)
-{
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return std::nullopt;
-    ::closedir(dir);
-    return FS::childNames(folder);
+    return FS::home() + root.mid(1);
 }
 
 bool isOffered(const JunkSpec& spec, const QString& name)
@@ -57,11 +38,12 @@ JunkCategory CleanupModel::scan(const JunkSpec& spec)
     category.spec = spec;
     for (const QString& root : spec.roots) {
         const QString folder = resolveRoot(root);
-        if (!QFileInfo::exists(folder))
-            continue;
-        const std::optional<QStringList> names = listEntries(folder);
+        const std::optional<QStringList> names = FS::readableChildNames(folder);
         if (!names) {
-            category.error = kListingError;
+            // A root that is not there has nothing to offer; one that is there but
+            // cannot be listed needs an access the app was not given.
+            if (QFileInfo::exists(folder))
+                category.error = kListingError;
             continue;
         }
         for (const QString& name : *names) {

@@ -32,17 +32,6 @@ bool isDotOrDotDot(const char* name)
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// Whether a name reads back to its own bytes once decoded; an ASCII name always
-// does, which spares the decoding for nearly every entry.
-bool isFaithful(const char* name)
-{
-    for (const char* c = name; *c; ++c) {
-        if (static_cast<unsigned char>(*c) >= 0x80)
-            return FS::isFaithfulName(QByteArray::fromRawData(name, qsizetype(std::strlen(name))));
-    }
-    return true;
-}
-
 qint64 allocatedBytes(const struct stat& st)
 {
     return static_cast<qint64>(st.st_blocks) * 512;
@@ -109,7 +98,7 @@ private:
             m_progress(m_count, prettyPath(QFile::decodeName(m_path.c_str())));
         // A name that does not survive decoding would be reported, measured and
         // removed as another file: it is neither reported nor entered.
-        if (type == DT_LNK || !isFaithful(name))
+        if (type == DT_LNK || !FS::isFaithfulName(QByteArray::fromRawData(name, qsizetype(std::strlen(name)))))
             return;
         if (type == DT_DIR) {
             visitFolder(dirFd, name);

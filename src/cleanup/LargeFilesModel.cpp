@@ -18,6 +18,14 @@ QString reasonFor(const LargeFile& file)
         + relativeDate(file.modified) + QStringLiteral(". You picked it from Large & Old Files.");
 }
 
+qint64 sizeOf(const QList<LargeFile>& files)
+{
+    qint64 total = 0;
+    for (const LargeFile& file : files)
+        total += file.size;
+    return total;
+}
+
 } // namespace
 
 LargeFilesModel::LargeFilesModel(ReviewStep review, Clock now, QObject* parent)
@@ -106,6 +114,22 @@ QList<LargeFile> LargeFilesModel::selected() const
     return ticked;
 }
 
+qint64 LargeFilesModel::visibleSize() const
+{
+    return sizeOf(visible());
+}
+
+qint64 LargeFilesModel::selectedSize() const
+{
+    return sizeOf(selected());
+}
+
+qsizetype LargeFilesModel::selectableCount() const
+{
+    const QList<LargeFile> files = visible();
+    return std::count_if(files.begin(), files.end(), [](const LargeFile& file) { return !file.isManagedLibrary(); });
+}
+
 QFuture<void> LargeFilesModel::scan()
 {
     const quint64 generation = ++m_scanGeneration;
@@ -180,6 +204,11 @@ void LargeFilesModel::selectAllVisible(bool selected)
     emit filesChanged();
 }
 
+void LargeFilesModel::toggleSelectAll()
+{
+    selectAllVisible(selected().size() != selectableCount());
+}
+
 RemovalPlan LargeFilesModel::makePlan() const
 {
     RemovalPlan plan;
@@ -191,13 +220,9 @@ RemovalPlan LargeFilesModel::makePlan() const
         if (file.isManagedLibrary())
             continue;
         PlanItem item;
-        item.id = QUuid::createUuid();
         item.url = file.url;
         item.size = file.size;
         item.reason = reasonFor(file);
-        item.permanentOnly = false;
-        item.needsAdmin = false;
-        item.include = true;
         plan.items.append(item);
     }
     return plan;

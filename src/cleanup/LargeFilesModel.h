@@ -64,12 +64,19 @@ public:
     QList<LargeFile> visible() const;
     // The ticked members of `visible`.
     QList<LargeFile> selected() const;
+    // The bytes of `visible` and of `selected`.
+    qint64 visibleSize() const;
+    qint64 selectedSize() const;
+    // How many visible files may be ticked.
+    qsizetype selectableCount() const;
 
     // Walks `root` off the main thread and replaces `files`.
     QFuture<void> scan();
     void toggle(const LargeFile& file);
     // Ticks or unticks every visible file that may be selected.
     void selectAllVisible(bool selected);
+    // Unticks the visible files when all that may be are ticked, else ticks them.
+    void toggleSelectAll();
     // Reviews and removes the ticked visible files; removed ones leave `files`.
     QFuture<void> trashSelected();
     // The plan trashSelected() hands over.

@@ -17,8 +17,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 QColor tint()
@@ -33,19 +31,6 @@ TextLabel* columnHead(const QString& text, int width, Qt::Alignment alignment)
     if (width > 0)
         label->setFixedWidth(width);
     return label;
-}
-
-qsizetype selectableCount(const QList<LargeFile>& files)
-{
-    return std::count_if(files.begin(), files.end(), [](const LargeFile& file) { return !file.isManagedLibrary(); });
-}
-
-qint64 sizeOf(const QList<LargeFile>& files)
-{
-    qint64 total = 0;
-    for (const LargeFile& file : files)
-        total += file.size;
-    return total;
 }
 
 } // namespace
@@ -129,7 +114,7 @@ QWidget* LargeFilesResults::makeFilterBar()
 QWidget* LargeFilesResults::makeColumnHeads()
 {
     m_selectAll = new CheckBox;
-    connect(m_selectAll, &CheckBox::clicked, this, &LargeFilesResults::selectAllPressed);
+    connect(m_selectAll, &CheckBox::clicked, &m_model, &LargeFilesModel::toggleSelectAll);
 
     auto* heads = new QWidget;
     QHBoxLayout* row = Boxes::row(heads, 10, {40, 0, 40, 4});
@@ -141,12 +126,6 @@ QWidget* LargeFilesResults::makeColumnHeads()
     return heads;
 }
 
-void LargeFilesResults::selectAllPressed()
-{
-    const qsizetype selectable = selectableCount(m_model.visible());
-    m_model.selectAllVisible(m_model.selected().size() != selectable);
-}
-
 QString LargeFilesResults::ageLabel(int days)
 {
     return days == 0 ? QStringLiteral("Any age") : QStringLiteral("Untouched %1+ days").arg(days);
@@ -156,9 +135,9 @@ void LargeFilesResults::refresh()
 {
     const QList<LargeFile> visible = m_model.visible();
     const QList<LargeFile> selected = m_model.selected();
-    const qsizetype selectable = selectableCount(visible);
+    const qsizetype selectable = m_model.selectableCount();
 
-    m_header->setTitle(QStringLiteral("%1 files · %2").arg(visible.size()).arg(formatBytes(sizeOf(visible))));
+    m_header->setTitle(QStringLiteral("%1 files · %2").arg(visible.size()).arg(formatBytes(m_model.visibleSize())));
     m_header->setSubtitle(QStringLiteral("In ") + prettyPath(m_model.root())
                           + QStringLiteral(". Pick files to review — nothing is removed until you confirm."));
     m_sizeMenu->setLabel(formatBytes(m_model.minSize()) + u'+');
@@ -170,7 +149,7 @@ void LargeFilesResults::refresh()
 
     m_list->setFiles(visible, visible.isEmpty() ? 1 : visible.first().size);
 
-    m_bottom->setSubtitle(formatBytes(sizeOf(selected)));
+    m_bottom->setSubtitle(formatBytes(m_model.selectedSize()));
     m_bottom->setActionDisabled(selected.isEmpty());
     m_selection->setText(selected.isEmpty() ? QStringLiteral("Select files to remove")
                                             : QStringLiteral("%1 selected").arg(selected.size()));

@@ -41,7 +41,6 @@ public:
 private:
     QWidget* makeFilterBar();
     QWidget* makeColumnHeads();
-    void selectAllPressed();
     void refresh();
 
     LargeFilesModel& m_model;

@@ -31,7 +31,7 @@ LargeFilesView::LargeFilesView(AppState&, LargeFilesModel& model, FolderChooser 
     connect(&m_model, &LargeFilesModel::currentPathChanged, this, showProgress);
     connect(&m_model, &LargeFilesModel::rootChanged, this, [this] {
         if (m_folderLine)
-            m_folderLine->setText(QStringLiteral("Scanning: ") + prettyPath(m_model.root()));
+            m_folderLine->setText(folderLineText());
     });
     showState();
 }
@@ -60,6 +60,11 @@ void LargeFilesView::showStage(Stage kind, QWidget* stage)
     setStage(stage);
 }
 
+QString LargeFilesView::folderLineText() const
+{
+    return QStringLiteral("Scanning: ") + prettyPath(m_model.root());
+}
+
 QString LargeFilesView::progressText() const
 {
     return QLocale().toString(m_model.scannedCount()) + QStringLiteral(" files checked  ") + m_model.currentPath();
@@ -82,8 +87,7 @@ QWidget* LargeFilesView::makeFolderLine()
 {
     auto* line = new QWidget;
     QHBoxLayout* row = Boxes::row(line, 8, {0, 6, 0, 0});
-    TextLabel* text = TextLabel::oneLine(QStringLiteral("Scanning: ") + prettyPath(m_model.root()),
-                                         Symbols::textFont(12), Theme::softText(), Qt::ElideMiddle);
+    TextLabel* text = TextLabel::oneLine(folderLineText(), Symbols::textFont(12), Theme::softText(), Qt::ElideMiddle);
     auto* change = new GlassButton(QStringLiteral("Change…"));
     connect(change, &GlassButton::clicked, this, [this] {
         if (const std::optional<QString> chosen = m_chooseFolder(m_model.root()))

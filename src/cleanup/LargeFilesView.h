@@ -30,6 +30,7 @@ private:
     void showStage(Stage kind, QWidget* stage);
     QWidget* makeIntro();
     QWidget* makeFolderLine();
+    QString folderLineText() const;
     QString progressText() const;
 
     LargeFilesModel& m_model;

@@ -1,6 +1,7 @@
 #include "hardware/StorageHistory.h"
 
 #include "hardware/StorageHistoryFile.h"
+#include "platform/NoReplaceMove.h"
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
@@ -8,12 +9,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 namespace {
@@ -161,7 +162,9 @@ bool StorageHistory::moveUnreadableFileAside()
     const QString path = filePath();
     const QString aside = path + QStringLiteral(".corrupt-")
                           + m_clock().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    if (QFileInfo::exists(path) && !QFile::rename(path, aside))
+    // Nothing there is nothing to keep; an earlier file kept aside is never replaced.
+    const int error = NoReplaceMove::move(QFile::encodeName(path), QFile::encodeName(aside));
+    if (error != 0 && error != ENOENT)
         return false;
     m_fileUnreadable = false;
     return true;

@@ -2,6 +2,7 @@
 
 #include "platform/NoReplaceMove.h"
 #include "platform/Paths.h"
+#include "util/FS.h"
 #include "util/StandardPath.h"
 
 #include <QDateTime>
@@ -25,16 +26,10 @@ QByteArray encoded(const QString& path)
     return QFile::encodeName(path);
 }
 
-bool exists(const QString& path)
-{
-    struct stat st;
-    return ::lstat(encoded(path).constData(), &st) == 0;
-}
-
 // Creates `path` and its missing parents; 0 or the errno of the first failure.
 int makeFolders(const QString& path, mode_t mode)
 {
-    if (path.isEmpty() || exists(path))
+    if (path.isEmpty() || FS::exists(path))
         return 0;
     if (const int error = makeFolders(QFileInfo(path).path(), mode))
         return error;
@@ -110,7 +105,7 @@ int tryReserve(const QString& originalPath, const QString& name, Reservation* re
     if (const int error = createInfoFile(infoPath, originalPath))
         return error;
     // An item left in files/ without its info file still owns the name.
-    if (exists(trashedPath)) {
+    if (FS::exists(trashedPath)) {
         ::unlink(encoded(infoPath).constData());
         return EEXIST;
     }
@@ -176,9 +171,9 @@ Result restore(const QString& trashedPath, const QString& originalPath)
     const QString target = standardizedPath(originalPath);
     if (info.isEmpty() || target.isEmpty())
         return {{}, EINVAL};
-    if (!exists(source))
+    if (!FS::exists(source))
         return {{}, ENOENT};
-    if (exists(target))
+    if (FS::exists(target))
         return {{}, EEXIST};
     if (const int error = makeFolders(QFileInfo(target).path(), 0777))
         return {{}, error};

@@ -3,6 +3,7 @@
 #include "platform/Mounts.h"
 #include "removal/InTrash.h"
 #include "removal/RemovalGuard.h"
+#include "util/FS.h"
 #include "util/Shell.h"
 
 #include <QDateTime>
@@ -33,12 +34,6 @@ Trash::Reservation reserveDestination(const QString& checkedPath, qint64 now, in
     if (reservation.isValid())
         return reservation;
     return Trash::reserve(checkedPath, collisionName(name, now, index));
-}
-
-bool existsOnDisk(const QString& path)
-{
-    struct stat st;
-    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 // The Trash never receives a copy: an item on another file system cannot go there,
@@ -133,7 +128,7 @@ std::optional<QString> scriptLineFor(AdminScript::ItemLine& line, bool toTrash,
     const QFileInfo source(checked.path);
     if (source.fileName().isEmpty())
         return std::nullopt;
-    if (!toTrash || line.item.permanentOnly || InTrash::holds(checked.path))
+    if (!InTrash::goesToTrash(line.item, checked.path, toTrash))
         return deleteLine(source, index);
 
     // Reserving the name creates the Trash's folders, so their device can be read.
@@ -181,7 +176,7 @@ void AdminScript::releaseUnmoved(const QSet<int>& moved) const
         // An item that moved although its line gave no word of it (the script was
         // stopped, say) keeps its info file, so that the Trash can tell where it
         // came from.
-        const bool movedAnyway = existsOnDisk(destination.trashedPath) && !existsOnDisk(itemLines[index].source);
+        const bool movedAnyway = FS::exists(destination.trashedPath) && !FS::exists(itemLines[index].source);
         if (!moved.contains(index) && !movedAnyway)
             Trash::release(destination);
     }

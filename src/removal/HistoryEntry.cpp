@@ -1,10 +1,10 @@
 #include "removal/HistoryEntry.h"
 
-#include <QFile>
+#include "util/FS.h"
+
 #include <QJsonValue>
 
 #include <cmath>
-#include <sys/stat.h>
 
 namespace {
 
@@ -21,12 +21,6 @@ const QString kRestored = QStringLiteral("restored");
 const QString kTrashedDevice = QStringLiteral("trashedDevice");
 const QString kTrashedInode = QStringLiteral("trashedInode");
 const QString kTrashedDeletionDate = QStringLiteral("trashedDeletionDate");
-
-bool exists(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
 
 bool isWholeNumber(const QJsonValue& value)
 {
@@ -64,7 +58,7 @@ bool HistoryEntry::trashedItemMatches() const
 
 bool HistoryEntry::canRestore() const
 {
-    return !restored && trashedItemMatches() && !exists(originalPath);
+    return !restored && trashedItemMatches() && !FS::exists(originalPath);
 }
 
 HistoryEntry HistoryEntry::ofRemoval(const PlanItem& item, const QString& module, const QString& trashedPath)

@@ -1,5 +1,6 @@
 #include "removal/HistoryFile.h"
 
+#include "platform/NoReplaceMove.h"
 #include "platform/Paths.h"
 
 #include <QDateTime>
@@ -11,21 +12,8 @@
 #include <QSaveFile>
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 
 namespace HistoryFile {
-
-namespace {
-
-// Never replaces an earlier file kept aside.
-bool renameWithoutReplacing(const QString& from, const QString& to)
-{
-    return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
-                       QFile::encodeName(to).constData(), RENAME_NOREPLACE) == 0;
-}
-
-} // namespace
 
 QString defaultPath()
 {
@@ -76,9 +64,11 @@ bool moveAside(const QString& path)
     const QString base = path + QStringLiteral(".corrupt-") + stamp;
     for (int attempt = 1; attempt <= 100; ++attempt) {
         const QString target = attempt == 1 ? base : base + u'-' + QString::number(attempt);
-        if (renameWithoutReplacing(path, target))
+        // Never replaces an earlier file kept aside.
+        const int error = NoReplaceMove::move(QFile::encodeName(path), QFile::encodeName(target));
+        if (error == 0)
             return true;
-        if (errno != EEXIST)
+        if (error != EEXIST)
             return false;
     }
     return false;

@@ -1,6 +1,7 @@
 #include "removal/InTrash.h"
 
 #include "platform/Trash.h"
+#include "removal/PlanItem.h"
 #include "removal/RemovalGuard.h"
 #include "util/StandardPath.h"
 
@@ -32,6 +33,11 @@ bool holds(const QString& checkedPath)
             return true;
     }
     return false;
+}
+
+bool goesToTrash(const PlanItem& item, const QString& checkedPath, bool toTrash)
+{
+    return toTrash && !item.permanentOnly && !holds(checkedPath);
 }
 
 void forgetInfoOf(const QString& deletedPath)

@@ -187,10 +187,7 @@ void ItemPreview::showLoaded()
     m_icon->setVisible(picture.isNull());
     m_modified->setText(relativeDate(loaded.modified));
 
-    while (QLayoutItem* old = m_biggestRows->takeAt(0)) {
-        delete old->widget();
-        delete old;
-    }
+    Boxes::clear(m_biggestRows);
     for (const PreviewLoader::FolderEntry& entry : loaded.contents) {
         auto* row = new QWidget;
         auto* line = Boxes::row(row, 8);

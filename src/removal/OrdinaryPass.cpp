@@ -48,7 +48,7 @@ Result run(const QList<PlanItem>& items, bool toTrash, const QString& module)
             continue;
         }
 
-        const bool intoTrash = toTrash && !item.permanentOnly && !InTrash::holds(checked.path);
+        const bool intoTrash = InTrash::goesToTrash(item, checked.path, toTrash);
         const Trash::Result removal = remover(checked.path, intoTrash);
         if (removal.ok()) {
             if (!intoTrash)

@@ -25,8 +25,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 const QColor sheetBackground(21, 23, 43);
@@ -208,7 +206,6 @@ void ReviewSheet::showCounts()
     m_permanentNote->setVisible(permanentNote.has_value());
     m_remove->setText(m_model->removeButtonText());
     m_remove->setFill(m_model->toTrash() ? accentBlue : Theme::red());
-    m_remove->updateGeometry();
     showWorking();
 }
 
@@ -243,11 +240,10 @@ void ReviewSheet::reject()
 QMenu* ReviewSheet::contextMenu(const QUuid& id)
 {
     auto* menu = new QMenu(this);
-    const auto found = std::find_if(m_model->items().begin(), m_model->items().end(),
-                                    [&](const PlanItem& item) { return item.id == id; });
-    if (found == m_model->items().end())
+    const int row = m_model->rowOf(id);
+    if (row < 0)
         return menu;
-    const QString path = found->path();
+    const QString path = m_model->items()[row].path();
     menu->addAction(QStringLiteral("Show in Finder"), this, [path] { Desktop::reveal(path); });
     menu->addAction(QStringLiteral("Never touch this again"), m_model, [this, id] { m_model->neverTouchAgain(id); });
     return menu;

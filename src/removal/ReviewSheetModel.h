@@ -37,6 +37,8 @@ public:
     // Ignored unless the plan allows deletion for good.
     void setToTrash(bool toTrash);
 
+    // The row of the first item with this id, else -1.
+    int rowOf(const QUuid& id) const;
     // Rows of items() whose full path contains the filter text, in plan order.
     QList<int> shownRows() const;
     int includedCount() const;
@@ -76,8 +78,6 @@ signals:
     void toTrashChanged();
 
 private:
-    int rowOf(const QUuid& id) const;
-
     RemovalPlan m_plan;
     QString m_search;
     QUuid m_focused;

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QWidget>
 
 namespace Boxes {
 
@@ -26,6 +27,17 @@ QHBoxLayout* row(QWidget* owner, int spacing, const QMargins& margins)
 QVBoxLayout* column(QWidget* owner, int spacing, const QMargins& margins)
 {
     return fill<QVBoxLayout>(owner, spacing, margins);
+}
+
+void clear(QLayout* box)
+{
+    while (QLayoutItem* item = box->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
 }
 
 } // namespace Boxes

@@ -3,6 +3,7 @@
 #include <QMargins>
 
 class QHBoxLayout;
+class QLayout;
 class QVBoxLayout;
 class QWidget;
 
@@ -14,5 +15,7 @@ namespace Boxes {
 QHBoxLayout* row(QWidget* owner, int spacing, const QMargins& margins = {});
 // A column filling `owner`, its items `spacing` apart, inset by `margins`.
 QVBoxLayout* column(QWidget* owner, int spacing, const QMargins& margins = {});
+// Empties `box`: its widgets are hidden at once and deleted later.
+void clear(QLayout* box);
 
 } // namespace Boxes

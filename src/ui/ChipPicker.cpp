@@ -3,6 +3,7 @@
 #include "ui/Boxes.h"
 #include "ui/Chip.h"
 #include "ui/ScrollArea.h"
+#include "ui/Shapes.h"
 #include "ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -94,8 +95,5 @@ void ChipPicker::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Theme::black(0.18));
-    const qreal radius = height() / 2.0;
-    p.drawRoundedRect(QRectF(rect()), radius, radius);
+    p.fillPath(Shapes::capsule(rect()), Theme::black(0.18));
 }

@@ -1,6 +1,7 @@
 #include "ui/Pill.h"
 
 #include "platform/Symbols.h"
+#include "ui/Shapes.h"
 #include "ui/Theme.h"
 
 #include <QFontMetricsF>
@@ -46,11 +47,10 @@ void Pill::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    const QRectF capsule = QRectF(rect()).adjusted(0.4, 0.4, -0.4, -0.4);
-    const qreal radius = capsule.height() / 2;
+    const QRectF frame = QRectF(rect()).adjusted(0.4, 0.4, -0.4, -0.4);
     p.setPen(QPen(Theme::withOpacity(m_color, 0.60), 0.8));
     p.setBrush(Theme::withOpacity(m_color, 0.25));
-    p.drawRoundedRect(capsule, radius, radius);
+    p.drawPath(Shapes::capsule(frame));
     p.setPen(m_color);
     p.drawText(rect(), Qt::AlignCenter, m_text);
 }

@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,14 @@ QString home()
     return Paths::home();
 }
 
+bool exists(const QString& path)
+{
+    if (path.isEmpty() || path.contains(QChar(u'\0')))
+        return false;
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
 qint64 allocatedSize(const QString& path)
 {
     // The system would read a path only up to a NUL: such a path names no file.
@@ -114,24 +124,33 @@ qint64 allocatedSize(const QString& path)
 
 bool isFaithfulName(const QByteArray& raw)
 {
-    return QFile::encodeName(QFile::decodeName(raw)) == raw;
+    // An ASCII name always reads back to itself, which spares the decoding for
+    // nearly every entry.
+    const bool ascii = std::all_of(raw.cbegin(), raw.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii || QFile::encodeName(QFile::decodeName(raw)) == raw;
 }
 
-QStringList childNames(const QString& folder)
+std::optional<QStringList> readableChildNames(const QString& folder)
 {
-    QStringList names;
+    // The system would read a path only up to a NUL: such a path names no folder.
     if (folder.contains(QChar(u'\0')))
-        return names;
+        return std::nullopt;
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
-        return names;
+        return std::nullopt;
+    QStringList names;
     while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray raw(entry->d_name);
+        const QByteArray raw = QByteArray::fromRawData(entry->d_name, qsizetype(std::strlen(entry->d_name)));
         if (raw != "." && raw != ".." && isFaithfulName(raw))
             names.append(QFile::decodeName(raw));
     }
     ::closedir(dir);
     return names;
+}
+
+QStringList childNames(const QString& folder)
+{
+    return readableChildNames(folder).value_or(QStringList());
 }
 
 bool hasPackageExtension(const QString& name)

@@ -4,11 +4,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // File-system helpers shared by every module.
 namespace FS {
 
 // The current user's home folder.
 QString home();
+
+// Whether something is at `path`, links not followed (a dangling link exists).
+// False for an empty path and for one holding a NUL.
+bool exists(const QString& path);
 
 // On-disk bytes of a file, or of a whole folder or package; links are never
 // followed and count nothing; a hard-linked file counts once per link met;
@@ -22,8 +28,11 @@ qint64 allocatedSize(const QString& path);
 bool isFaithfulName(const QByteArray& raw);
 
 // The names in `folder` (hidden ones included, no "." or ".."), in the order the
-// folder lists them, without the names that are not faithful; empty when it cannot
-// be read.
+// folder lists them, without the names that are not faithful; nothing when it cannot
+// be listed.
+std::optional<QStringList> readableChildNames(const QString& folder);
+
+// `readableChildNames`, empty when the folder cannot be read.
 QStringList childNames(const QString& folder);
 
 // A directory whose lower-cased extension is a bundle extension (app, bundle, …).

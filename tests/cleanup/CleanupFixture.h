@@ -2,6 +2,7 @@
 
 #include "cleanup/CleanupModel.h"
 #include "support/TestDir.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,6 @@
 #include <QTest>
 
 #include <memory>
-
-// Spins the event loop until the future is done.
-template <class T>
-bool waitFor(const QFuture<T>& future, int timeoutMs = 10000)
-{
-    return QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
-}
 
 // A removal service that records every plan and answers when the test says so.
 class FakeRemoval

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/Backdrop.h"
 #include "platform/Symbols.h"
 #include "ui/Module.h"
 
 #include <QDir>
 #include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
@@ -31,12 +31,7 @@ inline QImage render(QWidget& screen, Module module, const QString& name, QSize 
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     {
         QPainter painter(&image);
-        const auto colors = module.gradient();
-        QLinearGradient gradient(0, 0, size.width(), size.height());
-        gradient.setColorAt(0, colors[0]);
-        gradient.setColorAt(0.5, colors[1]);
-        gradient.setColorAt(1, colors[2]);
-        painter.fillRect(image.rect(), gradient);
+        Backdrop(module).paint(painter, image.rect());
     }
     screen.render(&image, {}, {}, QWidget::DrawChildren);
     const QString folder = qEnvironmentVariable("BRIMSTACK_SHOTS_DIR");

@@ -5,6 +5,7 @@
 #include "removal/PlanItem.h"
 #include "removal/Protection.h"
 #include "support/TestDir.h"
+#include "support/Wait.h"
 #include "util/Shell.h"
 
 #include <QFileInfo>
@@ -20,13 +21,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-// Spins the event loop until the future is done.
-template<class T>
-bool waitFor(const QFuture<T>& future, int timeoutMs = 10000)
-{
-    return QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
-}
-
 // The future was resumed with exactly one answer (a dropped promise leaves none).
 template<class T>
 bool answeredOnce(const QFuture<T>& future)
@@ -36,8 +30,7 @@ bool answeredOnce(const QFuture<T>& future)
 
 inline bool existsOnDisk(const QString& path)
 {
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return TestDir::exists(path);
 }
 
 inline PlanItem planItem(const QString& path, qint64 size = 1, bool needsAdmin = false)
