@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/ToolStop.h"
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Runs one command-line tool as a child process and waits for it, on the calling
+// thread (never the main thread: it blocks for as long as the tool runs).
+//
+// - The tool is started from the path given, with exactly the arguments and the
+//   environment given: no shell, no PATH search for the tool itself. Its input is
+//   /dev/null.
+// - It runs in a process group of its own, so a stop reaches its children as well.
+// - Output is decoded as UTF-8 across reads (a character split between two reads
+//   stays whole; invalid bytes become U+FFFD) and handed over as it arrives.
+// - A time-out, or a ToolStop, ends it: SIGTERM to the group, SIGKILL to the group
+//   2 s later, then at most 2 s more for the last output. A tool that exits by
+//   itself also gets at most 2 s for a descendant still holding its output open.
+//   So run() returns at most time-out + 6 s after it started; no reader outlives it.
+//
+// Example, a blocking query from a worker thread:
+//
+//     using namespace std::chrono_literals;
+//     const ToolRunner::Result r = ToolRunner::run({
+//         .program = QStringLiteral("/usr/bin/networkQuality"),
+//         .arguments = {QStringLiteral("-c")},
+//         .timeout = ToolRunner::Timeout::after(120s), // every call states one
+//     });                                               // stdout only, kept in r.output
+//     if (!r.succeeded()) ... r.timedOut, r.status, r.failure ...
+//
+// Streamed lines, standard error merged, ended by a Stop button:
+//
+//     auto stop = std::make_shared<ToolStop>();            // keep it; stop->request()
+//     ToolRunner::Command upgrade{                          //   from any thread
+//         .program = brewPath,
+//         .arguments = {QStringLiteral("upgrade"), name},
+//         .timeout = ToolRunner::Timeout::none(),
+//         .channels = ToolRunner::Channels::Merged,
+//         .stop = stop,
+//     };
+//     upgrade.keepOutput = false;
+//     upgrade.onLine = [model](const QString& line) {      // on the running thread
+//         QMetaObject::invokeMethod(model, [model, line] { model->appendLine(line); });
+//     };
+//     const int status = ToolRunner::run(upgrade).status;   // 15 after a stop
+namespace ToolRunner {
+
+enum class Channels {
+    StdoutOnly, // capture a query's answer: standard error goes to /dev/null
+    Merged,     // what a person would see: standard output and error on one pipe
+};
+
+// How long a tool may run. It has no default, so every call states one.
+class Timeout
+{
+public:
+    static Timeout after(std::chrono::milliseconds limit) { return Timeout(limit); }
+    static Timeout none() { return Timeout(std::nullopt); } // until it ends or is stopped
+    std::optional<std::chrono::milliseconds> limit() const { return m_limit; }
+
+private:
+    explicit Timeout(std::optional<std::chrono::milliseconds> limit) : m_limit(limit) {}
+    std::optional<std::chrono::milliseconds> m_limit;
+};
+
+struct Command
+{
+    QString program = {}; // full path, started as given
+    QStringList arguments = {};
+    Timeout timeout;
+    Channels channels = Channels::StdoutOnly;
+    // The child's whole environment; starts as a copy of ours, edit it per call.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    std::shared_ptr<ToolStop> stop = {}; // optional
+
+    // Called on the running thread, in the order the output was read: each decoded
+    // piece as read, and each whole line without its "\n" (a "\r" before it is
+    // dropped too; a last line without "\n" comes at the end).
+    std::function<void(const QString& chunk)> onOutput = {};
+    std::function<void(const QString& line)> onLine = {};
+    bool keepOutput = true; // collect the whole output in Result::output
+};
+
+struct Result
+{
+    // The exit status, or the number of the signal that ended the tool (SIGTERM: 15,
+    // SIGKILL: 9; not 128 + signal). -1 when it could not be started, or when it
+    // was still alive after SIGKILL.
+    int status = -1;
+    QString output;       // everything read, when keepOutput
+    bool timedOut = false; // the time-out ended it
+    bool stopped = false;  // a ToolStop ended it (or kept it from starting)
+    QString failure;       // why it could not be started ("No such file or directory")
+
+    bool started() const { return failure.isEmpty(); }
+    bool succeeded() const { return status == 0 && !timedOut && !stopped; }
+};
+
+Result run(const Command& command);
+
+} // namespace ToolRunner
