@@ -1,5 +1,7 @@
 #include "util/FS.h"
 
+#include "platform/DirWalk.h"
+#include "platform/FileNames.h"
 #include "platform/Paths.h"
 
 #include <QFile>
@@ -18,55 +20,6 @@
 namespace FS {
 
 namespace {
-
-constexpr int kDirOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-qint64 blockBytes(const struct stat& st)
-{
-    return static_cast<qint64>(st.st_blocks) * 512;
-}
-
-// Sums the regular files below the open directory `dirFd` (which it closes).
-// Folders are entered through their parent's descriptor with O_NOFOLLOW, so a link
-// is never followed, whatever races with the walk. Only entries whose type the
-// directory does not tell (DT_UNKNOWN) or that are regular files are stat'ed.
-// Unreadable folders add nothing and the walk goes on. One descriptor stays open
-// per level of depth; running out of descriptors undercounts what lies deeper.
-qint64 sumDirectory(int dirFd)
-{
-    DIR* dir = ::fdopendir(dirFd);
-    if (!dir) {
-        ::close(dirFd);
-        return 0;
-    }
-    qint64 total = 0;
-    std::vector<std::string> subfolders;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
-        if (entry->d_type == DT_DIR) {
-            subfolders.emplace_back(name);
-            continue;
-        }
-        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
-            continue;
-        struct stat st;
-        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (S_ISREG(st.st_mode))
-            total += blockBytes(st);
-        else if (S_ISDIR(st.st_mode))
-            subfolders.emplace_back(name);
-    }
-    for (const std::string& name : subfolders) {
-        const int childFd = ::openat(dirFd, name.c_str(), kDirOpenFlags);
-        if (childFd >= 0)
-            total += sumDirectory(childFd);
-    }
-    ::closedir(dir);
-    return total;
-}
 
 const QStringList& packageExtensions()
 {
@@ -107,27 +60,12 @@ bool exists(const QString& path)
 
 qint64 allocatedSize(const QString& path)
 {
-    // The system would read a path only up to a NUL: such a path names no file.
-    if (path.contains(QChar(u'\0')))
-        return 0;
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st;
-    if (native.isEmpty() || ::lstat(native.constData(), &st) != 0)
-        return 0;
-    if (S_ISLNK(st.st_mode))
-        return 0;
-    if (!S_ISDIR(st.st_mode))
-        return blockBytes(st);
-    const int fd = ::open(native.constData(), kDirOpenFlags);
-    return fd < 0 ? 0 : sumDirectory(fd);
+    return DirWalk::allocatedSize(path);
 }
 
 bool isFaithfulName(const QByteArray& raw)
 {
-    // An ASCII name always reads back to itself, which spares the decoding for
-    // nearly every entry.
-    const bool ascii = std::all_of(raw.cbegin(), raw.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return ascii || QFile::encodeName(QFile::decodeName(raw)) == raw;
+    return FileNames::isFaithful(raw);
 }
 
 std::optional<QStringList> readableChildNames(const QString& folder)
