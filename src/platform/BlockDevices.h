@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The startup volume and the drive it lives on, as the kernel describes them.
+namespace BlockDevices {
+
+struct Volume
+{
+    QString name;       // the file system's label; empty when it has none
+    QString device;     // "nvme0n1p2", "dm-0" (links under /dev resolved, no "/dev/")
+    QString fileSystem; // "ext4"
+    qint64 available = 0;
+    qint64 total = 0;
+};
+
+// The mounted volume holding `path`; nothing when it cannot be read.
+std::optional<Volume> volumeOf(const QString& path);
+
+struct Drive
+{
+    QString name;                    // the whole disk: "nvme0n1"
+    std::optional<QString> model;
+    std::optional<qint64> capacity;  // bytes
+    std::optional<bool> solidState;  // from the rotational flag
+    std::optional<QString> trim;     // "Yes" when the drive takes discards, else "No"
+};
+
+// The whole disk behind the block device `device` below `root`: the disk itself,
+// the disk of a partition, or the one disk under a mapped device; nothing when
+// it cannot be found.
+std::optional<Drive> driveOf(const QString& root, const QString& device);
+
+} // namespace BlockDevices

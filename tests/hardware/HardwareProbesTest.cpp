@@ -1,0 +1,178 @@
+#include "hardware/HardwareProbes.h"
+
+#include "support/MachineTree.h"
+#include "util/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Kind = MachineTree::Kind;
+
+// The system's tools as the probes see them: by default none is installed.
+struct FakeTools
+{
+    QHash<QString, HardwareTools::Output> outputs;
+    QList<HardwareTools::Call> calls;
+
+    void install(const QString& program, const QString& text) { outputs[program] = {text, true, false, {}}; }
+
+    HardwareTools::Runner runner()
+    {
+        return [this](const HardwareTools::Call& call) {
+            calls.append(call);
+            return outputs.value(call.program, {{}, false, false, u"No such file or directory"_s});
+        };
+    }
+};
+
+class HardwareProbesTest : public ::testing::Test
+{
+protected:
+    HardwareProbes probes(const MachineTree& tree, QList<Bluetooth::Device> bluetooth = {})
+    {
+        HardwareProbes::Sources sources;
+        sources.root = tree.path();
+        sources.runTool = tools.runner();
+        sources.volume = [] {
+            return std::optional<BlockDevices::Volume>({u""_s, u"nvme0n1p2"_s, u"ext4"_s, 400'000'000'000, 1'000'000'000'000});
+        };
+        sources.bluetooth = [bluetooth] { return bluetooth; };
+        return HardwareProbes(sources);
+    }
+
+    FakeTools tools;
+};
+
+TEST_F(HardwareProbesTest, TheLaptopFromItsKernelFacts)
+{
+    const MachineTree laptop(Kind::laptop);
+    const MacInfo info = probes(laptop).readMacInfo();
+    EXPECT_EQ(info.modelName, u"LENOVO 21CB"_s);
+    EXPECT_EQ(info.modelIdentifier, u"ThinkPad X1 Carbon Gen 10"_s);
+    EXPECT_EQ(info.chip, u"12th Gen Intel(R) Core(TM) i7-1260P"_s);
+    EXPECT_EQ(info.cores, u"4 cores"_s);
+    EXPECT_EQ(info.memory, formatBytes(16'000'000LL * 1024));
+    ASSERT_FALSE(tools.calls.isEmpty());
+    EXPECT_EQ(tools.calls[0].program, u"/usr/sbin/system_profiler"_s);
+    EXPECT_EQ(tools.calls[0].arguments, (QStringList{u"SPHardwareDataType"_s, u"-json"_s}));
+    EXPECT_TRUE(tools.calls[0].mergeErrors);
+}
+
+TEST_F(HardwareProbesTest, TheProfileOutranksTheKernelButNotItsIdentifier)
+{
+    MachineTree laptop(Kind::laptop);
+    laptop.set(u"proc/sys/hw/model"_s, u"Mac14,9"_s);
+    tools.install(u"/usr/sbin/system_profiler"_s,
+                  uR"({"SPHardwareDataType":[{"machine_name":"MacBook Pro","machine_model":"Other",
+                     "chip_type":"Apple M2 Pro","number_processors":"proc 10:6:4"}]})"_s);
+    const MacInfo info = probes(laptop).readMacInfo();
+    EXPECT_EQ(info.modelName, u"MacBook Pro"_s);
+    EXPECT_EQ(info.modelIdentifier, u"Mac14,9"_s);
+    EXPECT_EQ(info.chip, u"Apple M2 Pro"_s);
+    EXPECT_EQ(info.cores, u"10 cores (6 performance, 4 efficiency)"_s);
+}
+
+TEST_F(HardwareProbesTest, TheDesktopKeepsTheDefaultName)
+{
+    const MachineTree desktop(Kind::desktop);
+    const MacInfo info = probes(desktop).readMacInfo();
+    EXPECT_EQ(info.modelName, u"Mac"_s);
+    EXPECT_EQ(info.modelIdentifier, u"B550 Steel Legend"_s);
+    EXPECT_EQ(info.chip, u"AMD Ryzen 7 5800X 8-Core Processor"_s);
+}
+
+TEST_F(HardwareProbesTest, TheLaptopBatteryFromItsPowerSupply)
+{
+    const MachineTree laptop(Kind::laptop);
+    const std::optional<BatteryInfo> battery = probes(laptop).readBattery();
+    ASSERT_TRUE(battery);
+    EXPECT_EQ(battery->designCapacity, 3691);
+    EXPECT_EQ(battery->fullChargeCapacity, 3248);
+    EXPECT_NEAR(battery->health().value_or(0), 0.88, 0.001);
+    EXPECT_EQ(battery->chargePercent, 60);
+    EXPECT_EQ(battery->cycleCount, 212);
+    EXPECT_EQ(battery->cycleLimit, 1000);
+    EXPECT_TRUE(battery->isCharging);
+    EXPECT_TRUE(battery->pluggedIn);
+    EXPECT_FALSE(battery->fullyCharged);
+    EXPECT_EQ(battery->temperatureC, 30.5);
+    EXPECT_EQ(battery->minutesRemaining, 60);
+    EXPECT_FALSE(battery->adapterWatts);
+}
+
+TEST_F(HardwareProbesTest, NoBatteryOnTheDesktopAndBrokenValuesAbsent)
+{
+    const MachineTree desktop(Kind::desktop);
+    EXPECT_FALSE(probes(desktop).readBattery());
+
+    const MachineTree broken(Kind::brokenBattery);
+    const std::optional<BatteryInfo> battery = probes(broken).readBattery();
+    ASSERT_TRUE(battery);
+    EXPECT_EQ(battery->designCapacity, 3691);
+    EXPECT_FALSE(battery->fullChargeCapacity);
+    EXPECT_FALSE(battery->health());
+    EXPECT_FALSE(battery->chargePercent);
+    EXPECT_EQ(battery->cycleCount, 0);
+    EXPECT_FALSE(battery->temperatureC);
+}
+
+TEST_F(HardwareProbesTest, IoregWhenItRuns)
+{
+    const MachineTree laptop(Kind::laptop);
+    // ioreg ran and found no battery entry: the Mac has none, whatever /sys says.
+    tools.install(u"/usr/sbin/ioreg"_s, u""_s);
+    EXPECT_FALSE(probes(laptop).readBattery());
+    EXPECT_FALSE(tools.calls.last().mergeErrors);
+}
+
+TEST_F(HardwareProbesTest, TheStartupDiskFromTheVolumeAndItsDrive)
+{
+    const MachineTree laptop(Kind::laptop);
+    const StorageHealth health = probes(laptop).readStorageHealth();
+    EXPECT_EQ(health.volumeName, u"/"_s);
+    EXPECT_EQ(health.device, u"nvme0n1p2"_s);
+    EXPECT_EQ(health.fileSystem, u"ext4"_s);
+    EXPECT_EQ(health.free, 400'000'000'000);
+    EXPECT_EQ(health.total, 1'000'000'000'000);
+    EXPECT_EQ(health.model, u"Samsung SSD 980 PRO 1TB"_s);
+    EXPECT_EQ(health.capacity, 1953525168LL * 512);
+    EXPECT_EQ(health.solidState, true);
+    EXPECT_EQ(health.trim, u"Yes"_s);
+    EXPECT_EQ(health.overallSmart(), u"Not supported"_s);
+}
+
+TEST_F(HardwareProbesTest, DevicesFromSysfsAndBluez)
+{
+    const MachineTree laptop(Kind::laptop);
+    const QList<ConnectedDevice> devices =
+        probes(laptop, {{u"WH-1000XM4"_s, u"Headset"_s, 80}, {u"Pad"_s, std::nullopt, std::nullopt}}).readDevices();
+    QStringList ids;
+    for (const ConnectedDevice& device : devices)
+        ids.append(device.id());
+    EXPECT_EQ(ids, (QStringList{u"USB|Magic Keyboard"_s, u"USB|USB Receiver"_s, u"Thunderbolt|CalDigit TS4"_s,
+                                u"Bluetooth|WH-1000XM4"_s, u"Bluetooth|Pad"_s}));
+    EXPECT_EQ(devices[0].detail, u"Apple Inc."_s);
+    EXPECT_EQ(devices[3].battery, u"80%"_s);
+    EXPECT_EQ(devices[3].icon(), u"headphones"_s);
+
+    const MachineTree desktop(Kind::desktop);
+    EXPECT_TRUE(probes(desktop).readDevices().isEmpty());
+}
+
+TEST_F(HardwareProbesTest, KernelVariablesByName)
+{
+    MachineTree laptop(Kind::laptop);
+    laptop.set(u"proc/sys/kernel/ostype"_s, u"Linux"_s);
+    const HardwareProbes probe = probes(laptop);
+    EXPECT_EQ(probe.sysctlString(u"kernel.ostype"_s), u"Linux"_s);
+    EXPECT_FALSE(probe.sysctlString(u"hw.model"_s));
+    EXPECT_FALSE(probe.sysctlString(u"kernel/../../etc"_s));
+    EXPECT_FALSE(probe.sysctlString(u""_s));
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "platform/BlockDevices.h"
+#include "platform/MachineFacts.h"
+#include "platform/Peripherals.h"
+#include "platform/PowerSupplies.h"
+#include "support/MachineTree.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Kind = MachineTree::Kind;
+
+QStringList namesOf(const QList<Peripherals::Device>& devices)
+{
+    QStringList names;
+    for (const Peripherals::Device& device : devices)
+        names.append(device.name);
+    return names;
+}
+
+TEST(MachineFactsTest, ReadsTheProductNamesProcessorAndMemory)
+{
+    const MachineTree laptop(Kind::laptop);
+    const MachineFacts facts = MachineFacts::read(laptop.path());
+    EXPECT_EQ(facts.modelName, u"LENOVO 21CB"_s);
+    EXPECT_EQ(facts.modelIdentifier, u"ThinkPad X1 Carbon Gen 10"_s);
+    EXPECT_EQ(facts.processor, u"12th Gen Intel(R) Core(TM) i7-1260P"_s);
+    EXPECT_EQ(facts.processorCount, 4);
+    EXPECT_EQ(facts.memoryBytes, 16'000'000ull * 1024);
+}
+
+TEST(MachineFactsTest, FactoryTextsSayNothingAndTheBoardNameStandsIn)
+{
+    const MachineTree desktop(Kind::desktop);
+    const MachineFacts facts = MachineFacts::read(desktop.path());
+    EXPECT_FALSE(facts.modelName);
+    EXPECT_EQ(facts.modelIdentifier, u"B550 Steel Legend"_s);
+    EXPECT_EQ(facts.processorCount, 2);
+}
+
+TEST(MachineFactsTest, AVendorAlreadyInTheProductNameIsNotRepeated)
+{
+    MachineTree tree(Kind::laptop);
+    tree.set(u"sys/devices/virtual/dmi/id/sys_vendor"_s, u"Dell Inc."_s);
+    tree.set(u"sys/devices/virtual/dmi/id/product_name"_s, u"Dell Inc. XPS 13 9310"_s);
+    EXPECT_EQ(MachineFacts::read(tree.path()).modelName, u"Dell Inc. XPS 13 9310"_s);
+}
+
+TEST(MachineFactsTest, AnEmptyRootGivesNoFacts)
+{
+    const TestDir empty;
+    const MachineFacts facts = MachineFacts::read(empty.path());
+    EXPECT_FALSE(facts.modelName);
+    EXPECT_FALSE(facts.processor);
+    EXPECT_EQ(facts.processorCount, 0);
+    EXPECT_FALSE(facts.memoryBytes);
+}
+
+TEST(PowerSuppliesTest, ReadsTheSystemBatteryInMilliampHours)
+{
+    const MachineTree laptop(Kind::laptop);
+    const std::optional<PowerSupplies::Battery> battery = PowerSupplies::battery(laptop.path());
+    ASSERT_TRUE(battery);
+    EXPECT_EQ(battery->name, u"BAT0"_s);
+    EXPECT_EQ(battery->designMah, 3691); // 57 Wh at 15.44 V
+    EXPECT_EQ(battery->fullMah, 3248);
+    EXPECT_EQ(battery->nowMah, 1949);
+    EXPECT_EQ(battery->capacityPercent, 60);
+    EXPECT_EQ(battery->cycleCount, 212);
+    EXPECT_EQ(battery->status, u"Charging"_s);
+    EXPECT_DOUBLE_EQ(battery->temperatureC.value_or(0), 30.5);
+    EXPECT_DOUBLE_EQ(battery->voltage.value_or(0), 17.012);
+    EXPECT_EQ(battery->minutesToFull, 60);
+    EXPECT_FALSE(battery->minutesToEmpty);
+    EXPECT_TRUE(PowerSupplies::mainsOnline(laptop.path()));
+}
+
+TEST(PowerSuppliesTest, ChargeFilesAreMicroampHours)
+{
+    MachineTree tree(Kind::laptop);
+    const QString bat = u"sys/class/power_supply/BAT0/"_s;
+    for (const QString& name : {u"energy_full_design"_s, u"energy_full"_s, u"energy_now"_s, u"power_now"_s})
+        QFile::remove(tree.path(bat + name));
+    tree.set(bat + u"charge_full_design"_s, u"5000000"_s);
+    tree.set(bat + u"charge_full"_s, u"4400000"_s);
+    tree.set(bat + u"charge_now"_s, u"2200000"_s);
+    tree.set(bat + u"current_now"_s, u"1100000"_s);
+    tree.set(bat + u"status"_s, u"Discharging"_s);
+    const auto battery = PowerSupplies::battery(tree.path());
+    ASSERT_TRUE(battery);
+    EXPECT_EQ(battery->designMah, 5000);
+    EXPECT_EQ(battery->fullMah, 4400);
+    EXPECT_EQ(battery->nowMah, 2200);
+    EXPECT_EQ(battery->minutesToEmpty, 120);
+    EXPECT_FALSE(battery->minutesToFull);
+}
+
+TEST(PowerSuppliesTest, BrokenValuesStayAbsent)
+{
+    const MachineTree tree(Kind::brokenBattery);
+    const auto battery = PowerSupplies::battery(tree.path());
+    ASSERT_TRUE(battery);
+    EXPECT_EQ(battery->designMah, 3691);
+    EXPECT_FALSE(battery->fullMah);         // × 1000 would overflow
+    EXPECT_FALSE(battery->nowMah);          // negative
+    EXPECT_FALSE(battery->capacityPercent); // text
+    EXPECT_FALSE(battery->cycleCount);      // past 64 bits
+    EXPECT_FALSE(battery->temperatureC);
+    EXPECT_FALSE(battery->minutesToFull);
+}
+
+TEST(PowerSuppliesTest, NoBatteryOnADesktopOrWhenNotPresent)
+{
+    const MachineTree desktop(Kind::desktop);
+    EXPECT_FALSE(PowerSupplies::battery(desktop.path()));
+    EXPECT_TRUE(PowerSupplies::mainsOnline(desktop.path()));
+
+    MachineTree removed(Kind::laptop);
+    removed.set(u"sys/class/power_supply/BAT0/present"_s, u"0"_s);
+    removed.set(u"sys/class/power_supply/AC/online"_s, u"0"_s);
+    EXPECT_FALSE(PowerSupplies::battery(removed.path()));
+    EXPECT_FALSE(PowerSupplies::mainsOnline(removed.path()));
+}
+
+TEST(BlockDevicesTest, FindsTheDiskOfAPartition)
+{
+    const MachineTree laptop(Kind::laptop);
+    const auto drive = BlockDevices::driveOf(laptop.path(), u"nvme0n1p2"_s);
+    ASSERT_TRUE(drive);
+    EXPECT_EQ(drive->name, u"nvme0n1"_s);
+    EXPECT_EQ(drive->model, u"Samsung SSD 980 PRO 1TB"_s);
+    EXPECT_EQ(drive->capacity, 1953525168LL * 512);
+    EXPECT_EQ(drive->solidState, true);
+    EXPECT_EQ(drive->trim, u"Yes"_s);
+}
+
+TEST(BlockDevicesTest, AWholeDiskAndAMappedDevice)
+{
+    MachineTree desktop(Kind::desktop);
+    const auto sda = BlockDevices::driveOf(desktop.path(), u"sda"_s);
+    ASSERT_TRUE(sda);
+    EXPECT_EQ(sda->solidState, false);
+    EXPECT_EQ(sda->trim, u"No"_s);
+
+    desktop.createDir(u"sys/block/dm-0/slaves/sda1"_s);
+    EXPECT_EQ(BlockDevices::driveOf(desktop.path(), u"dm-0"_s).value_or(BlockDevices::Drive()).name, u"sda"_s);
+    EXPECT_FALSE(BlockDevices::driveOf(desktop.path(), u"nvme9n1"_s));
+    EXPECT_FALSE(BlockDevices::driveOf(desktop.path(), u"../sda"_s));
+}
+
+TEST(BlockDevicesTest, TheRootVolumeOfThisMachine)
+{
+    const auto volume = BlockDevices::volumeOf(u"/"_s);
+    ASSERT_TRUE(volume);
+    EXPECT_FALSE(volume->device.isEmpty());
+    EXPECT_FALSE(volume->device.contains(u'/'));
+    EXPECT_FALSE(volume->fileSystem.isEmpty());
+    EXPECT_GT(volume->total, 0);
+}
+
+TEST(PeripheralsTest, UsbDevicesWithoutRootHubsAndInterfaces)
+{
+    const MachineTree laptop(Kind::laptop);
+    const QList<Peripherals::Device> usb = Peripherals::usb(laptop.path());
+    EXPECT_EQ(namesOf(usb), (QStringList{u"USB2.0 Hub"_s, u"Magic Keyboard"_s, u"USB Receiver"_s}));
+    EXPECT_EQ(usb[1].maker, u"Apple Inc."_s);
+    EXPECT_FALSE(usb[2].maker);
+}
+
+TEST(PeripheralsTest, ThunderboltDevicesWithoutDomainsAndHostRouters)
+{
+    const MachineTree laptop(Kind::laptop);
+    const QList<Peripherals::Device> thunderbolt = Peripherals::thunderbolt(laptop.path());
+    EXPECT_EQ(namesOf(thunderbolt), QStringList{u"CalDigit TS4"_s});
+    EXPECT_EQ(thunderbolt[0].maker, u"CalDigit, Inc."_s);
+
+    const MachineTree desktop(Kind::desktop);
+    EXPECT_TRUE(Peripherals::usb(desktop.path()).isEmpty());
+    EXPECT_TRUE(Peripherals::thunderbolt(desktop.path()).isEmpty());
+}
+
+} // namespace

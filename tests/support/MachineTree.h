@@ -1,0 +1,27 @@
+#pragma once
+
+#include "TestDir.h"
+
+// Fixture /sys and /proc trees of three machines, for the hardware readers:
+// - a laptop: DMI names, 4 processors, a BAT0 reporting in µWh and charging on
+//   mains, an NVMe drive (partition nvme0n1p2), USB devices behind a hub with
+//   root hubs and interfaces beside them, a Thunderbolt dock;
+// - a desktop: DMI names left at their factory text, no battery, a spinning
+//   disk sda, no USB devices;
+// - the laptop with broken battery files (text, negative, past 64 bits, a
+//   capacity whose conversion to mAh overflows); its design capacity is sound.
+class MachineTree : public TestDir
+{
+public:
+    enum class Kind { laptop, desktop, brokenBattery };
+
+    explicit MachineTree(Kind kind);
+
+    // Writes `content` plus a line break to the attribute file at `relative`.
+    void set(const QString& relative, const QString& content);
+
+private:
+    void laptop();
+    void desktop();
+    void cpuAndMemory(int processors, const QString& model, qint64 memTotalKiB);
+};
