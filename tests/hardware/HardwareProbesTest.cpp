@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <iostream>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -173,6 +175,30 @@ TEST_F(HardwareProbesTest, KernelVariablesByName)
     EXPECT_FALSE(probe.sysctlString(u"hw.model"_s));
     EXPECT_FALSE(probe.sysctlString(u"kernel/../../etc"_s));
     EXPECT_FALSE(probe.sysctlString(u""_s));
+}
+
+} // namespace
+
+namespace {
+
+// The real probes on this machine: the macOS tools are missing, the kernel answers.
+TEST(HardwareProbesOnThisMachine, ReportProcessorMemoryAndDisk)
+{
+    const HardwareProbes probes;
+    const MacInfo info = probes.readMacInfo();
+    EXPECT_FALSE(info.cores.isEmpty());
+    EXPECT_FALSE(info.memory.isEmpty());
+    EXPECT_FALSE(info.osVersion.isEmpty());
+    const StorageHealth storage = probes.readStorageHealth();
+    EXPECT_GT(storage.total, 0);
+    EXPECT_NE(storage.volumeName, u"Macintosh HD"_s);
+    EXPECT_FALSE(storage.fileSystem.isEmpty());
+    std::cout << "chip: " << info.chip.toStdString() << " | cores: " << info.cores.toStdString()
+              << " | memory: " << info.memory.toStdString() << " | model: " << info.modelName.toStdString()
+              << " | disk: " << storage.device.toStdString() << ' ' << storage.fileSystem.toStdString() << ' '
+              << formatBytes(storage.free).toStdString() << " free of " << formatBytes(storage.total).toStdString()
+              << " | battery: " << (probes.readBattery() ? "yes" : "none")
+              << " | devices: " << probes.readDevices().size() << '\n';
 }
 
 } // namespace
