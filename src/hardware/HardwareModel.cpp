@@ -1,0 +1,117 @@
+#include "hardware/HardwareModel.h"
+
+#include <QtConcurrent>
+
+HardwareModel::Probes HardwareModel::Probes::of(const HardwareProbes& hardware)
+{
+    return {[hardware] { return hardware.readMacInfo(); }, [hardware] { return hardware.readBattery(); },
+            [hardware] { return hardware.readStorageHealth(); }, [hardware] { return hardware.readDevices(); },
+            [hardware] { return hardware.readSpeed(); }};
+}
+
+HardwareModel::HardwareModel(Probes probes, Clock clock, QObject* parent)
+    : QObject(parent)
+    , m_probes(std::move(probes))
+    , m_clock(std::move(clock))
+    , m_staticReads(this, {.apply = [this](StaticFacts facts) { applyStatic(std::move(facts)); }})
+    , m_batteryReads(this, {.apply = [this](std::optional<BatteryInfo> reading) { applyBattery(std::move(reading)); }})
+    , m_storageReads(this, {.apply = [this](StorageHealth health) { applyStorage(std::move(health)); }})
+    , m_deviceReads(this, {.apply = [this](QList<ConnectedDevice> found) { applyDevices(std::move(found)); }})
+    , m_speedTests(this, {.apply = [this](SpeedReport::Outcome outcome) { applySpeed(std::move(outcome)); }})
+{
+}
+
+void HardwareModel::setThermal(ThermalState state)
+{
+    if (m_thermal == state)
+        return;
+    m_thermal = state;
+    emit thermalChanged();
+}
+
+QFuture<void> HardwareModel::loadOnce()
+{
+    if (m_load)
+        return *m_load;
+    QFuture<void> facts = m_staticReads.run(true, [probes = m_probes](Kind, auto&) {
+        // The disk is read beside the machine's facts, which the screen shows first.
+        QFuture<StorageHealth> storage = QtConcurrent::run(probes.storage);
+        StaticFacts read{probes.macInfo(), {}};
+        read.storage = storage.result();
+        return read;
+    });
+    m_load = facts.then(this, [this] { return refreshDevices(); }).unwrap();
+    return *m_load;
+}
+
+QFuture<void> HardwareModel::refreshBattery()
+{
+    return m_batteryReads.run(true, [probe = m_probes.battery](Kind, auto&) { return probe(); });
+}
+
+QFuture<void> HardwareModel::refreshStorage()
+{
+    return m_storageReads.run(true, [probe = m_probes.storage](Kind, auto&) { return probe(); });
+}
+
+QFuture<void> HardwareModel::refreshDevices()
+{
+    return m_deviceReads.run(true, [probe = m_probes.devices](Kind, auto&) { return probe(); });
+}
+
+QFuture<void> HardwareModel::runSpeedTest()
+{
+    if (!speedRunning()) {
+        m_speedStarted = m_clock();
+        if (m_speedError) {
+            m_speedError.reset();
+            emit speedErrorChanged();
+        }
+        emit speedRunningChanged();
+    }
+    return m_speedTests.run(true, [probe = m_probes.speed](Kind, auto&) { return probe(); });
+}
+
+void HardwareModel::applyStatic(StaticFacts facts)
+{
+    m_mac = std::move(facts.mac);
+    emit macChanged();
+    applyStorage(std::move(facts.storage));
+}
+
+void HardwareModel::applyBattery(std::optional<BatteryInfo> reading)
+{
+    m_battery = std::move(reading);
+    emit batteryChanged();
+    if (!m_batteryLoaded) {
+        m_batteryLoaded = true;
+        emit batteryLoadedChanged();
+    }
+}
+
+void HardwareModel::applyStorage(StorageHealth health)
+{
+    m_storage = std::move(health);
+    emit storageChanged();
+}
+
+void HardwareModel::applyDevices(QList<ConnectedDevice> found)
+{
+    m_devices = std::move(found);
+    emit devicesChanged();
+}
+
+void HardwareModel::applySpeed(SpeedReport::Outcome outcome)
+{
+    if (auto* result = std::get_if<SpeedResult>(&outcome)) {
+        m_speed = std::move(*result);
+        emit speedChanged();
+    } else {
+        m_speedError = std::get<SpeedError>(outcome).message;
+        emit speedErrorChanged();
+    }
+    m_speedStarted.reset();
+    emit speedRunningChanged();
+}
+
+#include "moc_HardwareModel.cpp"

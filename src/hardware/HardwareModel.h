@@ -1,0 +1,127 @@
+#pragma once
+
+#include "hardware/BatteryInfo.h"
+#include "hardware/ConnectedDevice.h"
+#include "hardware/HardwareProbes.h"
+#include "hardware/MacInfo.h"
+#include "hardware/SpeedReport.h"
+#include "hardware/StorageHealth.h"
+#include "util/JobRunner.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+// The Battery & Hardware screen's model, one per visit of the screen: the
+// machine's facts, the battery, the startup disk, the connected devices, the
+// thermal state and the speed test. Every reading runs off the main thread
+// through a job runner of its own kind; a refresh asked for while the same kind
+// is being read starts no second read and resolves when that one is applied.
+// Main thread only.
+class HardwareModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(std::optional<MacInfo> mac READ mac NOTIFY macChanged)
+    Q_PROPERTY(std::optional<BatteryInfo> battery READ battery NOTIFY batteryChanged)
+    Q_PROPERTY(bool batteryLoaded READ batteryLoaded NOTIFY batteryLoadedChanged)
+    Q_PROPERTY(std::optional<StorageHealth> storage READ storage NOTIFY storageChanged)
+    Q_PROPERTY(std::optional<QList<ConnectedDevice>> devices READ devices NOTIFY devicesChanged)
+    Q_PROPERTY(ThermalState thermal READ thermal WRITE setThermal NOTIFY thermalChanged)
+    Q_PROPERTY(std::optional<SpeedResult> speed READ speed NOTIFY speedChanged)
+    Q_PROPERTY(bool speedRunning READ speedRunning NOTIFY speedRunningChanged)
+    Q_PROPERTY(std::optional<QDateTime> speedStarted READ speedStarted NOTIFY speedRunningChanged)
+    Q_PROPERTY(std::optional<QString> speedError READ speedError NOTIFY speedErrorChanged)
+
+public:
+    // The platform's thermal pressure; Linux reports none, so it stays nominal.
+    enum class ThermalState { nominal, fair, serious, critical };
+    Q_ENUM(ThermalState)
+
+    // The blocking reads, each run on a worker thread.
+    struct Probes
+    {
+        std::function<MacInfo()> macInfo;
+        std::function<std::optional<BatteryInfo>()> battery;
+        std::function<StorageHealth()> storage;
+        std::function<QList<ConnectedDevice>()> devices;
+        std::function<SpeedReport::Outcome()> speed;
+
+        // The probes of `hardware`.
+        static Probes of(const HardwareProbes& hardware);
+    };
+
+    using Clock = std::function<QDateTime()>;
+
+    HardwareModel(Probes probes, Clock clock, QObject* parent = nullptr);
+
+    const std::optional<MacInfo>& mac() const { return m_mac; }
+    const std::optional<BatteryInfo>& battery() const { return m_battery; }
+    bool batteryLoaded() const { return m_batteryLoaded; }
+    const std::optional<StorageHealth>& storage() const { return m_storage; }
+    const std::optional<QList<ConnectedDevice>>& devices() const { return m_devices; }
+    ThermalState thermal() const { return m_thermal; }
+    void setThermal(ThermalState state);
+    const std::optional<SpeedResult>& speed() const { return m_speed; }
+    bool speedRunning() const { return m_speedStarted.has_value(); }
+    const std::optional<QDateTime>& speedStarted() const { return m_speedStarted; }
+    const std::optional<QString>& speedError() const { return m_speedError; }
+
+    // The machine's facts and the disk, read side by side, then the devices;
+    // once per model: later calls get the first call's future.
+    QFuture<void> loadOnce();
+    QFuture<void> refreshBattery();
+    QFuture<void> refreshStorage();
+    QFuture<void> refreshDevices();
+    // Starts one speed test; while one runs, its future and nothing new.
+    QFuture<void> runSpeedTest();
+
+signals:
+    void macChanged();
+    void batteryChanged();
+    void batteryLoadedChanged();
+    void storageChanged();
+    void devicesChanged();
+    void thermalChanged();
+    void speedChanged();
+    void speedRunningChanged();
+    void speedErrorChanged();
+
+private:
+    struct StaticFacts
+    {
+        MacInfo mac;
+        StorageHealth storage;
+    };
+
+    // Every kind of reading has one input: asking again while it runs joins it.
+    using Kind = bool;
+
+    void applyStatic(StaticFacts facts);
+    void applyBattery(std::optional<BatteryInfo> battery);
+    void applyStorage(StorageHealth storage);
+    void applyDevices(QList<ConnectedDevice> devices);
+    void applySpeed(SpeedReport::Outcome outcome);
+
+    Probes m_probes;
+    Clock m_clock;
+    std::optional<MacInfo> m_mac;
+    std::optional<BatteryInfo> m_battery;
+    bool m_batteryLoaded = false;
+    std::optional<StorageHealth> m_storage;
+    std::optional<QList<ConnectedDevice>> m_devices;
+    ThermalState m_thermal = ThermalState::nominal;
+    std::optional<SpeedResult> m_speed;
+    std::optional<QDateTime> m_speedStarted;
+    std::optional<QString> m_speedError;
+    std::optional<QFuture<void>> m_load;
+
+    JobRunner<Kind, StaticFacts> m_staticReads;
+    JobRunner<Kind, std::optional<BatteryInfo>> m_batteryReads;
+    JobRunner<Kind, StorageHealth> m_storageReads;
+    JobRunner<Kind, QList<ConnectedDevice>> m_deviceReads;
+    JobRunner<Kind, SpeedReport::Outcome> m_speedTests;
+};
