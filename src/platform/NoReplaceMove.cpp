@@ -10,28 +10,33 @@ namespace NoReplaceMove {
 
 int move(const QByteArray& from, const QByteArray& to)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    return moveAt(AT_FDCWD, from, AT_FDCWD, to);
+}
+
+int moveAt(int fromFd, const QByteArray& from, int toFd, const QByteArray& to)
+{
+    if (::renameat2(fromFd, from.constData(), toFd, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
-    return moveByLinking(from, to);
+    return moveByLinking(fromFd, from, toFd, to);
 }
 
-int moveByLinking(const QByteArray& from, const QByteArray& to)
+int moveByLinking(int fromFd, const QByteArray& from, int toFd, const QByteArray& to)
 {
     struct stat st;
-    if (::lstat(from.constData(), &st) != 0)
+    if (::fstatat(fromFd, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
     if (S_ISDIR(st.st_mode)) {
-        if (::lstat(to.constData(), &st) == 0)
+        if (::fstatat(toFd, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
             return EEXIST;
-        return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+        return ::renameat(fromFd, from.constData(), toFd, to.constData()) == 0 ? 0 : errno;
     }
-    if (::link(from.constData(), to.constData()) != 0)
+    if (::linkat(fromFd, from.constData(), toFd, to.constData(), 0) != 0)
         return errno;
-    if (::unlink(from.constData()) != 0) {
+    if (::unlinkat(fromFd, from.constData(), 0) != 0) {
         const int error = errno;
-        ::unlink(to.constData());
+        ::unlinkat(toFd, to.constData(), 0);
         return error;
     }
     return 0;

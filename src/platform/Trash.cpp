@@ -2,6 +2,8 @@
 
 #include "platform/NoReplaceMove.h"
 #include "platform/Paths.h"
+#include "platform/RealFolder.h"
+#include "platform/RealPath.h"
 #include "util/FS.h"
 #include "util/StandardPath.h"
 
@@ -150,13 +152,33 @@ Result moveToTrash(const QString& path)
     const QString original = standardizedPath(path);
     if (original.isEmpty() || original == u"/")
         return {{}, EINVAL};
+    const QFileInfo item(original);
+    const std::optional<QString> realFolder = RealPath::of(item.path());
+    if (!realFolder)
+        return {{}, errno ? errno : ENOENT};
+    const RealFolder folder = RealFolder::open(*realFolder);
+    if (!folder.isOpen())
+        return {{}, folder.error()};
+    return moveToTrashAt(folder.fd(), item.fileName(), original);
+}
+
+Result moveToTrashAt(int folderFd, const QString& name, const QString& originalPath)
+{
+    const QByteArray encodedName = encoded(name);
+    if (!isPlainName(name) || encodedName.contains('\0') || standardizedPath(originalPath).isEmpty())
+        return {{}, EINVAL};
     struct stat st;
-    if (::lstat(encoded(original).constData(), &st) != 0)
+    if (::fstatat(folderFd, encodedName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return {{}, errno};
-    const Result reserved = reserveFreeName(original, S_ISDIR(st.st_mode));
+    const Result reserved = reserveFreeName(originalPath, S_ISDIR(st.st_mode));
     if (!reserved.ok())
         return reserved;
-    if (const int error = NoReplaceMove::move(encoded(original), encoded(reserved.path))) {
+    const std::optional<QString> realFiles = RealPath::of(filesFolder());
+    const RealFolder files = realFiles ? RealFolder::open(*realFiles) : RealFolder();
+    const int error = files.isOpen() ? NoReplaceMove::moveAt(folderFd, encodedName, files.fd(),
+                                                             encoded(QFileInfo(reserved.path).fileName()))
+                                     : (files.error() ? files.error() : ENOENT);
+    if (error) {
         release({reserved.path, infoPathFor(reserved.path)});
         return {{}, error};
     }

@@ -22,8 +22,14 @@ struct Result
 
 // Moves the item (file, folder or link; links are moved, never followed) into the
 // Trash under a free name and writes its info file. Never copies across file systems.
+// The item's folder is opened by its real path without going through a link, as is
+// the Trash's files folder (RealFolder), and the move acts inside both descriptors.
 // EINVAL for "/" and for a path that names no file (one holding a NUL).
 Result moveToTrash(const QString& path);
+
+// The same for the entry `name` of the folder open at `folderFd`, whose path is
+// `originalPath` (written into the info file).
+Result moveToTrashAt(int folderFd, const QString& name, const QString& originalPath);
 
 // Moves a trashed item back to `originalPath` without replacing anything there,
 // then removes its info file. EINVAL unless `trashedPath` lies directly in files/.

@@ -1,6 +1,7 @@
 #include "removal/AdminScript.h"
 
 #include "platform/Mounts.h"
+#include "platform/RealPath.h"
 #include "removal/InTrash.h"
 #include "removal/RemovalGuard.h"
 #include "util/FS.h"
@@ -133,7 +134,7 @@ std::optional<QString> scriptLineFor(AdminScript::ItemLine& line, bool toTrash,
 
     // Reserving the name creates the Trash's folders, so their device can be read.
     line.destination = reserveDestination(checked.path, context.now, index);
-    const std::optional<QString> realFiles = RemovalGuard::realFolder(Trash::filesFolder());
+    const std::optional<QString> realFiles = RealPath::of(Trash::filesFolder());
     if (!line.destination.isValid() || !realFiles || !isOnDeviceOf(checked.path, *realFiles)) {
         Trash::release(line.destination);
         line.destination = {};

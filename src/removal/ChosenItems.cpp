@@ -3,8 +3,11 @@
 #include "removal/RemovalGuard.h"
 #include "util/StandardPath.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+
+#include <sys/stat.h>
 
 namespace ChosenItems {
 
@@ -12,19 +15,20 @@ namespace {
 
 constexpr qsizetype kNone = -1;
 
-// The forms under which an item can be reached: its standardized path and the
-// path through its real parent folder, when that differs. None for a held item.
-QStringList formsOf(const PlanItem& item)
+// Where an item really is: its real parent folder joined with its own name. None
+// for a held item, or one whose parent cannot be resolved: it takes nothing along
+// and is taken along by nothing.
+QString realPathOf(const PlanItem& item)
 {
-    if (!item.path().startsWith(u'/'))
-        return {};
     const RemovalGuard::Checked checked = RemovalGuard::check(item.path());
-    if (checked.verdict == RemovalGuard::Verdict::Held)
-        return {};
-    QStringList forms{standardizedPath(item.path())};
-    if (!checked.path.isEmpty() && checked.path != forms.first())
-        forms.append(checked.path);
-    return forms;
+    return checked.verdict == RemovalGuard::Verdict::Allowed ? checked.path : QString();
+}
+
+// Removing a link removes the link only: it holds nothing.
+bool isLink(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 QString parentOf(const QString& path)
@@ -33,24 +37,31 @@ QString parentOf(const QString& path)
 }
 
 // For each item, the index of an item that takes it along (kNone when none does).
+// Nesting is decided on real paths only: an item reached through a linked folder
+// lies where the link leads, not inside the link.
 QList<qsizetype> takenAlongBy(const QList<PlanItem>& ticked)
 {
-    QList<QStringList> forms;
-    QHash<QString, qsizetype> firstWithForm;
+    QStringList paths;
+    QHash<QString, qsizetype> firstWithPath;
+    QHash<QString, qsizetype> firstFolderWithPath; // items that can hold others
     for (qsizetype i = 0; i < ticked.size(); ++i) {
-        forms.append(formsOf(ticked[i]));
-        for (const QString& form : forms.last())
-            firstWithForm.insert(form, firstWithForm.value(form, i));
+        paths.append(realPathOf(ticked[i]));
+        if (paths.last().isEmpty())
+            continue;
+        firstWithPath.insert(paths.last(), firstWithPath.value(paths.last(), i));
+        if (!isLink(paths.last()))
+            firstFolderWithPath.insert(paths.last(), firstFolderWithPath.value(paths.last(), i));
     }
 
     auto takerOf = [&](qsizetype i) {
-        for (const QString& form : forms[i]) {
-            if (firstWithForm.value(form, i) < i)
-                return firstWithForm.value(form);
-            for (QString folder = parentOf(form); !folder.isEmpty(); folder = parentOf(folder)) {
-                if (firstWithForm.contains(folder) && firstWithForm.value(folder) != i)
-                    return firstWithForm.value(folder);
-            }
+        const QString& path = paths[i];
+        if (path.isEmpty())
+            return kNone;
+        if (firstWithPath.value(path, i) < i)
+            return firstWithPath.value(path);
+        for (QString folder = parentOf(path); !folder.isEmpty(); folder = parentOf(folder)) {
+            if (firstFolderWithPath.contains(folder))
+                return firstFolderWithPath.value(folder);
         }
         return kNone;
     };

@@ -1,9 +1,11 @@
 #include "removal/Exclusions.h"
 
+#include "platform/RealPath.h"
 #include "platform/UserDefaults.h"
 #include "util/StandardPath.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace Exclusions {
 
@@ -25,6 +27,30 @@ QString comparableEntry(const QString& entry)
     return standardizedPath(entry);
 }
 
+// Every entry in both forms, resolved again whenever the list's text changes.
+QStringList entryForms(const QStringList& entries)
+{
+    static std::mutex mutex;
+    static QStringList cachedEntries;
+    static QStringList cachedForms;
+    const std::lock_guard lock(mutex);
+    if (entries != cachedEntries || cachedEntries.isEmpty()) {
+        QStringList forms;
+        for (const QString& entry : entries) {
+            const QString folder = comparableEntry(entry);
+            if (folder.isEmpty())
+                continue;
+            forms.append(folder);
+            const QString real = RealPath::resolvedAsFarAsItExists(folder);
+            if (!real.isEmpty() && real != folder)
+                forms.append(real);
+        }
+        cachedEntries = entries;
+        cachedForms = forms;
+    }
+    return cachedForms;
+}
+
 } // namespace
 
 QStringList list()
@@ -35,10 +61,18 @@ QStringList list()
 bool isExcluded(const QString& path)
 {
     const QString standardized = standardizedPath(path);
-    const QStringList entries = list();
-    return std::any_of(entries.begin(), entries.end(), [&](const QString& entry) {
-        const QString folder = comparableEntry(entry);
-        return !folder.isEmpty() && isPathWithin(standardized, folder);
+    const QStringList forms = entryForms(list());
+    return !standardized.isEmpty() && std::any_of(forms.begin(), forms.end(), [&](const QString& folder) {
+        return isPathWithin(standardized, folder);
+    });
+}
+
+bool holdsAnExcludedEntry(const QString& path)
+{
+    const QString standardized = standardizedPath(path);
+    const QStringList forms = entryForms(list());
+    return !standardized.isEmpty() && std::any_of(forms.begin(), forms.end(), [&](const QString& folder) {
+        return folder != standardized && isPathWithin(folder, standardized);
     });
 }
 

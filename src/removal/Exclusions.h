@@ -7,7 +7,16 @@
 namespace Exclusions {
 
 QStringList list();
+
+// Whether `path` is an entry or lies inside one. The list is read on every call;
+// each entry holds in its own form and in its real form (its links resolved), so an
+// entry written through a link also holds the real folder, and the other way round.
 bool isExcluded(const QString& path);
+
+// Whether an entry (in either form) lies strictly inside `path`: removing `path`
+// would remove what the user asked never to touch.
+bool holdsAnExcludedEntry(const QString& path);
+
 void add(const QString& path);
 void remove(const QString& entry);
 

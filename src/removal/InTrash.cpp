@@ -1,8 +1,8 @@
 #include "removal/InTrash.h"
 
+#include "platform/RealPath.h"
 #include "platform/Trash.h"
 #include "removal/PlanItem.h"
-#include "removal/RemovalGuard.h"
 #include "util/StandardPath.h"
 
 #include <QFile>
@@ -18,7 +18,7 @@ namespace {
 QStringList formsOf(const QString& folder)
 {
     QStringList forms{standardizedPath(folder)};
-    const std::optional<QString> real = RemovalGuard::realFolder(folder);
+    const std::optional<QString> real = RealPath::of(folder);
     if (real && *real != forms.first())
         forms.append(*real);
     return forms;

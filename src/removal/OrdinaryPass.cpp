@@ -4,6 +4,7 @@
 #include "platform/Mounts.h"
 #include "removal/InTrash.h"
 #include "removal/RemovalGuard.h"
+#include "removal/RemovalTarget.h"
 
 #include <cerrno>
 
@@ -11,29 +12,34 @@ namespace OrdinaryPass {
 
 namespace {
 
-Remover& injectedRemover()
-{
-    static Remover remover;
-    return remover;
-}
-
 bool isPermissionError(int error)
 {
     return error == EACCES || error == EPERM;
 }
 
-} // namespace
-
-Trash::Result removeItem(const QString& checkedPath, bool toTrash)
+// An item that could not be opened as checked: held now, refused for lack of
+// permission (the administrator pass tries it), or failed.
+void setAside(const PlanItem& item, const RemovalTarget& target, Result& result)
 {
-    if (toTrash)
-        return Trash::moveToTrash(checkedPath);
-    return {{}, FileRemoval::removePermanently(checkedPath)};
+    if (target.state() == RemovalTarget::State::Held)
+        result.outcome.skipped.append(item.url);
+    else if (isPermissionError(target.error()))
+        result.retry.append(item);
+    else
+        result.outcome.failed.append(item.url);
 }
 
-Result run(const QList<PlanItem>& items, bool toTrash, const QString& module)
+} // namespace
+
+Trash::Result removeItem(const RemovalTarget& target, bool toTrash)
 {
-    const Remover remover = injectedRemover() ? injectedRemover() : Remover(removeItem);
+    if (toTrash)
+        return Trash::moveToTrashAt(target.folderFd(), target.name(), target.path());
+    return {{}, FileRemoval::removeAt(target.folderFd(), target.encodedName())};
+}
+
+Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, const Remover& remover)
+{
     Result result;
     for (const PlanItem& item : items) {
         const RemovalGuard::Checked checked = RemovalGuard::check(item.path());
@@ -48,11 +54,18 @@ Result run(const QList<PlanItem>& items, bool toTrash, const QString& module)
             continue;
         }
 
-        const bool intoTrash = InTrash::goesToTrash(item, checked.path, toTrash);
-        const Trash::Result removal = remover(checked.path, intoTrash);
+        // From here on the item is reached through its folder's descriptor only.
+        const RemovalTarget target = RemovalTarget::open(checked.path);
+        if (target.state() != RemovalTarget::State::Open) {
+            setAside(item, target, result);
+            continue;
+        }
+
+        const bool intoTrash = InTrash::goesToTrash(item, target.path(), toTrash);
+        const Trash::Result removal = remover(target, intoTrash);
         if (removal.ok()) {
             if (!intoTrash)
-                InTrash::forgetInfoOf(checked.path);
+                InTrash::forgetInfoOf(target.path());
             result.outcome.removed.insert(item.url);
             result.outcome.freed += item.size;
             result.entries.append(HistoryEntry::ofRemoval(item, module, removal.path));
@@ -63,11 +76,6 @@ Result run(const QList<PlanItem>& items, bool toTrash, const QString& module)
         }
     }
     return result;
-}
-
-void setRemoverForTesting(Remover remover)
-{
-    injectedRemover() = std::move(remover);
 }
 
 } // namespace OrdinaryPass

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class RemovalTarget;
+
 // Removes items with the user's own rights, one after another, off the main
 // thread. It touches only the file system and reads the exclusions. Items already
 // in the Trash are deleted for good; an item that is or holds a mount point fails.
@@ -22,15 +24,14 @@ struct Result
     QList<PlanItem> retry;        // refused for lack of permission: for the administrator pass
 };
 
-Result run(const QList<PlanItem>& items, bool toTrash, const QString& module);
+// Removes the opened item: into the Trash (giving the trashed path) or for good
+// (giving no path); the error is an errno. It acts relative to the target's folder
+// descriptor only.
+using Remover = std::function<Trash::Result(const RemovalTarget& target, bool toTrash)>;
+Trash::Result removeItem(const RemovalTarget& target, bool toTrash);
 
-// Removes the item at `checkedPath`: into the Trash (giving the trashed path) or for
-// good (giving no path); the error is an errno.
-using Remover = std::function<Trash::Result(const QString& checkedPath, bool toTrash)>;
-Trash::Result removeItem(const QString& checkedPath, bool toTrash);
-
-// Tests swap the remover (as root, permissions cannot refuse anything); an empty
-// function restores removeItem. Set it only while no pass runs.
-void setRemoverForTesting(Remover remover);
+// `remover` does the act itself (tests pass one that refuses some items, as root
+// cannot be refused anything); it is called on the pass's thread.
+Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, const Remover& remover = removeItem);
 
 } // namespace OrdinaryPass

@@ -1,9 +1,12 @@
 #include "removal/Protection.h"
 
 #include "platform/ProcessList.h"
+#include "platform/RealPath.h"
 #include "platform/Trash.h"
 #include "util/FS.h"
 #include "util/StandardPath.h"
+
+#include <QSet>
 
 #include <mutex>
 
@@ -72,9 +75,71 @@ bool isStrictlyWithin(const QString& path, const QString& folder)
     return path != folder && isPathWithin(path, folder);
 }
 
-bool isHomeContent(const QString& path, const QString& prefix, const QString& home)
+// Each path as written and, when it differs, with its links resolved.
+QStringList withRealForms(const QStringList& paths)
 {
-    return !home.isEmpty() && isStrictlyWithin(home, prefix) && isStrictlyWithin(path, home);
+    QStringList forms = paths;
+    for (const QString& path : paths) {
+        const QString real = RealPath::resolvedAsFarAsItExists(path);
+        if (!real.isEmpty() && !forms.contains(real))
+            forms.append(real);
+    }
+    return forms;
+}
+
+const QStringList& systemPrefixForms()
+{
+    static const QStringList forms = withRealForms(systemPrefixes());
+    return forms;
+}
+
+const QStringList& linuxPrefixForms()
+{
+    static const QStringList forms = withRealForms(linuxPrefixes());
+    return forms;
+}
+
+// The rules that depend on the home folder, in both forms, for one home folder and
+// Trash; resolved again only when either changes.
+struct HomeRules
+{
+    QString home;
+    QString trash;
+    QSet<QString> roots;
+    QStringList homeForms;
+};
+
+HomeRules homeRules()
+{
+    static std::mutex mutex;
+    static HomeRules cached;
+    const QString home = standardizedPath(FS::home());
+    const QString trash = standardizedPath(Trash::folder());
+    const std::lock_guard lock(mutex);
+    if (cached.roots.isEmpty() || cached.home != home || cached.trash != trash) {
+        const QStringList roots = withRealForms(lockedRoots());
+        cached = {home, trash, QSet<QString>(roots.begin(), roots.end()),
+                  home.isEmpty() ? QStringList() : withRealForms({home})};
+    }
+    return cached;
+}
+
+bool isHomeContent(const QString& path, const QString& prefix, const QStringList& homeForms)
+{
+    for (const QString& home : homeForms) {
+        if (isStrictlyWithin(home, prefix) && isStrictlyWithin(path, home))
+            return true;
+    }
+    return false;
+}
+
+bool isWithinAny(const QString& path, const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        if (isPathWithin(path, folder))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -108,21 +173,29 @@ bool isLocked(const QString& path)
 {
     const QString standardized = standardizedPath(path);
     // A path that names no file (empty, or holding a NUL) is never removable.
-    if (standardized.isEmpty() || lockedRoots().contains(standardized))
+    if (standardized.isEmpty())
         return true;
-    for (const QString& prefix : systemPrefixes()) {
-        if (isPathWithin(standardized, prefix))
-            return true;
-    }
-    const QString home = standardizedPath(FS::home());
-    for (const QString& prefix : linuxPrefixes()) {
-        if (isPathWithin(standardized, prefix) && !isHomeContent(standardized, prefix, home))
+    const HomeRules rules = homeRules();
+    if (rules.roots.contains(standardized) || isWithinAny(standardized, systemPrefixForms()))
+        return true;
+    for (const QString& prefix : linuxPrefixForms()) {
+        if (isPathWithin(standardized, prefix) && !isHomeContent(standardized, prefix, rules.homeForms))
             return true;
     }
     // A plain text prefix on purpose: the executable and anything named after it
     // beside it (an archive of it, say) are locked, never its whole folder.
     const QString own = ownBundlePath();
     return !own.isEmpty() && standardized.startsWith(own);
+}
+
+bool holdsTheHomeFolder(const QString& path)
+{
+    const QString standardized = standardizedPath(path);
+    for (const QString& home : homeRules().homeForms) {
+        if (isStrictlyWithin(home, standardized))
+            return true;
+    }
+    return false;
 }
 
 QString ownBundlePath()

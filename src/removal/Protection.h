@@ -9,7 +9,16 @@ namespace Protection {
 
 QStringList lockedRoots();           // exact paths, protected themselves only
 const QStringList& lockedPrefixes(); // protected with everything inside them
+
+// Whether `path` is a locked root, lies in a locked prefix, or is the application
+// itself. The rules hold in their own form and in their real form (a linked home
+// folder, /home -> /data/home, is protected under both paths); the home folder's
+// rules are resolved again only when the home folder changes.
 bool isLocked(const QString& path);
+
+// Whether `path` holds the home folder (in either form) somewhere below it: removing
+// it would remove the home folder.
+bool holdsTheHomeFolder(const QString& path);
 
 // The application's own executable (the running binary's path, never its folder).
 // Tests may set another path; a null string restores the running binary.

@@ -48,11 +48,12 @@ struct FirstStage
     QList<ChosenItems::Inner> inner; // taken along by another chosen item
 };
 
-FirstStage runFirstStage(const QList<PlanItem>& items, bool toTrash, const QString& module)
+FirstStage runFirstStage(const QList<PlanItem>& items, bool toTrash, const QString& module,
+                         const OrdinaryPass::Remover& remover)
 {
     const ChosenItems::Chosen chosen = ChosenItems::of(items);
-    return {OrdinaryPass::run(itemsWhere(chosen.items, false), toTrash, module), itemsWhere(chosen.items, true),
-            chosen.inner};
+    return {OrdinaryPass::run(itemsWhere(chosen.items, false), toTrash, module, remover),
+            itemsWhere(chosen.items, true), chosen.inner};
 }
 
 void resolve(const std::shared_ptr<QPromise<RemovalCenter::Answer>>& promise, const RemovalCenter::Answer& answer)
@@ -84,7 +85,13 @@ RemovalCenter& RemovalCenter::shared()
 }
 
 RemovalCenter::RemovalCenter(const QString& historyFile, QObject* parent)
+    : RemovalCenter(historyFile, OrdinaryPass::removeItem, parent)
+{
+}
+
+RemovalCenter::RemovalCenter(const QString& historyFile, OrdinaryPass::Remover remover, QObject* parent)
     : QObject(parent)
+    , m_remover(remover ? std::move(remover) : OrdinaryPass::Remover(OrdinaryPass::removeItem))
     , m_history(historyFile)
     , m_totalFreed(UserDefaults::value(kTotalFreedKey, 0).toLongLong())
 {
@@ -216,7 +223,7 @@ void RemovalCenter::runPrelude(std::shared_ptr<Removal> removal)
 void RemovalCenter::runOrdinaryPass(std::shared_ptr<Removal> removal)
 {
     const RemovalPlan& plan = removal->plan;
-    QtConcurrent::run(runFirstStage, plan.items, plan.toTrash, plan.module)
+    QtConcurrent::run(runFirstStage, plan.items, plan.toTrash, plan.module, m_remover)
         .then(this, [this, removal](FirstStage first) {
             removal->first = std::move(first);
             runAdminPass(removal);

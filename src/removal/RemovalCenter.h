@@ -1,6 +1,7 @@
 #pragma once
 
 #include "removal/HistoryEntry.h"
+#include "removal/OrdinaryPass.h"
 #include "removal/RemovalHistory.h"
 #include "removal/RemovalOutcome.h"
 #include "removal/RemovalPlan.h"
@@ -35,6 +36,9 @@ public:
     // A separate instance over `historyFile` (tests); shared() uses history.json in
     // the data folder.
     explicit RemovalCenter(const QString& historyFile, QObject* parent = nullptr);
+    // The same with another act for the ordinary pass (tests refuse items with it,
+    // as root is refused nothing); it runs on the pass's worker thread.
+    RemovalCenter(const QString& historyFile, OrdinaryPass::Remover remover, QObject* parent = nullptr);
     ~RemovalCenter() override;
 
     const std::optional<RemovalPlan>& pending() const { return m_pending; }
@@ -84,6 +88,7 @@ private:
     void runAdminPass(std::shared_ptr<Removal> removal);
     void finish(std::shared_ptr<Removal> removal);
 
+    const OrdinaryPass::Remover m_remover;
     std::optional<RemovalPlan> m_pending;
     RemovalHistory m_history;
     qint64 m_totalFreed = 0;

@@ -1,33 +1,27 @@
 #include "removal/RemovalGuard.h"
 
+#include "platform/RealPath.h"
 #include "removal/Exclusions.h"
 #include "removal/Protection.h"
 #include "util/StandardPath.h"
 
-#include <QFile>
 #include <QFileInfo>
 
-#include <climits>
-#include <cstdlib>
+#include <optional>
 
 namespace RemovalGuard {
 
 namespace {
 
+// Removing a folder removes what it holds: one that holds the home folder or an
+// excluded entry is held as well.
 bool isHeldText(const QString& path)
 {
-    return Protection::isLocked(path) || Exclusions::isExcluded(path);
+    return Protection::isLocked(path) || Protection::holdsTheHomeFolder(path) || Exclusions::isExcluded(path)
+           || Exclusions::holdsAnExcludedEntry(path);
 }
 
 } // namespace
-
-std::optional<QString> realFolder(const QString& folder)
-{
-    char resolved[PATH_MAX];
-    if (!::realpath(QFile::encodeName(folder).constData(), resolved))
-        return std::nullopt;
-    return QFile::decodeName(resolved);
-}
 
 Checked check(const QString& path)
 {
@@ -38,7 +32,7 @@ Checked check(const QString& path)
         return {Verdict::Held, lexical};
 
     const QFileInfo item(lexical);
-    const std::optional<QString> parent = realFolder(item.path());
+    const std::optional<QString> parent = RealPath::of(item.path());
     if (!parent)
         return {Verdict::Unresolved, {}};
     const QString real = standardizedPath(*parent + u'/' + item.fileName());

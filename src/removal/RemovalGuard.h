@@ -2,18 +2,17 @@
 
 #include <QString>
 
-#include <optional>
-
 // The test every item passes before anything is removed. Protection and the
-// exclusions compare path text, but a move or a deletion resolves linked parent
-// folders: ~/.cache/usr, with ~/.cache a link to /, would reach /usr. So both the
-// standardized path and the path through the real parent folder are checked, and
-// the removal acts on the latter.
+// exclusions hold a path when either its given form or its real form matches either
+// form of a rule; but a move or a deletion resolves linked parent folders: ~/.cache/usr,
+// with ~/.cache a link to /, would reach /usr. So both the standardized path and the
+// path through the real parent folder are checked, and the removal acts on the latter
+// (through RemovalTarget, which opens that folder without following links).
 namespace RemovalGuard {
 
 enum class Verdict {
-    Allowed,    // neither form is protected or excluded; act on `path`
-    Held,       // protected or excluded
+    Allowed,    // neither form is held; act on `path`
+    Held,       // protected, excluded, or holding the home folder or an excluded entry
     Unresolved, // the parent folder cannot be resolved: the item fails
 };
 
@@ -24,9 +23,6 @@ struct Checked
 };
 
 Checked check(const QString& path);
-
-// The folder with every link in its path resolved; nothing when it cannot be.
-std::optional<QString> realFolder(const QString& folder);
 
 // Held by protection or the exclusions, lexically or through its real parent.
 // An item whose parent cannot be resolved is not held here (it fails later).

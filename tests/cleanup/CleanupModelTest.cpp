@@ -4,6 +4,7 @@
 #include "platform/Trash.h"
 #include "removal/OrdinaryPass.h"
 #include "removal/RemovalCenter.h"
+#include "removal/RemovalTarget.h"
 #include "util/FS.h"
 
 #include <QFileInfo>
@@ -270,7 +271,11 @@ protected:
     }
 
     TestDir data;
-    RemovalCenter center{data.path("history.json")};
+    QSet<QString> refused; // real paths the ordinary pass is refused for lack of permission
+    RemovalCenter center{data.path("history.json"), [this](const RemovalTarget& target, bool toTrash) {
+                             return refused.contains(target.path()) ? Trash::Result{{}, EACCES}
+                                                                    : OrdinaryPass::removeItem(target, toTrash);
+                         }};
     std::optional<RemovalOutcome> lastOutcome;
     CleanupModel model{[this](const RemovalPlan& plan) {
         return center.review(plan).then([this](const std::optional<RemovalOutcome>& outcome) {
@@ -330,9 +335,7 @@ TEST_F(CleanupRemovalTest, AnItemTrashedUnderAFreedNameKeepsItsInfoFile)
     ASSERT_TRUE(waitFor(model.scan()));
     ASSERT_EQ(model.makePlan(true).items.size(), 2);
 
-    OrdinaryPass::setRemoverForTesting([cached](const QString& path, bool toTrash) {
-        return path == cached ? Trash::Result{{}, EACCES} : OrdinaryPass::removeItem(path, toTrash);
-    });
+    refused = {cached};
     AdminRunner::setRunner([](const QString& script) {
         QProcess shell;
         shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
@@ -340,7 +343,6 @@ TEST_F(CleanupRemovalTest, AnItemTrashedUnderAFreedNameKeepsItsInfoFile)
         return AdminRunner::Result{shell.exitCode(), QString::fromUtf8(shell.readAllStandardOutput()), {}, true};
     });
     const std::optional<RemovalOutcome> outcome = cleanAndConfirm(true);
-    OrdinaryPass::setRemoverForTesting({});
     AdminRunner::setRunner({});
 
     ASSERT_TRUE(outcome);

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -43,7 +44,7 @@ TEST(NoReplaceMoveTest, MovingByLinkingNeverReplaces)
         else
             dir.createDir("to");
 
-        EXPECT_EQ(NoReplaceMove::moveByLinking(native(from), native(to)), c.error) << c.label;
+        EXPECT_EQ(NoReplaceMove::moveByLinking(AT_FDCWD, native(from), AT_FDCWD, native(to)), c.error) << c.label;
         EXPECT_EQ(TestDir::exists(from), c.targetTaken) << c.label;
         EXPECT_TRUE(TestDir::exists(to)) << c.label;
         EXPECT_EQ(TestDir::readAll(to) == "taken", c.targetTaken) << c.label;
@@ -58,7 +59,7 @@ TEST(NoReplaceMoveTest, ALinkWhoseOldNameCannotGoIsTakenBack)
     handToUnprivileged(dir.path());
     ASSERT_EQ(::chmod(native(dir.path("locked")).constData(), 0500), 0);
 
-    const int error = runUnprivileged([&] { return NoReplaceMove::moveByLinking(native(from), native(to)); });
+    const int error = runUnprivileged([&] { return NoReplaceMove::moveByLinking(AT_FDCWD, native(from), AT_FDCWD, native(to)); });
     ::chmod(native(dir.path("locked")).constData(), 0700);
 
     EXPECT_EQ(error, EACCES);

@@ -26,7 +26,12 @@ protected:
         home.becomeHome();
         center = std::make_unique<RemovalCenter>(historyFile());
     }
-    void TearDown() override { OrdinaryPass::setRemoverForTesting({}); }
+
+    // A new service whose ordinary pass acts through `remover`.
+    void useRemover(OrdinaryPass::Remover remover)
+    {
+        center = std::make_unique<RemovalCenter>(historyFile(), std::move(remover));
+    }
 
     QString historyFile() const { return home.path("history.json"); }
 
@@ -187,12 +192,12 @@ TEST_F(RemovalCenterTest, PermissionRefusalsGoToOneAdministratorScript)
     const PlanItem refused = planItem(tree.createFile("refused.txt"), 20);
     const PlanItem system = planItem(tree.createFile("system.txt"), 300, true);
     const PlanItem lost = planItem(tree.createFile("lost.txt"), 4);
-    OrdinaryPass::setRemoverForTesting([&](const QString& path, bool toTrash) {
-        if (path == refused.path())
+    useRemover([&](const RemovalTarget& target, bool toTrash) {
+        if (target.path() == refused.path())
             return Trash::Result{{}, EPERM};
-        if (path == lost.path())
+        if (target.path() == lost.path())
             return Trash::Result{{}, EROFS};
-        return OrdinaryPass::removeItem(path, toTrash);
+        return OrdinaryPass::removeItem(target, toTrash);
     });
     RemovalPlan plan = planOf({own, refused, system, lost});
     plan.adminPrelude = {"echo prelude-ran >&2"};
@@ -217,7 +222,7 @@ TEST_F(RemovalCenterTest, ACancelledPromptFailsTheAdministratorItemsOnly)
 {
     const PlanItem own = planItem(tree.createFile("own.txt"), 1);
     const PlanItem refused = planItem(tree.createFile("refused.txt"), 20);
-    RefusingRemover remover({refused.path()});
+    useRemover(refusingRemover({refused.path()}));
     admin.dismissPrompt();
 
     const Answer answer = removeAll(planOf({own, refused}));
@@ -323,9 +328,7 @@ TEST_F(RemovalCenterTest, AnInnerItemSharesTheFateOfItsOuterItem)
         TestDir dir;
         const PlanItem outer = planItem(dir.createDir("cache"), 100, c.adminOuter);
         const PlanItem inner = planItem(dir.createFile("cache/big.bin", 10), 60);
-        OrdinaryPass::setRemoverForTesting([&](const QString& path, bool toTrash) {
-            return path == outer.path() ? Trash::Result{{}, EROFS} : OrdinaryPass::removeItem(path, toTrash);
-        });
+        useRemover(refusingRemover({outer.path()}, EROFS));
         if (c.outerFails)
             admin.dismissPrompt();
         else
@@ -378,9 +381,9 @@ TEST_F(RemovalCenterTest, TheOrdinaryPassRunsOffTheMainThread)
 {
     QThread* mainThread = QThread::currentThread();
     std::atomic<bool> onMainThread = true;
-    OrdinaryPass::setRemoverForTesting([&](const QString& path, bool toTrash) {
+    useRemover([&](const RemovalTarget& target, bool toTrash) {
         onMainThread = QThread::currentThread() == mainThread;
-        return OrdinaryPass::removeItem(path, toTrash);
+        return OrdinaryPass::removeItem(target, toTrash);
     });
     const Answer answer = removeAll(planOf({planItem(tree.createFile("a.txt"))}));
     ASSERT_TRUE(answer);

@@ -4,6 +4,7 @@
 #include "removal/OrdinaryPass.h"
 #include "removal/PlanItem.h"
 #include "removal/Protection.h"
+#include "removal/RemovalTarget.h"
 #include "support/TestDir.h"
 #include "support/Wait.h"
 #include "util/Shell.h"
@@ -134,23 +135,16 @@ private:
     std::function<void()> m_hook;
 };
 
-// The ordinary pass's remover, refusing the given paths for lack of permission
-// (as root nothing is refused for real) and removing everything else as usual.
-class RefusingRemover
+// An ordinary-pass remover that refuses the items at the given real paths with
+// `error` (as root nothing is refused for real) and removes everything else as usual.
+inline OrdinaryPass::Remover refusingRemover(QSet<QString> refused, int error = EACCES)
 {
-public:
-    explicit RefusingRemover(QSet<QString> refused, int error = EACCES)
-    {
-        OrdinaryPass::setRemoverForTesting([refused, error](const QString& path, bool toTrash) {
-            if (refused.contains(path))
-                return Trash::Result{{}, error};
-            return OrdinaryPass::removeItem(path, toTrash);
-        });
-    }
-    ~RefusingRemover() { OrdinaryPass::setRemoverForTesting({}); }
-    RefusingRemover(const RefusingRemover&) = delete;
-    RefusingRemover& operator=(const RefusingRemover&) = delete;
-};
+    return [refused, error](const RemovalTarget& target, bool toTrash) {
+        if (refused.contains(target.path()))
+            return Trash::Result{{}, error};
+        return OrdinaryPass::removeItem(target, toTrash);
+    };
+}
 
 // Protects `path` (and all inside it) as the application's own bundle until destroyed.
 class ProtectedAsOwnBundle

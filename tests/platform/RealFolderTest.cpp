@@ -1,0 +1,85 @@
+#include "platform/RealFolder.h"
+#include "platform/RealPath.h"
+
+#include "support/TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+TEST(RealFolderTest, OpensARealPathAndActsInsideIt)
+{
+    TestDir dir;
+    const QString real = *RealPath::of(dir.createDir("a/b"));
+    dir.createFile("a/b/file.txt", 3);
+
+    const RealFolder folder = RealFolder::open(real);
+    ASSERT_TRUE(folder.isOpen()) << folder.error();
+    EXPECT_TRUE(folder.namesItsPath());
+    EXPECT_EQ(RealFolder::currentPathOf(folder.fd()), QFile::encodeName(real));
+    struct stat st;
+    EXPECT_EQ(::fstatat(folder.fd(), "file.txt", &st, AT_SYMLINK_NOFOLLOW), 0);
+    EXPECT_TRUE(RealFolder::open(QStringLiteral("/")).isOpen());
+}
+
+// A link anywhere on the way, a file where a folder should be, or a path that is
+// not plain makes the open fail: it never leads where the link points.
+TEST(RealFolderTest, NeverGoesThroughALink)
+{
+    TestDir dir;
+    const QString real = *RealPath::of(dir.path());
+    dir.createDir("target/inner");
+    dir.createSymlink(real + "/target", "link");
+    dir.createFile("file", 1);
+    struct Case
+    {
+        QString path;
+        int error;
+    };
+    const Case cases[] = {
+        {real + "/link", ENOTDIR},          {real + "/link/inner", ENOTDIR},
+        {real + "/file", ENOTDIR},          {real + "/missing", ENOENT},
+        {real + "/target/../target", EINVAL}, {real + "/./target", EINVAL},
+        {real + "//target", EINVAL},        {QStringLiteral("relative/path"), EINVAL},
+        {real + QChar(u'\0') + "/x", EINVAL},
+    };
+    for (const Case& c : cases) {
+        const RealFolder folder = RealFolder::open(c.path);
+        EXPECT_FALSE(folder.isOpen()) << c.path.toStdString();
+        EXPECT_EQ(folder.error(), c.error) << c.path.toStdString();
+    }
+}
+
+// Renamed after it was opened, the folder is still the one that was opened, and it
+// says that it no longer names the path it was opened by.
+TEST(RealFolderTest, TellsWhenItNoLongerNamesItsPath)
+{
+    TestDir dir;
+    const QString real = *RealPath::of(dir.createDir("before"));
+    const RealFolder folder = RealFolder::open(real);
+    ASSERT_TRUE(folder.isOpen());
+    ASSERT_EQ(::rename(QFile::encodeName(real).constData(), QFile::encodeName(dir.path("after")).constData()), 0);
+    EXPECT_FALSE(folder.namesItsPath());
+}
+
+TEST(RealPathTest, ResolvesAsFarAsThePathExists)
+{
+    TestDir dir;
+    const QString real = *RealPath::of(dir.path());
+    dir.createDir("target");
+    dir.createSymlink(real + "/target", "link");
+    EXPECT_EQ(RealPath::of(real + "/link"), real + "/target");
+    EXPECT_EQ(RealPath::of(real + "/link/missing"), std::nullopt);
+    EXPECT_EQ(RealPath::resolvedAsFarAsItExists(real + "/link/missing/deeper"), real + "/target/missing/deeper");
+    EXPECT_EQ(RealPath::resolvedAsFarAsItExists(real + "/link/../link"), real + "/target");
+    EXPECT_EQ(RealPath::resolvedAsFarAsItExists("/no-such-folder/x"), "/no-such-folder/x");
+    EXPECT_EQ(RealPath::resolvedAsFarAsItExists(QString()), QString());
+}
+
+} // namespace
