@@ -40,9 +40,16 @@ Trash::Result removeItem(const RemovalTarget& target, bool toTrash)
 
 Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, const Remover& remover)
 {
+    // Every item is resolved before any is removed: an item reached through a link
+    // that another item of the plan removes is still found where the link led.
+    QList<RemovalGuard::Checked> resolved;
+    for (const PlanItem& item : items)
+        resolved.append(RemovalGuard::check(item.path()));
+
     Result result;
-    for (const PlanItem& item : items) {
-        const RemovalGuard::Checked checked = RemovalGuard::check(item.path());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const PlanItem& item = items[i];
+        const RemovalGuard::Checked& checked = resolved[i];
         if (checked.verdict == RemovalGuard::Verdict::Held) {
             result.outcome.skipped.append(item.url);
             continue;

@@ -59,6 +59,8 @@ TEST_F(ChosenItemsTest, DropsUntickedItemsAndItemsInsideAnotherChosenItem)
         {"the same item twice", {p("a/b"), p("a/b/")}, {true, true}, {p("a/b")}, {p("a/b/") + " > " + p("a/b")}},
         {"inside through a linked folder", {p("link/b"), p("a")}, {true, true}, {p("a")},
          {p("link/b") + " > " + p("a")}},
+        // Removing a link removes the link only: what lies behind it stays to be removed.
+        {"a link to a folder holds nothing", {p("link"), p("link/b")}, {true, true}, {p("link"), p("link/b")}, {}},
         {"an unticked outer item takes nothing along", {p("a"), p("a/b")}, {false, true}, {p("a/b")}, {}},
         {"a held outer item takes nothing along", {caches, inCaches}, {true, true}, {caches, inCaches}, {}},
         {"nothing ticked", {p("a"), p("ab")}, {false, false}, {}, {}},

@@ -344,6 +344,29 @@ TEST_F(RemovalCenterTest, AnInnerItemSharesTheFateOfItsOuterItem)
     }
 }
 
+// The link is one item, the file reached through it another: both go, each with its
+// own history entry, and the file is really gone from the folder the link leads to.
+TEST_F(RemovalCenterTest, AnItemReachedThroughALinkIsNotCountedAsRemovedWithTheLink)
+{
+    const QString file = tree.createFile("folder/file.txt", 10);
+    const PlanItem link = planItem(tree.createSymlink(tree.path("folder"), "sl"), 1);
+    const PlanItem inner = planItem(tree.path("sl/file.txt"), 10);
+    for (const bool toTrash : {false, true}) {
+        SCOPED_TRACE(toTrash ? "to the Trash" : "for good");
+        const Answer answer = removeAll(planOf({link, inner}, toTrash));
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->removed, (QSet<QUrl>{link.url, inner.url}));
+        EXPECT_EQ(answer->freed, 11);
+        EXPECT_FALSE(existsOnDisk(link.path()));
+        EXPECT_FALSE(existsOnDisk(file));
+        ASSERT_EQ(center->history().size(), 2);
+        EXPECT_EQ(center->history()[1].originalPath, inner.path());
+        tree.createFile("folder/file.txt", 10);
+        tree.createSymlink(tree.path("folder"), "sl");
+        center->clearHistory();
+    }
+}
+
 // Nesting is worked out among the items that are not held: a held folder is
 // skipped, and what was chosen inside it is removed on its own.
 TEST_F(RemovalCenterTest, AHeldOuterItemTakesNothingAlong)
