@@ -1,0 +1,172 @@
+#include "updater/AppcastParser.h"
+
+#include <QXmlStreamReader>
+
+#include <vector>
+
+namespace AppcastParser {
+
+namespace {
+
+// A URL as written, or nothing when it does not parse.
+std::optional<QUrl> urlFrom(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (text.isEmpty() || !url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+std::optional<QString> attribute(const QXmlStreamAttributes& attributes, QStringView qualifiedName)
+{
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        if (attribute.qualifiedName() == qualifiedName)
+            return attribute.value().toString();
+    }
+    return std::nullopt;
+}
+
+QString trimmedSpacesAndTabs(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    auto blank = [&](qsizetype i) { return text[i] == u' ' || text[i] == u'\t'; };
+    while (start < end && blank(start))
+        ++start;
+    while (end > start && blank(end - 1))
+        --end;
+    return text.mid(start, end - start);
+}
+
+bool isField(QStringView name)
+{
+    static const QStringList fields{
+        QStringLiteral("title"), QStringLiteral("link"), QStringLiteral("pubDate"),
+        QStringLiteral("sparkle:version"), QStringLiteral("sparkle:shortVersionString"),
+        QStringLiteral("sparkle:releaseNotesLink"), QStringLiteral("sparkle:fullReleaseNotesLink"),
+        QStringLiteral("sparkle:minimumSystemVersion"), QStringLiteral("sparkle:maximumSystemVersion"),
+        QStringLiteral("sparkle:channel")};
+    return fields.contains(name);
+}
+
+// The reading state of one feed: the items ended so far, the one being read, and
+// the character data since the last start or end of any element. That data is read
+// only at the end of a field and only when it lies directly in the field, so data
+// whose innermost open element is no field is not even gathered (a release's long
+// description).
+class FeedReader
+{
+public:
+    void startElement(QStringView name, const QXmlStreamAttributes& attributes)
+    {
+        m_text.clear();
+        m_openIsField.push_back(isField(name));
+        if (name == u"item") {
+            m_current = AppcastItem{}; // an unfinished item before it is dropped
+            return;
+        }
+        if (m_current && name == u"enclosure" && !m_current->downloadURL)
+            readEnclosure(*m_current, attributes);
+    }
+
+    void characters(QStringView text)
+    {
+        if (m_current && !m_openIsField.empty() && m_openIsField.back())
+            m_text += text;
+    }
+
+    void endElement(QStringView name)
+    {
+        const QString value = m_text.trimmed();
+        m_text.clear();
+        if (!m_openIsField.empty())
+            m_openIsField.pop_back();
+        if (name == u"item") {
+            if (m_current)
+                m_items.append(std::move(*m_current));
+            m_current.reset();
+            return;
+        }
+        if (m_current && !value.isEmpty())
+            setField(*m_current, name, value);
+    }
+
+    QList<AppcastItem> takeItems() { return std::move(m_items); }
+
+private:
+    static void readEnclosure(AppcastItem& item, const QXmlStreamAttributes& attributes)
+    {
+        const std::optional<QString> os = attribute(attributes, u"sparkle:os");
+        if (os && *os != u"macos")
+            return;
+        if (const std::optional<QString> url = attribute(attributes, u"url"))
+            item.downloadURL = urlFrom(trimmedSpacesAndTabs(*url));
+        if (!item.version)
+            item.version = attribute(attributes, u"sparkle:version");
+        if (!item.shortVersion)
+            item.shortVersion = attribute(attributes, u"sparkle:shortVersionString");
+        item.os = os;
+    }
+
+    static void setField(AppcastItem& item, QStringView name, const QString& value)
+    {
+        if (name == u"title")
+            item.title = value;
+        else if (name == u"link")
+            item.link = urlFrom(value);
+        else if (name == u"pubDate")
+            item.pubDateText = value;
+        else if (name == u"sparkle:version")
+            item.version = value;
+        else if (name == u"sparkle:shortVersionString")
+            item.shortVersion = value;
+        else if (name == u"sparkle:releaseNotesLink" || name == u"sparkle:fullReleaseNotesLink") {
+            if (!item.releaseNotesLink)
+                item.releaseNotesLink = urlFrom(value);
+        } else if (name == u"sparkle:minimumSystemVersion")
+            item.minimumSystemVersion = value;
+        else if (name == u"sparkle:maximumSystemVersion")
+            item.maximumSystemVersion = value;
+        else if (name == u"sparkle:channel")
+            item.channel = value;
+    }
+
+    QList<AppcastItem> m_items;
+    std::optional<AppcastItem> m_current;
+    QString m_text;
+    std::vector<bool> m_openIsField; // the open elements, innermost last
+};
+
+} // namespace
+
+std::optional<QList<AppcastItem>> parse(const QByteArray& feed)
+{
+    QXmlStreamReader xml(feed);
+    xml.setNamespaceProcessing(false); // "sparkle:version" arrives as written
+    FeedReader reader;
+    bool broken = false;
+    while (!xml.atEnd() && !broken) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            reader.startElement(xml.qualifiedName(), xml.attributes());
+            break;
+        case QXmlStreamReader::Characters:
+            reader.characters(xml.text());
+            break;
+        case QXmlStreamReader::EndElement:
+            reader.endElement(xml.qualifiedName());
+            break;
+        case QXmlStreamReader::DTD:
+            broken = true; // no feed needs one, and its entities could expand without end
+            break;
+        default:
+            break;
+        }
+    }
+    QList<AppcastItem> items = reader.takeItems();
+    if ((broken || xml.hasError()) && items.isEmpty())
+        return std::nullopt;
+    return items;
+}
+
+} // namespace AppcastParser

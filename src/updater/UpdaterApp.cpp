@@ -1,0 +1,10 @@
+#include "updater/UpdaterApp.h"
+
+QString UpdaterApp::installedText() const
+{
+    if (shortVersion.isEmpty())
+        return build.isEmpty() ? QStringLiteral("—") : build;
+    if (build.isEmpty() || build == shortVersion)
+        return shortVersion;
+    return shortVersion + QStringLiteral(" (") + build + u')';
+}

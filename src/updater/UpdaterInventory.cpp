@@ -1,0 +1,117 @@
+#include "updater/UpdaterInventory.h"
+
+#include "platform/Paths.h"
+#include "platform/PropertyList.h"
+#include "uninstaller/UninstallerModel.h"
+#include "util/FS.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace UpdaterInventory {
+
+namespace {
+
+std::optional<QString> textValue(const QVariantMap& dictionary, const QString& key)
+{
+    const QVariant value = dictionary.value(key);
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+bool isAppName(const QString& name)
+{
+    return QFileInfo(name).suffix() == u"app";
+}
+
+// Only web feeds: the scheme is exactly http or https, in any case.
+bool isWebScheme(const QUrl& url)
+{
+    return url.scheme().compare(u"http", Qt::CaseInsensitive) == 0
+           || url.scheme().compare(u"https", Qt::CaseInsensitive) == 0;
+}
+
+UpdaterApp::Source sourceOf(const QString& bundlePath, const QVariantMap& plist)
+{
+    if (QFileInfo::exists(bundlePath + QStringLiteral("/Contents/_MASReceipt/receipt")))
+        return UpdaterApp::Source::appStore();
+    const std::optional<QString> feed = textValue(plist, QStringLiteral("SUFeedURL"));
+    if (!feed)
+        return UpdaterApp::Source::none();
+    const QUrl url(feed->trimmed(), QUrl::StrictMode);
+    if (url.isValid() && isWebScheme(url))
+        return UpdaterApp::Source::sparkle(url);
+    return UpdaterApp::Source::none();
+}
+
+class Collector
+{
+public:
+    void addRoot(const QString& root)
+    {
+        for (const QString& name : FS::childNames(root)) {
+            const QString path = root + u'/' + name;
+            if (isAppName(name))
+                add(path);
+            else if (QFileInfo(path).isDir()) // a link to a folder counts
+                addFolder(path);
+        }
+    }
+
+    QList<UpdaterApp> apps() const { return m_apps; }
+
+private:
+    void addFolder(const QString& folder)
+    {
+        for (const QString& name : FS::childNames(folder)) {
+            if (isAppName(name))
+                add(folder + u'/' + name);
+        }
+    }
+
+    void add(const QString& path)
+    {
+        if (m_seen.contains(path))
+            return;
+        if (std::optional<UpdaterApp> app = info(path)) {
+            m_seen.insert(path);
+            m_apps.append(std::move(*app));
+        }
+    }
+
+    QList<UpdaterApp> m_apps;
+    QSet<QString> m_seen;
+};
+
+} // namespace
+
+QList<UpdaterApp> enumerateApps()
+{
+    Collector collector;
+    collector.addRoot(Paths::underSysroot(QStringLiteral("/Applications")));
+    collector.addRoot(FS::home() + QStringLiteral("/Applications"));
+    return collector.apps();
+}
+
+std::optional<UpdaterApp> info(const QString& bundlePath)
+{
+    const QVariantMap plist = PropertyList::readDictionary(bundlePath + QStringLiteral("/Contents/Info.plist"));
+    const std::optional<QString> bundleID = textValue(plist, QStringLiteral("CFBundleIdentifier"));
+    if (!bundleID || bundleID->startsWith(QLatin1String("com.apple."))
+        || *bundleID == UninstallerModel::ownBundleID())
+        return std::nullopt;
+
+    UpdaterApp app;
+    app.url = bundlePath;
+    app.name = textValue(plist, QStringLiteral("CFBundleDisplayName"))
+                   .value_or(textValue(plist, QStringLiteral("CFBundleName"))
+                                 .value_or(QFileInfo(bundlePath).completeBaseName()));
+    app.bundleID = *bundleID;
+    app.shortVersion = textValue(plist, QStringLiteral("CFBundleShortVersionString")).value_or(QString());
+    app.build = textValue(plist, QStringLiteral("CFBundleVersion")).value_or(QString());
+    app.source = sourceOf(bundlePath, plist);
+    return app;
+}
+
+} // namespace UpdaterInventory
