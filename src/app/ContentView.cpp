@@ -9,6 +9,7 @@
 #include "removal/ReviewSheet.h"
 #include "ui/Boxes.h"
 #include "ui/Divider.h"
+#include "ui/FocusRing.h"
 #include "ui/Theme.h"
 #include "util/Permissions.h"
 
@@ -68,6 +69,7 @@ void ContentView::paintEvent(QPaintEvent*)
 void ContentView::showModule(bool animated)
 {
     m_backdrop->setModule(m_state.module(), animated);
+    FocusRing::setTint(this, m_state.module().tint());
     m_host->setScreen(ModuleDispatch::screen(m_state.module(), {m_state, m_monitor, m_removal}), animated);
 }
 
@@ -86,6 +88,7 @@ void ContentView::followPending()
 void ContentView::openSheet()
 {
     auto* sheet = new ReviewSheet(*m_removal.pending(), m_removal, window());
+    FocusRing::setTint(sheet, m_state.module().tint());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->resize(ReviewSheet::sheetWidth, ReviewSheet::sheetHeight);
     sheet->setWindowModality(Qt::WindowModal);

@@ -1,6 +1,7 @@
 #include "app/SidebarRow.h"
 
 #include "platform/Symbols.h"
+#include "ui/FocusRing.h"
 #include "ui/Shapes.h"
 #include "ui/SymbolTile.h"
 #include "ui/TextLabel.h"
@@ -31,6 +32,7 @@ SidebarRow::SidebarRow(Module module, QWidget* parent)
     setText(module.title());
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    FocusRing::takeTabFocus(this);
 }
 
 void SidebarRow::setSelected(bool selected)
@@ -67,4 +69,5 @@ void SidebarRow::paintEvent(QPaintEvent*)
     const qreal textLeft = tile.right() + spacing;
     const QRectF textRect(textLeft, 0, width() - textLeft - horizontalPadding, height());
     TextLabel::drawLine(painter, textRect, m_module.title(), {titleFont(m_selected), Qt::white});
+    FocusRing::draw(painter, this, rect(), highlightRadius);
 }

@@ -30,6 +30,8 @@ LargeFileList::LargeFileList(const QColor& tint, QWidget* parent)
                                  Theme::softText()))
 {
     setPadding(QMargins(sideInset, 0, sideInset, endSpace));
+    setFocusRadius(LargeFileRow::cornerRadius);
+    connect(this, &LazyRowList::activated, this, [this](int index) { emit toggleRequested(m_files[index]); });
     m_empty->setParent(viewport());
     m_empty->hide();
 }

@@ -32,7 +32,7 @@ QColor stateColor(HistoryRow::State state)
 } // namespace
 
 HistoryRowView::HistoryRowView(QWidget* parent)
-    : Panel(Theme::white(0.04), 8, parent)
+    : Panel(Theme::white(0.04), cornerRadius, parent)
     , m_icon(new FileIcon({}, 22))
     , m_name(TextLabel::oneLine({}, Symbols::textFont(12, QFont::Medium), Qt::white))
     , m_folder(TextLabel::oneLine({}, Symbols::textFont(10), Theme::faintText(), Qt::ElideMiddle))

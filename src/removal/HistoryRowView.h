@@ -19,6 +19,7 @@ public:
     explicit HistoryRowView(QWidget* parent = nullptr);
 
     static constexpr int rowHeight = 42;
+    static constexpr qreal cornerRadius = 8;
 
     void bind(const HistoryRow& row);
 

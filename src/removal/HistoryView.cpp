@@ -47,6 +47,13 @@ HistoryView::HistoryView(RemovalCenter& center, QWidget* parent)
     };
     m_list = new LazyRowList(HistoryRowView::rowHeight, 2, makeRow, bindRow);
     m_list->setPadding(QMargins(28, 0, 28, 20));
+    m_list->setFocusRadius(HistoryRowView::cornerRadius);
+    // The keyboard's way to the row's Restore button.
+    connect(m_list, &LazyRowList::activated, this, [this](int index) {
+        const HistoryRow row = HistoryRow::of(m_center.history()[index]);
+        if (row.state == HistoryRow::State::Restore)
+            restore(row.entry);
+    });
 
     m_emptyPage = new QWidget;
     QVBoxLayout* emptyColumn = Boxes::column(m_emptyPage, 0, {40, 40, 40, 40});

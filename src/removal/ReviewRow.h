@@ -22,6 +22,7 @@ public:
     explicit ReviewRow(QWidget* parent = nullptr);
 
     static constexpr int rowHeight = 40;
+    static constexpr qreal cornerRadius = 4;
 
     // `permanent`: the item will be deleted for good rather than moved to the Trash.
     void bind(const PlanItem& item, bool focused, bool permanent);

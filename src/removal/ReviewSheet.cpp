@@ -86,6 +86,9 @@ ReviewSheet::ReviewSheet(const RemovalPlan& plan, RemovalCenter& center, QWidget
     connect(&m_center, &RemovalCenter::pendingChanged, this, [this] { m_reviewOver = true; });
     showRows();
     showCounts();
+    // Never the Remove button: a key pressed without looking must not remove
+    // anything. Typing filters at once.
+    m_filter->setFocus();
 }
 
 QWidget* ReviewSheet::buildHeader()
@@ -135,6 +138,15 @@ QWidget* ReviewSheet::buildList()
     };
     m_list = new LazyRowList(ReviewRow::rowHeight, 1, makeRow,
                              [this](QWidget* row, int index) { bindRow(row, index); });
+    m_list->setFocusRadius(ReviewRow::cornerRadius);
+    // The keyboard works like the pointer: the row it moves to is previewed,
+    // Space ticks or unticks it.
+    connect(m_list, &LazyRowList::currentChanged, this, [this](int index) {
+        if (m_list->hasFocus() && index >= 0)
+            m_model->setFocused(m_model->items()[m_shown[index]].id);
+    });
+    connect(m_list, &LazyRowList::activated, this,
+            [this](int index) { m_model->toggleIncluded(m_model->items()[m_shown[index]].id); });
 
     auto* list = new QWidget;
     list->setMinimumWidth(460);

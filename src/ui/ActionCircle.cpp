@@ -1,6 +1,7 @@
 #include "ui/ActionCircle.h"
 
 #include "platform/Symbols.h"
+#include "ui/FocusRing.h"
 #include "ui/Motion.h"
 #include "ui/Overhang.h"
 #include "ui/TextLabel.h"
@@ -31,6 +32,7 @@ ActionCircle::ActionCircle(const QString& title, const std::optional<QString>& s
     , m_overhang(new Overhang(0, [this](QPainter& p) { paintLifted(p); }, this))
 {
     setDisabled(disabled);
+    FocusRing::takeTabFocus(this);
     setGraphicsEffect(m_overhang);
     m_hoverAnimation->setDuration(Motion::springDurationMs);
     m_hoverAnimation->setEasingCurve(Motion::spring());
@@ -213,4 +215,7 @@ void ActionCircle::paintLifted(QPainter& painter)
         painter.setOpacity(1);
     }
     painter.drawImage(faceOrigin, m_face);
+    // Just outside the disc, over the faint glow ring.
+    const QRectF ring = QRectF(0, 0, m_size, m_size).adjusted(-focusGap, -focusGap, focusGap, focusGap);
+    FocusRing::draw(painter, this, ring, ring.width() / 2);
 }

@@ -56,6 +56,8 @@ protected:
 private:
     // Drawn past the circle on every side by the glow ring.
     static constexpr qreal ringReach = 9;
+    // How far the focus ring lies outside the disc.
+    static constexpr qreal focusGap = 5;
 
     QImage renderFace(qreal devicePixelRatio) const;
     void paintLabel(QPainter& painter, qreal textOpacity) const;

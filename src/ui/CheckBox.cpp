@@ -1,5 +1,6 @@
 #include "ui/CheckBox.h"
 
+#include "ui/FocusRing.h"
 #include "ui/Glyph.h"
 #include "ui/Theme.h"
 
@@ -17,6 +18,7 @@ CheckBox::CheckBox(bool on, bool mixed, QWidget* parent)
     , m_mixed(mixed)
 {
     setFixedSize(sizeHint());
+    FocusRing::takeTabFocus(this);
 }
 
 void CheckBox::setOn(bool on)
@@ -53,4 +55,5 @@ void CheckBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     Glyph::draw(painter, rect(), symbol(), symbolSize, symbolColor());
+    FocusRing::draw(painter, this, rect(), 5);
 }

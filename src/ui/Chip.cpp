@@ -1,6 +1,7 @@
 #include "ui/Chip.h"
 
 #include "platform/Symbols.h"
+#include "ui/FocusRing.h"
 #include "ui/Shapes.h"
 #include "ui/Theme.h"
 
@@ -21,6 +22,7 @@ Chip::Chip(const QString& label, const QColor& tint, QWidget* parent)
 {
     setFont(Symbols::textFont(12, QFont::Normal));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    FocusRing::takeTabFocus(this);
 }
 
 void Chip::setSelected(bool selected)
@@ -55,6 +57,7 @@ void Chip::paintEvent(QPaintEvent*)
     p.fillPath(Shapes::capsule(rect()), m_selected ? Theme::withOpacity(m_tint, 0.90) : Theme::white(0.06));
     p.setPen(m_selected ? Theme::black(0.85) : Theme::softText());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_label);
+    FocusRing::draw(p, this, rect(), height() / 2.0);
 }
 
 bool Chip::hitButton(const QPoint& pos) const

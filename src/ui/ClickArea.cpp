@@ -1,5 +1,6 @@
 #include "ui/ClickArea.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 ClickArea::ClickArea(QWidget* parent)
@@ -19,4 +20,15 @@ void ClickArea::mouseReleaseEvent(QMouseEvent* event)
     m_pressed = false;
     if (click)
         emit clicked();
+}
+
+void ClickArea::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat())
+        emit clicked();
+    event->accept();
 }

@@ -1,10 +1,12 @@
 #include "ui/FilterField.h"
 
 #include "platform/Symbols.h"
+#include "ui/FocusRing.h"
 #include "ui/Glyph.h"
 #include "ui/Shapes.h"
 #include "ui/Theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -32,6 +34,8 @@ FilterField::FilterField(const QString& placeholder, int fieldWidth, QWidget* pa
     palette.setColor(QPalette::Highlight, Theme::white(0.25));
     m_edit->setPalette(palette);
     connect(m_edit, &QLineEdit::textChanged, this, &FilterField::textChanged);
+    setFocusProxy(m_edit);
+    m_edit->installEventFilter(this);
 
     auto* row = new QHBoxLayout(this);
     const int glyphSpace = int(inset + symbolSize + spacing);
@@ -57,4 +61,12 @@ void FilterField::paintEvent(QPaintEvent*)
     p.fillPath(Shapes::roundedRect(rect(), cornerRadius), Theme::white(0.08));
     Glyph::draw(p, QRectF(inset, 0, symbolSize, height()), QStringLiteral("magnifyingglass"), symbolSize,
                 Theme::faintText());
+    FocusRing::draw(p, this, rect(), cornerRadius);
+}
+
+bool FilterField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return QWidget::eventFilter(watched, event);
 }

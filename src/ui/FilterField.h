@@ -6,6 +6,7 @@ class QLineEdit;
 
 // A compact search field: a magnifying glass and a borderless text field of a
 // fixed width on a faint rounded rectangle. Each keystroke emits textChanged().
+// Focusing the field focuses its text; the rectangle then shows the focus ring.
 class FilterField : public QWidget
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* m_edit;

@@ -1,6 +1,7 @@
 #include "ui/FilterMenu.h"
 
 #include "platform/Symbols.h"
+#include "ui/FocusRing.h"
 #include "ui/Glyph.h"
 #include "ui/Theme.h"
 
@@ -15,6 +16,9 @@ constexpr qreal symbolSize = 12;
 constexpr qreal symbolWidth = symbolSize * Glyph::opticalScale;
 constexpr qreal gap = 5;
 constexpr qreal chevronWidth = 10;
+// Room at both ends for the focus ring.
+constexpr qreal sideInset = 6;
+constexpr qreal ringRadius = 6;
 } // namespace
 
 FilterMenu::FilterMenu(const QString& symbol, const QList<Choice>& choices, QWidget* parent)
@@ -26,6 +30,7 @@ FilterMenu::FilterMenu(const QString& symbol, const QList<Choice>& choices, QWid
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    FocusRing::takeTabFocus(this);
     connect(this, &QAbstractButton::clicked, this, &FilterMenu::openMenu);
 }
 
@@ -39,7 +44,7 @@ void FilterMenu::setLabel(const QString& label)
 QSize FilterMenu::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    const qreal width = symbolWidth + gap + metrics.horizontalAdvance(m_label) + gap + chevronWidth;
+    const qreal width = sideInset + symbolWidth + gap + metrics.horizontalAdvance(m_label) + gap + chevronWidth + sideInset;
     return QSize(int(std::ceil(width)), int(std::ceil(std::max(metrics.height(), symbolWidth) + 6)));
 }
 
@@ -48,13 +53,14 @@ void FilterMenu::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QColor color = underMouse() ? Theme::white() : Theme::softText();
-    Glyph::draw(p, QRectF(0, 0, symbolWidth, height()), m_symbol, symbolSize, color);
+    Glyph::draw(p, QRectF(sideInset, 0, symbolWidth, height()), m_symbol, symbolSize, color);
     const QFontMetricsF metrics(font());
-    const qreal textLeft = symbolWidth + gap;
+    const qreal textLeft = sideInset + symbolWidth + gap;
     p.setPen(color);
     p.drawText(QRectF(textLeft, 0, metrics.horizontalAdvance(m_label) + 1, height()), Qt::AlignVCenter, m_label);
-    Glyph::draw(p, QRectF(width() - chevronWidth, 0, chevronWidth, height()), QStringLiteral("chevron.down"), 8,
-                color);
+    Glyph::draw(p, QRectF(width() - sideInset - chevronWidth, 0, chevronWidth, height()),
+                QStringLiteral("chevron.down"), 8, color);
+    FocusRing::draw(p, this, rect(), ringRadius);
 }
 
 void FilterMenu::openMenu()

@@ -1,6 +1,7 @@
 #include "ui/GlassButton.h"
 
 #include "platform/Symbols.h"
+#include "ui/FocusRing.h"
 #include "ui/Glyph.h"
 #include "ui/Motion.h"
 #include "ui/Shapes.h"
@@ -30,6 +31,7 @@ GlassButton::GlassButton(const QString& title, const QString& icon, QWidget* par
 {
     setFont(Symbols::textFont(12, QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    FocusRing::takeTabFocus(this);
     m_fillAnimation->setDuration(120);
     m_fillAnimation->setEasingCurve(Motion::easeOut());
     connect(m_fillAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -85,6 +87,7 @@ void GlassButton::paintEvent(QPaintEvent*)
     p.setPen(Qt::white);
     p.drawText(QRectF(x, 0, titleWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                m_title);
+    FocusRing::draw(p, this, rect(), height() / 2.0);
 }
 
 void GlassButton::enterEvent(QEnterEvent* event)

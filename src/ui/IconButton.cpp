@@ -1,5 +1,6 @@
 #include "ui/IconButton.h"
 
+#include "ui/FocusRing.h"
 #include "ui/Glyph.h"
 #include "ui/Theme.h"
 
@@ -18,6 +19,7 @@ IconButton::IconButton(const QString& symbol, const QString& help, QWidget* pare
 {
     setToolTip(help);
     setFixedSize(side, side);
+    FocusRing::takeTabFocus(this);
 }
 
 void IconButton::setSymbol(const QString& symbol)
@@ -36,6 +38,7 @@ void IconButton::paintEvent(QPaintEvent*)
         p.drawEllipse(QRectF(rect()));
     }
     Glyph::draw(p, rect(), m_symbol, symbolSize, m_hovered ? Theme::white() : Theme::softText());
+    FocusRing::draw(p, this, rect(), side / 2.0);
 }
 
 void IconButton::enterEvent(QEnterEvent* event)

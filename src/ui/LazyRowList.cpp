@@ -1,11 +1,51 @@
 #include "ui/LazyRowList.h"
 
+#include "ui/FocusRing.h"
 #include "ui/ScrollArea.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 
 #include <algorithm>
+
+// Rings the current row from above, so that the row's own background cannot
+// cover the ring.
+class RowRing : public QWidget
+{
+public:
+    explicit RowRing(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+    qreal radius = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        FocusRing::paint(painter, this, rect(), radius);
+    }
+};
+
+namespace {
+
+// The list is the one Tab stop: neither a row nor a button inside one is.
+void keepOutOfTabChain(QWidget* row)
+{
+    row->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* child : row->findChildren<QWidget*>())
+        child->setFocusPolicy(Qt::NoFocus);
+}
+
+} // namespace
 
 LazyRowList::LazyRowList(int rowHeight, int spacing, MakeRow makeRow, BindRow bindRow, QWidget* parent)
     : QAbstractScrollArea(parent)
@@ -13,8 +53,10 @@ LazyRowList::LazyRowList(int rowHeight, int spacing, MakeRow makeRow, BindRow bi
     , m_spacing(spacing)
     , m_makeRow(std::move(makeRow))
     , m_bindRow(std::move(bindRow))
+    , m_ring(new RowRing(viewport()))
 {
     ScrollArea::setUp(this, ScrollArea::Bar::thin);
+    FocusRing::takeTabFocus(this);
     verticalScrollBar()->setSingleStep(rowHeight);
 }
 
@@ -22,6 +64,10 @@ void LazyRowList::setCount(int count)
 {
     m_count = std::max(0, count);
     updateScrollRange();
+    if (m_current >= m_count) {
+        m_current = m_count - 1;
+        emit currentChanged(m_current);
+    }
     layoutRows(true);
 }
 
@@ -90,6 +136,7 @@ void LazyRowList::layoutRows(bool bindAll)
     const int needed = viewport()->height() / stride() + 2;
     while (m_rows.size() < needed) {
         QWidget* row = m_makeRow();
+        keepOutOfTabChain(row);
         row->setParent(viewport());
         m_rows.append(row);
         m_indexes.append(-1);
@@ -110,4 +157,101 @@ void LazyRowList::layoutRows(bool bindAll)
         row->setGeometry(m_padding.left(), m_padding.top() + index * stride() - scroll, width, m_rowHeight);
         row->show();
     }
+    placeFocusRing();
+}
+
+void LazyRowList::setCurrentIndex(int index)
+{
+    index = m_count > 0 ? std::clamp(index, 0, m_count - 1) : -1;
+    if (index >= 0)
+        scrollTo(index);
+    if (index != m_current) {
+        m_current = index;
+        emit currentChanged(index);
+    }
+    placeFocusRing();
+}
+
+void LazyRowList::setFocusRadius(qreal radius)
+{
+    m_ring->radius = radius;
+    m_ring->update();
+}
+
+int LazyRowList::firstVisibleIndex() const
+{
+    const int top = verticalScrollBar()->value() - m_padding.top();
+    return std::max(0, (top + stride() - 1) / stride());
+}
+
+int LazyRowList::rowsPerPage() const
+{
+    return std::max(1, viewport()->height() / stride());
+}
+
+void LazyRowList::keyPressEvent(QKeyEvent* event)
+{
+    const int from = m_current >= 0 ? m_current : firstVisibleIndex();
+    switch (event->key()) {
+    case Qt::Key_Up:
+        setCurrentIndex(m_current >= 0 ? from - 1 : from);
+        break;
+    case Qt::Key_Down:
+        setCurrentIndex(m_current >= 0 ? from + 1 : from);
+        break;
+    case Qt::Key_PageUp:
+        setCurrentIndex(from - rowsPerPage());
+        break;
+    case Qt::Key_PageDown:
+        setCurrentIndex(from + rowsPerPage());
+        break;
+    case Qt::Key_Home:
+        setCurrentIndex(0);
+        break;
+    case Qt::Key_End:
+        setCurrentIndex(m_count - 1);
+        break;
+    case Qt::Key_Space:
+        if (m_current >= 0 && !event->isAutoRepeat())
+            emit activated(m_current);
+        break;
+    case Qt::Key_Menu:
+        if (QWidget* row = rowFor(m_current)) {
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, row->rect().center(),
+                                   row->mapToGlobal(row->rect().center()));
+            QApplication::sendEvent(row, &menu);
+        }
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void LazyRowList::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (m_current < 0 && m_count > 0)
+        setCurrentIndex(firstVisibleIndex());
+    placeFocusRing();
+}
+
+void LazyRowList::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    placeFocusRing();
+}
+
+void LazyRowList::placeFocusRing()
+{
+    QWidget* row = hasFocus() ? rowFor(m_current) : nullptr;
+    if (!row || row->isHidden()) {
+        m_ring->hide();
+        return;
+    }
+    m_ring->setGeometry(row->geometry());
+    m_ring->raise();
+    m_ring->show();
+    m_ring->update();
 }

@@ -9,6 +9,14 @@
 // A vertical list of equally high rows that builds only the rows in view: a
 // small pool of row widgets is bound to whichever indexes are visible as the
 // list scrolls, so a list of thousands costs no more than a screenful.
+//
+// The list is one Tab stop however long it is: the keyboard moves a current
+// row (arrows, Page Up/Down, Home, End), which shows the focus ring while the
+// list has focus; Space activates it and the menu key opens its context menu.
+// Nothing inside the rows takes the focus.
+class QKeyEvent;
+class RowRing;
+
 class LazyRowList : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -35,14 +43,32 @@ public:
     // Scrolls so that item `index` is in view.
     void scrollTo(int index);
 
+    // The item the keyboard is on; -1 for none.
+    int currentIndex() const { return m_current; }
+    // Moves the keyboard to item `index` (kept within the list) and scrolls to it.
+    void setCurrentIndex(int index);
+    // The corner radius of the rows, for the focus ring.
+    void setFocusRadius(qreal radius);
+
+signals:
+    void currentChanged(int index);
+    // Space on the current item.
+    void activated(int index);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int stride() const { return m_rowHeight + m_spacing; }
     void updateScrollRange();
     void layoutRows(bool bindAll);
+    void placeFocusRing();
+    int firstVisibleIndex() const;
+    int rowsPerPage() const;
 
     int m_rowHeight;
     int m_spacing;
@@ -52,4 +78,6 @@ private:
     int m_count = 0;
     QList<QWidget*> m_rows;
     QList<int> m_indexes; // item shown by each row of m_rows, -1 for none
+    int m_current = -1;
+    RowRing* m_ring;
 };

@@ -1,6 +1,7 @@
 #include "ui/PushButton.h"
 
 #include "platform/Symbols.h"
+#include "ui/FocusRing.h"
 #include "ui/Shapes.h"
 #include "ui/Theme.h"
 
@@ -28,6 +29,7 @@ PushButton::PushButton(const QString& title, const QColor& fill, QWidget* parent
 {
     setFont(Symbols::textFont(13, QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    FocusRing::takeTabFocus(this);
     m_spinAnimation->setStartValue(0.0);
     m_spinAnimation->setEndValue(360.0);
     m_spinAnimation->setDuration(900);
@@ -85,10 +87,11 @@ void PushButton::paintEvent(QPaintEvent*)
     const QRectF label = QRectF(rect()).adjusted(horizontalInset, 0, -horizontalInset, 0);
     if (m_busy) {
         paintSpinner(p, label);
-        return;
+    } else {
+        p.setPen(enabled ? Theme::white() : Theme::white(0.35));
+        p.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, text());
     }
-    p.setPen(enabled ? Theme::white() : Theme::white(0.35));
-    p.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, text());
+    FocusRing::draw(p, this, rect(), cornerRadius);
 }
 
 void PushButton::paintSpinner(QPainter& painter, const QRectF& area)

@@ -1,5 +1,6 @@
 #include "ui/RowBackground.h"
 
+#include "ui/FocusRing.h"
 #include "ui/Theme.h"
 
 #include <QPainter>
@@ -9,6 +10,7 @@ RowBackground::RowBackground(const QColor& tint, bool selected, QWidget* parent)
     , m_tint(tint)
     , m_selected(selected)
 {
+    FocusRing::takeTabFocus(this);
 }
 
 void RowBackground::setSelected(bool selected)
@@ -45,6 +47,7 @@ void RowBackground::paintEvent(QPaintEvent*)
     const QColor stroke = strokeColor();
     p.setPen(stroke.alpha() > 0 ? QPen(stroke, 1) : QPen(Qt::NoPen));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    FocusRing::draw(p, this, rect(), cornerRadius);
 }
 
 void RowBackground::enterEvent(QEnterEvent* event)

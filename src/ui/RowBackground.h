@@ -6,7 +6,8 @@
 
 // The background of a list row: the row's widgets go inside it. Selected rows
 // are tinted; others light up faintly under the pointer. A click on the row
-// itself (not on a button inside it) emits clicked().
+// itself (not on a button inside it), or Space while it has keyboard focus,
+// emits clicked().
 class RowBackground : public ClickArea
 {
     Q_OBJECT

@@ -10,6 +10,8 @@ namespace ScrollArea {
 void setUp(QAbstractScrollArea* area, Bar bar)
 {
     area->setFrameShape(QFrame::NoFrame);
+    // The pieces inside take the focus; the area itself is no stop of its own.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (bar == Bar::hidden)
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

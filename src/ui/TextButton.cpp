@@ -1,9 +1,18 @@
 #include "ui/TextButton.h"
 
+#include "ui/FocusRing.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
+
+namespace {
+// Room around the title for the focus ring.
+constexpr qreal horizontalInset = 5;
+constexpr qreal verticalInset = 2;
+constexpr qreal ringRadius = 5;
+} // namespace
 
 TextButton::TextButton(const QString& title, const QFont& font, const QColor& color, QWidget* parent)
     : QAbstractButton(parent)
@@ -13,12 +22,14 @@ TextButton::TextButton(const QString& title, const QFont& font, const QColor& co
     setFont(font);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    FocusRing::takeTabFocus(this);
 }
 
 QSize TextButton::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(text()))), int(std::ceil(metrics.height())));
+    return QSize(int(std::ceil(metrics.horizontalAdvance(text()) + 2 * horizontalInset)),
+                 int(std::ceil(metrics.height() + 2 * verticalInset)));
 }
 
 void TextButton::paintEvent(QPaintEvent*)
@@ -27,6 +38,7 @@ void TextButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(m_hovered || isDown() ? QColor(Qt::white) : m_color);
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    FocusRing::draw(p, this, rect(), ringRadius);
 }
 
 void TextButton::enterEvent(QEnterEvent* event)

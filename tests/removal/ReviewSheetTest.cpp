@@ -9,6 +9,7 @@
 #include "ui/Chip.h"
 #include "ui/ChipPicker.h"
 #include "ui/FilterField.h"
+#include "ui/FocusRing.h"
 #include "ui/FittedImage.h"
 #include "ui/LazyRowList.h"
 #include "ui/Pill.h"
@@ -17,6 +18,7 @@
 #include "ui/TextLabel.h"
 #include "util/Text.h"
 #include "RemovalTestKit.h"
+#include "ui/Render.h"
 #include "SheetShots.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +128,59 @@ TEST_F(ReviewSheetTest, RemoveIsTheDefaultButtonAndNeedsATick)
     EXPECT_FALSE(view.removeButton()->isEnabled());
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_FALSE(center->working());
+    center->cancel();
+}
+
+// A key pressed without looking must never remove anything: the sheet opens
+// with the focus on the filter, not on the Remove button.
+TEST_F(ReviewSheetTest, SpaceWithTheFirstFocusRemovesNothing)
+{
+    ReviewSheet& view = open(planOf({"a.txt", "b.txt"}));
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ASSERT_TRUE(view.filterField()->hasFocus());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(center->working());
+    EXPECT_TRUE(center->pending());
+    EXPECT_FALSE(answer.isFinished());
+    EXPECT_TRUE(existsOnDisk(tree.path("a.txt")));
+    EXPECT_TRUE(existsOnDisk(tree.path("b.txt")));
+    center->cancel();
+}
+
+// Tab through the whole sheet: every stop shows its ring in the sheet's tint,
+// the list is one stop, and Remove comes last.
+TEST_F(ReviewSheetTest, TabShowsWhereTheFocusIsAtEveryStop)
+{
+    const QColor ringTint(255, 0, 255);
+    ReviewSheet& view = open(planOf({"a.txt", "b.txt", "c.txt"}));
+    FocusRing::setTint(&view, ringTint);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+
+    QList<QWidget*> stops;
+    while (QWidget* focused = QApplication::focusWidget()) {
+        if (stops.contains(focused) || stops.size() > 20)
+            break;
+        stops.append(focused);
+        // The filter's text field is ringed by the field around it.
+        const QWidget* ringed = focused->parentWidget() == view.filterField() ? view.filterField() : focused;
+        const QRect area(ringed->mapTo(&view, QPoint()), ringed->size());
+        const QImage image = view.grab().toImage();
+        EXPECT_GT(Render::pixelsNear(image, ringTint, area), 20) << focused->metaObject()->className();
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    ASSERT_GE(stops.size(), 6);
+    EXPECT_EQ(stops[0]->parentWidget(), view.filterField());
+    EXPECT_EQ(stops[1], view.selectAllBox());
+    EXPECT_EQ(stops[2], view.copyButton());
+    EXPECT_EQ(stops[3], view.list());
+    EXPECT_EQ(stops[stops.size() - 2], view.cancelButton());
+    EXPECT_EQ(stops.last(), view.removeButton());
     center->cancel();
 }
 

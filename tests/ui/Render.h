@@ -76,6 +76,21 @@ inline QColor average(const QImage& image, const QRect& rect)
     return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
 }
 
+// Number of pixels within `tolerance` of `color` on every channel, in `area`
+// (the whole image when empty).
+inline int pixelsNear(const QImage& image, const QColor& color, const QRect& area = {}, int tolerance = 40)
+{
+    const QRect box = area.isEmpty() ? image.rect() : area.intersected(image.rect());
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            count += std::abs(qRed(p) - color.red()) <= tolerance && std::abs(qGreen(p) - color.green()) <= tolerance
+                     && std::abs(qBlue(p) - color.blue()) <= tolerance;
+        }
+    return count;
+}
+
 } // namespace Render
 
 // Base fixture for widget tests: the app's fonts are registered once.
