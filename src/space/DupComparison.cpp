@@ -1,0 +1,173 @@
+#include "space/DupComparison.h"
+
+#include "space/DupGrouping.h"
+
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+
+namespace DupComparison {
+
+namespace {
+
+// Quick digests wait behind full ones: the pool finishes the sizes it has begun.
+constexpr int kQuickPriority = 0;
+constexpr int kFullPriority = 1;
+
+struct Candidate
+{
+    QList<DupEntry> files;
+    QList<DupHasher::Quick> quick;
+    QList<std::optional<QByteArray>> full;
+    QList<QList<qsizetype>> quickBuckets;
+    std::atomic<qsizetype> quickLeft = 0;
+    std::atomic<qsizetype> fullLeft = 0;
+    QList<DupGroup> groups;
+};
+
+class Comparison
+{
+public:
+    Comparison(const QList<QList<DupEntry>>& sizes, const DupHasher& hasher, int threads,
+               const std::function<void(const QString&)>& progress, std::stop_token stop)
+        : m_candidates(std::size_t(sizes.size()))
+        , m_hasher(hasher)
+        , m_progress(progress)
+        , m_stop(std::move(stop))
+    {
+        for (qsizetype c = 0; c < sizes.size(); ++c) {
+            Candidate& candidate = m_candidates[std::size_t(c)];
+            candidate.files = sizes[c];
+            candidate.quick.resize(sizes[c].size());
+            candidate.full.resize(sizes[c].size());
+            candidate.quickLeft = sizes[c].size();
+        }
+        m_pool.setMaxThreadCount(threads > 0 ? threads : QThread::idealThreadCount());
+    }
+
+    QList<DupGroup> run()
+    {
+        for (std::size_t c = 0; c < m_candidates.size(); ++c) {
+            for (qsizetype f = 0; f < m_candidates[c].files.size(); ++f)
+                m_pool.start([this, c, f] { quickTask(c, f); }, kQuickPriority);
+        }
+        m_pool.waitForDone();
+        QList<DupGroup> groups;
+        for (Candidate& candidate : m_candidates)
+            groups += std::move(candidate.groups);
+        return groups;
+    }
+
+private:
+    void quickTask(std::size_t c, qsizetype f)
+    {
+        Candidate& candidate = m_candidates[c];
+        if (!m_stop.stop_requested()) {
+            announce(c);
+            candidate.quick[f] = m_hasher.quick(candidate.files[f].path);
+        }
+        if (--candidate.quickLeft == 0)
+            quickDone(c);
+    }
+
+    void quickDone(std::size_t c)
+    {
+        Candidate& candidate = m_candidates[c];
+        QList<std::optional<QByteArray>> keys;
+        keys.reserve(candidate.quick.size());
+        for (DupHasher::Quick& quick : candidate.quick) {
+            keys.append(quick.key);
+            quick.key.reset();
+        }
+        candidate.quickBuckets = DupGrouping::matching(keys);
+        qsizetype needed = 0;
+        for (const QList<qsizetype>& bucket : candidate.quickBuckets)
+            needed += bucket.size();
+        // Heads of the files that matched nothing are no longer needed.
+        releaseHeadsOutside(candidate);
+        if (needed == 0 || m_stop.stop_requested())
+            return;
+        candidate.fullLeft = needed;
+        for (const QList<qsizetype>& bucket : candidate.quickBuckets) {
+            for (const qsizetype f : bucket)
+                m_pool.start([this, c, f] { fullTask(c, f); }, kFullPriority);
+        }
+    }
+
+    void fullTask(std::size_t c, qsizetype f)
+    {
+        Candidate& candidate = m_candidates[c];
+        if (!m_stop.stop_requested())
+            candidate.full[f] = m_hasher.full(candidate.files[f].path, candidate.files[f].size, &candidate.quick[f]);
+        candidate.quick[f].head.reset();
+        if (--candidate.fullLeft == 0)
+            fullDone(candidate);
+    }
+
+    void fullDone(Candidate& candidate)
+    {
+        if (m_stop.stop_requested())
+            return;
+        for (const QList<qsizetype>& bucket : candidate.quickBuckets) {
+            QList<std::optional<QByteArray>> keys;
+            for (const qsizetype f : bucket)
+                keys.append(candidate.full[f]);
+            for (const QList<qsizetype>& match : DupGrouping::matching(keys)) {
+                QList<DupEntry> copies;
+                for (const qsizetype m : match)
+                    copies.append(candidate.files[bucket[m]]);
+                candidate.groups.append(DupGrouping::makeGroup(copies, *keys[match.first()]));
+            }
+        }
+    }
+
+    static void releaseHeadsOutside(Candidate& candidate)
+    {
+        QList<bool> needed(candidate.quick.size(), false);
+        for (const QList<qsizetype>& bucket : candidate.quickBuckets) {
+            for (const qsizetype f : bucket)
+                needed[f] = true;
+        }
+        for (qsizetype f = 0; f < needed.size(); ++f) {
+            if (!needed[f])
+                candidate.quick[f].head.reset();
+        }
+    }
+
+    // Sends "Comparing group i of n" for every candidate up to `c` not yet announced,
+    // so the texts go out in order whichever worker gets there first.
+    void announce(std::size_t c)
+    {
+        if (m_announced.load(std::memory_order_relaxed) > c)
+            return;
+        const std::lock_guard lock(m_announceMutex);
+        const std::size_t total = m_candidates.size();
+        while (m_announced <= c) {
+            const std::size_t number = m_announced.load() + 1;
+            m_progress(QStringLiteral("Comparing group %1 of %2").arg(number).arg(total));
+            ++m_announced;
+        }
+    }
+
+    std::deque<Candidate> m_candidates;
+    const DupHasher& m_hasher;
+    const std::function<void(const QString&)>& m_progress;
+    std::stop_token m_stop;
+    std::mutex m_announceMutex;
+    std::atomic<std::size_t> m_announced = 0;
+    QThreadPool m_pool;
+};
+
+} // namespace
+
+QList<DupGroup> run(const QList<QList<DupEntry>>& candidates, const DupHasher& hasher, int threads,
+                    const std::function<void(const QString&)>& progress, std::stop_token stop)
+{
+    Comparison comparison(candidates, hasher, threads, progress, std::move(stop));
+    return comparison.run();
+}
+
+} // namespace DupComparison

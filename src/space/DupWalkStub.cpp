@@ -1,0 +1,2 @@
+#include "space/DupFinder.h"
+void DupFinder::walkFolder(const QString&, const Found&, std::stop_token) {}

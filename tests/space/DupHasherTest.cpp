@@ -1,0 +1,108 @@
+#include "DupFixture.h"
+
+#include "space/DupHasher.h"
+#include "util/Sha256.h"
+
+namespace {
+
+constexpr qint64 kSize = 600'000;
+constexpr qint64 kTwoChunks = DupHasher::chunkLength * 2;
+
+class DupHasherTest : public ::testing::Test
+{
+protected:
+    TestDir dir;
+    DupHasher hasher;
+};
+
+TEST_F(DupHasherTest, QuickDigestSeesOnlyTheHeadAndTheTail)
+{
+    const QByteArray content = patterned(kSize, 1);
+    QByteArray middleChanged = content;
+    middleChanged[kSize / 2] = char(~middleChanged[kSize / 2]);
+    QByteArray lastChanged = content;
+    lastChanged[kSize - 1] = char(~lastChanged[kSize - 1]);
+    const QString original = dir.createFile(QStringLiteral("a"), content);
+    const QString middle = dir.createFile(QStringLiteral("b"), middleChanged);
+    const QString last = dir.createFile(QStringLiteral("c"), lastChanged);
+
+    const std::optional<QByteArray> key = hasher.quick(original).key;
+    ASSERT_TRUE(key);
+    EXPECT_EQ(*key, Sha256::of(content.left(DupHasher::edgeLength) + content.right(DupHasher::edgeLength)));
+    EXPECT_EQ(hasher.quick(middle).key, key);
+    EXPECT_NE(hasher.quick(last).key, key);
+    EXPECT_NE(hasher.full(middle, kSize), hasher.full(original, kSize));
+}
+
+TEST_F(DupHasherTest, FullDigestResumedFromTheHeadEqualsOneReadFromTheStart)
+{
+    for (const qint64 size : {kSize, DupHasher::chunkLength + 12'345}) {
+        const QByteArray content = patterned(size, 2);
+        const QString path = dir.createFile(QStringLiteral("f%1").arg(size), content);
+        DupHasher::Quick quick = hasher.quick(path);
+        ASSERT_TRUE(quick.head);
+        EXPECT_EQ(hasher.full(path, size, &quick), Sha256::of(content));
+        EXPECT_EQ(hasher.full(path, size), Sha256::of(content));
+    }
+}
+
+// A file that cannot be opened, or whose read fails anywhere, has no digest: a
+// half-read file must never match a whole one.
+struct Failure
+{
+    const char* name;
+    ReadFault fault;
+    bool quickKey;
+    bool fullDigest;
+};
+
+class DupHasherFailureTest : public DupHasherTest, public ::testing::WithParamInterface<Failure>
+{
+};
+
+TEST_P(DupHasherFailureTest, GivesNoDigest)
+{
+    const Failure failure = GetParam();
+    const QString path = dir.createFile(QStringLiteral("file"), patterned(kTwoChunks, 3));
+    const DupHasher failing(failingReader(path, failure.fault));
+    DupHasher::Quick quick = failing.quick(path);
+    EXPECT_EQ(quick.key.has_value(), failure.quickKey);
+    EXPECT_EQ(failing.full(path, kTwoChunks, &quick).has_value(), failure.fullDigest);
+    EXPECT_EQ(failing.full(path, kTwoChunks).has_value(), failure.fullDigest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, DupHasherFailureTest,
+    ::testing::Values(Failure{"cannotOpen", {true}, false, false},
+                      Failure{"inTheHead", {false, 1000, 1001}, false, false},
+                      Failure{"inTheTail", {false, kTwoChunks - 10, kTwoChunks}, false, false},
+                      Failure{"midFile", {false, DupHasher::chunkLength + 7, DupHasher::chunkLength + 8}, true, false},
+                      Failure{"never", {false, kTwoChunks * 4, kTwoChunks * 4 + 1}, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DupHasherTest, FullDigestWantsTheLengthTheScanSaw)
+{
+    const QString path = dir.createFile(QStringLiteral("file"), patterned(kSize, 4));
+    EXPECT_TRUE(hasher.full(path, kSize));
+    EXPECT_FALSE(hasher.full(path, kSize - 1));
+    EXPECT_FALSE(hasher.full(path, kSize + 1));
+}
+
+TEST_F(DupHasherTest, SameBytesComparesEveryByte)
+{
+    const qint64 size = DupHasher::chunkLength + 100;
+    const QByteArray content = patterned(size, 5);
+    QByteArray late = content;
+    late[size - 50] = char(~late[size - 50]);
+    const QString a = dir.createFile(QStringLiteral("a"), content);
+    const QString b = dir.createFile(QStringLiteral("b"), content);
+    const QString c = dir.createFile(QStringLiteral("c"), late);
+    const QString shorter = dir.createFile(QStringLiteral("d"), content.left(size - 1));
+    EXPECT_TRUE(hasher.sameBytes(a, b, size));
+    EXPECT_FALSE(hasher.sameBytes(a, c, size));
+    EXPECT_FALSE(hasher.sameBytes(a, shorter, size));
+    EXPECT_FALSE(hasher.sameBytes(a, b, size + 1));
+    EXPECT_FALSE(hasher.sameBytes(a, dir.path(QStringLiteral("missing")), size));
+}
+
+} // namespace
