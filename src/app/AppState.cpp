@@ -2,6 +2,7 @@
 
 #include "cleanup/CleanupModel.h"
 #include "cleanup/LargeFilesModel.h"
+#include "cleanup/ReviewStep.h"
 #include "platform/UserDefaults.h"
 #include "scan/StartupModel.h"
 #include "space/DozozEdorModel.h"
@@ -32,7 +33,7 @@ AppState::AppState(QObject* parent)
     , m_cleanup(new CleanupModel({}, this))
     , m_largeFiles(new LargeFilesModel({}, {}, this))
     , m_spaceMap(new DozozEdorModel(this))
-    , m_duplicates(new DuplicatesModel(this))
+    , m_duplicates(new DuplicatesModel(removalCenterReview(), this))
     , m_apps(new UninstallerModel(this))
     , m_startup(new StartupModel(this))
 {

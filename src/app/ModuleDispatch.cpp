@@ -5,6 +5,7 @@
 #include "cleanup/CleanupView.h"
 #include "cleanup/LargeFilesView.h"
 #include "removal/HistoryView.h"
+#include "space/DuplicatesView.h"
 #include "ui/ActionCircle.h"
 #include "ui/IntroView.h"
 
@@ -21,6 +22,8 @@ const std::map<Module::Case, Factory>& screens()
         {Module::cleanup, [](const ScreenContext& c) -> QWidget* { return new CleanupView(c.state, *c.state.cleanup()); }},
         {Module::largeFiles,
          [](const ScreenContext& c) -> QWidget* { return new LargeFilesView(c.state, *c.state.largeFiles()); }},
+        {Module::duplicates,
+         [](const ScreenContext& c) -> QWidget* { return new DuplicatesView(*c.state.duplicates()); }},
         {Module::history, [](const ScreenContext& c) -> QWidget* { return new HistoryView(c.removal); }},
         {Module::settings, [](const ScreenContext& c) -> QWidget* { return new SettingsView(c.state); }},
     };

@@ -10,12 +10,13 @@
 
 namespace DupFinder {
 
-QList<DupEntry> index(const QString& root, const Progress& progress, std::stop_token stop, const Walk& walk)
+QList<DupEntry> index(const QString& root, const Progress& progress, std::stop_token stop, const Options& options)
 {
     std::mutex mutex;
     QList<DupEntry> kept;
+    const Walk walk = options.walk ? options.walk : Walk(walkFolder);
     walk(root, [&](DupEntry entry) {
-        if (entry.size < minimumSize)
+        if (entry.size < minimumSize || (options.leaveOut && options.leaveOut(entry.path)))
             return;
         const std::lock_guard lock(mutex);
         kept.append(std::move(entry));
@@ -30,7 +31,7 @@ QList<DupEntry> index(const QString& root, const Progress& progress, std::stop_t
 
 QList<DupGroup> find(const QString& root, const Progress& progress, std::stop_token stop, const Options& options)
 {
-    const QList<DupEntry> kept = index(root, progress, stop, options.walk ? options.walk : Walk(walkFolder));
+    const QList<DupEntry> kept = index(root, progress, stop, options);
     if (stop.stop_requested())
         return {};
     const DupHasher hasher(options.reader);

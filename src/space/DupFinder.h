@@ -34,6 +34,8 @@ struct Options
     Walk walk;                            // the folder walk by default
     DupReader reader = DupReader::system();
     int threads = 0;                      // hashing threads; 0 for one per core
+    // Files it answers true for are left out before anything is compared.
+    std::function<bool(const QString& path)> leaveOut;
 };
 
 // The groups, most wasted bytes first. Blocking; any thread. Stopped, it returns
@@ -42,8 +44,9 @@ QList<DupGroup> find(const QString& root, const Progress& progress, std::stop_to
                      const Options& options = {});
 
 // The kept files of `root`, for the comparison: each alias of one directory entry
-// once, in path order. `progress` gets "N files indexed" every 1,000 files.
-QList<DupEntry> index(const QString& root, const Progress& progress, std::stop_token stop, const Walk& walk);
+// once, in path order, without those `options.leaveOut` leaves out. `progress` gets
+// "N files indexed" every 1,000 files.
+QList<DupEntry> index(const QString& root, const Progress& progress, std::stop_token stop, const Options& options);
 
 // The default walk, on the shared folder walker.
 void walkFolder(const QString& root, const Found& found, std::stop_token stop);

@@ -3,9 +3,12 @@
 #include "space/DupFinder.h"
 #include "space/DupHasher.h"
 
+#include <QDir>
 #include <QMutex>
 
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -101,6 +104,130 @@ TEST_F(DupFinderTest, AFileWhoseReadFailsMidwayJoinsNoGroup)
     const QList<DupGroup> groups =
         find(entries, failingReader(dir.path(QStringLiteral("b")), {false, DupHasher::chunkLength, size}));
     EXPECT_EQ(pathsOf(groups), (QList<QStringList>{{QStringLiteral("a"), QStringLiteral("c")}}));
+}
+
+} // namespace
+
+namespace {
+
+// One case of the search on a real tree: what to lay out, what must be found (each
+// group's paths relative to the root, in the group's order).
+struct TreeCase
+{
+    QString name;
+    std::function<void(TestDir&)> layOut;
+    QList<QStringList> groups;
+    ReadFault fault = {};
+    QString faultyFile = {};
+};
+
+void copies(TestDir& dir, const QStringList& paths, const QByteArray& content)
+{
+    for (const QString& path : paths)
+        dir.createFile(path, content);
+}
+
+QList<QStringList> relativePaths(const QList<DupGroup>& groups, const QString& root)
+{
+    QList<QStringList> all;
+    for (const DupGroup& group : groups) {
+        QStringList paths;
+        for (const DupFile& file : group.files)
+            paths.append(QDir(root).relativeFilePath(file.url.toLocalFile()));
+        all.append(paths);
+    }
+    return all;
+}
+
+const QDateTime k2020(QDate(2020, 6, 1), QTime(12, 0));
+const QDateTime k2021(QDate(2021, 6, 1), QTime(12, 0));
+
+const TreeCase kTreeCases[] = {
+    {u"emptyFolder"_s, [](TestDir&) {}, {}},
+    {u"onlySmallFiles"_s, [](TestDir& d) { copies(d, {u"a"_s, u"b"_s}, patterned(DupFinder::minimumSize - 1, 1)); }, {}},
+    {u"exactly512KiB"_s, [](TestDir& d) { copies(d, {u"a"_s, u"b"_s}, patterned(DupFinder::minimumSize, 1)); }, {{u"a"_s, u"b"_s}}},
+    {u"hiddenAndBundleContentsAreNotSearched"_s,
+     [](TestDir& d) {
+         copies(d, {u".hidden/a"_s, u".hidden/b"_s, u"x/.c"_s, u"Tool.app/Contents/a"_s, u"Tool.app/Contents/b"_s, u"lib.bundle/d"_s},
+                patterned(kSize, 2));
+     },
+     {}},
+    {u"aLinkIsNotListedItsTargetIs"_s,
+     [](TestDir& d) {
+         copies(d, {u"a"_s, u"b"_s}, patterned(kSize, 3));
+         d.createSymlink(d.path(u"a"_s), u"link"_s);
+         d.createSymlink(d.path(), u"loop"_s);
+     },
+     {{u"a"_s, u"b"_s}}},
+    {u"oldestFirstWhateverTheWalkOrder"_s,
+     [](TestDir& d) {
+         copies(d, {u"a2021"_s, u"b2020"_s, u"c2021"_s}, patterned(kSize, 4));
+         d.setModified(u"a2021"_s, k2021);
+         d.setModified(u"b2020"_s, k2020);
+         d.setModified(u"c2021"_s, k2021);
+     },
+     {{u"b2020"_s, u"a2021"_s, u"c2021"_s}}},
+    {u"sameHeadAndTailDifferentMiddle"_s,
+     [](TestDir& d) {
+         QByteArray content = patterned(kSize, 5);
+         d.createFile(u"a"_s, content);
+         content[kSize / 2] = char(~content[kSize / 2]);
+         d.createFile(u"b"_s, content);
+     },
+     {}},
+    {u"twoPairsOfOneSize"_s,
+     [](TestDir& d) {
+         copies(d, {u"p1"_s, u"sub/p2"_s}, patterned(kSize, 6));
+         copies(d, {u"q1"_s, u"sub/q2"_s}, patterned(kSize, 7));
+     },
+     {{u"p1"_s, u"sub/p2"_s}, {u"q1"_s, u"sub/q2"_s}}},
+    {u"anUnreadableCopyJoinsNothingTheOthersStillMatch"_s,
+     [](TestDir& d) { copies(d, {u"a"_s, u"b"_s, u"c"_s}, patterned(kSize, 8)); },
+     {{u"a"_s, u"c"_s}},
+     {true},
+     u"b"_s},
+    {u"byWastedBytes"_s,
+     [](TestDir& d) {
+         copies(d, {u"three1"_s, u"three2"_s, u"three3"_s}, patterned(4'000'000, 9));
+         copies(d, {u"two1"_s, u"two2"_s}, patterned(10'000'000, 10));
+     },
+     {{u"two1"_s, u"two2"_s}, {u"three1"_s, u"three2"_s, u"three3"_s}}},
+};
+
+class DupFinderTreeTest : public DupFinderTest, public ::testing::WithParamInterface<TreeCase>
+{
+};
+
+TEST_P(DupFinderTreeTest, FindsWhatTheTreeHolds)
+{
+    const TreeCase& tree = GetParam();
+    tree.layOut(dir);
+    DupFinder::Options options;
+    options.reader = failingReader(dir.path(tree.faultyFile), tree.fault);
+    const QList<DupGroup> groups = DupFinder::find(dir.path(), texts.progress(), {}, options);
+    EXPECT_EQ(relativePaths(groups, dir.path()), tree.groups);
+    for (const DupGroup& group : groups) {
+        for (qsizetype i = 0; i < group.files.size(); ++i)
+            EXPECT_EQ(group.files[i].selected, i > 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, DupFinderTreeTest, ::testing::ValuesIn(kTreeCases),
+                         [](const auto& info) { return info.param.name.toStdString(); });
+
+TEST_F(DupFinderTest, AMissingRootFindsNothing)
+{
+    EXPECT_TRUE(DupFinder::find(dir.path(QStringLiteral("missing")), texts.progress()).isEmpty());
+    EXPECT_TRUE(texts.list.isEmpty());
+}
+
+TEST_F(DupFinderTest, LeftOutFilesAreNeitherCountedNorCompared)
+{
+    copies(dir, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("kept/c")}, patterned(kSize, 11));
+    DupFinder::Options options;
+    options.leaveOut = [](const QString& path) { return path.endsWith(QStringLiteral("/b")); };
+    EXPECT_EQ(relativePaths(DupFinder::find(dir.path(), texts.progress(), {}, options), dir.path()),
+              (QList<QStringList>{{QStringLiteral("a"), QStringLiteral("kept/c")}}));
 }
 
 } // namespace

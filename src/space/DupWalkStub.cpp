@@ -1,2 +1,0 @@
-#include "space/DupFinder.h"
-void DupFinder::walkFolder(const QString&, const Found&, std::stop_token) {}

@@ -1,0 +1,129 @@
+#include "space/DuplicatesResults.h"
+
+#include "platform/Symbols.h"
+#include "space/DupGroupCard.h"
+#include "space/DuplicatesModel.h"
+#include "ui/BottomBar.h"
+#include "ui/Boxes.h"
+#include "ui/GlassButton.h"
+#include "ui/ModuleHeader.h"
+#include "ui/ScrollArea.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+#include "util/Text.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+DuplicatesResults::DuplicatesResults(DuplicatesModel& model, FolderChooser chooseFolder, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_chooseFolder(std::move(chooseFolder))
+{
+    m_header = new ModuleHeader(Module::duplicates, {}, {});
+    auto* folder = new GlassButton(QStringLiteral("Folder…"), QStringLiteral("folder"));
+    connect(folder, &GlassButton::clicked, this, [this] {
+        if (const std::optional<QString> chosen = m_chooseFolder(m_model.root())) {
+            m_model.setRoot(*chosen);
+            m_model.scan();
+        }
+    });
+    auto* rescan = new GlassButton(QStringLiteral("Rescan"), QStringLiteral("arrow.clockwise"));
+    connect(rescan, &GlassButton::clicked, &m_model, [this] { m_model.scan(); });
+    m_header->addTrailing(folder);
+    m_header->addTrailing(rescan);
+
+    m_message = TextLabel::wrapped({}, Symbols::textFont(12), Theme::orange(), 2);
+    m_message->setContentsMargins(28, 0, 28, 8);
+
+    m_scroll = ScrollArea::over(makeList(), ScrollArea::Bar::thin);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &DuplicatesResults::addCardsNearTheEnd);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &DuplicatesResults::addCardsNearTheEnd);
+
+    m_bottom = new BottomBar(Module::duplicates, QStringLiteral("Review"), QString(), true);
+    m_selection = TextLabel::oneLine({}, Symbols::textFont(12), Theme::softText());
+    m_bottom->addLeading(m_selection);
+    connect(m_bottom, &BottomBar::actionClicked, &m_model, [this] { m_model.trashSelected(); });
+
+    QVBoxLayout* column = Boxes::column(this, 0);
+    column->addWidget(m_header);
+    column->addWidget(m_message);
+    column->addWidget(m_scroll, 1);
+    column->addWidget(m_bottom);
+
+    connect(&m_model, &DuplicatesModel::groupsChanged, this, &DuplicatesResults::showGroups);
+    connect(&m_model, &DuplicatesModel::rootChanged, this, &DuplicatesResults::showTotals);
+    connect(&m_model, &DuplicatesModel::messageChanged, this, &DuplicatesResults::showTotals);
+    showGroups();
+}
+
+QWidget* DuplicatesResults::makeList()
+{
+    auto* list = new QWidget;
+    QVBoxLayout* column = Boxes::column(list, 10, {28, 0, 28, 16});
+    m_cardColumn = new QVBoxLayout;
+    m_cardColumn->setSpacing(10);
+    column->addLayout(m_cardColumn);
+    column->addStretch(1);
+    return list;
+}
+
+void DuplicatesResults::showGroups()
+{
+    const QList<DupGroup>& groups = m_model.groups();
+    const bool sameCards = m_cards.size() <= groups.size()
+        && std::equal(m_cards.begin(), m_cards.end(), groups.begin(),
+                      [](const DupGroupCard* card, const DupGroup& group) { return card->group().id == group.id; });
+    if (sameCards) {
+        for (qsizetype i = 0; i < m_cards.size(); ++i)
+            m_cards[i]->setGroup(groups[i]);
+    } else {
+        for (DupGroupCard* card : std::as_const(m_cards)) {
+            card->hide();
+            card->deleteLater();
+        }
+        m_cards.clear();
+    }
+    addCards(std::max<qsizetype>(m_cards.size(), batch));
+    showTotals();
+}
+
+void DuplicatesResults::addCards(qsizetype upTo)
+{
+    const QList<DupGroup>& groups = m_model.groups();
+    for (qsizetype i = m_cards.size(); i < std::min(upTo, groups.size()); ++i) {
+        auto* card = new DupGroupCard(groups[i]);
+        const QUuid id = groups[i].id;
+        connect(card, &DupGroupCard::toggleRequested, &m_model, [this, id](const QUuid& file) { m_model.toggle(id, file); });
+        m_cardColumn->addWidget(card);
+        m_cards.append(card);
+    }
+}
+
+// Within a screenful of the end, the next cards are built.
+void DuplicatesResults::addCardsNearTheEnd()
+{
+    const QScrollBar* bar = m_scroll->verticalScrollBar();
+    if (m_cards.size() < m_model.groups().size() && bar->maximum() - bar->value() < m_scroll->viewport()->height())
+        addCards(m_cards.size() + batch);
+}
+
+void DuplicatesResults::showTotals()
+{
+    const QList<DupGroup>& groups = m_model.groups();
+    m_header->setTitle(groups.isEmpty() ? QStringLiteral("No duplicates found")
+                                        : formatBytes(m_model.wasted()) + QStringLiteral(" in duplicates"));
+    m_header->setSubtitle(QString::number(groups.size()) + QStringLiteral(" groups in ") + prettyPath(m_model.root())
+                          + QStringLiteral(". The oldest copy of each is kept."));
+    m_message->setText(m_model.message());
+    m_message->setVisible(!m_model.message().isEmpty());
+    const qsizetype selected = m_model.selectedCount();
+    m_bottom->setSubtitle(formatBytes(m_model.selectedSize()));
+    m_bottom->setActionDisabled(selected == 0);
+    m_selection->setText(QString::number(selected) + QStringLiteral(" copies selected"));
+}
+
+#include "moc_DuplicatesResults.cpp"
