@@ -2,10 +2,12 @@
 
 #include "space/DupFinder.h"
 #include "space/DupHasher.h"
+#include "support/Forked.h"
 
 #include <QDir>
 #include <QMutex>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -82,6 +84,9 @@ TEST_F(DupFinderTest, EveryCandidateSizeIsAnnouncedInOrderEvenWithoutGroups)
 TEST_F(DupFinderTest, OneEntryMetTwiceIsNoDuplicateAHardLinkIs)
 {
     const QString file = dir.createFile(QStringLiteral("a/file"), patterned(kSize, 1));
+    // The walk meets the entry again under another path (a link stands in for the
+    // mount, so that the second path opens the same file).
+    dir.createSymlink(dir.path(QStringLiteral("a")), QStringLiteral("bound"));
     DupEntry alias = entryOf(file);
     alias.path = dir.path(QStringLiteral("bound/file"));
     EXPECT_TRUE(find({entryOf(file), alias}).isEmpty());
@@ -213,7 +218,7 @@ TEST_P(DupFinderTreeTest, FindsWhatTheTreeHolds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, DupFinderTreeTest, ::testing::ValuesIn(kTreeCases),
-                         [](const auto& info) { return info.param.name.toStdString(); });
+                         [](const auto& row) { return row.param.name.toStdString(); });
 
 TEST_F(DupFinderTest, AMissingRootFindsNothing)
 {
@@ -230,4 +235,28 @@ TEST_F(DupFinderTest, LeftOutFilesAreNeitherCountedNorCompared)
               (QList<QStringList>{{QStringLiteral("a"), QStringLiteral("kept/c")}}));
 }
 
+// A folder bound inside the root shows every file of it a second time, through
+// the same directory entries: those are no copies. The hard link is one.
+TEST_F(DupFinderTest, ABindMountInsideTheRootFindsNoCopies)
+{
+    const QString file = dir.createFile(u"root/a/file"_s, patterned(kSize, 12));
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.path(u"root/a/link"_s)).constData()),
+              0);
+    const QString bound = dir.createDir(u"root/bound"_s);
+    const QString root = dir.path(u"root"_s);
+    const int status = runInOwnMounts([&] {
+        if (::mount(QFile::encodeName(dir.path(u"root/a"_s)).constData(), QFile::encodeName(bound).constData(),
+                    nullptr, MS_BIND, nullptr) != 0)
+            return kNoMountNamespace;
+        if (!QFileInfo::exists(bound + u"/file"_s))
+            return 100;
+        const QList<DupGroup> groups = DupFinder::find(root, [](const QString&) {});
+        return int(groups.size() * 10 + (groups.isEmpty() ? 0 : groups.first().files.size()));
+    });
+    if (status == kNoMountNamespace)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(status, 12); // one group: the file and its hard link
+}
+
 } // namespace
+

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Failure{"inTheTail", {false, kTwoChunks - 10, kTwoChunks}, false, false},
                       Failure{"midFile", {false, DupHasher::chunkLength + 7, DupHasher::chunkLength + 8}, true, false},
                       Failure{"never", {false, kTwoChunks * 4, kTwoChunks * 4 + 1}, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(DupHasherTest, FullDigestWantsTheLengthTheScanSaw)
 {
