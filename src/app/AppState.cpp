@@ -35,7 +35,7 @@ AppState::AppState(QObject* parent)
     , m_spaceMap(new DozozEdorModel(this))
     , m_duplicates(new DuplicatesModel(removalCenterReview(), this))
     , m_apps(new UninstallerModel(this))
-    , m_startup(new StartupModel(this))
+    , m_startup(new StartupModel(StartupModel::Services::system(), this))
 {
 }
 

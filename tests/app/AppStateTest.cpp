@@ -98,7 +98,7 @@ TEST_F(AppStateTest, OwnsSixIdleModels)
     EXPECT_TRUE(state.startup()->items().isEmpty());
     EXPECT_FALSE(state.startup()->scanning());
     EXPECT_FALSE(state.startup()->hasScanned());
-    EXPECT_TRUE(state.startup()->message().isEmpty());
+    EXPECT_FALSE(state.startup()->message().has_value());
     for (const QObject* model : std::initializer_list<const QObject*>{
              state.cleanup(), state.largeFiles(), state.spaceMap(), state.duplicates(), state.apps(), state.startup()})
         EXPECT_EQ(model->parent(), &state);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Finding a program the way a session starts it, independent of the working
+// folder and of the caller's PATH.
+namespace ProgramSearch {
+
+// The fixed search path for bare program names:
+// /usr/local/bin, /usr/bin, /bin, /usr/local/sbin, /usr/sbin, /sbin.
+const QStringList& folders();
+
+// Whether a file is at `path`, links followed (a dangling link is nothing); an
+// absolute path is looked for under BRIMSTACK_SYSROOT first. A bare name is
+// nowhere: it is never looked for in the working folder.
+bool exists(const QString& path);
+
+// The full path of the first executable file named `name` in `folders()`;
+// nothing for a name holding "/" or for one found nowhere.
+std::optional<QString> resolve(const QString& name);
+
+} // namespace ProgramSearch

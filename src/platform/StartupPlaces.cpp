@@ -1,0 +1,46 @@
+#include "platform/StartupPlaces.h"
+
+#include "platform/Paths.h"
+
+#include <QDir>
+
+namespace StartupPlaces {
+
+namespace {
+
+// An XDG base-directory variable; relative entries are invalid and left out.
+QStringList absoluteFolders(const char* variable, const QString& fallback)
+{
+    QStringList folders;
+    for (const QString& folder : qEnvironmentVariable(variable).split(u':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder))
+            folders.append(QDir::cleanPath(folder));
+    }
+    return folders.isEmpty() ? QStringList{fallback} : folders;
+}
+
+} // namespace
+
+QList<Folder> userFolders()
+{
+    const QString configHome = absoluteFolders("XDG_CONFIG_HOME", Paths::home() + QStringLiteral("/.config")).first();
+    return {
+        {Paths::home() + QStringLiteral("/Library/LaunchAgents"), Format::launchd},
+        {configHome + QStringLiteral("/autostart"), Format::desktopEntry},
+    };
+}
+
+QList<Folder> systemAgentFolders()
+{
+    QList<Folder> folders{{Paths::underSysroot(QStringLiteral("/Library/LaunchAgents")), Format::launchd}};
+    for (const QString& folder : absoluteFolders("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg")))
+        folders.append({Paths::underSysroot(folder + QStringLiteral("/autostart")), Format::desktopEntry});
+    return folders;
+}
+
+QList<Folder> daemonFolders()
+{
+    return {{Paths::underSysroot(QStringLiteral("/Library/LaunchDaemons")), Format::launchd}};
+}
+
+} // namespace StartupPlaces

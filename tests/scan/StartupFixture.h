@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/PropertyList.h"
+#include "scan/StartupModel.h"
+#include "support/TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+#include <QMutex>
+
+// Code-signature facts set by the test, per path; a path it did not set has code
+// that is not signed.
+class FakeSignatures : public CodeSignature::Provider
+{
+public:
+    CodeSignature::Facts facts(const QString& path) const override
+    {
+        return m_facts.value(path, {true, CodeSignature::notSignedStatus, 0, std::nullopt});
+    }
+
+    void sign(const QString& path, const QString& summary) { m_facts.insert(path, {true, 0, 1, summary}); }
+    void set(const QString& path, const CodeSignature::Facts& facts) { m_facts.insert(path, facts); }
+
+private:
+    QHash<QString, CodeSignature::Facts> m_facts;
+};
+
+inline void PrintTo(const StartupItem::Verdict& verdict, std::ostream* os)
+{
+    *os << '"' << verdict.label().toStdString() << '"';
+}
+
+// A home folder and a system root of their own, with no XDG variables set, so
+// the startup folders are ~/Library/LaunchAgents, ~/.config/autostart and, under
+// the root, /Library/LaunchAgents, /etc/xdg/autostart and /Library/LaunchDaemons.
+class StartupHomeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* variable : {"BRIMSTACK_SYSROOT", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
+            m_saved.append({variable, qgetenv(variable)});
+        home.becomeHome();
+        qputenv("BRIMSTACK_SYSROOT", sysroot.path().toUtf8());
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_CONFIG_DIRS");
+    }
+
+    void TearDown() override
+    {
+        for (const auto& [variable, value] : m_saved) {
+            if (value.isNull())
+                qunsetenv(variable);
+            else
+                qputenv(variable, value);
+        }
+    }
+
+    static QByteArray plist(const QVariantMap& values)
+    {
+        return PropertyList::write(values, PropertyList::Format::Xml);
+    }
+
+    static QByteArray desktopEntry(const QString& exec, const QString& extra = {})
+    {
+        return (QStringLiteral("[Desktop Entry]\nType=Application\nExec=") + exec + u'\n' + extra).toUtf8();
+    }
+
+    // An executable file under the system root, found there by its system path.
+    QString systemProgram(const QString& path)
+    {
+        const QString file = sysroot.createFile(path.mid(1), QByteArray("#!/bin/sh\n"));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    TestDir home;
+    TestDir sysroot;
+    FakeSignatures signatures;
+
+private:
+    QList<std::pair<const char*, QByteArray>> m_saved;
+};
