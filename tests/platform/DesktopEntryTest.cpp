@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExecCase{"quotes join a word", QStringLiteral("tool a\"b c\"d"),
                  {QStringLiteral("tool"), QStringLiteral("ab cd")}},
         ExecCase{"nothing", QStringLiteral("   "), {}}),
-    [](const ::testing::TestParamInfo<ExecCase>& info) { return std::to_string(info.index); });
+    [](const auto& param) { return std::to_string(param.index); });
 
 TEST(DesktopEntryParse, ReadsOnlyTheDesktopEntryGroup)
 {
@@ -80,8 +80,8 @@ TEST(DesktopEntryParse, MissingKeysAndOtherHiddenValues)
 TEST(DesktopEntryRead, UnreadableFileIsNothing)
 {
     TestDir dir;
-    EXPECT_FALSE(DesktopEntry::read(dir.path("absent.desktop")));
-    const QString path = dir.createFile("x.desktop", QByteArray("[Desktop Entry]\nExec=x\n"));
+    EXPECT_FALSE(DesktopEntry::read(dir.path(QStringLiteral("absent.desktop"))));
+    const QString path = dir.createFile(QStringLiteral("x.desktop"), QByteArray("[Desktop Entry]\nExec=x\n"));
     EXPECT_EQ(DesktopEntry::read(path)->exec, QStringLiteral("x"));
 }
 

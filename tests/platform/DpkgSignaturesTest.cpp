@@ -18,25 +18,25 @@ class DpkgSignaturesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root.createDir("usr/bin");
-        root.createDir("usr/sbin");
-        root.createSymlink("usr/bin", "bin");
-        root.createSymlink("usr/sbin", "sbin");
-        root.createFile("usr/bin/dash", dash);
-        root.createSymlink("dash", "usr/bin/sh");
-        root.createFile("usr/bin/tool", QByteArray("tool as shipped"));
-        root.createFile("usr/bin/mine", QByteArray("not from a package"));
-        root.createFile("usr/sbin/changed", QByteArray("edited after install"));
-        root.createFile("etc/xdg/autostart/a.desktop", conffile);
-        root.createFile("opt/space dir/run", QByteArray("spaced"));
+        root.createDir(QStringLiteral("usr/bin"));
+        root.createDir(QStringLiteral("usr/sbin"));
+        root.createSymlink(QStringLiteral("usr/bin"), QStringLiteral("bin"));
+        root.createSymlink(QStringLiteral("usr/sbin"), QStringLiteral("sbin"));
+        root.createFile(QStringLiteral("usr/bin/dash"), dash);
+        root.createSymlink(QStringLiteral("dash"), QStringLiteral("usr/bin/sh"));
+        root.createFile(QStringLiteral("usr/bin/tool"), QByteArray("tool as shipped"));
+        root.createFile(QStringLiteral("usr/bin/mine"), QByteArray("not from a package"));
+        root.createFile(QStringLiteral("usr/sbin/changed"), QByteArray("edited after install"));
+        root.createFile(QStringLiteral("etc/xdg/autostart/a.desktop"), conffile);
+        root.createFile(QStringLiteral("opt/space dir/run"), QByteArray("spaced"));
 
         // dash lists its files under /bin (unmerged), as Debian ships it.
-        package("dash", "/.\n/bin\n/bin/dash\n/usr/bin\n", "HASH  bin/dash\n", dash);
-        package("tools:amd64", "/usr/bin/tool\n/usr/sbin/changed\n/opt/space dir/run\n",
+        package(QStringLiteral("dash"), "/.\n/bin\n/bin/dash\n/usr/bin\n", "HASH  bin/dash\n", dash);
+        package(QStringLiteral("tools:amd64"), "/usr/bin/tool\n/usr/sbin/changed\n/opt/space dir/run\n",
                 md5("tool as shipped") + "  usr/bin/tool\n" + md5("as shipped") + "  usr/sbin/changed\n"
                     + md5("spaced") + "  opt/space dir/run\n");
-        package("autostart", "/etc/xdg/autostart/a.desktop\n", {});
-        root.createFile("var/lib/dpkg/status",
+        package(QStringLiteral("autostart"), "/etc/xdg/autostart/a.desktop\n", {});
+        root.createFile(QStringLiteral("var/lib/dpkg/status"),
                         "Package: autostart\nStatus: install ok installed\nConffiles:\n /etc/xdg/autostart/a.desktop "
                             + md5(conffile) + "\n /etc/old " + md5("x") + " obsolete\nDescription: x\n");
     }
@@ -89,7 +89,7 @@ TEST_F(DpkgSignaturesTest, AnswersFromTheDatabase)
 
 TEST_F(DpkgSignaturesTest, ALinkOutOfTheRootIsNotLookedUp)
 {
-    root.createSymlink("/usr/bin/env", "usr/bin/outside");
+    root.createSymlink(QStringLiteral("/usr/bin/env"), QStringLiteral("usr/bin/outside"));
     const DpkgSignatures signatures(root.path());
     EXPECT_FALSE(signatures.facts(QStringLiteral("/usr/bin/outside")).hasCode);
     EXPECT_TRUE(signatures.owner(QStringLiteral("/usr/bin/outside")).isEmpty());
@@ -98,7 +98,7 @@ TEST_F(DpkgSignaturesTest, ALinkOutOfTheRootIsNotLookedUp)
 TEST_F(DpkgSignaturesTest, WithoutADatabaseNothingIsSigned)
 {
     TestDir bare;
-    bare.createFile("usr/bin/tool", QByteArray("x"));
+    bare.createFile(QStringLiteral("usr/bin/tool"), QByteArray("x"));
     const DpkgSignatures signatures(bare.path());
     const CodeSignature::Facts facts = signatures.facts(QStringLiteral("/usr/bin/tool"));
     EXPECT_TRUE(facts.hasCode);

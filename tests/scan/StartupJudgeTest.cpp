@@ -30,11 +30,11 @@ protected:
         for (const char* file : {"bin/bash", "bin/python3.11", "bin/agent", "scripts/run.sh", "scripts/.run.sh",
                                  ".hidden/run.sh", "Library/Application Support/spigot/conduit/agent"})
             dir.createFile(QString::fromUtf8(file), 10);
-        signatures.sign(path("bin/bash"), QStringLiteral("Software Signing"));
-        signatures.sign(path("bin/agent"), QStringLiteral("Developer ID Application: Ann Dev (AB12CD)"));
-        signatures.sign(path("scripts/run.sh"), QStringLiteral("script signer"));
-        signatures.sign(path(".hidden/run.sh"), QStringLiteral("hidden folder signer"));
-        signatures.sign(path("Library/Application Support/spigot/conduit/agent"), QStringLiteral("Software Signing"));
+        signatures.sign(path(QStringLiteral("bin/bash")), QStringLiteral("Software Signing"));
+        signatures.sign(path(QStringLiteral("bin/agent")), QStringLiteral("Developer ID Application: Ann Dev (AB12CD)"));
+        signatures.sign(path(QStringLiteral("scripts/run.sh")), QStringLiteral("script signer"));
+        signatures.sign(path(QStringLiteral(".hidden/run.sh")), QStringLiteral("hidden folder signer"));
+        signatures.sign(path(QStringLiteral("Library/Application Support/spigot/conduit/agent")), QStringLiteral("Software Signing"));
     }
 
     QString path(const QString& relative) const { return dir.path(relative); }
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A program named alongside BundleProgram is judged by the program.
         JudgeCase{"program and BundleProgram", QStringLiteral("a"), QStringLiteral("@bin/agent"), std::nullopt, true,
                   signedWith("Ann Dev (AB12CD)")}),
-    [](const ::testing::TestParamInfo<JudgeCase>& info) { return std::to_string(info.index); });
+    [](const auto& param) { return std::to_string(param.index); });
 
 struct SignatureCase
 {
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         SignatureCase{"developer id", true, 0, 1, "Developer ID Application: Ann Dev (AB12CD)",
                       signedWith("Ann Dev (AB12CD)")},
         SignatureCase{"package", true, 0, 1, "xdg-user-dirs", signedWith("xdg-user-dirs")}),
-    [](const ::testing::TestParamInfo<SignatureCase>& info) { return std::to_string(info.index); });
+    [](const auto& param) { return std::to_string(param.index); });
 
 TEST(StartupVerdict, LabelsAndFlags)
 {

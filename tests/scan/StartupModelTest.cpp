@@ -90,7 +90,7 @@ protected:
     void SetUp() override
     {
         StartupHomeTest::SetUp();
-        shell.program = home.createFile("bin/agent", 10);
+        shell.program = home.createFile(QStringLiteral("bin/agent"), 10);
     }
 
     QString userAgent(const QString& name, const QString& label)
@@ -128,8 +128,8 @@ TEST_F(StartupModelTest, StartsEmptyAndCountsFlaggedItems)
     EXPECT_EQ(model.flaggedCount(), 0);
 
     userAgent(QStringLiteral("a.plist"), QStringLiteral("a"));
-    home.createFile("Library/LaunchAgents/b.plist", plist({{QStringLiteral("Program"), QStringLiteral("/gone")}}));
-    sysroot.createFile("etc/xdg/autostart/c.desktop", desktopEntry(QStringLiteral("/gone")));
+    home.createFile(QStringLiteral("Library/LaunchAgents/b.plist"), plist({{QStringLiteral("Program"), QStringLiteral("/gone")}}));
+    sysroot.createFile(QStringLiteral("etc/xdg/autostart/c.desktop"), desktopEntry(QStringLiteral("/gone")));
     scanNow();
     EXPECT_EQ(model.items().size(), 3);
     EXPECT_EQ(model.flaggedCount(), 2);
@@ -176,7 +176,7 @@ TEST_F(StartupModelTest, RemovesAUserAgentToTheTrashRestorably)
 
 TEST_F(StartupModelTest, RemovesAUserAutostartEntryWithoutLaunchctl)
 {
-    const QString path = home.createFile(".config/autostart/tray.desktop", desktopEntry(shell.program));
+    const QString path = home.createFile(QStringLiteral(".config/autostart/tray.desktop"), desktopEntry(shell.program));
     scanNow();
     ASSERT_TRUE(waitFor(model.remove(*item(QStringLiteral("tray")))));
     EXPECT_EQ(model.message(), QStringLiteral("tray removed."));
@@ -198,11 +198,11 @@ TEST_F(StartupModelTest, AUserItemThatCannotBeTrashedSaysWhy)
 
 TEST_F(StartupModelTest, SystemItemsGoThroughTheAdministratorLine)
 {
-    const QString agent = sysroot.createFile("Library/LaunchAgents/x.agent.plist",
+    const QString agent = sysroot.createFile(QStringLiteral("Library/LaunchAgents/x.agent.plist"),
                                              plist({{QStringLiteral("Label"), QStringLiteral("x.agent")}}));
-    const QString daemon = sysroot.createFile("Library/LaunchDaemons/x.daemon.plist",
+    const QString daemon = sysroot.createFile(QStringLiteral("Library/LaunchDaemons/x.daemon.plist"),
                                               plist({{QStringLiteral("Label"), QStringLiteral("x.daemon")}}));
-    const QString entry = sysroot.createFile("etc/xdg/autostart/x.entry.desktop", desktopEntry(shell.program));
+    const QString entry = sysroot.createFile(QStringLiteral("etc/xdg/autostart/x.entry.desktop"), desktopEntry(shell.program));
     scanNow();
     ASSERT_EQ(model.items().size(), 3);
 
@@ -230,10 +230,10 @@ TEST_F(StartupModelTest, SystemItemsGoThroughTheAdministratorLine)
 
 TEST_F(StartupModelTest, ANameAlreadyInTheTrashIsNeverReplaced)
 {
-    const QString entry = sysroot.createFile("etc/xdg/autostart/x.desktop", desktopEntry(shell.program));
-    home.createFile(".local/share/Trash/files/x.desktop", QByteArray("older item"));
-    home.createFile(".local/share/Trash/info/x.desktop.trashinfo", QByteArray("[Trash Info]\nPath=/elsewhere\n"));
-    home.createFile(".local/share/Trash/files/x 2.desktop", QByteArray("an item without info"));
+    const QString entry = sysroot.createFile(QStringLiteral("etc/xdg/autostart/x.desktop"), desktopEntry(shell.program));
+    home.createFile(QStringLiteral(".local/share/Trash/files/x.desktop"), QByteArray("older item"));
+    home.createFile(QStringLiteral(".local/share/Trash/info/x.desktop.trashinfo"), QByteArray("[Trash Info]\nPath=/elsewhere\n"));
+    home.createFile(QStringLiteral(".local/share/Trash/files/x 2.desktop"), QByteArray("an item without info"));
     scanNow();
 
     ASSERT_TRUE(waitFor(model.remove(*item(QStringLiteral("x")))));
@@ -246,7 +246,7 @@ TEST_F(StartupModelTest, ANameAlreadyInTheTrashIsNeverReplaced)
 
 TEST_F(StartupModelTest, ACancelledPromptLeavesTheItemAndItsTrashNameFree)
 {
-    const QString entry = sysroot.createFile("etc/xdg/autostart/x.desktop", desktopEntry(shell.program));
+    const QString entry = sysroot.createFile(QStringLiteral("etc/xdg/autostart/x.desktop"), desktopEntry(shell.program));
     shell.answer = Shell::AdminResult{false, QStringLiteral("Request dismissed"), true, {}};
     scanNow();
 
@@ -277,8 +277,8 @@ TEST_F(StartupModelTest, PathsReachTheShellAsOneArgumentEach)
     EXPECT_EQ(model.message(), name.chopped(8) + QStringLiteral(" removed. It will not start again."));
     EXPECT_FALSE(TestDir::exists(entry));
     EXPECT_TRUE(TestDir::exists(trashFile(name)));
-    EXPECT_FALSE(TestDir::exists(work.path("pwned")));
-    EXPECT_FALSE(TestDir::exists(work.path("pwned2")));
+    EXPECT_FALSE(TestDir::exists(work.path(QStringLiteral("pwned"))));
+    EXPECT_FALSE(TestDir::exists(work.path(QStringLiteral("pwned2"))));
 }
 
 TEST_F(StartupModelTest, RemovalWaitsForARunningScanAndScansAfresh)

@@ -33,19 +33,19 @@ protected:
 
 TEST_F(StartupCollect, ReadsTheThreeLaunchdFolders)
 {
-    const QString agent = home.createFile("bin/agent", 10);
+    const QString agent = home.createFile(QStringLiteral("bin/agent"), 10);
     signatures.sign(agent, QStringLiteral("Developer ID Application: Ann Dev"));
-    home.createFile("Library/LaunchAgents/com.ann.plist",
+    home.createFile(QStringLiteral("Library/LaunchAgents/com.ann.plist"),
                     plist({{QStringLiteral("Label"), QStringLiteral("com.ann.agent")},
                            {QStringLiteral("Program"), QStringLiteral("~/bin/agent")}}));
-    home.createFile("Library/LaunchAgents/upper.PLIST", plist({{QStringLiteral("Label"), QStringLiteral("upper")}}));
-    home.createFile("Library/LaunchAgents/old.plist.bak", plist({{QStringLiteral("Label"), QStringLiteral("old")}}));
-    home.createFile("Library/LaunchAgents/broken.plist", QByteArray("not a property list"));
-    home.createFile("Library/LaunchAgents/array.plist", PropertyList::write(QVariantList{1, 2}, PropertyList::Format::Xml));
-    sysroot.createFile("Library/LaunchAgents/x.plist",
+    home.createFile(QStringLiteral("Library/LaunchAgents/upper.PLIST"), plist({{QStringLiteral("Label"), QStringLiteral("upper")}}));
+    home.createFile(QStringLiteral("Library/LaunchAgents/old.plist.bak"), plist({{QStringLiteral("Label"), QStringLiteral("old")}}));
+    home.createFile(QStringLiteral("Library/LaunchAgents/broken.plist"), QByteArray("not a property list"));
+    home.createFile(QStringLiteral("Library/LaunchAgents/array.plist"), PropertyList::write(QVariantList{1, 2}, PropertyList::Format::Xml));
+    sysroot.createFile(QStringLiteral("Library/LaunchAgents/x.plist"),
                        plist({{QStringLiteral("Label"), 42},
                               {QStringLiteral("ProgramArguments"), QStringList{agent, QStringLiteral("-v")}}}));
-    sysroot.createFile("Library/LaunchDaemons/d.plist",
+    sysroot.createFile(QStringLiteral("Library/LaunchDaemons/d.plist"),
                        plist({{QStringLiteral("Label"), QStringLiteral("com.daemon")},
                               {QStringLiteral("BundleProgram"), QStringLiteral("Contents/MacOS/d")}}));
 
@@ -57,7 +57,7 @@ TEST_F(StartupCollect, ReadsTheThreeLaunchdFolders)
     EXPECT_EQ(ann->program, agent); // "~/" expanded and stored so
     EXPECT_EQ(ann->scope, Scope::user);
     EXPECT_EQ(ann->verdict, Verdict::signedWith(QStringLiteral("Ann Dev")));
-    EXPECT_EQ(ann->plist, home.path("Library/LaunchAgents/com.ann.plist"));
+    EXPECT_EQ(ann->plist, home.path(QStringLiteral("Library/LaunchAgents/com.ann.plist")));
     const StartupItem* broken = withLabel(items, QStringLiteral("broken"));
     EXPECT_FALSE(broken->program);
     EXPECT_EQ(broken->verdict, Verdict::of(Verdict::missing));
@@ -70,17 +70,17 @@ TEST_F(StartupCollect, ReadsTheThreeLaunchdFolders)
 
 TEST_F(StartupCollect, SortsFlaggedFirstThenLabelsByCodePointUserFirst)
 {
-    const QString agent = home.createFile("bin/agent", 10);
+    const QString agent = home.createFile(QStringLiteral("bin/agent"), 10);
     signatures.sign(agent, QStringLiteral("Ann"));
     auto agentPlist = [&](const QString& label, const QString& program) {
         return plist({{QStringLiteral("Label"), label}, {QStringLiteral("Program"), program}});
     };
-    home.createFile("Library/LaunchAgents/1.plist", agentPlist(QStringLiteral("beta"), agent));
-    home.createFile("Library/LaunchAgents/2.plist", agentPlist(QStringLiteral("Zulu"), agent));
-    home.createFile("Library/LaunchAgents/3.plist", agentPlist(QStringLiteral("same"), home.path("gone")));
-    sysroot.createFile("Library/LaunchAgents/4.plist", agentPlist(QStringLiteral("Alpha"), agent));
-    sysroot.createFile("Library/LaunchAgents/5.plist", agentPlist(QStringLiteral("same"), home.path("gone")));
-    sysroot.createFile("Library/LaunchDaemons/6.plist", agentPlist(QStringLiteral("adware genieo"), agent));
+    home.createFile(QStringLiteral("Library/LaunchAgents/1.plist"), agentPlist(QStringLiteral("beta"), agent));
+    home.createFile(QStringLiteral("Library/LaunchAgents/2.plist"), agentPlist(QStringLiteral("Zulu"), agent));
+    home.createFile(QStringLiteral("Library/LaunchAgents/3.plist"), agentPlist(QStringLiteral("same"), home.path(QStringLiteral("gone"))));
+    sysroot.createFile(QStringLiteral("Library/LaunchAgents/4.plist"), agentPlist(QStringLiteral("Alpha"), agent));
+    sysroot.createFile(QStringLiteral("Library/LaunchAgents/5.plist"), agentPlist(QStringLiteral("same"), home.path(QStringLiteral("gone"))));
+    sysroot.createFile(QStringLiteral("Library/LaunchDaemons/6.plist"), agentPlist(QStringLiteral("adware genieo"), agent));
 
     const QList<StartupItem> items = collect();
     EXPECT_EQ(labelsOf(items), QStringList({QStringLiteral("adware genieo"), QStringLiteral("same"),
@@ -94,21 +94,21 @@ TEST_F(StartupCollect, ReadsAutostartEntriesInOrderOfImportance)
 {
     const QString tool = systemProgram(QStringLiteral("/usr/bin/tool"));
     signatures.sign(tool, QStringLiteral("tool-package"));
-    home.createFile(".config/autostart/shared.desktop", desktopEntry(QStringLiteral("tool --user %U")));
-    home.createFile(".config/autostart/gone.desktop", desktopEntry(QStringLiteral("tool"), QStringLiteral("Hidden=true\n")));
-    home.createFile(".config/autostart/notes.txt", QByteArray("[Desktop Entry]\nExec=tool\n"));
-    sysroot.createFile("etc/xdg/autostart/shared.desktop", desktopEntry(QStringLiteral("/usr/bin/other")));
-    sysroot.createFile("etc/xdg/autostart/gone.desktop", desktopEntry(QStringLiteral("tool")));
-    sysroot.createFile("etc/xdg/autostart/lonely.desktop",
+    home.createFile(QStringLiteral(".config/autostart/shared.desktop"), desktopEntry(QStringLiteral("tool --user %U")));
+    home.createFile(QStringLiteral(".config/autostart/gone.desktop"), desktopEntry(QStringLiteral("tool"), QStringLiteral("Hidden=true\n")));
+    home.createFile(QStringLiteral(".config/autostart/notes.txt"), QByteArray("[Desktop Entry]\nExec=tool\n"));
+    sysroot.createFile(QStringLiteral("etc/xdg/autostart/shared.desktop"), desktopEntry(QStringLiteral("/usr/bin/other")));
+    sysroot.createFile(QStringLiteral("etc/xdg/autostart/gone.desktop"), desktopEntry(QStringLiteral("tool")));
+    sysroot.createFile(QStringLiteral("etc/xdg/autostart/lonely.desktop"),
                        desktopEntry(QStringLiteral("tool"), QStringLiteral("TryExec=not-installed\n")));
-    sysroot.createFile("etc/xdg/autostart/tried.desktop",
+    sysroot.createFile(QStringLiteral("etc/xdg/autostart/tried.desktop"),
                        desktopEntry(QStringLiteral("\"/usr/bin/tool\" -x"), QStringLiteral("TryExec=tool\n")));
 
     const QList<StartupItem> items = collect();
     ASSERT_EQ(labelsOf(items), QStringList({QStringLiteral("lonely"), QStringLiteral("shared"), QStringLiteral("tried")}));
     const StartupItem* shared = withLabel(items, QStringLiteral("shared"));
     EXPECT_EQ(shared->scope, Scope::user);
-    EXPECT_EQ(shared->plist, home.path(".config/autostart/shared.desktop"));
+    EXPECT_EQ(shared->plist, home.path(QStringLiteral(".config/autostart/shared.desktop")));
     EXPECT_EQ(shared->program, QStringLiteral("/usr/bin/tool")); // resolved, as the system names it
     EXPECT_EQ(shared->verdict, Verdict::signedWith(QStringLiteral("tool-package")));
     EXPECT_EQ(withLabel(items, QStringLiteral("lonely"))->verdict, Verdict::of(Verdict::missing));
@@ -118,14 +118,14 @@ TEST_F(StartupCollect, ReadsAutostartEntriesInOrderOfImportance)
 
 TEST_F(StartupCollect, FollowsTheXdgVariables)
 {
-    qputenv("XDG_CONFIG_HOME", home.path("conf").toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.path(QStringLiteral("conf")).toUtf8());
     qputenv("XDG_CONFIG_DIRS", "relative/ignored:/first:/second");
-    home.createFile("conf/autostart/mine.desktop", desktopEntry(QStringLiteral("/nowhere/mine")));
-    home.createFile(".config/autostart/unread.desktop", desktopEntry(QStringLiteral("/nowhere/x")));
-    sysroot.createFile("first/autostart/both.desktop", desktopEntry(QStringLiteral("/nowhere/first")));
-    sysroot.createFile("second/autostart/both.desktop", desktopEntry(QStringLiteral("/nowhere/second")));
-    sysroot.createFile("second/autostart/only.desktop", desktopEntry(QStringLiteral("/nowhere/only")));
-    sysroot.createFile("etc/xdg/autostart/unread.desktop", desktopEntry(QStringLiteral("/nowhere/y")));
+    home.createFile(QStringLiteral("conf/autostart/mine.desktop"), desktopEntry(QStringLiteral("/nowhere/mine")));
+    home.createFile(QStringLiteral(".config/autostart/unread.desktop"), desktopEntry(QStringLiteral("/nowhere/x")));
+    sysroot.createFile(QStringLiteral("first/autostart/both.desktop"), desktopEntry(QStringLiteral("/nowhere/first")));
+    sysroot.createFile(QStringLiteral("second/autostart/both.desktop"), desktopEntry(QStringLiteral("/nowhere/second")));
+    sysroot.createFile(QStringLiteral("second/autostart/only.desktop"), desktopEntry(QStringLiteral("/nowhere/only")));
+    sysroot.createFile(QStringLiteral("etc/xdg/autostart/unread.desktop"), desktopEntry(QStringLiteral("/nowhere/y")));
 
     const QList<StartupItem> items = collect();
     EXPECT_EQ(labelsOf(items), QStringList({QStringLiteral("both"), QStringLiteral("mine"), QStringLiteral("only")}));
@@ -136,8 +136,8 @@ TEST_F(StartupCollect, AdwareAndScriptChecksComeBeforeAPackageSignature)
 {
     const QString shell = systemProgram(QStringLiteral("/usr/bin/bash"));
     signatures.sign(shell, QStringLiteral("bash"));
-    sysroot.createFile("etc/xdg/autostart/com.genieo.helper.desktop", desktopEntry(QStringLiteral("bash")));
-    home.createFile(".config/autostart/hidden.desktop", desktopEntry(QStringLiteral("bash -c /tmp/.x.sh")));
+    sysroot.createFile(QStringLiteral("etc/xdg/autostart/com.genieo.helper.desktop"), desktopEntry(QStringLiteral("bash")));
+    home.createFile(QStringLiteral(".config/autostart/hidden.desktop"), desktopEntry(QStringLiteral("bash -c /tmp/.x.sh")));
 
     const QList<StartupItem> items = collect();
     ASSERT_EQ(items.size(), 2);
@@ -149,12 +149,12 @@ TEST_F(StartupCollect, AdwareAndScriptChecksComeBeforeAPackageSignature)
 TEST_F(StartupCollect, BareNamesAreNeverFoundInTheWorkingFolder)
 {
     TestDir work;
-    const QString fake = work.createFile("lookalike", QByteArray("#!/bin/sh\n"));
+    const QString fake = work.createFile(QStringLiteral("lookalike"), QByteArray("#!/bin/sh\n"));
     QFile(fake).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
     const QString saved = QDir::currentPath();
     QDir::setCurrent(work.path());
-    home.createFile(".config/autostart/l.desktop", desktopEntry(QStringLiteral("lookalike")));
-    home.createFile("Library/LaunchAgents/l.plist", plist({{QStringLiteral("Program"), QStringLiteral("lookalike")}}));
+    home.createFile(QStringLiteral(".config/autostart/l.desktop"), desktopEntry(QStringLiteral("lookalike")));
+    home.createFile(QStringLiteral("Library/LaunchAgents/l.plist"), plist({{QStringLiteral("Program"), QStringLiteral("lookalike")}}));
     const QList<StartupItem> items = collect();
     QDir::setCurrent(saved);
 
