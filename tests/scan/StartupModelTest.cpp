@@ -17,27 +17,34 @@ namespace {
 
 using Scope = StartupItem::Scope;
 
-// Signatures that hold the first collection at its first question until the
-// test lets it go (after the folders were listed, so that what it found can go
-// stale meanwhile).
+// Where a collection waits until the test lets it go.
+struct Gate
+{
+    QSemaphore open;
+    std::atomic<bool> reached = false;
+};
+
+// Signatures that hold their collection at its first question (after the
+// folders were listed, so that what it found can go stale meanwhile).
 class GatedSignatures : public FakeSignatures
 {
 public:
-    explicit GatedSignatures(std::shared_ptr<QSemaphore> gate)
+    explicit GatedSignatures(std::shared_ptr<Gate> gate)
         : m_gate(std::move(gate))
     {
     }
 
     CodeSignature::Facts facts(const QString& path) const override
     {
-        if (m_gate)
-            m_gate->acquire();
-        m_gate.reset();
+        if (const std::shared_ptr<Gate> gate = std::exchange(m_gate, nullptr)) {
+            gate->reached = true;
+            gate->open.acquire();
+        }
         return FakeSignatures::facts(path);
     }
 
 private:
-    mutable std::shared_ptr<QSemaphore> m_gate;
+    mutable std::shared_ptr<Gate> m_gate;
 };
 
 // The shell the model acts through: records every call; the administrator
@@ -76,7 +83,7 @@ public:
     QList<QStringList> runs;
     QStringList adminLines;
     std::optional<Shell::AdminResult> answer;
-    std::shared_ptr<QSemaphore> gate; // holds the next collection
+    std::shared_ptr<Gate> gate; // holds the next collection
     std::atomic<int> collections = 0;
     QString program;
 
@@ -139,15 +146,15 @@ TEST_F(StartupModelTest, StartsEmptyAndCountsFlaggedItems)
 TEST_F(StartupModelTest, AScanAskedForWhileOneRunsJoinsIt)
 {
     userAgent(QStringLiteral("a.plist"), QStringLiteral("a"));
-    shell.gate = std::make_shared<QSemaphore>();
-    const std::shared_ptr<QSemaphore> gate = shell.gate;
+    shell.gate = std::make_shared<Gate>();
+    const std::shared_ptr<Gate> gate = shell.gate;
     QSignalSpy scanning(&model, &StartupModel::scanningChanged);
     QSignalSpy applied(&model, &StartupModel::itemsChanged);
 
     const QFuture<void> first = model.scan();
     const QFuture<void> second = model.scan();
     EXPECT_TRUE(model.scanning());
-    gate->release();
+    gate->open.release();
     ASSERT_TRUE(waitFor(second));
     EXPECT_TRUE(first.isFinished());
     EXPECT_EQ(shell.collections, 1);
@@ -287,14 +294,15 @@ TEST_F(StartupModelTest, RemovalWaitsForARunningScanAndScansAfresh)
     scanNow();
     const StartupItem listed = *item(QStringLiteral("a"));
 
-    shell.gate = std::make_shared<QSemaphore>();
-    const std::shared_ptr<QSemaphore> gate = shell.gate;
+    shell.gate = std::make_shared<Gate>();
+    const std::shared_ptr<Gate> gate = shell.gate;
     QList<qsizetype> appliedSizes;
     QObject::connect(&model, &StartupModel::itemsChanged, [&] { appliedSizes.append(model.items().size()); });
-    const QFuture<void> running = model.scan(); // lists "a", then waits at the gate
+    const QFuture<void> running = model.scan();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->reached.load(); })); // "a" is listed
     const QFuture<void> removed = model.remove(listed);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !TestDir::exists(listed.plist); }));
-    gate->release();
+    gate->open.release();
 
     ASSERT_TRUE(waitFor(removed));
     EXPECT_TRUE(running.isFinished());
