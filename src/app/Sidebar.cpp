@@ -7,6 +7,7 @@
 #include "removal/RemovalCenter.h"
 #include "ui/Boxes.h"
 #include "ui/Divider.h"
+#include "ui/FocusGroup.h"
 #include "ui/HeroIcon.h"
 #include "ui/ScrollArea.h"
 #include "ui/TextLabel.h"
@@ -77,6 +78,8 @@ QWidget* Sidebar::moduleList()
 {
     auto* list = new QWidget;
     QVBoxLayout* layout = Boxes::column(list, 2);
+    // One Tab stop, the arrows move between the modules.
+    m_focusGroup = new FocusGroup(Qt::Vertical, this);
     const QList<QList<Module>>& groups = Module::groups();
     for (qsizetype i = 0; i < groups.size(); ++i) {
         if (i > 0)
@@ -85,6 +88,7 @@ QWidget* Sidebar::moduleList()
             auto* row = new SidebarRow(module);
             connect(row, &SidebarRow::clicked, this, [this, module] { m_state.setModule(module); });
             m_rows.append(row);
+            m_focusGroup->add(row);
             layout->addWidget(row);
         }
     }
@@ -106,6 +110,8 @@ void Sidebar::showSelection()
 {
     for (SidebarRow* row : m_rows)
         row->setSelected(row->module() == m_state.module());
+    if (SidebarRow* selected = row(m_state.module()))
+        m_focusGroup->follow(selected);
 }
 
 void Sidebar::showAccess()

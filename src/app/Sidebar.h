@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class AppState;
+class FocusGroup;
 class RemovalCenter;
 class SidebarRow;
 class TextLabel;
@@ -42,6 +43,7 @@ private:
     AppState& m_state;
     RemovalCenter& m_removal;
     QList<SidebarRow*> m_rows;
+    FocusGroup* m_focusGroup = nullptr;
     QWidget* m_notice = nullptr;
     TextLabel* m_freed = nullptr;
 };

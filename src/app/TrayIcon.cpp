@@ -1,7 +1,9 @@
 #include "app/TrayIcon.h"
 
+#include "app/TrayPlacement.h"
 #include "monitor/MenuBarView.h"
 #include "ui/Glyph.h"
+#include "ui/PopupSurface.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -14,20 +16,16 @@
 
 namespace {
 
-// Where the panel opens: under the tray icon when the desktop tells where it
-// is, else under the pointer; always on the screen.
-QPoint panelPosition(const QRect& iconArea, const QSize& panelSize)
+// The panel's place for the icon and the pointer as they are at activation,
+// on the screen that holds the icon (or the pointer).
+QRect panelGeometry(const QRect& icon, const QSize& panel)
 {
-    const QPoint anchor = iconArea.isValid() ? QPoint(iconArea.center().x(), iconArea.bottom()) : QCursor::pos();
-    QPoint topLeft(anchor.x() - panelSize.width() / 2, anchor.y() + 4);
-    if (const QScreen* screen = QGuiApplication::screenAt(anchor)) {
-        const QRect area = screen->availableGeometry();
-        topLeft.setX(qBound(area.left(), topLeft.x(), area.right() - panelSize.width()));
-        if (topLeft.y() + panelSize.height() > area.bottom())
-            topLeft.setY(anchor.y() - panelSize.height() - 4 - (iconArea.isValid() ? iconArea.height() : 0));
-        topLeft.setY(qMax(area.top(), topLeft.y()));
-    }
-    return topLeft;
+    const QPoint cursor = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(TrayPlacement::anchor(icon, cursor));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(), panel);
+    return TrayPlacement::popupRect(icon, cursor, available, panel);
 }
 
 } // namespace
@@ -44,7 +42,7 @@ TrayIcon::TrayIcon(SystemMonitor& monitor, const QColor& symbolColor, QObject* p
     });
 
     // Desktops whose trays only offer a menu still reach both commands.
-    auto* menu = new QMenu;
+    QMenu* menu = PopupSurface::menu(nullptr);
     menu->addAction(QStringLiteral("Open Brimstack"), this, &TrayIcon::openRequested);
     menu->addAction(QStringLiteral("Quit"), this, &TrayIcon::quitRequested);
     m_tray->setContextMenu(menu);
@@ -90,6 +88,7 @@ void TrayIcon::togglePanel()
     if (!m_panel) {
         m_panel = new MenuBarView(&m_monitor);
         m_panel->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+        PopupSurface::prepare(m_panel);
         m_panel->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_panel, &MenuBarView::openRequested, this, [this] {
             m_panel->close();
@@ -98,6 +97,6 @@ void TrayIcon::togglePanel()
         connect(m_panel, &MenuBarView::quitRequested, this, &TrayIcon::quitRequested);
     }
     m_panel->adjustSize();
-    m_panel->move(panelPosition(m_tray->geometry(), m_panel->sizeHint()));
+    m_panel->setGeometry(panelGeometry(m_tray->geometry(), m_panel->size()));
     m_panel->show();
 }

@@ -9,6 +9,7 @@
 #include "ui/FillBar.h"
 #include "ui/IconButton.h"
 #include "ui/Pill.h"
+#include "ui/PopupSurface.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "util/Text.h"
@@ -111,7 +112,7 @@ qreal LargeFileRow::barWidth() const
 
 QMenu* LargeFileRow::makeContextMenu()
 {
-    auto* menu = new QMenu(this);
+    QMenu* menu = PopupSurface::menu(this);
     const QString path = m_file.url.toLocalFile();
     menu->addAction(QStringLiteral("Show in Finder"), this, [path] { Desktop::reveal(path); });
     menu->addAction(QStringLiteral("Open"), this, [path] { Desktop::open(path); });

@@ -6,6 +6,7 @@
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/Divider.h"
+#include "ui/PopupSurface.h"
 #include "ui/PushButton.h"
 #include "ui/Sparkline.h"
 #include "ui/TextLabel.h"
@@ -20,8 +21,7 @@ namespace {
 const QColor cpuTint(251, 191, 36);
 const QColor memoryTint(192, 132, 252);
 const QColor storageTint(96, 165, 250);
-// The popup's own dark surface, under white text.
-const QColor panelColor(30, 30, 34);
+constexpr qreal cornerRadius = 10;
 
 constexpr int padding = 14;
 constexpr int spacing = 12;
@@ -120,5 +120,6 @@ void MenuBarView::showHistory()
 
 void MenuBarView::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), panelColor);
+    QPainter painter(this);
+    PopupSurface::paintBackground(painter, this, PopupSurface::fill(), cornerRadius);
 }

@@ -12,6 +12,7 @@
 #include "ui/Divider.h"
 #include "ui/FilterField.h"
 #include "ui/LazyRowList.h"
+#include "ui/PopupSurface.h"
 #include "ui/PushButton.h"
 #include "ui/SymbolTile.h"
 #include "ui/TextButton.h"
@@ -251,7 +252,7 @@ void ReviewSheet::reject()
 
 QMenu* ReviewSheet::contextMenu(const QUuid& id)
 {
-    auto* menu = new QMenu(this);
+    QMenu* menu = PopupSurface::menu(this);
     const int row = m_model->rowOf(id);
     if (row < 0)
         return menu;

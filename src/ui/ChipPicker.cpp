@@ -2,6 +2,7 @@
 
 #include "ui/Boxes.h"
 #include "ui/Chip.h"
+#include "ui/FocusGroup.h"
 #include "ui/ScrollArea.h"
 #include "ui/Shapes.h"
 #include "ui/Theme.h"
@@ -44,6 +45,8 @@ ChipPicker::ChipPicker(const QList<Option>& options, const QVariant& selection, 
     auto* strip = new QWidget;
     QHBoxLayout* row = Boxes::row(strip, spacing, {inset, inset, inset, inset});
     row->setAlignment(Qt::AlignVCenter);
+    // One Tab stop, the arrows move between the chips.
+    m_focusGroup = new FocusGroup(Qt::Horizontal, this);
     for (const Option& option : m_options) {
         auto* chip = new Chip(option.second, tint, strip);
         const QVariant value = option.first;
@@ -53,6 +56,7 @@ ChipPicker::ChipPicker(const QList<Option>& options, const QVariant& selection, 
         });
         row->addWidget(chip);
         m_chips.append(chip);
+        m_focusGroup->add(chip);
     }
     row->addStretch(1);
 
@@ -87,8 +91,11 @@ void ChipPicker::setSelection(const QVariant& selection)
 
 void ChipPicker::showSelection()
 {
-    for (qsizetype i = 0; i < m_chips.size(); ++i)
+    for (qsizetype i = 0; i < m_chips.size(); ++i) {
         m_chips[i]->setSelected(m_options[i].first == m_selection);
+        if (m_chips[i]->isSelected())
+            m_focusGroup->follow(m_chips[i]);
+    }
 }
 
 void ChipPicker::paintEvent(QPaintEvent*)

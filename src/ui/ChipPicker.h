@@ -8,6 +8,7 @@
 #include <utility>
 
 class Chip;
+class FocusGroup;
 class QHBoxLayout;
 
 // A horizontally scrolling strip of chips, one per option, on a dark capsule.
@@ -42,5 +43,6 @@ private:
 
     QList<Option> m_options;
     QList<Chip*> m_chips;
+    FocusGroup* m_focusGroup;
     QVariant m_selection;
 };

@@ -3,6 +3,7 @@
 #include "platform/Symbols.h"
 #include "ui/FocusRing.h"
 #include "ui/Glyph.h"
+#include "ui/PopupSurface.h"
 #include "ui/Theme.h"
 
 #include <QFontMetricsF>
@@ -10,6 +11,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 constexpr qreal symbolSize = 12;
@@ -65,10 +67,10 @@ void FilterMenu::paintEvent(QPaintEvent*)
 
 void FilterMenu::openMenu()
 {
-    QMenu menu(this);
+    const std::unique_ptr<QMenu> menu(PopupSurface::menu(this));
     for (const Choice& choice : m_choices) {
         const QVariant value = choice.second;
-        menu.addAction(choice.first, this, [this, value] { emit chosen(value); });
+        menu->addAction(choice.first, this, [this, value] { emit chosen(value); });
     }
-    menu.exec(mapToGlobal(QPoint(0, height())));
+    menu->exec(mapToGlobal(QPoint(0, height())));
 }

@@ -3,6 +3,7 @@
 #include "ui/Chip.h"
 #include "ui/FilterField.h"
 #include "ui/FilterMenu.h"
+#include "ui/FocusGroup.h"
 #include "ui/FocusRing.h"
 #include "ui/GlassButton.h"
 #include "ui/IconButton.h"
@@ -103,6 +104,37 @@ TEST_F(FocusRingTest, AClickLeavesTheFocusWhereItWas)
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     EXPECT_EQ(clicked.count(), 1);
     EXPECT_TRUE(field->hasFocus());
+}
+
+// A group of pieces is one Tab stop; the arrows move inside it, and Tab comes
+// back to the member the keyboard left.
+TEST_F(FocusRingTest, AGroupIsOneTabStopWalkedWithTheArrows)
+{
+    FocusWindow window(ringTint);
+    auto* before = window.add(new GlassButton(QStringLiteral("Before")));
+    FocusGroup group(Qt::Vertical, nullptr);
+    QList<GlassButton*> members;
+    for (const char* title : {"One", "Two", "Three"}) {
+        members.append(window.add(new GlassButton(QString::fromLatin1(title))));
+        group.add(members.last());
+    }
+    auto* after = window.add(new GlassButton(QStringLiteral("After")));
+    window.open();
+
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_TRUE(members[0]->hasFocus());
+    QTest::keyClick(members[0], Qt::Key_Down);
+    QTest::keyClick(members[1], Qt::Key_Down);
+    EXPECT_TRUE(members[2]->hasFocus());
+    QTest::keyClick(members[2], Qt::Key_Down); // stays on the last one
+    EXPECT_TRUE(members[2]->hasFocus());
+    QTest::keyClick(members[2], Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    QTest::keyClick(after, Qt::Key_Backtab);
+    EXPECT_TRUE(members[2]->hasFocus());
+    QTest::keyClick(members[2], Qt::Key_Up);
+    EXPECT_TRUE(members[1]->hasFocus());
 }
 
 class RowListTest : public KitTest
