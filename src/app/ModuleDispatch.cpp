@@ -5,6 +5,7 @@
 #include "cleanup/CleanupView.h"
 #include "cleanup/LargeFilesView.h"
 #include "removal/HistoryView.h"
+#include "scan/StartupView.h"
 #include "space/DuplicatesView.h"
 #include "ui/ActionCircle.h"
 #include "ui/IntroView.h"
@@ -24,6 +25,7 @@ const std::map<Module::Case, Factory>& screens()
          [](const ScreenContext& c) -> QWidget* { return new LargeFilesView(c.state, *c.state.largeFiles()); }},
         {Module::duplicates,
          [](const ScreenContext& c) -> QWidget* { return new DuplicatesView(*c.state.duplicates()); }},
+        {Module::startup, [](const ScreenContext& c) -> QWidget* { return new StartupView(*c.state.startup()); }},
         {Module::history, [](const ScreenContext& c) -> QWidget* { return new HistoryView(c.removal); }},
         {Module::settings, [](const ScreenContext& c) -> QWidget* { return new SettingsView(c.state); }},
     };

@@ -8,6 +8,10 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSemaphore>
+
+#include <atomic>
+#include <memory>
 
 // Code-signature facts set by the test, per path; a path it did not set has code
 // that is not signed.
@@ -30,6 +34,80 @@ inline void PrintTo(const StartupItem::Verdict& verdict, std::ostream* os)
 {
     *os << '"' << verdict.label().toStdString() << '"';
 }
+
+// Where a collection waits until the test lets it go.
+struct Gate
+{
+    QSemaphore open;
+    std::atomic<bool> reached = false;
+};
+
+// Signatures that hold their collection at its first question (after the
+// folders were listed, so that what it found can go stale meanwhile).
+class GatedSignatures : public FakeSignatures
+{
+public:
+    explicit GatedSignatures(std::shared_ptr<Gate> gate)
+        : m_gate(std::move(gate))
+    {
+    }
+
+    CodeSignature::Facts facts(const QString& path) const override
+    {
+        if (const std::shared_ptr<Gate> gate = std::exchange(m_gate, nullptr)) {
+            gate->reached = true;
+            gate->open.acquire();
+        }
+        return FakeSignatures::facts(path);
+    }
+
+private:
+    mutable std::shared_ptr<Gate> m_gate;
+};
+
+// The shell the model acts through: records every call; the administrator
+// line runs for real in /bin/sh unless the test answers for it.
+class FakeShell
+{
+public:
+    StartupModel::Services services()
+    {
+        return {
+            [this](const QString& tool, const QStringList& args) {
+                QMutexLocker lock(&m_mutex);
+                runs.append(QStringList{tool} + args);
+                return Shell::RunResult{-1, QStringLiteral("not here")};
+            },
+            [this](const QString& line) {
+                {
+                    QMutexLocker lock(&m_mutex);
+                    adminLines.append(line);
+                }
+                if (answer)
+                    return *answer;
+                const Shell::RunResult run = Shell::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
+                return Shell::AdminResult{run.status == 0, run.status == 0 ? QString() : run.output.trimmed(), false,
+                                          {}};
+            },
+            [this] {
+                ++collections;
+                auto signatures = std::make_unique<GatedSignatures>(std::exchange(gate, nullptr));
+                signatures->sign(program, QStringLiteral("Ann"));
+                return signatures;
+            },
+        };
+    }
+
+    QList<QStringList> runs;
+    QStringList adminLines;
+    std::optional<Shell::AdminResult> answer;
+    std::shared_ptr<Gate> gate; // holds the next collection
+    std::atomic<int> collections = 0;
+    QString program;
+
+private:
+    QMutex m_mutex;
+};
 
 // A home folder and a system root of their own, with no XDG variables set, so
 // the startup folders are ~/Library/LaunchAgents, ~/.config/autostart and, under

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+class GlassButton;
+class ModuleHeader;
+class QVBoxLayout;
+class StartupModel;
+class StartupRow;
+class TextLabel;
+struct StartupItem;
+
+// The list of startup items: the header with the count or the last removal's
+// outcome, one section per kind of folder, and the confirmation before removing.
+class StartupResults : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit StartupResults(StartupModel& model, QWidget* parent = nullptr);
+
+    ModuleHeader* header() const { return m_header; }
+    GlassButton* rescanButton() const { return m_rescan; }
+    QList<StartupRow*> rows() const;
+    // The section titles shown, in order.
+    QStringList sectionTitles() const;
+    TextLabel* emptyText() const { return m_empty; }
+
+private:
+    QWidget* makeList();
+    void showItems();
+    void showHeader();
+    void confirmRemoval(const StartupItem& item);
+
+    StartupModel& m_model;
+    ModuleHeader* m_header;
+    GlassButton* m_rescan;
+    QVBoxLayout* m_sections = nullptr;
+    TextLabel* m_empty = nullptr;
+};

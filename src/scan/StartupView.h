@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ui/StageHost.h"
+
+class StartupModel;
+
+// The Startup & Security screen: the introduction before the first scan, the
+// scanning screen during it, then the list of startup items, which stays on
+// screen through later scans.
+class StartupView : public StageHost
+{
+    Q_OBJECT
+
+public:
+    explicit StartupView(StartupModel& model, QWidget* parent = nullptr);
+
+private:
+    enum class Stage { none, intro, scanning, results };
+
+    void showState();
+    QWidget* makeIntro();
+
+    StartupModel& m_model;
+    Stage m_stage = Stage::none;
+};
