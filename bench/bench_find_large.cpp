@@ -1,6 +1,6 @@
 // Prints the files of at least 50,000,000 allocated bytes below a folder, as
 // LargeFilesModel::findLarge finds them, and their count.
-#include "cleanup/LargeFilesModel.h"
+#include "cleanup/LargeFileFinder.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -14,7 +14,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QCoreApplication app(argc, argv);
-    const QList<LargeFile> found = LargeFilesModel::findLarge(QString::fromLocal8Bit(argv[1]), false,
+    const QList<LargeFile> found = LargeFileFinder::find(QString::fromLocal8Bit(argv[1]), false,
                                                               [](qint64, const QString&) {});
     if (argc == 3) {
         for (const LargeFile& file : found)

@@ -2,41 +2,26 @@
 
 #include "cleanup/CleanupModel.h"
 #include "cleanup/LargeFilesModel.h"
-#include "cleanup/ReviewStep.h"
-#include "platform/UserDefaults.h"
+#include "removal/ReviewStep.h"
 #include "scan/StartupModel.h"
 #include "space/DozozEdorModel.h"
 #include "space/DuplicatesModel.h"
 #include "uninstaller/UninstallerModel.h"
-#include "util/Permissions.h"
+#include "util/Preferences.h"
 
-const QString AppState::junkToTrashKey = QStringLiteral("junkToTrash");
-
-namespace {
-
-// A stored value that is not a Boolean reads as false.
-bool storedJunkToTrash()
-{
-    const QVariant stored = UserDefaults::value(AppState::junkToTrashKey);
-    if (stored.typeId() == QMetaType::Bool)
-        return stored.toBool();
-    // QSettings files keep Booleans as the texts "true" and "false".
-    return stored.typeId() == QMetaType::QString && stored.toString() == QLatin1String("true");
-}
-
-} // namespace
-
-AppState::AppState(QObject* parent)
+AppState::AppState(RemovalCenter& removal, QObject* parent)
     : QObject(parent)
-    , m_hasFDA(Permissions::hasFullDiskAccess())
-    , m_junkToTrash(storedJunkToTrash())
-    , m_cleanup(new CleanupModel({}, this))
-    , m_largeFiles(new LargeFilesModel({}, {}, this))
+    , m_removal(removal)
+    , m_preferences(new Preferences(this))
+    , m_cleanup(new CleanupModel(reviewBy(removal), this))
+    , m_largeFiles(new LargeFilesModel(reviewBy(removal), {}, this))
     , m_spaceMap(new DozozEdorModel(this))
-    , m_duplicates(new DuplicatesModel(removalCenterReview(), this))
+    , m_duplicates(new DuplicatesModel(reviewBy(removal), this))
     , m_apps(new UninstallerModel(this))
     , m_startup(new StartupModel(StartupModel::Services::system(), this))
 {
+    connect(m_preferences, &Preferences::hasFDAChanged, this, &AppState::hasFDAChanged);
+    connect(m_preferences, &Preferences::junkToTrashChanged, this, &AppState::junkToTrashChanged);
 }
 
 AppState::~AppState() = default;
@@ -49,19 +34,22 @@ void AppState::setModule(Module module)
     emit moduleChanged();
 }
 
+bool AppState::hasFDA() const
+{
+    return m_preferences->hasFDA();
+}
+
 void AppState::setHasFDA(bool granted)
 {
-    if (m_hasFDA == granted)
-        return;
-    m_hasFDA = granted;
-    emit hasFDAChanged();
+    m_preferences->setHasFDA(granted);
+}
+
+bool AppState::junkToTrash() const
+{
+    return m_preferences->junkToTrash();
 }
 
 void AppState::setJunkToTrash(bool toTrash)
 {
-    UserDefaults::setValue(junkToTrashKey, toTrash);
-    if (m_junkToTrash == toTrash)
-        return;
-    m_junkToTrash = toTrash;
-    emit junkToTrashChanged();
+    m_preferences->setJunkToTrash(toTrash);
 }

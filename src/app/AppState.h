@@ -8,12 +8,15 @@ class CleanupModel;
 class DozozEdorModel;
 class DuplicatesModel;
 class LargeFilesModel;
+class Preferences;
+class RemovalCenter;
 class StartupModel;
 class UninstallerModel;
 
 // The app-wide state every screen shares: the module the main window shows,
-// whether Full Disk Access is granted, the junk-to-Trash preference, and the six
-// module models whose results survive switching screens. Main thread only.
+// the preferences (whether Full Disk Access is granted, the junk-to-Trash
+// choice), the removal service it hands to its models, and the six module models
+// whose results survive switching screens. Main thread only.
 class AppState : public QObject
 {
     Q_OBJECT
@@ -34,20 +37,21 @@ class AppState : public QObject
     Q_PROPERTY(StartupModel* startup READ startup CONSTANT)
 
 public:
-    // The user default that holds the junk-to-Trash preference.
-    static const QString junkToTrashKey;
-
-    explicit AppState(QObject* parent = nullptr);
+    // `removal` must outlive the state.
+    explicit AppState(RemovalCenter& removal, QObject* parent = nullptr);
     ~AppState() override;
 
     Module module() const { return m_module; }
     // Selecting the module already shown changes nothing.
     void setModule(Module module);
 
-    bool hasFDA() const { return m_hasFDA; }
+    Preferences& preferences() const { return *m_preferences; }
+    RemovalCenter& removal() const { return m_removal; }
+
+    bool hasFDA() const;
     void setHasFDA(bool granted);
 
-    bool junkToTrash() const { return m_junkToTrash; }
+    bool junkToTrash() const;
     // Stored in the user defaults on every assignment, also an unchanged one.
     void setJunkToTrash(bool toTrash);
 
@@ -65,8 +69,8 @@ signals:
 
 private:
     Module m_module = Module::smartScan;
-    bool m_hasFDA;
-    bool m_junkToTrash;
+    RemovalCenter& m_removal;
+    Preferences* m_preferences;
     CleanupModel* m_cleanup;
     LargeFilesModel* m_largeFiles;
     DozozEdorModel* m_spaceMap;

@@ -68,7 +68,7 @@ QPalette BrimstackApp::desktopPalette()
 
 BrimstackApp::BrimstackApp(QObject* parent)
     : QObject(parent)
-    , m_state(new AppState(this))
+    , m_state(new AppState(RemovalCenter::shared(), this))
     , m_monitor(new SystemMonitor(this))
 {
 }
@@ -80,7 +80,7 @@ BrimstackApp::~BrimstackApp()
 
 void BrimstackApp::launch(Background background)
 {
-    qApp->installEventFilter(new QuitGuard(RemovalCenter::shared(), {}, this));
+    qApp->installEventFilter(new QuitGuard(m_state->removal(), {}, this));
     if (TrayIcon::isAvailable()) {
         m_tray = new TrayIcon(*m_monitor, desktopPalette().color(QPalette::WindowText), this);
         connect(m_tray, &TrayIcon::openRequested, this, &BrimstackApp::openMainWindow);
@@ -97,7 +97,7 @@ void BrimstackApp::launch(Background background)
 void BrimstackApp::openMainWindow()
 {
     if (!m_window) {
-        m_window = new MainWindow(*m_state, *m_monitor, RemovalCenter::shared());
+        m_window = new MainWindow(*m_state, *m_monitor, m_state->removal());
         m_window->setAttribute(Qt::WA_DeleteOnClose);
         m_window->resize(1280, 880);
     }

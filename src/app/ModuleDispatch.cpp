@@ -9,6 +9,7 @@
 #include "space/DuplicatesView.h"
 #include "ui/ActionCircle.h"
 #include "ui/IntroView.h"
+#include "util/Preferences.h"
 
 #include <functional>
 #include <map>
@@ -20,9 +21,9 @@ using Factory = std::function<QWidget*(const ScreenContext&)>;
 const std::map<Module::Case, Factory>& screens()
 {
     static const std::map<Module::Case, Factory> table = {
-        {Module::cleanup, [](const ScreenContext& c) -> QWidget* { return new CleanupView(c.state, *c.state.cleanup()); }},
+        {Module::cleanup, [](const ScreenContext& c) -> QWidget* { return new CleanupView(*c.state.cleanup(), c.state.preferences()); }},
         {Module::largeFiles,
-         [](const ScreenContext& c) -> QWidget* { return new LargeFilesView(c.state, *c.state.largeFiles()); }},
+         [](const ScreenContext& c) -> QWidget* { return new LargeFilesView(*c.state.largeFiles()); }},
         {Module::duplicates,
          [](const ScreenContext& c) -> QWidget* { return new DuplicatesView(*c.state.duplicates()); }},
         {Module::startup, [](const ScreenContext& c) -> QWidget* { return new StartupView(*c.state.startup()); }},

@@ -74,7 +74,7 @@ QList<Capture> captures(const QString& folder, AppState* state, SystemMonitor* m
                                 Module::dozozEdor, Module::privacy, Module::history, Module::settings}) {
         list.append({[state, monitor, module]() -> QWidget* {
                          state->setModule(module);
-                         return new ContentView(*state, *monitor, RemovalCenter::shared());
+                         return new ContentView(*state, *monitor, state->removal());
                      },
                      windowSize, dir.filePath(QStringLiteral("app-%1.png").arg(Module(module).rawValue()))});
     }
@@ -103,7 +103,7 @@ class Sequence : public QObject
 {
 public:
     Sequence(const QString& folder, bool layer, int wait, std::function<void()> done)
-        : m_state(new AppState(this))
+        : m_state(new AppState(RemovalCenter::shared(), this))
         , m_monitor(new SystemMonitor(this))
         , m_captures(captures(folder, m_state, m_monitor))
         , m_layer(layer)

@@ -1,7 +1,8 @@
 #include "cleanup/CleanupModel.h"
 
-#include <QPromise>
-#include <QtConcurrent/QtConcurrentRun>
+#include "cleanup/JunkScan.h"
+#include "cleanup/JunkTable.h"
+#include "util/FS.h"
 
 namespace {
 
@@ -17,7 +18,10 @@ QString reasonFor(const JunkSpec& spec)
 
 CleanupModel::CleanupModel(ReviewStep review, QObject* parent)
     : QObject(parent)
-    , m_review(review ? std::move(review) : removalCenterReview())
+    , m_review(std::move(review))
+    , m_scans(this, {.started = [this](const QString&) { startScan(); },
+                     .progress = [this](const JunkCategory& category) { addCategory(category); },
+                     .apply = [this](NoResult) { setPhase(Phase::results); }})
 {
 }
 
@@ -49,39 +53,31 @@ void CleanupModel::setPhase(const Phase& phase)
 
 QFuture<void> CleanupModel::scan()
 {
-    const quint64 generation = ++m_scanGeneration;
-    m_categories.clear();
-    emit categoriesChanged();
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> finished = promise->future();
-    scanFrom(0, generation, std::move(promise));
-    return finished;
+    return m_scans.run(FS::home(), [](const QString&, auto& job) {
+        for (const JunkSpec& spec : JunkTable::specs()) {
+            if (job.stopRequested())
+                break;
+            job.progress(JunkScan::scan(spec, job.stopToken()));
+        }
+        return NoResult{};
+    });
 }
 
-// Scans the category at `index` off the main thread, then the next one; a newer
-// scan() makes this chain stop without touching the model.
-void CleanupModel::scanFrom(qsizetype index, quint64 generation, std::shared_ptr<QPromise<void>> promise)
+void CleanupModel::startScan()
 {
-    if (generation != m_scanGeneration) {
-        promise->finish();
-        return;
-    }
-    if (index == specs().size()) {
-        setPhase(Phase::results);
-        promise->finish();
-        return;
-    }
-    const JunkSpec& spec = specs().at(index);
-    setPhase(Phase::scanningCategory(spec.title));
-    QtConcurrent::run([spec] { return scan(spec); })
-        .then(this, [this, index, generation, promise](const JunkCategory& category) {
-            if (generation == m_scanGeneration) {
-                m_categories.append(category);
-                emit categoriesChanged();
-            }
-            scanFrom(index + 1, generation, promise);
-        });
+    ++m_scanGeneration;
+    m_categories.clear();
+    emit categoriesChanged();
+    setPhase(Phase::scanningCategory(JunkTable::specs().first().title));
+}
+
+// Each category arrives as it is done; the step text moves on to the next one.
+void CleanupModel::addCategory(const JunkCategory& category)
+{
+    m_categories.append(category);
+    emit categoriesChanged();
+    if (m_categories.size() < JunkTable::specs().size())
+        setPhase(Phase::scanningCategory(JunkTable::specs().at(m_categories.size()).title));
 }
 
 RemovalPlan CleanupModel::makePlan(bool toTrash) const

@@ -2,7 +2,8 @@
 
 #include "cleanup/JunkCategory.h"
 #include "cleanup/JunkSpec.h"
-#include "cleanup/ReviewStep.h"
+#include "removal/ReviewStep.h"
+#include "util/JobRunner.h"
 
 #include <QFuture>
 #include <QList>
@@ -12,9 +13,6 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <memory>
-
-template <typename T> class QPromise;
 struct RemovalOutcome;
 struct RemovalPlan;
 
@@ -58,16 +56,9 @@ private:
     Q_PROPERTY(qint64 selectedTotal READ selectedTotal NOTIFY categoriesChanged)
 
 public:
-    // `review` hands a plan to the removal service; by default RemovalCenter's review.
-    explicit CleanupModel(ReviewStep review = {}, QObject* parent = nullptr);
+    // `review` hands a plan to the removal service.
+    explicit CleanupModel(ReviewStep review, QObject* parent = nullptr);
     ~CleanupModel() override;
-
-    // The eight junk categories, in scan and card order.
-    static const QList<JunkSpec>& specs();
-    // Entry names under the caches folder that are never offered.
-    static const QSet<QString>& cacheSkip();
-    // Scans one category: blocking, touches no shared state, any thread.
-    static JunkCategory scan(const JunkSpec& spec);
 
     Phase phase() const { return m_phase; }
     const QList<JunkCategory>& categories() const { return m_categories; }
@@ -75,7 +66,8 @@ public:
     qint64 selectedTotal() const; // the selected items
 
     // Scans every category in table order, one at a time, off the main thread.
-    // Finishes when the phase is `results` (or a newer scan took over).
+    // Finishes when the phase is `results` (or a newer scan took over). Asked
+    // again while it runs, it joins the running scan.
     QFuture<void> scan();
 
     // Reviews and removes the selected items; the result is the bytes freed (0 when
@@ -97,14 +89,17 @@ signals:
 
 private:
     void setPhase(const Phase& phase);
-    void scanFrom(qsizetype index, quint64 generation, std::shared_ptr<QPromise<void>> promise);
+    void startScan();
+    void addCategory(const JunkCategory& category);
     void dropRemoved(const QSet<QUrl>& removed);
     JunkCategory* category(const QString& id);
 
     ReviewStep m_review;
     Phase m_phase;
     QList<JunkCategory> m_categories;
-    quint64 m_scanGeneration = 0;
+    quint64 m_scanGeneration = 0; // counts the scans started
+    // One scan per home folder; each category is reported as it is done.
+    JobRunner<QString, NoResult, JunkCategory> m_scans;
 };
 
 Q_DECLARE_METATYPE(CleanupModel::Phase)

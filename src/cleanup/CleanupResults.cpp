@@ -1,6 +1,6 @@
 #include "cleanup/CleanupResults.h"
 
-#include "app/AppState.h"
+#include "util/Preferences.h"
 #include "cleanup/CleanupModel.h"
 #include "cleanup/JunkCategoryCard.h"
 #include "ui/BottomBar.h"
@@ -18,9 +18,9 @@
 
 #include <algorithm>
 
-CleanupResults::CleanupResults(AppState& state, CleanupModel& model, QWidget* parent)
+CleanupResults::CleanupResults(CleanupModel& model, Preferences& preferences, QWidget* parent)
     : QWidget(parent)
-    , m_state(state)
+    , m_preferences(preferences)
     , m_model(model)
 {
     m_header = new ModuleHeader(Module::cleanup, {},
@@ -31,7 +31,7 @@ CleanupResults::CleanupResults(AppState& state, CleanupModel& model, QWidget* pa
 
     m_bottom = new BottomBar(Module::cleanup, QStringLiteral("Review"), QString(), true);
     m_bottom->addLeading(makeToTrashToggle());
-    connect(m_bottom, &BottomBar::actionClicked, &m_model, [this] { m_model.clean(m_state.junkToTrash()); });
+    connect(m_bottom, &BottomBar::actionClicked, &m_model, [this] { m_model.clean(m_preferences.junkToTrash()); });
 
     QVBoxLayout* column = Boxes::column(this, 0);
     column->addWidget(m_header);
@@ -40,8 +40,8 @@ CleanupResults::CleanupResults(AppState& state, CleanupModel& model, QWidget* pa
 
     connect(&m_model, &CleanupModel::categoriesChanged, this, &CleanupResults::showCategories);
     connect(&m_model, &CleanupModel::phaseChanged, this, &CleanupResults::showTotals);
-    connect(&m_state, &AppState::hasFDAChanged, this, &CleanupResults::showCategories);
-    connect(&m_state, &AppState::junkToTrashChanged, this, [this] { m_toTrash->setOn(m_state.junkToTrash()); });
+    connect(&m_preferences, &Preferences::hasFDAChanged, this, &CleanupResults::showCategories);
+    connect(&m_preferences, &Preferences::junkToTrashChanged, this, [this] { m_toTrash->setOn(m_preferences.junkToTrash()); });
     showCategories();
 }
 
@@ -60,9 +60,9 @@ QWidget* CleanupResults::makeList()
 
 QWidget* CleanupResults::makeToTrashToggle()
 {
-    m_toTrash = new ToggleRow(QStringLiteral("Move to Trash by default"), m_state.junkToTrash());
+    m_toTrash = new ToggleRow(QStringLiteral("Move to Trash by default"), m_preferences.junkToTrash());
     m_toTrash->titleLabel()->setLineLimit(1);
-    connect(m_toTrash, &ToggleRow::toggled, &m_state, &AppState::setJunkToTrash);
+    connect(m_toTrash, &ToggleRow::toggled, &m_preferences, &Preferences::setJunkToTrash);
     return m_toTrash;
 }
 
@@ -104,7 +104,7 @@ void CleanupResults::showCategories()
     }
     const bool anyError = std::any_of(categories.begin(), categories.end(),
                                       [](const JunkCategory& c) { return c.error.has_value(); });
-    m_banner->setVisible(anyError && !m_state.hasFDA());
+    m_banner->setVisible(anyError && !m_preferences.hasFDA());
     showTotals();
 }
 

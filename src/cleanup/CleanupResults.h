@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class AppState;
+class Preferences;
 class BottomBar;
 class CheckBox;
 class CleanupModel;
@@ -19,7 +19,7 @@ class CleanupResults : public QWidget
     Q_OBJECT
 
 public:
-    CleanupResults(AppState& state, CleanupModel& model, QWidget* parent = nullptr);
+    CleanupResults(CleanupModel& model, Preferences& preferences, QWidget* parent = nullptr);
 
     ModuleHeader* header() const { return m_header; }
     FDABanner* banner() const { return m_banner; }
@@ -33,7 +33,7 @@ private:
     void showCategories();
     void showTotals();
 
-    AppState& m_state;
+    Preferences& m_preferences;
     CleanupModel& m_model;
     ModuleHeader* m_header = nullptr;
     FDABanner* m_banner = nullptr;

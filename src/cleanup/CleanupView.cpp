@@ -1,6 +1,6 @@
 #include "cleanup/CleanupView.h"
 
-#include "app/AppState.h"
+#include "util/Preferences.h"
 #include "cleanup/CleanupModel.h"
 #include "cleanup/CleanupResults.h"
 #include "ui/DoneView.h"
@@ -9,14 +9,14 @@
 #include "util/Text.h"
 
 
-CleanupView::CleanupView(AppState& state, CleanupModel& model, QWidget* parent)
+CleanupView::CleanupView(CleanupModel& model, Preferences& preferences, QWidget* parent)
     : StageHost(parent)
-    , m_state(state)
+    , m_preferences(preferences)
     , m_model(model)
 {
     connect(&m_model, &CleanupModel::phaseChanged, this, &CleanupView::showPhase);
     // The finished screen's text follows the current preference.
-    connect(&m_state, &AppState::junkToTrashChanged, this, [this] {
+    connect(&m_preferences, &Preferences::junkToTrashChanged, this, [this] {
         if (m_kind == Stage::done)
             showStage(Stage::done, makeDone());
     });
@@ -41,7 +41,7 @@ void CleanupView::showPhase()
     case CleanupModel::Phase::results:
     case CleanupModel::Phase::cleaning:
         if (m_kind != Stage::results)
-            showStage(Stage::results, new CleanupResults(m_state, m_model));
+            showStage(Stage::results, new CleanupResults(m_model, m_preferences));
         break;
     case CleanupModel::Phase::done:
         showStage(Stage::done, makeDone());
@@ -76,7 +76,7 @@ QString CleanupView::doneDetail() const
                               "was denied.")
             .arg(failed);
     }
-    return m_state.junkToTrash() ? QStringLiteral("Items were moved to the Trash. Empty it to get the space back.")
+    return m_preferences.junkToTrash() ? QStringLiteral("Items were moved to the Trash. Empty it to get the space back.")
                                  : QStringLiteral("Your Mac has a little more room to breathe.");
 }
 

@@ -2,7 +2,7 @@
 
 #include "ui/StageHost.h"
 
-class AppState;
+class Preferences;
 class CleanupModel;
 
 // The Cleanup screen: the introduction before the first scan, the scanning
@@ -13,7 +13,7 @@ class CleanupView : public StageHost
     Q_OBJECT
 
 public:
-    CleanupView(AppState& state, CleanupModel& model, QWidget* parent = nullptr);
+    CleanupView(CleanupModel& model, Preferences& preferences, QWidget* parent = nullptr);
 
 private:
     enum class Stage { none, intro, scanning, results, done };
@@ -24,7 +24,7 @@ private:
     QWidget* makeDone();
     QString doneDetail() const;
 
-    AppState& m_state;
+    Preferences& m_preferences;
     CleanupModel& m_model;
     Stage m_kind = Stage::none;
 };

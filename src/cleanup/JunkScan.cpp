@@ -1,13 +1,17 @@
-#include "cleanup/CleanupModel.h"
+#include "cleanup/JunkScan.h"
 
 #include "cleanup/FileExtension.h"
+#include "platform/DirWalk.h"
 #include "platform/Trash.h"
 #include "util/FS.h"
 
 #include <QFileInfo>
+#include <QUuid>
 
 #include <algorithm>
 #include <optional>
+
+namespace JunkScan {
 
 namespace {
 
@@ -18,6 +22,8 @@ QString resolveRoot(const QString& root)
 {
     if (root == QLatin1String("~/.Trash"))
         return Trash::filesFolder();
+    if (root.startsWith(u'/'))
+        return root;
     return FS::home() + root.mid(1);
 }
 
@@ -32,10 +38,11 @@ bool isOffered(const JunkSpec& spec, const QString& name)
 
 } // namespace
 
-JunkCategory CleanupModel::scan(const JunkSpec& spec)
+JunkCategory scan(const JunkSpec& spec, std::stop_token stop)
 {
     JunkCategory category;
     category.spec = spec;
+    QStringList offered;
     for (const QString& root : spec.roots) {
         const QString folder = resolveRoot(root);
         const std::optional<QStringList> names = FS::readableChildNames(folder);
@@ -47,17 +54,19 @@ JunkCategory CleanupModel::scan(const JunkSpec& spec)
             continue;
         }
         for (const QString& name : *names) {
-            if (!isOffered(spec, name))
-                continue;
-            const QString path = folder + u'/' + name;
-            const qint64 size = FS::allocatedSize(path);
-            if (size <= 0)
-                continue;
-            category.items.append({QUuid::createUuid(), QUrl::fromLocalFile(path), size,
-                                   spec.safety == Safety::safe});
+            if (isOffered(spec, name))
+                offered.append(folder + u'/' + name);
         }
+    }
+    const QList<qint64> sizes = DirWalk::allocatedSizes(offered, stop);
+    for (qsizetype i = 0; i < offered.size(); ++i) {
+        if (sizes.at(i) > 0)
+            category.items.append({QUuid::createUuid(), QUrl::fromLocalFile(offered.at(i)), sizes.at(i),
+                                   spec.safety == Safety::safe});
     }
     std::stable_sort(category.items.begin(), category.items.end(),
                      [](const JunkItem& a, const JunkItem& b) { return a.size > b.size; });
     return category;
 }
+
+} // namespace JunkScan

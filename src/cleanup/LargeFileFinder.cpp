@@ -1,6 +1,8 @@
-#include "cleanup/LargeFilesModel.h"
+#include "cleanup/LargeFileFinder.h"
 
 #include "cleanup/FileExtension.h"
+#include "platform/DirWalk.h"
+#include "platform/FileNames.h"
 #include "platform/Trash.h"
 #include "util/FS.h"
 #include "util/Text.h"
@@ -8,39 +10,18 @@
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <string>
+#include <mutex>
 #include <sys/stat.h>
-#include <unistd.h>
 
-// The walk reads each folder through its parent's descriptor (openat with
-// O_NOFOLLOW, fstatat without following), so a link is never followed, and it
-// builds text only for what it reports: a file name becomes a QString only when
-// the entry is large, a folder name only when it may be a package. One descriptor
-// stays open per level of depth; running out of descriptors leaves what lies
-// deeper unwalked, like a folder that cannot be opened.
+// The walk builds text only for what it reports: a file name becomes a QString
+// only when the entry is large, a folder name only when it may be a package.
+namespace LargeFileFinder {
+
 namespace {
 
-constexpr int kProgressEvery = 3000;
-constexpr int kDirOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-bool isDotOrDotDot(const char* name)
-{
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
-qint64 allocatedBytes(const struct stat& st)
-{
-    return static_cast<qint64>(st.st_blocks) * 512;
-}
-
-QDateTime modificationDate(const struct stat& st)
-{
-    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000);
-}
+constexpr qint64 kProgressEvery = 3000;
 
 struct FileId
 {
@@ -57,97 +38,87 @@ FileId idOf(const QString& path)
     return {st.st_dev, st.st_ino, true};
 }
 
+LargeFile found(const DirWalk::Entry& entry, qint64 size)
+{
+    LargeFile file;
+    file.id = QUuid::createUuid();
+    file.url = QUrl::fromLocalFile(entry.path());
+    file.size = size;
+    file.modified = entry.modifiedDate();
+    return file;
+}
+
 class Walk
 {
 public:
-    Walk(bool skipContainers, const LargeFilesModel::Progress& progress)
+    Walk(bool skipContainers, const Progress& progress, const DirWalk::Options& options)
         : m_skipContainers(skipContainers)
         , m_progress(progress)
+        , m_options(options)
         , m_trash(idOf(Trash::folder()))
+        , m_found(options)
     {
     }
 
-    // Walks the folder open at `dirFd` (which it closes); `m_path` is its path.
-    void walkFolder(int dirFd)
+    DirWalk::Visit visit(const DirWalk::Entry& entry)
     {
-        DIR* dir = ::fdopendir(dirFd);
-        if (!dir) {
-            ::close(dirFd);
-            return;
-        }
-        while (const dirent* entry = ::readdir(dir)) {
-            if (isDotOrDotDot(entry->d_name))
-                continue;
-            const std::size_t parentLength = m_path.size();
-            m_path += '/';
-            m_path += entry->d_name;
-            visit(dirFd, entry->d_name, entry->d_type);
-            m_path.resize(parentLength);
-        }
-        ::closedir(dir);
-    }
-
-    void setRootPath(std::string path) { m_path = std::move(path); }
-    qint64 count() const { return m_count; }
-    QList<LargeFile> takeFound() { return std::move(m_found); }
-
-private:
-    void visit(int dirFd, const char* name, unsigned char type)
-    {
-        if (++m_count % kProgressEvery == 0)
-            m_progress(m_count, prettyPath(QFile::decodeName(m_path.c_str())));
+        if (entry.depth == 0)
+            return DirWalk::Visit::enter;
+        count(entry);
         // A name that does not survive decoding would be reported, measured and
         // removed as another file: it is neither reported nor entered.
-        if (type == DT_LNK || !FS::isFaithfulName(QByteArray::fromRawData(name, qsizetype(std::strlen(name)))))
-            return;
-        if (type == DT_DIR) {
-            visitFolder(dirFd, name);
-            return;
-        }
-        struct stat st;
-        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode))
-            return;
-        if (S_ISDIR(st.st_mode))
-            visitFolder(dirFd, name);
-        else if (allocatedBytes(st) >= LargeFilesModel::threshold)
-            report(allocatedBytes(st), st);
+        if (entry.isLink() || !FileNames::isFaithful(entry.name()))
+            return DirWalk::Visit::skip;
+        if (entry.isFolder())
+            return visitFolder(entry);
+        if (entry.allocated >= threshold)
+            m_found[entry.worker].append(found(entry, entry.allocated));
+        return DirWalk::Visit::skip;
     }
 
-    void visitFolder(int dirFd, const char* name)
+    qint64 total() const { return m_count.load(); }
+
+    QList<LargeFile> takeFound()
     {
-        if (isSkipName(name) || isTrash(dirFd, name))
+        QList<LargeFile> all;
+        m_found.forEach([&](const QList<LargeFile>& some) { all.append(some); });
+        std::sort(all.begin(), all.end(), [](const LargeFile& a, const LargeFile& b) { return a.url.path() < b.url.path(); });
+        return all;
+    }
+
+private:
+    void count(const DirWalk::Entry& entry)
+    {
+        const qint64 n = m_count.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (n % kProgressEvery != 0)
             return;
-        if (std::strchr(name + 1, '.')) {
-            const QString fileName = QFile::decodeName(name);
-            if (FS::hasPackageExtension(fileName)) {
-                if (LargeFilesModel::packageTypes().contains(lowerExtension(fileName)))
-                    measurePackage(dirFd, name);
-                return;
+        std::lock_guard lock(m_progressMutex);
+        if (n <= m_reported)
+            return;
+        m_reported = n;
+        m_progress(n, prettyPath(entry.path()));
+    }
+
+    DirWalk::Visit visitFolder(const DirWalk::Entry& entry)
+    {
+        if (isSkipName(entry.rawName) || isTrash(entry))
+            return DirWalk::Visit::skip;
+        if (std::strchr(entry.rawName + 1, '.')) {
+            const QString name = entry.fileName();
+            if (FS::hasPackageExtension(name)) {
+                if (packageTypes().contains(lowerExtension(name)))
+                    measurePackage(entry);
+                return DirWalk::Visit::skip;
             }
         }
-        const int childFd = ::openat(dirFd, name, kDirOpenFlags);
-        if (childFd >= 0)
-            walkFolder(childFd);
+        return DirWalk::Visit::enter;
     }
 
-    void measurePackage(int dirFd, const char* name)
+    void measurePackage(const DirWalk::Entry& entry)
     {
-        struct stat st;
-        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return;
-        const qint64 size = FS::allocatedSize(QFile::decodeName(m_path.c_str()));
-        if (size >= LargeFilesModel::threshold)
-            report(size, st);
-    }
-
-    void report(qint64 size, const struct stat& st)
-    {
-        LargeFile file;
-        file.id = QUuid::createUuid();
-        file.url = QUrl::fromLocalFile(QFile::decodeName(m_path.c_str()));
-        file.size = size;
-        file.modified = modificationDate(st);
-        m_found.append(std::move(file));
+        const qint64 size = DirWalk::allocatedSize(entry.path(), m_options.stop);
+        if (size >= threshold)
+            m_found[entry.worker].append(found(entry, size));
     }
 
     bool isSkipName(const char* name) const
@@ -159,26 +130,24 @@ private:
     }
 
     // The home Trash folder, met under whatever path.
-    bool isTrash(int dirFd, const char* name) const
+    bool isTrash(const DirWalk::Entry& entry) const
     {
-        if (!m_trash.valid || std::strcmp(name, "Trash") != 0)
-            return false;
-        struct stat st;
-        return ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == m_trash.device
-            && st.st_ino == m_trash.inode;
+        return m_trash.valid && entry.device == m_trash.device && entry.inode == m_trash.inode;
     }
 
     const bool m_skipContainers;
-    const LargeFilesModel::Progress& m_progress;
+    const Progress& m_progress;
+    const DirWalk::Options& m_options;
     const FileId m_trash;
-    std::string m_path;
-    qint64 m_count = 0;
-    QList<LargeFile> m_found;
+    std::atomic<qint64> m_count{0};
+    std::mutex m_progressMutex;
+    qint64 m_reported = 0;
+    DirWalk::PerWorker<QList<LargeFile>> m_found;
 };
 
 } // namespace
 
-const QSet<QString>& LargeFilesModel::packageTypes()
+const QSet<QString>& packageTypes()
 {
     static const QSet<QString> types = {
         QStringLiteral("photoslibrary"), QStringLiteral("fcpbundle"), QStringLiteral("logicx"),
@@ -189,17 +158,20 @@ const QSet<QString>& LargeFilesModel::packageTypes()
     return types;
 }
 
-QList<LargeFile> LargeFilesModel::findLarge(const QString& root, bool skipContainers, const Progress& progress)
+QList<LargeFile> find(const QString& root, bool skipContainers, const Progress& progress, std::stop_token stop)
 {
     const QString folder = QDir::cleanPath(root);
-    const int rootFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (rootFd < 0 && (errno == ENOENT || errno == ENOTDIR))
+    struct stat st;
+    if (root.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return {};
-
-    Walk walk(skipContainers, progress);
-    walk.setRootPath(folder == QLatin1String("/") ? std::string() : QFile::encodeName(folder).toStdString());
-    if (rootFd >= 0)
-        walk.walkFolder(rootFd);
-    progress(walk.count(), QString());
+    DirWalk::Options options;
+    options.followRootLink = true;
+    options.faithfulNamesOnly = false; // counted, then passed over
+    options.stop = std::move(stop);
+    Walk walk(skipContainers, progress, options);
+    DirWalk::walk(folder, [&](const DirWalk::Entry& entry) { return walk.visit(entry); }, options);
+    progress(walk.total(), QString());
     return walk.takeFound();
 }
+
+} // namespace LargeFileFinder

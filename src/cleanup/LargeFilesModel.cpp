@@ -1,12 +1,10 @@
 #include "cleanup/LargeFilesModel.h"
 
+#include "cleanup/LargeFileFinder.h"
 #include "removal/Exclusions.h"
 #include "util/FS.h"
 #include "util/Permissions.h"
 #include "util/Text.h"
-
-#include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -18,22 +16,23 @@ QString reasonFor(const LargeFile& file)
         + relativeDate(file.modified) + QStringLiteral(". You picked it from Large & Old Files.");
 }
 
-qint64 sizeOf(const QList<LargeFile>& files)
-{
-    qint64 total = 0;
-    for (const LargeFile& file : files)
-        total += file.size;
-    return total;
-}
-
 } // namespace
 
 LargeFilesModel::LargeFilesModel(ReviewStep review, Clock now, QObject* parent)
     : QObject(parent)
-    , m_review(review ? std::move(review) : removalCenterReview())
+    , m_review(std::move(review))
     , m_now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTime(); }))
     , m_root(FS::home())
+    , m_scans(this, {.started = [this](const ScanInput&) { startScan(); },
+                     .progress = [this](const Progress& progress) { applyProgress(progress); },
+                     .apply = [this](QList<LargeFile> found) { applyFound(std::move(found)); }})
 {
+    // Connected first, so that every other observer of these signals already
+    // reads the new visible list.
+    for (const auto changed : {&LargeFilesModel::filesChanged, &LargeFilesModel::minSizeChanged,
+                               &LargeFilesModel::olderThanDaysChanged, &LargeFilesModel::kindChanged,
+                               &LargeFilesModel::rootChanged})
+        connect(this, changed, this, &LargeFilesModel::refreshVisible);
 }
 
 void LargeFilesModel::setMinSize(qint64 bytes)
@@ -96,83 +95,87 @@ bool LargeFilesModel::passesFilters(const LargeFile& file, const QDateTime& cuto
     return true;
 }
 
-QList<LargeFile> LargeFilesModel::visible() const
+void LargeFilesModel::refreshVisible()
 {
     const QDateTime cutoff = m_olderThanDays >= 1 ? m_now().addDays(-m_olderThanDays) : QDateTime();
-    QList<LargeFile> shown;
+    m_visible.clear();
+    m_summary = {};
     for (const LargeFile& file : m_files) {
-        if (passesFilters(file, cutoff))
-            shown.append(file);
+        if (!passesFilters(file, cutoff))
+            continue;
+        m_visible.append(file);
+        ++m_summary.count;
+        m_summary.bytes += file.size;
+        m_summary.selectable += file.isManagedLibrary() ? 0 : 1;
+        if (file.selected) {
+            ++m_summary.selected;
+            m_summary.selectedBytes += file.size;
+        }
     }
-    return shown;
+    emit visibleChanged();
 }
 
 QList<LargeFile> LargeFilesModel::selected() const
 {
-    QList<LargeFile> ticked = visible();
+    QList<LargeFile> ticked = m_visible;
     ticked.removeIf([](const LargeFile& file) { return !file.selected; });
     return ticked;
 }
 
-qint64 LargeFilesModel::visibleSize() const
+QString LargeFilesModel::title() const
 {
-    return sizeOf(visible());
+    return QStringLiteral("%1 files · %2").arg(m_summary.count).arg(formatBytes(m_summary.bytes));
 }
 
-qint64 LargeFilesModel::selectedSize() const
+QString LargeFilesModel::subtitle() const
 {
-    return sizeOf(selected());
+    return QStringLiteral("In ") + prettyPath(m_root)
+        + QStringLiteral(". Pick files to review — nothing is removed until you confirm.");
 }
 
-qsizetype LargeFilesModel::selectableCount() const
+QString LargeFilesModel::selectionText() const
 {
-    const QList<LargeFile> files = visible();
-    return std::count_if(files.begin(), files.end(), [](const LargeFile& file) { return !file.isManagedLibrary(); });
+    return m_summary.selected == 0 ? QStringLiteral("Select files to remove")
+                                   : QStringLiteral("%1 selected").arg(m_summary.selected);
 }
 
 QFuture<void> LargeFilesModel::scan()
 {
-    const quint64 generation = ++m_scanGeneration;
+    const ScanInput input{m_root, !Permissions::hasFullDiskAccess()};
+    return m_scans.run(input, [](const ScanInput& in, auto& job) {
+        QList<LargeFile> found = LargeFileFinder::find(
+            in.first, in.second, [&](qint64 count, const QString& path) { job.progress({count, path}); },
+            job.stopToken());
+        std::stable_sort(found.begin(), found.end(),
+                         [](const LargeFile& a, const LargeFile& b) { return a.size > b.size; });
+        return found;
+    });
+}
+
+void LargeFilesModel::startScan()
+{
     setScanning(true);
     m_scannedCount = 0;
     emit scannedCountChanged();
     setFiles({});
-
-    const QString root = m_root;
-    const bool skipContainers = !Permissions::hasFullDiskAccess();
-    const QPointer<LargeFilesModel> self(this);
-    const Progress progress = [self, generation](qint64 count, const QString& path) {
-        QMetaObject::invokeMethod(self, [self, generation, count, path] {
-            if (self)
-                self->applyProgress(generation, count, path);
-        }, Qt::QueuedConnection);
-    };
-    return QtConcurrent::run([root, skipContainers, progress] {
-               QList<LargeFile> found = findLarge(root, skipContainers, progress);
-               std::stable_sort(found.begin(), found.end(),
-                                [](const LargeFile& a, const LargeFile& b) { return a.size > b.size; });
-               return found;
-           })
-        .then(this, [this, generation](QList<LargeFile> found) {
-            if (generation != m_scanGeneration)
-                return;
-            setFiles(std::move(found));
-            setScanning(false);
-            if (!m_hasScanned) {
-                m_hasScanned = true;
-                emit hasScannedChanged();
-            }
-        });
 }
 
-void LargeFilesModel::applyProgress(quint64 generation, qint64 count, const QString& path)
+void LargeFilesModel::applyProgress(const Progress& progress)
 {
-    if (generation != m_scanGeneration)
-        return;
-    m_scannedCount = count;
+    m_scannedCount = progress.first;
     emit scannedCountChanged();
-    m_currentPath = path;
+    m_currentPath = progress.second;
     emit currentPathChanged();
+}
+
+void LargeFilesModel::applyFound(QList<LargeFile> found)
+{
+    setFiles(std::move(found));
+    setScanning(false);
+    if (!m_hasScanned) {
+        m_hasScanned = true;
+        emit hasScannedChanged();
+    }
 }
 
 void LargeFilesModel::toggle(const LargeFile& file)
@@ -191,7 +194,7 @@ void LargeFilesModel::toggle(const LargeFile& file)
 void LargeFilesModel::selectAllVisible(bool selected)
 {
     QSet<QUuid> ids;
-    for (const LargeFile& file : visible()) {
+    for (const LargeFile& file : m_visible) {
         if (!file.isManagedLibrary())
             ids.insert(file.id);
     }
@@ -206,7 +209,7 @@ void LargeFilesModel::selectAllVisible(bool selected)
 
 void LargeFilesModel::toggleSelectAll()
 {
-    selectAllVisible(selected().size() != selectableCount());
+    selectAllVisible(m_summary.selected != m_summary.selectable);
 }
 
 RemovalPlan LargeFilesModel::makePlan() const

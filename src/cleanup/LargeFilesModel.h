@@ -2,7 +2,8 @@
 
 #include "cleanup/FileKind.h"
 #include "cleanup/LargeFile.h"
-#include "cleanup/ReviewStep.h"
+#include "removal/ReviewStep.h"
+#include "util/JobRunner.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 // The Large & Old Files module: the findings of the last walk, largest first, the
 // size, kind and age filters, and the user's ticks. Main thread only.
@@ -27,23 +29,28 @@ class LargeFilesModel : public QObject
     Q_PROPERTY(int olderThanDays READ olderThanDays WRITE setOlderThanDays NOTIFY olderThanDaysChanged)
     Q_PROPERTY(FileKind kind READ kind WRITE setKind NOTIFY kindChanged)
     Q_PROPERTY(QString root READ root WRITE setRoot NOTIFY rootChanged)
+    Q_PROPERTY(QList<LargeFile> visible READ visible NOTIFY visibleChanged)
+    Q_PROPERTY(QString title READ title NOTIFY visibleChanged)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY visibleChanged)
+    Q_PROPERTY(QString selectionText READ selectionText NOTIFY visibleChanged)
 
 public:
     using Clock = std::function<QDateTime()>;
-    using Progress = std::function<void(qint64 count, const QString& path)>;
 
-    // `review` hands a plan to the removal service (by default RemovalCenter's);
-    // `now` is the clock of the age filter (by default the current time).
-    explicit LargeFilesModel(ReviewStep review = {}, Clock now = {}, QObject* parent = nullptr);
+    // What the filters let through, counted once per change.
+    struct Summary
+    {
+        qsizetype count = 0;      // visible files
+        qint64 bytes = 0;         // their sizes
+        qsizetype selected = 0;   // ticked visible files
+        qint64 selectedBytes = 0; // their sizes
+        qsizetype selectable = 0; // visible files that may be ticked
+        friend bool operator==(const Summary&, const Summary&) = default;
+    };
 
-    // Files at or above this many allocated bytes are found.
-    static constexpr qint64 threshold = 50'000'000;
-    // Package extensions measured and reported as one file.
-    static const QSet<QString>& packageTypes();
-    // Walks `root` and returns its large files in walk order: blocking, any thread.
-    // `progress` gets the count of entries visited every 3,000 entries, with the
-    // entry's path, and once at the end with the total and an empty path.
-    static QList<LargeFile> findLarge(const QString& root, bool skipContainers, const Progress& progress);
+    // `review` hands a plan to the removal service; `now` is the clock of the age
+    // filter (the current time when none is given).
+    explicit LargeFilesModel(ReviewStep review, Clock now = {}, QObject* parent = nullptr);
 
     const QList<LargeFile>& files() const { return m_files; }
     void setFiles(QList<LargeFile> files);
@@ -60,17 +67,23 @@ public:
     QString root() const { return m_root; }
     void setRoot(const QString& root); // starts no scan
 
-    // The files the filters let through, in the order of `files`.
-    QList<LargeFile> visible() const;
+    // The files the filters let through, in the order of `files`; worked out once
+    // per change of the files, their ticks or the filters (then visibleChanged).
+    const QList<LargeFile>& visible() const { return m_visible; }
     // The ticked members of `visible`.
     QList<LargeFile> selected() const;
-    // The bytes of `visible` and of `selected`.
-    qint64 visibleSize() const;
-    qint64 selectedSize() const;
-    // How many visible files may be ticked.
-    qsizetype selectableCount() const;
+    const Summary& summary() const { return m_summary; }
+    qint64 visibleSize() const { return m_summary.bytes; }
+    qint64 selectedSize() const { return m_summary.selectedBytes; }
+    qsizetype selectableCount() const { return m_summary.selectable; }
+    // The header's lines and the bottom bar's selection line.
+    QString title() const;
+    QString subtitle() const;
+    QString selectionText() const;
 
-    // Walks `root` off the main thread and replaces `files`.
+    // Walks `root` off the main thread and replaces `files`. Asked again for the
+    // same folder while it runs, it joins the running walk; for another folder it
+    // cancels it.
     QFuture<void> scan();
     void toggle(const LargeFile& file);
     // Ticks or unticks every visible file that may be selected.
@@ -94,10 +107,18 @@ signals:
     void olderThanDaysChanged();
     void kindChanged();
     void rootChanged();
+    void visibleChanged();
 
 private:
+    // What a walk depends on: the folder, and whether app containers are left out.
+    using ScanInput = std::pair<QString, bool>;
+    using Progress = std::pair<qint64, QString>;
+
     bool passesFilters(const LargeFile& file, const QDateTime& cutoff) const;
-    void applyProgress(quint64 generation, qint64 count, const QString& path);
+    void refreshVisible();
+    void startScan();
+    void applyProgress(const Progress& progress);
+    void applyFound(QList<LargeFile> found);
     void setScanning(bool scanning);
 
     ReviewStep m_review;
@@ -111,5 +132,7 @@ private:
     int m_olderThanDays = 0;
     FileKind m_kind;
     QString m_root;
-    quint64 m_scanGeneration = 0;
+    QList<LargeFile> m_visible;
+    Summary m_summary;
+    JobRunner<ScanInput, QList<LargeFile>, Progress> m_scans;
 };

@@ -70,10 +70,7 @@ LargeFilesResults::LargeFilesResults(LargeFilesModel& model, FolderChooser choos
     column->addWidget(m_list, 1);
     column->addWidget(m_bottom);
 
-    for (auto signal : {&LargeFilesModel::filesChanged, &LargeFilesModel::minSizeChanged,
-                        &LargeFilesModel::olderThanDaysChanged, &LargeFilesModel::kindChanged,
-                        &LargeFilesModel::rootChanged})
-        connect(&m_model, signal, this, &LargeFilesResults::refresh);
+    connect(&m_model, &LargeFilesModel::visibleChanged, this, &LargeFilesResults::refresh);
     refresh();
 }
 
@@ -133,24 +130,21 @@ QString LargeFilesResults::ageLabel(int days)
 
 void LargeFilesResults::refresh()
 {
-    const QList<LargeFile> visible = m_model.visible();
-    const QList<LargeFile> selected = m_model.selected();
-    const qsizetype selectable = m_model.selectableCount();
+    const QList<LargeFile>& visible = m_model.visible();
+    const LargeFilesModel::Summary& summary = m_model.summary();
 
-    m_header->setTitle(QStringLiteral("%1 files · %2").arg(visible.size()).arg(formatBytes(m_model.visibleSize())));
-    m_header->setSubtitle(QStringLiteral("In ") + prettyPath(m_model.root())
-                          + QStringLiteral(". Pick files to review — nothing is removed until you confirm."));
+    m_header->setTitle(m_model.title());
+    m_header->setSubtitle(m_model.subtitle());
     m_sizeMenu->setLabel(formatBytes(m_model.minSize()) + u'+');
     m_ageMenu->setLabel(ageLabel(m_model.olderThanDays()));
     m_kinds->setSelection(int(m_model.kind()));
 
-    m_selectAll->setOn(selectable > 0 && selected.size() == selectable);
-    m_selectAll->setMixed(!selected.isEmpty() && selected.size() < selectable);
+    m_selectAll->setOn(summary.selectable > 0 && summary.selected == summary.selectable);
+    m_selectAll->setMixed(summary.selected > 0 && summary.selected < summary.selectable);
 
     m_list->setFiles(visible, visible.isEmpty() ? 1 : visible.first().size);
 
-    m_bottom->setSubtitle(formatBytes(m_model.selectedSize()));
-    m_bottom->setActionDisabled(selected.isEmpty());
-    m_selection->setText(selected.isEmpty() ? QStringLiteral("Select files to remove")
-                                            : QStringLiteral("%1 selected").arg(selected.size()));
+    m_bottom->setSubtitle(formatBytes(summary.selectedBytes));
+    m_bottom->setActionDisabled(summary.selected == 0);
+    m_selection->setText(m_model.selectionText());
 }

@@ -14,7 +14,7 @@
 #include <QHBoxLayout>
 #include <QLocale>
 
-LargeFilesView::LargeFilesView(AppState&, LargeFilesModel& model, FolderChooser chooseFolder, QWidget* parent)
+LargeFilesView::LargeFilesView(LargeFilesModel& model, FolderChooser chooseFolder, QWidget* parent)
     : StageHost(parent)
     , m_model(model)
     , m_chooseFolder(chooseFolder ? std::move(chooseFolder) : FolderChooser([this](const QString& start) {

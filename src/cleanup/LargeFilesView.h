@@ -3,7 +3,6 @@
 #include "cleanup/LargeFilesResults.h"
 #include "ui/StageHost.h"
 
-class AppState;
 class LargeFilesModel;
 class TextLabel;
 
@@ -17,8 +16,7 @@ public:
     using FolderChooser = LargeFilesResults::FolderChooser;
 
     // `chooseFolder` opens the folder picker (by default the platform's).
-    LargeFilesView(AppState& state, LargeFilesModel& model, FolderChooser chooseFolder = {},
-                   QWidget* parent = nullptr);
+    LargeFilesView(LargeFilesModel& model, FolderChooser chooseFolder = {}, QWidget* parent = nullptr);
 
     // The introduction's folder line ("Scanning: ~"), while it is shown.
     TextLabel* folderLine() const { return m_folderLine; }

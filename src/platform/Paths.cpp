@@ -32,4 +32,9 @@ QString underSysroot(const QString& absolutePath)
     return standardized.isEmpty() ? QString() : QDir::cleanPath(root + standardized);
 }
 
+QString ownBundleID()
+{
+    return QStringLiteral("com.brimstack.Brimstack");
+}
+
 } // namespace Paths

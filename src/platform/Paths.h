@@ -20,4 +20,7 @@ QString dataFolder();
 // always apply to real paths, never to these.
 QString underSysroot(const QString& absolutePath);
 
+// Brimstack's bundle identifier, also the name of its folders in shared places.
+QString ownBundleID();
+
 } // namespace Paths

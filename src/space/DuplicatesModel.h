@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cleanup/ReviewStep.h"
+#include "removal/ReviewStep.h"
 #include "space/DupFinder.h"
 #include "space/DupGroup.h"
 #include "util/JobRunner.h"

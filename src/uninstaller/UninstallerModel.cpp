@@ -1,5 +1,6 @@
 #include "uninstaller/UninstallerModel.h"
 
+#include "platform/Paths.h"
 #include "platform/ProcessList.h"
 #include "platform/PropertyList.h"
 #include "uninstaller/FootprintSearch.h"
@@ -50,11 +51,6 @@ UninstallerModel::UninstallerModel(QObject* parent)
 {
 }
 
-QString UninstallerModel::ownBundleID()
-{
-    return QStringLiteral("com.brimstack.Brimstack");
-}
-
 std::optional<AppInfo> UninstallerModel::info(const QString& url)
 {
     const QString path = standardizedPath(url);
@@ -67,7 +63,7 @@ std::optional<AppInfo> UninstallerModel::info(const QString& url)
     // An empty identifier would make every dot-file of the user's Library match it.
     const QString bundleID = textValue(plist, QStringLiteral("CFBundleIdentifier")).value_or(QString());
     if (bundleID.isEmpty() || bundleID.startsWith(QLatin1String("com.apple."))
-        || bundleID == ownBundleID())
+        || bundleID == Paths::ownBundleID())
         return std::nullopt;
 
     AppInfo app;

@@ -47,9 +47,6 @@ public:
     QString alert() const { return m_alert; }           // empty: none
     QString lastResult() const { return m_lastResult; } // empty: none
 
-    // The bundle identifier of this application, never offered for removal.
-    static QString ownBundleID();
-
     // The application at the bundle path, or nothing: no bundle there, no (or an
     // empty) identifier, one of the system's own applications, or this one.
     static std::optional<AppInfo> info(const QString& url);

@@ -70,8 +70,11 @@ private:
     quint64 m_generation = 0;
 };
 
-// For jobs that report no progress.
+// For jobs that report no progress, and for jobs whose progress is their result.
 struct NoProgress
+{
+};
+struct NoResult
 {
 };
 

@@ -4,11 +4,13 @@
 #include "cleanup/LargeFilesModel.h"
 #include "platform/FullDiskAccess.h"
 #include "platform/UserDefaults.h"
+#include "removal/RemovalCenter.h"
 #include "scan/StartupModel.h"
 #include "space/DozozEdorModel.h"
 #include "space/DuplicatesModel.h"
 #include "support/TestDir.h"
 #include "uninstaller/UninstallerModel.h"
+#include "util/Preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -23,55 +25,56 @@ protected:
     ~AppStateTest() override { FullDiskAccess::setProbeFile({}); }
 
     TestDir home;
+    RemovalCenter removal{home.path(QStringLiteral("history.json"))};
 };
 
 TEST_F(AppStateTest, FirstLaunchStartsOnSmartScanAndWritesNothing)
 {
-    const AppState state;
+    const AppState state(removal);
 
     EXPECT_EQ(state.module(), Module::smartScan);
     EXPECT_FALSE(state.junkToTrash());
-    EXPECT_FALSE(UserDefaults::contains(AppState::junkToTrashKey));
+    EXPECT_FALSE(UserDefaults::contains(Preferences::junkToTrashKey));
 }
 
 TEST_F(AppStateTest, JunkToTrashPersistsAcrossANewState)
 {
     {
-        AppState state;
+        AppState state(removal);
         QSignalSpy changed(&state, &AppState::junkToTrashChanged);
         state.setJunkToTrash(true);
         EXPECT_EQ(changed.count(), 1);
     }
-    const AppState relaunched;
+    const AppState relaunched(removal);
     EXPECT_TRUE(relaunched.junkToTrash());
 }
 
 TEST_F(AppStateTest, EveryAssignmentIsWrittenEvenWhenUnchanged)
 {
-    AppState state;
+    AppState state(removal);
     state.setJunkToTrash(false);
 
-    EXPECT_TRUE(UserDefaults::contains(AppState::junkToTrashKey));
-    EXPECT_FALSE(UserDefaults::value(AppState::junkToTrashKey).toBool());
+    EXPECT_TRUE(UserDefaults::contains(Preferences::junkToTrashKey));
+    EXPECT_FALSE(UserDefaults::value(Preferences::junkToTrashKey).toBool());
 }
 
 TEST_F(AppStateTest, AStoredValueThatIsNoBooleanReadsFalse)
 {
-    UserDefaults::setValue(AppState::junkToTrashKey, QStringLiteral("sometimes"));
-    EXPECT_FALSE(AppState().junkToTrash());
+    UserDefaults::setValue(Preferences::junkToTrashKey, QStringLiteral("sometimes"));
+    EXPECT_FALSE(AppState(removal).junkToTrash());
 }
 
 TEST_F(AppStateTest, FullDiskAccessIsProbedOnCreation)
 {
     FullDiskAccess::setProbeFile(home.path("missing"));
-    EXPECT_FALSE(AppState().hasFDA());
+    EXPECT_FALSE(AppState(removal).hasFDA());
     FullDiskAccess::setProbeFile(home.createFile("granted"));
-    EXPECT_TRUE(AppState().hasFDA());
+    EXPECT_TRUE(AppState(removal).hasFDA());
 }
 
 TEST_F(AppStateTest, SelectingTheShownModuleChangesNothing)
 {
-    AppState state;
+    AppState state(removal);
     QSignalSpy changed(&state, &AppState::moduleChanged);
     state.setModule(Module::smartScan);
     state.setModule(Module::cleanup);
@@ -82,7 +85,7 @@ TEST_F(AppStateTest, SelectingTheShownModuleChangesNothing)
 
 TEST_F(AppStateTest, OwnsSixIdleModels)
 {
-    const AppState state;
+    const AppState state(removal);
 
     EXPECT_EQ(state.cleanup()->phase().kind, CleanupModel::Phase::idle);
     EXPECT_TRUE(state.cleanup()->categories().isEmpty());

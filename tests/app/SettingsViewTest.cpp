@@ -70,7 +70,7 @@ TEST_F(SettingsViewTest, TheJunkToggleIsTheAppStatesAndPersists)
 
     EXPECT_TRUE(state->junkToTrash());
     EXPECT_TRUE(settings.junkToTrashToggle()->isOn());
-    EXPECT_TRUE(AppState().junkToTrash());
+    EXPECT_TRUE(AppState(*removal).junkToTrash());
 
     state->setJunkToTrash(false);
     EXPECT_FALSE(settings.junkToTrashToggle()->isOn());

@@ -37,7 +37,7 @@ protected:
     // Makes the app state; call after arranging the user defaults and access.
     AppState& makeState()
     {
-        state = std::make_unique<AppState>();
+        state = std::make_unique<AppState>(*removal);
         return *state;
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cleanup/CleanupModel.h"
+#include "cleanup/JunkScan.h"
+#include "cleanup/JunkTable.h"
 #include "support/TestDir.h"
 #include "support/Wait.h"
 
@@ -42,12 +44,12 @@ private:
 
 inline const JunkSpec& specWithId(const QString& id)
 {
-    for (const JunkSpec& spec : CleanupModel::specs()) {
+    for (const JunkSpec& spec : JunkTable::specs()) {
         if (spec.id == id)
             return spec;
     }
     ADD_FAILURE() << "no junk category " << id.toStdString();
-    return CleanupModel::specs().first();
+    return JunkTable::specs().first();
 }
 
 inline QStringList fileNames(const QList<JunkItem>& items)

@@ -355,3 +355,20 @@ TEST_F(CleanupRemovalTest, AnItemTrashedUnderAFreedNameKeepsItsInfoFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CleanupModelTest, AScanAskedForWhileOneRunsJoinsIt)
+{
+    home.createFile(QStringLiteral("Library/Logs/a.log"), 100);
+    QSignalSpy changed(&model, &CleanupModel::categoriesChanged);
+    const QFuture<void> first = model.scan();
+    const QFuture<void> second = model.scan();
+    ASSERT_TRUE(waitFor(second));
+    EXPECT_TRUE(first.isFinished());
+    EXPECT_EQ(model.phase(), CleanupModel::Phase::results);
+    EXPECT_EQ(model.categories().size(), 8);
+    EXPECT_EQ(changed.count(), 9); // cleared once, then one per category
+}
+
+} // namespace

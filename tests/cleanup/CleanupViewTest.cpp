@@ -1,7 +1,7 @@
 #include "CleanupFixture.h"
 #include "ScreenShots.h"
 
-#include "app/AppState.h"
+#include "util/Preferences.h"
 #include "cleanup/CleanupResults.h"
 #include "cleanup/CleanupView.h"
 #include "cleanup/JunkCategoryCard.h"
@@ -64,10 +64,10 @@ protected:
         return nullptr;
     }
 
-    AppState state;
+    Preferences state;
     FakeRemoval removal;
     CleanupModel model{removal.step()};
-    std::unique_ptr<CleanupView> view = std::make_unique<CleanupView>(state, model);
+    std::unique_ptr<CleanupView> view = std::make_unique<CleanupView>(model, state);
 };
 
 TEST_F(CleanupViewTest, FollowsThePhaseFromIntroToResults)

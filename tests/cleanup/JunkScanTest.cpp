@@ -1,7 +1,7 @@
 #include "CleanupFixture.h"
 
 #include "platform/Trash.h"
-#include "uninstaller/UninstallerModel.h"
+#include "platform/Paths.h"
 #include "util/FS.h"
 
 #include <QDirIterator>
@@ -50,7 +50,7 @@ TEST(JunkTableTest, HoldsTheEightCategoriesInScanOrder)
          std::nullopt},
     };
 
-    const QList<JunkSpec>& specs = CleanupModel::specs();
+    const QList<JunkSpec>& specs = JunkTable::specs();
     ASSERT_EQ(specs.size(), rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const JunkSpec& spec = specs[i];
@@ -64,17 +64,17 @@ TEST(JunkTableTest, HoldsTheEightCategoriesInScanOrder)
         EXPECT_EQ(spec.permanent, row.permanent);
         EXPECT_EQ(spec.roots, row.roots);
         EXPECT_EQ(spec.extensions, row.extensions);
-        EXPECT_EQ(spec.skip, row.id == "caches" ? CleanupModel::cacheSkip() : QSet<QString>());
+        EXPECT_EQ(spec.skip, row.id == "caches" ? JunkTable::cacheSkip() : QSet<QString>());
     }
 }
 
 TEST(JunkTableTest, CacheSkipHoldsTheTwelveNamesAndOurOwnIdentifier)
 {
-    EXPECT_EQ(CleanupModel::cacheSkip(),
+    EXPECT_EQ(JunkTable::cacheSkip(),
               QSet<QString>({"com.apple.nsurlsessiond", "CloudKit", "com.apple.bird", "com.apple.Safari.SafeBrowsing",
                              "com.apple.HomeKit", "FamilyCircle", "com.apple.containermanagerd",
                              "com.apple.ap.adprivacyd", "com.apple.homed", "com.apple.akd",
-                             "com.apple.amsengagementd", UninstallerModel::ownBundleID()}));
+                             "com.apple.amsengagementd", Paths::ownBundleID()}));
 }
 
 TEST_F(JunkScanTest, OffersTopLevelEntriesWithTheirAllocatedSizeLargestFirst)
@@ -83,7 +83,7 @@ TEST_F(JunkScanTest, OffersTopLevelEntriesWithTheirAllocatedSizeLargestFirst)
     home.createFile("Library/Logs/app/deep/big.log", 100000);
     home.createFile("Library/Logs/app/other.log", 5000);
 
-    const JunkCategory logs = CleanupModel::scan(specWithId("logs"));
+    const JunkCategory logs = JunkScan::scan(specWithId("logs"));
     EXPECT_EQ(fileNames(logs.items), QStringList({"app", "small.log"}));
     EXPECT_EQ(logs.items[0].size, FS::allocatedSize(home.path("Library/Logs/app")));
     EXPECT_EQ(logs.items[0].url, QUrl::fromLocalFile(home.path("Library/Logs/app")));
@@ -101,9 +101,9 @@ TEST_F(JunkScanTest, NeverOffersFinderFilesButOffersOtherHiddenEntries)
     home.createFile(trashed.mid(home.path().size() + 1) + "/.secret", 100);
     home.createFile(trashed.mid(home.path().size() + 1) + "/.localized", 100);
 
-    EXPECT_EQ(fileNames(CleanupModel::scan(specWithId("caches")).items), QStringList({".hidden"}));
-    EXPECT_EQ(fileNames(CleanupModel::scan(specWithId("trash")).items), QStringList({".secret"}));
-    EXPECT_TRUE(CleanupModel::scan(specWithId("installers")).items.isEmpty());
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId("caches")).items), QStringList({".hidden"}));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId("trash")).items), QStringList({".secret"}));
+    EXPECT_TRUE(JunkScan::scan(specWithId("installers")).items.isEmpty());
 }
 
 TEST_F(JunkScanTest, InstallersAreChosenByExtensionWhateverItsCase)
@@ -111,7 +111,7 @@ TEST_F(JunkScanTest, InstallersAreChosenByExtensionWhateverItsCase)
     for (const char* name : {"Setup.DMG", "tool.pkg", "os.iso", "notes.txt", "README", ".dmg", "archive.dmg.zip"})
         home.createFile(QStringLiteral("Downloads/") + name, 100);
 
-    const JunkCategory installers = CleanupModel::scan(specWithId("installers"));
+    const JunkCategory installers = JunkScan::scan(specWithId("installers"));
     QStringList names = fileNames(installers.items);
     names.sort();
     EXPECT_EQ(names, QStringList({"Setup.DMG", "os.iso", "tool.pkg"}));
@@ -122,11 +122,11 @@ TEST_F(JunkScanTest, CacheSkipNamesMatchExactly)
 {
     home.createFile("Library/Caches/CloudKit/db", 100);
     home.createFile("Library/Caches/cloudkit/db", 100);
-    home.createFile("Library/Caches/" + UninstallerModel::ownBundleID() + "/db", 100);
+    home.createFile("Library/Caches/" + Paths::ownBundleID() + "/db", 100);
     home.createFile("Library/Logs/CloudKit/db", 100); // only the caches category skips it
 
-    EXPECT_EQ(fileNames(CleanupModel::scan(specWithId("caches")).items), QStringList({"cloudkit"}));
-    EXPECT_EQ(fileNames(CleanupModel::scan(specWithId("logs")).items), QStringList({"CloudKit"}));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId("caches")).items), QStringList({"cloudkit"}));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId("logs")).items), QStringList({"CloudKit"}));
 }
 
 // "bad\xff" is no valid UTF-8 and reads back as "bad" and U+FFFD, which is also
@@ -148,7 +148,7 @@ TEST_F(JunkScanTest, NamesThatDoNotSurviveDecodingAreNotOffered)
     writeRaw(unfaithful, 200000);
     writeRaw(logs + "/bad\xEF\xBF\xBD", 100);
 
-    const JunkCategory category = CleanupModel::scan(specWithId("logs"));
+    const JunkCategory category = JunkScan::scan(specWithId("logs"));
     ASSERT_EQ(category.items.size(), 1);
     EXPECT_EQ(QFile::encodeName(category.items[0].url.toLocalFile()), logs + "/bad\xEF\xBF\xBD");
     EXPECT_EQ(category.items[0].size, TestDir::blocksOf(QFile::decodeName(logs + "/bad\xEF\xBF\xBD")));
@@ -164,7 +164,7 @@ TEST_F(JunkScanTest, DropsEmptyEntriesAndLinks)
     home.createSymlink(big, "Library/Logs/link-to-file");
     home.createSymlink(home.path("elsewhere"), "Library/Logs/link-to-folder");
 
-    EXPECT_EQ(fileNames(CleanupModel::scan(specWithId("logs")).items), QStringList({"kept.log"}));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId("logs")).items), QStringList({"kept.log"}));
 }
 
 TEST_F(JunkScanTest, EqualSizesKeepRootThenListingOrder)
@@ -182,7 +182,7 @@ TEST_F(JunkScanTest, EqualSizesKeepRootThenListingOrder)
             listing.append(name);
     }
 
-    const JunkCategory dev = CleanupModel::scan(specWithId("dev"));
+    const JunkCategory dev = JunkScan::scan(specWithId("dev"));
     EXPECT_EQ(fileNames(dev.items), QStringList({"zbig", "first", "second"}) + listing);
 }
 
@@ -191,15 +191,15 @@ TEST_F(JunkScanTest, AnUnlistableRootGivesTheErrorAndTheOtherRootsStillCount)
     home.createFile(".npm/_cacache", 100); // a file where a folder should be
     home.createFile(".cache/pip/wheel", 100);
 
-    const JunkCategory dev = CleanupModel::scan(specWithId("dev"));
+    const JunkCategory dev = JunkScan::scan(specWithId("dev"));
     EXPECT_EQ(dev.error, QStringLiteral("Needs Full Disk Access to scan this location"));
     EXPECT_EQ(fileNames(dev.items), QStringList({"pip"}));
 }
 
 TEST_F(JunkScanTest, MissingRootsAreNoError)
 {
-    for (const JunkSpec& spec : CleanupModel::specs()) {
-        const JunkCategory category = CleanupModel::scan(spec);
+    for (const JunkSpec& spec : JunkTable::specs()) {
+        const JunkCategory category = JunkScan::scan(spec);
         EXPECT_TRUE(category.items.isEmpty()) << spec.id.toStdString();
         EXPECT_FALSE(category.error) << spec.id.toStdString();
     }
@@ -208,8 +208,8 @@ TEST_F(JunkScanTest, MissingRootsAreNoError)
 TEST_F(JunkScanTest, EveryScanMakesNewItemIds)
 {
     home.createFile("Library/Logs/a.log", 100);
-    const JunkCategory first = CleanupModel::scan(specWithId("logs"));
-    const JunkCategory second = CleanupModel::scan(specWithId("logs"));
+    const JunkCategory first = JunkScan::scan(specWithId("logs"));
+    const JunkCategory second = JunkScan::scan(specWithId("logs"));
     ASSERT_EQ(first.items.size(), 1);
     ASSERT_EQ(second.items.size(), 1);
     EXPECT_NE(first.items[0].id, second.items[0].id);

@@ -1,4 +1,4 @@
-#include "cleanup/LargeFilesModel.h"
+#include "cleanup/LargeFileFinder.h"
 #include "platform/Trash.h"
 #include "support/TestDir.h"
 #include "util/FS.h"
@@ -69,12 +69,12 @@ struct SharedBigFile
     {
         path = dir.path("big");
         // Short but allocated where the file system keeps blocks past the end.
-        error = reserveFile(QFile::encodeName(path), LargeFilesModel::threshold, 10);
+        error = reserveFile(QFile::encodeName(path), LargeFileFinder::threshold, 10);
         if (error == EOPNOTSUPP)
-            error = reserveFile(QFile::encodeName(path), LargeFilesModel::threshold);
+            error = reserveFile(QFile::encodeName(path), LargeFileFinder::threshold);
         if (fileSystemCannotHold(error))
             problem = QStringLiteral("fallocate: ") + QString::fromLocal8Bit(std::strerror(error));
-        else if (error == 0 && TestDir::blocksOf(path) < LargeFilesModel::threshold)
+        else if (error == 0 && TestDir::blocksOf(path) < LargeFileFinder::threshold)
             problem = QStringLiteral("the file system does not keep reserved blocks");
         if (!problem.isEmpty())
             error = 0;
@@ -93,7 +93,7 @@ protected:
     QList<LargeFile> find(bool skipContainers = false, const QString& root = {})
     {
         calls.clear();
-        return LargeFilesModel::findLarge(root.isEmpty() ? tree.path() : root, skipContainers,
+        return LargeFileFinder::find(root.isEmpty() ? tree.path() : root, skipContainers,
                                           [this](qint64 count, const QString& path) { calls.append({count, path}); });
     }
 
@@ -151,7 +151,7 @@ TEST_F(BigFinderTest, ReportsFilesByAllocatedBytesFromTheThresholdUp)
     ASSERT_EQ(::statvfs(QFile::encodeName(tree.path()).constData(), &volume), 0);
     const qint64 block = qint64(volume.f_frsize);
     const QString below = tree.path("below");
-    const int error = reserveFile(QFile::encodeName(below), (LargeFilesModel::threshold - 1) / block * block);
+    const int error = reserveFile(QFile::encodeName(below), (LargeFileFinder::threshold - 1) / block * block);
     if (fileSystemCannotHold(error))
         GTEST_SKIP() << std::strerror(error);
     ASSERT_EQ(error, 0) << std::strerror(error);
@@ -163,7 +163,7 @@ TEST_F(BigFinderTest, ReportsFilesByAllocatedBytesFromTheThresholdUp)
     // bookkeeping blocks too).
     QStringList expected;
     for (const QString& path : {at, below, sparse}) {
-        if (TestDir::blocksOf(path) >= LargeFilesModel::threshold)
+        if (TestDir::blocksOf(path) >= LargeFileFinder::threshold)
             expected.append(QFileInfo(path).fileName());
     }
     ASSERT_TRUE(expected.contains("at"));
@@ -294,10 +294,10 @@ TEST_F(FinderTest, ARootThatCannotBeWalked)
 
 TEST(PackageTypesTest, AreTheTenMeasuredPackagesAndAllArePackages)
 {
-    EXPECT_EQ(LargeFilesModel::packageTypes(),
+    EXPECT_EQ(LargeFileFinder::packageTypes(),
               QSet<QString>({"photoslibrary", "fcpbundle", "logicx", "band", "imovielibrary", "tvlibrary",
                              "vmwarevm", "pvm", "utm", "sparsebundle"}));
-    for (const QString& type : LargeFilesModel::packageTypes())
+    for (const QString& type : LargeFileFinder::packageTypes())
         EXPECT_TRUE(FS::hasPackageExtension("x." + type)) << type.toStdString();
 }
 

@@ -1,5 +1,6 @@
 #include "CleanupFixture.h"
 
+#include "cleanup/LargeFileFinder.h"
 #include "cleanup/LargeFilesModel.h"
 #include "removal/Exclusions.h"
 #include "util/FS.h"
@@ -212,7 +213,7 @@ TEST_F(LargeFilesModelTest, ScanSortsBySizeAndReportsProgress)
     EXPECT_TRUE(model.hasScanned());
     ASSERT_EQ(model.files().size(), 3);
     EXPECT_EQ(model.files()[0].url.fileName(), QStringLiteral("big"));
-    const QList<LargeFile> walkOrder = LargeFilesModel::findLarge(tree.path(), false, [](qint64, const QString&) {});
+    const QList<LargeFile> walkOrder = LargeFileFinder::find(tree.path(), false, [](qint64, const QString&) {});
     EXPECT_EQ(names(model.files()).mid(1), names(walkOrder).filter(QRegularExpression("small|same")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return model.scannedCount() == 3; }));
     EXPECT_EQ(model.currentPath(), QString());
@@ -223,6 +224,48 @@ TEST_F(LargeFilesModelTest, ScanSortsBySizeAndReportsProgress)
     EXPECT_EQ(model.kind(), FileKind::other);
     EXPECT_EQ(model.minSize(), 0);
     EXPECT_EQ(model.root(), tree.path());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LargeFilesModelTest, ScanPolicyJoinsTheSameFolderAndDropsAnOtherOnesResult)
+{
+    TestDir first;
+    TestDir second;
+    for (TestDir* tree : {&first, &second}) {
+        const int fd = ::open(QFile::encodeName(tree->path(QStringLiteral("big"))).constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_EQ(::fallocate(fd, 0, 0, 60'000'000), 0);
+        ::close(fd);
+    }
+    QSignalSpy scanning(&model, &LargeFilesModel::scanningChanged);
+    model.setRoot(first.path());
+    const QFuture<void> one = model.scan();
+    const QFuture<void> joined = model.scan();
+    model.setRoot(second.path());
+    const QFuture<void> other = model.scan();
+    EXPECT_TRUE(one.isFinished()); // cancelled: resolved, never applied
+    ASSERT_TRUE(waitFor(other));
+    EXPECT_TRUE(joined.isFinished());
+    ASSERT_EQ(model.files().size(), 1);
+    EXPECT_EQ(model.files()[0].url.toLocalFile(), second.path(QStringLiteral("big")));
+    EXPECT_EQ(scanning.count(), 2); // on once, off once
+}
+
+TEST_F(LargeFilesModelTest, PublishesTheVisibleListAndSummaryOncePerChange)
+{
+    QSignalSpy visibleChanged(&model, &LargeFilesModel::visibleChanged);
+    model.setFiles({largeFile(QStringLiteral("a.mov"), 300'000'000), largeFile(QStringLiteral("b.bin"), 200'000'000),
+                    largeFile(QStringLiteral("c.photoslibrary"), 150'000'000)});
+    model.toggle(model.files()[0]);
+    EXPECT_EQ(visibleChanged.count(), 2);
+    EXPECT_EQ(model.summary(), (LargeFilesModel::Summary{3, 650'000'000, 1, 300'000'000, 2}));
+    EXPECT_EQ(model.selectionText(), QStringLiteral("1 selected"));
+    EXPECT_EQ(model.title(), QStringLiteral("3 files · ") + formatBytes(650'000'000));
+    model.setKind(FileKind::video);
+    EXPECT_EQ(visibleChanged.count(), 3);
+    EXPECT_EQ(model.summary(), (LargeFilesModel::Summary{1, 300'000'000, 1, 300'000'000, 1}));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "CleanupFixture.h"
 #include "ScreenShots.h"
 
-#include "app/AppState.h"
 #include "cleanup/LargeFileList.h"
 #include "cleanup/LargeFileRow.h"
 #include "cleanup/LargeFilesModel.h"
@@ -75,12 +74,11 @@ protected:
     }
 
     TestDir empty;
-    AppState state;
     FakeRemoval removal;
     LargeFilesModel model{removal.step(), [] { return kNow; }};
     std::optional<QString> nextChoice;
     QStringList chooserStarts;
-    std::unique_ptr<LargeFilesView> view = std::make_unique<LargeFilesView>(state, model, [this](const QString& start) {
+    std::unique_ptr<LargeFilesView> view = std::make_unique<LargeFilesView>(model, [this](const QString& start) {
         chooserStarts.append(start);
         return nextChoice;
     });

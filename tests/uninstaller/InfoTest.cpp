@@ -1,6 +1,7 @@
 #include "uninstaller/UninstallerModel.h"
 
 #include "AppFixture.h"
+#include "platform/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ std::vector<InfoCase> infoCases()
         {"prefix test is case-sensitive", "Applications/Tool.app", {{kId, "com.Apple.tool"}},
          Format::Xml, QStringLiteral("Tool"), QString()},
         {"this application", "Applications/Brimstack.app",
-         {{kId, UninstallerModel::ownBundleID()}}, Format::Xml, std::nullopt, {}},
+         {{kId, Paths::ownBundleID()}}, Format::Xml, std::nullopt, {}},
         {"no identifier", "Applications/Example.app", {{kName, "Example"}}, Format::Xml,
          std::nullopt, {}},
         {"empty identifier", "Applications/Example.app", {{kId, ""}, {kName, "Example"}},

@@ -8,10 +8,12 @@
 #include <functional>
 #include <optional>
 
+class RemovalCenter;
+
 // Hands a plan to the removal service and answers with its outcome, or nothing
-// when the review was cancelled or replaced. The models take it as a parameter
-// so that tests can drive them with a fake removal service.
+// when the review was cancelled or replaced. The models take it as a constructor
+// parameter, so that tests can drive them with a fake removal service.
 using ReviewStep = std::function<QFuture<std::optional<RemovalOutcome>>(const RemovalPlan&)>;
 
-// The review of the shared removal service.
-ReviewStep removalCenterReview();
+// The review of `center`, which must outlive the step.
+ReviewStep reviewBy(RemovalCenter& center);

@@ -1,6 +1,6 @@
-#include "cleanup/CleanupModel.h"
+#include "cleanup/JunkTable.h"
 
-#include "uninstaller/UninstallerModel.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ QList<JunkSpec> buildSpecs()
 
     JunkSpec caches = spec("caches", "App Cache Files", "Temporary data apps rebuild automatically",
                            "internaldrive", Safety::safe, {QStringLiteral("~/Library/Caches")});
-    caches.skip = CleanupModel::cacheSkip();
+    caches.skip = JunkTable::cacheSkip();
 
     JunkSpec installers = spec("installers", "Old Installers", "Disk images and packages in your Downloads folder",
                                "opticaldiscdrive", Safety::review, {QStringLiteral("~/Downloads")});
@@ -63,13 +63,15 @@ QList<JunkSpec> buildSpecs()
 
 } // namespace
 
-const QList<JunkSpec>& CleanupModel::specs()
+namespace JunkTable {
+
+const QList<JunkSpec>& specs()
 {
     static const QList<JunkSpec> table = buildSpecs();
     return table;
 }
 
-const QSet<QString>& CleanupModel::cacheSkip()
+const QSet<QString>& cacheSkip()
 {
     static const QSet<QString> names = [] {
         QSet<QString> set = textSet({
@@ -77,8 +79,10 @@ const QSet<QString>& CleanupModel::cacheSkip()
             "com.apple.HomeKit", "FamilyCircle", "com.apple.containermanagerd", "com.apple.ap.adprivacyd",
             "com.apple.homed", "com.apple.akd", "com.apple.amsengagementd",
         });
-        set.insert(UninstallerModel::ownBundleID());
+        set.insert(Paths::ownBundleID());
         return set;
     }();
     return names;
 }
+
+} // namespace JunkTable

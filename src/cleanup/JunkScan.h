@@ -1,0 +1,17 @@
+#pragma once
+
+#include "cleanup/JunkCategory.h"
+#include "cleanup/JunkSpec.h"
+
+#include <stop_token>
+
+// The scan of one junk category: the top-level entries of its roots, each
+// measured with everything inside it (all entries at once, on the walker's pool).
+namespace JunkScan {
+
+// Blocking, touches no shared state, any thread. A root that exists but cannot
+// be listed sets the category's error. A set stop token ends the measuring early:
+// the result is then incomplete and meant to be dropped.
+JunkCategory scan(const JunkSpec& spec, std::stop_token stop = {});
+
+} // namespace JunkScan

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "cleanup/JunkSpec.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// The table of junk categories the cleanup scans.
+namespace JunkTable {
+
+// The eight junk categories, in scan and card order.
+const QList<JunkSpec>& specs();
+
+// Entry names under the caches folder that are never offered.
+const QSet<QString>& cacheSkip();
+
+} // namespace JunkTable

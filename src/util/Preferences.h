@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// The preferences the module screens read: the junk-to-Trash choice (user default
+// "junkToTrash", off unless the user turned it on) and whether Full Disk Access is
+// granted (probed on creation and whenever the app becomes active). Owned by the
+// app-wide state and handed to the screens. Main thread only.
+class Preferences : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool junkToTrash READ junkToTrash WRITE setJunkToTrash NOTIFY junkToTrashChanged)
+    Q_PROPERTY(bool hasFDA READ hasFDA WRITE setHasFDA NOTIFY hasFDAChanged)
+
+public:
+    // The user default that holds the junk-to-Trash preference.
+    static const QString junkToTrashKey;
+
+    explicit Preferences(QObject* parent = nullptr);
+
+    bool junkToTrash() const { return m_junkToTrash; }
+    // Stored in the user defaults on every assignment, also an unchanged one.
+    void setJunkToTrash(bool toTrash);
+
+    bool hasFDA() const { return m_hasFDA; }
+    void setHasFDA(bool granted);
+
+signals:
+    void junkToTrashChanged();
+    void hasFDAChanged();
+
+private:
+    bool m_junkToTrash;
+    bool m_hasFDA;
+};
