@@ -2,7 +2,6 @@
 
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
-#include "uninstaller/UninstallerModel.h"
 #include "util/FS.h"
 
 #include <QFileInfo>
@@ -99,7 +98,7 @@ std::optional<UpdaterApp> info(const QString& bundlePath)
     const QVariantMap plist = PropertyList::readDictionary(bundlePath + QStringLiteral("/Contents/Info.plist"));
     const std::optional<QString> bundleID = textValue(plist, QStringLiteral("CFBundleIdentifier"));
     if (!bundleID || bundleID->startsWith(QLatin1String("com.apple."))
-        || *bundleID == UninstallerModel::ownBundleID())
+        || *bundleID == Paths::ownBundleID())
         return std::nullopt;
 
     UpdaterApp app;
