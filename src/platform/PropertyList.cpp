@@ -1,6 +1,7 @@
 #include "platform/PropertyList.h"
 
-#include "platform/PlistDepth.h"
+#include "platform/BinaryPlist.h"
+#include "platform/XmlPlist.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <plist/plist.h>
 
 #include <cstdlib>
-#include <limits>
 #include <memory>
 
 namespace PropertyList {
@@ -32,123 +32,8 @@ QDateTime referenceDate()
     return QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
 }
 
-QString takeString(char* text)
-{
-    const QString result = QString::fromUtf8(text);
-    std::free(text);
-    return result;
-}
-
-// Deeper nesting than any real property list; a deeper one is refused whole rather
-// than converted with a stack that grows with it.
+// Deeper nesting than any real property list; a deeper one is refused whole.
 constexpr int kMaxDepth = 256;
-
-std::optional<QVariant> toVariant(plist_t node, int depth);
-
-std::optional<QVariant> dictionaryToVariant(plist_t node, int depth)
-{
-    QVariantMap map;
-    plist_dict_iter iter = nullptr;
-    plist_dict_new_iter(node, &iter);
-    if (!iter)
-        return map;
-    bool complete = true;
-    while (complete) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(node, iter, &key, &value);
-        if (!value) {
-            std::free(key);
-            break;
-        }
-        const QString name = takeString(key);
-        std::optional<QVariant> converted = toVariant(value, depth);
-        if (converted)
-            map.insert(name, *converted);
-        complete = converted.has_value();
-    }
-    std::free(iter);
-    return complete ? std::optional<QVariant>(map) : std::nullopt;
-}
-
-std::optional<QVariant> arrayToVariant(plist_t node, int depth)
-{
-    QVariantList list;
-    const uint32_t count = plist_array_get_size(node);
-    for (uint32_t i = 0; i < count; ++i) {
-        std::optional<QVariant> converted = toVariant(plist_array_get_item(node, i), depth);
-        if (!converted)
-            return std::nullopt;
-        list.append(*converted);
-    }
-    return list;
-}
-
-QVariant scalarToVariant(plist_t node)
-{
-    switch (plist_get_node_type(node)) {
-    case PLIST_STRING: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        return takeString(text);
-    }
-    case PLIST_KEY: {
-        char* text = nullptr;
-        plist_get_key_val(node, &text);
-        return takeString(text);
-    }
-    case PLIST_BOOLEAN: {
-        uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        return bool(value);
-    }
-    case PLIST_UINT: {
-        // Negative integers are stored as their 64-bit two's complement.
-        uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return qint64(value);
-    }
-    case PLIST_REAL: {
-        double value = 0;
-        plist_get_real_val(node, &value);
-        return value;
-    }
-    case PLIST_DATE: {
-        int32_t sec = 0, usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        return referenceDate().addMSecs(qint64(sec) * 1000 + usec / 1000);
-    }
-    case PLIST_DATA: {
-        char* bytes = nullptr;
-        uint64_t length = 0;
-        plist_get_data_val(node, &bytes, &length);
-        const QByteArray result(bytes, qsizetype(length));
-        std::free(bytes);
-        return result;
-    }
-    case PLIST_UID: {
-        uint64_t value = 0;
-        plist_get_uid_val(node, &value);
-        return qint64(value);
-    }
-    default:
-        return {};
-    }
-}
-
-// `node` inside `depth` containers; nothing when containers nest more than kMaxDepth
-// deep.
-std::optional<QVariant> toVariant(plist_t node, int depth)
-{
-    switch (plist_get_node_type(node)) {
-    case PLIST_DICT:
-        return depth < kMaxDepth ? dictionaryToVariant(node, depth + 1) : std::nullopt;
-    case PLIST_ARRAY:
-        return depth < kMaxDepth ? arrayToVariant(node, depth + 1) : std::nullopt;
-    default:
-        return scalarToVariant(node);
-    }
-}
 
 plist_t fromVariant(const QVariant& value);
 
@@ -216,18 +101,13 @@ plist_t fromVariant(const QVariant& value)
 
 std::optional<QVariant> parse(const QByteArray& bytes)
 {
-    if (bytes.isEmpty() || quint64(bytes.size()) > std::numeric_limits<uint32_t>::max())
+    // Read by our own bounded readers: libplist's parser recurses once per level, and
+    // its string and key accessors abort the process on a NUL inside a string.
+    if (bytes.startsWith("bplist00"))
+        return BinaryPlist::read(bytes, kMaxDepth);
+    if (bytes.isEmpty())
         return std::nullopt;
-    // libplist recurses once per level both while parsing and while freeing; a deep
-    // enough file would overflow the stack before the conversion below could refuse it.
-    if (!PlistDepth::withinLimit(bytes, kMaxDepth))
-        return std::nullopt;
-    plist_t root = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
-    if (!root)
-        return std::nullopt;
-    const PlistPtr owner(root);
-    return toVariant(root, 0);
+    return XmlPlist::read(bytes, kMaxDepth);
 }
 
 std::optional<QVariant> read(const QString& path)

@@ -105,9 +105,11 @@ void HistoryView::showHistory()
     m_emptyPage->setVisible(empty);
     m_list->setVisible(!empty);
     m_list->setCount(int(m_center.history().size()));
+    showError();
 }
 
 void HistoryView::showError()
 {
-    m_header->setSubtitle(m_error.value_or(defaultSubtitle));
+    // A failed restore first; then a history that could not be saved.
+    m_header->setSubtitle(m_error.value_or(m_center.historyError().value_or(defaultSubtitle)));
 }

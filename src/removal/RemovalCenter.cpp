@@ -266,7 +266,11 @@ void RemovalCenter::finish(std::shared_ptr<Removal> removal)
         outcome.errorMessage = admin.message;
     ChosenItems::shareOuterResults(removal->first.inner, outcome);
 
-    record(removal->first.ordinary.entries + admin.entries);
+    const QList<HistoryEntry> entries = removal->first.ordinary.entries + admin.entries;
+    record(entries);
+    // Nothing is reported as recorded that is not in the file.
+    if (!entries.isEmpty() && historyError())
+        outcome.errorMessage = outcome.errorMessage ? *outcome.errorMessage + u' ' + *historyError() : *historyError();
     addFreed(outcome.freed);
     setWorking(false);
 

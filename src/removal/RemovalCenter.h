@@ -45,6 +45,9 @@ public:
     const QList<HistoryEntry>& history() const { return m_history.entries(); }
     qint64 totalFreed() const { return m_totalFreed; }
     bool working() const { return m_working; }
+    // Why the history could not be saved (its removals are not recorded in the file
+    // yet); nothing once it was saved. Changes with `history`.
+    const std::optional<QString>& historyError() const { return m_history.saveError(); }
 
     // Resolves with the outcome, with the empty outcome at once when nothing is left
     // after filtering, or with nothing when cancelled or replaced by a newer review.

@@ -1,5 +1,6 @@
 #include "removal/RemovalHistory.h"
 
+#include "platform/FileLock.h"
 #include "platform/Trash.h"
 #include "removal/HistoryFile.h"
 
@@ -12,11 +13,35 @@
 namespace {
 
 const QString kNothingToRestore = QStringLiteral("Nothing to restore.");
+const QString kNotRecorded = QStringLiteral("The removed items could not be recorded in the history.");
 
 QString restoreFailure(const QString& originalPath, int error)
 {
     return QStringLiteral("Couldn't put back “%1”: %2.")
         .arg(QFileInfo(originalPath).fileName(), QString::fromLocal8Bit(std::strerror(error)));
+}
+
+QSet<QUuid> idsOf(const QList<HistoryEntry>& entries)
+{
+    QSet<QUuid> ids;
+    for (const HistoryEntry& entry : entries)
+        ids.insert(entry.id);
+    return ids;
+}
+
+// Two newest-first lists merged newest first, each keeping its own order (the
+// entries of one confirmation stay in removal order); ties go to `newer`.
+QList<HistoryEntry> mergedNewestFirst(const QList<HistoryEntry>& newer, const QList<HistoryEntry>& older)
+{
+    QList<HistoryEntry> merged;
+    merged.reserve(newer.size() + older.size());
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < newer.size() || j < older.size()) {
+        const bool takeNewer = j == older.size() || (i < newer.size() && newer[i].date >= older[j].date);
+        merged.append(takeNewer ? newer[i++] : older[j++]);
+    }
+    return merged;
 }
 
 } // namespace
@@ -26,21 +51,23 @@ RemovalHistory::RemovalHistory(QString filePath)
 {
 }
 
+QString RemovalHistory::lockPath() const
+{
+    return m_filePath + QStringLiteral(".lock");
+}
+
 void RemovalHistory::load()
 {
-    HistoryFile::Loaded loaded = HistoryFile::load(m_filePath);
-    m_entries = std::move(loaded.entries);
-    m_fileUnreadable = loaded.unreadable;
+    const HistoryFile::Loaded loaded = HistoryFile::load(m_filePath);
+    m_entries = loaded.entries;
 }
 
 bool RemovalHistory::record(const QList<HistoryEntry>& entries)
 {
     if (entries.isEmpty())
         return false;
-    m_entries = entries + m_entries;
-    if (m_entries.size() > maxEntries)
-        m_entries.resize(maxEntries);
-    save();
+    m_unsaved = entries + m_unsaved;
+    commit();
     return true;
 }
 
@@ -61,22 +88,66 @@ std::optional<QString> RemovalHistory::restore(const HistoryEntry& entry)
     if (!moved.ok())
         return restoreFailure(found->originalPath, moved.error);
     found->restored = true;
-    save();
+    m_restored.insert(entry.id);
+    commit();
     return std::nullopt;
 }
 
 void RemovalHistory::clear()
 {
-    m_entries.clear();
-    save();
+    const QSet<QUuid> shown = idsOf(m_entries);
+    const FileLock lock(lockPath());
+    const std::optional<QList<HistoryEntry>> disk = readUnderLock();
+    QList<HistoryEntry> kept;
+    for (const HistoryEntry& entry : disk.value_or(QList<HistoryEntry>())) {
+        if (!shown.contains(entry.id))
+            kept.append(entry);
+    }
+    m_unsaved.removeIf([&](const HistoryEntry& entry) { return shown.contains(entry.id); });
+    if (!disk) {
+        m_entries = m_unsaved;
+        m_saveError = kNotRecorded;
+        return;
+    }
+    save(m_unsaved + kept);
 }
 
-void RemovalHistory::save()
+std::optional<QList<HistoryEntry>> RemovalHistory::readUnderLock()
 {
-    if (m_fileUnreadable) {
-        if (!HistoryFile::moveAside(m_filePath))
-            return;
-        m_fileUnreadable = false;
+    const HistoryFile::Loaded loaded = HistoryFile::load(m_filePath);
+    if (loaded.unreadable && !HistoryFile::moveAside(m_filePath))
+        return std::nullopt;
+    return loaded.entries;
+}
+
+void RemovalHistory::commit()
+{
+    const FileLock lock(lockPath());
+    const std::optional<QList<HistoryEntry>> disk = readUnderLock();
+    QList<HistoryEntry> older = disk.value_or(m_entries);
+    const QSet<QUuid> unsavedIds = idsOf(m_unsaved);
+    older.removeIf([&](const HistoryEntry& entry) { return unsavedIds.contains(entry.id); });
+    QList<HistoryEntry> merged = mergedNewestFirst(m_unsaved, older);
+    for (HistoryEntry& entry : merged)
+        entry.restored = entry.restored || m_restored.contains(entry.id);
+    if (merged.size() > maxEntries)
+        merged.resize(maxEntries);
+    if (!disk) {
+        m_entries = merged;
+        m_saveError = kNotRecorded;
+        return;
     }
-    HistoryFile::save(m_filePath, m_entries);
+    save(merged);
+}
+
+void RemovalHistory::save(const QList<HistoryEntry>& merged)
+{
+    m_entries = merged;
+    if (!HistoryFile::save(m_filePath, merged)) {
+        m_saveError = kNotRecorded;
+        return;
+    }
+    m_unsaved.clear();
+    m_restored.clear();
+    m_saveError.reset();
 }

@@ -3,12 +3,19 @@
 #include "removal/HistoryEntry.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
-// The removal history and its file. An unreadable file is never overwritten: it
-// is moved aside before the next save, and nothing is saved while that fails.
+// The removal history and its file, which other writers (another Brimstack, a
+// helper) may change too. Every change is written as a read-merge-write under an
+// exclusive lock on a lock file beside it: the file is read again, this history's
+// new entries and restored flags are merged in by id (restored wins), newest first,
+// at most maxEntries, and the result is saved atomically. An unreadable file is
+// never overwritten: it is moved aside before the next save, and nothing is saved
+// while that fails.
 class RemovalHistory
 {
 public:
@@ -16,24 +23,39 @@ public:
 
     explicit RemovalHistory(QString filePath);
 
+    // What the file held at the last read or save, with what could not be saved yet.
     const QList<HistoryEntry>& entries() const { return m_entries; }
+
+    // Why the last save failed (the entries it could not record stay to be saved by
+    // the next one); nothing once a save succeeded.
+    const std::optional<QString>& saveError() const { return m_saveError; }
 
     // Reads the file; a missing or unreadable one leaves the history empty.
     void load();
 
-    // Puts the entries of one confirmation in front, in their order, keeps the
-    // newest maxEntries and saves. False when there was nothing to record.
+    // Puts the entries of one confirmation in front, in their order, and saves.
+    // False when there was nothing to record.
     bool record(const QList<HistoryEntry>& entries);
 
     // Moves the item back from the Trash; nothing on success, else the message.
     std::optional<QString> restore(const HistoryEntry& entry);
 
+    // Removes exactly the entries shown now, from the file too; entries another
+    // writer added meanwhile stay.
     void clear();
 
 private:
-    void save();
+    QString lockPath() const;
+    // The entries on disk, under the lock; nothing when the file is unreadable and
+    // could not be moved aside.
+    std::optional<QList<HistoryEntry>> readUnderLock();
+    // Merges what is not saved yet into the file, under the lock.
+    void commit();
+    void save(const QList<HistoryEntry>& merged);
 
     QString m_filePath;
     QList<HistoryEntry> m_entries;
-    bool m_fileUnreadable = false;
+    QList<HistoryEntry> m_unsaved; // recorded here, not yet in the file; newest first
+    QSet<QUuid> m_restored;        // restored here, maybe not yet in the file
+    std::optional<QString> m_saveError;
 };

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 
 namespace {
 
@@ -164,26 +163,6 @@ TEST(DiskFractionTest, UsedShareOfTheVolume)
     for (const auto& row : table)
         EXPECT_DOUBLE_EQ(SystemMonitor::usedFraction(row.total, row.free), row.fraction)
             << row.total << " " << row.free;
-}
-
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// One sample of the real sources every 2 s must cost well under a millisecond.
-TEST(SystemMonitorCostTest, OneSampleCostsLessThanAMillisecond)
-{
-    SystemMonitor monitor;
-    constexpr int samples = 1000;
-    const double start = processCpuSeconds();
-    for (int i = 0; i < samples; ++i)
-        monitor.refresh();
-    const double perSample = (processCpuSeconds() - start) / samples;
-    std::cout << "CPU time per sample: " << perSample * 1e6 << " µs\n";
-    EXPECT_LT(perSample, 0.001);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 
 #include <sys/stat.h>
 
@@ -125,6 +126,35 @@ TEST(PropertyListTest, DoesNotReadAFileLargerThan4MiB)
     EXPECT_TRUE(PropertyList::read(atLimit));
     EXPECT_FALSE(PropertyList::read(overLimit));
     EXPECT_TRUE(PropertyList::parse(TestDir::readAll(overLimit))); // the content itself is fine
+}
+
+// A NUL inside a string or a key made libplist's accessors abort the whole process
+// (brimstack --footprint exited 134). Each file is read or refused, never a crash.
+TEST(PropertyListTest, HostileFilesAreReadOrRefusedNeverACrash)
+{
+    const QDir regressions(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../fuzz/regressions/property_list"));
+    const QStringList files = regressions.entryList(QDir::Files);
+    ASSERT_GE(files.size(), 2);
+    for (const QString& name : files) {
+        TestDir dir;
+        const QString path = dir.createFile("Evil.app/Contents/Info.plist", TestDir::readAll(regressions.filePath(name)));
+        const std::optional<QVariant> read = PropertyList::read(path);
+        EXPECT_EQ(PropertyList::readDictionary(path).isEmpty(), !read || read->typeId() != QMetaType::QVariantMap)
+            << name.toStdString();
+    }
+}
+
+TEST(PropertyListTest, KeysAndStringsKeepTheirNulCharacters)
+{
+    // { "a\0b": "x\0y" }: a dictionary and two ASCII strings, one-byte offsets.
+    const QByteArray objects = QByteArray("bplist00") + QByteArray("\xD1\x01\x02", 3) + QByteArray("\x53" "a\0b", 4)
+                               + QByteArray("\x53" "x\0y", 4);
+    const QByteArray table("\x08\x0B\x0F", 3);
+    const QByteArray trailer = QByteArray(6, '\0') + QByteArray("\x01\x01", 2) + QByteArray(7, '\0') + '\x03'
+                               + QByteArray(8, '\0') + QByteArray(7, '\0') + char(objects.size());
+    const std::optional<QVariant> read = PropertyList::parse(objects + table + trailer);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->toMap(), (QVariantMap{{QString::fromUtf8("a\0b", 3), QString::fromUtf8("x\0y", 3)}}));
 }
 
 } // namespace

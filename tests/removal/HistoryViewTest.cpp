@@ -233,4 +233,13 @@ TEST_F(HistoryViewTest, RendersTheFourStates)
     EXPECT_EQ(image.size(), QSize(1040, 700));
 }
 
+// A history that could not be saved says so on the screen until a save succeeds.
+TEST_F(HistoryViewTest, AHistoryThatCouldNotBeSavedSaysSo)
+{
+    home.createFile("blocked", 1);
+    center = std::make_unique<RemovalCenter>(home.path("blocked/history.json"));
+    center->record({deleted("Library/Logs/system.log")});
+    EXPECT_EQ(view().header()->subtitle(), "The removed items could not be recorded in the history.");
+}
+
 } // namespace

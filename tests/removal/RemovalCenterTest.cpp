@@ -186,6 +186,20 @@ TEST_F(RemovalCenterTest, RemovesRecordsAndCountsEveryTickedItem)
     EXPECT_EQ(center->totalFreed(), 1600);
 }
 
+// The disk is full (here: the history's folder cannot be made): the removal happened,
+// and its outcome says that it is not in the history file.
+TEST_F(RemovalCenterTest, ARemovalThatCannotBeRecordedSaysSo)
+{
+    home.createFile("blocked", 1);
+    center = std::make_unique<RemovalCenter>(home.path("blocked/history.json"));
+    const PlanItem item = planItem(tree.createFile("a.txt"), 5);
+    const Answer answer = removeAll(planOf({item}));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->removed, QSet<QUrl>{item.url});
+    EXPECT_EQ(answer->errorMessage, "The removed items could not be recorded in the history.");
+    EXPECT_EQ(center->historyError(), answer->errorMessage);
+}
+
 TEST_F(RemovalCenterTest, PermissionRefusalsGoToOneAdministratorScript)
 {
     const PlanItem own = planItem(tree.createFile("own.txt"), 1);
