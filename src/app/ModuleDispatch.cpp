@@ -5,6 +5,7 @@
 #include "cleanup/CleanupView.h"
 #include "cleanup/LargeFilesView.h"
 #include "removal/HistoryView.h"
+#include "scan/PerformanceView.h"
 #include "scan/StartupView.h"
 #include "space/DuplicatesView.h"
 #include "ui/ActionCircle.h"
@@ -26,6 +27,10 @@ const std::map<Module::Case, Factory>& screens()
          [](const ScreenContext& c) -> QWidget* { return new LargeFilesView(*c.state.largeFiles()); }},
         {Module::duplicates,
          [](const ScreenContext& c) -> QWidget* { return new DuplicatesView(*c.state.duplicates()); }},
+        {Module::performance,
+         [](const ScreenContext& c) -> QWidget* {
+             return new PerformanceView(c.monitor, PerformanceModel::Services::system());
+         }},
         {Module::startup, [](const ScreenContext& c) -> QWidget* { return new StartupView(*c.state.startup()); }},
         {Module::history, [](const ScreenContext& c) -> QWidget* { return new HistoryView(c.removal); }},
         {Module::settings, [](const ScreenContext& c) -> QWidget* { return new SettingsView(c.state); }},

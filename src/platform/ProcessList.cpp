@@ -50,16 +50,6 @@ std::optional<StatFields> parseStat(const QByteArray& text)
     return stat;
 }
 
-QString userName(uid_t uid)
-{
-    passwd entry;
-    passwd* found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
-        return QString::fromUtf8(found->pw_name);
-    return QString::number(uid);
-}
-
 class Reader
 {
 public:
@@ -161,6 +151,16 @@ QString column(const Process& process, const QString& name)
 
 } // namespace
 
+QString userName(uint uid)
+{
+    passwd entry;
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid_t(uid), &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromUtf8(found->pw_name);
+    return QString::number(uid);
+}
+
 QString executablePath(const QString& processFolder)
 {
     char buffer[PATH_MAX];
@@ -184,6 +184,13 @@ QList<Process> list(const QString& procRoot)
             processes.append(*process);
     }
     return processes;
+}
+
+std::optional<Process> find(int pid, const QString& procRoot)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    return Reader(procRoot).read(pid);
 }
 
 QString asPsText(const QList<Process>& processes, const QString& format)

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The running processes, read from /proc: the records `ps -axo pid=,user=,comm=`
 // (plus cpu and resident size) would give.
 namespace ProcessList {
@@ -20,6 +22,12 @@ struct Process
 
 // All processes that can be read, by pid; `procRoot` lets tests point at a fixture tree.
 QList<Process> list(const QString& procRoot = QStringLiteral("/proc"));
+
+// The record of one process, read now; nothing when it has gone or cannot be read.
+std::optional<Process> find(int pid, const QString& procRoot = QStringLiteral("/proc"));
+
+// The login name of user `uid`; the number as text when it has no name.
+QString userName(uint uid);
 
 // The executable of the process whose /proc folder is given ("/proc/self", say): the
 // target of its exe link, without the " (deleted)" the kernel adds once the file has

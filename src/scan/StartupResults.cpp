@@ -5,6 +5,7 @@
 #include "scan/StartupRow.h"
 #include "ui/Boxes.h"
 #include "ui/Card.h"
+#include "ui/Dimming.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/GlassButton.h"
 #include "ui/ModuleHeader.h"
@@ -57,8 +58,8 @@ StartupResults::StartupResults(StartupModel& model, QWidget* parent)
     connect(&m_model, &StartupModel::itemsChanged, this, &StartupResults::showItems);
     connect(&m_model, &StartupModel::messageChanged, this, &StartupResults::showHeader);
     // One scan at a time: a second press would only wait for the one running.
-    connect(&m_model, &StartupModel::scanningChanged, this, [this] { m_rescan->setEnabled(!m_model.scanning()); });
-    m_rescan->setEnabled(!m_model.scanning());
+    connect(&m_model, &StartupModel::scanningChanged, this, &StartupResults::showScanning);
+    showScanning();
     showItems();
 }
 
@@ -110,6 +111,12 @@ void StartupResults::showItems()
     }
     m_empty->setVisible(m_model.items().isEmpty());
     showHeader();
+}
+
+void StartupResults::showScanning()
+{
+    m_rescan->setEnabled(!m_model.scanning());
+    Dimming::set(m_rescan, m_model.scanning());
 }
 
 void StartupResults::showHeader()

@@ -30,6 +30,7 @@ private:
     QWidget* makeList();
     void showItems();
     void showHeader();
+    void showScanning();
     void confirmRemoval(const StartupItem& item);
 
     StartupModel& m_model;

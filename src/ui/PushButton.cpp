@@ -3,6 +3,7 @@
 #include "platform/Symbols.h"
 #include "ui/FocusRing.h"
 #include "ui/Shapes.h"
+#include "ui/Spinner.h"
 #include "ui/Theme.h"
 
 #include <QFontMetricsF>
@@ -96,10 +97,5 @@ void PushButton::paintEvent(QPaintEvent*)
 
 void PushButton::paintSpinner(QPainter& painter, const QRectF& area)
 {
-    const QRectF ring(area.center().x() - spinnerSide / 2, area.center().y() - spinnerSide / 2, spinnerSide,
-                      spinnerSide);
-    painter.setPen(QPen(Theme::white(0.25), 2));
-    painter.drawEllipse(ring);
-    painter.setPen(QPen(Theme::white(0.9), 2, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(ring, int(-m_spin * 16), 100 * 16);
+    Spinner::paint(painter, area, spinnerSide, m_spin);
 }

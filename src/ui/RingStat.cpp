@@ -1,0 +1,58 @@
+#include "ui/RingStat.h"
+
+#include "ui/Boxes.h"
+#include "ui/RingGauge.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+RingStat::RingStat(const QString& title, const QColor& tint, const Style& style, QWidget* parent)
+    : QWidget(parent)
+    , m_gauge(new RingGauge(0, tint, style.lineWidth))
+    , m_title(TextLabel::oneLine(title, style.title, Theme::softText()))
+    , m_figure(TextLabel::oneLine({}, style.figure))
+    , m_caption(TextLabel::oneLine({}, style.caption, Theme::faintText()))
+{
+    const int side = int(std::lround(style.ringSide));
+    auto* ring = new QWidget;
+    ring->setFixedSize(side, side);
+    auto* stack = new QGridLayout(ring);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(m_gauge, 0, 0);
+    if (style.centerSize > 0) {
+        QFont centerFont = style.figure;
+        centerFont.setPixelSize(int(std::lround(style.centerSize)));
+        centerFont.setWeight(QFont::Bold);
+        m_center = TextLabel::oneLine({}, centerFont);
+        m_center->setAlignment(Qt::AlignCenter);
+        stack->addWidget(m_center, 0, 0, Qt::AlignCenter);
+    }
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(style.textSpacing);
+    texts->addWidget(m_title);
+    texts->addWidget(m_figure);
+    texts->addWidget(m_caption);
+
+    QHBoxLayout* row = Boxes::row(this, style.spacing);
+    row->addWidget(ring, 0, Qt::AlignVCenter);
+    row->addLayout(texts, 1);
+    row->setAlignment(texts, Qt::AlignVCenter);
+}
+
+void RingStat::setFigures(double value, const QString& figure, const QString& caption)
+{
+    m_gauge->setValue(value);
+    if (m_center)
+        m_center->setText(QString::number(int(std::trunc(qBound(0.0, value, 1.0) * 100))) + u'%');
+    m_figure->setText(figure);
+    m_caption->setText(caption);
+    m_caption->setVisible(!caption.isEmpty());
+}
+
+#include "moc_RingStat.cpp"
