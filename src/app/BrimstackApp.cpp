@@ -101,6 +101,9 @@ void BrimstackApp::openMainWindow()
         m_window->setAttribute(Qt::WA_DeleteOnClose);
         m_window->resize(1280, 880);
     }
+    // A minimized window would otherwise stay in the taskbar, and a second
+    // launch would seem to do nothing.
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

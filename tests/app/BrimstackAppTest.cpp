@@ -84,6 +84,23 @@ TEST_F(BrimstackAppTest, AReopenedWindowShowsTheSameState)
     EXPECT_EQ(app.mainWindow(), second);
 }
 
+// A second launch asks the first one to show its window: a minimized window
+// comes back as it was before, not left in the taskbar.
+TEST_F(BrimstackAppTest, OpeningAMinimizedWindowRestoresIt)
+{
+    BrimstackApp app;
+    launch(app);
+    MainWindow* window = app.mainWindow();
+    window->setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
+    ASSERT_TRUE(window->isMinimized());
+
+    app.openMainWindow();
+    EXPECT_EQ(app.mainWindow(), window);
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized); // kept as it was
+    EXPECT_TRUE(window->isVisible());
+}
+
 // Pixels of the symbol that stand out from the panel it is drawn on.
 int standingOut(const QColor& panel, const QColor& symbol)
 {
