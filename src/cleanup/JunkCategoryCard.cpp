@@ -8,6 +8,7 @@
 #include "ui/Divider.h"
 #include "ui/FileIcon.h"
 #include "ui/IconButton.h"
+#include "ui/MessageLine.h"
 #include "ui/Pill.h"
 #include "ui/SymbolTile.h"
 #include "ui/TextLabel.h"
@@ -147,7 +148,7 @@ QWidget* JunkCategoryCard::makeItemRow(const JunkItem& item)
 
     auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Finder"));
     const QString path = item.url.toLocalFile();
-    connect(reveal, &IconButton::clicked, this, [path] { Desktop::reveal(path); });
+    connect(reveal, &IconButton::clicked, this, [this, path] { Desktop::reveal(path, MessageLine::poster(this)); });
     row->addWidget(reveal);
     return rowWidget;
 }

@@ -8,6 +8,7 @@
 #include "ui/FileIcon.h"
 #include "ui/FillBar.h"
 #include "ui/IconButton.h"
+#include "ui/MessageLine.h"
 #include "ui/Pill.h"
 #include "ui/PopupSurface.h"
 #include "ui/TextLabel.h"
@@ -64,7 +65,8 @@ LargeFileRow::LargeFileRow(const QColor& tint, QWidget* parent)
     texts->addWidget(m_bar);
 
     auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Finder"));
-    connect(reveal, &IconButton::clicked, this, [this] { Desktop::reveal(m_file.url.toLocalFile()); });
+    connect(reveal, &IconButton::clicked, this,
+            [this] { Desktop::reveal(m_file.url.toLocalFile(), MessageLine::poster(this)); });
 
     QHBoxLayout* row = Boxes::row(this, 12, {12, 8, 12, 8});
     row->addWidget(m_check);
@@ -114,8 +116,9 @@ QMenu* LargeFileRow::makeContextMenu()
 {
     QMenu* menu = PopupSurface::menu(this);
     const QString path = m_file.url.toLocalFile();
-    menu->addAction(QStringLiteral("Show in Finder"), this, [path] { Desktop::reveal(path); });
-    menu->addAction(QStringLiteral("Open"), this, [path] { Desktop::open(path); });
+    menu->addAction(QStringLiteral("Show in Finder"), this,
+                    [this, path] { Desktop::reveal(path, MessageLine::poster(this)); });
+    menu->addAction(QStringLiteral("Open"), this, [this, path] { Desktop::open(path, MessageLine::poster(this)); });
     const LargeFile file = m_file;
     menu->addAction(QStringLiteral("Never show this again"), this, [this, file] { emit neverShowRequested(file); });
     return menu;

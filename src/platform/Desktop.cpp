@@ -11,22 +11,39 @@ namespace Desktop {
 
 namespace {
 
-void openParentFolder(const QString& path)
+QString quotedName(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    return QStringLiteral("“") + QFileInfo(path).fileName() + QStringLiteral("”");
+}
+
+void openParentFolder(const QString& path, const Failed& failed)
+{
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())) && failed)
+        failed(revealFailedMessage(path));
 }
 
 } // namespace
 
-void reveal(const QString& path)
+QString revealFailedMessage(const QString& path)
 {
-    reveal(path, QDBusConnection::sessionBus());
+    return QStringLiteral("Could not show ") + quotedName(path)
+        + QStringLiteral(": no file manager answered and its folder could not be opened.");
 }
 
-void reveal(const QString& path, const QDBusConnection& bus)
+QString openFailedMessage(const QString& path)
+{
+    return QStringLiteral("Could not open ") + quotedName(path) + QStringLiteral(": no app is set to open it.");
+}
+
+void reveal(const QString& path, Failed failed)
+{
+    reveal(path, QDBusConnection::sessionBus(), std::move(failed));
+}
+
+void reveal(const QString& path, const QDBusConnection& bus, Failed failed)
 {
     if (!bus.isConnected()) {
-        openParentFolder(path);
+        openParentFolder(path, failed);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -36,16 +53,18 @@ void reveal(const QString& path, const QDBusConnection& bus)
 
     // Asynchronous, so that a file manager being started does not hold up the window.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [path](QDBusPendingCallWatcher* done) {
-        if (done->isError())
-            openParentFolder(path);
-        done->deleteLater();
-    });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [path, failed = std::move(failed)](QDBusPendingCallWatcher* done) {
+                         if (done->isError())
+                             openParentFolder(path, failed);
+                         done->deleteLater();
+                     });
 }
 
-void open(const QString& path)
+void open(const QString& path, Failed failed)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())) && failed)
+        failed(openFailedMessage(path));
 }
 
 void openSettingsPane(const QString& url)

@@ -7,6 +7,7 @@
 #include "ui/FileIcon.h"
 #include "ui/FittedImage.h"
 #include "ui/GlassButton.h"
+#include "ui/MessageLine.h"
 #include "ui/ScrollArea.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
@@ -150,11 +151,11 @@ QWidget* ItemPreview::buildButtons()
     m_open = new GlassButton(QStringLiteral("Open"), QStringLiteral("arrow.up.forward.app"));
     connect(m_reveal, &GlassButton::clicked, this, [this] {
         if (m_model->item())
-            Desktop::reveal(m_model->item()->path());
+            Desktop::reveal(m_model->item()->path(), MessageLine::poster(this));
     });
     connect(m_open, &GlassButton::clicked, this, [this] {
         if (m_model->item())
-            Desktop::open(m_model->item()->path());
+            Desktop::open(m_model->item()->path(), MessageLine::poster(this));
     });
     row->addWidget(m_reveal);
     row->addWidget(m_open);

@@ -12,6 +12,7 @@
 #include "ui/Divider.h"
 #include "ui/FilterField.h"
 #include "ui/LazyRowList.h"
+#include "ui/MessageLine.h"
 #include "ui/PopupSurface.h"
 #include "ui/PushButton.h"
 #include "ui/SymbolTile.h"
@@ -101,6 +102,8 @@ QWidget* ReviewSheet::buildHeader()
     titles->addWidget(m_summary);
     if (const std::optional<QString>& note = m_model->editedPlan().note)
         titles->addWidget(TextLabel::wrapped(*note, Symbols::textFont(11), Theme::orange(), 3));
+    m_message = new MessageLine;
+    titles->addWidget(m_message);
 
     m_filter = new FilterField(QStringLiteral("Filter"), 140);
     connect(m_filter, &FilterField::textChanged, m_model, &ReviewSheetModel::setSearch);
@@ -257,7 +260,8 @@ QMenu* ReviewSheet::contextMenu(const QUuid& id)
     if (row < 0)
         return menu;
     const QString path = m_model->items()[row].path();
-    menu->addAction(QStringLiteral("Show in Finder"), this, [path] { Desktop::reveal(path); });
+    menu->addAction(QStringLiteral("Show in Finder"), this,
+                    [this, path] { Desktop::reveal(path, MessageLine::poster(this)); });
     menu->addAction(QStringLiteral("Never touch this again"), m_model, [this, id] { m_model->neverTouchAgain(id); });
     return menu;
 }

@@ -11,6 +11,7 @@ class ChipPicker;
 class FilterField;
 class ItemPreview;
 class LazyRowList;
+class MessageLine;
 class PushButton;
 class QMenu;
 class RemovalCenter;
@@ -46,6 +47,8 @@ public:
     QMenu* contextMenu(const QUuid& id);
 
     TextLabel* summaryLabel() const { return m_summary; }
+    // Where the sheet says what could not be done (an item nothing could show).
+    MessageLine* messageLine() const { return m_message; }
     FilterField* filterField() const { return m_filter; }
     CheckBox* selectAllBox() const { return m_selectAll; }
     TextButton* copyButton() const { return m_copy; }
@@ -78,6 +81,7 @@ private:
     // closing the sheet must not cancel whatever the service holds now.
     bool m_reviewOver;
     TextLabel* m_summary = nullptr;
+    MessageLine* m_message = nullptr;
     FilterField* m_filter = nullptr;
     CheckBox* m_selectAll = nullptr;
     TextButton* m_copy = nullptr;

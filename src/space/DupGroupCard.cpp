@@ -6,6 +6,7 @@
 #include "ui/CheckBox.h"
 #include "ui/FileIcon.h"
 #include "ui/IconButton.h"
+#include "ui/MessageLine.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "util/Text.h"
@@ -71,7 +72,7 @@ QWidget* DupGroupCard::makeRow(const DupFile& file)
     row->addWidget(date, 0, Qt::AlignVCenter);
 
     auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Finder"));
-    connect(reveal, &IconButton::clicked, this, [path] { Desktop::reveal(path); });
+    connect(reveal, &IconButton::clicked, this, [this, path] { Desktop::reveal(path, MessageLine::poster(this)); });
     row->addWidget(reveal, 0, Qt::AlignVCenter);
 
     m_checks.append(check);

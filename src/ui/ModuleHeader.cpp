@@ -2,6 +2,7 @@
 
 #include "platform/Symbols.h"
 #include "ui/HeroIcon.h"
+#include "ui/MessageLine.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
@@ -13,6 +14,7 @@ ModuleHeader::ModuleHeader(Module module, const QString& title, const QString& s
     , m_icon(new HeroIcon(module.icon(), module.tint(), 44))
     , m_title(new TextLabel(title, Symbols::textFont(22, QFont::Bold)))
     , m_subtitle(new TextLabel(subtitle, Symbols::textFont(12), Theme::softText()))
+    , m_message(new MessageLine)
     , m_trailing(new QHBoxLayout)
 {
     m_title->setLineLimit(1);
@@ -24,6 +26,7 @@ ModuleHeader::ModuleHeader(Module module, const QString& title, const QString& s
     texts->addStretch(1);
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
+    texts->addWidget(m_message);
     texts->addStretch(1);
 
     auto* trailing = new QWidget;
@@ -45,6 +48,7 @@ QString ModuleHeader::title() const { return m_title->text(); }
 void ModuleHeader::setTitle(const QString& title) { m_title->setText(title); }
 QString ModuleHeader::subtitle() const { return m_subtitle->text(); }
 void ModuleHeader::setSubtitle(const QString& subtitle) { m_subtitle->setText(subtitle); }
+void ModuleHeader::setMessage(const QString& message) { m_message->setMessage(message); }
 
 void ModuleHeader::addTrailing(QWidget* view)
 {

@@ -5,12 +5,14 @@
 #include "cleanup/LargeFileRow.h"
 #include "cleanup/LargeFilesModel.h"
 #include "cleanup/LargeFilesView.h"
+#include "platform/Desktop.h"
 #include "removal/Exclusions.h"
 #include "ui/BottomBar.h"
 #include "ui/CheckBox.h"
 #include "ui/FilterMenu.h"
 #include "ui/GlassButton.h"
 #include "ui/IntroView.h"
+#include "ui/MessageLine.h"
 #include "ui/ModuleHeader.h"
 #include "ui/Pill.h"
 #include "ui/ScanningView.h"
@@ -20,6 +22,7 @@
 
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStandardPaths>
 
 namespace {
 
@@ -262,6 +265,20 @@ TEST_F(LargeFilesViewTest, NeverShowThisAgainDropsTheRowAtOnce)
     EXPECT_EQ(model.files().size(), 1);
     EXPECT_EQ(results()->selectionLabel()->text(), QStringLiteral("Select files to remove"));
     EXPECT_EQ(rows()[0]->file().url.fileName(), QStringLiteral("b.bin"));
+}
+
+// Nothing here can show or open a file (no file manager on a bus, no opener):
+// the screen says so in its message line instead of doing nothing.
+TEST_F(LargeFilesViewTest, OpenWithNothingToOpenItSaysSoInTheHeader)
+{
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        GTEST_SKIP() << "xdg-open would open the file";
+    showResults({largeFile("/d/a.bin", 300'000'000)});
+    ASSERT_FALSE(results()->header()->messageLine()->isVisibleTo(results()));
+    std::unique_ptr<QMenu> menu(rows()[0]->makeContextMenu());
+    menu->actions()[1]->trigger(); // "Open"
+    EXPECT_TRUE(results()->header()->messageLine()->isVisibleTo(results()));
+    EXPECT_EQ(results()->header()->messageLine()->message(), Desktop::openFailedMessage(QStringLiteral("/d/a.bin")));
 }
 
 TEST_F(LargeFilesViewTest, ClickingARowTicksItAndReviewSendsThePlan)

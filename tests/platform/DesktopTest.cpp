@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
+#include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
 
@@ -81,6 +82,30 @@ TEST_F(DesktopTest, TheFileManagerShowsTheItemItself)
     QTest::qWait(200); // lets the answer reach the caller
     EXPECT_EQ(fileManager.shown, QStringList{QUrl::fromLocalFile(file).toString()});
     EXPECT_TRUE(opened.urls.isEmpty());
+}
+
+// Nothing to show or open the file with (no file manager, no handler, no
+// opener): the caller is told in one line that names the file.
+TEST(DesktopFailureTest, NothingToShowOrOpenWithIsReported)
+{
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        GTEST_SKIP() << "xdg-open would open the file";
+    TestDir dir;
+    const QString file = dir.createFile("folder/shown.txt", 1);
+    QStringList messages;
+    const auto told = [&](const QString& message) { messages.append(message); };
+    Desktop::reveal(file, QDBusConnection(QStringLiteral("no such connection")), told);
+    Desktop::open(file, told);
+    EXPECT_EQ(messages, QStringList({Desktop::revealFailedMessage(file), Desktop::openFailedMessage(file)}));
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("shown.txt")));
+
+    PrivateBus bus;
+    if (!bus.isRunning())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    messages.clear();
+    Desktop::reveal(file, bus.connect("desktop-failure-client"), told);
+    EXPECT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages, QStringList{Desktop::revealFailedMessage(file)});
 }
 
 TEST_F(DesktopTest, OpenHandsTheFileToItsApplication)
