@@ -4,6 +4,7 @@
 #include "app/Shots.h"
 #include "app/SingleInstance.h"
 #include "platform/Paths.h"
+#include "removal/AdminHelper.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -52,6 +53,9 @@ bool hasDisplay()
 
 int main(int argc, char** argv)
 {
+    // Run as root by the administrator script: no window, no settings of root's own.
+    if (AdminHelper::isAsked(argc, argv))
+        return AdminHelper::main(argc, argv);
     const LaunchSwitches switches = LaunchSwitches::read(processArguments(argc, argv));
     if (switches.footprintPath)
         return printFootprintReport(argc, argv, *switches.footprintPath);

@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 namespace UserDefaults {
@@ -29,6 +30,16 @@ void remove(const QString& key)
 bool contains(const QString& key)
 {
     return store().contains(key);
+}
+
+QString folder()
+{
+    return QFileInfo(QFileInfo(store().fileName()).path()).path();
+}
+
+void useFolder(const QString& path)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
 }
 
 } // namespace UserDefaults

@@ -48,99 +48,34 @@ bool isOnDeviceOf(const QString& path, const QString& folder)
 }
 
 // Runs in a shell of its own, so that nothing in it (an unbalanced quote, say)
-// changes how the item lines are read, and prints nothing that could pass for a marker.
+// changes how the helper's line is read, and prints nothing that could pass for a marker.
 QString preludeLine(const QString& line)
 {
     return QStringLiteral("/bin/sh -c ") + Shell::quote(line) + QStringLiteral(" </dev/null >&2");
 }
 
-// Goes into `realFolder` and makes sure that it is that folder, with no link
-// swapped in on the way since the script was built.
-QString enter(const QString& realFolder)
-{
-    return QStringLiteral("cd -P -- %1 && [ \"$(pwd -P)\" = %1 ]").arg(Shell::quote(realFolder));
-}
-
-QString presentTest(const QString& quoted)
-{
-    return QStringLiteral("{ [ -e %1 ] || [ -L %1 ]; }").arg(quoted);
-}
-
-QString absentTest(const QString& quoted)
-{
-    return QStringLiteral("[ ! -e %1 ] && [ ! -L %1 ]").arg(quoted);
-}
-
-QString inItsFolder(const QString& name)
-{
-    return Shell::quote(QStringLiteral("./") + name);
-}
-
-QString withMarkers(const QString& steps, int index)
-{
-    return QStringLiteral("( %1 ) && echo OK:%2 || echo FAIL:%2").arg(steps, QString::number(index));
-}
-
-// Never replaces and never lands inside an existing item; fails when the
-// destination exists after all or the item did not leave its place. Only entries
-// with a single link are handed to the user: a hard link to a file elsewhere
-// must not give that file away.
-QString moveLine(const QFileInfo& source, const QString& realFiles, const QString& destinationName,
-                 const AdminScript::Context& context, int index)
-{
-    const QString item = inItsFolder(source.fileName());
-    const QString destination = inItsFolder(destinationName);
-    const QStringList steps{
-        enter(realFiles),
-        absentTest(destination),
-        enter(source.path()),
-        QStringLiteral("/bin/mv -n -T -- %1 %2").arg(item, Shell::quote(realFiles + u'/' + destinationName)),
-        absentTest(item),
-        QStringLiteral("echo MOVED:%1").arg(index),
-        enter(realFiles),
-        QStringLiteral("/usr/bin/find -P %1 \\( -type d -o -links 1 \\) -exec /bin/chown -h %2:%3 -- {} +")
-            .arg(destination, QString::number(context.uid), QString::number(context.gid)),
-    };
-    return withMarkers(steps.join(QStringLiteral(" && ")), index);
-}
-
-// rm -rf succeeds on a missing item: the item must be there before and gone after.
-QString deleteLine(const QFileInfo& source, int index)
-{
-    const QString item = inItsFolder(source.fileName());
-    const QStringList steps{
-        enter(source.path()),
-        presentTest(item),
-        QStringLiteral("/bin/rm -rf --one-file-system -- ") + item,
-        absentTest(item),
-    };
-    return withMarkers(steps.join(QStringLiteral(" && ")), index);
-}
-
-// The line for one item, or nothing when it cannot be removed: the destination
-// reserved in the Trash goes into `line`.
-std::optional<QString> scriptLineFor(AdminScript::ItemLine& line, bool toTrash,
-                                     const AdminScript::Context& context, int index)
+// What the helper gets for one item, or nothing when it cannot be removed: the
+// destination reserved in the Trash goes into `line`.
+std::optional<AdminHelper::Item> helperItemFor(AdminScript::ItemLine& line, bool toTrash, qint64 now, int index)
 {
     const RemovalGuard::Checked checked = RemovalGuard::check(line.item.path());
     if (checked.verdict != RemovalGuard::Verdict::Allowed || Mounts::isOrContainsMountPoint(checked.path))
         return std::nullopt;
     line.source = checked.path;
-    const QFileInfo source(checked.path);
-    if (source.fileName().isEmpty())
+    if (QFileInfo(checked.path).fileName().isEmpty())
         return std::nullopt;
     if (!InTrash::goesToTrash(line.item, checked.path, toTrash))
-        return deleteLine(source, index);
+        return AdminHelper::Item{index, checked.path, {}, {}};
 
     // Reserving the name creates the Trash's folders, so their device can be read.
-    line.destination = reserveDestination(checked.path, context.now, index);
+    line.destination = reserveDestination(checked.path, now, index);
     const std::optional<QString> realFiles = RealPath::of(Trash::filesFolder());
     if (!line.destination.isValid() || !realFiles || !isOnDeviceOf(checked.path, *realFiles)) {
         Trash::release(line.destination);
         line.destination = {};
         return std::nullopt;
     }
-    return moveLine(source, *realFiles, QFileInfo(line.destination.trashedPath).fileName(), context, index);
+    return AdminHelper::Item{index, checked.path, *realFiles, QFileInfo(line.destination.trashedPath).fileName()};
 }
 
 } // namespace
@@ -157,13 +92,18 @@ AdminScript AdminScript::build(const QList<PlanItem>& items, const QStringList& 
     QStringList scriptLines;
     for (const QString& line : prelude)
         scriptLines.append(preludeLine(line));
+    QList<AdminHelper::Item> helperItems;
     for (int index = 0; index < items.size(); ++index) {
         ItemLine line{items[index], {}, false, {}};
-        if (const std::optional<QString> scriptLine = scriptLineFor(line, toTrash, context, index)) {
-            scriptLines.append(*scriptLine);
+        if (const std::optional<AdminHelper::Item> helperItem = helperItemFor(line, toTrash, context.now, index)) {
+            helperItems.append(*helperItem);
             line.inScript = true;
         }
         script.itemLines.append(line);
+    }
+    if (!helperItems.isEmpty()) {
+        const AdminHelper::Session session = AdminHelper::Session::current(context.uid, context.gid);
+        scriptLines.append(AdminHelper::commandLine(context.helper, session, helperItems));
     }
     if (!scriptLines.isEmpty())
         script.text = scriptLines.join(u'\n');

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Trash.h"
+#include "removal/AdminHelper.h"
 #include "removal/PlanItem.h"
 
 #include <QList>
@@ -9,11 +10,12 @@
 #include <QStringList>
 
 // The one shell script of the administrator pass: the plan's prelude lines, each
-// run in a shell of its own, then one line per item that prints OK:i or FAIL:i (i
-// its index in the item list), and MOVED:i once a moved item has left its place.
-// Items move into the Trash's files folder under a name reserved beforehand, or are
-// deleted; each line acts on the path its guard check resolved, from inside folders
-// it first makes sure are still those folders, links resolved.
+// run in a shell of its own, then one line that runs the brimstack executable as the
+// administrator helper (AdminHelper) over the items, which prints OK:i or FAIL:i (i
+// the item's index in the item list), and MOVED:i once a moved item has left its
+// place. Items move into the Trash's files folder under a name reserved beforehand,
+// or are deleted; the helper acts on the path the guard check resolved, through its
+// folder opened without links, and checks it again when it runs.
 struct AdminScript
 {
     struct Context
@@ -21,6 +23,7 @@ struct AdminScript
         qint64 now = 0; // seconds since 1970, used in the names of collisions
         uint uid = 0;   // owner given to moved items
         uint gid = 0;
+        QString helper = AdminHelper::executable(); // the executable run as the helper
         static Context current();
     };
 

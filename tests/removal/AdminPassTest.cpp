@@ -1,4 +1,5 @@
 #include "platform/Trash.h"
+#include "removal/AdminHelper.h"
 #include "removal/AdminPass.h"
 #include "removal/AdminScript.h"
 #include "removal/Exclusions.h"
@@ -33,7 +34,7 @@ protected:
     FakeAdmin admin;
 };
 
-TEST_F(AdminPassTest, ScriptHasThePreludeThenOneMarkedLinePerItem)
+TEST_F(AdminPassTest, ScriptHasThePreludeThenOneRunOfTheHelper)
 {
     const QString odd = tree.createFile("Don't touch", 1);
     const QString plain = tree.createFile("plain.txt", 1);
@@ -44,28 +45,21 @@ TEST_F(AdminPassTest, ScriptHasThePreludeThenOneMarkedLinePerItem)
         AdminScript::build({planItem(odd), forGood}, {"launchctl bootout x", "echo 'a b'"}, true, kContext);
     const QStringList lines = script.text.split(u'\n');
     const QString files = Trash::filesFolder();
-    const auto enter = [](const QString& folder) {
-        return QStringLiteral("cd -P -- '%1' && [ \"$(pwd -P)\" = '%1' ]").arg(folder);
-    };
-    const QString name = QStringLiteral("'./Don'\\''t touch'");
-    ASSERT_EQ(lines.size(), 4);
+    const QString quotedOdd = tree.path() + "/Don'\\''t touch'";
+    const AdminHelper::Session session = AdminHelper::Session::current(501, 20);
+    ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], "/bin/sh -c 'launchctl bootout x' </dev/null >&2");
     EXPECT_EQ(lines[1], "/bin/sh -c 'echo '\\''a b'\\''' </dev/null >&2");
-    EXPECT_EQ(lines[2], "( " + enter(files) + " && [ ! -e " + name + " ] && [ ! -L " + name + " ] && "
-                            + enter(tree.path()) + " && /bin/mv -n -T -- " + name + " '" + files
-                            + "/Don'\\''t touch' && [ ! -e " + name + " ] && [ ! -L " + name
-                            + " ] && echo MOVED:0 && " + enter(files) + " && /usr/bin/find -P " + name
-                            + " \\( -type d -o -links 1 \\) -exec /bin/chown -h 501:20 -- {} + )"
-                              " && echo OK:0 || echo FAIL:0");
-    EXPECT_EQ(lines[3], "( " + enter(tree.path())
-                            + " && { [ -e './plain.txt' ] || [ -L './plain.txt' ]; }"
-                              " && /bin/rm -rf --one-file-system -- './plain.txt'"
-                              " && [ ! -e './plain.txt' ] && [ ! -L './plain.txt' ] ) && echo OK:1 || echo FAIL:1");
+    // One run of the helper: never a root rm, mv, chown or find over a tree.
+    EXPECT_EQ(lines[2], "'" + kContext.helper + "' '--remove-as-admin' '--uid' '501' '--gid' '20' '--home' '"
+                            + session.home + "' '--settings' '" + session.settingsFolder + "' '--data' '"
+                            + session.dataHome + "' 'trash' '0' '" + quotedOdd + " '" + files
+                            + "' 'Don'\\''t touch' 'delete' '1' '" + plain + "'");
     EXPECT_FALSE(script.text.endsWith(u'\n'));
     EXPECT_TRUE(existsOnDisk(info("Don't touch"))); // the name is reserved before the run
 
     const AdminScript deleting = AdminScript::build({planItem(odd)}, {}, false, kContext);
-    EXPECT_TRUE(deleting.text.contains("/bin/rm -rf --one-file-system -- " + name));
+    EXPECT_TRUE(deleting.text.endsWith("'delete' '0' '" + quotedOdd));
     EXPECT_FALSE(deleting.itemLines[0].destination.isValid());
 }
 
@@ -232,9 +226,8 @@ TEST_F(AdminPassTest, TheScriptActsOnlyOnCheckedPaths)
     EXPECT_FALSE(script.itemLines[0].inScript);
     EXPECT_FALSE(script.itemLines[1].inScript);
     EXPECT_EQ(script.text.count(u'\n'), 0);
-    EXPECT_TRUE(script.text.startsWith("( cd -P -- '" + tree.path("real") + "' && "));
-    EXPECT_TRUE(script.text.contains("/bin/rm -rf --one-file-system -- './file.txt'"));
-    EXPECT_TRUE(script.text.endsWith("&& echo OK:2 || echo FAIL:2"));
+    // The helper gets the path through the real folder, never the link.
+    EXPECT_TRUE(script.text.endsWith("'delete' '2' '" + tree.path("real/file.txt") + "'"));
 
     const AdminPass::Result result = runThroughShell(script);
     EXPECT_EQ(result.failed, (QList<QUrl>{items[0].url, items[1].url}));
@@ -377,6 +370,29 @@ TEST_F(AdminPassTest, ItemsInTheTrashAreDeletedWithTheirInfoFile)
     EXPECT_EQ(QDir(Trash::filesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"old dir"});
     EXPECT_EQ(QDir(Trash::infoFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"old dir.trashinfo"});
+}
+
+// The brimstack executable itself serves as the helper: it removes exactly what it is
+// given, prints the markers, and refuses a malformed request outright.
+TEST_F(AdminPassTest, TheBrimstackExecutableRunsAsTheHelper)
+{
+    const QString binary = qEnvironmentVariable("BRIMSTACK_BIN");
+    if (binary.isEmpty())
+        GTEST_SKIP() << "BRIMSTACK_BIN is not set";
+    const QString file = tree.createFile("doomed.txt", 3);
+    const AdminHelper::Session session = AdminHelper::Session::current(::getuid(), ::getgid());
+    QProcess helper;
+    helper.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), AdminHelper::commandLine(binary, session, {{4, file, {}, {}}})});
+    ASSERT_TRUE(helper.waitForFinished(30000));
+    EXPECT_EQ(helper.exitCode(), 0);
+    EXPECT_EQ(helper.readAllStandardOutput(), "OK:4\n");
+    EXPECT_FALSE(existsOnDisk(file));
+
+    helper.start(binary, {QString::fromLatin1(AdminHelper::kSwitch), QStringLiteral("--uid")});
+    ASSERT_TRUE(helper.waitForFinished(30000));
+    EXPECT_EQ(helper.exitCode(), 2);
+    EXPECT_TRUE(helper.readAllStandardOutput().isEmpty());
 }
 
 } // namespace

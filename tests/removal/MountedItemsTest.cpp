@@ -68,6 +68,36 @@ TEST_F(MountedItemsTest, NothingIsRemovedThroughAMountPoint)
     EXPECT_TRUE(existsOnDisk(precious));
 }
 
+// The password prompt stands between building the script and running it: a bind mount
+// made inside the item meanwhile is never walked into (rm -rf --one-file-system went
+// through it, as it is the same file system, and lost the mounted file).
+TEST_F(MountedItemsTest, ABindMountMadeWhileThePromptIsUpIsNeverEntered)
+{
+    const QString precious = tree.createFile("outside/precious.txt", 3);
+    const int result = runInOwnMounts([&]() -> int {
+        int failures = 0;
+        for (const bool toTrash : {false, true}) {
+            TestDir item;
+            const QString bound = item.createDir("box/bound");
+            item.createFile("box/own.txt", 3);
+            const AdminScript script =
+                AdminScript::build({planItem(item.path("box"))}, {}, toTrash, AdminScript::Context::current());
+            failures |= check(1, script.itemLines[0].inScript);
+            if (!mountAt(tree.path("outside"), bound, nullptr, MS_BIND))
+                return kNoMountNamespace;
+            const AdminPass::Result read = AdminPass::read(script, runScriptDirectly(script.text), "Cleanup");
+            failures |= check(2, read.removed.isEmpty() && read.failed.size() == 1);
+            failures |= check(4, existsOnDisk(precious));
+            ::umount(QFile::encodeName(bound).constData());
+        }
+        return failures;
+    });
+    if (result == kNoMountNamespace)
+        GTEST_SKIP() << "no mount namespace can be made here";
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(existsOnDisk(precious));
+}
+
 // The Trash's folders do not exist before its first use: the device of an item on
 // another file system is compared once they do, and the item is never copied over.
 TEST_F(MountedItemsTest, AnItemOnAnotherFileSystemNeverGoesToTheTrash)

@@ -1,3 +1,5 @@
+#include "removal/AdminHelper.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +9,11 @@
 // read or write the real user's files, settings or Trash.
 int main(int argc, char** argv)
 {
+    // The administrator script runs the running executable as its helper: in the
+    // tests, this one.
+    if (AdminHelper::isAsked(argc, argv))
+        return AdminHelper::main(argc, argv);
+
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 

@@ -1,0 +1,191 @@
+#include "removal/AdminHelper.h"
+
+#include "platform/FileRemoval.h"
+#include "platform/FolderEntries.h"
+#include "platform/Mounts.h"
+#include "platform/NoReplaceMove.h"
+#include "platform/OwnerChange.h"
+#include "platform/Paths.h"
+#include "platform/ProcessList.h"
+#include "platform/RealFolder.h"
+#include "platform/UserDefaults.h"
+#include "removal/RemovalGuard.h"
+#include "removal/RemovalTarget.h"
+#include "util/Shell.h"
+#include "util/StandardPath.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace AdminHelper {
+
+namespace {
+
+const QString kTrash = QStringLiteral("trash");
+const QString kDelete = QStringLiteral("delete");
+
+void mark(const char* marker, int index)
+{
+    std::printf("%s:%d\n", marker, index);
+    std::fflush(stdout);
+}
+
+// The item opened as the script builder checked it, protection and exclusions
+// checked again now; nothing when anything changed since.
+std::optional<RemovalTarget> openChecked(const QString& source)
+{
+    const RemovalGuard::Checked checked = RemovalGuard::check(source);
+    if (checked.verdict != RemovalGuard::Verdict::Allowed || checked.path != standardizedPath(source)
+        || Mounts::isOrContainsMountPoint(checked.path))
+        return std::nullopt;
+    RemovalTarget target = RemovalTarget::open(checked.path);
+    if (target.state() != RemovalTarget::State::Open)
+        return std::nullopt;
+    return target;
+}
+
+bool isPresent(int folderFd, const QByteArray& name)
+{
+    struct statx entry;
+    return FolderEntries::stat(folderFd, name, &entry) == 0;
+}
+
+// A deletion counts when the item was there before and is gone after.
+bool deleteItem(const RemovalTarget& target)
+{
+    const QByteArray name = target.encodedName();
+    return isPresent(target.folderFd(), name) && FileRemoval::removeAt(target.folderFd(), name) == 0
+           && !isPresent(target.folderFd(), name);
+}
+
+void moveItem(const RemovalTarget& target, const Item& item, const Session& session)
+{
+    const RealFolder files = RealFolder::open(item.filesFolder);
+    const QByteArray destination = QFile::encodeName(item.destinationName);
+    if (!files.isOpen() || destination.isEmpty() || destination.contains('/')
+        || NoReplaceMove::moveAt(target.folderFd(), target.encodedName(), files.fd(), destination) != 0) {
+        mark("FAIL", item.index);
+        return;
+    }
+    mark("MOVED", item.index);
+    const bool handedOver = OwnerChange::giveTo(files.fd(), destination, session.uid, session.gid) == 0;
+    mark(handedOver ? "OK" : "FAIL", item.index);
+}
+
+void removeOne(const Item& item, const Session& session)
+{
+    const std::optional<RemovalTarget> target = openChecked(item.source);
+    if (!target)
+        mark("FAIL", item.index);
+    else if (item.filesFolder.isEmpty())
+        mark(deleteItem(*target) ? "OK" : "FAIL", item.index);
+    else
+        moveItem(*target, item, session);
+}
+
+std::optional<uint> idValue(const QString& text)
+{
+    bool ok = false;
+    const uint value = text.toUInt(&ok);
+    return ok ? std::optional<uint>(value) : std::nullopt;
+}
+
+struct Request
+{
+    Session session;
+    QList<Item> items;
+};
+
+// "--uid U --gid G --home H --settings S --data D", then per item "delete I SOURCE"
+// or "trash I SOURCE FILES NAME".
+std::optional<Request> parse(const QStringList& words)
+{
+    if (words.size() < 10 || words[0] != u"--uid" || words[2] != u"--gid" || words[4] != u"--home"
+        || words[6] != u"--settings" || words[8] != u"--data")
+        return std::nullopt;
+    const std::optional<uint> uid = idValue(words[1]);
+    const std::optional<uint> gid = idValue(words[3]);
+    if (!uid || !gid)
+        return std::nullopt;
+    Request request{{uid_t(*uid), gid_t(*gid), words[5], words[7], words[9]}, {}};
+    for (qsizetype at = 10; at < words.size();) {
+        const bool trash = words[at] == kTrash;
+        const qsizetype count = trash ? 5 : 3;
+        bool ok = false;
+        if ((!trash && words[at] != kDelete) || at + count > words.size())
+            return std::nullopt;
+        Item item{words[at + 1].toInt(&ok), words[at + 2], trash ? words[at + 3] : QString(),
+                  trash ? words[at + 4] : QString()};
+        if (!ok)
+            return std::nullopt;
+        request.items.append(item);
+        at += count;
+    }
+    return request;
+}
+
+// The checks read the user's home, Trash and exclusions, not root's.
+void enterSession(const Session& session)
+{
+    qputenv("HOME", QFile::encodeName(session.home));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(session.dataHome));
+    UserDefaults::useFolder(session.settingsFolder);
+}
+
+} // namespace
+
+Session Session::current(uid_t uid, gid_t gid)
+{
+    return {uid, gid, Paths::home(), UserDefaults::folder(), Paths::dataHome()};
+}
+
+QString executable()
+{
+    return ProcessList::executablePath(QStringLiteral("/proc/self"));
+}
+
+QString commandLine(const QString& executablePath, const Session& session, const QList<Item>& items)
+{
+    QStringList words{executablePath, QString::fromLatin1(kSwitch),
+                      QStringLiteral("--uid"), QString::number(session.uid),
+                      QStringLiteral("--gid"), QString::number(session.gid),
+                      QStringLiteral("--home"), session.home,
+                      QStringLiteral("--settings"), session.settingsFolder,
+                      QStringLiteral("--data"), session.dataHome};
+    for (const Item& item : items) {
+        const bool trash = !item.filesFolder.isEmpty();
+        words << (trash ? kTrash : kDelete) << QString::number(item.index) << item.source;
+        if (trash)
+            words << item.filesFolder << item.destinationName;
+    }
+    for (QString& word : words)
+        word = Shell::quote(word);
+    return words.join(u' ');
+}
+
+bool isAsked(int argc, char** argv)
+{
+    return argc > 1 && std::strcmp(argv[1], kSwitch) == 0;
+}
+
+int main(int argc, char** argv)
+{
+    QStringList words;
+    for (int i = 2; i < argc; ++i)
+        words.append(QFile::decodeName(argv[i]));
+    const std::optional<Request> request = parse(words);
+    if (!request) {
+        std::fputs("brimstack: malformed removal request\n", stderr);
+        return 2;
+    }
+    enterSession(request->session);
+    for (const Item& item : request->items)
+        removeOne(item, request->session);
+    return 0;
+}
+
+} // namespace AdminHelper

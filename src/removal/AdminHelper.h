@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+// The administrator pass's remover. The administrator script runs the brimstack
+// executable itself, as root, with this switch and the items the script builder
+// checked; for each item it opens the item's real folder without going through a
+// link, checks protection and the user's exclusions again, then deletes it (never
+// following a link, never leaving its mount) or moves it into the user's Trash and
+// hands it to the user without following links, and prints the pass's markers:
+// MOVED:i once a moved item left its place, then OK:i or FAIL:i. No root rm, mv,
+// chown or find ever walks a tree.
+namespace AdminHelper {
+
+// Only as the first argument, so that no path argument can start the helper.
+inline constexpr char kSwitch[] = "--remove-as-admin";
+
+struct Item
+{
+    int index = 0;
+    QString source;          // the checked path: its real folder joined with its name
+    QString filesFolder;     // the Trash's files folder, real path; empty to delete
+    QString destinationName; // the name reserved in it
+};
+
+// What the helper needs of the user's session, since the administrator runner does
+// not keep the user's environment.
+struct Session
+{
+    uid_t uid = 0;
+    gid_t gid = 0;
+    QString home;
+    QString settingsFolder;
+    QString dataHome;
+    static Session current(uid_t uid, gid_t gid);
+};
+
+// The path of the running executable, which the script runs as the helper.
+QString executable();
+
+// The shell words that run `executable` as the helper over `items`, each quoted.
+QString commandLine(const QString& executable, const Session& session, const QList<Item>& items);
+
+// Whether the process was started as the helper.
+bool isAsked(int argc, char** argv);
+
+// The helper's whole run: 0 once every item was tried (its markers tell what became
+// of it), 2 when the arguments are malformed.
+int main(int argc, char** argv);
+
+} // namespace AdminHelper
