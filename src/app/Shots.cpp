@@ -2,7 +2,10 @@
 
 #include "app/AppState.h"
 #include "app/ContentView.h"
+#include "cleanup/JunkTable.h"
 #include "monitor/SystemMonitor.h"
+#include "platform/CleanupPlaces.h"
+#include "platform/DirWalk.h"
 #include "removal/RemovalCenter.h"
 #include "removal/ReviewSheet.h"
 #include "util/FS.h"
@@ -187,16 +190,24 @@ RemovalPlan samplePlan()
     plan.toTrash = true;
     plan.allowPermanent = true;
 
-    const QDir caches(QDir(FS::home()).filePath(QStringLiteral("Library/Caches")));
-    const QStringList names =
-        caches.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    // The text's caches folder, and the Linux one less what is not an app cache.
+    QStringList paths;
+    const auto addEntries = [&paths](const QString& folder, const QSet<QString>& skip) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                                 QDir::Name)) {
+            if (!name.startsWith(u'.') && !skip.contains(name))
+                paths.append(dir.filePath(name));
+        }
+    };
+    addEntries(QDir(FS::home()).filePath(QStringLiteral("Library/Caches")), {});
+    addEntries(CleanupPlaces::cacheHome(), JunkTable::linuxCacheSkip() + CleanupPlaces::developerCacheFolders());
+    const QList<qint64> sizes = DirWalk::allocatedSizes(paths);
     QList<PlanItem> items;
-    for (const QString& name : names) {
-        if (name.startsWith(u'.'))
-            continue;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
         PlanItem item;
-        item.url = QUrl::fromLocalFile(caches.filePath(name));
-        item.size = FS::allocatedSize(item.path());
+        item.url = QUrl::fromLocalFile(paths.at(i));
+        item.size = sizes.at(i);
         item.reason = QStringLiteral("App cache. Apps rebuild it when needed.");
         items.append(item);
     }

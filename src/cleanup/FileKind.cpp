@@ -1,6 +1,7 @@
 #include "cleanup/FileKind.h"
 
 #include "cleanup/FileExtension.h"
+#include "platform/CleanupPlaces.h"
 
 #include <QMimeDatabase>
 #include <QSet>
@@ -38,9 +39,9 @@ const QSet<QString>& diskImageTypes()
 // Installers and disk images whatever the type database says of them.
 const QSet<QString>& installerExtensions()
 {
-    static const QSet<QString> extensions = {
+    static const QSet<QString> extensions = QSet<QString>{
         QStringLiteral("dmg"), QStringLiteral("iso"), QStringLiteral("pkg"), QStringLiteral("xip"),
-    };
+    } + CleanupPlaces::diskImageExtensions();
     return extensions;
 }
 

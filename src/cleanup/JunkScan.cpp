@@ -1,6 +1,7 @@
 #include "cleanup/JunkScan.h"
 
 #include "cleanup/FileExtension.h"
+#include "platform/CleanupPlaces.h"
 #include "platform/DirWalk.h"
 #include "platform/Trash.h"
 #include "util/FS.h"
@@ -27,13 +28,31 @@ QString resolveRoot(const QString& root)
     return FS::home() + root.mid(1);
 }
 
-bool isOffered(const JunkSpec& spec, const QString& name)
+// A root of the table, or one of the category's Linux places.
+struct Root
+{
+    QString folder;
+    QSet<QString> skip;
+    std::optional<QSet<QString>> only;
+};
+
+QList<Root> rootsOf(const JunkSpec& spec)
+{
+    QList<Root> roots;
+    for (const QString& root : spec.roots)
+        roots.append({resolveRoot(root), spec.skip, std::nullopt});
+    for (const CleanupPlaces::JunkRoot& place : CleanupPlaces::junkRoots(spec.id))
+        roots.append({place.path, spec.skip + spec.linuxSkip + place.skip, place.only});
+    return roots;
+}
+
+bool isOffered(const Root& root, const std::optional<QSet<QString>>& extensions, const QString& name)
 {
     if (name == QLatin1String(".DS_Store") || name == QLatin1String(".localized"))
         return false;
-    if (spec.skip.contains(name))
+    if (root.skip.contains(name) || (root.only && !root.only->contains(name)))
         return false;
-    return !spec.extensions || spec.extensions->contains(lowerExtension(name));
+    return !extensions || extensions->contains(lowerExtension(name));
 }
 
 } // namespace
@@ -42,9 +61,12 @@ JunkCategory scan(const JunkSpec& spec, std::stop_token stop)
 {
     JunkCategory category;
     category.spec = spec;
+    std::optional<QSet<QString>> extensions = spec.extensions;
+    if (extensions)
+        *extensions += CleanupPlaces::junkExtensions(spec.id);
     QStringList offered;
-    for (const QString& root : spec.roots) {
-        const QString folder = resolveRoot(root);
+    for (const Root& root : rootsOf(spec)) {
+        const QString& folder = root.folder;
         const std::optional<QStringList> names = FS::readableChildNames(folder);
         if (!names) {
             // A root that is not there has nothing to offer; one that is there but
@@ -54,7 +76,7 @@ JunkCategory scan(const JunkSpec& spec, std::stop_token stop)
             continue;
         }
         for (const QString& name : *names) {
-            if (isOffered(spec, name))
+            if (isOffered(root, extensions, name))
                 offered.append(folder + u'/' + name);
         }
     }

@@ -20,4 +20,5 @@ struct JunkSpec
     QStringList roots;      // "~/…" means the home folder; "~/.Trash" the Trash's items
     std::optional<QSet<QString>> extensions; // lower-case; when set, only these are offered
     QSet<QString> skip;                      // entry names never offered (exact case)
+    QSet<QString> linuxSkip;                 // … and never offered from its Linux places
 };

@@ -29,6 +29,7 @@ QList<JunkSpec> buildSpecs()
     JunkSpec caches = spec("caches", "App Cache Files", "Temporary data apps rebuild automatically",
                            "internaldrive", Safety::safe, {QStringLiteral("~/Library/Caches")});
     caches.skip = JunkTable::cacheSkip();
+    caches.linuxSkip = JunkTable::linuxCacheSkip();
 
     JunkSpec installers = spec("installers", "Old Installers", "Disk images and packages in your Downloads folder",
                                "opticaldiscdrive", Safety::review, {QStringLiteral("~/Downloads")});
@@ -53,7 +54,7 @@ QList<JunkSpec> buildSpecs()
         spec("dev", "Developer Caches", "npm, Gradle, CocoaPods and other package caches", "shippingbox",
              Safety::review,
              {QStringLiteral("~/.npm/_cacache"), QStringLiteral("~/.gradle/caches"),
-              QStringLiteral("~/Library/Caches/CocoaPods"), QStringLiteral("~/.cache")}),
+              QStringLiteral("~/Library/Caches/CocoaPods")}),
         installers,
         spec("backups", "iPhone & iPad Backups", "Local device backups — check before removing", "iphone",
              Safety::review, {QStringLiteral("~/Library/Application Support/MobileSync/Backup")}),
@@ -79,6 +80,17 @@ const QSet<QString>& cacheSkip()
             "com.apple.HomeKit", "FamilyCircle", "com.apple.containermanagerd", "com.apple.ap.adprivacyd",
             "com.apple.homed", "com.apple.akd", "com.apple.amsengagementd",
         });
+        set.insert(Paths::ownBundleID());
+        return set;
+    }();
+    return names;
+}
+
+const QSet<QString>& linuxCacheSkip()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> set = textSet({"sessions", "ibus", "dconf", "gnome-session", "event-sound-cache.tdb"});
+        set.insert(QStringLiteral("Brimstack"));
         set.insert(Paths::ownBundleID());
         return set;
     }();

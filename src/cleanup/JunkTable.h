@@ -15,4 +15,8 @@ const QList<JunkSpec>& specs();
 // Entry names under the caches folder that are never offered.
 const QSet<QString>& cacheSkip();
 
+// Entry names of the Linux cache folder that are never offered: our own folder
+// and what a running desktop keeps its session state in.
+const QSet<QString>& linuxCacheSkip();
+
 } // namespace JunkTable

@@ -1,6 +1,7 @@
 #include "cleanup/LargeFileFinder.h"
 
 #include "cleanup/FileExtension.h"
+#include "platform/CleanupPlaces.h"
 #include "platform/DirWalk.h"
 #include "platform/FileNames.h"
 #include "platform/Trash.h"
@@ -56,8 +57,11 @@ public:
         , m_progress(progress)
         , m_options(options)
         , m_trash(idOf(Trash::folder()))
+        , m_volumeTrash(QFile::encodeName(CleanupPlaces::volumeTrashName()))
         , m_found(options)
     {
+        for (const QString& path : CleanupPlaces::largeFileSkips())
+            m_skipPaths.insert(QFile::encodeName(QDir::cleanPath(path)));
     }
 
     DirWalk::Visit visit(const DirWalk::Entry& entry)
@@ -101,7 +105,7 @@ private:
 
     DirWalk::Visit visitFolder(const DirWalk::Entry& entry)
     {
-        if (isSkipName(entry.rawName) || isTrash(entry))
+        if (isSkipName(entry.rawName) || isTrash(entry) || m_skipPaths.contains(entry.nativePath()))
             return DirWalk::Visit::skip;
         if (std::strchr(entry.rawName + 1, '.')) {
             const QString name = entry.fileName();
@@ -123,7 +127,8 @@ private:
 
     bool isSkipName(const char* name) const
     {
-        if (std::strcmp(name, ".Trash") == 0 || std::strcmp(name, "CloudStorage") == 0)
+        if (std::strcmp(name, ".Trash") == 0 || std::strcmp(name, "CloudStorage") == 0
+            || m_volumeTrash == name)
             return true;
         return m_skipContainers
             && (std::strcmp(name, "Containers") == 0 || std::strcmp(name, "Group Containers") == 0);
@@ -139,6 +144,10 @@ private:
     const Progress& m_progress;
     const DirWalk::Options& m_options;
     const FileId m_trash;
+    // Always left out here: content stores, remote and FUSE mounts, other
+    // volumes' Trash folders.
+    const QByteArray m_volumeTrash;
+    QSet<QByteArray> m_skipPaths;
     std::atomic<qint64> m_count{0};
     std::mutex m_progressMutex;
     qint64 m_reported = 0;

@@ -73,6 +73,23 @@ QStringList mountPointsIn(const QByteArray& mountinfo)
     return points;
 }
 
+QStringList remoteMountPointsIn(const QByteArray& mountinfo)
+{
+    QStringList points;
+    for (const QByteArray& line : mountinfo.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        const qsizetype separator = fields.indexOf(QByteArrayLiteral("-"));
+        if (fields.size() <= kMountPointField || separator < 0 || separator + 1 >= fields.size())
+            continue;
+        const QByteArray& type = fields[separator + 1];
+        const bool remote = type.startsWith("nfs") || type == "cifs" || type == "smb3" || type == "smbfs"
+            || type == "9p" || type == "fuse" || type.startsWith("fuse.") || type == "sshfs";
+        if (remote)
+            points.append(QFile::decodeName(unescaped(fields[kMountPointField])));
+    }
+    return points;
+}
+
 bool isOrContainsMountPoint(const QString& path)
 {
     const std::optional<QByteArray> mountinfo = readProcFile("/proc/self/mountinfo");

@@ -14,6 +14,11 @@ namespace Mounts {
 // (\040 for a space, \011, \012, \134) decoded.
 QStringList mountPointsIn(const QByteArray& mountinfo);
 
+// The mount points of network and FUSE file systems (nfs, nfs4, cifs, smb3, 9p,
+// fuse and fuse.*) listed in mountinfo text: folders a walk of the user's disk
+// stays out of.
+QStringList remoteMountPointsIn(const QByteArray& mountinfo);
+
 // Whether `path` (absolute, standardized, its folders' links resolved) is a mount
 // point or holds one somewhere below it. True also when the mount table cannot be
 // read, as nothing can then be ruled out.

@@ -110,7 +110,7 @@ TEST_F(CleanupModelTest, ThePlanCarriesEachCategorysReasonAndPermanence)
 {
     home.createFile("Library/Caches/app/data", 100);
     home.createFile(".cache/pip/wheel", 100);
-    home.createFile(".cache/unticked/wheel", 100);
+    home.createFile(".npm/_cacache/unticked/wheel", 100);
     const QString trashed = trashedFile("old.txt", 100);
     scanNow();
     const JunkCategory& dev = categoryWithId("dev");

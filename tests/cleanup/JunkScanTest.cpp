@@ -41,7 +41,7 @@ TEST(JunkTableTest, HoldsTheEightCategoriesInScanOrder)
          false, {"~/Library/Containers/com.apple.mail/Data/Library/Mail Downloads"}, std::nullopt},
         {"dev", "Developer Caches", "npm, Gradle, CocoaPods and other package caches", "shippingbox",
          Safety::review, false,
-         {"~/.npm/_cacache", "~/.gradle/caches", "~/Library/Caches/CocoaPods", "~/.cache"}, std::nullopt},
+         {"~/.npm/_cacache", "~/.gradle/caches", "~/Library/Caches/CocoaPods"}, std::nullopt},
         {"installers", "Old Installers", "Disk images and packages in your Downloads folder", "opticaldiscdrive",
          Safety::review, false, {"~/Downloads"}, QSet<QString>({"dmg", "pkg", "mpkg", "xip", "iso"})},
         {"backups", "iPhone & iPad Backups", "Local device backups — check before removing", "iphone",
@@ -170,13 +170,13 @@ TEST_F(JunkScanTest, DropsEmptyEntriesAndLinks)
 TEST_F(JunkScanTest, EqualSizesKeepRootThenListingOrder)
 {
     for (const char* name : {"c", "a", "e", "b", "d"})
-        home.createFile(QStringLiteral(".cache/") + name, 100);
+        home.createFile(QStringLiteral("Library/Caches/CocoaPods/") + name, 100);
     home.createFile(".npm/_cacache/first", 100);
     home.createFile(".gradle/caches/second", 100);
-    home.createFile(".cache/zbig", 50000);
+    home.createFile("Library/Caches/CocoaPods/zbig", 50000);
 
     QStringList listing;
-    for (QDirIterator it(home.path(".cache"), QDir::Files); it.hasNext();) {
+    for (QDirIterator it(home.path("Library/Caches/CocoaPods"), QDir::Files); it.hasNext();) {
         const QString name = it.nextFileInfo().fileName();
         if (name != "zbig")
             listing.append(name);
