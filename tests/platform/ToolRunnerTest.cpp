@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Tools, ToolRunnerStatus, ::testing::Values(
     StatusCase{"SignalNumberNotShellStyle", QStringLiteral("kill -SEGV $$"), StdoutOnly, SIGSEGV, {}},
     StatusCase{"InputIsTheNullDevice", QStringLiteral("cat; echo end"), StdoutOnly, 0, QStringLiteral("end\n")},
     StatusCase{"InvalidUtf8Replaced", QStringLiteral("printf 'ok\\377end'"), StdoutOnly, 0, QStringLiteral(u"ok\uFFFDend")}),
-    [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<StatusCase>& param) { return std::string(param.param.label); });
 
 TEST(ToolRunner, ArgumentsAndEnvironmentAreExactlyWhatWasGiven)
 {

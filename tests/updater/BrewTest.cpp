@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrewQueryFailures, ::testing::Values(
                 "brew outdated --cask gave unreadable output; brew outdated --formula gave unreadable output"},
     FailureCase{"HtmlWithStatusZero", QByteArrayLiteral("<html>{oops</html>"), 0,
                 "brew outdated --cask gave unreadable output; brew outdated --formula gave unreadable output"}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.label); });
 
 TEST_F(BrewTool, OneQueryFailingKeepsTheOther)
 {

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpgradeLogJoins, ::testing::Values(
     JoinCase{"EmojiSequence", QStringLiteral(u"a\U0001F469\u200D\U0001F469\u200D\U0001F467b\U0001F44D\U0001F3FD")},
     JoinCase{"Hangul", QStringLiteral(u"\u1100\u1161\u11A8\uAC00")},
     JoinCase{"Plain", QStringLiteral("==> Upgrading 1 outdated package:\n")}),
-    [](const ::testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<JoinCase>& param) { return std::string(param.param.label); });
 
 TEST(UpgradeLog, ClearEmptiesEverything)
 {
