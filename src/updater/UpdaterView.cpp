@@ -1,5 +1,6 @@
 #include "updater/UpdaterView.h"
 
+#include "ui/ConfirmDialog.h"
 #include "ui/IntroView.h"
 #include "ui/ScanningView.h"
 #include "updater/UpdaterModel.h"
@@ -7,20 +8,12 @@
 #include "updater/UpdaterTexts.h"
 
 #include <QDesktopServices>
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace {
 
 void askInDialog(QWidget* parent, const QString& title, const QString& message, std::function<void()> upgrade)
 {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, title, message, QMessageBox::NoButton, parent);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* confirm = box->addButton(QStringLiteral("Upgrade"), QMessageBox::AcceptRole);
-    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    QObject::connect(confirm, &QPushButton::clicked, box, std::move(upgrade));
-    box->open();
+    ConfirmDialog::ask(parent, title, message, QStringLiteral("Upgrade"), std::move(upgrade));
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "UpdaterFakes.h"
 #include "app/AppState.h"
 #include "cleanup/ScreenShots.h"
+#include "removal/RemovalCenter.h"
 #include "support/QtPrinters.h"
+#include "support/TestDir.h"
 #include "support/Wait.h"
 #include "ui/FilterField.h"
 #include "ui/GlassButton.h"
@@ -117,7 +119,9 @@ protected:
         ASSERT_TRUE(results());
     }
 
-    AppState state;
+    TestDir home;
+    RemovalCenter removal{home.path(QStringLiteral("history.json"))};
+    AppState state{removal};
     UpdaterFakes fakes;
     std::unique_ptr<UpdaterView> view;
     QStringList asked;
