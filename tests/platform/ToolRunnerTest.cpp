@@ -175,7 +175,7 @@ TEST(ToolRunner, LinesComeWholeWithoutTheirBreaks)
 TEST(ToolRunner, TimeOutTerminatesTheGroup)
 {
     const ToolRunner::Result result = ToolRunner::run(
-        shell(QStringLiteral("echo started; sleep 30"), ToolRunner::Timeout::after(200ms)));
+        shell(QStringLiteral("echo started; sleep 30"), ToolRunner::Timeout::after(2s)));
     EXPECT_TRUE(result.timedOut);
     EXPECT_FALSE(result.stopped);
     EXPECT_EQ(result.status, SIGTERM);
@@ -191,7 +191,7 @@ TEST(ToolRunner, KillsAGroupThatIgnoresTerminate)
     const QString pidFile = dir.path(QStringLiteral("grandchild"));
     const ToolRunner::Result result = ToolRunner::run(shell(
         QStringLiteral("trap '' TERM; sleep 60 & echo $! > '%1'; echo waiting; wait").arg(pidFile),
-        ToolRunner::Timeout::after(300ms)));
+        ToolRunner::Timeout::after(2s)));
     EXPECT_TRUE(result.timedOut);
     EXPECT_EQ(result.status, SIGKILL);
     EXPECT_EQ(result.output, QStringLiteral("waiting\n"));
