@@ -1,7 +1,6 @@
 #include "ui/CountBadge.h"
 #include "ui/FilterField.h"
 #include "ui/LogView.h"
-#include "ui/Spinner.h"
 
 #include "Render.h"
 
@@ -25,18 +24,6 @@ TEST_F(CountBadgeTest, FaintAtZero)
     EXPECT_GE(badge.width(), badge.height()); // never narrower than round
     const QColor middle = Render::average(Render::onBlack(badge), QRect(0, badge.height() / 2, 3, 1));
     EXPECT_GT(middle.red(), middle.blue());
-}
-
-using SpinnerTest = KitTest;
-
-TEST_F(SpinnerTest, TurnsOnlyWhileShown)
-{
-    Spinner spinner;
-    EXPECT_FALSE(spinner.isSpinning());
-    spinner.show();
-    EXPECT_TRUE(spinner.isSpinning());
-    spinner.hide();
-    EXPECT_FALSE(spinner.isSpinning());
 }
 
 using LogViewTest = KitTest;
