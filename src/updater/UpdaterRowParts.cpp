@@ -3,6 +3,8 @@
 #include "platform/Desktop.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
+#include "ui/MessageLine.h"
+#include "ui/PopupSurface.h"
 #include "ui/SymbolImage.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
@@ -42,12 +44,14 @@ void addAppMenu(QWidget* row, const UpdaterApp& app, const LinkOpener& open)
 {
     row->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(row, &QWidget::customContextMenuRequested, row, [row, app, open](const QPoint& at) {
-        QMenu menu(row);
-        menu.addAction(QStringLiteral("Reveal in Finder"), row, [path = app.url] { Desktop::reveal(path); });
+        QMenu* menu = PopupSurface::menu(row);
+        menu->addAction(QStringLiteral("Reveal in Finder"), row,
+                        [row, path = app.url] { Desktop::reveal(path, MessageLine::poster(row)); });
         if (app.source.kind == UpdaterApp::Source::Kind::sparkle)
-            menu.addAction(QStringLiteral("Open update feed"), row,
-                           [open, feed = app.source.feed] { openWebLink(open, feed); });
-        menu.exec(row->mapToGlobal(at));
+            menu->addAction(QStringLiteral("Open update feed"), row,
+                            [open, feed = app.source.feed] { openWebLink(open, feed); });
+        menu->exec(row->mapToGlobal(at));
+        delete menu;
     });
 }
 
