@@ -10,6 +10,8 @@
 #include "space/DuplicatesView.h"
 #include "ui/ActionCircle.h"
 #include "ui/IntroView.h"
+#include "updater/UpdaterModel.h"
+#include "updater/UpdaterView.h"
 #include "util/Preferences.h"
 
 #include <functional>
@@ -34,6 +36,11 @@ const std::map<Module::Case, Factory>& screens()
         {Module::startup, [](const ScreenContext& c) -> QWidget* { return new StartupView(*c.state.startup()); }},
         {Module::history, [](const ScreenContext& c) -> QWidget* { return new HistoryView(c.removal); }},
         {Module::settings, [](const ScreenContext& c) -> QWidget* { return new SettingsView(c.state); }},
+        {Module::updater,
+         [](const ScreenContext& c) -> QWidget* {
+             return new UpdaterView(c.state, new UpdaterModel(UpdaterModel::Services::real(),
+                                                              [] { return QDateTime::currentDateTime(); }));
+         }},
     };
     return table;
 }

@@ -6,6 +6,7 @@
 #include "ui/Shapes.h"
 #include "ui/Theme.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -16,6 +17,27 @@ constexpr qreal inset = 6;
 constexpr qreal spacing = 6;
 constexpr qreal symbolSize = 12;
 constexpr qreal cornerRadius = 7;
+
+// The field's clear button: the symbol alone, no frame.
+class ClearButton : public QAbstractButton
+{
+public:
+    ClearButton()
+    {
+        setCursor(Qt::ArrowCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setFixedSize(int(symbolSize + 2), int(symbolSize + 2));
+        setToolTip(QStringLiteral("Clear"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Glyph::draw(p, rect(), QStringLiteral("xmark.circle.fill"), symbolSize, Theme::faintText());
+    }
+};
 } // namespace
 
 FilterField::FilterField(const QString& placeholder, int fieldWidth, QWidget* parent)
@@ -42,6 +64,31 @@ FilterField::FilterField(const QString& placeholder, int fieldWidth, QWidget* pa
     row->setContentsMargins(glyphSpace, int(inset), int(inset), int(inset));
     row->addWidget(m_edit);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void FilterField::setClearable(bool clearable)
+{
+    if (clearable == (m_clear != nullptr))
+        return;
+    if (!clearable) {
+        delete m_clear;
+        m_clear = nullptr;
+        return;
+    }
+    m_clear = new ClearButton;
+    layout()->addWidget(m_clear);
+    connect(m_clear, &QAbstractButton::clicked, m_edit, &QLineEdit::clear);
+    connect(m_edit, &QLineEdit::textChanged, m_clear, [this] { showClearButton(); });
+    showClearButton();
+}
+
+void FilterField::showClearButton()
+{
+    // Hidden, it keeps its room, so the field does not change width as one types.
+    QSizePolicy keepRoom = m_clear->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_clear->setSizePolicy(keepRoom);
+    m_clear->setVisible(!m_edit->text().isEmpty());
 }
 
 QString FilterField::text() const

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QLineEdit;
 
 // A compact search field: a magnifying glass and a borderless text field of a
@@ -18,6 +19,10 @@ public:
     void setText(const QString& text);
     QLineEdit* lineEdit() const { return m_edit; }
 
+    // Shows a clear button (a faint "xmark.circle.fill") while there is text.
+    void setClearable(bool clearable);
+    QAbstractButton* clearButton() const { return m_clear; }
+
 signals:
     void textChanged(const QString& text);
 
@@ -26,5 +31,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showClearButton();
+
     QLineEdit* m_edit;
+    QAbstractButton* m_clear = nullptr;
 };

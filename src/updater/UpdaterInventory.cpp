@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
+#include "updater/WebLink.h"
 #include "util/FS.h"
 
 #include <QFileInfo>
@@ -24,13 +25,6 @@ bool isAppName(const QString& name)
     return QFileInfo(name).suffix() == u"app";
 }
 
-// Only web feeds: the scheme is exactly http or https, in any case.
-bool isWebScheme(const QUrl& url)
-{
-    return url.scheme().compare(u"http", Qt::CaseInsensitive) == 0
-           || url.scheme().compare(u"https", Qt::CaseInsensitive) == 0;
-}
-
 UpdaterApp::Source sourceOf(const QString& bundlePath, const QVariantMap& plist)
 {
     if (QFileInfo::exists(bundlePath + QStringLiteral("/Contents/_MASReceipt/receipt")))
@@ -39,7 +33,7 @@ UpdaterApp::Source sourceOf(const QString& bundlePath, const QVariantMap& plist)
     if (!feed)
         return UpdaterApp::Source::none();
     const QUrl url(feed->trimmed(), QUrl::StrictMode);
-    if (url.isValid() && isWebScheme(url))
+    if (isWebLink(url))
         return UpdaterApp::Source::sparkle(url);
     return UpdaterApp::Source::none();
 }

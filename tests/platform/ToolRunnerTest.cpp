@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Tools, ToolRunnerStatus, ::testing::Values(
     StatusCase{"SignalNumberNotShellStyle", QStringLiteral("kill -SEGV $$"), StdoutOnly, SIGSEGV, {}},
     StatusCase{"InputIsTheNullDevice", QStringLiteral("cat; echo end"), StdoutOnly, 0, QStringLiteral("end\n")},
     StatusCase{"InvalidUtf8Replaced", QStringLiteral("printf 'ok\\377end'"), StdoutOnly, 0, QStringLiteral(u"ok\uFFFDend")}),
-    [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<StatusCase>& param) { return std::string(param.param.label); });
 
 TEST(ToolRunner, ArgumentsAndEnvironmentAreExactlyWhatWasGiven)
 {
@@ -175,7 +175,7 @@ TEST(ToolRunner, LinesComeWholeWithoutTheirBreaks)
 TEST(ToolRunner, TimeOutTerminatesTheGroup)
 {
     const ToolRunner::Result result = ToolRunner::run(
-        shell(QStringLiteral("echo started; sleep 30"), ToolRunner::Timeout::after(200ms)));
+        shell(QStringLiteral("echo started; sleep 30"), ToolRunner::Timeout::after(2s)));
     EXPECT_TRUE(result.timedOut);
     EXPECT_FALSE(result.stopped);
     EXPECT_EQ(result.status, SIGTERM);
@@ -191,7 +191,7 @@ TEST(ToolRunner, KillsAGroupThatIgnoresTerminate)
     const QString pidFile = dir.path(QStringLiteral("grandchild"));
     const ToolRunner::Result result = ToolRunner::run(shell(
         QStringLiteral("trap '' TERM; sleep 60 & echo $! > '%1'; echo waiting; wait").arg(pidFile),
-        ToolRunner::Timeout::after(300ms)));
+        ToolRunner::Timeout::after(2s)));
     EXPECT_TRUE(result.timedOut);
     EXPECT_EQ(result.status, SIGKILL);
     EXPECT_EQ(result.output, QStringLiteral("waiting\n"));

@@ -121,6 +121,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, IsNewer, ::testing::Values(
     NewerCase{"NoVersionAtAll", std::nullopt, std::nullopt, "1.0", "1", false},
     NewerCase{"NoInstalledVersions", QStringLiteral("2"), QStringLiteral("2.0"), "", "", false},
     NewerCase{"ShortOnlyAgainstABuild", std::nullopt, QStringLiteral("2.0"), "1.0", "77", true}),
-    [](const ::testing::TestParamInfo<NewerCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<NewerCase>& param) { return std::string(param.param.label); });
 
 } // namespace

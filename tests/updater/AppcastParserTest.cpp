@@ -181,6 +181,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppcastDocuments, ::testing::Values(
     DocumentCase{"ExternalEntity", QByteArrayLiteral(
         "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
         "<rss><channel><item><title>&x;</title></item></channel></rss>"), std::nullopt}),
-    [](const ::testing::TestParamInfo<DocumentCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<DocumentCase>& param) { return std::string(param.param.label); });
 
 } // namespace

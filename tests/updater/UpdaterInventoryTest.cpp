@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpdaterSources, ::testing::Values(
     SourceCase{"NotText", QVariant(42), false, Source::none()},
     SourceCase{"NoFeed", QVariant(), false, Source::none()},
     SourceCase{"ReceiptWinsOverFeed", QStringLiteral("https://example.com/appcast.xml"), true, Source::appStore()}),
-    [](const ::testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<SourceCase>& param) { return std::string(param.param.label); });
 
 TEST(UpdaterApp, InstalledText)
 {

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/ToolStop.h"
+#include "updater/BrewItem.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The Homebrew tool: where it is, the environment it runs in, and what it says
+// about outdated packages. Keeps nothing between calls. Everything that runs brew
+// blocks its thread: never the main thread.
+namespace Brew {
+
+using namespace std::chrono_literals;
+
+// How long one query may take; a query that takes longer is a failed read.
+inline constexpr std::chrono::milliseconds kQueryTimeout = 120s;
+
+// The first of /opt/homebrew/bin/brew, /usr/local/bin/brew and Homebrew's Linux
+// home /home/linuxbrew/.linuxbrew/bin/brew that is an executable file (through
+// BRIMSTACK_SYSROOT); looked up on every call.
+std::optional<QString> path();
+
+// Ours, quiet and colourless, with Homebrew's folders first on PATH.
+QProcessEnvironment environment();
+
+// A name brew may be given as a package: letters, digits and @+._/- only, not
+// starting with "-" (which brew would read as an option).
+bool isPackageName(const QString& name);
+
+struct Capture
+{
+    int status = -1;
+    QByteArray output; // standard output only
+    bool timedOut = false;
+};
+
+// One query: standard output kept, standard error dropped.
+Capture capture(const QStringList& args, std::chrono::milliseconds timeout = kQueryTimeout);
+
+// One command with its output (standard output and error) handed to `onOutput`
+// as it arrives, on this thread; runs until it ends or `stop` is requested.
+// "Homebrew not found." or "Could not start brew: REASON" when it cannot run (-1).
+int stream(const QStringList& args, const std::shared_ptr<ToolStop>& stop,
+           const std::function<void(const QString&)>& onOutput);
+
+struct Outdated
+{
+    QList<BrewItem> items;        // casks first, then formulae
+    std::optional<QString> error; // one line
+};
+
+// The outdated casks (greedy) and formulae.
+Outdated outdated(std::chrono::milliseconds timeout = kQueryTimeout);
+
+// The application bundle names and bundle identifiers each cask installs.
+struct CaskApps
+{
+    QStringList apps;      // bundle names ("Foo.app")
+    QStringList bundleIDs; // from "quit" of "uninstall" and "zap"
+    friend bool operator==(const CaskApps&, const CaskApps&) = default;
+};
+using CaskAppMap = QHash<QString, CaskApps>;
+
+// What `brew info --cask` says of `tokens`; empty without running brew for none.
+CaskAppMap caskApps(const QStringList& tokens, std::chrono::milliseconds timeout = kQueryTimeout);
+
+// The readers of brew's JSON (version 2), for recorded output. Text before the
+// first "{" is skipped.
+std::optional<QList<BrewItem>> readOutdated(const QByteArray& output, BrewItem::Kind kind);
+CaskAppMap readCaskApps(const QByteArray& output);
+
+} // namespace Brew

@@ -1,0 +1,62 @@
+#include "updater/UpdaterLogPanel.h"
+
+#include "platform/Symbols.h"
+#include "ui/Boxes.h"
+#include "ui/GlassButton.h"
+#include "ui/LogView.h"
+#include "ui/Panel.h"
+#include "ui/Spinner.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+#include "updater/UpdaterModel.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+UpdaterLogPanel::UpdaterLogPanel(UpdaterModel& model, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_spinner(new Spinner)
+    , m_title(TextLabel::oneLine({}, Symbols::textFont(13, QFont::DemiBold)))
+    , m_stop(new GlassButton(QStringLiteral("Stop"), QStringLiteral("stop.fill")))
+    , m_clear(new GlassButton(QStringLiteral("Clear"), QStringLiteral("trash")))
+    , m_log(new LogView(150))
+{
+    connect(m_stop, &GlassButton::clicked, &m_model, &UpdaterModel::stopUpgrade);
+    connect(m_clear, &GlassButton::clicked, &m_model, &UpdaterModel::clearLog);
+    connect(&m_model, &UpdaterModel::brewLogAppended, m_log, &LogView::append);
+    connect(&m_model, &UpdaterModel::brewLogChanged, this, [this] {
+        m_log->setText(m_model.brewLog());
+        refresh();
+    });
+    connect(&m_model, &UpdaterModel::brewLogAppended, this, &UpdaterLogPanel::refresh);
+    connect(&m_model, &UpdaterModel::brewRunningChanged, this, &UpdaterLogPanel::refresh);
+
+    auto* band = new Panel(Theme::black(0.15), 0);
+    QVBoxLayout* column = Boxes::column(band, 8, {28, 12, 28, 14});
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(m_spinner, 0, Qt::AlignVCenter);
+    titleRow->addWidget(m_title, 0, Qt::AlignVCenter);
+    titleRow->addStretch(1);
+    titleRow->addWidget(m_stop);
+    titleRow->addWidget(m_clear);
+    column->addLayout(titleRow);
+    column->addWidget(m_log);
+    Boxes::column(this, 0)->addWidget(band);
+
+    m_log->setText(m_model.brewLog());
+    refresh();
+}
+
+void UpdaterLogPanel::refresh()
+{
+    const bool running = m_model.brewRunning();
+    setVisible(running || !m_model.brewLog().isEmpty());
+    m_spinner->setVisible(running);
+    m_title->setText(running ? QStringLiteral("Homebrew is working…") : QStringLiteral("Homebrew log"));
+    m_stop->setVisible(running);
+    m_clear->setVisible(!running);
+}
+
+#include "moc_UpdaterLogPanel.cpp"

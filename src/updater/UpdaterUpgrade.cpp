@@ -1,0 +1,93 @@
+#include "updater/UpdaterModel.h"
+
+#include <thread>
+
+void UpdaterModel::upgrade(const QList<BrewItem>& items)
+{
+    if (m_brewRunning || items.isEmpty())
+        return;
+    QSet<QString> ids;
+    for (const BrewItem& item : items)
+        ids.insert(item.id());
+    setRunning(true, ids);
+
+    QStringList casks;
+    QStringList formulae;
+    for (const BrewItem& item : items) {
+        if (!Brew::isPackageName(item.name)) {
+            appendLog(QStringLiteral("✗ skipped %1 (not a package name)\n").arg(item.name));
+            continue;
+        }
+        (item.kind == BrewItem::Kind::cask ? casks : formulae) << item.name;
+    }
+    QList<QStringList> commands;
+    if (!casks.isEmpty())
+        commands << QStringList{QStringLiteral("upgrade"), QStringLiteral("--cask"), QStringLiteral("--greedy")} + casks;
+    if (!formulae.isEmpty())
+        commands << QStringList{QStringLiteral("upgrade")} + formulae;
+    runUpgrade(commands);
+}
+
+// The commands run one after the other on a thread of their own, which no job
+// runner waits for: an upgrade is not stopped by leaving the screen, only by Stop.
+void UpdaterModel::runUpgrade(const QList<QStringList>& commands)
+{
+    std::thread([this, link = m_upgradeLink, generation = m_upgradeGeneration, stream = m_services.stream,
+                 commands] {
+        // `this` is touched only on the main thread, through the link, while it lives.
+        for (const QStringList& args : commands) {
+            auto stop = std::make_shared<ToolStop>();
+            link->post(generation, [this, args, stop] { commandStarted(args, stop); });
+            const int status = stream(args, stop, [&](const QString& chunk) {
+                link->post(generation, [this, chunk] { appendLog(chunk); });
+            });
+            link->post(generation, [this, status] { commandEnded(status); });
+        }
+        link->post(generation, [this] {
+            setRunning(false, {});
+            refreshBrew(false);
+        });
+    }).detach();
+}
+
+void UpdaterModel::commandStarted(const QStringList& args, const std::shared_ptr<ToolStop>& stop)
+{
+    appendLog(QStringLiteral("$ brew ") + args.join(u' ') + u'\n');
+    m_brewStop = stop;
+}
+
+void UpdaterModel::commandEnded(int status)
+{
+    m_brewStop.reset();
+    appendLog(status == 0 ? QStringLiteral("✓ Finished\n\n") : QStringLiteral("✗ brew exited with status %1\n\n").arg(status));
+}
+
+void UpdaterModel::stopUpgrade()
+{
+    if (m_brewStop)
+        m_brewStop->request();
+    appendLog(QStringLiteral("Stopping…\n"));
+}
+
+void UpdaterModel::appendLog(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (m_log.append(text))
+        emit brewLogChanged();
+    else
+        emit brewLogAppended(text);
+}
+
+void UpdaterModel::clearLog()
+{
+    m_log.clear();
+    emit brewLogChanged();
+}
+
+void UpdaterModel::setRunning(bool running, const QSet<QString>& ids)
+{
+    m_brewRunning = running;
+    m_upgradingIDs = ids;
+    emit brewRunningChanged();
+}

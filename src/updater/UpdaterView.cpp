@@ -1,0 +1,91 @@
+#include "updater/UpdaterView.h"
+
+#include "ui/ConfirmDialog.h"
+#include "ui/IntroView.h"
+#include "ui/ScanningView.h"
+#include "updater/UpdaterModel.h"
+#include "updater/UpdaterResults.h"
+#include "updater/UpdaterTexts.h"
+
+#include <QDesktopServices>
+
+namespace {
+
+void askInDialog(QWidget* parent, const QString& title, const QString& message, std::function<void()> upgrade)
+{
+    ConfirmDialog::ask(parent, title, message, QStringLiteral("Upgrade"), std::move(upgrade));
+}
+
+} // namespace
+
+UpdaterView::UpdaterView(AppState& state, UpdaterModel* model, Confirm confirm, UpdaterRowParts::LinkOpener open,
+                         QWidget* parent)
+    : StageHost(parent)
+    , m_state(state)
+    , m_model(model)
+    , m_confirm(confirm ? std::move(confirm) : Confirm(askInDialog))
+    , m_open(open ? std::move(open) : UpdaterRowParts::LinkOpener([](const QUrl& url) { QDesktopServices::openUrl(url); }))
+{
+    m_model->setParent(this);
+    connect(m_model, &UpdaterModel::phaseChanged, this, &UpdaterView::showState);
+    connect(m_model, &UpdaterModel::progressChanged, this, [this] {
+        if (m_kind == Stage::scanning)
+            static_cast<ScanningView*>(stage())->setDetail(scanningDetail());
+    });
+    showState();
+}
+
+void UpdaterView::requestUpgrade(const QList<BrewItem>& items)
+{
+    m_pendingUpgrade = items;
+    m_confirm(this, UpdaterTexts::upgradeTitle(items), UpdaterTexts::upgradeMessage(items),
+              [model = QPointer<UpdaterModel>(m_model), items] {
+                  if (model)
+                      model->upgrade(items);
+              });
+}
+
+void UpdaterView::showState()
+{
+    switch (m_model->phase()) {
+    case UpdaterModel::Phase::intro:
+        if (m_kind != Stage::intro) {
+            m_kind = Stage::intro;
+            setStage(makeIntro());
+        }
+        break;
+    case UpdaterModel::Phase::scanning:
+        if (m_kind != Stage::scanning) {
+            m_kind = Stage::scanning;
+            setStage(new ScanningView(Module::updater, QStringLiteral("Checking for updates…"), scanningDetail()));
+        }
+        break;
+    case UpdaterModel::Phase::results:
+        if (m_kind != Stage::results) {
+            m_kind = Stage::results;
+            setStage(new UpdaterResults(m_state, *m_model, [this](const QList<BrewItem>& items) { requestUpgrade(items); },
+                                        m_open));
+        }
+        break;
+    }
+}
+
+QString UpdaterView::scanningDetail() const
+{
+    return UpdaterTexts::scanningDetail(m_model->checked(), m_model->total(), m_model->currentName());
+}
+
+QWidget* UpdaterView::makeIntro()
+{
+    auto* intro = new IntroView(
+        Module::updater, QStringLiteral("Keep every app"), QStringLiteral("up to date."),
+        QStringLiteral("Brimstack checks the update feeds of your apps, the Mac App Store and Homebrew, and shows you "
+                       "what's new. Nothing is installed without you."),
+        {QStringLiteral("Sparkle update feeds, checked directly"), QStringLiteral("Mac App Store apps in one place"),
+         QStringLiteral("Homebrew casks and formulae, upgraded on request")},
+        QStringLiteral("Check"));
+    connect(intro, &IntroView::actionClicked, m_model, [this] { m_model->check(); });
+    return intro;
+}
+
+#include "moc_UpdaterView.cpp"

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "updater/BrewItem.h"
+#include "updater/UpdaterRowParts.h"
+#include "ui/StageHost.h"
+
+#include <functional>
+
+class AppState;
+class UpdaterModel;
+
+// The App Updater screen: the introduction, the check's progress, then the
+// results. It owns its model, made anew with each visit of the module. Upgrades
+// are confirmed first.
+class UpdaterView : public StageHost
+{
+    Q_OBJECT
+
+public:
+    // Asks the user `title` with `message`; calls `upgrade` when they confirm.
+    using Confirm = std::function<void(QWidget* parent, const QString& title, const QString& message,
+                                       std::function<void()> upgrade)>;
+
+    // Takes ownership of `model`. By default, upgrades are confirmed in a dialog
+    // and links open in the browser.
+    UpdaterView(AppState& state, UpdaterModel* model, Confirm confirm = {}, UpdaterRowParts::LinkOpener open = {},
+                QWidget* parent = nullptr);
+
+    UpdaterModel& model() const { return *m_model; }
+    // The packages the last confirmation asked about.
+    const QList<BrewItem>& pendingUpgrade() const { return m_pendingUpgrade; }
+
+    // Asks to upgrade `items`, then upgrades them if the user agrees.
+    void requestUpgrade(const QList<BrewItem>& items);
+
+private:
+    enum class Stage { none, intro, scanning, results };
+
+    void showState();
+    QWidget* makeIntro();
+    QString scanningDetail() const;
+
+    AppState& m_state;
+    UpdaterModel* m_model;
+    Confirm m_confirm;
+    UpdaterRowParts::LinkOpener m_open;
+    Stage m_kind = Stage::none;
+    QList<BrewItem> m_pendingUpgrade;
+};

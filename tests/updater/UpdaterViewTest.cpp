@@ -1,0 +1,333 @@
+#include "updater/UpdaterView.h"
+
+#include "UpdaterFakes.h"
+#include "app/AppState.h"
+#include "cleanup/ScreenShots.h"
+#include "removal/RemovalCenter.h"
+#include "support/QtPrinters.h"
+#include "support/TestDir.h"
+#include "support/Wait.h"
+#include "ui/FilterField.h"
+#include "ui/GlassButton.h"
+#include "ui/IntroView.h"
+#include "ui/ActionCircle.h"
+#include "ui/LogView.h"
+#include "ui/ModuleHeader.h"
+#include "ui/Pill.h"
+#include "ui/ScanningView.h"
+#include "ui/Spinner.h"
+#include "ui/TextLabel.h"
+#include "updater/BrewRow.h"
+#include "updater/UpdateRow.h"
+#include "updater/UpdaterLogPanel.h"
+#include "updater/UpdaterResults.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+namespace {
+
+using Status = UpdaterApp::Status;
+
+QStringList textsIn(const QWidget* widget)
+{
+    QStringList texts;
+    for (const TextLabel* label : widget->findChildren<TextLabel*>()) {
+        if (label->isVisibleTo(widget))
+            texts << label->text();
+    }
+    for (const Pill* pill : widget->findChildren<Pill*>()) {
+        if (pill->isVisibleTo(widget))
+            texts << pill->text();
+    }
+    return texts;
+}
+
+GlassButton* buttonTitled(const QWidget* widget, const QString& title)
+{
+    for (GlassButton* button : widget->findChildren<GlassButton*>()) {
+        if (button->title() == title && button->isVisibleTo(widget))
+            return button;
+    }
+    return nullptr;
+}
+
+AppcastItem release(const char* version)
+{
+    AppcastItem item;
+    item.shortVersion = QString::fromLatin1(version);
+    item.pubDateText = QDateTime::currentDateTimeUtc().addDays(-3).toString(QStringLiteral("ddd, dd MMM yyyy HH:mm:ss +0000"));
+    item.releaseNotesLink = QUrl(QStringLiteral("https://example.com/notes"));
+    item.downloadURL = QUrl(QStringLiteral("https://example.com/app.zip"));
+    return item;
+}
+
+BrewItem outdated(const char* name, BrewItem::Kind kind, bool pinned = false)
+{
+    return {QString::fromUtf8(name), kind, QStringLiteral("1.2.0"), QStringLiteral("1.3.1"), pinned, std::nullopt};
+}
+
+class UpdaterViewTest : public ::testing::Test
+{
+protected:
+    UpdaterViewTest()
+    {
+        Symbols::loadFonts();
+        UpdaterApp visual = UpdaterFakes::feedApp(QStringLiteral("Visual Notes"));
+        visual.shortVersion = QStringLiteral("2.4");
+        visual.build = QStringLiteral("2410");
+        UpdaterApp transmit = UpdaterFakes::feedApp(QStringLiteral("Transmit"));
+        transmit.shortVersion = QStringLiteral("5.9");
+        UpdaterApp broken = UpdaterFakes::feedApp(QStringLiteral("Old Tool"));
+        broken.shortVersion = QStringLiteral("1.0");
+        UpdaterApp current = UpdaterFakes::feedApp(QStringLiteral("Clipper"));
+        current.shortVersion = QStringLiteral("3.1");
+        UpdaterApp store = UpdaterFakes::app(QStringLiteral("Pages"), UpdaterApp::Source::appStore());
+        store.shortVersion = QStringLiteral("14.0");
+        UpdaterApp plain = UpdaterFakes::app(QStringLiteral("Firefox"));
+        plain.shortVersion = QStringLiteral("119.0");
+        plain.lastUsed = QDateTime::currentDateTime().addDays(-400);
+        fakes.state->apps = {visual, transmit, broken, current, store, plain};
+        fakes.state->feedStatuses.insert(visual.url, Status::update(release("2.5")));
+        fakes.state->feedStatuses.insert(transmit.url, Status::update(release("5.10")));
+        fakes.state->feedStatuses.insert(broken.url, Status::error(QStringLiteral("Update feed returned HTTP 404")));
+        fakes.state->feedStatuses.insert(current.url, Status::upToDate(QStringLiteral("Newer versions need a newer macOS")));
+        fakes.state->outdated.items = {outdated("firefox", BrewItem::Kind::cask), outdated("wget", BrewItem::Kind::formula),
+                                       outdated("node", BrewItem::Kind::formula, true)};
+        fakes.state->caskApps = {{QStringLiteral("firefox"), {{QStringLiteral("Firefox.app")}, {}}}};
+        makeView(fakes.services());
+    }
+
+    void makeView(UpdaterModel::Services services)
+    {
+        view = std::make_unique<UpdaterView>(
+            state, new UpdaterModel(std::move(services), [] { return QDateTime::currentDateTime(); }),
+            [this](QWidget*, const QString& title, const QString& message, std::function<void()> upgrade) {
+                asked << title + u'|' + message;
+                if (agree)
+                    upgrade();
+            },
+            [this](const QUrl& url) { opened << url; });
+    }
+
+    UpdaterResults* results() const { return qobject_cast<UpdaterResults*>(view->stage()); }
+
+    void checkNow()
+    {
+        ASSERT_TRUE(waitFor(view->model().check()));
+        ASSERT_TRUE(results());
+    }
+
+    TestDir home;
+    RemovalCenter removal{home.path(QStringLiteral("history.json"))};
+    AppState state{removal};
+    UpdaterFakes fakes;
+    std::unique_ptr<UpdaterView> view;
+    QStringList asked;
+    QList<QUrl> opened;
+    bool agree = true;
+};
+
+TEST_F(UpdaterViewTest, FromIntroThroughTheCheckToResults)
+{
+    auto* intro = qobject_cast<IntroView*>(view->stage());
+    ASSERT_TRUE(intro);
+    EXPECT_EQ(intro->actionCircle()->title(), QStringLiteral("Check"));
+    ScreenShots::render(*view, Module::updater, QStringLiteral("updater-intro"));
+
+    QStringList details;
+    QObject::connect(&view->model(), &UpdaterModel::progressChanged, [&] {
+        if (auto* scanning = qobject_cast<ScanningView*>(view->stage()))
+            details << scanning->detail();
+    });
+    emit intro->actionClicked();
+    auto* scanning = qobject_cast<ScanningView*>(view->stage());
+    ASSERT_TRUE(scanning);
+    EXPECT_EQ(scanning->title(), QStringLiteral("Checking for updates…"));
+    EXPECT_EQ(scanning->detail(), QStringLiteral("Looking for apps…"));
+    ScreenShots::render(*view, Module::updater, QStringLiteral("updater-scanning"), {1000, 720}, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results() != nullptr; }, 10'000));
+    ASSERT_FALSE(details.isEmpty());
+    EXPECT_EQ(details.last(), QStringLiteral("Checked 5 of 5 · Clipper"));
+    EXPECT_EQ(results()->header()->subtitle().left(25), QStringLiteral("5 updates available. Last"));
+}
+
+TEST_F(UpdaterViewTest, ResultsShowEverySection)
+{
+    checkNow();
+    QWidget* sections = results()->sections();
+    const QStringList texts = textsIn(sections);
+    for (const char* title : {"Updates available", "App Store apps", "Homebrew", "Can't check", "Up to date",
+                              "Update feed returned HTTP 404", "1 app not opened in 180+ days", "Firefox"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(title))) << title;
+    EXPECT_EQ(sections->findChildren<UpdateRow*>().size(), 2);
+    EXPECT_EQ(sections->findChildren<BrewRow*>().size(), 3);
+    EXPECT_FALSE(results()->upToDateExpanded());
+    EXPECT_FALSE(results()->logPanel()->isVisibleTo(results()));
+    ScreenShots::render(*view, Module::updater, QStringLiteral("updater-results"), {1000, 1100});
+}
+
+TEST_F(UpdaterViewTest, SearchHidesTheUnusedCardAndOpensUpToDate)
+{
+    checkNow();
+    results()->searchField()->setText(QStringLiteral("clip"));
+    EXPECT_EQ(view->model().search(), QStringLiteral("clip"));
+    EXPECT_TRUE(results()->upToDateExpanded());
+    const QStringList texts = textsIn(results()->sections());
+    EXPECT_FALSE(texts.contains(QStringLiteral("1 app not opened in 180+ days")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("No matching apps with updates.")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Newer versions need a newer macOS")));
+    ASSERT_TRUE(buttonTitled(results()->sections(), QStringLiteral("Hide")));
+    ASSERT_TRUE(results()->searchField()->clearButton()->isVisibleTo(results()));
+    results()->searchField()->clearButton()->click();
+    EXPECT_TRUE(view->model().search().isEmpty());
+    EXPECT_TRUE(buttonTitled(results()->sections(), QStringLiteral("Show")));
+}
+
+TEST_F(UpdaterViewTest, LinksOpenOnlyWebAddresses)
+{
+    UpdaterApp app = UpdaterFakes::feedApp(QStringLiteral("X"));
+    AppcastItem item;
+    item.releaseNotesLink = QUrl(QStringLiteral("javascript:alert(1)"));
+    item.downloadURL = QUrl(QStringLiteral("file:///etc/passwd"));
+    UpdateRow hostile(app, item, [&](const QUrl& url) { opened << url; });
+    ASSERT_TRUE(hostile.releaseNotesButton());
+    ASSERT_TRUE(hostile.downloadButton());
+    hostile.releaseNotesButton()->click();
+    hostile.downloadButton()->click();
+    EXPECT_TRUE(opened.isEmpty());
+
+    AppcastItem linkOnly;
+    linkOnly.link = QUrl(QStringLiteral("HTTPS://example.com/app"));
+    UpdateRow onlyLink(app, linkOnly, [&](const QUrl& url) { opened << url; });
+    onlyLink.releaseNotesButton()->click();
+    onlyLink.downloadButton()->click();
+    EXPECT_EQ(opened, (QList<QUrl>{linkOnly.link.value(), linkOnly.link.value()}));
+
+    UpdateRow noLinks(app, AppcastItem{}, [&](const QUrl& url) { opened << url; });
+    EXPECT_EQ(noLinks.releaseNotesButton(), nullptr);
+    EXPECT_EQ(noLinks.downloadButton(), nullptr);
+    EXPECT_TRUE(textsIn(&noLinks).contains(QStringLiteral("?")));
+}
+
+TEST_F(UpdaterViewTest, BrewRowsByState)
+{
+    BrewItem matched = outdated("firefox", BrewItem::Kind::cask);
+    matched.appURL = QStringLiteral("/Applications/Firefox.app");
+    BrewRow linked(matched, false, false);
+    EXPECT_EQ(BrewRow::displayName(matched), QStringLiteral("Firefox"));
+    EXPECT_TRUE(textsIn(&linked).contains(QStringLiteral("firefox  1.2.0")));
+
+    BrewRow pinned(outdated("node", BrewItem::Kind::formula, true), false, false);
+    EXPECT_EQ(pinned.upgradeButton(), nullptr);
+    BrewRow busy(outdated("node", BrewItem::Kind::formula, true), true, true);
+    EXPECT_EQ(busy.upgradeButton(), nullptr);
+    EXPECT_NE(busy.spinner(), nullptr);
+    BrewRow dimmed(outdated("wget", BrewItem::Kind::formula), false, true);
+    ASSERT_TRUE(dimmed.upgradeButton());
+    EXPECT_FALSE(dimmed.upgradeButton()->isEnabled());
+}
+
+TEST_F(UpdaterViewTest, UpgradeAllAsksFirstAndLeavesPinnedOut)
+{
+    std::atomic<bool> stopped = false;
+    UpdaterModel::Services services = fakes.services();
+    services.stream = [&stopped](const QStringList& args, const std::shared_ptr<ToolStop>& stop,
+                                 const std::function<void(const QString&)>& onOutput) {
+        onOutput(QStringLiteral("==> Upgrading %1\n").arg(args.last()));
+        while (!stop->requested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stopped = true;
+        return 15;
+    };
+    makeView(services);
+    checkNow();
+    agree = false;
+    GlassButton* all = buttonTitled(results()->sections(), QStringLiteral("Upgrade all"));
+    ASSERT_TRUE(all);
+    all->click();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first(), QStringLiteral("Upgrade 2 items with Homebrew?|firefox (cask): 1.2.0 → 1.3.1\n"
+                                            "wget (formula): 1.2.0 → 1.3.1"));
+    EXPECT_FALSE(view->model().brewRunning()); // cancelled: nothing runs
+
+    agree = true;
+    buttonTitled(results()->sections(), QStringLiteral("Upgrade all"))->click();
+    ASSERT_TRUE(view->model().brewRunning());
+    UpdaterLogPanel* panel = results()->logPanel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model().hasBrewProcess(); }, 10'000));
+    EXPECT_TRUE(panel->isVisibleTo(results()));
+    EXPECT_EQ(panel->title()->text(), QStringLiteral("Homebrew is working…"));
+    EXPECT_FALSE(buttonTitled(results()->sections(), QStringLiteral("Upgrade all"))->isEnabled());
+    EXPECT_EQ(results()->sections()->findChildren<Spinner*>().size(), 2); // the two being upgraded
+    ScreenShots::render(*view, Module::updater, QStringLiteral("updater-upgrading"), {1000, 1100});
+
+    // Stop ends the running command; the formula command then runs, and is stopped too.
+    panel->stopButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model().brewLog().contains(QStringLiteral("$ brew upgrade wget")); },
+                                10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model().hasBrewProcess(); }, 10'000));
+    panel->stopButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->model().brewRunning(); }, 10'000));
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(panel->title()->text(), QStringLiteral("Homebrew log"));
+    EXPECT_TRUE(panel->log()->text().contains(QStringLiteral("Stopping…\n✗ brew exited with status 15")));
+    panel->clearButton()->click();
+    EXPECT_FALSE(panel->isVisibleTo(results()));
+}
+
+TEST_F(UpdaterViewTest, OneRowAsksForItsPackageAlone)
+{
+    checkNow();
+    agree = false;
+    for (BrewRow* row : results()->sections()->findChildren<BrewRow*>()) {
+        if (row->upgradeButton() && BrewRow::displayName(view->model().brewItems()[1]) == QStringLiteral("wget")) {
+            // Find the wget row by its text.
+            if (textsIn(row).contains(QStringLiteral("wget"))) {
+                row->upgradeButton()->click();
+                break;
+            }
+        }
+    }
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().startsWith(QStringLiteral("Upgrade wget with Homebrew?|wget (formula)")));
+    EXPECT_EQ(view->pendingUpgrade().size(), 1);
+}
+
+TEST_F(UpdaterViewTest, UnusedAppsLeadToTheUninstaller)
+{
+    checkNow();
+    GlassButton* review = buttonTitled(results()->sections(), QStringLiteral("Review in Uninstaller"));
+    ASSERT_TRUE(review);
+    review->click();
+    EXPECT_EQ(state.module(), Module::uninstaller);
+}
+
+TEST_F(UpdaterViewTest, QuietResultsWithAHomebrewError)
+{
+    fakes.state->feedStatuses.clear();
+    fakes.state->outdated = {{}, QStringLiteral("brew outdated --cask gave unreadable output")};
+    makeView(fakes.services());
+    checkNow();
+    buttonTitled(results()->sections(), QStringLiteral("Show"))->click();
+    ASSERT_TRUE(buttonTitled(results()->sections(), QStringLiteral("Hide")));
+    const QStringList texts = textsIn(results()->sections());
+    for (const char* text : {"No updates found in your apps' update feeds.", "All Homebrew casks and formulae are up to date.",
+                             "brew outdated --cask gave unreadable output", "No update feed", "Up to date"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(buttonTitled(results()->sections(), QStringLiteral("Upgrade all")));
+    EXPECT_EQ(results()->header()->subtitle().left(35), QStringLiteral("Everything checkable is up to date."));
+    ScreenShots::render(*view, Module::updater, QStringLiteral("updater-quiet"), {1000, 1000});
+}
+
+TEST_F(UpdaterViewTest, WithoutHomebrewTheBlockIsHidden)
+{
+    fakes.state->brewPath.reset();
+    makeView(fakes.services());
+    checkNow();
+    EXPECT_FALSE(textsIn(results()->sections()).contains(QStringLiteral("Homebrew")));
+    EXPECT_EQ(results()->header()->subtitle().left(20), QStringLiteral("2 updates available."));
+}
+
+} // namespace
