@@ -6,6 +6,7 @@
 #include "cleanup/LargeFilesView.h"
 #include "removal/HistoryView.h"
 #include "scan/PerformanceView.h"
+#include "scan/SmartScanView.h"
 #include "scan/StartupView.h"
 #include "space/DuplicatesView.h"
 #include "ui/ActionCircle.h"
@@ -29,6 +30,7 @@ const std::map<Module::Case, Factory>& screens()
          [](const ScreenContext& c) -> QWidget* { return new LargeFilesView(*c.state.largeFiles()); }},
         {Module::duplicates,
          [](const ScreenContext& c) -> QWidget* { return new DuplicatesView(*c.state.duplicates()); }},
+        {Module::smartScan, [](const ScreenContext& c) -> QWidget* { return new SmartScanView(c.state, c.monitor); }},
         {Module::performance,
          [](const ScreenContext& c) -> QWidget* {
              return new PerformanceView(c.monitor, PerformanceModel::Services::system());
