@@ -31,7 +31,9 @@ struct RemovalPlan
     // What the outcome says when checks kept `count` items.
     QString keptText(qsizetype count) const
     {
-        return keptMessage ? keptMessage(count)
-                           : QStringLiteral("%1 items changed since they were found and were kept.").arg(count);
+        if (keptMessage)
+            return keptMessage(count);
+        return count == 1 ? QStringLiteral("1 item changed since it was found and was kept.")
+                          : QStringLiteral("%1 items changed since they were found and were kept.").arg(count);
     }
 };

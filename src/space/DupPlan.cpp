@@ -35,7 +35,8 @@ RemovalPlan make(const QList<DupGroup>& groups)
     plan.toTrash = true;
     plan.allowPermanent = true;
     plan.keptMessage = [](qsizetype count) {
-        return QStringLiteral("%1 copies changed since the scan and were kept.").arg(count);
+        return count == 1 ? QStringLiteral("1 copy changed since the scan and was kept.")
+                          : QStringLiteral("%1 copies changed since the scan and were kept.").arg(count);
     };
     for (const DupGroup& group : groups) {
         const QString reason = reasonFor(keeperOf(group));

@@ -55,7 +55,7 @@ TEST_F(ItemCheckTest, ARefusedItemStaysAndCountsAsFailed)
     EXPECT_EQ(outcome.removed, (QSet<QUrl>{plan.items[0].url, plan.items[2].url}));
     EXPECT_EQ(outcome.freed, 15);
     EXPECT_EQ(outcome.failed, QList<QUrl>{plan.items[1].url});
-    EXPECT_EQ(outcome.errorMessage, u"1 items changed since they were found and were kept."_s);
+    EXPECT_EQ(outcome.errorMessage, u"1 item changed since it was found and was kept."_s);
     EXPECT_TRUE(existsOnDisk(tree.path(u"stays"_s)));
     EXPECT_FALSE(existsOnDisk(tree.path(u"goes"_s)));
     EXPECT_FALSE(onMainThread);
