@@ -31,6 +31,11 @@ void setAside(const PlanItem& item, const RemovalTarget& target, Result& result)
 
 } // namespace
 
+bool passesCheck(const PlanItem& item)
+{
+    return !item.check || item.check();
+}
+
 Trash::Result removeItem(const RemovalTarget& target, bool toTrash)
 {
     if (toTrash)
@@ -65,6 +70,12 @@ Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, co
         const RemovalTarget target = RemovalTarget::open(checked.path);
         if (target.state() != RemovalTarget::State::Open) {
             setAside(item, target, result);
+            continue;
+        }
+
+        if (!passesCheck(item)) {
+            result.outcome.failed.append(item.url);
+            ++result.kept;
             continue;
         }
 

@@ -22,7 +22,11 @@ struct Result
     RemovalOutcome outcome;       // removed, freed, failed, skipped; never a message
     QList<HistoryEntry> entries;  // in removal order
     QList<PlanItem> retry;        // refused for lack of permission: for the administrator pass
+    qsizetype kept = 0;           // failed their item's check: counted in `failed` too
 };
+
+// Runs the item's check, if it has one: false when the item is to be kept.
+bool passesCheck(const PlanItem& item);
 
 // Removes the opened item: into the Trash (giving the trashed path) or for good
 // (giving no path); the error is an errno. It acts relative to the target's folder

@@ -52,8 +52,18 @@ FirstStage runFirstStage(const QList<PlanItem>& items, bool toTrash, const QStri
                          const OrdinaryPass::Remover& remover)
 {
     const ChosenItems::Chosen chosen = ChosenItems::of(items);
-    return {OrdinaryPass::run(itemsWhere(chosen.items, false), toTrash, module, remover),
-            itemsWhere(chosen.items, true), chosen.inner};
+    FirstStage first{OrdinaryPass::run(itemsWhere(chosen.items, false), toTrash, module, remover), {}, chosen.inner};
+    // Administrator items are checked here, the last moment off the main thread
+    // before their script is built.
+    for (const PlanItem& item : itemsWhere(chosen.items, true)) {
+        if (OrdinaryPass::passesCheck(item)) {
+            first.adminItems.append(item);
+        } else {
+            first.ordinary.outcome.failed.append(item.url);
+            ++first.ordinary.kept;
+        }
+    }
+    return first;
 }
 
 void resolve(const std::shared_ptr<QPromise<RemovalCenter::Answer>>& promise, const RemovalCenter::Answer& answer)
@@ -264,6 +274,10 @@ void RemovalCenter::finish(std::shared_ptr<Removal> removal)
     outcome.failed += admin.failed;
     if (admin.message)
         outcome.errorMessage = admin.message;
+    if (const qsizetype kept = removal->first.ordinary.kept; kept > 0) {
+        const QString keptText = removal->plan.keptText(kept);
+        outcome.errorMessage = outcome.errorMessage ? keptText + u' ' + *outcome.errorMessage : keptText;
+    }
     ChosenItems::shareOuterResults(removal->first.inner, outcome);
 
     const QList<HistoryEntry> entries = removal->first.ordinary.entries + admin.entries;

@@ -24,4 +24,16 @@ struct RemovalPlan
     // it achieved.
     std::function<QFuture<void>()> prelude;
     QStringList adminPrelude;   // shell lines the administrator pass runs first
+    // The outcome's message when the items' checks kept `count` of them; none for
+    // the general one.
+    std::function<QString(qsizetype count)> keptMessage;
+
+    // What the outcome says when checks kept `count` items.
+    QString keptText(qsizetype count) const
+    {
+        if (keptMessage)
+            return keptMessage(count);
+        return count == 1 ? QStringLiteral("1 item changed since it was found and was kept.")
+                          : QStringLiteral("%1 items changed since they were found and were kept.").arg(count);
+    }
 };

@@ -1,8 +1,10 @@
 #include "space/DupPlan.h"
 
+#include "space/DupRecheck.h"
 #include "util/Text.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace DupPlan {
 
@@ -32,8 +34,14 @@ RemovalPlan make(const QList<DupGroup>& groups)
     plan.module = QStringLiteral("Duplicates");
     plan.toTrash = true;
     plan.allowPermanent = true;
+    plan.keptMessage = [](qsizetype count) {
+        return count == 1 ? QStringLiteral("1 copy changed since the scan and was kept.")
+                          : QStringLiteral("%1 copies changed since the scan and were kept.").arg(count);
+    };
     for (const DupGroup& group : groups) {
         const QString reason = reasonFor(keeperOf(group));
+        // One copy of the group as scanned, shared by the checks of its items.
+        const auto scanned = std::make_shared<const DupGroup>(group);
         for (qsizetype i = 0; i < group.files.size(); ++i) {
             if (!group.files[i].selected)
                 continue;
@@ -41,6 +49,7 @@ RemovalPlan make(const QList<DupGroup>& groups)
             item.url = group.files[i].url;
             item.size = group.freedBy(i);
             item.reason = reason;
+            item.check = [scanned, i] { return DupRecheck::stillSafe(*scanned, i); };
             plan.items.append(item);
         }
     }

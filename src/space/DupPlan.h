@@ -6,7 +6,8 @@
 #include <QList>
 
 // The removal plan of the ticked copies: "Remove duplicate copies", to the Trash,
-// one item per ticked copy, group by group, copy by copy.
+// one item per ticked copy, group by group, copy by copy, each checked again just
+// before it goes (DupRecheck).
 namespace DupPlan {
 
 RemovalPlan make(const QList<DupGroup>& groups);

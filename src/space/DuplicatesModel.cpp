@@ -13,6 +13,8 @@ QString messageFor(const RemovalOutcome& outcome)
 {
     if (outcome.errorMessage)
         return *outcome.errorMessage;
+    if (outcome.failed.size() == 1)
+        return QStringLiteral("1 copy could not be removed.");
     if (!outcome.failed.isEmpty())
         return QStringLiteral("%1 copies could not be removed.").arg(outcome.failed.size());
     return {};

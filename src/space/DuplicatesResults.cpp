@@ -6,6 +6,7 @@
 #include "ui/BottomBar.h"
 #include "ui/Boxes.h"
 #include "ui/GlassButton.h"
+#include "ui/MessageLine.h"
 #include "ui/ModuleHeader.h"
 #include "ui/ScrollArea.h"
 #include "ui/TextLabel.h"
@@ -36,9 +37,6 @@ DuplicatesResults::DuplicatesResults(DuplicatesModel& model, FolderChooser choos
     m_header->addTrailing(folder);
     m_header->addTrailing(rescan);
 
-    m_message = TextLabel::wrapped({}, Symbols::textFont(12), Theme::orange(), 2);
-    m_message->setContentsMargins(28, 0, 28, 8);
-
     m_scroll = ScrollArea::over(makeList(), ScrollArea::Bar::thin);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &DuplicatesResults::addCardsNearTheEnd);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &DuplicatesResults::addCardsNearTheEnd);
@@ -50,7 +48,6 @@ DuplicatesResults::DuplicatesResults(DuplicatesModel& model, FolderChooser choos
 
     QVBoxLayout* column = Boxes::column(this, 0);
     column->addWidget(m_header);
-    column->addWidget(m_message);
     column->addWidget(m_scroll, 1);
     column->addWidget(m_bottom);
 
@@ -118,8 +115,7 @@ void DuplicatesResults::showTotals()
                                         : formatBytes(m_model.wasted()) + QStringLiteral(" in duplicates"));
     m_header->setSubtitle(QString::number(groups.size()) + QStringLiteral(" groups in ") + prettyPath(m_model.root())
                           + QStringLiteral(". The oldest copy of each is kept."));
-    m_message->setText(m_model.message());
-    m_message->setVisible(!m_model.message().isEmpty());
+    m_header->messageLine()->setMessage(m_model.message());
     const qsizetype selected = m_model.selectedCount();
     m_bottom->setSubtitle(formatBytes(m_model.selectedSize()));
     m_bottom->setActionDisabled(selected == 0);

@@ -31,7 +31,6 @@ public:
     DuplicatesResults(DuplicatesModel& model, FolderChooser chooseFolder, QWidget* parent = nullptr);
 
     ModuleHeader* header() const { return m_header; }
-    TextLabel* messageLabel() const { return m_message; }
     QList<DupGroupCard*> cards() const { return m_cards; }
     BottomBar* bottomBar() const { return m_bottom; }
     TextLabel* selectionLabel() const { return m_selection; }
@@ -47,7 +46,6 @@ private:
     DuplicatesModel& m_model;
     FolderChooser m_chooseFolder;
     ModuleHeader* m_header = nullptr;
-    TextLabel* m_message = nullptr;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_cardColumn = nullptr;
     QList<DupGroupCard*> m_cards;

@@ -211,7 +211,7 @@ TEST_F(DuplicatesModelTest, RemovedCopiesLeaveTheirGroupsFailedOnesStayTicked)
     EXPECT_TRUE(model().groups()[0].files[1].selected);
     EXPECT_EQ(model().groups()[1].size, 7);
     EXPECT_EQ(model().selectedCount(), 2);
-    EXPECT_EQ(model().message(), u"1 copies could not be removed."_s);
+    EXPECT_EQ(model().message(), u"1 copy could not be removed."_s);
 }
 
 TEST_F(DuplicatesModelTest, ACancelledReviewChangesNothing)

@@ -10,6 +10,7 @@
 #include "ui/CheckBox.h"
 #include "ui/GlassButton.h"
 #include "ui/IntroView.h"
+#include "ui/MessageLine.h"
 #include "ui/ModuleHeader.h"
 #include "ui/ScanningView.h"
 #include "ui/TextLabel.h"
@@ -219,4 +220,19 @@ TEST_F(DuplicatesViewTest, ManyGroupsAreBuiltAsTheListScrolls)
     }));
 }
 
+TEST_F(DuplicatesViewTest, WhatTheRemovalKeptIsSaidUnderTheHeader)
+{
+    showResults(sampleGroups());
+    EXPECT_TRUE(results()->header()->messageLine()->message().isEmpty());
+    const QFuture<qint64> freed = model->trashSelected();
+    RemovalOutcome outcome;
+    outcome.failed = {model->groups()[0].files[1].url};
+    outcome.errorMessage = u"1 copy changed since the scan and was kept."_s;
+    removal.answer(outcome);
+    ASSERT_TRUE(waitFor(freed));
+    EXPECT_EQ(results()->header()->messageLine()->message(), u"1 copy changed since the scan and was kept."_s);
+    ScreenShots::render(*view, Module::duplicates, u"duplicates-kept"_s);
+}
+
 } // namespace
+
