@@ -11,7 +11,9 @@ HistoryRow HistoryRow::of(const HistoryEntry& entry, const QDateTime& now)
     row.entry = entry;
     row.name = original.fileName();
     row.folder = prettyPath(original.path());
-    row.iconUrl = QUrl::fromLocalFile(entry.trashedPath.value_or(entry.originalPath));
+    // Where the item is now: back in its place once restored, else in the Trash.
+    const bool inTrash = entry.trashedPath && !entry.restored;
+    row.iconUrl = QUrl::fromLocalFile(inTrash ? *entry.trashedPath : entry.originalPath);
     row.dateText = relativeDate(entry.date, now);
     row.sizeText = formatBytes(entry.size);
     row.state = stateOf(entry);

@@ -20,7 +20,7 @@ struct HistoryRow
     HistoryEntry entry;
     QString name;     // last component of the original path
     QString folder;   // the folder that held it, "~" for home
-    QUrl iconUrl;     // the item in the Trash when there is a path there, else where it was
+    QUrl iconUrl;     // the item in the Trash while it is there, else its own place
     QString dateText;
     QString sizeText;
     State state = State::Deleted;

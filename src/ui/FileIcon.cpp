@@ -1,10 +1,77 @@
 #include "ui/FileIcon.h"
 
+#include "cleanup/FileKind.h"
+#include "ui/Glyph.h"
+#include "ui/Theme.h"
+
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QIconEngine>
 #include <QPainter>
 
 #include <cmath>
+
+namespace {
+
+// Without an icon theme the file manager's icons are the style's one blank
+// page for every file, which tells nothing about it.
+bool desktopHasIconTheme()
+{
+    static const bool hasTheme =
+        QIcon::hasThemeIcon(QStringLiteral("folder")) || QIcon::hasThemeIcon(QStringLiteral("text-x-generic"));
+    return hasTheme;
+}
+
+// A symbol of the icon font as an icon of any size.
+class SymbolIconEngine : public QIconEngine
+{
+public:
+    explicit SymbolIconEngine(const QString& symbol)
+        : m_symbol(symbol)
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        Glyph::draw(*painter, rect, m_symbol, rect.height() / Glyph::opticalScale, Theme::softText());
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(), size), mode, state);
+        return pixmap;
+    }
+
+    QIconEngine* clone() const override { return new SymbolIconEngine(m_symbol); }
+
+private:
+    QString m_symbol;
+};
+
+QString symbolOfKind(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::video:
+        return QStringLiteral("film");
+    case FileKind::audio:
+        return QStringLiteral("music.note");
+    case FileKind::image:
+        return QStringLiteral("photo.fill");
+    case FileKind::archive:
+        return QStringLiteral("archivebox.fill");
+    case FileKind::diskImage:
+        return QStringLiteral("opticaldiscdrive");
+    case FileKind::all:
+    case FileKind::other:
+        break;
+    }
+    return QStringLiteral("doc.text");
+}
+
+} // namespace
 
 FileIcon::FileIcon(const QUrl& url, qreal size, QWidget* parent)
     : QWidget(parent)
@@ -23,9 +90,23 @@ void FileIcon::setUrl(const QUrl& url)
 QIcon FileIcon::iconFor(const QUrl& url)
 {
     static const QFileIconProvider provider;
-    const QIcon icon = provider.icon(QFileInfo(url.toLocalFile()));
-    // An item that is gone still shows as a document.
-    return icon.isNull() ? provider.icon(QAbstractFileIconProvider::File) : icon;
+    const QString path = url.toLocalFile();
+    if (desktopHasIconTheme()) {
+        const QIcon icon = provider.icon(QFileInfo(path));
+        if (!icon.isNull())
+            return icon;
+    }
+    return QIcon(new SymbolIconEngine(kindSymbol(path)));
+}
+
+QString FileIcon::kindSymbol(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
+        return QStringLiteral("doc");
+    if (info.isDir())
+        return QStringLiteral("folder");
+    return symbolOfKind(FileKind::ofFileName(info.fileName()));
 }
 
 void FileIcon::paintEvent(QPaintEvent*)

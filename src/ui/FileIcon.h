@@ -16,8 +16,15 @@ public:
     QUrl url() const { return m_url; }
     void setUrl(const QUrl& url);
 
-    // The icon shown for the item at `url`.
+    // The icon shown for the item at `url`: the file manager's icon where the
+    // desktop has an icon theme to give one; otherwise the symbol of the item's
+    // kind (kindSymbol).
     static QIcon iconFor(const QUrl& url);
+
+    // The one mapping from an item to the symbol of its kind: folder, image,
+    // video, audio, archive, disk image or document; the generic file symbol
+    // for an item that is no longer there.
+    static QString kindSymbol(const QString& path);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -108,7 +108,9 @@ void FilterField::paintEvent(QPaintEvent*)
     p.fillPath(Shapes::roundedRect(rect(), cornerRadius), Theme::white(0.08));
     Glyph::draw(p, QRectF(inset, 0, symbolSize, height()), QStringLiteral("magnifyingglass"), symbolSize,
                 Theme::faintText());
-    FocusRing::draw(p, this, rect(), cornerRadius);
+    // Where typing goes, however the field got the focus.
+    if (hasFocus())
+        FocusRing::paint(p, this, rect(), cornerRadius);
 }
 
 bool FilterField::eventFilter(QObject* watched, QEvent* event)

@@ -29,8 +29,10 @@ void FocusGroup::setCurrent(QWidget* member)
 
 void FocusGroup::follow(QWidget* member)
 {
-    if (!m_current || !m_current->hasFocus())
-        setCurrent(member);
+    const bool focusInGroup = m_current && m_current->hasFocus();
+    setCurrent(member);
+    if (focusInGroup)
+        member->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* FocusGroup::neighbour(QWidget* from, int step) const

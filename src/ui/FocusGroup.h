@@ -20,7 +20,8 @@ public:
     void add(QWidget* member);
     // The member Tab lands on.
     void setCurrent(QWidget* member);
-    // Makes `member` the one Tab lands on, unless the keyboard is in the group now.
+    // Makes `member` (the one the user chose) the one Tab lands on; when the
+    // focus is in the group, it moves there too.
     void follow(QWidget* member);
     QWidget* current() const { return m_current; }
 

@@ -38,9 +38,14 @@ void takeTabFocus(QWidget* widget)
     widget->setFocusPolicy(Qt::TabFocus);
 }
 
+bool isShown(const QWidget* widget)
+{
+    return widget->hasFocus() && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 void draw(QPainter& painter, const QWidget* widget, const QRectF& rect, qreal radius)
 {
-    if (widget->hasFocus())
+    if (isShown(widget))
         paint(painter, widget, rect, radius);
 }
 

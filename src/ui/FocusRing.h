@@ -12,7 +12,10 @@ class QWidget;
 //
 // Kit pieces take focus by Tab only (takeTabFocus), so a click never leaves a
 // ring behind and a key pressed after a click never lands on a button nobody
-// can see is focused. Text fields take focus by a click as well.
+// can see is focused. Text fields take focus by a click as well. Like the
+// platform's, the rings show once the keyboard moves the focus in a window
+// (not for the focus a window gives its first piece when it opens); a text
+// field rings whenever it has the focus, since that is where typing goes.
 namespace FocusRing {
 
 constexpr qreal lineWidth = 2;
@@ -25,7 +28,11 @@ QColor tint(const QWidget* widget);
 // Lets `widget` take keyboard focus by Tab (and Shift+Tab), not by a click.
 void takeTabFocus(QWidget* widget);
 
-// While `widget` has keyboard focus, rings the rounded rectangle `rect` (a
+// Whether `widget` shows its ring now: it has the focus, and the keyboard has
+// moved the focus in its window.
+bool isShown(const QWidget* widget);
+
+// While `widget` shows its ring (isShown), rings the rounded rectangle `rect` (a
 // capsule or a circle when `radius` is half its height) from the inside, so
 // that the ring never needs room outside the piece: the tint, and within it a
 // thin dark line that keeps it apart from a fill of a similar colour.

@@ -245,7 +245,7 @@ void LazyRowList::focusOutEvent(QFocusEvent* event)
 
 void LazyRowList::placeFocusRing()
 {
-    QWidget* row = hasFocus() ? rowFor(m_current) : nullptr;
+    QWidget* row = FocusRing::isShown(this) ? rowFor(m_current) : nullptr;
     if (!row || row->isHidden()) {
         m_ring->hide();
         return;

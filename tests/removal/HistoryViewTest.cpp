@@ -3,6 +3,7 @@
 #include "removal/HistoryRowView.h"
 #include "removal/HistoryView.h"
 #include "removal/RemovalCenter.h"
+#include "ui/FileIcon.h"
 #include "ui/GlassButton.h"
 #include "ui/LazyRowList.h"
 #include "ui/ModuleHeader.h"
@@ -102,6 +103,28 @@ TEST_F(HistoryRowTest, TextsAndIconOfARow)
 
     const HistoryRow gone = HistoryRow::of(deleted("Library/Logs/system.log"));
     EXPECT_EQ(gone.iconUrl, QUrl::fromLocalFile(home.path("Library/Logs/system.log")));
+
+    // Put back: the item is in its own place again, no longer in the Trash.
+    HistoryEntry restored = trashed("Movies/clip.mp4");
+    ASSERT_TRUE(QFile::rename(*restored.trashedPath, restored.originalPath));
+    restored.restored = true;
+    EXPECT_EQ(HistoryRow::of(restored).iconUrl, QUrl::fromLocalFile(restored.originalPath));
+}
+
+// Where the desktop has no icon theme, an item that is still on disk (in the
+// Trash, or restored) shows the symbol of its kind; one deleted for good keeps
+// the generic file symbol, since the history does not record kinds.
+TEST_F(HistoryRowTest, IconsShowTheKindOfWhatIsStillOnDisk)
+{
+    HistoryEntry restored = trashed("Movies/clip.mp4");
+    QFile::rename(*restored.trashedPath, restored.originalPath);
+    restored.restored = true;
+    const HistoryEntry inTrash = trashed("Music/song.mp3");
+    const HistoryEntry gone = deleted("Pictures/photo.png");
+
+    EXPECT_EQ(FileIcon::kindSymbol(HistoryRow::of(restored).iconUrl.toLocalFile()), "film");
+    EXPECT_EQ(FileIcon::kindSymbol(HistoryRow::of(inTrash).iconUrl.toLocalFile()), "music.note");
+    EXPECT_EQ(FileIcon::kindSymbol(HistoryRow::of(gone).iconUrl.toLocalFile()), "doc");
 }
 
 class HistoryViewTest : public HistoryFixture

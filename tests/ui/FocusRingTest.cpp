@@ -70,14 +70,16 @@ class FocusRingPieceTest : public KitTest, public ::testing::WithParamInterface<
 TEST_P(FocusRingPieceTest, RingsInTheScreensTintOnlyWhileFocused)
 {
     FocusWindow window(ringTint);
+    auto* before = window.add(new GlassButton(QStringLiteral("Before")));
     QWidget* piece = window.add(GetParam().make());
     window.open();
-    piece->clearFocus(); // showing the window focused it
+    // The action circle's ring lies just outside it.
+    const QRect area = piece->geometry().adjusted(-8, -8, 8, 8);
 
-    EXPECT_EQ(Render::pixelsNear(window.render(), ringTint), 0);
-    piece->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Render::pixelsNear(window.render(), ringTint, area), 0);
+    QTest::keyClick(before, Qt::Key_Tab);
     ASSERT_TRUE(piece->hasFocus());
-    EXPECT_GT(Render::pixelsNear(window.render(), ringTint), 40);
+    EXPECT_GT(Render::pixelsNear(window.render(), ringTint, area), 40);
 }
 
 TEST_P(FocusRingPieceTest, TakesTheFocusByKeyboard)
@@ -104,6 +106,22 @@ TEST_F(FocusRingTest, AClickLeavesTheFocusWhereItWas)
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     EXPECT_EQ(clicked.count(), 1);
     EXPECT_TRUE(field->hasFocus());
+}
+
+// The focus a window hands its first piece when it opens shows no ring, as
+// on the platform; once the keyboard moves it, every stop shows one.
+TEST_F(FocusRingTest, RingsFollowTheKeyboardNotTheOpeningWindow)
+{
+    FocusWindow window(ringTint);
+    auto* first = window.add(new GlassButton(QStringLiteral("First")));
+    auto* second = window.add(new GlassButton(QStringLiteral("Second")));
+    window.open();
+    ASSERT_TRUE(first->hasFocus());
+    EXPECT_EQ(Render::pixelsNear(window.render(), ringTint), 0);
+
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_TRUE(second->hasFocus());
+    EXPECT_GT(Render::pixelsNear(window.render(), ringTint, second->geometry()), 40);
 }
 
 // A group of pieces is one Tab stop; the arrows move inside it, and Tab comes

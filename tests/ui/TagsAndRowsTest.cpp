@@ -148,4 +148,31 @@ TEST_F(FileIconTest, DrawsTheIconOfFilesFoldersAndMissingItems)
     }
 }
 
+// One mapping from an item to the symbol of its kind, drawn where the desktop
+// has no icon theme (as here).
+TEST_F(FileIconTest, KindSymbolOfEachItem)
+{
+    TestDir dir;
+    const struct {
+        QString path;
+        const char* symbol;
+    } cases[] = {
+        {dir.createDir(QStringLiteral("Projects")), "folder"},
+        {dir.createFile(QStringLiteral("holiday.JPG"), 1), "photo.fill"},
+        {dir.createFile(QStringLiteral("clip.mp4"), 1), "film"},
+        {dir.createFile(QStringLiteral("song.flac"), 1), "music.note"},
+        {dir.createFile(QStringLiteral("backup.tar.gz"), 1), "archivebox.fill"},
+        {dir.createFile(QStringLiteral("debian.iso"), 1), "opticaldiscdrive"},
+        {dir.createFile(QStringLiteral("notes.txt"), 1), "doc.text"},
+        {dir.path() + QStringLiteral("/gone.mp4"), "doc"}, // no longer there: the generic file
+        {QString(), "doc"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileIcon::kindSymbol(c.path), QString::fromLatin1(c.symbol)) << c.path.toStdString();
+
+    // Without an icon theme the kinds look apart, not one blank page each.
+    FileIcon video(QUrl::fromLocalFile(cases[2].path), 32), audio(QUrl::fromLocalFile(cases[3].path), 32);
+    EXPECT_NE(Render::onBlack(video), Render::onBlack(audio));
+}
+
 } // namespace
