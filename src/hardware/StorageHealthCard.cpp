@@ -1,0 +1,80 @@
+#include "hardware/StorageHealthCard.h"
+
+#include "hardware/HardwareModel.h"
+#include "hardware/HardwareTexts.h"
+#include "platform/Symbols.h"
+#include "ui/Boxes.h"
+#include "ui/Pill.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+#include "util/Text.h"
+
+#include <QHBoxLayout>
+
+namespace {
+
+QColor verdictColor(const QString& verdict)
+{
+    if (verdict == QStringLiteral("Verified"))
+        return HardwareTexts::green();
+    if (verdict == QStringLiteral("Failing"))
+        return HardwareTexts::red();
+    return Theme::faintText();
+}
+
+} // namespace
+
+StorageHealthCard::StorageHealthCard(HardwareModel& model, QWidget* parent)
+    : HardwareCard(QStringLiteral("Storage health"), QStringLiteral("internaldrive.fill"), HardwareTexts::blue(), 12,
+                   parent)
+    , m_model(model)
+{
+    connect(&m_model, &HardwareModel::storageChanged, this, &StorageHealthCard::showStorage);
+    showStorage();
+}
+
+QWidget* StorageHealthCard::usage(const StorageHealth& storage)
+{
+    QWidget* percent = TextLabel::oneLine(HardwareTexts::usedPercent(storage), Symbols::textFont(14, QFont::Bold));
+    QWidget* text = column({TextLabel::oneLine(storage.volumeName, Symbols::textFont(13), Theme::softText()),
+                            TextLabel::oneLine(formatBytes(storage.free) + QStringLiteral(" free"),
+                                               Symbols::textFont(20, QFont::Bold)),
+                            TextLabel::oneLine(QStringLiteral("of ") + formatBytes(storage.total), Symbols::textFont(11),
+                                               Theme::faintText())},
+                           3);
+    auto* pair = new QWidget;
+    QHBoxLayout* layout = Boxes::row(pair, 16);
+    layout->addWidget(ring(storage.usedFraction(), HardwareTexts::blue(), 9, 70, percent), 0, Qt::AlignVCenter);
+    layout->addWidget(text, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    return pair;
+}
+
+void StorageHealthCard::showStorage()
+{
+    clearBody();
+    const std::optional<StorageHealth>& storage = m_model.storage();
+    if (!storage) {
+        setTrailing(nullptr);
+        addRow(loading(QStringLiteral("Checking the disk…")));
+        return;
+    }
+    const QString verdict = storage->overallSmart();
+    setTrailing(new Pill(verdict, verdictColor(verdict)));
+    addRow(usage(*storage));
+
+    QList<QWidget*> lines;
+    if (storage->model)
+        lines.append(row(QStringLiteral("Drive"), *storage->model));
+    if (storage->capacity)
+        lines.append(row(QStringLiteral("Capacity"), formatBytes(*storage->capacity)));
+    lines.append(row(QStringLiteral("Format"), HardwareTexts::format(*storage)));
+    if (const std::optional<QString> type = HardwareTexts::type(*storage))
+        lines.append(row(QStringLiteral("Type"), *type));
+    if (storage->trim)
+        lines.append(row(QStringLiteral("TRIM"), *storage->trim));
+    lines.append(row(QStringLiteral("S.M.A.R.T."), storage->nvmeSmart.value_or(storage->smart)));
+    addRow(rows(lines));
+}
+
+#include "moc_StorageHealthCard.cpp"
