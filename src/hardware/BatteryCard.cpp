@@ -60,24 +60,17 @@ QWidget* BatteryCard::healthAndCharge(const BatteryInfo& battery) const
                                                Theme::softText()),
                             cycles},
                            6);
-
-    auto* pair = new QWidget;
-    QHBoxLayout* layout = Boxes::row(pair, 18);
-    layout->addWidget(ring(HardwareTexts::healthValue(battery), tint, 11, 104, centre), 0, Qt::AlignVCenter);
-    layout->addWidget(text, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
-    return pair;
+    return gaugeBeside({HardwareTexts::healthValue(battery), tint, 11, 104}, centre, text, 18);
 }
 
 void BatteryCard::showBattery()
 {
-    clearBody();
     const std::optional<BatteryInfo>& battery = m_model.battery();
     if (!battery) {
-        setTrailing(nullptr);
-        addRow(loading(QStringLiteral("Reading battery…")));
+        showLoading(QStringLiteral("Reading battery…"));
         return;
     }
+    clearBody();
     setTrailing(battery->serviceRecommended() ? new Pill(QStringLiteral("Service recommended"), HardwareTexts::orange())
                                               : new Pill(QStringLiteral("Normal"), HardwareTexts::green()));
     addRow(healthAndCharge(*battery));

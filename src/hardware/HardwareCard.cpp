@@ -106,24 +106,37 @@ QWidget* HardwareCard::column(const QList<QWidget*>& items, int spacing, Qt::Ali
     return stack;
 }
 
-QWidget* HardwareCard::ring(double value, const QColor& tint, qreal lineWidth, int side, QWidget* centre)
+QWidget* HardwareCard::gaugeBeside(const Gauge& gauge, QWidget* centre, QWidget* beside, int spacing)
 {
     // The stroke reaches half its width past the ring's frame: the frame keeps
-    // that much room around it, and the text sits on top of the ring.
+    // that much room around it, and `centre` sits on top of the ring.
     auto* frame = new QWidget;
-    const int room = int(std::ceil(lineWidth / 2));
-    auto* layout = new QGridLayout(frame);
-    layout->setContentsMargins(room, room, room, room);
-    auto* gauge = new RingGauge(value, tint, lineWidth);
-    gauge->setFixedSize(side, side);
-    layout->addWidget(gauge, 0, 0);
-    layout->addWidget(centre, 0, 0, Qt::AlignCenter);
-    return frame;
+    const int room = int(std::ceil(gauge.lineWidth / 2));
+    auto* stack = new QGridLayout(frame);
+    stack->setContentsMargins(room, room, room, room);
+    auto* ring = new RingGauge(gauge.value, gauge.tint, gauge.lineWidth);
+    ring->setFixedSize(gauge.side, gauge.side);
+    stack->addWidget(ring, 0, 0);
+    stack->addWidget(centre, 0, 0, Qt::AlignCenter);
+
+    auto* pair = new QWidget;
+    QHBoxLayout* layout = Boxes::row(pair, spacing);
+    layout->addWidget(frame, 0, Qt::AlignVCenter);
+    layout->addWidget(beside, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    return pair;
 }
 
 void HardwareCard::clearBody()
 {
     Boxes::clear(m_body);
+}
+
+void HardwareCard::showLoading(const QString& text)
+{
+    clearBody();
+    setTrailing(nullptr);
+    addRow(loading(text));
 }
 
 void HardwareCard::addRow(QWidget* row)

@@ -38,13 +38,22 @@ public:
     static QWidget* bar(double fraction, const QColor& tint, int width, int height);
     // A column of widgets `spacing` apart, each at its natural width.
     static QWidget* column(const QList<QWidget*>& items, int spacing, Qt::Alignment alignment = Qt::AlignLeft);
-    // A ring gauge `side` wide with `centre` on top of it, in a frame with room
-    // for the stroke.
-    static QWidget* ring(double value, const QColor& tint, qreal lineWidth, int side, QWidget* centre);
+    // A ring gauge `side` wide with `centre` on top of it, and `beside` at its
+    // right, `spacing` apart.
+    struct Gauge
+    {
+        double value;
+        QColor tint;
+        qreal lineWidth;
+        int side;
+    };
+    static QWidget* gaugeBeside(const Gauge& gauge, QWidget* centre, QWidget* beside, int spacing);
 
 protected:
     // Empties the body; the card then adds its rows with addRow().
     void clearBody();
+    // The body while the card's reading is still to come: no badge, a spinner.
+    void showLoading(const QString& text);
     void addRow(QWidget* row);
     QVBoxLayout* body() const { return m_body; }
 

@@ -3,13 +3,11 @@
 #include "hardware/HardwareModel.h"
 #include "hardware/HardwareTexts.h"
 #include "platform/Symbols.h"
-#include "ui/Boxes.h"
 #include "ui/Pill.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "util/Text.h"
 
-#include <QHBoxLayout>
 
 namespace {
 
@@ -42,23 +40,17 @@ QWidget* StorageHealthCard::usage(const StorageHealth& storage)
                             TextLabel::oneLine(QStringLiteral("of ") + formatBytes(storage.total), Symbols::textFont(11),
                                                Theme::faintText())},
                            3);
-    auto* pair = new QWidget;
-    QHBoxLayout* layout = Boxes::row(pair, 16);
-    layout->addWidget(ring(storage.usedFraction(), HardwareTexts::blue(), 9, 70, percent), 0, Qt::AlignVCenter);
-    layout->addWidget(text, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
-    return pair;
+    return gaugeBeside({storage.usedFraction(), HardwareTexts::blue(), 9, 70}, percent, text, 16);
 }
 
 void StorageHealthCard::showStorage()
 {
-    clearBody();
     const std::optional<StorageHealth>& storage = m_model.storage();
     if (!storage) {
-        setTrailing(nullptr);
-        addRow(loading(QStringLiteral("Checking the disk…")));
+        showLoading(QStringLiteral("Checking the disk…"));
         return;
     }
+    clearBody();
     const QString verdict = storage->overallSmart();
     setTrailing(new Pill(verdict, verdictColor(verdict)));
     addRow(usage(*storage));
