@@ -82,7 +82,7 @@ QWidget* HardwareCard::loading(const QString& text)
     box->setMinimumHeight(60);
     QHBoxLayout* layout = Boxes::row(box, 8);
     layout->addStretch(1);
-    layout->addWidget(new Spinner, 0, Qt::AlignVCenter);
+    layout->addWidget(new Spinner(14), 0, Qt::AlignVCenter);
     layout->addWidget(TextLabel::oneLine(text, Symbols::textFont(12), Theme::faintText()), 0, Qt::AlignVCenter);
     layout->addStretch(1);
     return box;
