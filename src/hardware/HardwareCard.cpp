@@ -4,12 +4,12 @@
 #include "ui/Boxes.h"
 #include "ui/FillBar.h"
 #include "ui/RingGauge.h"
+#include "ui/RingStat.h"
 #include "ui/Spinner.h"
 #include "ui/SymbolTile.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -108,20 +108,10 @@ QWidget* HardwareCard::column(const QList<QWidget*>& items, int spacing, Qt::Ali
 
 QWidget* HardwareCard::gaugeBeside(const Gauge& gauge, QWidget* centre, QWidget* beside, int spacing)
 {
-    // The stroke reaches half its width past the ring's frame: the frame keeps
-    // that much room around it, and `centre` sits on top of the ring.
-    auto* frame = new QWidget;
-    const int room = int(std::ceil(gauge.lineWidth / 2));
-    auto* stack = new QGridLayout(frame);
-    stack->setContentsMargins(room, room, room, room);
-    auto* ring = new RingGauge(gauge.value, gauge.tint, gauge.lineWidth);
-    ring->setFixedSize(gauge.side, gauge.side);
-    stack->addWidget(ring, 0, 0);
-    stack->addWidget(centre, 0, 0, Qt::AlignCenter);
-
     auto* pair = new QWidget;
     QHBoxLayout* layout = Boxes::row(pair, spacing);
-    layout->addWidget(frame, 0, Qt::AlignVCenter);
+    layout->addWidget(RingStat::framed(new RingGauge(gauge.value, gauge.tint, gauge.lineWidth), gauge.side, centre), 0,
+                      Qt::AlignVCenter);
     layout->addWidget(beside, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     return pair;

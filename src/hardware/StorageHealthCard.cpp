@@ -4,6 +4,7 @@
 #include "hardware/HardwareTexts.h"
 #include "platform/Symbols.h"
 #include "ui/Pill.h"
+#include "ui/RingStat.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "util/Text.h"
@@ -33,14 +34,12 @@ StorageHealthCard::StorageHealthCard(HardwareModel& model, QWidget* parent)
 
 QWidget* StorageHealthCard::usage(const StorageHealth& storage)
 {
-    QWidget* percent = TextLabel::oneLine(HardwareTexts::usedPercent(storage), Symbols::textFont(14, QFont::Bold));
-    QWidget* text = column({TextLabel::oneLine(storage.volumeName, Symbols::textFont(13), Theme::softText()),
-                            TextLabel::oneLine(formatBytes(storage.free) + QStringLiteral(" free"),
-                                               Symbols::textFont(20, QFont::Bold)),
-                            TextLabel::oneLine(QStringLiteral("of ") + formatBytes(storage.total), Symbols::textFont(11),
-                                               Theme::faintText())},
-                           3);
-    return gaugeBeside({storage.usedFraction(), HardwareTexts::blue(), 9, 70}, percent, text, 16);
+    auto* stat = new RingStat(storage.volumeName, HardwareTexts::blue(),
+                              {70, 9, 14, 16, 3, Symbols::textFont(13), Symbols::textFont(20, QFont::Bold),
+                               Symbols::textFont(11)});
+    stat->setFigures(storage.usedFraction(), formatBytes(storage.free) + QStringLiteral(" free"),
+                     QStringLiteral("of ") + formatBytes(storage.total));
+    return stat;
 }
 
 void StorageHealthCard::showStorage()
