@@ -4,6 +4,9 @@
 #include "app/SettingsView.h"
 #include "cleanup/CleanupView.h"
 #include "cleanup/LargeFilesView.h"
+#include "hardware/HardwareView.h"
+#include "hardware/ScreenCleaner.h"
+#include "hardware/StorageHistory.h"
 #include "removal/HistoryView.h"
 #include "scan/PerformanceView.h"
 #include "scan/SmartScanView.h"
@@ -37,6 +40,11 @@ const std::map<Module::Case, Factory>& screens()
          }},
         {Module::startup, [](const ScreenContext& c) -> QWidget* { return new StartupView(*c.state.startup()); }},
         {Module::history, [](const ScreenContext& c) -> QWidget* { return new HistoryView(c.removal); }},
+        {Module::hardware,
+         [](const ScreenContext& c) -> QWidget* {
+             return new HardwareView(c.monitor, StorageHistory::shared(), ScreenCleaner::shared(),
+                                     HardwareModel::Probes::of(HardwareProbes()), &QDateTime::currentDateTime);
+         }},
         {Module::settings, [](const ScreenContext& c) -> QWidget* { return new SettingsView(c.state); }},
         {Module::updater,
          [](const ScreenContext& c) -> QWidget* {

@@ -21,6 +21,11 @@ HardwareModel::HardwareModel(Probes probes, Clock clock, QObject* parent)
 {
 }
 
+HardwareModel::~HardwareModel()
+{
+    m_closing = true;
+}
+
 void HardwareModel::setThermal(ThermalState state)
 {
     if (m_thermal == state)
@@ -40,7 +45,7 @@ QFuture<void> HardwareModel::loadOnce()
         read.storage = storage.result();
         return read;
     });
-    m_load = facts.then(this, [this] { return refreshDevices(); }).unwrap();
+    m_load = facts.then(this, [this] { return m_closing ? QtFuture::makeReadyFuture() : refreshDevices(); }).unwrap();
     return *m_load;
 }
 

@@ -57,6 +57,7 @@ public:
     using Clock = std::function<QDateTime()>;
 
     HardwareModel(Probes probes, Clock clock, QObject* parent = nullptr);
+    ~HardwareModel() override;
 
     const std::optional<MacInfo>& mac() const { return m_mac; }
     const std::optional<BatteryInfo>& battery() const { return m_battery; }
@@ -106,6 +107,9 @@ private:
     void applyDevices(QList<ConnectedDevice> devices);
     void applySpeed(SpeedReport::Outcome outcome);
 
+    // Set first thing in the destructor: the runners going away resolve their
+    // futures, and a continuation must not start new work on what is left.
+    bool m_closing = false;
     Probes m_probes;
     Clock m_clock;
     std::optional<MacInfo> m_mac;

@@ -69,6 +69,11 @@ qint64 StorageHistory::lowDiskAlertGB()
     return UserDefaults::value(kAlertKey, kDefaultAlertGB).toLongLong();
 }
 
+void StorageHistory::setLowDiskAlertGB(qint64 gigabytes)
+{
+    UserDefaults::setValue(kAlertKey, gigabytes);
+}
+
 std::optional<StorageHistory::Space> StorageHistory::currentSpace()
 {
     const QStorageInfo volume(QStringLiteral("/"));

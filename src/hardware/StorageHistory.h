@@ -57,6 +57,7 @@ public:
     static QString filePath();
     // The user default "lowDiskAlertGB": decimal gigabytes, 10 when unset, below 1 off.
     static qint64 lowDiskAlertGB();
+    static void setLowDiskAlertGB(qint64 gigabytes);
 
 signals:
     void samplesChanged();

@@ -43,10 +43,15 @@ void FilterMenu::setLabel(const QString& label)
     update();
 }
 
+qreal FilterMenu::textLeft() const
+{
+    return m_symbol.isEmpty() ? 0 : symbolWidth + gap;
+}
+
 QSize FilterMenu::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    const qreal width = sideInset + symbolWidth + gap + metrics.horizontalAdvance(m_label) + gap + chevronWidth + sideInset;
+    const qreal width = sideInset + textLeft() + metrics.horizontalAdvance(m_label) + gap + chevronWidth + sideInset;
     return QSize(int(std::ceil(width)), int(std::ceil(std::max(metrics.height(), symbolWidth) + 6)));
 }
 
@@ -55,11 +60,12 @@ void FilterMenu::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QColor color = underMouse() ? Theme::white() : Theme::softText();
-    Glyph::draw(p, QRectF(sideInset, 0, symbolWidth, height()), m_symbol, symbolSize, color);
+    if (!m_symbol.isEmpty())
+        Glyph::draw(p, QRectF(sideInset, 0, symbolWidth, height()), m_symbol, symbolSize, color);
     const QFontMetricsF metrics(font());
-    const qreal textLeft = sideInset + symbolWidth + gap;
     p.setPen(color);
-    p.drawText(QRectF(textLeft, 0, metrics.horizontalAdvance(m_label) + 1, height()), Qt::AlignVCenter, m_label);
+    p.drawText(QRectF(sideInset + textLeft(), 0, metrics.horizontalAdvance(m_label) + 1, height()), Qt::AlignVCenter,
+               m_label);
     Glyph::draw(p, QRectF(width() - sideInset - chevronWidth, 0, chevronWidth, height()),
                 QStringLiteral("chevron.down"), 8, color);
     FocusRing::draw(p, this, rect(), ringRadius);

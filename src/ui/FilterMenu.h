@@ -15,6 +15,7 @@ class FilterMenu : public QAbstractButton
 public:
     using Choice = std::pair<QString, QVariant>; // label, value
 
+    // An empty symbol shows the choice alone.
     FilterMenu(const QString& symbol, const QList<Choice>& choices, QWidget* parent = nullptr);
 
     QString label() const { return m_label; }
@@ -32,6 +33,7 @@ protected:
 
 private:
     void openMenu();
+    qreal textLeft() const;
 
     QString m_symbol;
     QString m_label;

@@ -18,20 +18,14 @@ RingStat::RingStat(const QString& title, const QColor& tint, const Style& style,
     , m_figure(TextLabel::oneLine({}, style.figure))
     , m_caption(TextLabel::oneLine({}, style.caption, Theme::faintText()))
 {
-    const int side = int(std::lround(style.ringSide));
-    auto* ring = new QWidget;
-    ring->setFixedSize(side, side);
-    auto* stack = new QGridLayout(ring);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(m_gauge, 0, 0);
     if (style.centerSize > 0) {
         QFont centerFont = style.figure;
         centerFont.setPixelSize(int(std::lround(style.centerSize)));
         centerFont.setWeight(QFont::Bold);
         m_center = TextLabel::oneLine({}, centerFont);
         m_center->setAlignment(Qt::AlignCenter);
-        stack->addWidget(m_center, 0, 0, Qt::AlignCenter);
     }
+    QWidget* ring = framed(m_gauge, style.ringSide, m_center);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(style.textSpacing);
@@ -43,6 +37,23 @@ RingStat::RingStat(const QString& title, const QColor& tint, const Style& style,
     row->addWidget(ring, 0, Qt::AlignVCenter);
     row->addLayout(texts, 1);
     row->setAlignment(texts, Qt::AlignVCenter);
+}
+
+QWidget* RingStat::framed(RingGauge* gauge, qreal side, QWidget* centre)
+{
+    // The stroke is centred on the ring's circle: half of it lies outside the
+    // square, and a frame of the square's size would cut it off.
+    const int room = int(std::ceil(gauge->lineWidth() / 2));
+    const int pixels = int(std::lround(side));
+    auto* frame = new QWidget;
+    frame->setFixedSize(pixels + 2 * room, pixels + 2 * room);
+    auto* stack = new QGridLayout(frame);
+    stack->setContentsMargins(room, room, room, room);
+    gauge->setFixedSize(pixels, pixels);
+    stack->addWidget(gauge, 0, 0);
+    if (centre)
+        stack->addWidget(centre, 0, 0, Qt::AlignCenter);
+    return frame;
 }
 
 void RingStat::setFigures(double value, const QString& figure, const QString& caption)

@@ -32,6 +32,10 @@ public:
     // The ring's value (0 to 1), the figure and the caption (none when empty).
     void setFigures(double value, const QString& figure, const QString& caption = {});
 
+    // `gauge` at `side` points in a frame that leaves room for the half of its
+    // stroke that lies outside that square, with `centre` (if any) on top of it.
+    static QWidget* framed(RingGauge* gauge, qreal side, QWidget* centre);
+
     RingGauge* gauge() const { return m_gauge; }
     TextLabel* titleLabel() const { return m_title; }
     TextLabel* figureLabel() const { return m_figure; }

@@ -31,6 +31,30 @@ void Sparkline::setTint(const QColor& tint)
     update();
 }
 
+void Sparkline::paintLine(QPainter& painter, const QList<QPointF>& points, qreal left, qreal right, qreal bottom,
+                          const QColor& tint)
+{
+    if (points.isEmpty())
+        return;
+    QPainterPath line(points.first());
+    for (qsizetype i = 1; i < points.size(); ++i)
+        line.lineTo(points[i]);
+    QPainterPath area = line;
+    area.lineTo(right, bottom);
+    area.lineTo(left, bottom);
+    area.closeSubpath();
+
+    QLinearGradient fill(0, 0, 0, bottom);
+    fill.setColorAt(0, Theme::withOpacity(tint, 0.35));
+    fill.setColorAt(1, Theme::withOpacity(tint, 0));
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(area, fill);
+    painter.strokePath(line, QPen(tint, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    painter.restore();
+}
+
 void Sparkline::paintEvent(QPaintEvent*)
 {
     if (m_values.isEmpty())
@@ -39,22 +63,9 @@ void Sparkline::paintEvent(QPaintEvent*)
     const qreal h = height();
     const qsizetype n = m_values.size();
     const qreal step = n > 1 ? w / qreal(n - 1) : w;
-    const auto point = [&](qsizetype i) { return QPointF(qreal(i) * step, h - qMin(m_values[i], 1.0) * h); };
-
-    QPainterPath line(point(0));
-    for (qsizetype i = 1; i < n; ++i)
-        line.lineTo(point(i));
-    QPainterPath area = line;
-    area.lineTo(w, h);
-    area.lineTo(0, h);
-    area.closeSubpath();
-
-    QLinearGradient fill(0, 0, 0, h);
-    fill.setColorAt(0, Theme::withOpacity(m_tint, 0.35));
-    fill.setColorAt(1, Theme::withOpacity(m_tint, 0));
-
+    QList<QPointF> points;
+    for (qsizetype i = 0; i < n; ++i)
+        points.append(QPointF(qreal(i) * step, h - qMin(m_values[i], 1.0) * h));
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(area, fill);
-    painter.strokePath(line, QPen(m_tint, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    paintLine(painter, points, 0, w, h, m_tint);
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QWidget>
 
+class QPainter;
+
 // A small filled line chart of fractions (oldest first) that fills its frame:
 // a value of 1 or more is on the top edge, 0 on the bottom edge.
 class Sparkline : public QWidget
@@ -21,6 +23,12 @@ public:
 
     QColor tint() const { return m_tint; }
     void setTint(const QColor& tint);
+
+    // The filled line through `points`: a 2-point line in the tint over the area
+    // it closes with the bottom edge from `right` back to `left`, fading from 35 %
+    // of the tint at the top to nothing at `bottom`.
+    static void paintLine(QPainter& painter, const QList<QPointF>& points, qreal left, qreal right, qreal bottom,
+                          const QColor& tint);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -268,7 +268,7 @@ void TextLabel::paintWrapped(QPainter& painter)
     const bool cut = shown < total;
     const int whole = cut ? shown - 1 : shown;
     if (whole > 0)
-        layout.draw(&painter, origin, {}, QRectF(0, 0, width(), whole * lineHeight));
+        layout.draw(&painter, origin, {}, QRectF(0, origin.y(), width(), whole * lineHeight));
     if (cut) {
         const QTextLine last = layout.lineAt(shown - 1);
         const QString rest = text().mid(last.textStart()).simplified();

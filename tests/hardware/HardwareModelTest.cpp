@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QSemaphore>
+#include <QThreadPool>
 #include <QSignalSpy>
 
 #include <atomic>
@@ -165,11 +166,14 @@ TEST_F(HardwareModelTest, AReadFinishingAfterTheModelIsGoneIsDropped)
         HardwareModel::Probes{mac.probe(), battery.probe(), storage.probe(), devices.probe(), speed.probe()},
         [] { return kNow; });
     QFuture<void> reading = owned->refreshStorage();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *storage.calls == 1; }));
-    owned.reset();
+    owned->loadOnce();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *storage.calls == 2 && *mac.calls == 1; }));
+    owned.reset(); // the load, cut short, starts no device read on a model going away
     EXPECT_TRUE(reading.isFinished());
-    storage.letThrough();
-    QTest::qWait(0); // the worker's result has nowhere to go
+    storage.letThrough(2);
+    mac.letThrough();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(*devices.calls, 0);
 }
 
 TEST_F(HardwareModelTest, ThermalStateStartsNominal)

@@ -80,3 +80,23 @@ TEST_F(TextLabelTest, RunsColourTheirOwnStretch)
 }
 
 } // namespace
+
+namespace {
+
+// Wrapped text in a label taller than the text sits in the middle, and is drawn there.
+TEST(TextLabelWrapped, TextCentredInATallLabelIsDrawn)
+{
+    Symbols::loadFonts();
+    TextLabel* label = TextLabel::wrapped(QStringLiteral("Nothing here yet"), Symbols::textFont(12));
+    std::unique_ptr<TextLabel> owner(label);
+    label->setMinimumHeight(60);
+    label->resize(200, 60);
+    const QImage image = Render::onBlack(*label);
+    int lit = 0;
+    for (int y = 20; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+            lit += image.pixelColor(x, y).lightness() > 60;
+    EXPECT_GT(lit, 20);
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+#include "hardware/HistoryChart.h"
+
+#include "hardware/HistoryChartScale.h"
+#include "hardware/Lenient.h"
+#include "util/Text.h"
+
+namespace {
+
+QString bytesLabel(double value)
+{
+    return formatBytes(Lenient::truncated(value).value_or(0));
+}
+
+} // namespace
+
+HistoryChart::HistoryChart(const QList<StorageHistory::Sample>& samples, const QDateTime& now, const QColor& tint,
+                           QWidget* parent)
+    : LineChart(tint, parent)
+{
+    setFixedHeight(chartHeight);
+    const HistoryChartScale scale(samples, now);
+    setPoints(scale.points(QSizeF(1, 1)));
+    setValueLabels(bytesLabel(scale.hi()), bytesLabel(scale.lo()));
+    setCaptions(QStringLiteral("30 days ago"), QStringLiteral("now"));
+}
+
+#include "moc_HistoryChart.cpp"

@@ -1,0 +1,49 @@
+#include "hardware/ToolsCard.h"
+
+#include "hardware/HardwareTexts.h"
+#include "hardware/ScreenCleaner.h"
+#include "platform/Desktop.h"
+#include "platform/Symbols.h"
+#include "ui/Boxes.h"
+#include "ui/GlassButton.h"
+#include "ui/Module.h"
+#include "ui/SymbolTile.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+ToolsCard::ToolsCard(ScreenCleaner& cleaner, QWidget* parent)
+    : HardwareCard(QStringLiteral("Tools"), QStringLiteral("wrench.and.screwdriver.fill"), HardwareTexts::amber(), 12,
+                   parent)
+    , m_cleaning(new GlassButton(QStringLiteral("Start")))
+{
+    connect(m_cleaning, &GlassButton::clicked, &cleaner, &ScreenCleaner::start);
+    addRow(toolRow(QStringLiteral("sparkles.rectangle.stack"), QStringLiteral("Screen cleaning mode"),
+                   QStringLiteral("Turns every display black and ignores the keyboard and trackpad so you can wipe "
+                                  "them. Hold Esc for 2 seconds to exit; it ends on its own after 60 seconds."),
+                   m_cleaning));
+    auto* open = new GlassButton(QStringLiteral("Open"));
+    connect(open, &GlassButton::clicked, this,
+            [] { Desktop::open(QStringLiteral("/System/Applications/Utilities/System Information.app")); });
+    addRow(toolRow(QStringLiteral("info.circle"), QStringLiteral("System Information"),
+                   QStringLiteral("Open Apple's full hardware report."), open));
+}
+
+QWidget* ToolsCard::toolRow(const QString& icon, const QString& title, const QString& description, GlassButton* button)
+{
+    const QColor tint = Module(Module::hardware).tint();
+    auto* line = new QWidget;
+    QHBoxLayout* layout = Boxes::row(line, 10);
+    layout->addWidget(new SymbolTile(icon, 28, {7, 13, Theme::withOpacity(tint, 0.25), Qt::white}), 0, Qt::AlignTop);
+    auto* text = new QWidget;
+    QVBoxLayout* lines = Boxes::column(text, 2);
+    lines->addWidget(TextLabel::oneLine(title, Symbols::textFont(13, QFont::Medium)));
+    lines->addWidget(TextLabel::wrapped(description, Symbols::textFont(11), Theme::softText()));
+    layout->addWidget(text, 1, Qt::AlignTop);
+    layout->addWidget(button, 0, Qt::AlignTop);
+    return line;
+}
+
+#include "moc_ToolsCard.cpp"

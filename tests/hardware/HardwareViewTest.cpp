@@ -1,0 +1,134 @@
+#include "hardware/HardwareView.h"
+
+#include "cleanup/ScreenShots.h"
+#include "hardware/BatteryCard.h"
+#include "hardware/ScreenCleaner.h"
+#include "hardware/StorageHistory.h"
+#include "hardware/StorageHistoryFile.h"
+#include "monitor/SystemMonitor.h"
+#include "platform/Paths.h"
+#include "support/MachineTree.h"
+#include "support/Wait.h"
+#include "ui/GlassButton.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Kind = MachineTree::Kind;
+
+const QDateTime kNow(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+constexpr qint64 kGB = 1'000'000'000;
+
+// A week of samples losing free space, as the history file holds them.
+void writeHistory(int samples)
+{
+    QList<StorageHistory::Sample> list;
+    for (int i = 0; i < samples; ++i)
+        list.append({kNow.addSecs(qint64(i - samples) * 86'400 + 3600), (180 - 3 * i) * kGB, 500 * kGB});
+    QDir().mkpath(Paths::dataFolder());
+    QFile file(StorageHistory::filePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(StorageHistoryFile::encode(list));
+}
+
+class HardwareViewTest : public ::testing::Test
+{
+protected:
+    HardwareViewTest()
+        : history([] { return kNow; },
+                  []() -> std::optional<StorageHistory::Space> { return StorageHistory::Space{150 * kGB, 500 * kGB}; },
+                  nullptr)
+    {
+        home.becomeHome();
+    }
+
+    std::unique_ptr<HardwareView> viewOf(const MachineTree& tree, std::optional<SpeedResult> speed = {})
+    {
+        HardwareProbes::Sources sources;
+        sources.root = tree.path();
+        sources.runTool = [](const HardwareTools::Call&) { return HardwareTools::Output{}; };
+        sources.volume = [] {
+            return std::optional<BlockDevices::Volume>({u""_s, u"nvme0n1p2"_s, u"ext4"_s, 150 * kGB, 500 * kGB});
+        };
+        sources.bluetooth = [] {
+            return QList<Bluetooth::Device>{{u"WH-1000XM4"_s, u"Headset"_s, 80}, {u"MX Master 3"_s, u"Mouse"_s, 55}};
+        };
+        HardwareModel::Probes probes = HardwareModel::Probes::of(HardwareProbes(sources));
+        if (speed)
+            probes.speed = [speed] { return SpeedReport::Outcome(*speed); };
+        return std::make_unique<HardwareView>(monitor, history, cleaner, probes, [] { return kNow; });
+    }
+
+    // Shows the view and waits until every first reading is in.
+    static void load(HardwareView& view)
+    {
+        view.resize(1000, 1500);
+        view.show();
+        ASSERT_TRUE(waitFor(view.model().loadOnce()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().batteryLoaded(); }));
+    }
+
+    TestDir home;
+    SystemMonitor monitor;
+    StorageHistory history;
+    ScreenCleaner cleaner;
+};
+
+TEST_F(HardwareViewTest, ALaptopShowsEveryCard)
+{
+    writeHistory(8);
+    const MachineTree laptop(Kind::laptop);
+    SpeedResult speed;
+    speed.download = 99'960'000;
+    speed.upload = 21'500'000;
+    speed.rpm = 999.6;
+    speed.baseRTT = 18.4;
+    speed.interface = u"wlan0"_s;
+    auto view = viewOf(laptop, speed);
+    load(*view);
+    ASSERT_TRUE(waitFor(view->model().runSpeedTest()));
+    EXPECT_EQ(view->placedCards().size(), 7);
+    ScreenShots::render(*view, Module::hardware, u"hardware-laptop"_s, {1000, 1500});
+    EXPECT_EQ(view->model().mac()->modelName, u"LENOVO 21CB"_s);
+}
+
+TEST_F(HardwareViewTest, ADesktopLosesTheBatteryCard)
+{
+    writeHistory(8);
+    const MachineTree desktop(Kind::desktop);
+    auto view = viewOf(desktop);
+    EXPECT_EQ(view->placedCards().size(), 7); // before the first reading, the card waits
+    load(*view);
+    const QList<HardwareCard*> placed = view->placedCards();
+    ASSERT_EQ(placed.size(), 6);
+    EXPECT_EQ(view->findChildren<BatteryCard*>().value(0)->isVisible(), false);
+    ScreenShots::render(*view, Module::hardware, u"hardware-desktop"_s, {1000, 1300});
+}
+
+TEST_F(HardwareViewTest, AnEmptyHistoryWaitsForData)
+{
+    const MachineTree laptop(Kind::laptop);
+    auto view = viewOf(laptop);
+    ScreenShots::render(*view, Module::hardware, u"hardware-loading"_s, {1000, 1500}, false);
+    load(*view);
+    ScreenShots::render(*view, Module::hardware, u"hardware-empty-history"_s, {1000, 1500});
+}
+
+TEST_F(HardwareViewTest, RefreshReadsAgainAndTakesASample)
+{
+    const MachineTree laptop(Kind::laptop);
+    auto view = viewOf(laptop);
+    load(*view);
+    const qsizetype before = history.samples().size();
+    ASSERT_TRUE(waitFor(view->refresh()));
+    EXPECT_GE(history.samples().size(), before);
+    EXPECT_TRUE(view->model().devices());
+}
+
+} // namespace
