@@ -4,6 +4,7 @@
 #include "platform/CleanupPlaces.h"
 #include "platform/DirWalk.h"
 #include "platform/Trash.h"
+#include "removal/Exclusions.h"
 #include "util/FS.h"
 
 #include <QFileInfo>
@@ -55,6 +56,12 @@ bool isOffered(const Root& root, const std::optional<QSet<QString>>& extensions,
     return !extensions || extensions->contains(lowerExtension(name));
 }
 
+// On the never-touch list, or holding something that is: its removal would be refused.
+bool isNeverTouched(const QString& path)
+{
+    return Exclusions::isExcluded(path) || Exclusions::holdsAnExcludedEntry(path);
+}
+
 } // namespace
 
 JunkCategory scan(const JunkSpec& spec, std::stop_token stop)
@@ -76,8 +83,9 @@ JunkCategory scan(const JunkSpec& spec, std::stop_token stop)
             continue;
         }
         for (const QString& name : *names) {
-            if (isOffered(root, extensions, name))
-                offered.append(folder + u'/' + name);
+            const QString path = folder + u'/' + name;
+            if (isOffered(root, extensions, name) && !isNeverTouched(path))
+                offered.append(path);
         }
     }
     const QList<qint64> sizes = DirWalk::allocatedSizes(offered, stop);

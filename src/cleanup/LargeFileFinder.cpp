@@ -5,6 +5,7 @@
 #include "platform/DirWalk.h"
 #include "platform/FileNames.h"
 #include "platform/Trash.h"
+#include "removal/Exclusions.h"
 #include "util/FS.h"
 #include "util/Text.h"
 
@@ -180,7 +181,11 @@ QList<LargeFile> find(const QString& root, bool skipContainers, const Progress& 
     Walk walk(skipContainers, progress, options);
     DirWalk::walk(folder, [&](const DirWalk::Entry& entry) { return walk.visit(entry); }, options);
     progress(walk.total(), QString());
-    return walk.takeFound();
+    QList<LargeFile> found = walk.takeFound();
+    // Checked on what was found, not on every entry: the list of exclusions is
+    // read again on each call.
+    found.removeIf([](const LargeFile& file) { return Exclusions::isExcluded(file.url.toLocalFile()); });
+    return found;
 }
 
 } // namespace LargeFileFinder

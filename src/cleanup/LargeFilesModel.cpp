@@ -2,6 +2,7 @@
 
 #include "cleanup/LargeFileFinder.h"
 #include "removal/Exclusions.h"
+#include "removal/HeldPlan.h"
 #include "util/FS.h"
 #include "util/Permissions.h"
 #include "util/Text.h"
@@ -233,12 +234,25 @@ RemovalPlan LargeFilesModel::makePlan() const
 
 QFuture<void> LargeFilesModel::trashSelected()
 {
-    return m_review(makePlan()).then(this, [this](const std::optional<RemovalOutcome>& outcome) {
-        if (!outcome || outcome->removed.isEmpty())
+    const RemovalPlan plan = makePlan();
+    const bool held = HeldPlan::isWhollyHeld(plan);
+    return m_review(plan).then(this, [this, held](const std::optional<RemovalOutcome>& outcome) {
+        if (!outcome)
+            return;
+        setMessage(held ? HeldPlan::message() : outcome->errorMessage.value_or(QString()));
+        if (outcome->removed.isEmpty())
             return;
         m_files.removeIf([&](const LargeFile& file) { return outcome->removed.contains(file.url); });
         emit filesChanged();
     });
+}
+
+void LargeFilesModel::setMessage(const QString& message)
+{
+    if (m_message == message)
+        return;
+    m_message = message;
+    emit messageChanged();
 }
 
 void LargeFilesModel::neverShowAgain(const LargeFile& file)

@@ -33,6 +33,7 @@ class LargeFilesModel : public QObject
     Q_PROPERTY(QString title READ title NOTIFY visibleChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY visibleChanged)
     Q_PROPERTY(QString selectionText READ selectionText NOTIFY visibleChanged)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -80,6 +81,8 @@ public:
     QString title() const;
     QString subtitle() const;
     QString selectionText() const;
+    // What the last removal had to say in one line (nothing when it went as asked).
+    const QString& message() const { return m_message; }
 
     // Walks `root` off the main thread and replaces `files`. Asked again for the
     // same folder while it runs, it joins the running walk; for another folder it
@@ -108,6 +111,7 @@ signals:
     void kindChanged();
     void rootChanged();
     void visibleChanged();
+    void messageChanged();
 
 private:
     // What a walk depends on: the folder, and whether app containers are left out.
@@ -116,6 +120,7 @@ private:
 
     bool passesFilters(const LargeFile& file, const QDateTime& cutoff) const;
     void refreshVisible();
+    void setMessage(const QString& message);
     void startScan();
     void applyProgress(const Progress& progress);
     void applyFound(QList<LargeFile> found);
@@ -134,5 +139,6 @@ private:
     QString m_root;
     QList<LargeFile> m_visible;
     Summary m_summary;
+    QString m_message;
     JobRunner<ScanInput, QList<LargeFile>, Progress> m_scans;
 };

@@ -71,6 +71,7 @@ LargeFilesResults::LargeFilesResults(LargeFilesModel& model, FolderChooser choos
     column->addWidget(m_bottom);
 
     connect(&m_model, &LargeFilesModel::visibleChanged, this, &LargeFilesResults::refresh);
+    connect(&m_model, &LargeFilesModel::messageChanged, this, [this] { m_header->setMessage(m_model.message()); });
     refresh();
 }
 

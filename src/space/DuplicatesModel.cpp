@@ -1,6 +1,7 @@
 #include "space/DuplicatesModel.h"
 
 #include "removal/Exclusions.h"
+#include "removal/HeldPlan.h"
 #include "space/DupHasher.h"
 #include "space/DupPlan.h"
 #include "util/FS.h"
@@ -153,10 +154,12 @@ RemovalPlan DuplicatesModel::makePlan() const
 
 QFuture<qint64> DuplicatesModel::trashSelected()
 {
-    return m_review(makePlan()).then(this, [this](const std::optional<RemovalOutcome>& outcome) -> qint64 {
+    const RemovalPlan plan = makePlan();
+    const bool held = HeldPlan::isWhollyHeld(plan);
+    return m_review(plan).then(this, [this, held](const std::optional<RemovalOutcome>& outcome) -> qint64 {
         if (!outcome)
             return 0;
-        setMessage(messageFor(*outcome));
+        setMessage(held ? HeldPlan::message() : messageFor(*outcome));
         dropRemoved(*outcome);
         return outcome->freed;
     });

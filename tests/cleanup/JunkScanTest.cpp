@@ -1,7 +1,8 @@
 #include "CleanupFixture.h"
 
-#include "platform/Trash.h"
 #include "platform/Paths.h"
+#include "platform/Trash.h"
+#include "removal/Exclusions.h"
 #include "util/FS.h"
 
 #include <QDirIterator>
@@ -163,6 +164,19 @@ TEST_F(JunkScanTest, DropsEmptyEntriesAndLinks)
     const QString big = home.createFile("elsewhere/big", 100000);
     home.createSymlink(big, "Library/Logs/link-to-file");
     home.createSymlink(home.path("elsewhere"), "Library/Logs/link-to-folder");
+
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId("logs")).items), QStringList({"kept.log"}));
+}
+
+TEST_F(JunkScanTest, LeavesOutWhatIsNeverToBeTouched)
+{
+    home.createFile("Library/Logs/kept.log", 100);
+    home.createFile("Library/Logs/excluded.log", 100);
+    home.createFile("Library/Logs/inside/excluded-folder/a.log", 100);
+    home.createFile("Library/Logs/holder/keep-me/b.log", 100);
+    Exclusions::add(home.path("Library/Logs/excluded.log"));
+    Exclusions::add(home.path("Library/Logs/inside"));
+    Exclusions::add(home.path("Library/Logs/holder/keep-me"));
 
     EXPECT_EQ(fileNames(JunkScan::scan(specWithId("logs")).items), QStringList({"kept.log"}));
 }

@@ -1,5 +1,6 @@
 #include "cleanup/LargeFileFinder.h"
 #include "platform/Trash.h"
+#include "removal/Exclusions.h"
 #include "support/TestDir.h"
 #include "util/FS.h"
 #include "util/Text.h"
@@ -190,6 +191,18 @@ TEST_F(BigFinderTest, SkipsTrashCloudAndWithoutFullDiskAccessContainerFolders)
     EXPECT_EQ(foundPaths(find(true)), QStringList({".hidden/big", "Library/Containers", "containers/big"}));
     EXPECT_EQ(foundPaths(find(false)), QStringList({".hidden/big", "Containers/big", "Library/Containers",
                                                     "a/b/Group Containers/big", "containers/big"}));
+}
+
+TEST_F(BigFinderTest, LeavesOutExcludedFilesAndWhatExcludedFoldersHold)
+{
+    TestDir home;
+    home.becomeHome();
+    for (const char* name : {"kept", "excluded", "folder/inside"})
+        big(name);
+    Exclusions::add(tree.path("excluded"));
+    Exclusions::add(tree.path("folder"));
+
+    EXPECT_EQ(foundPaths(find()), QStringList({"kept"}));
 }
 
 TEST_F(BigFinderTest, SkipsTheHomeTrash)

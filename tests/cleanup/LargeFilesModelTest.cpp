@@ -3,6 +3,7 @@
 #include "cleanup/LargeFileFinder.h"
 #include "cleanup/LargeFilesModel.h"
 #include "removal/Exclusions.h"
+#include "removal/HeldPlan.h"
 #include "util/FS.h"
 #include "util/Text.h"
 
@@ -192,6 +193,27 @@ TEST_F(LargeFilesModelTest, NeverShowAgainExcludesTheFileAndDropsIt)
     model.neverShowAgain(named("a.bin"));
     EXPECT_EQ(names(model.files()), QStringList({"b.bin"}));
     EXPECT_TRUE(Exclusions::isExcluded(QStringLiteral("/data/a.bin")));
+}
+
+TEST_F(LargeFilesModelTest, SaysSoWhenTheRemovalServiceHoldsEveryTickedFile)
+{
+    model.setFiles({largeFile("a.bin", 300'000'000), largeFile("b.bin", 200'000'000)});
+    model.selectAllVisible(true);
+    Exclusions::add(QStringLiteral("/data"));
+
+    QFuture<void> done = model.trashSelected();
+    removal.answer(RemovalOutcome{});
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_EQ(model.message(), HeldPlan::message());
+    EXPECT_EQ(names(model.files()), QStringList({"a.bin", "b.bin"}));
+
+    Exclusions::remove(QStringLiteral("/data"));
+    done = model.trashSelected();
+    RemovalOutcome outcome;
+    outcome.removed = {named("a.bin").url};
+    removal.answer(outcome);
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_EQ(model.message(), QString());
 }
 
 TEST_F(LargeFilesModelTest, ScanSortsBySizeAndReportsProgress)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "removal/RemovalPlan.h"
+
+#include <QString>
+
+// A plan the removal service will take every item out of (each protected or on the
+// never-touch list): it answers with the empty outcome and shows no sheet, so the
+// module says why nothing happened instead of doing nothing.
+namespace HeldPlan {
+
+bool isWhollyHeld(const RemovalPlan& plan);
+
+QString message();
+
+} // namespace HeldPlan
