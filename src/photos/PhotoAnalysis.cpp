@@ -1,0 +1,193 @@
+#include "photos/PhotoAnalysis.h"
+
+#include "platform/ExifReader.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <numeric>
+
+#include <sys/stat.h>
+
+namespace PhotoAnalysis {
+
+namespace {
+
+// Thumbnail size for a stored size: the longer side at most `side`, never enlarged.
+QSize reduced(QSize stored, int side)
+{
+    if (!stored.isValid() || (stored.width() <= side && stored.height() <= side))
+        return stored;
+    return stored.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+// What the file system says of the file and of the folder holding it.
+std::optional<PhotoStamp> stampOf(const QString& path, qint64* size)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    PhotoStamp stamp;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    *size = st.st_size;
+    struct stat parent;
+    const QByteArray folder = QFile::encodeName(path.left(std::max<qsizetype>(1, path.lastIndexOf(u'/'))));
+    if (::stat(folder.constData(), &parent) == 0) {
+        stamp.parentDevice = parent.st_dev;
+        stamp.parentInode = parent.st_ino;
+    }
+    return stamp;
+}
+
+QDateTime photoDate(const ExifReader::Facts& exif, const std::optional<PhotoStamp>& stamp)
+{
+    if (exif.dateTimeOriginal) {
+        if (const std::optional<QDateTime> taken = parseExifDate(*exif.dateTimeOriginal))
+            return *taken;
+    }
+    if (stamp)
+        return QDateTime::fromMSecsSinceEpoch(stamp->modifiedNs / 1'000'000);
+    return distantPast();
+}
+
+} // namespace
+
+QDateTime distantPast()
+{
+    static const QDateTime past(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    return past;
+}
+
+QSize displayedSize(QSize stored, std::optional<int> orientation)
+{
+    if (orientation && *orientation >= 5 && *orientation <= 8)
+        return stored.transposed();
+    return stored;
+}
+
+std::optional<QDateTime> parseExifDate(const QString& text)
+{
+    QDateTime date = QDateTime::fromString(text, QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+std::optional<std::vector<float>> normalizedVector(const FeaturePrint::Observation& observation)
+{
+    std::vector<float> values;
+    const QByteArray& bytes = observation.data;
+    if (observation.elementType == int(FeaturePrint::ElementType::float32)) {
+        values.resize(std::size_t(bytes.size()) / sizeof(float));
+        std::memcpy(values.data(), bytes.constData(), values.size() * sizeof(float));
+    } else if (observation.elementType == int(FeaturePrint::ElementType::float64)) {
+        std::vector<double> wide(std::size_t(bytes.size()) / sizeof(double));
+        std::memcpy(wide.data(), bytes.constData(), wide.size() * sizeof(double));
+        values.assign(wide.begin(), wide.end());
+    } else {
+        return std::nullopt;
+    }
+    if (values.empty())
+        return std::nullopt;
+    const float sum = std::inner_product(values.begin(), values.end(), values.begin(), 0.0f);
+    if (!(sum > 0) || std::isinf(sum))
+        return std::nullopt;
+    const float scale = 1.0f / std::sqrt(sum);
+    for (float& value : values)
+        value *= scale;
+    return values;
+}
+
+std::optional<std::vector<float>> vectorOf(const QImage& picture)
+{
+    const std::optional<FeaturePrint::Observation> print = FeaturePrint::of(picture);
+    if (!print)
+        return std::nullopt;
+    return normalizedVector(*print);
+}
+
+std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url)
+{
+    const QString path = url.toLocalFile();
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (!reader.canRead())
+        return std::nullopt;
+    const QSize stored = reader.size();
+    const ExifReader::Facts exif = ExifReader::fromFile(path);
+    std::optional<int> orientation = exif.orientation;
+    if (!orientation && (reader.transformation() & QImageIOHandler::TransformationRotate90))
+        orientation = 6;
+    if (stored.isValid())
+        reader.setScaledSize(reduced(stored, thumbnailSide));
+    const QImage thumbnail = reader.read();
+    if (thumbnail.isNull())
+        return std::nullopt;
+    std::optional<std::vector<float>> vector = vectorOf(thumbnail);
+    if (!vector)
+        return std::nullopt;
+
+    QSize shown = stored.isValid() && stored.width() > 0 ? displayedSize(stored, orientation) : thumbnail.size();
+    qint64 size = 0;
+    const std::optional<PhotoStamp> stamp = stampOf(path, &size);
+    AnalyzedPhoto photo;
+    photo.item.url = url;
+    photo.item.size = size;
+    photo.item.width = shown.width();
+    photo.item.height = shown.height();
+    photo.item.date = photoDate(exif, stamp);
+    photo.item.stamp = stamp.value_or(PhotoStamp{});
+    photo.vector = std::move(*vector);
+    return photo;
+}
+
+QList<AnalyzedPhoto> analyze(const QList<QUrl>& urls, const Progress& progress, std::stop_token stop,
+                             const AnalyzeOne& analyzeOneGiven)
+{
+    if (urls.isEmpty())
+        return {};
+    const AnalyzeOne analyzeFile = analyzeOneGiven ? analyzeOneGiven : AnalyzeOne(&analyzeOne);
+    std::vector<std::optional<AnalyzedPhoto>> found(std::size_t(urls.size()));
+    std::atomic<qsizetype> next = 0;
+    std::mutex finishing;
+    qsizetype finished = 0;
+    const qsizetype total = urls.size();
+
+    auto work = [&] {
+        for (qsizetype i = next++; i < total && !stop.stop_requested(); i = next++) {
+            found[std::size_t(i)] = analyzeFile(urls[i]);
+            const std::lock_guard lock(finishing);
+            ++finished;
+            if (progress && (finished % 5 == 0 || finished == total))
+                progress(QStringLiteral("Analyzing %1 of %2").arg(finished).arg(total));
+        }
+    };
+    // One worker per core on a pool of our own (the caller may itself run on the
+    // global pool); the calling thread is one of them.
+    const int workers = int(std::min<qsizetype>(QThread::idealThreadCount(), total));
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::max(1, workers - 1));
+    for (int w = 1; w < workers; ++w)
+        pool.start(work);
+    work();
+    pool.waitForDone();
+
+    QList<AnalyzedPhoto> photos;
+    photos.reserve(total);
+    for (std::optional<AnalyzedPhoto>& slot : found) {
+        if (slot)
+            photos.append(std::move(*slot));
+    }
+    return photos;
+}
+
+} // namespace PhotoAnalysis

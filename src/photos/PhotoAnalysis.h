@@ -1,0 +1,55 @@
+#pragma once
+
+#include "photos/AnalyzedPhoto.h"
+#include "platform/FeaturePrint.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+// Turns picture files into comparable photos: pixel size as displayed, capture
+// date and a unit-length feature vector from an upright thumbnail decoded at a
+// reduced size straight from the file.
+namespace PhotoAnalysis {
+
+using Progress = std::function<void(const QString& text)>;
+using AnalyzeOne = std::function<std::optional<AnalyzedPhoto>(const QUrl& url)>;
+
+// The longer side of the thumbnail a feature print is made from.
+inline constexpr int thumbnailSide = 512;
+
+// Every file analysed, one task per core; results in the order of `urls`,
+// unreadable files left out. "Analyzing k of n" after every 5th finished file and
+// after the last. A stop ends it early with what it has.
+QList<AnalyzedPhoto> analyze(const QList<QUrl>& urls, const Progress& progress, std::stop_token stop = {},
+                             const AnalyzeOne& analyzeOne = {});
+
+// Nothing when the file is no picture Qt can decode (HEIC, damaged files …).
+std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url);
+
+// An EXIF date text ("2024:05:01 13:45:10", local time); nothing in any other form.
+std::optional<QDateTime> parseExifDate(const QString& text);
+
+// The raw print as unit-length single-precision numbers; nothing for an unknown
+// element type, no elements, or a sum of squares that is not above 0.
+std::optional<std::vector<float>> normalizedVector(const FeaturePrint::Observation& observation);
+
+// The unit-length feature vector of an upright picture; nothing when it has none.
+std::optional<std::vector<float>> vectorOf(const QImage& picture);
+
+// The pixel size as displayed: orientations 5 to 8 turn the picture a quarter
+// turn; every other value (missing, 0, above 8) counts as upright.
+QSize displayedSize(QSize stored, std::optional<int> orientation);
+
+// The earliest date a photo can have: the date of one with no date at all.
+QDateTime distantPast();
+
+} // namespace PhotoAnalysis

@@ -1,0 +1,220 @@
+#include "photos/PhotoGrouping.h"
+
+#include "util/Text.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <numeric>
+#include <set>
+#include <tuple>
+
+namespace PhotoGrouping {
+
+namespace {
+
+// The union-find table: each photo points towards its set's root.
+class Sets
+{
+public:
+    explicit Sets(qsizetype n) : m_parent(std::size_t(n)) { std::iota(m_parent.begin(), m_parent.end(), 0); }
+
+    int find(int i)
+    {
+        while (m_parent[std::size_t(i)] != i) {
+            m_parent[std::size_t(i)] = m_parent[std::size_t(m_parent[std::size_t(i)])];
+            i = m_parent[std::size_t(i)];
+        }
+        return i;
+    }
+
+    void join(int i, int j)
+    {
+        const int rootI = find(i);
+        const int rootJ = find(j);
+        if (rootI != rootJ)
+            m_parent[std::size_t(rootJ)] = rootI;
+    }
+
+private:
+    std::vector<int> m_parent;
+};
+
+// The vectors side by side in one array, each padded with zeros to a multiple of
+// 8 so that the distance loop runs in whole blocks the compiler vectorises.
+class Vectors
+{
+public:
+    static constexpr std::size_t block = 8;
+
+    explicit Vectors(const QList<AnalyzedPhoto>& photos)
+    {
+        std::size_t longest = 0;
+        for (const AnalyzedPhoto& photo : photos)
+            longest = std::max(longest, photo.vector.size());
+        m_stride = (longest + block - 1) / block * block;
+        m_values.assign(m_stride * std::size_t(photos.size()), 0.0f);
+        for (qsizetype i = 0; i < photos.size(); ++i) {
+            const std::vector<float>& v = photos[i].vector;
+            std::copy(v.begin(), v.end(), m_values.begin() + std::ptrdiff_t(m_stride * std::size_t(i)));
+            m_lengths.push_back(v.size());
+        }
+    }
+
+    bool sameLength(qsizetype i, qsizetype j) const { return m_lengths[std::size_t(i)] == m_lengths[std::size_t(j)]; }
+
+    // Whether the squared distance is below `limit`; stops at the first block that
+    // reaches it. A distance that is not a number never is.
+    bool closerThan(qsizetype i, qsizetype j, float limit) const
+    {
+        const float* a = &m_values[m_stride * std::size_t(i)];
+        const float* b = &m_values[m_stride * std::size_t(j)];
+        float sum = 0;
+        for (std::size_t start = 0; start < m_stride; start += block) {
+            float part = 0;
+            for (std::size_t k = start; k < start + block; ++k) {
+                const float d = a[k] - b[k];
+                part += d * d;
+            }
+            sum += part;
+            if (!(sum < limit))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::size_t m_stride = 0;
+    std::vector<float> m_values;
+    std::vector<std::size_t> m_lengths;
+};
+
+bool isBetter(const PhotoItem& candidate, const PhotoItem& best)
+{
+    if (candidate.area() != best.area())
+        return candidate.area() > best.area();
+    if (candidate.size != best.size)
+        return candidate.size > best.size;
+    return best.date < candidate.date;
+}
+
+QString resolution(const PhotoItem& photo)
+{
+    if (photo.width <= 0)
+        return QStringLiteral("—");
+    return QString::number(photo.width) + QStringLiteral("×") + QString::number(photo.height);
+}
+
+PhotoGroup makeGroup(const QList<PhotoItem>& members)
+{
+    const PhotoItem keeper = *pickKeeper(members);
+    PhotoGroup group;
+    group.id = QUuid::createUuid();
+    group.keeper = keeper.url;
+    group.items.append(keeper);
+    for (const PhotoItem& item : members) {
+        if (item.url == keeper.url)
+            continue;
+        group.items.append(item);
+        group.selected.insert(item.url);
+    }
+    return group;
+}
+
+} // namespace
+
+QList<AnalyzedPhoto> withoutSameEntries(const QList<AnalyzedPhoto>& photos)
+{
+    using Key = std::tuple<quint64, quint64, quint64, quint64, QString>;
+    std::set<Key> seen;
+    QList<AnalyzedPhoto> kept;
+    kept.reserve(photos.size());
+    for (const AnalyzedPhoto& photo : photos) {
+        const PhotoStamp& s = photo.item.stamp;
+        if (s.inode != 0) {
+            const Key key{s.device, s.inode, s.parentDevice, s.parentInode, photo.item.url.fileName()};
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+        }
+        kept.append(photo);
+    }
+    return kept;
+}
+
+QList<PhotoGroup> group(const QList<AnalyzedPhoto>& given, float threshold)
+{
+    QList<AnalyzedPhoto> photos = withoutSameEntries(given);
+    if (photos.size() < 2)
+        return {};
+    std::sort(photos.begin(), photos.end(), [](const AnalyzedPhoto& a, const AnalyzedPhoto& b) {
+        if (a.item.date != b.item.date)
+            return a.item.date < b.item.date;
+        return a.item.url.path() < b.item.url.path();
+    });
+    const qsizetype n = photos.size();
+    std::vector<qint64> seconds(static_cast<std::size_t>(n));
+    for (qsizetype i = 0; i < n; ++i)
+        seconds[std::size_t(i)] = photos[i].item.date.toSecsSinceEpoch();
+    const bool windowed = n >= windowFrom;
+    const float limit = threshold * threshold;
+    const Vectors vectors(photos);
+    Sets sets(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        for (qsizetype j = i + 1; j < n; ++j) {
+            if (windowed && seconds[std::size_t(j)] - seconds[std::size_t(i)] > windowSeconds)
+                break;
+            if (vectors.sameLength(i, j) && vectors.closerThan(i, j, limit))
+                sets.join(int(i), int(j));
+        }
+    }
+
+    QHash<int, QList<PhotoItem>> members;
+    QList<int> roots;
+    for (qsizetype i = 0; i < n; ++i) {
+        const int root = sets.find(int(i));
+        QList<PhotoItem>& set = members[root];
+        if (set.isEmpty())
+            roots.append(root);
+        set.append(photos[i].item);
+    }
+    QList<PhotoGroup> groups;
+    for (const int root : std::as_const(roots)) {
+        if (members[root].size() > 1)
+            groups.append(makeGroup(members[root]));
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const PhotoGroup& a, const PhotoGroup& b) { return a.reclaimable() > b.reclaimable(); });
+    return groups;
+}
+
+std::optional<PhotoItem> pickKeeper(const QList<PhotoItem>& photos)
+{
+    if (photos.isEmpty())
+        return std::nullopt;
+    const PhotoItem* best = &photos.first();
+    for (const PhotoItem& photo : photos) {
+        if (isBetter(photo, *best))
+            best = &photo;
+    }
+    return *best;
+}
+
+QString reason(const PhotoItem& photo, const PhotoItem& keeper)
+{
+    QString clause;
+    if (photo.area() < keeper.area())
+        clause = QStringLiteral("it has higher resolution (") + resolution(keeper) + QStringLiteral(" vs ")
+            + resolution(photo) + QStringLiteral(")");
+    else if (photo.size < keeper.size)
+        clause = QStringLiteral("it is a larger file (") + formatBytes(keeper.size) + QStringLiteral(" vs ")
+            + formatBytes(photo.size) + QStringLiteral(")");
+    else if (photo.date < keeper.date)
+        clause = QStringLiteral("it is newer");
+    else
+        clause = QStringLiteral("you chose to keep it");
+    return QStringLiteral("Looks like ") + keeper.url.fileName() + QStringLiteral(", which is being kept because ")
+        + clause + QStringLiteral(".");
+}
+
+} // namespace PhotoGrouping

@@ -1,0 +1,205 @@
+#include "PhotoFixture.h"
+
+#include "photos/PhotoAnalysis.h"
+#include "platform/ExifReader.h"
+#include "support/QtPrinters.h"
+#include "support/TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+struct ExifDateCase
+{
+    const char* text;
+    std::optional<QDateTime> date;
+};
+
+class ExifDateTest : public testing::TestWithParam<ExifDateCase>
+{
+};
+
+TEST_P(ExifDateTest, ReadsOnlyTheExifPattern)
+{
+    EXPECT_EQ(PhotoAnalysis::parseExifDate(QLatin1String(GetParam().text)), GetParam().date);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ExifDateTest,
+    testing::Values(ExifDateCase{"2024:05:01 13:45:10", QDateTime(QDate(2024, 5, 1), QTime(13, 45, 10))},
+                    ExifDateCase{"1999:12:31 23:59:59", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))},
+                    ExifDateCase{"2024-05-01 13:45:10", std::nullopt}, ExifDateCase{"2024:05:01", std::nullopt},
+                    ExifDateCase{"2024:13:01 10:00:00", std::nullopt}, ExifDateCase{"0000:00:00 00:00:00", std::nullopt},
+                    ExifDateCase{"    :  :     :  :  ", std::nullopt}, ExifDateCase{"", std::nullopt}));
+
+struct OrientationCase
+{
+    std::optional<int> orientation;
+    QSize shown;
+};
+
+class OrientationTest : public testing::TestWithParam<OrientationCase>
+{
+};
+
+// Only 5 to 8 turn the picture a quarter turn; anything else is upright.
+TEST_P(OrientationTest, SwapsWidthAndHeightOnlyForAQuarterTurn)
+{
+    EXPECT_EQ(PhotoAnalysis::displayedSize(QSize(4032, 3024), GetParam().orientation), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, OrientationTest,
+                         testing::Values(OrientationCase{std::nullopt, {4032, 3024}}, OrientationCase{0, {4032, 3024}},
+                                         OrientationCase{1, {4032, 3024}}, OrientationCase{3, {4032, 3024}},
+                                         OrientationCase{4, {4032, 3024}}, OrientationCase{5, {3024, 4032}},
+                                         OrientationCase{6, {3024, 4032}}, OrientationCase{8, {3024, 4032}},
+                                         OrientationCase{9, {4032, 3024}}, OrientationCase{65535, {4032, 3024}}));
+
+FeaturePrint::Observation observation(int type, const std::vector<double>& values)
+{
+    FeaturePrint::Observation o{type, {}};
+    for (const double v : values) {
+        if (type == 2)
+            o.data.append(reinterpret_cast<const char*>(&v), sizeof v);
+        else {
+            const float f = float(v);
+            o.data.append(reinterpret_cast<const char*>(&f), sizeof f);
+        }
+    }
+    return o;
+}
+
+TEST(PhotoAnalysisTest, VectorsAreScaledToUnitLengthAndUnusableOnesRefused)
+{
+    EXPECT_EQ(PhotoAnalysis::normalizedVector(observation(1, {3, 4})), (std::vector<float>{0.6f, 0.8f}));
+    EXPECT_EQ(PhotoAnalysis::normalizedVector(observation(2, {0, 2})), (std::vector<float>{0.0f, 1.0f}));
+    FeaturePrint::Observation partial = observation(1, {3, 4});
+    partial.data.append("xy");
+    EXPECT_EQ(PhotoAnalysis::normalizedVector(partial), (std::vector<float>{0.6f, 0.8f})) << "whole elements only";
+    EXPECT_FALSE(PhotoAnalysis::normalizedVector(observation(3, {3, 4})));
+    EXPECT_FALSE(PhotoAnalysis::normalizedVector(observation(1, {})));
+    EXPECT_FALSE(PhotoAnalysis::normalizedVector(observation(1, {0, 0, 0})));
+    EXPECT_FALSE(PhotoAnalysis::normalizedVector(observation(1, {std::nan(""), 1})));
+}
+
+TEST(PhotoAnalysisTest, ReadsTheExifValuesAsWritten)
+{
+    const ExifReader::Facts facts =
+        ExifReader::fromData(PhotoFixture::exifBlock(9, QByteArrayLiteral("2021:07:04 09:30:00")));
+    EXPECT_EQ(facts.orientation, 9);
+    EXPECT_EQ(facts.dateTimeOriginal, QStringLiteral("2021:07:04 09:30:00"));
+    EXPECT_FALSE(ExifReader::fromData(QByteArrayLiteral("no exif here")).orientation);
+}
+
+class AnalyzeOneTest : public testing::Test
+{
+protected:
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.path(name);
+        PhotoFixture::write(path, bytes);
+        return path;
+    }
+
+    TestDir dir;
+};
+
+TEST_F(AnalyzeOneTest, ATurnedPhotoIsMeasuredAndPrintedUpright)
+{
+    const QString path = write(QStringLiteral("turned.jpg"),
+                               PhotoFixture::jpegWithExif(PhotoFixture::picture(800, 600),
+                                                          PhotoFixture::exifBlock(6, QByteArrayLiteral("2020:02:03 04:05:06"))));
+    const std::optional<AnalyzedPhoto> photo = PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->item.width, 600);
+    EXPECT_EQ(photo->item.height, 800);
+    EXPECT_EQ(photo->item.date, QDateTime(QDate(2020, 2, 3), QTime(4, 5, 6)));
+    EXPECT_EQ(photo->item.size, QFileInfo(path).size());
+    EXPECT_EQ(photo->vector.size(), std::size_t(FeaturePrint::length));
+
+    // The same picture stored upright gives the same print.
+    QImage upright = PhotoFixture::picture(800, 600).transformed(QTransform().rotate(90));
+    const QString plain = write(QStringLiteral("upright.jpg"), PhotoFixture::jpeg(upright));
+    const std::optional<AnalyzedPhoto> other = PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(plain));
+    ASSERT_TRUE(other);
+    float sum = 0;
+    for (std::size_t i = 0; i < photo->vector.size(); ++i)
+        sum += (photo->vector[i] - other->vector[i]) * (photo->vector[i] - other->vector[i]);
+    EXPECT_LT(sum, 0.01f);
+}
+
+TEST_F(AnalyzeOneTest, AnOrientationAboveEightCountsAsUpright)
+{
+    const QString path = write(QStringLiteral("odd.jpg"), PhotoFixture::jpegWithExif(PhotoFixture::picture(800, 600),
+                                                                                    PhotoFixture::exifBlock(9, {})));
+    const std::optional<AnalyzedPhoto> photo = PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(QSize(photo->item.width, photo->item.height), QSize(800, 600));
+}
+
+TEST_F(AnalyzeOneTest, WithoutACaptureTimeTheModificationDateStands)
+{
+    const QDateTime modified(QDate(2019, 1, 2), QTime(3, 4, 5));
+    write(QStringLiteral("plain.png"), {});
+    PhotoFixture::picture(64, 48).save(dir.path(QStringLiteral("plain.png")));
+    write(QStringLiteral("otherpattern.jpg"),
+          PhotoFixture::jpegWithExif(PhotoFixture::picture(64, 48),
+                                     PhotoFixture::exifBlock(std::nullopt, QByteArrayLiteral("2020-02-03 04:05:06"))));
+    for (const QString& name : {QStringLiteral("plain.png"), QStringLiteral("otherpattern.jpg")}) {
+        dir.setModified(name, modified);
+        const std::optional<AnalyzedPhoto> photo = PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(dir.path(name)));
+        ASSERT_TRUE(photo) << name.toStdString();
+        EXPECT_EQ(photo->item.date, modified) << name.toStdString();
+    }
+}
+
+TEST_F(AnalyzeOneTest, FilesThatAreNoPicturesGiveNothing)
+{
+    const QString text = dir.createFile(QStringLiteral("notes.jpg"), QByteArrayLiteral("hello, not a picture"));
+    const QByteArray whole = PhotoFixture::jpeg(PhotoFixture::picture(200, 200));
+    const QString damaged = write(QStringLiteral("damaged.jpg"), whole.left(40));
+    EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(text)));
+    EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(damaged)));
+    EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(dir.path(QStringLiteral("missing.jpg")))));
+}
+
+// Progress after every 5th finished file and after the last; files that give
+// nothing still count.
+TEST(PhotoAnalysisTest, ReportsProgressAndKeepsTheInputOrder)
+{
+    struct Case
+    {
+        int count;
+        QStringList texts;
+    };
+    for (const Case& c : {Case{0, {}}, Case{3, {QStringLiteral("Analyzing 3 of 3")}},
+                          Case{10, {QStringLiteral("Analyzing 5 of 10"), QStringLiteral("Analyzing 10 of 10")}}}) {
+        QList<QUrl> urls;
+        for (int i = 0; i < c.count; ++i)
+            urls.append(QUrl::fromLocalFile(QStringLiteral("/p/%1.jpg").arg(i)));
+        std::mutex mutex;
+        QStringList texts;
+        const QList<AnalyzedPhoto> photos = PhotoAnalysis::analyze(
+            urls,
+            [&](const QString& text) {
+                const std::lock_guard lock(mutex);
+                texts.append(text);
+            },
+            {}, [](const QUrl& url) -> std::optional<AnalyzedPhoto> {
+                if (url.fileName() == QStringLiteral("1.jpg"))
+                    return std::nullopt;
+                AnalyzedPhoto photo;
+                photo.item.url = url;
+                return photo;
+            });
+        EXPECT_EQ(texts, c.texts) << c.count;
+        ASSERT_EQ(photos.size(), std::max(0, c.count - 1));
+        for (qsizetype i = 1; i < photos.size(); ++i)
+            EXPECT_LT(photos[i - 1].item.url.fileName(), photos[i].item.url.fileName());
+    }
+}
+
+} // namespace
