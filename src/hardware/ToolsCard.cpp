@@ -6,13 +6,20 @@
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/GlassButton.h"
+#include "ui/MessageLine.h"
 #include "ui/Module.h"
 #include "ui/SymbolTile.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+QString ToolsCard::unavailableMessage()
+{
+    return QStringLiteral("System Information isn't available on this computer.");
+}
 
 ToolsCard::ToolsCard(ScreenCleaner& cleaner, QWidget* parent)
     : HardwareCard(QStringLiteral("Tools"), QStringLiteral("wrench.and.screwdriver.fill"), HardwareTexts::amber(), 12,
@@ -25,8 +32,14 @@ ToolsCard::ToolsCard(ScreenCleaner& cleaner, QWidget* parent)
                                   "them. Hold Esc for 2 seconds to exit; it ends on its own after 60 seconds."),
                    m_cleaning));
     auto* open = new GlassButton(QStringLiteral("Open"));
-    connect(open, &GlassButton::clicked, this,
-            [] { Desktop::open(QStringLiteral("/System/Applications/Utilities/System Information.app")); });
+    // The report application is not there on every system: say so rather than nothing.
+    connect(open, &GlassButton::clicked, this, [this] {
+        const QString report = QStringLiteral("/System/Applications/Utilities/System Information.app");
+        if (QFileInfo::exists(report))
+            Desktop::open(report, MessageLine::poster(this));
+        else
+            MessageLine::post(this, unavailableMessage());
+    });
     addRow(toolRow(QStringLiteral("info.circle"), QStringLiteral("System Information"),
                    QStringLiteral("Open Apple's full hardware report."), open));
 }

@@ -14,6 +14,8 @@ public:
     explicit ToolsCard(ScreenCleaner& cleaner, QWidget* parent = nullptr);
 
     GlassButton* cleaningButton() const { return m_cleaning; }
+    // Said when System Information is not installed.
+    static QString unavailableMessage();
 
 private:
     static QWidget* toolRow(const QString& icon, const QString& title, const QString& description, GlassButton* button);

@@ -5,11 +5,13 @@
 #include "hardware/ScreenCleaner.h"
 #include "hardware/StorageHistory.h"
 #include "hardware/StorageHistoryFile.h"
+#include "hardware/ToolsCard.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/Paths.h"
 #include "support/MachineTree.h"
 #include "support/Wait.h"
 #include "ui/GlassButton.h"
+#include "ui/MessageLine.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,18 @@ TEST_F(HardwareViewTest, RefreshReadsAgainAndTakesASample)
     ASSERT_TRUE(waitFor(view->refresh()));
     EXPECT_GE(history.samples().size(), before);
     EXPECT_TRUE(view->model().devices());
+}
+
+TEST_F(HardwareViewTest, SystemInformationThatIsNotThereIsSaidInOneLine)
+{
+    const MachineTree desktop(Kind::desktop);
+    auto view = viewOf(desktop);
+    view->show();
+    QList<GlassButton*> buttons = view->findChildren<GlassButton*>();
+    auto open = std::find_if(buttons.begin(), buttons.end(), [](GlassButton* b) { return b->title() == u"Open"_s; });
+    ASSERT_NE(open, buttons.end());
+    (*open)->click();
+    EXPECT_EQ(view->findChild<MessageLine*>()->message(), ToolsCard::unavailableMessage());
 }
 
 } // namespace
