@@ -25,6 +25,15 @@ Chip::Chip(const QString& label, const QColor& tint, QWidget* parent)
     FocusRing::takeTabFocus(this);
 }
 
+void Chip::setLabel(const QString& label)
+{
+    if (m_label == label)
+        return;
+    m_label = label;
+    updateGeometry();
+    update();
+}
+
 void Chip::setSelected(bool selected)
 {
     if (selected == m_selected)

@@ -12,6 +12,7 @@ public:
     Chip(const QString& label, const QColor& tint, QWidget* parent = nullptr);
 
     QString label() const { return m_label; }
+    void setLabel(const QString& label);
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
     void setTint(const QColor& tint);

@@ -1,0 +1,208 @@
+#include "photos/PhotoDiscovery.h"
+
+#include "platform/DirWalk.h"
+#include "platform/ScreenshotPlaces.h"
+#include "removal/Exclusions.h"
+#include "util/FS.h"
+#include "util/StandardPath.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMimeDatabase>
+#include <QSet>
+
+#include <algorithm>
+#include <mutex>
+
+namespace PhotoDiscovery {
+
+namespace {
+
+enum class Kind { other, image, svg };
+
+// The kind of a file name's type, by its extension (cached per extension).
+Kind kindOf(const QString& name)
+{
+    static std::mutex mutex;
+    static QHash<QString, Kind> kinds;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return Kind::other;
+    const QString suffix = name.mid(dot + 1).toLower();
+    const std::lock_guard lock(mutex);
+    const auto known = kinds.constFind(suffix);
+    if (known != kinds.constEnd())
+        return *known;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + suffix, QMimeDatabase::MatchExtension);
+    const QStringList ancestors = type.allAncestors();
+    Kind kind = Kind::other;
+    if (type.inherits(QStringLiteral("image/svg+xml")) || type.name() == QStringLiteral("image/svg+xml-compressed"))
+        kind = Kind::svg;
+    else if (type.name().startsWith(QStringLiteral("image/"))
+             || std::any_of(ancestors.begin(), ancestors.end(),
+                            [](const QString& parent) { return parent.startsWith(QStringLiteral("image/")); }))
+        kind = Kind::image;
+    kinds.insert(suffix, kind);
+    return kind;
+}
+
+// The exclusion test for a walk: none at all while the list is empty.
+std::function<bool(const QString&)> exclusionTest()
+{
+    if (Exclusions::list().isEmpty())
+        return [](const QString&) { return false; };
+    return [](const QString& path) { return Exclusions::isExcluded(path); };
+}
+
+bool isHidden(const DirWalk::Entry& entry)
+{
+    return entry.depth > 0 && entry.name().startsWith('.');
+}
+
+// Hidden entries, packages and excluded folders are not entered.
+bool skipsFolder(const DirWalk::Entry& entry, const std::function<bool(const QString&)>& excluded)
+{
+    if (entry.depth == 0)
+        return false;
+    return isHidden(entry) || FS::hasPackageExtension(entry.fileName()) || excluded(entry.path());
+}
+
+QDateTime screenshotDate(const QString& path, const QDateTime& modified)
+{
+    const QDateTime created = QFileInfo(path).birthTime();
+    if (created.isValid())
+        return created;
+    if (modified.isValid())
+        return modified;
+    return QDateTime::currentDateTime();
+}
+
+bool hasScreenshotName(const QString& name)
+{
+    return name.startsWith(QStringLiteral("Screenshot")) || name.startsWith(QStringLiteral("Screen Shot"));
+}
+
+bool isPng(const QString& name)
+{
+    return name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
+}
+
+void appendFolder(QStringList& folders, const QString& path)
+{
+    const QString folder = standardizedPath(path);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir() && !folders.contains(folder))
+        folders.append(folder);
+}
+
+} // namespace
+
+bool isImageName(const QString& name)
+{
+    return kindOf(name) == Kind::image;
+}
+
+bool isSvgName(const QString& name)
+{
+    return kindOf(name) == Kind::svg;
+}
+
+QList<QUrl> findImages(const QString& root, const Progress& progress, std::stop_token stop)
+{
+    const auto excluded = exclusionTest();
+    std::mutex mutex;
+    QList<QUrl> found;
+    DirWalk::Options options;
+    options.followRootLink = true;
+    options.stop = std::move(stop);
+    DirWalk::walk(
+        root,
+        [&](const DirWalk::Entry& entry) {
+            if (entry.isFolder())
+                return skipsFolder(entry, excluded) ? DirWalk::Visit::skip : DirWalk::Visit::enter;
+            if (!entry.isFile() || isHidden(entry) || entry.size < sizeFloor)
+                return DirWalk::Visit::enter;
+            const QString name = entry.fileName();
+            if (!isImageName(name))
+                return DirWalk::Visit::enter;
+            const QString path = entry.path();
+            if (excluded(path))
+                return DirWalk::Visit::enter;
+            const std::lock_guard lock(mutex);
+            found.append(QUrl::fromLocalFile(path));
+            if (progress && found.size() % 200 == 0)
+                progress(QStringLiteral("Found %1 photos…").arg(found.size()));
+            return DirWalk::Visit::enter;
+        },
+        options);
+    return found;
+}
+
+QStringList screenshotFolders()
+{
+    const QDir home(FS::home());
+    QStringList folders;
+    for (const QString& name : {QStringLiteral("Desktop"), QStringLiteral("Downloads"), QStringLiteral("Documents")})
+        folders.append(standardizedPath(home.filePath(name)));
+    if (std::optional<QString> configured = ScreenshotPlaces::configuredLocation()) {
+        if (configured->startsWith(u'~'))
+            configured = FS::home() + configured->mid(1);
+        appendFolder(folders, *configured);
+    }
+    if (const std::optional<QString> desktop = ScreenshotPlaces::desktopLocation())
+        appendFolder(folders, *desktop);
+    return folders;
+}
+
+QList<ScreenshotItem> findScreenshots(std::stop_token stop)
+{
+    return findScreenshots(screenshotFolders(), std::move(stop));
+}
+
+QList<ScreenshotItem> findScreenshots(const QStringList& folders, std::stop_token stop)
+{
+    const auto excluded = exclusionTest();
+    std::mutex mutex;
+    QSet<QString> seen;
+    QList<ScreenshotItem> found;
+    DirWalk::Options options;
+    options.followRootLink = true;
+    options.stop = std::move(stop);
+    DirWalk::walk(
+        folders,
+        [&](const DirWalk::Entry& entry) {
+            if (entry.isFolder()) {
+                if (skipsFolder(entry, excluded) || entry.depth >= screenshotDepth)
+                    return DirWalk::Visit::skip;
+                return DirWalk::Visit::enter;
+            }
+            if (!entry.isFile() || isHidden(entry))
+                return DirWalk::Visit::enter;
+            const QString name = entry.fileName();
+            if (kindOf(name) == Kind::other)
+                return DirWalk::Visit::enter;
+            const QString path = standardizedPath(entry.path());
+            if (excluded(path))
+                return DirWalk::Visit::enter;
+            if (!hasScreenshotName(name) && !isPng(name))
+                return DirWalk::Visit::enter;
+            if (!hasScreenshotName(name) && !ScreenshotPlaces::isScreenCapture(path))
+                return DirWalk::Visit::enter;
+            const ScreenshotItem item{QUrl::fromLocalFile(path), entry.size, screenshotDate(path, entry.modifiedDate())};
+            const std::lock_guard lock(mutex);
+            if (!seen.contains(path)) {
+                seen.insert(path);
+                found.append(item);
+            }
+            return DirWalk::Visit::enter;
+        },
+        options);
+    std::sort(found.begin(), found.end(), [](const ScreenshotItem& a, const ScreenshotItem& b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        return a.url.path() < b.url.path();
+    });
+    return found;
+}
+
+} // namespace PhotoDiscovery

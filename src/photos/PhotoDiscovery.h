@@ -1,0 +1,43 @@
+#pragma once
+
+#include "photos/ScreenshotItem.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <stop_token>
+
+// Finds what photo cleanup works on: the pictures of a folder, and the
+// screenshots of the places where they pile up. Both skip hidden entries,
+// package contents, links and the user's exclusions. Blocking; any thread.
+namespace PhotoDiscovery {
+
+using Progress = std::function<void(const QString& text)>;
+
+// Pictures smaller than this are icons and the like, not photos.
+inline constexpr qint64 sizeFloor = 16'384;
+// The screenshot search looks this many levels below each folder, no deeper.
+inline constexpr int screenshotDepth = 4;
+
+// Picture files (an image type, not SVG) of at least `sizeFloor` bytes under
+// `root`; "Found N photos…" after every 200th.
+QList<QUrl> findImages(const QString& root, const Progress& progress, std::stop_token stop = {});
+
+// Desktop, Downloads and Documents of the home folder, then the configured
+// screenshot folder and the desktop's screenshot folder, each when it is an
+// existing folder not listed already.
+QStringList screenshotFolders();
+
+// Screenshots in those folders, each file once, oldest first: files whose name
+// starts with "Screenshot" or "Screen Shot", and PNGs a screenshot tool wrote.
+QList<ScreenshotItem> findScreenshots(std::stop_token stop = {});
+QList<ScreenshotItem> findScreenshots(const QStringList& folders, std::stop_token stop = {});
+
+// Whether a file name has an image type, and whether that type is SVG.
+bool isImageName(const QString& name);
+bool isSvgName(const QString& name);
+
+} // namespace PhotoDiscovery

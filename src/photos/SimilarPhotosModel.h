@@ -1,0 +1,157 @@
+#pragma once
+
+#include "photos/AnalyzedPhoto.h"
+#include "photos/PhotoAnalysis.h"
+#include "photos/PhotoGroup.h"
+#include "photos/ScreenshotItem.h"
+#include "photos/Strictness.h"
+#include "removal/ReviewStep.h"
+#include "util/JobRunner.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <stop_token>
+
+// The Similar Photos module: the folder to search, the groups of look-alike
+// photos with one keeper each, the old screenshots, the user's ticks, and the
+// removal of the ticked files of the current tab through the review. Made anew
+// for every visit of the module. Main thread only.
+class SimilarPhotosModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(PhotoTab tab READ tab WRITE setTab NOTIFY tabChanged)
+    Q_PROPERTY(QString root READ root WRITE setRoot NOTIFY rootChanged)
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    Q_PROPERTY(qsizetype photoCount READ photoCount NOTIFY groupsChanged)
+    Q_PROPERTY(int strictness READ strictnessRaw NOTIFY strictnessChanged)
+    Q_PROPERTY(int minAgeDays READ minAgeDays WRITE setMinAgeDays NOTIFY minAgeDaysChanged)
+    Q_PROPERTY(qsizetype selectedCount READ selectedCount NOTIFY selectionChanged)
+    Q_PROPERTY(qint64 selectedSize READ selectedSize NOTIFY selectionChanged)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+
+public:
+    enum class Phase { intro, scanning, results };
+    Q_ENUM(Phase)
+    enum class PhotoTab { similar, screenshots };
+    Q_ENUM(PhotoTab)
+
+    // Screenshots at least this many days old are ticked by a scan.
+    static constexpr int tickedAgeDays = 30;
+
+    // What a scan runs; tests hand in fakes.
+    struct Services
+    {
+        std::function<QList<QUrl>(const QString& root, const PhotoAnalysis::Progress&, std::stop_token)> findImages;
+        PhotoAnalysis::AnalyzeOne analyzeOne;
+        std::function<QList<ScreenshotItem>(std::stop_token)> findScreenshots;
+        std::function<QDateTime()> now;
+
+        static Services real();
+    };
+
+    SimilarPhotosModel(ReviewStep review, Services services, QObject* parent = nullptr);
+
+    Phase phase() const { return m_phase; }
+    PhotoTab tab() const { return m_tab; }
+    void setTab(PhotoTab tab);
+    QString root() const { return m_root; }
+    void setRoot(const QString& root); // starts no scan
+    QString status() const { return m_status; }
+    const QList<PhotoGroup>& groups() const { return m_groups; }
+    qsizetype photoCount() const { return m_analyzed.size(); }
+    Strictness strictness() const { return m_strictness; }
+    int strictnessRaw() const { return int(m_strictness); }
+    void setStrictness(Strictness strictness); // regroups the analysed photos
+    const QList<ScreenshotItem>& screenshots() const { return m_screenshots; }
+    const QSet<QUrl>& screenshotSelected() const { return m_screenshotSelected; }
+    int minAgeDays() const { return m_minAgeDays; }
+    void setMinAgeDays(int days);
+    // What went wrong in the last removal; empty when nothing did.
+    QString message() const { return m_message; }
+
+    qint64 reclaimable() const;
+    qsizetype similarSelectedCount() const;
+    qint64 similarSelectedSize() const;
+    QList<ScreenshotItem> shownScreenshots() const;
+    QList<ScreenshotItem> shownSelected() const;
+    qsizetype selectedCount() const;
+    qint64 selectedSize() const;
+
+    // Finds, analyses and groups the pictures under `root`, and finds the
+    // screenshots, off the main thread; ends in the results phase.
+    QFuture<void> scan();
+    void toggle(const QUuid& group, const QUrl& url);
+    void makeKeeper(const QUuid& group, const QUrl& url);
+    void selectAllButKeepers();
+    void deselectAll(); // photo ticks only
+    void toggleScreenshot(const QUrl& url);
+    void selectShownScreenshots();
+    void deselectAllScreenshots(); // also the ones the age filter hides
+    // The plan of the current tab; reviews it and drops what was removed.
+    RemovalPlan makePlan() const;
+    QFuture<void> reviewAndRemove();
+    // Drops removed files from every list, choosing new keepers where needed.
+    void apply(const QSet<QUrl>& removed);
+
+signals:
+    void phaseChanged();
+    void tabChanged();
+    void rootChanged();
+    void statusChanged();
+    void groupsChanged();
+    void strictnessChanged();
+    void screenshotsChanged();
+    void minAgeDaysChanged();
+    void selectionChanged();
+    void messageChanged();
+
+private:
+    struct Found
+    {
+        QList<AnalyzedPhoto> photos;
+        QList<ScreenshotItem> screenshots;
+    };
+    struct Regrouping
+    {
+        quint64 number = 0;
+        float threshold = 0;
+        friend bool operator==(const Regrouping&, const Regrouping&) = default;
+    };
+
+    void setPhase(Phase phase);
+    void setStatus(const QString& status);
+    void setMessage(const QString& message);
+    void setGroups(QList<PhotoGroup> groups);
+    void setScreenshots(QList<ScreenshotItem> screenshots);
+    void applyFound(Found found);
+    void regroup();
+    qint64 ageInDays(const ScreenshotItem& shot) const;
+    PhotoGroup* groupWithId(const QUuid& id);
+    void groupChanged();
+
+    ReviewStep m_review;
+    Services m_services;
+    Phase m_phase = Phase::intro;
+    PhotoTab m_tab = PhotoTab::similar;
+    QString m_root;
+    QString m_status;
+    QList<PhotoGroup> m_groups;
+    QList<AnalyzedPhoto> m_analyzed;
+    Strictness m_strictness = Strictness::normal;
+    QList<ScreenshotItem> m_screenshots;
+    QSet<QUrl> m_screenshotSelected;
+    int m_minAgeDays = 30;
+    QString m_message;
+    quint64 m_regroupings = 0;
+    JobRunner<QString, Found, QString> m_scans;
+    JobRunner<Regrouping, QList<PhotoGroup>> m_regroups;
+};

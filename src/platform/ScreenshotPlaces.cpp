@@ -1,0 +1,62 @@
+#include "platform/ScreenshotPlaces.h"
+
+#include "platform/Paths.h"
+#include "platform/ToolRunner.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QStandardPaths>
+
+#include <chrono>
+
+namespace ScreenshotPlaces {
+
+std::optional<QString> configuredLocation()
+{
+    using namespace std::chrono_literals;
+    const ToolRunner::Result result = ToolRunner::run({
+        .program = Paths::underSysroot(QStringLiteral("/usr/bin/defaults")),
+        .arguments = {QStringLiteral("read"), QStringLiteral("com.apple.screencapture"), QStringLiteral("location")},
+        .timeout = ToolRunner::Timeout::after(5s),
+    });
+    const QString answer = result.output.trimmed();
+    if (!result.succeeded() || answer.isEmpty())
+        return std::nullopt;
+    return answer;
+}
+
+std::optional<QString> desktopLocation()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty())
+        return std::nullopt;
+    const QString screenshots = pictures + QStringLiteral("/Screenshots");
+    if (QFileInfo(screenshots).isDir())
+        return screenshots;
+    if (QFileInfo(pictures).isDir())
+        return pictures;
+    return std::nullopt;
+}
+
+bool namesScreenshotTool(const QString& software)
+{
+    static const QStringList tools = {
+        QStringLiteral("gnome-screenshot"), QStringLiteral("gnome-shell"),  QStringLiteral("spectacle"),
+        QStringLiteral("flameshot"),        QStringLiteral("ksnip"),        QStringLiteral("xfce4-screenshooter"),
+        QStringLiteral("shutter"),          QStringLiteral("scrot"),        QStringLiteral("maim"),
+        QStringLiteral("grim"),             QStringLiteral("deepin-screenshot"), QStringLiteral("screengrab"),
+        QStringLiteral("mate-screenshot"),  QStringLiteral("kde screenshot"),
+    };
+    const QString text = software.trimmed().toLower();
+    return std::any_of(tools.begin(), tools.end(), [&](const QString& tool) { return text.contains(tool); });
+}
+
+bool isScreenCapture(const QString& path)
+{
+    QImageReader reader(path, "png");
+    if (!reader.canRead())
+        return false;
+    return namesScreenshotTool(reader.text(QStringLiteral("Software")));
+}
+
+} // namespace ScreenshotPlaces
