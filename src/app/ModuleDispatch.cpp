@@ -7,7 +7,10 @@
 #include "hardware/HardwareView.h"
 #include "hardware/ScreenCleaner.h"
 #include "hardware/StorageHistory.h"
+#include "photos/SimilarPhotosModel.h"
+#include "photos/SimilarPhotosView.h"
 #include "removal/HistoryView.h"
+#include "removal/ReviewStep.h"
 #include "scan/PerformanceView.h"
 #include "scan/SmartScanView.h"
 #include "scan/StartupView.h"
@@ -39,6 +42,11 @@ const std::map<Module::Case, Factory>& screens()
              return new PerformanceView(c.monitor, PerformanceModel::Services::system());
          }},
         {Module::startup, [](const ScreenContext& c) -> QWidget* { return new StartupView(*c.state.startup()); }},
+        {Module::similarPhotos,
+         [](const ScreenContext& c) -> QWidget* {
+             return new SimilarPhotosView(
+                 new SimilarPhotosModel(reviewBy(c.removal), SimilarPhotosModel::Services::real()));
+         }},
         {Module::history, [](const ScreenContext& c) -> QWidget* { return new HistoryView(c.removal); }},
         {Module::hardware,
          [](const ScreenContext& c) -> QWidget* {

@@ -10,9 +10,12 @@
 #include "app/SidebarRow.h"
 #include "cleanup/CleanupModel.h"
 #include "cleanup/CleanupResults.h"
+#include "photos/SimilarPhotosModel.h"
+#include "photos/SimilarPhotosView.h"
 #include "ui/ActionCircle.h"
 #include "ui/IntroView.h"
 #include "ui/ModuleHeader.h"
+#include "ui/TextLabel.h"
 #include "ui/ToggleRow.h"
 #include "util/Text.h"
 
@@ -268,3 +271,23 @@ TEST_F(ContentViewTest, BecomingActiveTestsFullDiskAccessAgain)
 }
 
 } // namespace
+
+// Similar Photos makes its model anew on every visit: what was chosen or
+// scanned before is gone.
+TEST_F(ContentViewTest, SimilarPhotosStartsAfreshOnEveryVisit)
+{
+    ContentView& content = makeView();
+    state->setModule(Module::similarPhotos);
+    auto* first = qobject_cast<SimilarPhotosView*>(content.screen());
+    ASSERT_NE(first, nullptr);
+    first->model().setRoot(QStringLiteral("/srv/photos"));
+    first->model().setStrictness(Strictness::strict);
+    state->setModule(Module::settings);
+    state->setModule(Module::similarPhotos);
+    auto* again = qobject_cast<SimilarPhotosView*>(content.screen());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->model().phase(), SimilarPhotosModel::Phase::intro);
+    EXPECT_EQ(again->model().root(), home.path() + QStringLiteral("/Pictures"));
+    EXPECT_EQ(again->model().strictness(), Strictness::normal);
+    EXPECT_EQ(again->folderLine()->text(), QStringLiteral("Folder: ~/Pictures"));
+}

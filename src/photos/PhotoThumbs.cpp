@@ -1,0 +1,67 @@
+#include "photos/PhotoThumbs.h"
+
+#include <QCache>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+
+namespace PhotoThumbs {
+
+namespace {
+
+QCache<QUrl, QImage>& cache()
+{
+    static QCache<QUrl, QImage> images(capacity);
+    return images;
+}
+
+std::atomic<int> started = 0;
+
+} // namespace
+
+QImage decode(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (stored.isValid() && (stored.width() > side || stored.height() > side))
+        reader.setScaledSize(stored.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    return reader.read();
+}
+
+std::optional<QImage> cached(const QUrl& url)
+{
+    if (const QImage* image = cache().object(url))
+        return *image;
+    return std::nullopt;
+}
+
+void load(const QUrl& url, QObject* context, std::function<void(const QImage&)> done)
+{
+    if (const std::optional<QImage> image = cached(url)) {
+        done(*image);
+        return;
+    }
+    ++started;
+    QPointer<QObject> receiver(context);
+    // The cache lives on the main thread: the result is stored there, whether or
+    // not the one who asked is still around.
+    QtConcurrent::run(QThreadPool::globalInstance(), [path = url.toLocalFile()] { return decode(path); })
+        .then(qApp, [url, receiver, done = std::move(done)](const QImage& image) {
+            if (!image.isNull())
+                cache().insert(url, new QImage(image), 1);
+            if (receiver)
+                done(image);
+        });
+}
+
+int decodings()
+{
+    return started;
+}
+
+} // namespace PhotoThumbs
