@@ -1,0 +1,111 @@
+#include "privacy/PermissionScan.h"
+
+#include "platform/BrowserPlaces.h"
+#include "platform/Paths.h"
+#include "privacy/JsonFile.h"
+#include "privacy/PrivBrowser.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace PermissionScan {
+
+namespace {
+
+using Allowed = QHash<QString, QHash<QString, int>>; // service -> client -> client type
+
+bool isInteger(const QJsonValue& value)
+{
+    return value.isDouble() && value.toDouble() == double(qint64(value.toDouble()));
+}
+
+void readDatabase(const QString& path, const PrivacyTools::Runner& run, Allowed& allowed)
+{
+    const PrivacyTools::Output output =
+        run(QStringLiteral("/usr/bin/sqlite3"), {QStringLiteral("-json"), QStringLiteral("-readonly"), path,
+                                                 QStringLiteral("select service, client, client_type, auth_value "
+                                                                "from access")});
+    if (output.status != 0)
+        return;
+    const QJsonValue rows = JsonFile::parse(output.text.toUtf8());
+    if (!rows.isArray())
+        return;
+    for (const QJsonValue& row : rows.toArray()) {
+        if (!row.isObject())
+            return;
+    }
+    for (const QJsonValue& value : rows.toArray()) {
+        const QJsonObject row = value.toObject();
+        const QJsonValue service = row[QStringLiteral("service")];
+        const QJsonValue client = row[QStringLiteral("client")];
+        const QJsonValue auth = row[QStringLiteral("auth_value")];
+        if (!service.isString() || !client.isString() || !isInteger(auth) || auth.toInt() != 2)
+            continue;
+        const QJsonValue type = row[QStringLiteral("client_type")];
+        allowed[service.toString()][client.toString()] = isInteger(type) ? type.toInt() : 0;
+    }
+}
+
+PrivTCCClient clientOf(const QString& client, int type)
+{
+    if (type == 1)
+        return {client, QFileInfo(client).fileName(), client};
+    const std::optional<QString> entry = BrowserPlaces::applicationEntry(client);
+    return {client, client, entry};
+}
+
+} // namespace
+
+const QList<Service>& services()
+{
+    static const QList<Service> table = [] {
+        const char* rows[][4] = {
+            {"kTCCServiceSystemPolicyAllFiles", "Full Disk Access", "externaldrive.fill", "Privacy_AllFiles"},
+            {"kTCCServiceAccessibility", "Accessibility", "accessibility", "Privacy_Accessibility"},
+            {"kTCCServiceScreenCapture", "Screen Recording", "rectangle.dashed.badge.record", "Privacy_ScreenCapture"},
+            {"kTCCServiceListenEvent", "Input Monitoring", "keyboard", "Privacy_ListenEvent"},
+            {"kTCCServiceCamera", "Camera", "camera.fill", "Privacy_Camera"},
+            {"kTCCServiceMicrophone", "Microphone", "mic.fill", "Privacy_Microphone"},
+            {"kTCCServicePhotos", "Photos", "photo.fill", "Privacy_Photos"},
+            {"kTCCServiceAddressBook", "Contacts", "person.crop.circle.fill", "Privacy_Contacts"},
+            {"kTCCServiceCalendar", "Calendars", "calendar", "Privacy_Calendars"},
+            {"kTCCServiceReminders", "Reminders", "list.bullet", "Privacy_Reminders"},
+        };
+        QList<Service> list;
+        for (const auto& row : rows)
+            list.append({QString::fromUtf8(row[0]), QString::fromUtf8(row[1]), QString::fromUtf8(row[2]),
+                         QString::fromUtf8(row[3])});
+        return list;
+    }();
+    return table;
+}
+
+QStringList databases()
+{
+    return {resolvedPlace(QStringLiteral("~/Library/Application Support/com.apple.TCC/TCC.db")),
+            Paths::underSysroot(QStringLiteral("/Library/Application Support/com.apple.TCC/TCC.db"))};
+}
+
+QList<PrivTCCGroup> scan(const PrivacyTools::Runner& run)
+{
+    Allowed allowed;
+    for (const QString& database : databases())
+        readDatabase(database, run, allowed);
+    QList<PrivTCCGroup> groups;
+    for (const Service& service : services()) {
+        PrivTCCGroup group{service.service, service.title, service.icon, service.pane, {}};
+        const QHash<QString, int> clients = allowed.value(service.service);
+        for (auto it = clients.begin(); it != clients.end(); ++it)
+            group.clients.append(clientOf(it.key(), it.value()));
+        std::stable_sort(group.clients.begin(), group.clients.end(),
+                         [](const PrivTCCClient& a, const PrivTCCClient& b) { return a.name.toLower() < b.name.toLower(); });
+        groups.append(std::move(group));
+    }
+    return groups;
+}
+
+} // namespace PermissionScan

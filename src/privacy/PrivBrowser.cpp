@@ -1,0 +1,95 @@
+#include "privacy/PrivBrowser.h"
+
+#include "util/FS.h"
+
+#include <array>
+
+namespace {
+
+struct Row
+{
+    const char* raw;
+    const char* title;
+    const char* bundleID;
+    const char* dataRoot;
+    std::array<const char*, 2> cacheRoots;
+};
+
+const std::array<Row, 8>& rows()
+{
+    static const std::array<Row, 8> table{{
+        {"safari", "Safari", "com.apple.Safari", "~/Library/Safari",
+         {"~/Library/Caches/com.apple.Safari", "~/Library/Containers/com.apple.Safari/Data/Library/Caches"}},
+        {"chrome", "Google Chrome", "com.google.Chrome", "~/Library/Application Support/Google/Chrome",
+         {"~/Library/Caches/Google/Chrome", nullptr}},
+        {"brave", "Brave", "com.brave.Browser", "~/Library/Application Support/BraveSoftware/Brave-Browser",
+         {"~/Library/Caches/BraveSoftware/Brave-Browser", nullptr}},
+        {"edge", "Microsoft Edge", "com.microsoft.edgemac", "~/Library/Application Support/Microsoft Edge",
+         {"~/Library/Caches/Microsoft Edge", nullptr}},
+        {"arc", "Arc", "company.thebrowser.Browser", "~/Library/Application Support/Arc/User Data",
+         {"~/Library/Caches/Arc", "~/Library/Caches/company.thebrowser.Browser"}},
+        {"opera", "Opera", "com.operasoftware.Opera", "~/Library/Application Support/com.operasoftware.Opera",
+         {"~/Library/Caches/com.operasoftware.Opera", nullptr}},
+        {"vivaldi", "Vivaldi", "com.vivaldi.Vivaldi", "~/Library/Application Support/Vivaldi",
+         {"~/Library/Caches/Vivaldi", nullptr}},
+        {"firefox", "Firefox", "org.mozilla.firefox", "~/Library/Application Support/Firefox/Profiles",
+         {"~/Library/Caches/Firefox", nullptr}},
+    }};
+    return table;
+}
+
+} // namespace
+
+QString resolvedPlace(const QString& text)
+{
+    if (text.startsWith(u'/'))
+        return text;
+    if (text.startsWith(QLatin1String("~/")))
+        return FS::home() + u'/' + text.mid(2);
+    return FS::home() + u'/' + text;
+}
+
+const QList<PrivBrowser>& PrivBrowser::allCases()
+{
+    static const QList<PrivBrowser> all{safari, chrome, brave, edge, arc, opera, vivaldi, firefox};
+    return all;
+}
+
+std::optional<PrivBrowser> PrivBrowser::fromRawValue(const QString& raw)
+{
+    for (const PrivBrowser browser : allCases()) {
+        if (browser.rawValue() == raw)
+            return browser;
+    }
+    return std::nullopt;
+}
+
+QString PrivBrowser::rawValue() const
+{
+    return QString::fromUtf8(rows()[m_case].raw);
+}
+
+QString PrivBrowser::title() const
+{
+    return QString::fromUtf8(rows()[m_case].title);
+}
+
+QString PrivBrowser::bundleID() const
+{
+    return QString::fromUtf8(rows()[m_case].bundleID);
+}
+
+QString PrivBrowser::dataRoot() const
+{
+    return resolvedPlace(QString::fromUtf8(rows()[m_case].dataRoot));
+}
+
+QStringList PrivBrowser::cacheRoots() const
+{
+    QStringList roots;
+    for (const char* root : rows()[m_case].cacheRoots) {
+        if (root)
+            roots.append(resolvedPlace(QString::fromUtf8(root)));
+    }
+    return roots;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "privacy/PrivBrowserReport.h"
+#include "privacy/PrivExtension.h"
+#include "privacy/PrivListFile.h"
+#include "privacy/PrivTCCGroup.h"
+#include "privacy/PrivWiFi.h"
+
+#include <QList>
+
+#include <optional>
+
+// Everything one privacy scan found.
+struct PrivacyFindings
+{
+    QList<PrivBrowserReport> browsers;
+    QList<PrivExtension> extensions;
+    QList<PrivListFile> recent;
+    bool recentReadable = true;
+    PrivWiFi wifi;
+    std::optional<QList<PrivTCCGroup>> permissions; // none: not read
+    QList<PrivListFile> shellHistory;
+    qint64 quickLookSize = 0;
+};

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "privacy/PrivBrowserReport.h"
+#include "privacy/PrivExtension.h"
+#include "privacy/PrivListFile.h"
+#include "privacy/PrivTCCGroup.h"
+#include "privacy/PrivTab.h"
+#include "privacy/PrivWiFi.h"
+#include "privacy/PrivacyFindings.h"
+#include "privacy/PrivacyScan.h"
+#include "privacy/WiFiForget.h"
+#include "removal/ReviewStep.h"
+#include "util/JobRunner.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+#include <stop_token>
+
+// The Privacy screen's state, one per visit of the screen: the scan and its
+// findings, the user's ticks, and the cleaning actions with their one-line
+// results. Main thread only.
+class PrivacyModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(QString scanStep READ scanStep NOTIFY phaseChanged)
+    Q_PROPERTY(bool hasFDA READ hasFDA NOTIFY phaseChanged)
+    Q_PROPERTY(qint64 quickLookSize READ quickLookSize NOTIFY quickLookSizeChanged)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+
+public:
+    enum class Phase { scanning, idle, results };
+    Q_ENUM(Phase)
+
+    // What the model does outside itself; blocking ones run off the main thread.
+    struct Services
+    {
+        std::function<PrivacyFindings(bool withPermissions, const PrivacyScan::Step&, std::stop_token)> scan;
+        std::function<QSet<PrivBrowser>()> running; // any thread
+        std::function<void(PrivBrowser)> quit;
+        std::function<WiFiForget::Result(const PrivWiFi&, const QStringList&)> forget;
+        std::function<QString()> resetThumbnails;
+        std::function<qint64()> thumbnailSize;
+        std::function<bool()> hasFDA;
+
+        static Services system();
+    };
+
+    PrivacyModel(Services services, ReviewStep review, QObject* parent = nullptr);
+    ~PrivacyModel() override;
+
+    Phase phase() const { return m_phase; }
+    QString scanStep() const { return m_scanStep; }
+    bool hasFDA() const { return m_hasFDA; }
+    PrivTab tab() const { return m_tab; }
+    void setTab(PrivTab tab);
+    const QList<PrivBrowserReport>& browsers() const { return m_found.browsers; }
+    const QSet<PrivBrowser>& running() const { return m_running; }
+    const QList<PrivExtension>& extensions() const { return m_found.extensions; }
+    const QSet<QUuid>& selectedExtensions() const { return m_selectedExtensions; }
+    const QList<PrivListFile>& recent() const { return m_found.recent; }
+    bool recentReadable() const { return m_found.recentReadable; }
+    const PrivWiFi& wifi() const { return m_found.wifi; }
+    const QSet<QString>& selectedNetworks() const { return m_selectedNetworks; }
+    const std::optional<QList<PrivTCCGroup>>& permissions() const { return m_found.permissions; }
+    const QList<PrivListFile>& shellHistory() const { return m_found.shellHistory; }
+    qint64 quickLookSize() const { return m_found.quickLookSize; }
+    QString message() const { return m_message.value_or(QString()); }
+    const std::optional<QString>& messageText() const { return m_message; }
+    void setMessage(const QString& message);
+    bool busy() const { return m_busy; }
+
+    qint64 browserTotal() const;
+    qint64 browserSelected() const;
+    QList<PrivListFile> recentSelected() const;
+
+    // The user's ticks and folds; unknown ids change nothing.
+    void toggleCategory(PrivBrowser browser, PrivDataKind kind);
+    void toggleExpanded(PrivBrowser browser);
+    void toggleExtension(const QUuid& id);
+    void toggleRecent(const QUuid& id);
+    void toggleShellHistory(const QUuid& id);
+    void toggleNetwork(const QString& name);
+
+    // Runs the six steps off the main thread; asked again while one runs, it starts
+    // nothing and resolves with the running one.
+    QFuture<void> scan();
+    void refreshRunning();
+    // Asks the browser to quit, then looks again every 0.7 s, at most ten times.
+    void quit(PrivBrowser browser);
+
+    QFuture<void> cleanBrowsers();
+    QFuture<void> removeExtensions();
+    QFuture<void> clearRecent();
+    QFuture<void> clearShellHistory();
+    QFuture<void> forgetNetworks();
+    QFuture<void> resetQuickLook();
+
+    static QString describe(const RemovalOutcome& outcome);
+    // Extensions not updated for more than 365 days.
+    static bool isStale(const PrivExtension& extension, const QDateTime& now);
+
+signals:
+    void phaseChanged();
+    void tabChanged();
+    void browsersChanged();
+    void runningChanged();
+    void extensionsChanged();
+    void recentChanged();
+    void wifiChanged();
+    void shellHistoryChanged();
+    void quickLookSizeChanged();
+    void messageChanged();
+    void busyChanged();
+
+private:
+    void setPhase(Phase phase, const QString& step = {});
+    void setBusy(bool busy);
+    void apply(PrivacyFindings found);
+    void dropRemovedFiles(const QSet<QUrl>& removed);
+    QFuture<void> reviewLists(RemovalPlan plan, QList<PrivListFile> PrivacyFindings::*list, void (PrivacyModel::*changed)(),
+                              const QString& suffix);
+    void pollQuit(PrivBrowser browser, int polls);
+
+    Services m_services;
+    ReviewStep m_review;
+    Phase m_phase = Phase::idle;
+    QString m_scanStep;
+    bool m_hasFDA = true;
+    PrivTab m_tab;
+    PrivacyFindings m_found;
+    QSet<PrivBrowser> m_running;
+    QSet<QUuid> m_selectedExtensions;
+    QSet<QString> m_selectedNetworks;
+    std::optional<QString> m_message;
+    bool m_busy = false;
+    JobRunner<bool, PrivacyFindings, QString> m_scans;
+};

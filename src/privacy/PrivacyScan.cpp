@@ -1,0 +1,46 @@
+#include "privacy/PrivacyScan.h"
+
+#include "privacy/BrowserScan.h"
+#include "privacy/ExtensionScan.h"
+#include "privacy/PermissionScan.h"
+#include "privacy/RecentScan.h"
+#include "privacy/ShellHistoryScan.h"
+#include "privacy/ThumbnailCache.h"
+#include "privacy/WiFiScan.h"
+
+namespace PrivacyScan {
+
+QStringList stepTexts()
+{
+    return {QStringLiteral("Looking at browser profiles\u2026"), QStringLiteral("Reading browser extensions\u2026"),
+            RecentScan::folderText(), QStringLiteral("Listing saved Wi\u2011Fi networks\u2026"),
+            QStringLiteral("Checking app permissions\u2026"),
+            QStringLiteral("Shell history and Quick Look cache\u2026")};
+}
+
+PrivacyFindings run(bool withPermissions, const Step& step, std::stop_token stop)
+{
+    const QStringList texts = stepTexts();
+    PrivacyFindings found;
+    step(texts[0]);
+    found.browsers = BrowserScan::scan(stop);
+    step(texts[1]);
+    found.extensions = ExtensionScan::scan(stop);
+    step(texts[2]);
+    RecentScan::Result recent = RecentScan::scan();
+    found.recent = std::move(recent.files);
+    found.recentReadable = recent.readable;
+    if (stop.stop_requested())
+        return found;
+    step(texts[3]);
+    found.wifi = WiFiScan::scan();
+    step(texts[4]);
+    if (withPermissions)
+        found.permissions = PermissionScan::scan();
+    step(texts[5]);
+    found.shellHistory = ShellHistoryScan::scan();
+    found.quickLookSize = ThumbnailCache::size();
+    return found;
+}
+
+} // namespace PrivacyScan

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "privacy/PrivListFile.h"
+
+#include <QList>
+
+// The shell history files and folders that exist, unticked, in table order.
+// Blocking; any thread.
+namespace ShellHistoryScan {
+
+QList<PrivListFile> scan();
+
+} // namespace ShellHistoryScan

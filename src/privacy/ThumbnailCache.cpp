@@ -1,0 +1,68 @@
+#include "privacy/ThumbnailCache.h"
+
+#include "platform/BrowserPlaces.h"
+#include "platform/FileRemoval.h"
+#include "removal/Exclusions.h"
+#include "util/FS.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace ThumbnailCache {
+
+namespace {
+
+const QString kQlmanage = QStringLiteral("/usr/bin/qlmanage");
+const QString kDone = QStringLiteral("Quick Look thumbnail cache reset. Thumbnails will be rebuilt as you browse.");
+
+// Deletes what the thumbnail folder holds, never following a link: the folder
+// itself stays, an excluded entry stays, and each failure is named.
+QStringList clearThumbnails()
+{
+    const QString folder = BrowserPlaces::thumbnailCache();
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isSymLink())
+        return {};
+    QStringList failed;
+    for (const QString& name : FS::childNames(folder)) {
+        const QString path = folder + u'/' + name;
+        if (Exclusions::isExcluded(path)) {
+            failed.append(name + QStringLiteral(" (excluded)"));
+            continue;
+        }
+        if (const int error = FileRemoval::removePermanently(path); error != 0)
+            failed.append(name + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(error)) + u')');
+    }
+    return failed;
+}
+
+} // namespace
+
+QString quickLookFolder()
+{
+    QDir temporary(QDir::tempPath());
+    temporary.cdUp();
+    return QDir::cleanPath(temporary.path() + QStringLiteral("/C/com.apple.QuickLook.thumbnailcache"));
+}
+
+qint64 size()
+{
+    return FS::allocatedSize(quickLookFolder()) + FS::allocatedSize(BrowserPlaces::thumbnailCache());
+}
+
+QString reset(const PrivacyTools::Runner& run)
+{
+    if (PrivacyTools::exists(kQlmanage)) {
+        const PrivacyTools::Output output = run(kQlmanage, {QStringLiteral("-r"), QStringLiteral("cache")});
+        return output.status == 0 ? kDone : QStringLiteral("qlmanage failed: ") + output.text;
+    }
+    const QStringList failed = clearThumbnails();
+    if (failed.isEmpty())
+        return kDone;
+    return QStringLiteral("The thumbnail cache was reset in part. Could not delete: ")
+           + failed.join(QStringLiteral(", ")) + u'.';
+}
+
+} // namespace ThumbnailCache

@@ -1,0 +1,127 @@
+#include "privacy/WiFiScan.h"
+
+#include <optional>
+
+namespace WiFiScan {
+
+const QString kNetworksetup = QStringLiteral("/usr/sbin/networksetup");
+const QString kNmcli = QStringLiteral("/usr/bin/nmcli");
+const QString kNoInterface = QStringLiteral("This Mac has no Wi\u2011Fi interface.");
+
+namespace {
+
+std::optional<QString> wifiPort(const QString& listing)
+{
+    bool inWifiPort = false;
+    for (const QString& line : listing.split(u'\n')) {
+        if (line.startsWith(QLatin1String("Hardware Port:"))) {
+            inWifiPort = line.contains(QLatin1String("Wi-Fi")) || line.contains(QLatin1String("AirPort"));
+        } else if (inWifiPort && line.startsWith(QLatin1String("Device:"))) {
+            QString device = line;
+            device.remove(QStringLiteral("Device:"));
+            while (!device.isEmpty() && (device.front() == u' ' || device.front() == u'\t'))
+                device.remove(0, 1);
+            while (!device.isEmpty() && (device.back() == u' ' || device.back() == u'\t'))
+                device.chop(1);
+            return device;
+        }
+    }
+    return std::nullopt;
+}
+
+QString trimmedNewlines(QString text)
+{
+    while (!text.isEmpty() && (text.front() == u'\n' || text.front() == u'\r'))
+        text.remove(0, 1);
+    while (!text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r'))
+        text.chop(1);
+    return text;
+}
+
+std::optional<QString> wifiDevice(const PrivacyTools::Runner& run)
+{
+    const PrivacyTools::Output devices =
+        run(kNmcli, {QStringLiteral("-t"), QStringLiteral("-f"), QStringLiteral("DEVICE,TYPE"), QStringLiteral("device")});
+    if (devices.status != 0)
+        return std::nullopt;
+    for (const QString& line : devices.text.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = terseFields(line);
+        if (fields.size() == 2 && fields[1] == QLatin1String("wifi") && !fields[0].isEmpty())
+            return fields[0];
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QStringList terseFields(const QString& line)
+{
+    QStringList fields{QString()};
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u'\\' && i + 1 < line.size()) {
+            fields.last().append(line[++i]);
+        } else if (c == u':') {
+            fields.append(QString());
+        } else {
+            fields.last().append(c);
+        }
+    }
+    return fields;
+}
+
+PrivWiFi fromNetworksetup(const PrivacyTools::Runner& run)
+{
+    const std::optional<QString> device = wifiPort(run(kNetworksetup, {QStringLiteral("-listallhardwareports")}).text);
+    if (!device)
+        return {std::nullopt, {}, std::nullopt, kNoInterface};
+    const PrivacyTools::Output listing = run(kNetworksetup, {QStringLiteral("-listpreferredwirelessnetworks"), *device});
+    if (listing.status != 0)
+        return {device, {}, std::nullopt, listing.text.trimmed()};
+    PrivWiFi wifi{device, {}, std::nullopt, std::nullopt};
+    const QStringList lines = listing.text.split(u'\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].startsWith(u'\t') && lines[i].size() > 1)
+            wifi.networks.append(lines[i].mid(1));
+    }
+    const QString joined = run(kNetworksetup, {QStringLiteral("-getairportnetwork"), *device}).text;
+    const QString marker = QStringLiteral("Current Wi-Fi Network: ");
+    if (const qsizetype at = joined.indexOf(marker); at >= 0)
+        wifi.current = trimmedNewlines(joined.mid(at + marker.size()));
+    return wifi;
+}
+
+PrivWiFi fromNetworkManager(const PrivacyTools::Runner& run)
+{
+    const std::optional<QString> device = wifiDevice(run);
+    if (!device)
+        return {std::nullopt, {}, std::nullopt, kNoInterface};
+    const PrivacyTools::Output listing = run(kNmcli, {QStringLiteral("-t"), QStringLiteral("-f"),
+                                                      QStringLiteral("NAME,TYPE"), QStringLiteral("connection"),
+                                                      QStringLiteral("show")});
+    if (listing.status != 0)
+        return {device, {}, std::nullopt, listing.text.trimmed()};
+    PrivWiFi wifi{device, {}, std::nullopt, std::nullopt};
+    for (const QString& line : listing.text.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = terseFields(line);
+        if (fields.size() == 2 && fields[1] == QLatin1String("802-11-wireless") && !fields[0].isEmpty())
+            wifi.networks.append(fields[0]);
+    }
+    const PrivacyTools::Output joined = run(kNmcli, {QStringLiteral("-g"), QStringLiteral("GENERAL.CONNECTION"),
+                                                     QStringLiteral("device"), QStringLiteral("show"), *device});
+    const QString current = terseFields(trimmedNewlines(joined.text)).join(u':');
+    if (joined.status == 0 && !current.isEmpty() && current != QLatin1String("--"))
+        wifi.current = current;
+    return wifi;
+}
+
+PrivWiFi scan(const PrivacyTools::Runner& run)
+{
+    if (PrivacyTools::exists(kNetworksetup))
+        return fromNetworksetup(run);
+    if (!PrivacyTools::exists(kNmcli))
+        return {std::nullopt, {}, std::nullopt, kNoInterface};
+    return fromNetworkManager(run);
+}
+
+} // namespace WiFiScan

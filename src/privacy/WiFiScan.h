@@ -1,0 +1,27 @@
+#pragma once
+
+#include "privacy/PrivWiFi.h"
+#include "privacy/PrivacyTools.h"
+
+#include <QString>
+#include <QStringList>
+
+// The Wi-Fi interface and its saved networks: networksetup where the system has
+// it, NetworkManager (nmcli) otherwise. Blocking; any thread but the main one.
+namespace WiFiScan {
+
+extern const QString kNetworksetup; // "/usr/sbin/networksetup"
+extern const QString kNmcli;        // "/usr/bin/nmcli"
+extern const QString kNoInterface;  // "This Mac has no Wi‑Fi interface."
+
+PrivWiFi scan(const PrivacyTools::Runner& run = PrivacyTools::run);
+
+// The two readers, chosen by scan().
+PrivWiFi fromNetworksetup(const PrivacyTools::Runner& run);
+PrivWiFi fromNetworkManager(const PrivacyTools::Runner& run);
+
+// One line of nmcli's terse output split at its unescaped ":", "\:" and "\\"
+// undone in each field.
+QStringList terseFields(const QString& line);
+
+} // namespace WiFiScan

@@ -1,0 +1,169 @@
+#include "PrivacyFixture.h"
+
+#include "privacy/BrowserScan.h"
+#include "removal/Exclusions.h"
+
+namespace {
+
+QStringList profileFolders(PrivBrowser browser)
+{
+    QStringList names;
+    for (const QString& path : BrowserScan::profiles(browser))
+        names.append(path.section(u'/', -1));
+    return names;
+}
+
+const PrivBrowserReport* reportOf(const QList<PrivBrowserReport>& reports, PrivBrowser browser)
+{
+    for (const PrivBrowserReport& report : reports) {
+        if (report.browser == browser)
+            return &report;
+    }
+    return nullptr;
+}
+
+QStringList kinds(const PrivBrowserReport& report)
+{
+    QStringList names;
+    for (const PrivCategory& category : report.categories)
+        names.append(category.kind.rawValue());
+    return names;
+}
+
+class BrowserScanTest : public PrivacyFixture
+{
+};
+
+TEST_F(BrowserScanTest, ChromiumProfilesAreDefaultAndProfileFoldersSortedAsText)
+{
+    const QString root = QStringLiteral("Library/Application Support/Google/Chrome/");
+    for (const char* folder : {"Profile 2", "Guest Profile", "Default", "Profile 10", "System Profile"})
+        home.createDir(root + QString::fromUtf8(folder));
+    home.createFile(root + QStringLiteral("Profile 3"));
+    EXPECT_EQ(profileFolders(PrivBrowser::chrome),
+              (QStringList{QStringLiteral("Default"), QStringLiteral("Profile 10"), QStringLiteral("Profile 2")}));
+}
+
+TEST_F(BrowserScanTest, ProfileNamesComeFromPreferencesOrTheFolder)
+{
+    const QString root = home.path(QStringLiteral(".config/google-chrome"));
+    chromiumProfile(QStringLiteral(".config/google-chrome/Default"), QStringLiteral("Work"));
+    json(QStringLiteral(".config/google-chrome/Profile 1/Preferences"),
+         {{QStringLiteral("profile"), QJsonObject{{QStringLiteral("name"), QString()}}}});
+    home.createFile(QStringLiteral(".config/google-chrome/Profile 2/Preferences"), QByteArray("not json"));
+    EXPECT_EQ(BrowserScan::profileName(root + QStringLiteral("/Default"), PrivBrowser::chrome), QStringLiteral("Work"));
+    EXPECT_EQ(BrowserScan::profileName(root + QStringLiteral("/Profile 1"), PrivBrowser::chrome), QStringLiteral("Profile 1"));
+    EXPECT_EQ(BrowserScan::profileName(root + QStringLiteral("/Profile 2"), PrivBrowser::chrome), QStringLiteral("Profile 2"));
+    EXPECT_EQ(BrowserScan::profileName(QStringLiteral("/x/k3j2h1.default-release"), PrivBrowser::firefox),
+              QStringLiteral("default-release"));
+    EXPECT_EQ(BrowserScan::profileName(QStringLiteral("/x/plain"), PrivBrowser::firefox), QStringLiteral("plain"));
+    EXPECT_EQ(BrowserScan::profileName(QStringLiteral("/x/y"), PrivBrowser::opera), QStringLiteral("Default"));
+}
+
+TEST_F(BrowserScanTest, FirefoxReadsProfilesIniOnLinuxAndEveryFolderInTheTextPlace)
+{
+    home.createDir(QStringLiteral("Library/Application Support/Firefox/Profiles/k3j2h1.default-release"));
+    home.createDir(QStringLiteral("elsewhere/abs.profile"));
+    firefoxProfile(QStringLiteral(".mozilla/firefox/ab12.default-esr"));
+    home.createDir(QStringLiteral(".mozilla/firefox/unlisted.folder"));
+    home.createDir(QStringLiteral("outside"));
+    home.createFile(QStringLiteral(".mozilla/firefox/profiles.ini"),
+                    QByteArray("[General]\nStartWithLastProfile=1\n\n[Profile0]\nName=default-esr\nIsRelative=1\n"
+                               "Path=ab12.default-esr\n\n[Profile1]\nName=abs\nIsRelative=0\nPath=")
+                        + home.path(QStringLiteral("elsewhere/abs.profile")).toUtf8()
+                        + QByteArray("\n\n[Profile2]\nIsRelative=1\nPath=../../../etc\n\n[Profile3]\nIsRelative=0\n"
+                                     "Path=/etc\n"));
+    EXPECT_EQ(profileFolders(PrivBrowser::firefox),
+              (QStringList{QStringLiteral("k3j2h1.default-release"), QStringLiteral("ab12.default-esr"),
+                           QStringLiteral("abs.profile")}));
+}
+
+TEST_F(BrowserScanTest, ScanFindsChromiumAndFirefoxDataInTextAndLinuxPlaces)
+{
+    chromiumProfile(QStringLiteral("Library/Application Support/Google/Chrome/Default"));
+    chromiumProfile(QStringLiteral(".config/BraveSoftware/Brave-Browser/Default"), QStringLiteral("Personal"));
+    home.createFile(QStringLiteral(".config/BraveSoftware/Brave-Browser/ShaderCache/data_0"), 4096);
+    home.createFile(QStringLiteral(".cache/BraveSoftware/Brave-Browser/Default/Cache/Cache_Data/f_0001"), 16384);
+    firefoxProfile(QStringLiteral(".mozilla/firefox/ab12.default-esr"));
+    home.createFile(QStringLiteral(".mozilla/firefox/profiles.ini"),
+                    QByteArray("[Profile0]\nIsRelative=1\nPath=ab12.default-esr\n"));
+    home.createFile(QStringLiteral(".cache/mozilla/firefox/ab12.default-esr/cache2/entries/A"), 4096);
+
+    const QList<PrivBrowserReport> reports = BrowserScan::scan();
+    ASSERT_EQ(reports.size(), 3);
+    EXPECT_EQ(reports[0].browser, PrivBrowser::chrome);
+    EXPECT_EQ(reports[1].browser, PrivBrowser::brave);
+    EXPECT_EQ(reports[2].browser, PrivBrowser::firefox);
+
+    const PrivBrowserReport& brave = reports[1];
+    EXPECT_EQ(brave.profiles, QStringList{QStringLiteral("Personal")});
+    EXPECT_EQ(kinds(brave), (QStringList{QStringLiteral("cache"), QStringLiteral("history"), QStringLiteral("cookies"),
+                                         QStringLiteral("autofill"), QStringLiteral("sessions")}));
+    QStringList cache;
+    for (const PrivFile& file : brave.categories[0].files)
+        cache.append(file.path.mid(home.path().size() + 1));
+    EXPECT_EQ(cache, (QStringList{QStringLiteral(".config/BraveSoftware/Brave-Browser/Default/Code Cache"),
+                                  QStringLiteral(".cache/BraveSoftware/Brave-Browser/Default"),
+                                  QStringLiteral(".config/BraveSoftware/Brave-Browser/ShaderCache")}));
+    EXPECT_TRUE(brave.categories[0].selected);
+    EXPECT_FALSE(brave.categories[1].selected);
+    EXPECT_EQ(brave.selectedSize(), brave.categories[0].size());
+    EXPECT_GT(brave.total(), brave.selectedSize());
+    EXPECT_FALSE(brave.appPath.has_value());
+    EXPECT_TRUE(brave.expanded);
+
+    const PrivBrowserReport& firefox = reports[2];
+    EXPECT_EQ(firefox.profiles, QStringList{QStringLiteral("default-esr")});
+    ASSERT_EQ(firefox.categories[0].files.size(), 2); // startupCache and the cache folder's profile entry
+    ASSERT_EQ(firefox.categories[1].files.size(), 1);
+    EXPECT_TRUE(firefox.categories[1].files[0].path.endsWith(QLatin1String("places.sqlite")));
+}
+
+TEST_F(BrowserScanTest, InstalledBrowserWithoutDataHasFiveEmptyCategories)
+{
+    home.createFile(QStringLiteral(".local/share/applications/microsoft-edge.desktop"), QByteArray("[Desktop Entry]\n"));
+    home.createDir(QStringLiteral("Library/Application Support/com.operasoftware.Opera"));
+    const QList<PrivBrowserReport> reports = BrowserScan::scan();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].browser, PrivBrowser::edge);
+    EXPECT_TRUE(reports[0].appPath.has_value());
+    EXPECT_TRUE(reports[0].profiles.isEmpty());
+    EXPECT_EQ(reports[0].categories.size(), 5);
+    EXPECT_EQ(reports[0].total(), 0);
+}
+
+TEST_F(BrowserScanTest, SafariKeepsItsDownloadsCategoryAndFixedCookieFiles)
+{
+    home.createFile(QStringLiteral("Library/Safari/History.db"), 4096);
+    home.createFile(QStringLiteral("Library/Cookies/Cookies.binarycookies"), 4096);
+    const QList<PrivBrowserReport> reports = BrowserScan::scan();
+    const PrivBrowserReport* safari = reportOf(reports, PrivBrowser::safari);
+    ASSERT_NE(safari, nullptr);
+    EXPECT_EQ(safari->categories.size(), 6);
+    EXPECT_EQ(safari->profiles, QStringList{QStringLiteral("Default")});
+    EXPECT_FALSE(safari->needsFDA);
+    EXPECT_EQ(safari->categories[2].files.size(), 1);
+}
+
+TEST_F(BrowserScanTest, ExcludedAndDanglingFilesAreLeftOut)
+{
+    chromiumProfile(QStringLiteral(".config/google-chrome/Default"));
+    Exclusions::add(home.path(QStringLiteral(".config/google-chrome/Default/History")));
+    home.createSymlink(home.path(QStringLiteral("missing")), QStringLiteral(".config/google-chrome/Default/Top Sites"));
+    const QList<PrivBrowserReport> reports = BrowserScan::scan();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].categories[1].files.isEmpty());
+    Exclusions::remove(home.path(QStringLiteral(".config/google-chrome/Default/History")));
+}
+
+TEST(PrivCatalogue, RawValuesAreExact)
+{
+    EXPECT_EQ(PrivBrowser::allCases().size(), 8);
+    EXPECT_EQ(PrivBrowser::fromRawValue(QStringLiteral("edge")), PrivBrowser(PrivBrowser::edge));
+    EXPECT_FALSE(PrivBrowser::fromRawValue(QStringLiteral("Edge")));
+    EXPECT_EQ(PrivBrowser(PrivBrowser::arc).title(), QStringLiteral("Arc"));
+    EXPECT_EQ(PrivDataKind(PrivDataKind::autofill).title(), QStringLiteral("Autofill & form data"));
+    EXPECT_TRUE(PrivDataKind(PrivDataKind::history).note(PrivBrowser::firefox).startsWith(QLatin1String("Warning")));
+}
+
+} // namespace

@@ -1,0 +1,388 @@
+#include "PrivacyFixture.h"
+
+#include "privacy/PrivacyModel.h"
+#include "support/Wait.h"
+
+#include <QPromise>
+#include <QSignalSpy>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+
+namespace {
+
+PrivCategory category(PrivDataKind kind, QList<PrivFile> files, bool selected)
+{
+    return {kind, std::move(files), selected};
+}
+
+PrivBrowserReport report(PrivBrowser browser, const QString& prefix)
+{
+    PrivBrowserReport r{browser, std::nullopt, {QStringLiteral("Default")}, {}, false, true};
+    r.categories = {category(PrivDataKind::cache, {{prefix + QStringLiteral("/cache"), 1000}}, true),
+                    category(PrivDataKind::history, {}, false),
+                    category(PrivDataKind::cookies, {{prefix + QStringLiteral("/Cookies"), 500}}, false)};
+    return r;
+}
+
+PrivExtension extension(PrivBrowser browser, const QString& name)
+{
+    PrivExtension e;
+    e.browser = browser;
+    e.profile = QStringLiteral("Default");
+    e.extID = name.toLower();
+    e.name = name;
+    e.version = QStringLiteral("1.0");
+    e.location = QStringLiteral("/ext/") + name;
+    e.size = 2000;
+    return e;
+}
+
+PrivListFile listFile(const QString& path, const QString& label, bool selected)
+{
+    PrivListFile f;
+    f.path = path;
+    f.size = 100;
+    f.label = label;
+    f.selected = selected;
+    return f;
+}
+
+PrivacyFindings sampleFindings()
+{
+    PrivacyFindings found;
+    found.browsers = {report(PrivBrowser::chrome, QStringLiteral("/c")), report(PrivBrowser::brave, QStringLiteral("/b")),
+                      report(PrivBrowser::firefox, QStringLiteral("/f"))};
+    found.extensions = {extension(PrivBrowser::brave, QStringLiteral("Shield")),
+                        extension(PrivBrowser::firefox, QStringLiteral("Fox")),
+                        extension(PrivBrowser::chrome, QStringLiteral("Chromey"))};
+    found.recent = {listFile(QStringLiteral("/r/xbel"), QStringLiteral("Recent documents"), true)};
+    found.wifi = {QStringLiteral("wlan0"), {QStringLiteral("Home"), QStringLiteral("Cafe")}, QStringLiteral("Home"), std::nullopt};
+    found.shellHistory = {listFile(QStringLiteral("/h/.bash_history"), QStringLiteral("bash history"), false)};
+    found.quickLookSize = 4096;
+    return found;
+}
+
+// A removal service that answers each review with what the test sets, removing
+// every included item whose check passes.
+struct FakeReview
+{
+    QList<RemovalPlan> plans;
+    bool cancel = false;
+    QSet<QString> failing;
+
+    ReviewStep step()
+    {
+        return [this](const RemovalPlan& plan) {
+            plans.append(plan);
+            const bool cancelled = cancel;
+            const QSet<QString> fail = failing;
+            return QtConcurrent::run([plan, cancelled, fail]() -> std::optional<RemovalOutcome> {
+                if (cancelled)
+                    return std::nullopt;
+                RemovalOutcome outcome;
+                for (const PlanItem& item : plan.items) {
+                    if (fail.contains(item.path()) || (item.check && !item.check())) {
+                        outcome.failed.append(item.url);
+                        continue;
+                    }
+                    outcome.removed.insert(item.url);
+                    outcome.freed += item.size;
+                }
+                return outcome;
+            });
+        };
+    }
+};
+
+class PrivacyModelTest : public ::testing::Test
+{
+protected:
+    PrivacyModelTest()
+    {
+        services.scan = [this](bool withPermissions, const PrivacyScan::Step& step, std::stop_token) {
+            ++scans;
+            for (const QString& text : PrivacyScan::stepTexts())
+                step(text);
+            PrivacyFindings found = sampleFindings();
+            if (withPermissions)
+                found.permissions = QList<PrivTCCGroup>();
+            return found;
+        };
+        services.running = [this] {
+            std::lock_guard lock(mutex);
+            return open;
+        };
+        services.quit = [this](PrivBrowser browser) { quits.append(browser); };
+        services.forget = [](const PrivWiFi& wifi, const QStringList& names) {
+            PrivWiFi after = wifi;
+            for (const QString& name : names)
+                after.networks.removeAll(name);
+            return WiFiForget::Result{QStringLiteral("Forgot %1 network(s): ").arg(names.size()) + names.join(QStringLiteral(", ")) + u'.', after};
+        };
+        services.resetThumbnails = [] { return QStringLiteral("reset done"); };
+        services.thumbnailSize = [] { return qint64(0); };
+        services.hasFDA = [this] { return fda.load(); };
+    }
+
+    PrivacyModel& scanned()
+    {
+        model = std::make_unique<PrivacyModel>(services, review.step());
+        EXPECT_TRUE(waitFor(model->scan()));
+        return *model;
+    }
+
+    void setOpen(QSet<PrivBrowser> browsers)
+    {
+        std::lock_guard lock(mutex);
+        open = std::move(browsers);
+    }
+
+    PrivacyModel::Services services;
+    FakeReview review;
+    std::unique_ptr<PrivacyModel> model;
+    std::mutex mutex;
+    QSet<PrivBrowser> open;
+    QList<PrivBrowser> quits;
+    std::atomic<int> scans = 0;
+    std::atomic<bool> fda = true;
+};
+
+TEST_F(PrivacyModelTest, FreshModelIsIdleAndAScanEndsInResults)
+{
+    model = std::make_unique<PrivacyModel>(services, review.step());
+    EXPECT_EQ(model->phase(), PrivacyModel::Phase::idle);
+    EXPECT_EQ(model->tab(), PrivTab(PrivTab::browsers));
+    EXPECT_TRUE(model->recentReadable());
+    EXPECT_FALSE(model->permissions().has_value());
+    EXPECT_EQ(model->quickLookSize(), 0);
+    EXPECT_FALSE(model->messageText().has_value());
+
+    QStringList steps;
+    QObject::connect(model.get(), &PrivacyModel::phaseChanged, [&] {
+        if (model->phase() == PrivacyModel::Phase::scanning)
+            steps.append(model->scanStep());
+    });
+    const QFuture<void> first = model->scan();
+    const QFuture<void> second = model->scan(); // joins the running scan
+    ASSERT_TRUE(waitFor(first));
+    ASSERT_TRUE(waitFor(second));
+    EXPECT_EQ(scans, 1);
+    EXPECT_EQ(model->phase(), PrivacyModel::Phase::results);
+    EXPECT_TRUE(steps.contains(QStringLiteral("~/Library/Application Support/com.apple.sharedfilelist")));
+    EXPECT_TRUE(steps.contains(QStringLiteral("Listing saved Wi\u2011Fi networks\u2026")));
+    EXPECT_EQ(model->browsers().size(), 3);
+    EXPECT_EQ(model->browserTotal(), 4500);
+    EXPECT_EQ(model->browserSelected(), 3000);
+    EXPECT_TRUE(model->permissions().has_value());
+}
+
+TEST_F(PrivacyModelTest, ScanWithoutAccessLeavesPermissionsUnreadAndClearsSelectionsAndMessage)
+{
+    fda = false;
+    PrivacyModel& m = scanned();
+    EXPECT_FALSE(m.permissions().has_value());
+    EXPECT_FALSE(m.hasFDA());
+    m.toggleExtension(m.extensions()[0].id);
+    m.toggleNetwork(QStringLiteral("Home"));
+    m.setMessage(QStringLiteral("old"));
+    ASSERT_TRUE(waitFor(m.scan()));
+    EXPECT_TRUE(m.selectedExtensions().isEmpty());
+    EXPECT_TRUE(m.selectedNetworks().isEmpty());
+    EXPECT_FALSE(m.messageText().has_value());
+}
+
+TEST_F(PrivacyModelTest, TabsAreExactTexts)
+{
+    EXPECT_FALSE(PrivTab::fromRawValue(QStringLiteral("Wi-Fi")));
+    EXPECT_EQ(PrivTab::fromRawValue(QStringLiteral("Wi\u2011Fi")), PrivTab(PrivTab::wifi));
+    EXPECT_EQ(PrivTab(PrivTab::wifi).rawValue().toUtf8().size(), 7);
+}
+
+TEST_F(PrivacyModelTest, CleanBrowsersSkipsOpenBrowsersAndSaysSo)
+{
+    PrivacyModel& m = scanned();
+    setOpen({PrivBrowser::chrome});
+    m.toggleCategory(PrivBrowser::chrome, PrivDataKind::cookies);
+    m.toggleCategory(PrivBrowser::brave, PrivDataKind::cache); // off
+    m.toggleCategory(PrivBrowser::brave, PrivDataKind::history); // ticked, empty: adds nothing
+    ASSERT_TRUE(waitFor(m.cleanBrowsers()));
+    ASSERT_EQ(review.plans.size(), 1);
+    const RemovalPlan& plan = review.plans[0];
+    EXPECT_EQ(plan.title, QStringLiteral("Browser data"));
+    EXPECT_EQ(plan.module, QStringLiteral("Privacy"));
+    EXPECT_EQ(plan.note, QStringLiteral("Skipped because still open: Google Chrome."));
+    ASSERT_EQ(plan.items.size(), 1);
+    EXPECT_EQ(plan.items[0].path(), QStringLiteral("/f/cache"));
+    EXPECT_EQ(plan.items[0].reason, QStringLiteral("Firefox \u2014 Cache. Temporary copies of pages and images. Safe to remove; sites load a little slower the first time."));
+    EXPECT_EQ(m.message(), QStringLiteral("Removed 1 item(s), 1 KB. Skipped (still open): Google Chrome."));
+    EXPECT_TRUE(m.browsers()[2].categories[0].files.isEmpty());
+    EXPECT_TRUE(m.browsers()[2].categories[0].selected);
+    EXPECT_FALSE(m.busy());
+}
+
+TEST_F(PrivacyModelTest, ABrowserStartedDuringTheReviewKeepsItsData)
+{
+    PrivacyModel& m = scanned();
+    review.failing = {QStringLiteral("/c/cache")};
+    ReviewStep inner = review.step();
+    // The browser starts after the plan was built, before the removal.
+    model = std::make_unique<PrivacyModel>(services, [this, inner](const RemovalPlan& plan) {
+        setOpen({PrivBrowser::brave});
+        return inner(plan);
+    });
+    ASSERT_TRUE(waitFor(model->scan()));
+    ASSERT_TRUE(waitFor(model->cleanBrowsers()));
+    EXPECT_EQ(model->message(), QStringLiteral("Removed 1 item(s), 1 KB. 1 could not be removed (in use or access denied). "
+                                               "Skipped (still open): Brave."));
+    EXPECT_EQ(model->browsers()[1].categories[0].files.size(), 1);
+    Q_UNUSED(m);
+}
+
+struct Early
+{
+    const char* name;
+    QSet<PrivBrowser> open;
+    bool untickAll;
+    QString expected;
+};
+
+class EarlyMessage : public PrivacyModelTest, public ::testing::WithParamInterface<Early>
+{
+};
+
+TEST_P(EarlyMessage, NoReviewIsShown)
+{
+    PrivacyModel& m = scanned();
+    setOpen(GetParam().open);
+    if (GetParam().untickAll) {
+        for (const PrivBrowser b : {PrivBrowser::chrome, PrivBrowser::brave, PrivBrowser::firefox})
+            m.toggleCategory(b, PrivDataKind::cache);
+    }
+    EXPECT_EQ(m.browserSelected(), GetParam().untickAll ? 0 : 3000);
+    ASSERT_TRUE(waitFor(m.cleanBrowsers()));
+    EXPECT_TRUE(review.plans.isEmpty());
+    EXPECT_EQ(m.message(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EarlyMessage,
+    ::testing::Values(Early{"nothing", {}, true, QStringLiteral("Nothing selected.")},
+                      Early{"allOpen", {PrivBrowser::chrome, PrivBrowser::brave, PrivBrowser::firefox}, false,
+                            QStringLiteral("Quit Google Chrome, Brave, Firefox first. Data of an open browser is not cleared.")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrivacyModelTest, ExtensionsOfOpenBrowsersAreBlockedInTextOrder)
+{
+    PrivacyModel& m = scanned();
+    setOpen({PrivBrowser::firefox, PrivBrowser::brave});
+    m.toggleExtension(m.extensions()[0].id);
+    m.toggleExtension(m.extensions()[1].id);
+    ASSERT_TRUE(waitFor(m.removeExtensions()));
+    EXPECT_TRUE(review.plans.isEmpty());
+    EXPECT_EQ(m.message(), QStringLiteral("Quit Brave, Firefox before removing its extensions."));
+
+    m.toggleExtension(m.extensions()[2].id);
+    ASSERT_TRUE(waitFor(m.removeExtensions()));
+    ASSERT_EQ(review.plans.size(), 1);
+    EXPECT_EQ(review.plans[0].note, QStringLiteral("Make sure the browser stays closed while extensions are removed."));
+    EXPECT_EQ(review.plans[0].items[0].reason,
+              QStringLiteral("Chromey 1.0 \u2014 Google Chrome extension (Default, id chromey). Removing it deletes the "
+                             "extension's code. The browser may then list it as missing or corrupted; remove that entry "
+                             "from its Extensions page. Settings synced with your browser account can reinstall it."));
+    EXPECT_EQ(m.message(), QStringLiteral("Removed 1 item(s), 2 KB. Skipped (browser open): Brave, Firefox."));
+    EXPECT_EQ(m.extensions().size(), 2);
+    EXPECT_EQ(m.selectedExtensions().size(), 2);
+
+    setOpen({});
+    review.failing = {QStringLiteral("/ext/Fox")};
+    ASSERT_TRUE(waitFor(m.removeExtensions()));
+    EXPECT_EQ(m.message(), QStringLiteral("Removed 1 item(s), 2 KB. 1 could not be removed (in use or access denied)."));
+    ASSERT_EQ(m.extensions().size(), 1);
+    EXPECT_EQ(m.selectedExtensions(), QSet<QUuid>{m.extensions()[0].id});
+}
+
+TEST_F(PrivacyModelTest, ListActionsGiveTheirTexts)
+{
+    PrivacyModel& m = scanned();
+    ASSERT_TRUE(waitFor(m.clearShellHistory()));
+    EXPECT_EQ(m.message(), QStringLiteral("Tick the shell history files you want to remove."));
+    m.toggleShellHistory(m.shellHistory()[0].id);
+    ASSERT_TRUE(waitFor(m.clearShellHistory()));
+    EXPECT_EQ(m.message(), QStringLiteral("Removed 1 item(s), 100 bytes."));
+    EXPECT_TRUE(m.shellHistory().isEmpty());
+    EXPECT_EQ(review.plans.last().title, QStringLiteral("Shell history"));
+
+    ASSERT_TRUE(waitFor(m.clearRecent()));
+    EXPECT_EQ(m.message(), QStringLiteral("Removed 1 item(s), 100 bytes. Menus may show old entries until the app is reopened or you log out."));
+    EXPECT_TRUE(m.recent().isEmpty());
+    ASSERT_TRUE(waitFor(m.clearRecent()));
+    EXPECT_EQ(m.message(), QStringLiteral("Nothing selected."));
+}
+
+TEST_F(PrivacyModelTest, CancelledReviewLeavesMessageAndLists)
+{
+    PrivacyModel& m = scanned();
+    m.setMessage(QStringLiteral("before"));
+    review.cancel = true;
+    QSignalSpy busy(&m, &PrivacyModel::busyChanged);
+    ASSERT_TRUE(waitFor(m.cleanBrowsers()));
+    EXPECT_EQ(busy.count(), 2);
+    EXPECT_FALSE(m.busy());
+    EXPECT_EQ(m.message(), QStringLiteral("before"));
+    EXPECT_EQ(m.browserSelected(), 3000);
+}
+
+TEST_F(PrivacyModelTest, DescribeCountsRemovedAndFailed)
+{
+    RemovalOutcome outcome;
+    outcome.removed = {QUrl::fromLocalFile(QStringLiteral("/a")), QUrl::fromLocalFile(QStringLiteral("/b"))};
+    outcome.freed = 2'500'000;
+    outcome.failed = {QUrl::fromLocalFile(QStringLiteral("/c"))};
+    EXPECT_EQ(PrivacyModel::describe(outcome),
+              QStringLiteral("Removed 2 item(s), 2.5 MB. 1 could not be removed (in use or access denied)."));
+    EXPECT_EQ(PrivacyModel::describe({}), QStringLiteral("Removed 0 item(s), Zero KB."));
+}
+
+TEST_F(PrivacyModelTest, ForgetNetworksAndResetTheCache)
+{
+    PrivacyModel& m = scanned();
+    ASSERT_TRUE(waitFor(m.forgetNetworks()));
+    EXPECT_FALSE(m.messageText().has_value());
+    m.toggleNetwork(QStringLiteral("Cafe"));
+    m.toggleNetwork(QStringLiteral("Home"));
+    ASSERT_TRUE(waitFor(m.forgetNetworks()));
+    EXPECT_EQ(m.message(), QStringLiteral("Forgot 2 network(s): Home, Cafe."));
+    EXPECT_TRUE(m.selectedNetworks().isEmpty());
+    EXPECT_TRUE(m.wifi().networks.isEmpty());
+
+    ASSERT_TRUE(waitFor(m.resetQuickLook()));
+    EXPECT_EQ(m.message(), QStringLiteral("reset done"));
+    EXPECT_EQ(m.quickLookSize(), 0);
+    EXPECT_FALSE(m.busy());
+}
+
+TEST_F(PrivacyModelTest, QuitPollsUntilTheBrowserIsGone)
+{
+    PrivacyModel& m = scanned();
+    setOpen({PrivBrowser::firefox});
+    m.refreshRunning();
+    EXPECT_TRUE(m.running().contains(PrivBrowser::firefox));
+    m.quit(PrivBrowser::firefox);
+    EXPECT_EQ(quits, QList<PrivBrowser>{PrivBrowser::firefox});
+    setOpen({});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.running().isEmpty(); }, 10000));
+}
+
+TEST_F(PrivacyModelTest, StaleAfterMoreThanAYear)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    PrivExtension e;
+    EXPECT_FALSE(PrivacyModel::isStale(e, now));
+    e.updated = now.addSecs(-31'536'000);
+    EXPECT_FALSE(PrivacyModel::isStale(e, now));
+    e.updated = now.addSecs(-31'536'001);
+    EXPECT_TRUE(PrivacyModel::isStale(e, now));
+}
+
+} // namespace
