@@ -249,16 +249,8 @@ QFuture<void> PrivacyModel::cleanBrowsers()
                                                  + QStringLiteral(" first. Data of an open browser is not cleared."));
         return done<void>();
     }
-    setBusy(true);
-    return m_review(built.plan).then(this, [this, built](const std::optional<RemovalOutcome>& outcome) {
-        setBusy(false);
-        if (!outcome)
-            return;
-        dropRemovedFiles(outcome->removed);
-        const QStringList skipped = merged(built.skipped, PrivacyPlans::titles(built.late->browsers(), false));
-        setMessage(describe(PrivacyPlans::withoutLate(*outcome, *built.late))
-                   + skippedText(QStringLiteral(" Skipped (still open): "), skipped));
-    });
+    return reviewBrowserPlan(built, QStringLiteral(" Skipped (still open): "), false,
+                             [this](const RemovalOutcome& outcome) { dropRemovedFiles(outcome.removed); });
 }
 
 QFuture<void> PrivacyModel::removeExtensions()
@@ -277,25 +269,37 @@ QFuture<void> PrivacyModel::removeExtensions()
                                                  + QStringLiteral(" before removing its extensions."));
         return done<void>();
     }
+    return reviewBrowserPlan(built, QStringLiteral(" Skipped (browser open): "), true,
+                             [this](const RemovalOutcome& outcome) { dropRemovedExtensions(outcome.removed); });
+}
+
+void PrivacyModel::dropRemovedExtensions(const QSet<QUrl>& removed)
+{
+    m_found.extensions.removeIf([&](const PrivExtension& e) { return removed.contains(QUrl::fromLocalFile(e.location)); });
+    QSet<QUuid> still;
+    for (const PrivExtension& extension : m_found.extensions) {
+        if (m_selectedExtensions.contains(extension.id))
+            still.insert(extension.id);
+    }
+    m_selectedExtensions = still;
+    emit extensionsChanged();
+}
+
+// The review of a plan of browser files; the message names every browser whose
+// files stayed because it was open, before the review or at removal time.
+QFuture<void> PrivacyModel::reviewBrowserPlan(const PrivacyPlans::Built& built, const QString& skippedPrefix,
+                                              bool sortNames, std::function<void(const RemovalOutcome&)> drop)
+{
     setBusy(true);
-    return m_review(built.plan).then(this, [this, built](const std::optional<RemovalOutcome>& outcome) {
+    return m_review(built.plan).then(this, [this, built, skippedPrefix, sortNames, drop](const std::optional<RemovalOutcome>& outcome) {
         setBusy(false);
         if (!outcome)
             return;
-        m_found.extensions.removeIf(
-            [&](const PrivExtension& e) { return outcome->removed.contains(QUrl::fromLocalFile(e.location)); });
-        QSet<QUuid> still;
-        for (const PrivExtension& extension : m_found.extensions) {
-            if (m_selectedExtensions.contains(extension.id))
-                still.insert(extension.id);
-        }
-        m_selectedExtensions = still;
-        emit extensionsChanged();
-        QStringList blocked = built.skipped;
-        blocked = merged(blocked, PrivacyPlans::titles(built.late->browsers(), true));
-        blocked.sort();
-        setMessage(describe(PrivacyPlans::withoutLate(*outcome, *built.late))
-                   + skippedText(QStringLiteral(" Skipped (browser open): "), blocked));
+        drop(*outcome);
+        QStringList skipped = merged(built.skipped, PrivacyPlans::titles(built.late->browsers(), sortNames));
+        if (sortNames)
+            skipped.sort();
+        setMessage(describe(PrivacyPlans::withoutLate(*outcome, *built.late)) + skippedText(skippedPrefix, skipped));
     });
 }
 

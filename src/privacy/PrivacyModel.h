@@ -7,6 +7,7 @@
 #include "privacy/PrivTab.h"
 #include "privacy/PrivWiFi.h"
 #include "privacy/PrivacyFindings.h"
+#include "privacy/PrivacyPlans.h"
 #include "privacy/PrivacyScan.h"
 #include "privacy/WiFiForget.h"
 #include "removal/ReviewStep.h"
@@ -126,6 +127,9 @@ private:
     void setBusy(bool busy);
     void apply(PrivacyFindings found);
     void dropRemovedFiles(const QSet<QUrl>& removed);
+    void dropRemovedExtensions(const QSet<QUrl>& removed);
+    QFuture<void> reviewBrowserPlan(const PrivacyPlans::Built& built, const QString& skippedPrefix, bool sortNames,
+                                    std::function<void(const RemovalOutcome&)> drop);
     QFuture<void> reviewLists(RemovalPlan plan, QList<PrivListFile> PrivacyFindings::*list, void (PrivacyModel::*changed)(),
                               const QString& suffix);
     void pollQuit(PrivBrowser browser, int polls);

@@ -150,29 +150,28 @@ Built extensions(const QList<PrivExtension>& chosen, const QSet<PrivBrowser>& ru
     return built;
 }
 
+RemovalPlan listPlan(const QString& title, const QList<PrivListFile>& chosen, const QString& reasonTail)
+{
+    RemovalPlan plan = planTitled(title);
+    for (const PrivListFile& file : chosen)
+        plan.items.append(listItem(file, file.label + reasonTail));
+    return plan;
+}
+
 RemovalPlan recentItems(const QList<PrivListFile>& chosen)
 {
-    RemovalPlan plan = planTitled(QStringLiteral("Recent items"));
-    for (const PrivListFile& file : chosen) {
-        plan.items.append(listItem(file, file.label + QStringLiteral(
-                                                          ": the list macOS shows under Recent Items and in Open "
-                                                          "dialogs. Only the list is removed \u2014 the documents, apps "
-                                                          "and servers themselves are untouched. macOS starts a fresh "
-                                                          "list.")));
-    }
-    return plan;
+    return listPlan(QStringLiteral("Recent items"), chosen,
+                    QStringLiteral(": the list macOS shows under Recent Items and in Open dialogs. Only the list is "
+                                   "removed \u2014 the documents, apps and servers themselves are untouched. macOS "
+                                   "starts a fresh list."));
 }
 
 RemovalPlan shellHistory(const QList<PrivListFile>& chosen)
 {
-    RemovalPlan plan = planTitled(QStringLiteral("Shell history"));
-    for (const PrivListFile& file : chosen) {
-        plan.items.append(listItem(file, file.label + QStringLiteral(
-                                                          ": commands you typed in Terminal. After removal, the "
-                                                          "up-arrow and Ctrl-R history starts empty. A shell that is "
-                                                          "still open may write its history back when it exits.")));
-    }
-    return plan;
+    return listPlan(QStringLiteral("Shell history"), chosen,
+                    QStringLiteral(": commands you typed in Terminal. After removal, the up-arrow and Ctrl-R history "
+                                   "starts empty. A shell that is still open may write its history back when it "
+                                   "exits."));
 }
 
 } // namespace PrivacyPlans
