@@ -2,6 +2,7 @@
 
 #include "cleanup/JunkScan.h"
 #include "cleanup/JunkTable.h"
+#include "removal/HeldPlan.h"
 #include "util/FS.h"
 
 namespace {
@@ -110,15 +111,19 @@ QFuture<qint64> CleanupModel::clean(bool toTrash)
     const RemovalPlan plan = makePlan(toTrash);
     const Phase before = m_phase.kind == Phase::cleaning ? Phase(Phase::results) : m_phase;
     const quint64 generation = m_scanGeneration;
+    const bool held = HeldPlan::isWhollyHeld(plan);
+    setMessage({});
     setPhase(Phase::cleaning);
     return m_review(plan)
         .then(this,
-              [this, before, generation](const std::optional<RemovalOutcome>& outcome) -> qint64 {
+              [this, before, generation, held](const std::optional<RemovalOutcome>& outcome) -> qint64 {
                   if (outcome)
                       dropRemoved(outcome->removed);
                   if (generation != m_scanGeneration)
                       return outcome ? outcome->freed : 0;
-                  if (!outcome) {
+                  if (!outcome || held) {
+                      // Every selected item was refused: back to the list, saying why.
+                      setMessage(outcome ? HeldPlan::message() : QString());
                       setPhase(before);
                       return 0;
                   }
@@ -130,6 +135,14 @@ QFuture<qint64> CleanupModel::clean(bool toTrash)
                 setPhase(before);
             return 0;
         });
+}
+
+void CleanupModel::setMessage(const QString& message)
+{
+    if (m_message == message)
+        return;
+    m_message = message;
+    emit messageChanged();
 }
 
 void CleanupModel::dropRemoved(const QSet<QUrl>& removed)

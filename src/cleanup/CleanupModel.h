@@ -54,6 +54,7 @@ private:
     Q_PROPERTY(QList<JunkCategory> categories READ categories NOTIFY categoriesChanged)
     Q_PROPERTY(qint64 total READ total NOTIFY categoriesChanged)
     Q_PROPERTY(qint64 selectedTotal READ selectedTotal NOTIFY categoriesChanged)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
 
 public:
     // `review` hands a plan to the removal service.
@@ -64,6 +65,9 @@ public:
     const QList<JunkCategory>& categories() const { return m_categories; }
     qint64 total() const;         // every item, selected or not
     qint64 selectedTotal() const; // the selected items
+    // Why the last clean removed nothing although items were selected (one line);
+    // empty otherwise.
+    const QString& message() const { return m_message; }
 
     // Scans every category in table order, one at a time, off the main thread.
     // Finishes when the phase is `results` (or a newer scan took over). Asked
@@ -86,9 +90,11 @@ public:
 signals:
     void phaseChanged();
     void categoriesChanged();
+    void messageChanged();
 
 private:
     void setPhase(const Phase& phase);
+    void setMessage(const QString& message);
     void startScan();
     void addCategory(const JunkCategory& category);
     void dropRemoved(const QSet<QUrl>& removed);
@@ -97,6 +103,7 @@ private:
     ReviewStep m_review;
     Phase m_phase;
     QList<JunkCategory> m_categories;
+    QString m_message;
     quint64 m_scanGeneration = 0; // counts the scans started
     // One scan per home folder; each category is reported as it is done.
     JobRunner<QString, NoResult, JunkCategory> m_scans;

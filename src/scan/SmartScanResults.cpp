@@ -40,6 +40,7 @@ SmartScanResults::SmartScanResults(AppState& state, SystemMonitor& monitor, Smar
 
     CleanupModel& cleanup = *m_state.cleanup();
     connect(&cleanup, &CleanupModel::categoriesChanged, this, &SmartScanResults::showFigures);
+    connect(&cleanup, &CleanupModel::messageChanged, this, [header, &cleanup] { header->setMessage(cleanup.message()); });
     connect(m_state.largeFiles(), &LargeFilesModel::filesChanged, this, &SmartScanResults::showFigures);
     connect(m_state.startup(), &StartupModel::itemsChanged, this, &SmartScanResults::showFigures);
     connect(&m_flow, &SmartScan::phaseChanged, this, &SmartScanResults::showFigures);

@@ -2,6 +2,8 @@
 
 #include "platform/AdminRunner.h"
 #include "platform/Trash.h"
+#include "removal/Exclusions.h"
+#include "removal/HeldPlan.h"
 #include "removal/OrdinaryPass.h"
 #include "removal/RemovalCenter.h"
 #include "removal/RemovalTarget.h"
@@ -199,6 +201,20 @@ TEST_F(CleanupModelTest, NothingSelectedStillEndsDoneWithZero)
     removal.answer(RemovalOutcome{});
     ASSERT_TRUE(waitFor(freed));
     EXPECT_EQ(model.phase(), CleanupModel::Phase::doneWith(0, 0));
+}
+
+TEST_F(CleanupModelTest, ASelectionTheRemovalServiceRefusesWholeStaysListedAndSaysWhy)
+{
+    home.createFile("Library/Logs/a.log", 100);
+    scanNow();
+    Exclusions::add(home.path("Library/Logs"));
+
+    const QFuture<qint64> freed = model.clean(false);
+    removal.answer(RemovalOutcome{});
+    ASSERT_TRUE(waitFor(freed));
+    EXPECT_EQ(model.phase(), CleanupModel::Phase::results);
+    EXPECT_EQ(model.message(), HeldPlan::message());
+    EXPECT_EQ(categoryWithId("logs").items.size(), 1);
 }
 
 TEST_F(CleanupModelTest, ANewScanReplacesEverything)
