@@ -1,0 +1,55 @@
+// The developer clean-up scan on a real home folder.
+//   bench_devtools [HOME]          the whole scan (walk, Xcode and caches, sizes), listed
+//   bench_devtools --size PATH...  only the sizing of the given folders
+#include "devtools/DevToolsModel.h"
+#include "platform/DirWalk.h"
+#include "util/Text.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+namespace {
+
+void print(const QString& line)
+{
+    std::printf("%s\n", line.toLocal8Bit().constData());
+}
+
+int sizeOnly(const QStringList& paths)
+{
+    qint64 sum = 0;
+    for (const QString& path : paths)
+        sum += DirWalk::allocatedSize(path);
+    print(QStringLiteral("%1 bytes").arg(sum));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--size"))
+        return sizeOnly(args.mid(1));
+    if (!args.isEmpty())
+        qputenv("HOME", args.first().toLocal8Bit());
+
+    const auto now = [] { return QDateTime::currentDateTime(); };
+    const DevToolsModel::Services services = DevToolsModel::Services::real(now);
+    DevWalkProgress progress;
+    QElapsedTimer timer;
+    timer.start();
+    const QList<DevGroup> groups = DevToolsModel::findAll(services, progress, [](const DevPhase&) {}, {});
+    const qint64 elapsed = timer.elapsed();
+    for (const DevGroup& group : groups) {
+        print(QStringLiteral("== %1 (%2)").arg(group.title).arg(group.entries.size()));
+        for (const DevEntry& entry : group.entries)
+            print(QStringLiteral("  %1  %2  %3  %4").arg(formatBytes(entry.size), entry.title, entry.badge.value_or(QString()),
+                                                       entry.path()));
+    }
+    print(QStringLiteral("scan: %1 ms").arg(elapsed));
+    return 0;
+}

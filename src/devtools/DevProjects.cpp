@@ -1,0 +1,197 @@
+#include "devtools/DevProjects.h"
+
+#include "devtools/DevArtifactKind.h"
+#include "devtools/DevLocations.h"
+#include "platform/DirWalk.h"
+#include "removal/Exclusions.h"
+#include "util/FS.h"
+#include "util/Text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <vector>
+
+namespace DevProjects {
+
+namespace {
+
+struct Found
+{
+    QString project; // the folder holding the artifact
+    QString name;
+    DevArtifactKind kind;
+};
+
+bool hasEntry(int folderFd, QStringView name)
+{
+    struct stat st;
+    return ::fstatat(folderFd, QFile::encodeName(name.toString()).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool isTopLevelSkip(QByteArrayView name)
+{
+    return name == "Library" || name == ".Trash" || name == "Applications";
+}
+
+// What the walk does with one folder below the home folder; records artifacts.
+class Visitor
+{
+public:
+    Visitor(const QString& home, DevWalkProgress& progress, const DirWalk::Options& options)
+        : m_goPkg(QFile::encodeName(QDir(home).filePath(QStringLiteral("go"))))
+        , m_checkExclusions(!Exclusions::list().isEmpty())
+        , m_progress(progress)
+        , m_found(options)
+    {
+    }
+
+    DirWalk::Visit operator()(const DirWalk::Entry& entry)
+    {
+        if (entry.depth == 0)
+            return DirWalk::Visit::enter;
+        if (!entry.isFolder())
+            return DirWalk::Visit::skip;
+        const QByteArrayView name = entry.name();
+        if (entry.depth == 1 && isTopLevelSkip(name))
+            return DirWalk::Visit::skip;
+        if (entry.depth == 2 && name == "pkg" && *entry.parent == m_goPkg)
+            return DirWalk::Visit::skip;
+        if (m_checkExclusions && Exclusions::isExcluded(entry.path()))
+            return DirWalk::Visit::skip;
+        if (recordArtifact(entry))
+            return DirWalk::Visit::skip;
+        if (name.startsWith('.') || name == "node_modules" || FS::hasPackageExtension(entry.fileName()))
+            return DirWalk::Visit::skip;
+        if (entry.depth > kDeepestListed)
+            return DirWalk::Visit::skip;
+        noteProgress(entry);
+        return DirWalk::Visit::enter;
+    }
+
+    std::vector<Found> found() const
+    {
+        std::vector<Found> all;
+        m_found.forEach([&](const std::vector<Found>& some) { all.insert(all.end(), some.begin(), some.end()); });
+        return all;
+    }
+
+private:
+    bool recordArtifact(const DirWalk::Entry& entry)
+    {
+        const QString name = entry.fileName();
+        if (!DevArtifact::isCandidateName(name))
+            return false;
+        const QString path = entry.path();
+        const std::optional<DevArtifactKind> kind = DevArtifact::detect(
+            name, [&](QStringView sibling) { return hasEntry(entry.parentFd, sibling); }, path);
+        if (!kind)
+            return false;
+        m_found[entry.worker].push_back({QFile::decodeName(*entry.parent), name, *kind});
+        return true;
+    }
+
+    // The folder text changes far faster than anyone reads it: note every 16th.
+    void noteProgress(const DirWalk::Entry& entry)
+    {
+        if (m_entered.fetch_add(1, std::memory_order_relaxed) % 16 == 0)
+            m_progress.setCurrent(prettyPath(entry.path()));
+    }
+
+    QByteArray m_goPkg;
+    bool m_checkExclusions;
+    DevWalkProgress& m_progress;
+    DirWalk::PerWorker<std::vector<Found>> m_found;
+    std::atomic<quint64> m_entered = 0;
+};
+
+// The newest change among the project's entries, its artifacts and ".DS_Store" left out.
+std::optional<QDateTime> lastChange(const QString& project, const QStringList& listing, const QSet<QString>& artifacts)
+{
+    std::optional<QDateTime> newest;
+    for (const QString& name : listing) {
+        if (artifacts.contains(name) || name == QLatin1String(".DS_Store"))
+            continue;
+        const std::optional<QDateTime> date = DevLocations::mtime(project + u'/' + name);
+        if (date && (!newest || *date > *newest))
+            newest = date;
+    }
+    return newest;
+}
+
+QString reasonFor(DevArtifactKind kind, const QString& project, const std::optional<QDateTime>& lastChanged,
+                  const QDateTime& now)
+{
+    const DevArtifact::Info& info = DevArtifact::info(kind);
+    const QString change = lastChanged ? QStringLiteral("last changed ") + relativeDate(lastChanged, now)
+                                       : QStringLiteral("last change unknown");
+    return info.title + QStringLiteral(" for project “") + project + QStringLiteral("”, ") + change +
+           QStringLiteral(". ") + info.explanation;
+}
+
+// The entries of one project, its artifacts in the order the folder lists them.
+QList<DevEntry> projectEntries(const QString& project, std::vector<Found> artifacts, const QDateTime& now)
+{
+    const QStringList listing = FS::childNames(project);
+    QSet<QString> names;
+    for (const Found& found : artifacts)
+        names.insert(found.name);
+    std::stable_sort(artifacts.begin(), artifacts.end(), [&](const Found& a, const Found& b) {
+        return listing.indexOf(a.name) < listing.indexOf(b.name);
+    });
+    const std::optional<QDateTime> changed = lastChange(project, listing, names);
+    const QString title = QFileInfo(project).fileName();
+    QList<DevEntry> entries;
+    for (const Found& found : artifacts) {
+        const DevArtifact::Info& info = DevArtifact::info(found.kind);
+        DevEntry entry;
+        entry.url = QUrl::fromLocalFile(project + u'/' + found.name);
+        entry.title = title;
+        entry.subtitle = prettyPath(project);
+        entry.badge = info.title;
+        entry.selected = preselected(changed, now);
+        entry.reason = reasonFor(found.kind, title, changed, now);
+        entry.lastChanged = changed;
+        entry.icon = info.icon;
+        entries.append(entry);
+    }
+    return entries;
+}
+
+} // namespace
+
+qint64 wholeDaysSince(const QDateTime& date, const QDateTime& now)
+{
+    return date.msecsTo(now) / (86'400 * 1000);
+}
+
+bool preselected(const std::optional<QDateTime>& lastChanged, const QDateTime& now)
+{
+    return !lastChanged || wholeDaysSince(*lastChanged, now) >= 90;
+}
+
+QList<DevEntry> find(const QString& home, DevWalkProgress& progress, const QDateTime& now, std::stop_token stop)
+{
+    progress.setCurrent(QStringLiteral("~"));
+    DirWalk::Options options;
+    options.oneFileSystem = true;
+    options.stop = std::move(stop);
+    Visitor visitor(home, progress, options);
+    DirWalk::walk(home, std::ref(visitor), options);
+
+    std::map<QString, std::vector<Found>> byProject;
+    for (Found& found : visitor.found())
+        byProject[found.project].push_back(std::move(found));
+    QList<DevEntry> entries;
+    for (auto& [project, artifacts] : byProject)
+        entries.append(projectEntries(project, std::move(artifacts), now));
+    return entries;
+}
+
+} // namespace DevProjects
