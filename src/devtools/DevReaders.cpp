@@ -2,8 +2,8 @@
 
 #include "devtools/DevProc.h"
 #include "util/FS.h"
+#include "util/Text.h"
 
-#include <QCollator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -228,11 +228,8 @@ std::optional<QList<DevRuntime>> runtimes(const QByteArray& bytes)
             return std::nullopt;
         found.append(runtime(it.key(), it.value().toObject()));
     }
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(found.begin(), found.end(),
-                     [&](const DevRuntime& a, const DevRuntime& b) { return collator.compare(a.name, b.name) < 0; });
+                     [](const DevRuntime& a, const DevRuntime& b) { return finderCompare(a.name, b.name) < 0; });
     return found;
 }
 

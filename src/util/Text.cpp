@@ -2,6 +2,7 @@
 
 #include "util/FS.h"
 
+#include <QCollator>
 #include <QLocale>
 
 #include <array>
@@ -145,6 +146,18 @@ QString relativeDate(const std::optional<QDateTime>& date, const QDateTime& now)
     if (*date >= now)
         return QStringLiteral("in ") + largestUnit(now, *date);
     return largestUnit(*date, now) + QStringLiteral(" ago");
+}
+
+int finderCompare(const QString& a, const QString& b)
+{
+    // The "C" locale compares bytes and knows no numeric mode.
+    thread_local const QCollator collator = [] {
+        QCollator made(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
+        made.setNumericMode(true);
+        made.setCaseSensitivity(Qt::CaseInsensitive);
+        return made;
+    }();
+    return collator.compare(a, b);
 }
 
 std::optional<QStringList> splitFields(QStringView line, int count)

@@ -18,6 +18,11 @@ QString prettyPath(const QString& path);
 QString relativeDate(const std::optional<QDateTime>& date,
                      const QDateTime& now = QDateTime::currentDateTime());
 
+// The Finder's order of names: case ignored, runs of digits compared by their value
+// ("iOS 9.3" before "iOS 17.2"), in the user's locale (English where that is "C").
+// Negative, 0 or positive as `a` sorts before, with or after `b`.
+int finderCompare(const QString& a, const QString& b);
+
 // A process-list line split into `count` fields on runs of blanks and tabs, the last
 // field taking the rest of the line; nothing when the line is too short.
 std::optional<QStringList> splitFields(QStringView line, int count);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,9 +58,10 @@ QString TestDir::createSymlink(const QString& target, const QString& relative)
 
 void TestDir::setModified(const QString& relative, const QDateTime& when)
 {
-    QFile f(path(relative));
-    if (f.open(QIODevice::ReadWrite))
-        f.setFileTime(when, QFileDevice::FileModificationTime);
+    // Files and folders alike (a folder cannot be opened for writing).
+    const qint64 ms = when.toMSecsSinceEpoch();
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(ms / 1000), long(ms % 1000) * 1'000'000}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path(relative)).constData(), times, 0);
 }
 
 bool TestDir::exists(const QString& path)
