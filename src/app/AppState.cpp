@@ -17,7 +17,7 @@ AppState::AppState(RemovalCenter& removal, QObject* parent)
     , m_largeFiles(new LargeFilesModel(reviewBy(removal), {}, this))
     , m_spaceMap(new DozozEdorModel(this))
     , m_duplicates(new DuplicatesModel(reviewBy(removal), this))
-    , m_apps(new UninstallerModel(this))
+    , m_apps(new UninstallerModel(UninstallerModel::Services::system(reviewBy(removal)), this))
     , m_startup(new StartupModel(StartupModel::Services::system(), this))
 {
     connect(m_preferences, &Preferences::hasFDAChanged, this, &AppState::hasFDAChanged);

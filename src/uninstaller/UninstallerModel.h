@@ -1,28 +1,41 @@
 #pragma once
 
+#include "platform/ProcessList.h"
+#include "removal/ReviewStep.h"
 #include "uninstaller/AppInfo.h"
 #include "uninstaller/Footprint.h"
+#include "uninstaller/QuittingStep.h"
 #include "uninstaller/RunningProcess.h"
+#include "uninstaller/UninstallPlan.h"
+#include "util/JobRunner.h"
 
+#include <QDateTime>
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUrl>
+#include <QUuid>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
-// The Uninstaller's model: the listed applications, the selection with its footprint
-// and processes, and the messages of the last uninstall. Main thread only.
+// The Uninstaller's model: the listed applications with their sizes, the selection
+// with its footprint and processes, the uninstall through the review, and the
+// messages of the last uninstall. Main thread only; searches and sizes run off it.
 class UninstallerModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QList<AppInfo> apps READ apps NOTIFY appsChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
-    Q_PROPERTY(QString search READ search NOTIFY searchChanged)
-    Q_PROPERTY(Sort sort READ sort NOTIFY sortChanged)
-    Q_PROPERTY(bool unusedOnly READ unusedOnly NOTIFY unusedOnlyChanged)
+    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
+    Q_PROPERTY(Sort sort READ sort WRITE setSort NOTIFY sortChanged)
+    Q_PROPERTY(bool unusedOnly READ unusedOnly WRITE setUnusedOnly NOTIFY unusedOnlyChanged)
     Q_PROPERTY(QString selectedApp READ selectedApp NOTIFY selectedAppChanged)
     Q_PROPERTY(QList<Footprint> footprint READ footprint NOTIFY footprintChanged)
     Q_PROPERTY(QList<RunningProcess> processes READ processes NOTIFY processesChanged)
+    Q_PROPERTY(bool isRunning READ isRunning NOTIFY processesChanged)
     Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString alert READ alert NOTIFY alertChanged)
@@ -32,20 +45,71 @@ public:
     enum class Sort { size, name, lastUsed };
     Q_ENUM(Sort)
 
-    explicit UninstallerModel(QObject* parent = nullptr);
+    // The sort's label: "Size", "Name", "Last opened".
+    static QString label(Sort sort);
+    // The sort with that label; nothing for any other text.
+    static std::optional<Sort> sortFrom(const QString& label);
+
+    // What the model acts through.
+    struct Services
+    {
+        ReviewStep review;                                     // the removal service
+        std::function<QList<ProcessList::Process>()> processes; // the process table now; any thread
+        QuittingStep::Services quitting;
+        std::function<QDateTime()> now;
+
+        // The system's own, with the given review.
+        static Services system(ReviewStep review);
+    };
+
+    explicit UninstallerModel(Services services, QObject* parent = nullptr);
+    ~UninstallerModel() override;
 
     const QList<AppInfo>& apps() const { return m_apps; }
+    // Replaces the list as it stands, sizes as given; nothing is measured.
+    void setApps(QList<AppInfo> apps);
     bool loaded() const { return m_loaded; }
     QString search() const { return m_search; }
+    void setSearch(const QString& search);
     Sort sort() const { return m_sort; }
+    void setSort(Sort sort);
     bool unusedOnly() const { return m_unusedOnly; }
+    void setUnusedOnly(bool unusedOnly);
     QString selectedApp() const { return m_selectedApp; } // empty: nothing selected
     const QList<Footprint>& footprint() const { return m_footprint; }
     const QList<RunningProcess>& processes() const { return m_processes; }
     bool scanning() const { return m_scanning; }
     bool busy() const { return m_busy; }
     QString alert() const { return m_alert; }           // empty: none
+    void clearAlert();
     QString lastResult() const { return m_lastResult; } // empty: none
+
+    // `apps` filtered by `search` and `unusedOnly`, sorted by `sort`; worked out anew
+    // at every call.
+    QList<AppInfo> visible() const;
+    // The listed application that is selected; nothing when none is.
+    std::optional<AppInfo> current() const;
+    // Whether the current application runs: processes from inside its bundle, or a
+    // running application with its identifier.
+    bool isRunning() const;
+
+    // Lists the applications of /Applications and ~/Applications (and of their direct
+    // sub-folders) and measures them in the background.
+    void load();
+    // An application bundle dropped on the screen: added when new, then selected;
+    // anything else is ignored.
+    void add(const QUrl& droppedURL);
+    // Selects the bundle at `url` and searches its footprint and processes.
+    void select(const QString& url);
+    // Searches the current application's processes again.
+    void refreshProcesses();
+    // Ticks or unticks one footprint item; an id not in the list changes nothing.
+    void toggle(const QUuid& id);
+    // Hands the current application's plan to the review and applies the outcome.
+    QFuture<void> uninstall();
+
+    // The facts the plan of the current application is built from, read now.
+    std::optional<UninstallPlan::Facts> planFacts() const;
 
     // The application at the bundle path, or nothing: no bundle there, no (or an
     // empty) identifier, one of the system's own applications, or this one.
@@ -56,9 +120,14 @@ public:
 
     // The running processes whose executable lies inside the bundle. Blocking.
     static QList<RunningProcess> findProcesses(const QString& bundlePath);
+    static QList<RunningProcess> findProcesses(const QString& bundlePath, const QList<ProcessList::Process>& table);
 
     // The processes of a `pid user path` listing whose path lies inside the bundle.
     static QList<RunningProcess> processesInside(const QString& psText, const QString& bundlePath);
+
+    // The applications in the folders and in their direct sub-folders, in listing
+    // order; bundles are never entered.
+    static QList<AppInfo> listApps(const QStringList& folders);
 
 signals:
     void appsChanged();
@@ -75,6 +144,23 @@ signals:
     void lastResultChanged();
 
 private:
+    struct Search;
+    struct Processes;
+
+    void measure();
+    void applySize(const std::pair<QString, qint64>& size);
+    void applySearch(const Search& found);
+    void applyProcesses(const Processes& found);
+    void applyOutcome(const AppInfo& app, const std::optional<RemovalOutcome>& outcome);
+    void setScanning(bool scanning);
+    void setBusy(bool busy);
+    void setAlert(const QString& alert);
+    void setLastResult(const QString& lastResult);
+    void setSelectedApp(const QString& url);
+    void setFootprint(QList<Footprint> footprint);
+    void setProcesses(QList<RunningProcess> processes, bool workspaceRunning);
+
+    Services m_services;
     QList<AppInfo> m_apps;
     bool m_loaded = false;
     QString m_search;
@@ -83,8 +169,12 @@ private:
     QString m_selectedApp;
     QList<Footprint> m_footprint;
     QList<RunningProcess> m_processes;
+    bool m_workspaceRunning = false;
     bool m_scanning = false;
     bool m_busy = false;
     QString m_alert;
     QString m_lastResult;
+    JobRunner<QStringList, NoResult, std::pair<QString, qint64>> m_sizes;
+    std::unique_ptr<JobRunner<QString, Search>> m_searches;
+    std::unique_ptr<JobRunner<QString, Processes>> m_refreshes;
 };

@@ -65,6 +65,12 @@ public:
     // returns its pid; the process is ended with the fixture.
     qint64 runExecutableAt(const QString& relative)
     {
+        return startAt(relative)->processId();
+    }
+
+    // The same, giving the process itself.
+    QProcess* startAt(const QString& relative)
+    {
         const QString path = m_sysroot.path(relative);
         m_sysroot.createDir(relative.section(u'/', 0, -2));
         QFile::copy(QStringLiteral("/bin/sleep"), path);
@@ -73,7 +79,7 @@ public:
         process->start(path, {QStringLiteral("60")});
         process->waitForStarted();
         m_processes.append(process);
-        return process->processId();
+        return process;
     }
 
 private:

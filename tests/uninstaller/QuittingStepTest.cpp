@@ -1,0 +1,180 @@
+#include "uninstaller/QuittingStep.h"
+#include "uninstaller/UninstallPlan.h"
+
+#include "ModelFixture.h"
+#include "platform/ProcessSignal.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Sent
+{
+    int pid;
+    int signal;
+    bool delivered;
+    friend bool operator==(const Sent&, const Sent&) = default;
+};
+
+// A quitting step's services that write down what they are asked.
+struct Recorder
+{
+    QList<Sent> sent;
+    QList<QStringList> runs;
+    int pauses = 0;
+    std::function<bool(const RecordedProcess&, int)> signal = [](const RecordedProcess&, int) { return false; };
+
+    QuittingStep::Services services()
+    {
+        return {[this](const RecordedProcess& process, int sig) {
+                    const bool delivered = signal(process, sig);
+                    sent.append({process.pid, sig, delivered});
+                    return delivered;
+                },
+                [this](const QString& tool, const QStringList& args) {
+                    runs.append(QStringList{tool} + args);
+                    return Shell::RunResult{-1, {}};
+                },
+                [this](std::chrono::milliseconds) { ++pauses; }};
+    }
+};
+
+TEST(QuittingStepTest, QuitsWaitsForcesThenStopsAgentsAndUserProcesses)
+{
+    QuittingStep step;
+    step.applications = {{10, "alice", "/A.app/Contents/MacOS/a", 1}};
+    step.userAgents = {QStringLiteral("/home/alice/Library/LaunchAgents/com.example.plist")};
+    step.uid = 501;
+    step.userProcesses = {{11, "alice", "/A.app/Contents/MacOS/helper", 2}};
+    Recorder recorder;
+    int asked = 0;
+    // The application answers two checks, then has ended.
+    recorder.signal = [&](const RecordedProcess&, int sig) { return sig != 0 || ++asked <= 2; };
+
+    step.run(recorder.services());
+
+    EXPECT_EQ(recorder.sent, (QList<Sent>{{10, SIGTERM, true}, {10, 0, true}, {10, 0, true}, {10, 0, false},
+                                          {10, SIGKILL, true}, {11, SIGTERM, true}}));
+    EXPECT_EQ(recorder.runs, (QList<QStringList>{{"/bin/launchctl", "bootout", "gui/501", step.userAgents.first()}}));
+    EXPECT_EQ(recorder.pauses, 3) << "two waits for the application, one to settle";
+}
+
+TEST(QuittingStepTest, GivesUpWaitingAfterTwentyFiveChecks)
+{
+    QuittingStep step;
+    step.applications = {{10, "alice", "/A.app/a", 1}};
+    Recorder recorder;
+    recorder.signal = [](const RecordedProcess&, int) { return true; };
+    step.run(recorder.services());
+    EXPECT_EQ(recorder.pauses, 26);
+    EXPECT_EQ(recorder.sent.last(), (Sent{10, SIGKILL, true}));
+}
+
+// An application running from a bundle under the system root, started by the test.
+class RealProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fixture.createBundle(QStringLiteral("Applications/Example.app"),
+                             AppFixture::bundleInfo(QStringLiteral("com.example.app"), QStringLiteral("Example")));
+        child = fixture.startAt(QStringLiteral("Applications/Example.app/Contents/MacOS/Example"));
+        ASSERT_EQ(child->state(), QProcess::Running);
+        executable = fixture.sysroot().path(QStringLiteral("Applications/Example.app/Contents/MacOS/Example"));
+        fixture.model.load();
+        fixture.select(fixture.sysroot().path(QStringLiteral("Applications/Example.app")));
+        ASSERT_TRUE(fixture.model.current());
+    }
+
+    // Builds the plan from the process table `table` gives, then runs its quitting
+    // step as the removal service would after the user's confirmation.
+    void quitWith(std::function<QList<ProcessList::Process>()> table, QuittingStep::Services services)
+    {
+        UninstallerModel::Services s = fixture.services();
+        s.processes = std::move(table);
+        s.quitting = std::move(services);
+        UninstallerModel model(s);
+        model.setApps(fixture.model.apps());
+        model.select(fixture.model.current()->url);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.scanning(); }));
+        fixture.plans.clear();
+        ASSERT_TRUE(waitFor(model.uninstall()));
+        ASSERT_EQ(fixture.plans.size(), 1);
+        ASSERT_TRUE(waitFor(fixture.plans.first().prelude()));
+    }
+
+    ModelFixture fixture;
+    QProcess* child = nullptr;
+    QString executable;
+};
+
+TEST_F(RealProcessTest, TheQuitRequestReachesTheRunningApplication)
+{
+    Recorder recorder;
+    recorder.signal = [](const RecordedProcess& process, int sig) {
+        return ProcessSignal::sendIfSame(process.pid, process.executable, process.startTicks, sig);
+    };
+    QuittingStep::Services services = recorder.services();
+    services.pause = [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); };
+    const int pid = int(child->processId());
+
+    quitWith([] { return ProcessList::list(); }, services);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child->state() == QProcess::NotRunning; }));
+    EXPECT_EQ(child->exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(child->exitCode(), SIGTERM);
+    EXPECT_TRUE(recorder.sent.contains(Sent{pid, SIGTERM, true}));
+}
+
+TEST_F(RealProcessTest, APidWhoseStartTimeNoLongerMatchesIsNeverSignalled)
+{
+    // The table the plan is built from shows the pid with another start time: the
+    // process that has the pid now is not the one recorded.
+    const qint64 pid = child->processId();
+    const auto stale = [pid] {
+        QList<ProcessList::Process> table = ProcessList::list();
+        for (ProcessList::Process& process : table) {
+            if (process.pid == pid)
+                process.startTicks += 1;
+        }
+        return table;
+    };
+    Recorder recorder;
+    recorder.signal = [](const RecordedProcess& process, int sig) {
+        return ProcessSignal::sendIfSame(process.pid, process.executable, process.startTicks, sig);
+    };
+
+    quitWith(stale, recorder.services());
+
+    EXPECT_FALSE(recorder.sent.isEmpty());
+    for (const Sent& sent : recorder.sent)
+        EXPECT_FALSE(sent.delivered) << sent.signal;
+    EXPECT_EQ(child->state(), QProcess::Running);
+    EXPECT_EQ(ProcessList::find(int(pid))->path, executable);
+}
+
+// The administrator line run as this user against processes of its own: the guard
+// lets the recorded process be ended and keeps the mismatched one alive.
+TEST(RootKillLineTest, SignalsOnlyPidsThatStillShowTheirStartTime)
+{
+    AppFixture fixture;
+    QProcess* recorded = fixture.startAt(QStringLiteral("Applications/A.app/Contents/MacOS/a"));
+    QProcess* other = fixture.startAt(QStringLiteral("Applications/B.app/Contents/MacOS/b"));
+    const std::optional<ProcessList::Process> first = ProcessList::find(int(recorded->processId()));
+    const std::optional<ProcessList::Process> second = ProcessList::find(int(other->processId()));
+    ASSERT_TRUE(first && second);
+
+    const QString line = UninstallPlan::rootKillLine(
+        {{first->pid, "root", first->path, first->startTicks}, {second->pid, "root", second->path, second->startTicks + 1}});
+    EXPECT_EQ(Shell::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line}).status, 0);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorded->state() == QProcess::NotRunning; }));
+    EXPECT_EQ(recorded->exitCode(), SIGTERM);
+    EXPECT_EQ(other->state(), QProcess::Running);
+}
+
+} // namespace
