@@ -17,6 +17,7 @@
 #include "space/DuplicatesView.h"
 #include "ui/ActionCircle.h"
 #include "ui/IntroView.h"
+#include "uninstaller/UninstallerView.h"
 #include "updater/UpdaterModel.h"
 #include "updater/UpdaterView.h"
 #include "util/Preferences.h"
@@ -47,6 +48,7 @@ const std::map<Module::Case, Factory>& screens()
              return new SimilarPhotosView(
                  new SimilarPhotosModel(reviewBy(c.removal), SimilarPhotosModel::Services::real()));
          }},
+        {Module::uninstaller, [](const ScreenContext& c) -> QWidget* { return new UninstallerView(*c.state.apps()); }},
         {Module::history, [](const ScreenContext& c) -> QWidget* { return new HistoryView(c.removal); }},
         {Module::hardware,
          [](const ScreenContext& c) -> QWidget* {

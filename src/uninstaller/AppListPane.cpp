@@ -1,0 +1,97 @@
+#include "uninstaller/AppListPane.h"
+
+#include "uninstaller/AppRow.h"
+#include "uninstaller/UninstallerModel.h"
+#include "ui/Boxes.h"
+#include "ui/FilterField.h"
+#include "ui/FilterMenu.h"
+#include "ui/LazyRowList.h"
+#include "ui/Module.h"
+#include "ui/ScrollArea.h"
+#include "ui/ToggleRow.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int rowHeight = 52;
+constexpr int rowSpacing = 4;
+
+} // namespace
+
+AppListPane::AppListPane(UninstallerModel& model, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_search(new FilterField(QStringLiteral("Search apps"), 290))
+{
+    const QColor accent = Module(Module::uninstaller).tint();
+    m_list = new LazyRowList(
+        rowHeight, rowSpacing,
+        [this, accent]() -> QWidget* {
+            auto* row = new AppRow(accent);
+            connect(row, &RowBackground::clicked, this, [this, row] { m_model.select(row->app().url); });
+            return row;
+        },
+        [this](QWidget* row, int index) {
+            const AppInfo& app = m_shown.at(index);
+            static_cast<AppRow*>(row)->setApp(app, app.url == m_model.selectedApp());
+        });
+    ScrollArea::setUp(m_list, ScrollArea::Bar::thin);
+    m_list->setFocusRadius(RowBackground::cornerRadius);
+    connect(m_list, &LazyRowList::activated, this, [this](int index) { m_model.select(m_shown.at(index).url); });
+
+    m_search->setText(m_model.search());
+    connect(m_search, &FilterField::textChanged, &m_model, &UninstallerModel::setSearch);
+
+    QVBoxLayout* column = Boxes::column(this, 10);
+    column->addWidget(m_search);
+    column->addWidget(makeFilterRow());
+    column->addWidget(m_list, 1);
+
+    for (const auto signal : {&UninstallerModel::appsChanged, &UninstallerModel::searchChanged,
+                              &UninstallerModel::sortChanged, &UninstallerModel::unusedOnlyChanged,
+                              &UninstallerModel::selectedAppChanged})
+        connect(&m_model, signal, this, &AppListPane::showApps);
+    connect(&m_model, &UninstallerModel::sortChanged, this, &AppListPane::showControls);
+    connect(&m_model, &UninstallerModel::unusedOnlyChanged, this, &AppListPane::showControls);
+    showControls();
+    showApps();
+}
+
+QWidget* AppListPane::makeFilterRow()
+{
+    using Sort = UninstallerModel::Sort;
+    QList<FilterMenu::Choice> choices;
+    for (const Sort sort : {Sort::size, Sort::name, Sort::lastUsed})
+        choices.append({UninstallerModel::label(sort), QVariant::fromValue(sort)});
+    m_sort = new FilterMenu({}, choices);
+    connect(m_sort, &FilterMenu::chosen, &m_model,
+            [this](const QVariant& value) { m_model.setSort(value.value<Sort>()); });
+    m_unused = new ToggleRow(QStringLiteral("Unused 90+ days"), m_model.unusedOnly());
+    connect(m_unused, &ToggleRow::toggled, &m_model, &UninstallerModel::setUnusedOnly);
+
+    auto* row = new QWidget;
+    QHBoxLayout* box = Boxes::row(row, 8);
+    box->addWidget(m_sort);
+    box->addStretch(1);
+    box->addWidget(m_unused);
+    return row;
+}
+
+void AppListPane::showControls()
+{
+    m_sort->setLabel(UninstallerModel::label(m_model.sort()));
+    m_unused->setOn(m_model.unusedOnly());
+}
+
+void AppListPane::showApps()
+{
+    m_shown = m_model.visible();
+    if (m_list->count() == m_shown.size())
+        m_list->rebind();
+    else
+        m_list->setCount(int(m_shown.size()));
+}
+
+#include "moc_AppListPane.cpp"

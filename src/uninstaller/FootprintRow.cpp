@@ -1,0 +1,60 @@
+#include "uninstaller/FootprintRow.h"
+
+#include "platform/Desktop.h"
+#include "platform/Symbols.h"
+#include "ui/Boxes.h"
+#include "ui/CheckBox.h"
+#include "ui/FileIcon.h"
+#include "ui/IconButton.h"
+#include "ui/MessageLine.h"
+#include "ui/Pill.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+#include "util/Text.h"
+
+#include <QHBoxLayout>
+
+namespace {
+
+constexpr int sizeColumnWidth = 76;
+
+} // namespace
+
+QColor FootprintRow::kindColor(Footprint::Kind kind, const QColor& accent)
+{
+    return Footprint::needsPassword(kind) ? Theme::yellow() : accent;
+}
+
+FootprintRow::FootprintRow(const Footprint& item, const QColor& accent, QWidget* parent)
+    : RowBackground(Qt::white, false, parent)
+    , m_item(item)
+    , m_check(new CheckBox(item.selected))
+    , m_pill(new Pill(Footprint::label(item.kind), kindColor(item.kind, accent)))
+{
+    connect(m_check, &CheckBox::clicked, this, [this] { emit toggleRequested(m_item.id); });
+
+    TextLabel* path = TextLabel::oneLine(prettyPath(item.url), Symbols::textFont(12), Theme::white(), Qt::ElideMiddle);
+    path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    TextLabel* size = TextLabel::oneLine(formatBytes(item.size), Symbols::textFont(12), Theme::softText());
+    size->setAlignment(Qt::AlignRight);
+    size->setFixedWidth(sizeColumnWidth);
+    auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Finder"));
+    connect(reveal, &IconButton::clicked, this,
+            [this] { Desktop::reveal(m_item.url, MessageLine::poster(this)); });
+
+    QHBoxLayout* row = Boxes::row(this, 10, {10, 6, 10, 6});
+    row->addWidget(m_check);
+    row->addWidget(new FileIcon(QUrl::fromLocalFile(item.url), 22));
+    row->addWidget(path, 1);
+    row->addWidget(m_pill);
+    row->addWidget(size);
+    row->addWidget(reveal);
+}
+
+void FootprintRow::setTicked(bool ticked)
+{
+    m_item.selected = ticked;
+    m_check->setOn(ticked);
+}
+
+#include "moc_FootprintRow.cpp"

@@ -1,0 +1,187 @@
+#include "uninstaller/UninstallerView.h"
+
+#include "../cleanup/ScreenShots.h"
+#include "ModelFixture.h"
+#include "uninstaller/AppDetail.h"
+#include "uninstaller/AppListPane.h"
+#include "uninstaller/AppRow.h"
+#include "uninstaller/FootprintRow.h"
+#include "ui/ActionCircle.h"
+#include "ui/Card.h"
+#include "ui/CheckBox.h"
+#include "ui/GlassButton.h"
+#include "ui/LazyRowList.h"
+#include "ui/Panel.h"
+#include "ui/Pill.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+#include "util/Text.h"
+
+#include <QMessageBox>
+#include <QMimeData>
+
+namespace {
+
+// The screen over a model with one application in ~/Applications that has a
+// cache, a login agent of the user's and a system daemon.
+class UninstallerViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fixture.home().createFile(QStringLiteral("Library/Caches/com.example.app/data"), 50000);
+        fixture.home().createFile(QStringLiteral("Library/LaunchAgents/com.example.app.agent.plist"),
+                                  AppFixture::launchPlist(QStringLiteral("/bin/true")));
+        fixture.sysroot().createFile(QStringLiteral("Library/LaunchDaemons/com.example.app.daemon.plist"),
+                                     AppFixture::launchPlist(QStringLiteral("/bin/true")));
+        view = std::make_unique<UninstallerView>(fixture.model);
+        app = fixture.selectNew(QStringLiteral("Example"), QStringLiteral("com.example.app"));
+    }
+
+    AppDetail* detail() const { return view->detail(); }
+
+    FootprintRow* rowOf(Footprint::Kind kind) const
+    {
+        for (FootprintRow* row : detail()->footprintRows()) {
+            if (row->item().kind == kind)
+                return row;
+        }
+        ADD_FAILURE() << "no row of that kind";
+        return nullptr;
+    }
+
+    ModelFixture fixture;
+    std::unique_ptr<UninstallerView> view;
+    AppInfo app;
+};
+
+TEST_F(UninstallerViewTest, ShowsTheSelectedApplicationWithItsFootprintAndProcesses)
+{
+    fixture.table = {fixture.process(41, QStringLiteral("alice"), app.url + QStringLiteral("/Contents/MacOS/Example")),
+                     fixture.process(42, QStringLiteral("root"), app.url + QStringLiteral("/Contents/MacOS/Helper"))};
+    fixture.select(app.url);
+
+    EXPECT_TRUE(detail()->card()->isVisibleTo(view.get()));
+    EXPECT_FALSE(detail()->emptyForm()->isVisibleTo(view.get()));
+    EXPECT_EQ(detail()->nameLabel()->text(), "Example");
+    EXPECT_TRUE(detail()->runningPill()->isVisibleTo(view.get()));
+    EXPECT_TRUE(detail()->processesBox()->isVisibleTo(view.get()));
+    EXPECT_EQ(detail()->processesLine()->text(), "Example, Helper (system)");
+
+    ASSERT_EQ(detail()->footprintRows().size(), 3);
+    const QColor accent = Module(Module::uninstaller).tint();
+    EXPECT_EQ(rowOf(Footprint::Kind::userAgent)->kindPill()->text(), "Login agent");
+    EXPECT_EQ(rowOf(Footprint::Kind::userAgent)->kindPill()->color(), accent);
+    EXPECT_EQ(rowOf(Footprint::Kind::daemon)->kindPill()->text(), "Background service");
+    EXPECT_EQ(rowOf(Footprint::Kind::daemon)->kindPill()->color(), Theme::yellow());
+    EXPECT_FALSE(detail()->noFilesLabel()->isVisibleTo(view.get()));
+    EXPECT_TRUE(detail()->uninstallButton()->isEnabled());
+
+    ScreenShots::render(*view, Module::uninstaller, QStringLiteral("uninstaller-detail"));
+}
+
+TEST_F(UninstallerViewTest, CountsAnUnmeasuredAppAsZeroAndTheTickedItemsInTheFigures)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.model.apps().first().size.has_value(); }));
+    AppInfo unmeasured = app;
+    unmeasured.size.reset();
+    fixture.model.setApps({unmeasured}); // as listed, before its size arrives
+    FootprintRow* cache = rowOf(Footprint::Kind::userFile);
+    ASSERT_TRUE(cache);
+    qint64 ticked = 0;
+    for (const Footprint& item : fixture.model.footprint())
+        ticked += item.size;
+    EXPECT_EQ(detail()->figuresLabel()->text(), AppDetail::figuresText(0, ticked));
+    EXPECT_EQ(detail()->uninstallButton()->subtitle(), formatBytes(ticked));
+    ASSERT_EQ(view->listPane()->shown().size(), 1);
+    EXPECT_EQ(AppRow::sizeText(view->listPane()->shown().first()), "…");
+    EXPECT_EQ(AppRow::openedText(app), "Never opened");
+
+    for (const Footprint& item : fixture.model.footprint())
+        fixture.model.toggle(item.id);
+    EXPECT_EQ(detail()->uninstallButton()->subtitle(), formatBytes(0)) << "the app alone is left";
+    EXPECT_TRUE(detail()->uninstallButton()->isEnabled());
+    EXPECT_FALSE(rowOf(Footprint::Kind::userFile)->checkBox()->isOn());
+}
+
+TEST_F(UninstallerViewTest, AClickOnARowSelectsItsApplicationAndTheTickBoxTogglesItsItem)
+{
+    fixture.model.select(QStringLiteral("/nowhere/Else.app"));
+    EXPECT_TRUE(detail()->emptyForm()->isVisibleTo(view.get()));
+    view->resize(1000, 720);
+    view->show();
+    auto* row = qobject_cast<AppRow*>(view->listPane()->list()->rowFor(0));
+    ASSERT_TRUE(row);
+    emit row->clicked();
+    EXPECT_EQ(fixture.model.selectedApp(), app.url);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.scanning(); }));
+
+    FootprintRow* cache = rowOf(Footprint::Kind::userFile);
+    ASSERT_TRUE(cache);
+    emit cache->checkBox()->clicked();
+    EXPECT_FALSE(rowOf(Footprint::Kind::userFile)->item().selected);
+}
+
+TEST_F(UninstallerViewTest, DroppedApplicationsAreHandedToTheModelAndTheLastOneIsSelected)
+{
+    const QString first = fixture.createBundle(QStringLiteral("Downloads/First.app"),
+                                               AppFixture::bundleInfo(QStringLiteral("com.example.first")));
+    const QString second = fixture.createBundle(QStringLiteral("Downloads/Second.app"),
+                                                AppFixture::bundleInfo(QStringLiteral("com.example.second")));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(QStringLiteral("/etc/hosts")),
+                  QUrl::fromLocalFile(second)});
+    // The drop goes to the widget that took the drag when it entered.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.get(), &drop);
+
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(fixture.model.apps().size(), 3);
+    EXPECT_EQ(fixture.model.selectedApp(), second);
+}
+
+TEST_F(UninstallerViewTest, AFailureOpensTheAlertAndClosingItClearsTheModelsMessage)
+{
+    RemovalOutcome outcome;
+    outcome.errorMessage = QStringLiteral("The administrator password was not given.");
+    fixture.outcome = outcome;
+    ASSERT_TRUE(waitFor(fixture.model.uninstall()));
+
+    QMessageBox* alert = view->alertBox();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), "Couldn't finish uninstalling");
+    EXPECT_EQ(alert->informativeText(), "The administrator password was not given.");
+    alert->done(QMessageBox::Ok);
+    EXPECT_TRUE(fixture.model.alert().isEmpty());
+}
+
+TEST_F(UninstallerViewTest, AfterARemovalTheEmptyDetailShowsTheResult)
+{
+    RemovalOutcome outcome;
+    outcome.removed = {QUrl::fromLocalFile(app.url)};
+    fixture.outcome = outcome;
+    ASSERT_TRUE(waitFor(fixture.model.uninstall()));
+
+    EXPECT_TRUE(detail()->emptyForm()->isVisibleTo(view.get()));
+    EXPECT_EQ(detail()->resultLabel()->text(),
+              "Example was removed with 0 related item(s). You can restore it from History & Undo.");
+    EXPECT_FALSE(view->alertBox());
+}
+
+TEST(UninstallerScreenTest, LoadsTheListOnlyWhenItWasNeverLoaded)
+{
+    ModelFixture fixture;
+    int loads = 0;
+    QObject::connect(&fixture.model, &UninstallerModel::appsChanged, [&] { ++loads; });
+    { UninstallerView first(fixture.model); }
+    EXPECT_TRUE(fixture.model.loaded());
+    UninstallerView second(fixture.model);
+    EXPECT_EQ(loads, 1);
+    emit second.refreshButton()->clicked();
+    EXPECT_EQ(loads, 2);
+}
+
+} // namespace
