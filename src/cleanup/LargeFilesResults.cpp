@@ -8,7 +8,7 @@
 #include "ui/CheckBox.h"
 #include "ui/ChipPicker.h"
 #include "ui/FilterMenu.h"
-#include "ui/GlassButton.h"
+#include "ui/FolderButtons.h"
 #include "ui/ModuleHeader.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
@@ -41,17 +41,7 @@ LargeFilesResults::LargeFilesResults(LargeFilesModel& model, FolderChooser choos
     , m_chooseFolder(std::move(chooseFolder))
 {
     m_header = new ModuleHeader(Module::largeFiles, {}, {});
-    auto* folder = new GlassButton(QStringLiteral("Folder…"), QStringLiteral("folder"));
-    connect(folder, &GlassButton::clicked, this, [this] {
-        if (const std::optional<QString> chosen = m_chooseFolder(m_model.root())) {
-            m_model.setRoot(*chosen);
-            m_model.scan();
-        }
-    });
-    auto* rescan = new GlassButton(QStringLiteral("Rescan"), QStringLiteral("arrow.clockwise"));
-    connect(rescan, &GlassButton::clicked, &m_model, [this] { m_model.scan(); });
-    m_header->addTrailing(folder);
-    m_header->addTrailing(rescan);
+    FolderButtons::addTo(*m_header, m_model, m_chooseFolder);
 
     m_list = new LargeFileList(tint());
     connect(m_list, &LargeFileList::toggleRequested, &m_model, [this](const LargeFile& file) { m_model.toggle(file); });

@@ -20,11 +20,18 @@ namespace PhotoAnalysis {
 
 namespace {
 
-// Thumbnail size for a stored size: the longer side at most `side`, never enlarged.
+// Thumbnail size for a stored size: the longer side at most `side`, never
+// enlarged. A size that is the stored one divided by 2, 4 or 8 is preferred: JPEG
+// decodes straight to it (scaling inside the decoder) with no second resampling.
 QSize reduced(QSize stored, int side)
 {
     if (!stored.isValid() || (stored.width() <= side && stored.height() <= side))
         return stored;
+    const int longer = std::max(stored.width(), stored.height());
+    for (const int divisor : {2, 4, 8}) {
+        if ((longer + divisor - 1) / divisor <= side)
+            return QSize((stored.width() + divisor - 1) / divisor, (stored.height() + divisor - 1) / divisor);
+    }
     return stored.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 

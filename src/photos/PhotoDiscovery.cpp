@@ -55,6 +55,16 @@ std::function<bool(const QString&)> exclusionTest()
     return [](const QString& path) { return Exclusions::isExcluded(path); };
 }
 
+// The folder given is walked also when it is a link (a Pictures folder kept on
+// another disk); links below it never are.
+DirWalk::Options walkOptions(std::stop_token stop)
+{
+    DirWalk::Options options;
+    options.followRootLink = true;
+    options.stop = std::move(stop);
+    return options;
+}
+
 bool isHidden(const DirWalk::Entry& entry)
 {
     return entry.depth > 0 && entry.name().startsWith('.');
@@ -112,9 +122,6 @@ QList<QUrl> findImages(const QString& root, const Progress& progress, std::stop_
     const auto excluded = exclusionTest();
     std::mutex mutex;
     QList<QUrl> found;
-    DirWalk::Options options;
-    options.followRootLink = true;
-    options.stop = std::move(stop);
     DirWalk::walk(
         root,
         [&](const DirWalk::Entry& entry) {
@@ -134,7 +141,7 @@ QList<QUrl> findImages(const QString& root, const Progress& progress, std::stop_
                 progress(QStringLiteral("Found %1 photos…").arg(found.size()));
             return DirWalk::Visit::enter;
         },
-        options);
+        walkOptions(std::move(stop)));
     return found;
 }
 
@@ -165,9 +172,6 @@ QList<ScreenshotItem> findScreenshots(const QStringList& folders, std::stop_toke
     std::mutex mutex;
     QSet<QString> seen;
     QList<ScreenshotItem> found;
-    DirWalk::Options options;
-    options.followRootLink = true;
-    options.stop = std::move(stop);
     DirWalk::walk(
         folders,
         [&](const DirWalk::Entry& entry) {
@@ -196,7 +200,7 @@ QList<ScreenshotItem> findScreenshots(const QStringList& folders, std::stop_toke
             }
             return DirWalk::Visit::enter;
         },
-        options);
+        walkOptions(std::move(stop)));
     std::sort(found.begin(), found.end(), [](const ScreenshotItem& a, const ScreenshotItem& b) {
         if (a.date != b.date)
             return a.date < b.date;

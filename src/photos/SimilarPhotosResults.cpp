@@ -9,6 +9,7 @@
 #include "ui/Boxes.h"
 #include "ui/Chip.h"
 #include "ui/ChipPicker.h"
+#include "ui/FolderButtons.h"
 #include "ui/GlassButton.h"
 #include "ui/MessageLine.h"
 #include "ui/ModuleHeader.h"
@@ -36,17 +37,7 @@ SimilarPhotosResults::SimilarPhotosResults(SimilarPhotosModel& model, FolderChoo
     , m_chooseFolder(std::move(chooseFolder))
 {
     m_header = new ModuleHeader(Module::similarPhotos, {}, {});
-    auto* folder = new GlassButton(QStringLiteral("Folder…"), QStringLiteral("folder"));
-    connect(folder, &GlassButton::clicked, this, [this] {
-        if (const std::optional<QString> chosen = m_chooseFolder(m_model.root())) {
-            m_model.setRoot(*chosen);
-            m_model.scan();
-        }
-    });
-    auto* rescan = new GlassButton(QStringLiteral("Rescan"), QStringLiteral("arrow.clockwise"));
-    connect(rescan, &GlassButton::clicked, &m_model, [this] { m_model.scan(); });
-    m_header->addTrailing(folder);
-    m_header->addTrailing(rescan);
+    FolderButtons::addTo(*m_header, m_model, m_chooseFolder);
 
     m_similar = new SimilarList(m_model);
     m_screenshots = new ScreenshotGrid(m_model);

@@ -5,7 +5,7 @@
 #include "space/DuplicatesModel.h"
 #include "ui/BottomBar.h"
 #include "ui/Boxes.h"
-#include "ui/GlassButton.h"
+#include "ui/FolderButtons.h"
 #include "ui/MessageLine.h"
 #include "ui/ModuleHeader.h"
 #include "ui/ScrollArea.h"
@@ -25,17 +25,7 @@ DuplicatesResults::DuplicatesResults(DuplicatesModel& model, FolderChooser choos
     , m_chooseFolder(std::move(chooseFolder))
 {
     m_header = new ModuleHeader(Module::duplicates, {}, {});
-    auto* folder = new GlassButton(QStringLiteral("Folder…"), QStringLiteral("folder"));
-    connect(folder, &GlassButton::clicked, this, [this] {
-        if (const std::optional<QString> chosen = m_chooseFolder(m_model.root())) {
-            m_model.setRoot(*chosen);
-            m_model.scan();
-        }
-    });
-    auto* rescan = new GlassButton(QStringLiteral("Rescan"), QStringLiteral("arrow.clockwise"));
-    connect(rescan, &GlassButton::clicked, &m_model, [this] { m_model.scan(); });
-    m_header->addTrailing(folder);
-    m_header->addTrailing(rescan);
+    FolderButtons::addTo(*m_header, m_model, m_chooseFolder);
 
     m_scroll = ScrollArea::over(makeList(), ScrollArea::Bar::thin);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &DuplicatesResults::addCardsNearTheEnd);

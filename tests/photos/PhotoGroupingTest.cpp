@@ -182,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeeperCase{"larger file", item("small", 10, 10, 5, 9), item("large", 10, 10, 6, 0), "large"},
                     KeeperCase{"newer", item("old", 10, 10, 5, 0), item("new", 10, 10, 5, 1), "new"},
                     KeeperCase{"full tie", item("first", 10, 10, 5, 0), item("second", 10, 10, 5, 0), "first"}),
-    [](const testing::TestParamInfo<KeeperCase>& info) {
-        std::string name = info.param.name;
+    [](const testing::TestParamInfo<KeeperCase>& param) {
+        std::string name = param.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });
