@@ -9,7 +9,10 @@
 #include "hardware/StorageHistory.h"
 #include "photos/SimilarPhotosModel.h"
 #include "photos/SimilarPhotosView.h"
+#include "privacy/PrivacyModel.h"
+#include "privacy/PrivacyView.h"
 #include "removal/HistoryView.h"
+#include "removal/ReviewStep.h"
 #include "removal/ReviewStep.h"
 #include "scan/PerformanceView.h"
 #include "scan/SmartScanView.h"
@@ -56,6 +59,10 @@ const std::map<Module::Case, Factory>& screens()
                                      HardwareModel::Probes::of(HardwareProbes()), &QDateTime::currentDateTime);
          }},
         {Module::settings, [](const ScreenContext& c) -> QWidget* { return new SettingsView(c.state); }},
+        {Module::privacy,
+         [](const ScreenContext& c) -> QWidget* {
+             return new PrivacyView(new PrivacyModel(PrivacyModel::Services::system(), reviewBy(c.removal)));
+         }},
         {Module::updater,
          [](const ScreenContext& c) -> QWidget* {
              return new UpdaterView(c.state, new UpdaterModel(UpdaterModel::Services::real(),

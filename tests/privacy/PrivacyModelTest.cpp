@@ -1,3 +1,4 @@
+#include "PrivacyFakes.h"
 #include "PrivacyFixture.h"
 
 #include "privacy/PrivacyModel.h"
@@ -11,146 +12,28 @@
 
 namespace {
 
-PrivCategory category(PrivDataKind kind, QList<PrivFile> files, bool selected)
-{
-    return {kind, std::move(files), selected};
-}
-
-PrivBrowserReport report(PrivBrowser browser, const QString& prefix)
-{
-    PrivBrowserReport r{browser, std::nullopt, {QStringLiteral("Default")}, {}, false, true};
-    r.categories = {category(PrivDataKind::cache, {{prefix + QStringLiteral("/cache"), 1000}}, true),
-                    category(PrivDataKind::history, {}, false),
-                    category(PrivDataKind::cookies, {{prefix + QStringLiteral("/Cookies"), 500}}, false)};
-    return r;
-}
-
-PrivExtension extension(PrivBrowser browser, const QString& name)
-{
-    PrivExtension e;
-    e.browser = browser;
-    e.profile = QStringLiteral("Default");
-    e.extID = name.toLower();
-    e.name = name;
-    e.version = QStringLiteral("1.0");
-    e.location = QStringLiteral("/ext/") + name;
-    e.size = 2000;
-    return e;
-}
-
-PrivListFile listFile(const QString& path, const QString& label, bool selected)
-{
-    PrivListFile f;
-    f.path = path;
-    f.size = 100;
-    f.label = label;
-    f.selected = selected;
-    return f;
-}
-
-PrivacyFindings sampleFindings()
-{
-    PrivacyFindings found;
-    found.browsers = {report(PrivBrowser::chrome, QStringLiteral("/c")), report(PrivBrowser::brave, QStringLiteral("/b")),
-                      report(PrivBrowser::firefox, QStringLiteral("/f"))};
-    found.extensions = {extension(PrivBrowser::brave, QStringLiteral("Shield")),
-                        extension(PrivBrowser::firefox, QStringLiteral("Fox")),
-                        extension(PrivBrowser::chrome, QStringLiteral("Chromey"))};
-    found.recent = {listFile(QStringLiteral("/r/xbel"), QStringLiteral("Recent documents"), true)};
-    found.wifi = {QStringLiteral("wlan0"), {QStringLiteral("Home"), QStringLiteral("Cafe")}, QStringLiteral("Home"), std::nullopt};
-    found.shellHistory = {listFile(QStringLiteral("/h/.bash_history"), QStringLiteral("bash history"), false)};
-    found.quickLookSize = 4096;
-    return found;
-}
-
-// A removal service that answers each review with what the test sets, removing
-// every included item whose check passes.
-struct FakeReview
-{
-    QList<RemovalPlan> plans;
-    bool cancel = false;
-    QSet<QString> failing;
-
-    ReviewStep step()
-    {
-        return [this](const RemovalPlan& plan) {
-            plans.append(plan);
-            const bool cancelled = cancel;
-            const QSet<QString> fail = failing;
-            return QtConcurrent::run([plan, cancelled, fail]() -> std::optional<RemovalOutcome> {
-                if (cancelled)
-                    return std::nullopt;
-                RemovalOutcome outcome;
-                for (const PlanItem& item : plan.items) {
-                    if (fail.contains(item.path()) || (item.check && !item.check())) {
-                        outcome.failed.append(item.url);
-                        continue;
-                    }
-                    outcome.removed.insert(item.url);
-                    outcome.freed += item.size;
-                }
-                return outcome;
-            });
-        };
-    }
-};
+using PrivacyFakes::extension;
 
 class PrivacyModelTest : public ::testing::Test
 {
 protected:
-    PrivacyModelTest()
-    {
-        services.scan = [this](bool withPermissions, const PrivacyScan::Step& step, std::stop_token) {
-            ++scans;
-            for (const QString& text : PrivacyScan::stepTexts())
-                step(text);
-            PrivacyFindings found = sampleFindings();
-            if (withPermissions)
-                found.permissions = QList<PrivTCCGroup>();
-            return found;
-        };
-        services.running = [this] {
-            std::lock_guard lock(mutex);
-            return open;
-        };
-        services.quit = [this](PrivBrowser browser) { quits.append(browser); };
-        services.forget = [](const PrivWiFi& wifi, const QStringList& names) {
-            PrivWiFi after = wifi;
-            for (const QString& name : names)
-                after.networks.removeAll(name);
-            return WiFiForget::Result{QStringLiteral("Forgot %1 network(s): ").arg(names.size()) + names.join(QStringLiteral(", ")) + u'.', after};
-        };
-        services.resetThumbnails = [] { return QStringLiteral("reset done"); };
-        services.thumbnailSize = [] { return qint64(0); };
-        services.hasFDA = [this] { return fda.load(); };
-    }
-
     PrivacyModel& scanned()
     {
-        model = std::make_unique<PrivacyModel>(services, review.step());
+        model = std::make_unique<PrivacyModel>(world.services(), review.step());
         EXPECT_TRUE(waitFor(model->scan()));
         return *model;
     }
 
-    void setOpen(QSet<PrivBrowser> browsers)
-    {
-        std::lock_guard lock(mutex);
-        open = std::move(browsers);
-    }
+    void setOpen(QSet<PrivBrowser> browsers) { world.setOpen(std::move(browsers)); }
 
-    PrivacyModel::Services services;
-    FakeReview review;
+    PrivacyFakes::World world;
+    PrivacyFakes::Review review;
     std::unique_ptr<PrivacyModel> model;
-    std::mutex mutex;
-    QSet<PrivBrowser> open;
-    QList<PrivBrowser> quits;
-    std::atomic<int> scans = 0;
-    std::atomic<bool> fda = true;
 };
 
 TEST_F(PrivacyModelTest, FreshModelIsIdleAndAScanEndsInResults)
 {
-    model = std::make_unique<PrivacyModel>(services, review.step());
+    model = std::make_unique<PrivacyModel>(world.services(), review.step());
     EXPECT_EQ(model->phase(), PrivacyModel::Phase::idle);
     EXPECT_EQ(model->tab(), PrivTab(PrivTab::browsers));
     EXPECT_TRUE(model->recentReadable());
@@ -167,7 +50,7 @@ TEST_F(PrivacyModelTest, FreshModelIsIdleAndAScanEndsInResults)
     const QFuture<void> second = model->scan(); // joins the running scan
     ASSERT_TRUE(waitFor(first));
     ASSERT_TRUE(waitFor(second));
-    EXPECT_EQ(scans, 1);
+    EXPECT_EQ(world.scans, 1);
     EXPECT_EQ(model->phase(), PrivacyModel::Phase::results);
     EXPECT_TRUE(steps.contains(QStringLiteral("~/Library/Application Support/com.apple.sharedfilelist")));
     EXPECT_TRUE(steps.contains(QStringLiteral("Listing saved Wi\u2011Fi networks\u2026")));
@@ -179,7 +62,7 @@ TEST_F(PrivacyModelTest, FreshModelIsIdleAndAScanEndsInResults)
 
 TEST_F(PrivacyModelTest, ScanWithoutAccessLeavesPermissionsUnreadAndClearsSelectionsAndMessage)
 {
-    fda = false;
+    world.fda = false;
     PrivacyModel& m = scanned();
     EXPECT_FALSE(m.permissions().has_value());
     EXPECT_FALSE(m.hasFDA());
@@ -227,7 +110,7 @@ TEST_F(PrivacyModelTest, ABrowserStartedDuringTheReviewKeepsItsData)
     review.failing = {QStringLiteral("/c/cache")};
     ReviewStep inner = review.step();
     // The browser starts after the plan was built, before the removal.
-    model = std::make_unique<PrivacyModel>(services, [this, inner](const RemovalPlan& plan) {
+    model = std::make_unique<PrivacyModel>(world.services(), [this, inner](const RemovalPlan& plan) {
         setOpen({PrivBrowser::brave});
         return inner(plan);
     });
@@ -270,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Early{"nothing", {}, true, QStringLiteral("Nothing selected.")},
                       Early{"allOpen", {PrivBrowser::chrome, PrivBrowser::brave, PrivBrowser::firefox}, false,
                             QStringLiteral("Quit Google Chrome, Brave, Firefox first. Data of an open browser is not cleared.")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(PrivacyModelTest, ExtensionsOfOpenBrowsersAreBlockedInTextOrder)
 {
@@ -369,7 +252,7 @@ TEST_F(PrivacyModelTest, QuitPollsUntilTheBrowserIsGone)
     m.refreshRunning();
     EXPECT_TRUE(m.running().contains(PrivBrowser::firefox));
     m.quit(PrivBrowser::firefox);
-    EXPECT_EQ(quits, QList<PrivBrowser>{PrivBrowser::firefox});
+    EXPECT_EQ(world.quits, QList<PrivBrowser>{PrivBrowser::firefox});
     setOpen({});
     EXPECT_TRUE(QTest::qWaitFor([&] { return m.running().isEmpty(); }, 10000));
 }

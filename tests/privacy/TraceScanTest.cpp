@@ -168,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringLiteral("It currently holds data copied from an app.")},
         ClipboardCase{"web link", [](QMimeData& d) { d.setUrls({QUrl(QStringLiteral("https://example.org"))}); },
                       QStringLiteral("It currently holds text (19 characters). Contents are not shown here for privacy.")}),
-    [](const ::testing::TestParamInfo<ClipboardCase>& info) {
-        return std::string(info.param.name) == "web link" ? std::string("weblink") : std::string(info.param.name);
+    [](const ::testing::TestParamInfo<ClipboardCase>& row) {
+        return std::string(row.param.name) == "web link" ? std::string("weblink") : std::string(row.param.name);
     });
 
 } // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ui/StageHost.h"
+
+class PrivacyModel;
+
+// The Privacy screen: the introduction, the scan's progress, then the results.
+// It owns its model, so every visit starts afresh.
+class PrivacyView : public StageHost
+{
+    Q_OBJECT
+
+public:
+    // Takes ownership of `model`.
+    explicit PrivacyView(PrivacyModel* model, QWidget* parent = nullptr);
+
+    PrivacyModel& model() const { return *m_model; }
+
+private:
+    enum class Face { none, intro, scanning, results };
+
+    void showPhase();
+
+    PrivacyModel* m_model;
+    Face m_face = Face::none;
+};

@@ -1,0 +1,212 @@
+#include "PrivacyFakes.h"
+#include "cleanup/ScreenShots.h"
+#include "support/TestDir.h"
+#include "support/Wait.h"
+
+#include "privacy/PrivBrowserCard.h"
+#include "privacy/PrivacyResults.h"
+#include "privacy/PrivacyView.h"
+#include "ui/ActionCircle.h"
+#include "ui/BottomBar.h"
+#include "ui/CheckBox.h"
+#include "ui/ChipPicker.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/GlassButton.h"
+#include "ui/IntroView.h"
+#include "ui/ModuleHeader.h"
+#include "ui/Pill.h"
+#include "ui/PushButton.h"
+#include "ui/TextLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+class PrivacyViewTest : public ::testing::Test
+{
+protected:
+    PrivacyViewTest() { home.becomeHome(); }
+
+    void open()
+    {
+        view = std::make_unique<PrivacyView>(new PrivacyModel(world.services(), review.step()));
+        view->resize(1000, 720);
+        view->show();
+    }
+
+    void scanned()
+    {
+        open();
+        ASSERT_TRUE(waitFor(model().scan()));
+        settle();
+    }
+
+    static void settle()
+    {
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+    }
+
+    PrivacyModel& model() { return view->model(); }
+    PrivacyResults* results() { return qobject_cast<PrivacyResults*>(view->stage()); }
+
+    void showTab(PrivTab tab)
+    {
+        model().setTab(tab);
+        settle();
+    }
+
+    template<class T>
+    T* withText(const QString& text)
+    {
+        for (T* widget : view->findChildren<T*>()) {
+            if (widget->isVisibleTo(view.get()) && textOf(widget) == text)
+                return widget;
+        }
+        return nullptr;
+    }
+
+    static QString textOf(const TextLabel* label) { return label->text(); }
+    static QString textOf(const GlassButton* button) { return button->title(); }
+    static QString textOf(const Pill* pill) { return pill->text(); }
+
+    bool showsText(const QString& text) { return withText<TextLabel>(text) != nullptr; }
+
+    ConfirmDialog* openDialog()
+    {
+        for (ConfirmDialog* dialog : view->findChildren<ConfirmDialog*>()) {
+            if (dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    }
+
+    TestDir home;
+    PrivacyFakes::World world;
+    PrivacyFakes::Review review;
+    std::unique_ptr<PrivacyView> view;
+};
+
+TEST_F(PrivacyViewTest, IntroScansIntoTheResults)
+{
+    open();
+    auto* intro = qobject_cast<IntroView*>(view->stage());
+    ASSERT_TRUE(intro);
+    ScreenShots::render(*view, Module::privacy, QStringLiteral("privacy-intro"));
+    intro->actionCircle()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results() != nullptr; }));
+    settle();
+    EXPECT_EQ(results()->header()->title(), QStringLiteral("5 KB of browsing data found"));
+    EXPECT_EQ(results()->header()->subtitle(),
+              QStringLiteral("3 browser(s), 3 extension(s), 1 recent-item list(s), 2 saved Wi\u2011Fi network(s)."));
+    QStringList labels;
+    for (const PrivTab tab : PrivTab::allCases())
+        labels.append(tab.rawValue());
+    EXPECT_EQ(labels.size(), results()->tabBar()->chips().size());
+}
+
+TEST_F(PrivacyViewTest, EveryTabRendersAndOnlyFourHaveABottomBar)
+{
+    world.found.permissions = QList<PrivTCCGroup>{{QStringLiteral("kTCCServiceCamera"), QStringLiteral("Camera"),
+                                                   QStringLiteral("camera.fill"), QStringLiteral("Privacy_Camera"),
+                                                   {{QStringLiteral("/usr/bin/obs"), QStringLiteral("obs"), QStringLiteral("/usr/bin/obs")}}}};
+    world.found.extensions[0].updated = QDateTime::currentDateTime().addDays(-400);
+    scanned();
+    for (const PrivTab tab : PrivTab::allCases()) {
+        showTab(tab);
+        ScreenShots::render(*view, Module::privacy, QStringLiteral("privacy-") + QString::number(int(PrivTab::Case(tab))));
+        const bool hasBar = tab != PrivTab::permissions && tab != PrivTab::extras;
+        EXPECT_EQ(results()->bottomBar() != nullptr, hasBar) << tab.rawValue().toStdString();
+    }
+    showTab(PrivTab::permissions);
+    EXPECT_TRUE(showsText(QStringLiteral("1 app(s) allowed")));
+    showTab(PrivTab::extensions);
+    EXPECT_TRUE(withText<Pill>(QStringLiteral("Not updated in over a year")));
+}
+
+TEST_F(PrivacyViewTest, TickingAndCleaningEndsWithTheMessage)
+{
+    scanned();
+    EXPECT_EQ(results()->bottomBar()->actionCircle()->subtitle().value_or(QString()), QStringLiteral("3 KB"));
+    auto* firefox = view->findChildren<PrivBrowserCard*>().at(2);
+    firefox->findChildren<CheckBox*>().at(2)->click(); // cookies
+    settle();
+    EXPECT_EQ(results()->bottomBar()->actionCircle()->subtitle().value_or(QString()), QStringLiteral("4 KB"));
+    results()->bottomBar()->actionCircle()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().messageText().has_value(); }));
+    settle();
+    EXPECT_EQ(results()->header()->subtitle(), QStringLiteral("Removed 4 item(s), 4 KB."));
+}
+
+TEST_F(PrivacyViewTest, NothingTickedOrBusyDisablesClean)
+{
+    scanned();
+    for (const PrivBrowser b : {PrivBrowser::chrome, PrivBrowser::brave, PrivBrowser::firefox})
+        model().toggleCategory(b, PrivDataKind::cache);
+    settle();
+    EXPECT_TRUE(results()->bottomBar()->isActionDisabled());
+    EXPECT_EQ(results()->bottomBar()->actionCircle()->title(), QStringLiteral("Clean"));
+}
+
+TEST_F(PrivacyViewTest, ARunningBrowserIsWarnedAndItsTicksAreLocked)
+{
+    world.setOpen({PrivBrowser::brave});
+    scanned();
+    ScreenShots::render(*view, Module::privacy, QStringLiteral("privacy-running"));
+    auto* brave = view->findChildren<PrivBrowserCard*>().at(1);
+    EXPECT_TRUE(brave->findChild<Pill*>());
+    for (CheckBox* box : brave->findChildren<CheckBox*>())
+        EXPECT_FALSE(box->isEnabled());
+    GlassButton* quit = withText<GlassButton>(QStringLiteral("Quit Brave"));
+    ASSERT_TRUE(quit);
+    quit->click();
+    EXPECT_EQ(world.quits, QList<PrivBrowser>{PrivBrowser::brave});
+}
+
+TEST_F(PrivacyViewTest, WiFiErrorStandsAlone)
+{
+    world.found.wifi = {std::nullopt, {}, std::nullopt, QStringLiteral("This Mac has no Wi\u2011Fi interface.")};
+    scanned();
+    showTab(PrivTab::wifi);
+    ScreenShots::render(*view, Module::privacy, QStringLiteral("privacy-wifi-error"));
+    EXPECT_TRUE(showsText(QStringLiteral("This Mac has no Wi\u2011Fi interface.")));
+    EXPECT_TRUE(results()->bottomBar()->isActionDisabled());
+}
+
+TEST_F(PrivacyViewTest, ForgettingAsksFirst)
+{
+    scanned();
+    showTab(PrivTab::wifi);
+    view->findChildren<CheckBox*>().at(1)->click(); // Cafe
+    settle();
+    ASSERT_FALSE(results()->bottomBar()->isActionDisabled());
+    results()->bottomBar()->actionCircle()->click();
+    ConfirmDialog* dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Forget 1 Wi\u2011Fi network(s)?"));
+    dialog->actionButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().messageText().has_value(); }));
+    EXPECT_EQ(model().message(), QStringLiteral("Forgot 1 network(s): Cafe."));
+}
+
+TEST_F(PrivacyViewTest, ClearingTheClipboardSaysSo)
+{
+    scanned();
+    showTab(PrivTab::extras);
+    QGuiApplication::clipboard()->setText(QStringLiteral("secret"));
+    withText<GlassButton>(QStringLiteral("Clear Clipboard"))->click();
+    ConfirmDialog* dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->findChildren<TextLabel*>().size() > 0);
+    dialog->actionButton()->click();
+    settle();
+    EXPECT_EQ(model().message(), QStringLiteral("Clipboard cleared."));
+    EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(QStringLiteral("secret")));
+    EXPECT_EQ(results()->header()->subtitle(), QStringLiteral("Clipboard cleared."));
+}
+
+} // namespace
