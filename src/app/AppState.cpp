@@ -5,6 +5,7 @@
 #include "removal/ReviewStep.h"
 #include "scan/StartupModel.h"
 #include "space/DozozEdorModel.h"
+#include "space/SpaceSizes.h"
 #include "space/DuplicatesModel.h"
 #include "uninstaller/UninstallerModel.h"
 #include "util/Preferences.h"
@@ -15,7 +16,7 @@ AppState::AppState(RemovalCenter& removal, QObject* parent)
     , m_preferences(new Preferences(this))
     , m_cleanup(new CleanupModel(reviewBy(removal), this))
     , m_largeFiles(new LargeFilesModel(reviewBy(removal), {}, this))
-    , m_spaceMap(new DozozEdorModel(this))
+    , m_spaceMap(new DozozEdorModel(reviewBy(removal), SpaceSizes::measure, this))
     , m_duplicates(new DuplicatesModel(reviewBy(removal), this))
     , m_apps(new UninstallerModel(UninstallerModel::Services::system(reviewBy(removal)), this))
     , m_startup(new StartupModel(StartupModel::Services::system(), this))

@@ -210,14 +210,20 @@ QThreadPool& helperPool()
 class Walk : public std::enable_shared_from_this<Walk>
 {
 public:
-    Walk(const Visitor& visitor, const Options& options)
+    Walk(const Visitor& visitor, const Options& options, qsizetype roots)
         : m_visitor(visitor)
         , m_options(options)
         , m_maxWorkers(workerCount(options))
+        , m_openJobs(std::size_t(roots), 0)
     {
     }
 
-    void push(Job job) { m_stack.push_back(std::move(job)); }
+    // Before the workers start: `job` is the first folder of its root.
+    void push(Job job)
+    {
+        m_openJobs[std::size_t(job.root)] = 1;
+        m_stack.push_back(std::move(job));
+    }
     bool hasWork() const { return !m_stack.empty(); }
     Summary summary() const { return {m_visited.load(), m_unreadable.load(), m_stopped.load()}; }
 
@@ -243,7 +249,7 @@ public:
                 ++m_busy;
             }
             list(job, worker, buffer, found);
-            finishJob(found);
+            finishJob(job.root, found);
         }
     }
 
@@ -257,19 +263,35 @@ public:
     }
 
 private:
-    void finishJob(std::vector<Job>& found)
+    void finishJob(int root, std::vector<Job>& found)
     {
-        std::lock_guard lock(m_mutex);
-        if (m_options.stop.stop_requested()) {
-            m_stopped = true;
-            m_stack.clear();
+        bool rootFinished = false;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_options.stop.stop_requested()) {
+                m_stopped = true;
+                m_stack.clear();
+                found.clear();
+            } else if (m_options.rootDone) {
+                int& open = m_openJobs[std::size_t(root)];
+                open += int(found.size()) - 1;
+                rootFinished = open == 0;
+            }
+            for (auto it = found.rbegin(); it != found.rend(); ++it)
+                m_stack.push_back(std::move(*it));
             found.clear();
+            // A worker reporting a root stays busy meanwhile, so that the walk
+            // cannot return (and its caller's state go) while the report runs.
+            if (!rootFinished)
+                --m_busy;
+            callHelpers();
+            m_wake.notify_all();
         }
-        for (auto it = found.rbegin(); it != found.rend(); ++it)
-            m_stack.push_back(std::move(*it));
-        found.clear();
+        if (!rootFinished)
+            return;
+        m_options.rootDone(root);
+        std::lock_guard lock(m_mutex);
         --m_busy;
-        callHelpers();
         m_wake.notify_all();
     }
 
@@ -384,6 +406,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::vector<Job> m_stack;
+    std::vector<int> m_openJobs; // per root: its folders listed or waiting to be
     int m_busy = 0;
     int m_nextWorker = 1;
     int m_helpersCalled = 0;
@@ -454,13 +477,15 @@ int workerCount(const Options& options)
 
 Summary walk(const QStringList& roots, const Visitor& visitor, const Options& options)
 {
-    const auto state = std::make_shared<Walk>(visitor, options);
+    const auto state = std::make_shared<Walk>(visitor, options, roots.size());
     std::vector<Job> jobs;
     for (qsizetype i = 0; i < roots.size(); ++i) {
         if (options.stop.stop_requested())
             break;
         if (std::optional<Job> job = visitRoot(roots.at(i), int(i), visitor, options, *state))
             jobs.push_back(std::move(*job));
+        else if (options.rootDone && !options.stop.stop_requested())
+            options.rootDone(int(i));
     }
     for (auto it = jobs.rbegin(); it != jobs.rend(); ++it)
         state->push(std::move(*it));

@@ -38,7 +38,8 @@
 //
 // For the on-disk size of one tree call `DirWalk::allocatedSize(path)`; to size
 // every entry of one level at once (space map, junk scan) call
-// `DirWalk::allocatedSizes(paths)`: one walk over all of them on the same pool.
+// `DirWalk::allocatedSizes(paths)`: one walk over all of them on the same pool;
+// `Options::rootDone` tells when each of them is complete.
 namespace DirWalk {
 
 enum class Type : std::uint8_t { file, folder, link, other };
@@ -89,6 +90,11 @@ struct Options
     // thread alone, depth first in listing order.
     int threads = 0;
     std::stop_token stop;
+    // Called with a root's index once everything below it has been visited (a root
+    // that is no folder, is not entered or is missing: right after its turn), from
+    // whichever thread finished it, before the walk returns. Roots left unfinished by
+    // the stop token are never reported.
+    std::function<void(int root)> rootDone;
 };
 
 struct Summary

@@ -188,6 +188,41 @@ TEST_P(DirWalkThreads, SizesEachRootApart)
     EXPECT_EQ(DirWalk::allocatedSize(dir.path(u"a"_s)), one + two);
 }
 
+// Each root is reported once, and only when nothing below it is left to visit:
+// its sum at that moment is already the final one.
+TEST_P(DirWalkThreads, ReportsEachRootOnceItIsComplete)
+{
+    for (int i = 0; i < 30; ++i)
+        dir.createFile(QStringLiteral("big/d%1/e/f").arg(i), 5000);
+    dir.createFile(u"small/one"_s, 100);
+    dir.createDir(u"empty"_s);
+    dir.createFile(u"file"_s, 3000);
+    dir.createSymlink(dir.path(u"big"_s), u"link"_s);
+    const QStringList roots = {dir.path(u"big"_s), dir.path(u"small"_s), dir.path(u"empty"_s),
+                               dir.path(u"file"_s), dir.path(u"link"_s), dir.path(u"missing"_s)};
+    DirWalk::Options o = options();
+    DirWalk::PerWorker<std::vector<qint64>> sums(o, std::vector<qint64>(std::size_t(roots.size()), 0));
+    std::mutex mutex;
+    QHash<int, QList<qint64>> reported;
+    o.rootDone = [&](int root) {
+        qint64 total = 0;
+        sums.forEach([&](const std::vector<qint64>& perRoot) { total += perRoot[std::size_t(root)]; });
+        std::lock_guard lock(mutex);
+        reported[root].append(total);
+    };
+    DirWalk::walk(roots, [&](const DirWalk::Entry& entry) {
+        if (entry.isFile())
+            sums[entry.worker][std::size_t(entry.root)] += entry.allocated;
+        return DirWalk::Visit::enter;
+    }, o);
+
+    const QList<qint64> expected = DirWalk::allocatedSizes(roots);
+    ASSERT_EQ(reported.size(), roots.size());
+    for (int root = 0; root < roots.size(); ++root)
+        EXPECT_EQ(reported.value(root), QList<qint64>{expected[root]}) << roots[root].toStdString();
+    EXPECT_GT(expected[0], 30 * 4096 - 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(OneAndMany, DirWalkThreads, ::testing::Values(1, 8));
 
 TEST(DirWalk, SingleThreadVisitsInListingOrderDepthFirst)
@@ -207,6 +242,27 @@ TEST(DirWalk, SingleThreadVisitsInListingOrderDepthFirst)
     EXPECT_EQ(order.at(0), QStringLiteral("tree"));
     EXPECT_EQ(QSet<QString>({order.at(1), order.at(2)}), textSet({"a", "b"}));
     EXPECT_EQ(order.at(3), order.at(1) == QStringLiteral("a") ? QStringLiteral("x") : QStringLiteral("y"));
+}
+
+TEST(DirWalk, StoppedRootsAreNeverReported)
+{
+    TestDir dir;
+    dir.createFile(u"a/x/y"_s, 1);
+    dir.createFile(u"b/z"_s, 1);
+    std::stop_source stop;
+    DirWalk::Options options;
+    options.threads = 1;
+    options.stop = stop.get_token();
+    std::atomic<int> reports{0};
+    options.rootDone = [&](int) { ++reports; };
+    const DirWalk::Summary summary = DirWalk::walk(QStringList{dir.path(u"a"_s), dir.path(u"b"_s)},
+                                                   [&](const DirWalk::Entry& entry) {
+        if (entry.depth == 1)
+            stop.request_stop();
+        return DirWalk::Visit::enter;
+    }, options);
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_EQ(reports.load(), 0);
 }
 
 TEST(DirWalk, RootLinkIsFollowedOnlyWhenAsked)

@@ -1,0 +1,12 @@
+#include "space/SpaceItem.h"
+
+#include <algorithm>
+
+QList<SpaceItem> sortedBySize(const QList<SpaceItem>& items)
+{
+    QList<SpaceItem> sorted = items;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const SpaceItem& a, const SpaceItem& b) {
+        return a.size.value_or(-1) > b.size.value_or(-1);
+    });
+    return sorted;
+}
