@@ -17,6 +17,7 @@
 #include "scan/PerformanceView.h"
 #include "scan/SmartScanView.h"
 #include "scan/StartupView.h"
+#include "space/DozozEdorView.h"
 #include "space/DuplicatesView.h"
 #include "ui/ActionCircle.h"
 #include "ui/IntroView.h"
@@ -38,6 +39,8 @@ const std::map<Module::Case, Factory>& screens()
         {Module::cleanup, [](const ScreenContext& c) -> QWidget* { return new CleanupView(*c.state.cleanup(), c.state.preferences()); }},
         {Module::largeFiles,
          [](const ScreenContext& c) -> QWidget* { return new LargeFilesView(*c.state.largeFiles()); }},
+        {Module::dozozEdor,
+         [](const ScreenContext& c) -> QWidget* { return new DozozEdorView(*c.state.spaceMap()); }},
         {Module::duplicates,
          [](const ScreenContext& c) -> QWidget* { return new DuplicatesView(*c.state.duplicates()); }},
         {Module::smartScan, [](const ScreenContext& c) -> QWidget* { return new SmartScanView(c.state, c.monitor); }},

@@ -16,6 +16,14 @@ FillBar::FillBar(const QColor& fill, const QColor& track, qreal height, QWidget*
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void FillBar::setFill(const QColor& fill)
+{
+    if (m_fill == fill)
+        return;
+    m_fill = fill;
+    update();
+}
+
 void FillBar::setShare(qreal share)
 {
     m_share = std::isnan(share) ? 0 : std::clamp<qreal>(share, 0, 1);

@@ -15,6 +15,9 @@ class FillBar : public QWidget
 public:
     FillBar(const QColor& fill, const QColor& track, qreal height, QWidget* parent = nullptr);
 
+    QColor fill() const { return m_fill; }
+    void setFill(const QColor& fill);
+
     // The share filled, 0 to 1 (values past either end are held at it).
     qreal share() const { return m_share; }
     void setShare(qreal share);
