@@ -189,7 +189,9 @@ TEST_F(DozozEdorModelTest, LeavingALevelStopsItsWalksAndFencesTheirResults)
     const QList<SpaceItem> inA = m.items();
     gate.release();
     ASSERT_TRUE(waitUntilMeasured(m));
-    QTest::qWait(50); // any late report of the first walk would arrive meanwhile
+    // The left level's walk has told its late sizes; whatever it posted is handled.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.returned() == 2; }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(namesOf(m.items()), QStringList{u"file"_s});
     EXPECT_EQ(m.items().first().id, inA.first().id);
     EXPECT_FALSE(m.cache().contains(map));

@@ -29,6 +29,8 @@ public:
                 m_changed.notify_all();
             }
             SpaceSizes::measure(paths, {}, sized);
+            std::lock_guard lock(m_mutex);
+            ++m_returned;
         };
     }
 
@@ -49,12 +51,19 @@ public:
         std::lock_guard lock(m_mutex);
         return m_stopped;
     }
+    // Calls that have reported everything they were going to.
+    int returned() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_returned;
+    }
 
 private:
     mutable std::mutex m_mutex;
     std::condition_variable_any m_changed;
     QList<QStringList> m_calls;
     int m_stopped = 0;
+    int m_returned = 0;
     bool m_open = false;
 };
 
