@@ -17,12 +17,20 @@ namespace {
 constexpr int kQuickPriority = 0;
 constexpr int kFullPriority = 1;
 
+// A few files of one quick digest are compared side by side (one task); more get
+// a full digest each, on as many tasks.
+bool readsSideBySide(const QList<qsizetype>& bucket)
+{
+    return bucket.size() <= DupHasher::maxSideBySide;
+}
+
 struct Candidate
 {
     QList<DupEntry> files;
     QList<DupHasher::Quick> quick;
     QList<std::optional<QByteArray>> full;
     QList<QList<qsizetype>> quickBuckets;
+    QList<QList<DupHasher::SameSet>> sideBySide; // per quick bucket read side by side
     std::atomic<qsizetype> quickLeft = 0;
     std::atomic<qsizetype> fullLeft = 0;
     QList<DupGroup> groups;
@@ -83,18 +91,40 @@ private:
             quick.key.reset();
         }
         candidate.quickBuckets = DupGrouping::matching(keys);
-        qsizetype needed = 0;
+        candidate.sideBySide.resize(candidate.quickBuckets.size());
+        qsizetype tasks = 0;
         for (const QList<qsizetype>& bucket : candidate.quickBuckets)
-            needed += bucket.size();
+            tasks += readsSideBySide(bucket) ? 1 : bucket.size();
         // Heads of the files that matched nothing are no longer needed.
         releaseHeadsOutside(candidate);
-        if (needed == 0 || m_stop.stop_requested())
+        if (tasks == 0 || m_stop.stop_requested())
             return;
-        candidate.fullLeft = needed;
-        for (const QList<qsizetype>& bucket : candidate.quickBuckets) {
+        candidate.fullLeft = tasks;
+        for (qsizetype b = 0; b < candidate.quickBuckets.size(); ++b) {
+            const QList<qsizetype>& bucket = candidate.quickBuckets[b];
+            if (readsSideBySide(bucket)) {
+                m_pool.start([this, c, b] { sideBySideTask(c, b); }, kFullPriority);
+                continue;
+            }
             for (const qsizetype f : bucket)
                 m_pool.start([this, c, f] { fullTask(c, f); }, kFullPriority);
         }
+    }
+
+    void sideBySideTask(std::size_t c, qsizetype b)
+    {
+        Candidate& candidate = m_candidates[c];
+        const QList<qsizetype>& bucket = candidate.quickBuckets[b];
+        if (!m_stop.stop_requested()) {
+            QStringList paths;
+            for (const qsizetype f : bucket)
+                paths.append(candidate.files[f].path);
+            candidate.sideBySide[b] = m_hasher.sameSets(paths, candidate.files[bucket.first()].size);
+        }
+        for (const qsizetype f : bucket)
+            candidate.quick[f].head.reset();
+        if (--candidate.fullLeft == 0)
+            fullDone(candidate);
     }
 
     void fullTask(std::size_t c, qsizetype f)
@@ -111,17 +141,28 @@ private:
     {
         if (m_stop.stop_requested())
             return;
-        for (const QList<qsizetype>& bucket : candidate.quickBuckets) {
-            QList<std::optional<QByteArray>> keys;
-            for (const qsizetype f : bucket)
-                keys.append(candidate.full[f]);
-            for (const QList<qsizetype>& match : DupGrouping::matching(keys)) {
+        for (qsizetype b = 0; b < candidate.quickBuckets.size(); ++b) {
+            const QList<qsizetype>& bucket = candidate.quickBuckets[b];
+            const QList<DupHasher::SameSet> sets =
+                readsSideBySide(bucket) ? candidate.sideBySide[b] : byFullDigest(candidate, bucket);
+            for (const DupHasher::SameSet& set : sets) {
                 QList<DupEntry> copies;
-                for (const qsizetype m : match)
+                for (const qsizetype m : set.files)
                     copies.append(candidate.files[bucket[m]]);
-                candidate.groups.append(DupGrouping::makeGroup(copies, *keys[match.first()]));
+                candidate.groups.append(DupGrouping::makeGroup(copies, set.digest));
             }
         }
+    }
+
+    static QList<DupHasher::SameSet> byFullDigest(const Candidate& candidate, const QList<qsizetype>& bucket)
+    {
+        QList<std::optional<QByteArray>> keys;
+        for (const qsizetype f : bucket)
+            keys.append(candidate.full[f]);
+        QList<DupHasher::SameSet> sets;
+        for (const QList<qsizetype>& match : DupGrouping::matching(keys))
+            sets.append({match, *keys[match.first()]});
+        return sets;
     }
 
     static void releaseHeadsOutside(Candidate& candidate)

@@ -11,8 +11,10 @@
 #include <stop_token>
 
 // Splits candidate sizes into groups of identical files: quick digests first,
-// then full digests of the files whose quick digests match. Every file is one
-// task on a bounded pool; full digests go ahead of quick ones, so a size that has
+// then the files whose quick digests match are compared in full. A few such files
+// are read side by side and compared byte for byte in one task, only one file of
+// each set being hashed; more get a full digest each, one task per file. Tasks run
+// on a bounded pool; full comparisons go ahead of quick digests, so a size that has
 // started finishes before new ones begin. "Comparing group i of n" is sent once
 // for every candidate, in order, when its first file is taken up.
 namespace DupComparison {

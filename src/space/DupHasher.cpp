@@ -2,7 +2,10 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
+#include <vector>
 
 #include <fcntl.h>
 #include <memory>
@@ -50,6 +53,112 @@ std::optional<qint64> lengthOf(int fd)
         return std::nullopt;
     return qint64(st.st_size);
 }
+
+// Room for one side-by-side chunk of each file, kept for the thread's life. Left
+// uninitialised: a page is only touched when a read fills it.
+char* sideBuffers()
+{
+    thread_local const std::unique_ptr<char[]> buffers(
+        new char[std::size_t(DupHasher::maxSideBySide * DupHasher::sideChunkLength)]);
+    return buffers.get();
+}
+
+// Files that held the same bytes so far, and the digest of those bytes.
+struct OpenSet
+{
+    std::vector<qsizetype> files;
+    Sha256 digest;
+};
+
+class SideBySide
+{
+public:
+    SideBySide(const DupReader& reader, const QStringList& paths)
+        : m_reader(reader)
+        , m_buffers(sideBuffers())
+    {
+        std::vector<qsizetype> opened;
+        for (const QString& path : paths) {
+            m_files.emplace_back(reader, path);
+            if (m_files.back().isOpen()) {
+                ::posix_fadvise(m_files.back().fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+                opened.push_back(qsizetype(m_files.size()) - 1);
+            }
+        }
+        if (opened.size() >= 2)
+            m_sets.push_back({std::move(opened), Sha256()});
+    }
+
+    QList<DupHasher::SameSet> run(qint64 size)
+    {
+        for (qint64 offset = 0; offset < size && !m_sets.empty(); offset += DupHasher::sideChunkLength)
+            readChunk(offset, std::min(DupHasher::sideChunkLength, size - offset));
+        dropLongerThan(size);
+        std::sort(m_sets.begin(), m_sets.end(),
+                  [](const OpenSet& a, const OpenSet& b) { return a.files.front() < b.files.front(); });
+        QList<DupHasher::SameSet> sets;
+        for (OpenSet& set : m_sets)
+            sets.append({QList<qsizetype>(set.files.begin(), set.files.end()), set.digest.finish()});
+        return sets;
+    }
+
+private:
+    char* bufferOf(qsizetype file) const { return m_buffers + file * DupHasher::sideChunkLength; }
+
+    bool read(qsizetype file, qint64 length, qint64 offset) const
+    {
+        return m_reader.readFully(m_files[std::size_t(file)].fd(), bufferOf(file), size_t(length), off_t(offset))
+            == ssize_t(length);
+    }
+
+    // Every file reads its chunk; each set splits by what its files read.
+    void readChunk(qint64 offset, qint64 length)
+    {
+        std::vector<OpenSet> next;
+        for (OpenSet& set : m_sets) {
+            std::vector<std::vector<qsizetype>> same;
+            for (const qsizetype file : set.files) {
+                if (!read(file, length, offset))
+                    continue;
+                auto match = std::find_if(same.begin(), same.end(), [&](const std::vector<qsizetype>& files) {
+                    return std::memcmp(bufferOf(files.front()), bufferOf(file), size_t(length)) == 0;
+                });
+                if (match == same.end())
+                    same.push_back({file});
+                else
+                    match->push_back(file);
+            }
+            for (std::vector<qsizetype>& files : same) {
+                if (files.size() < 2)
+                    continue;
+                OpenSet part{std::move(files), set.digest};
+                part.digest.add(bufferOf(part.files.front()), size_t(length));
+                next.push_back(std::move(part));
+            }
+        }
+        m_sets = std::move(next);
+    }
+
+    // A file that grew since the scan holds more than the bytes compared.
+    void dropLongerThan(qint64 size)
+    {
+        std::vector<OpenSet> kept;
+        for (OpenSet& set : m_sets) {
+            std::erase_if(set.files, [&](qsizetype file) {
+                char past;
+                return m_reader.readFully(m_files[std::size_t(file)].fd(), &past, 1, off_t(size)) != 0;
+            });
+            if (set.files.size() >= 2)
+                kept.push_back(std::move(set));
+        }
+        m_sets = std::move(kept);
+    }
+
+    const DupReader& m_reader;
+    char* m_buffers;
+    std::deque<OpenFile> m_files;
+    std::vector<OpenSet> m_sets;
+};
 
 } // namespace
 
@@ -129,4 +238,11 @@ bool DupHasher::sameBytes(const QString& a, const QString& b, qint64 size) const
             return offset == size;
         offset += got;
     }
+}
+
+QList<DupHasher::SameSet> DupHasher::sameSets(const QStringList& paths, qint64 size) const
+{
+    Q_ASSERT(paths.size() <= maxSideBySide);
+    SideBySide reading(m_reader, paths);
+    return reading.run(size);
 }

@@ -4,7 +4,9 @@
 #include "util/Sha256.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -39,6 +41,23 @@ public:
 
     // Whether the two files hold the same `size` bytes, read side by side.
     bool sameBytes(const QString& a, const QString& b, qint64 size) const;
+
+    // A few files of one size (at most `maxSideBySide`) read side by side, chunk by
+    // chunk, and split into sets of files that hold the same bytes: each set has two
+    // files or more (their positions in `paths`, ascending), sets in the order of
+    // their first file, with the full digest of their contents. A file that cannot
+    // be opened, whose read fails or that is not `size` bytes long joins no set.
+    // Cheaper than a full digest of every file: only one file of a set is hashed,
+    // and a file is read no further once it matches no other.
+    struct SameSet
+    {
+        QList<qsizetype> files;
+        QByteArray digest;
+    };
+    static constexpr qsizetype maxSideBySide = 8;
+    // Small enough that the chunks compared stay in the core's cache.
+    static constexpr qint64 sideChunkLength = 262'144;
+    QList<SameSet> sameSets(const QStringList& paths, qint64 size) const;
 
 private:
     DupReader m_reader;

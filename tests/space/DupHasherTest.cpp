@@ -80,6 +80,64 @@ INSTANTIATE_TEST_SUITE_P(
                       Failure{"never", {false, kTwoChunks * 4, kTwoChunks * 4 + 1}, true, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Files read side by side split into the sets that hold the same bytes, each with
+// the digest of its contents; a difference in the last byte of a later chunk
+// still splits them.
+TEST_F(DupHasherTest, SameSetsSplitByContentsInTheOrderOfTheirFirstFile)
+{
+    const qint64 size = DupHasher::sideChunkLength * 2 + 100;
+    const QByteArray one = patterned(size, 6);
+    const QByteArray other = patterned(size, 7);
+    QByteArray lastByte = one;
+    lastByte[size - 1] = char(~lastByte[size - 1]);
+    const QStringList paths{dir.createFile(QStringLiteral("a"), lastByte), dir.createFile(QStringLiteral("b"), other),
+                            dir.createFile(QStringLiteral("c"), one), dir.createFile(QStringLiteral("d"), other),
+                            dir.createFile(QStringLiteral("e"), one), dir.createFile(QStringLiteral("f"), one)};
+    const QList<DupHasher::SameSet> sets = hasher.sameSets(paths, size);
+    ASSERT_EQ(sets.size(), 2);
+    EXPECT_EQ(sets[0].files, (QList<qsizetype>{1, 3}));
+    EXPECT_EQ(sets[0].digest, Sha256::of(other));
+    EXPECT_EQ(sets[1].files, (QList<qsizetype>{2, 4, 5}));
+    EXPECT_EQ(sets[1].digest, Sha256::of(one));
+}
+
+// A file that fails to open or to read anywhere, or that is not as long as the
+// scan saw, joins no set; the others still match.
+struct SideFault
+{
+    const char* name;
+    ReadFault fault;
+    qint64 lengthChange;
+};
+
+class DupSameSetsFaultTest : public DupHasherTest, public ::testing::WithParamInterface<SideFault>
+{
+};
+
+TEST_P(DupSameSetsFaultTest, LeavesTheFileOut)
+{
+    const SideFault side = GetParam();
+    const qint64 size = DupHasher::sideChunkLength * 2;
+    const QByteArray content = patterned(size, 8);
+    const QString faulty = dir.createFile(QStringLiteral("faulty"), patterned(size + side.lengthChange, 8));
+    const QStringList paths{dir.createFile(QStringLiteral("a"), content), faulty,
+                            dir.createFile(QStringLiteral("b"), content)};
+    const DupHasher failing(failingReader(faulty, side.fault));
+    const QList<DupHasher::SameSet> sets = failing.sameSets(paths, size);
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(sets[0].files, (QList<qsizetype>{0, 2}));
+    EXPECT_EQ(sets[0].digest, Sha256::of(content));
+}
+
+constexpr qint64 kSideChunk = DupHasher::sideChunkLength;
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, DupSameSetsFaultTest,
+    ::testing::Values(SideFault{"cannotOpen", {true}, 0}, SideFault{"inTheFirstChunk", {false, 10, 11}, 0},
+                      SideFault{"inTheLastChunk", {false, kSideChunk * 2 - 1, kSideChunk * 2}, 0},
+                      SideFault{"grewSinceTheScan", {}, 1}, SideFault{"shrankSinceTheScan", {}, -1}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(DupHasherTest, FullDigestWantsTheLengthTheScanSaw)
 {
     const QString path = dir.createFile(QStringLiteral("file"), patterned(kSize, 4));
