@@ -8,6 +8,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <numeric>
 
 namespace DupComparison {
 
@@ -19,9 +20,17 @@ constexpr int kFullPriority = 1;
 
 // A few files of one quick digest are compared side by side (one task); more get
 // a full digest each, on as many tasks.
-bool readsSideBySide(const QList<qsizetype>& bucket)
+template<typename T>
+bool readsSideBySide(const QList<T>& files)
 {
-    return bucket.size() <= DupHasher::maxSideBySide;
+    return files.size() <= DupHasher::maxSideBySide;
+}
+
+QList<qsizetype> allOf(const QList<DupEntry>& files)
+{
+    QList<qsizetype> positions(files.size());
+    std::iota(positions.begin(), positions.end(), qsizetype(0));
+    return positions;
 }
 
 struct Candidate
@@ -59,7 +68,16 @@ public:
     QList<DupGroup> run()
     {
         for (std::size_t c = 0; c < m_candidates.size(); ++c) {
-            for (qsizetype f = 0; f < m_candidates[c].files.size(); ++f)
+            Candidate& candidate = m_candidates[c];
+            if (readsSideBySide(candidate.files)) {
+                // So few files need no quick digests: they are compared side by side at once.
+                candidate.quickBuckets = {allOf(candidate.files)};
+                candidate.sideBySide.resize(1);
+                candidate.fullLeft = 1;
+                m_pool.start([this, c] { sideBySideTask(c, 0); }, kQuickPriority);
+                continue;
+            }
+            for (qsizetype f = 0; f < candidate.files.size(); ++f)
                 m_pool.start([this, c, f] { quickTask(c, f); }, kQuickPriority);
         }
         m_pool.waitForDone();
@@ -116,6 +134,7 @@ private:
         Candidate& candidate = m_candidates[c];
         const QList<qsizetype>& bucket = candidate.quickBuckets[b];
         if (!m_stop.stop_requested()) {
+            announce(c);
             QStringList paths;
             for (const qsizetype f : bucket)
                 paths.append(candidate.files[f].path);

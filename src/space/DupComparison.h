@@ -10,10 +10,11 @@
 #include <functional>
 #include <stop_token>
 
-// Splits candidate sizes into groups of identical files: quick digests first,
-// then the files whose quick digests match are compared in full. A few such files
-// are read side by side and compared byte for byte in one task, only one file of
-// each set being hashed; more get a full digest each, one task per file. Tasks run
+// Splits candidate sizes into groups of identical files. A size with a few files
+// reads them side by side and compares them byte for byte in one task, only one
+// file of each set being hashed. A size with more gets quick digests first, then
+// the files whose quick digests match are compared in full: side by side again
+// when they are a few, otherwise with a full digest each, one task per file. Tasks run
 // on a bounded pool; full comparisons go ahead of quick digests, so a size that has
 // started finishes before new ones begin. "Comparing group i of n" is sent once
 // for every candidate, in order, when its first file is taken up.

@@ -91,8 +91,12 @@ public:
 
     QList<DupHasher::SameSet> run(qint64 size)
     {
+        // Files of one size that differ often do so at the end: the tails are compared
+        // first, so those files are not read through.
+        if (size > DupHasher::sideChunkLength)
+            readChunk(size - DupHasher::edgeLength, DupHasher::edgeLength, Digest::skip);
         for (qint64 offset = 0; offset < size && !m_sets.empty(); offset += DupHasher::sideChunkLength)
-            readChunk(offset, std::min(DupHasher::sideChunkLength, size - offset));
+            readChunk(offset, std::min(DupHasher::sideChunkLength, size - offset), Digest::add);
         dropLongerThan(size);
         std::sort(m_sets.begin(), m_sets.end(),
                   [](const OpenSet& a, const OpenSet& b) { return a.files.front() < b.files.front(); });
@@ -111,8 +115,10 @@ private:
             == ssize_t(length);
     }
 
+    enum class Digest { add, skip };
+
     // Every file reads its chunk; each set splits by what its files read.
-    void readChunk(qint64 offset, qint64 length)
+    void readChunk(qint64 offset, qint64 length, Digest digest)
     {
         std::vector<OpenSet> next;
         for (OpenSet& set : m_sets) {
@@ -132,7 +138,8 @@ private:
                 if (files.size() < 2)
                     continue;
                 OpenSet part{std::move(files), set.digest};
-                part.digest.add(bufferOf(part.files.front()), size_t(length));
+                if (digest == Digest::add)
+                    part.digest.add(bufferOf(part.files.front()), size_t(length));
                 next.push_back(std::move(part));
             }
         }

@@ -56,7 +56,7 @@ public:
     };
     static constexpr qsizetype maxSideBySide = 8;
     // Small enough that the chunks compared stay in the core's cache.
-    static constexpr qint64 sideChunkLength = 262'144;
+    static constexpr qint64 sideChunkLength = 131'072;
     QList<SameSet> sameSets(const QStringList& paths, qint64 size) const;
 
 private:

@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 // Files read side by side split into the sets that hold the same bytes, each with
-// the digest of its contents; a difference in the last byte of a later chunk
-// still splits them.
+// the digest of its contents; one byte changed at the end or in the middle splits
+// them.
 TEST_F(DupHasherTest, SameSetsSplitByContentsInTheOrderOfTheirFirstFile)
 {
     const qint64 size = DupHasher::sideChunkLength * 2 + 100;
@@ -90,9 +90,12 @@ TEST_F(DupHasherTest, SameSetsSplitByContentsInTheOrderOfTheirFirstFile)
     const QByteArray other = patterned(size, 7);
     QByteArray lastByte = one;
     lastByte[size - 1] = char(~lastByte[size - 1]);
+    QByteArray middle = one;
+    middle[DupHasher::sideChunkLength + 5] = char(~middle[DupHasher::sideChunkLength + 5]);
     const QStringList paths{dir.createFile(QStringLiteral("a"), lastByte), dir.createFile(QStringLiteral("b"), other),
                             dir.createFile(QStringLiteral("c"), one), dir.createFile(QStringLiteral("d"), other),
-                            dir.createFile(QStringLiteral("e"), one), dir.createFile(QStringLiteral("f"), one)};
+                            dir.createFile(QStringLiteral("e"), one), dir.createFile(QStringLiteral("f"), one),
+                            dir.createFile(QStringLiteral("g"), middle)};
     const QList<DupHasher::SameSet> sets = hasher.sameSets(paths, size);
     ASSERT_EQ(sets.size(), 2);
     EXPECT_EQ(sets[0].files, (QList<qsizetype>{1, 3}));
