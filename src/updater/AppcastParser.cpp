@@ -2,6 +2,8 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace AppcastParser {
@@ -40,13 +42,17 @@ QString trimmedSpacesAndTabs(const QString& text)
 
 bool isField(QStringView name)
 {
-    static const QStringList fields{
-        QStringLiteral("title"), QStringLiteral("link"), QStringLiteral("pubDate"),
-        QStringLiteral("sparkle:version"), QStringLiteral("sparkle:shortVersionString"),
-        QStringLiteral("sparkle:releaseNotesLink"), QStringLiteral("sparkle:fullReleaseNotesLink"),
-        QStringLiteral("sparkle:minimumSystemVersion"), QStringLiteral("sparkle:maximumSystemVersion"),
-        QStringLiteral("sparkle:channel")};
-    return fields.contains(name);
+    static constexpr std::array<QStringView, 10> fields{
+        u"title", u"link", u"pubDate", u"sparkle:version", u"sparkle:shortVersionString",
+        u"sparkle:releaseNotesLink", u"sparkle:fullReleaseNotesLink", u"sparkle:minimumSystemVersion",
+        u"sparkle:maximumSystemVersion", u"sparkle:channel"};
+    return std::find(fields.begin(), fields.end(), name) != fields.end();
+}
+
+// Room for the items a feed holds, so that the list never moves them while it grows.
+qsizetype itemsIn(const QByteArray& feed)
+{
+    return QByteArrayView(feed).count(QByteArrayView("<item"));
 }
 
 // The reading state of one feed: the items ended so far, the one being read, and
@@ -57,7 +63,10 @@ bool isField(QStringView name)
 class FeedReader
 {
 public:
-    void startElement(QStringView name, const QXmlStreamAttributes& attributes)
+    explicit FeedReader(qsizetype expectedItems) { m_items.reserve(expectedItems); }
+
+    // Attributes are fetched (and copied) only for the one element that has any we read.
+    void startElement(QStringView name, const QXmlStreamReader& xml)
     {
         m_text.clear();
         m_openIsField.push_back(isField(name));
@@ -66,7 +75,7 @@ public:
             return;
         }
         if (m_current && name == u"enclosure" && !m_current->downloadURL)
-            readEnclosure(*m_current, attributes);
+            readEnclosure(*m_current, xml.attributes());
     }
 
     void characters(QStringView text)
@@ -143,12 +152,12 @@ std::optional<QList<AppcastItem>> parse(const QByteArray& feed)
 {
     QXmlStreamReader xml(feed);
     xml.setNamespaceProcessing(false); // "sparkle:version" arrives as written
-    FeedReader reader;
+    FeedReader reader(itemsIn(feed));
     bool broken = false;
     while (!xml.atEnd() && !broken) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
-            reader.startElement(xml.qualifiedName(), xml.attributes());
+            reader.startElement(xml.qualifiedName(), xml);
             break;
         case QXmlStreamReader::Characters:
             reader.characters(xml.text());
