@@ -52,12 +52,21 @@ void Notifier::post(const QString& identifier, const QString& title, const QStri
          << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("brimstack")}}
          << qint32(-1);                      // expire_timeout: the server's default
 
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call));
+    const QDBusPendingCall pending = m_bus.asyncCall(call);
+    const auto remember = [shownIds = m_shownIds, identifier](const QDBusPendingReply<uint>& reply) {
+        if (reply.isValid())
+            shownIds->insert(identifier, reply.value());
+    };
+    // A call the bus refused at once has its answer already: no watcher is left
+    // waiting for an event loop that may never run again.
+    if (pending.isFinished()) {
+        remember(pending);
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(pending);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [shownIds = m_shownIds, identifier](QDBusPendingCallWatcher* finished) {
-                         const QDBusPendingReply<uint> reply = *finished;
-                         if (reply.isValid())
-                             shownIds->insert(identifier, reply.value());
+                     [remember](QDBusPendingCallWatcher* finished) {
+                         remember(*finished);
                          finished->deleteLater();
                      });
 }
