@@ -2,6 +2,8 @@
 
 #include "app/AppState.h"
 #include "app/SettingsView.h"
+#include "devtools/DevToolsModel.h"
+#include "devtools/DevToolsView.h"
 #include "cleanup/CleanupView.h"
 #include "cleanup/LargeFilesView.h"
 #include "hardware/HardwareView.h"
@@ -25,6 +27,9 @@
 #include "updater/UpdaterModel.h"
 #include "updater/UpdaterView.h"
 #include "util/Preferences.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <functional>
 #include <map>
@@ -65,6 +70,12 @@ const std::map<Module::Case, Factory>& screens()
         {Module::privacy,
          [](const ScreenContext& c) -> QWidget* {
              return new PrivacyView(new PrivacyModel(PrivacyModel::Services::system(), reviewBy(c.removal)));
+         }},
+        {Module::devtools,
+         [](const ScreenContext& c) -> QWidget* {
+             const auto now = [] { return QDateTime::currentDateTime(); };
+             return new DevToolsView(new DevToolsModel(reviewBy(c.removal), DevToolsModel::Services::real(now), now),
+                                     &DevProc::run, [](const QString& text) { QGuiApplication::clipboard()->setText(text); });
          }},
         {Module::updater,
          [](const ScreenContext& c) -> QWidget* {

@@ -4,13 +4,11 @@
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"
-#include "ui/Dimming.h"
 #include "ui/Divider.h"
 #include "ui/FileIcon.h"
+#include "ui/GroupCardHeader.h"
 #include "ui/IconButton.h"
 #include "ui/MessageLine.h"
-#include "ui/Pill.h"
-#include "ui/SymbolTile.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "util/Text.h"
@@ -50,62 +48,38 @@ JunkCategoryCard::JunkCategoryCard(const JunkCategory& category, const QColor& t
 QWidget* JunkCategoryCard::makeHeader(const QColor& tint)
 {
     const JunkSpec& spec = m_category.spec;
-    auto* header = new QWidget;
-    QHBoxLayout* row = Boxes::row(header, 12, {14, 14, 14, 14});
-
-    m_check = new CheckBox;
-    connect(m_check, &CheckBox::clicked, this, &JunkCategoryCard::toggleAllRequested);
-    row->addWidget(m_check);
-    row->addWidget(new SymbolTile(spec.icon, 34, {9, 15, Theme::withOpacity(tint, 0.25), Theme::white()}));
-
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(6);
-    titleRow->addWidget(TextLabel::oneLine(spec.title, Symbols::textFont(14, QFont::DemiBold)));
+    m_header = new GroupCardHeader(spec.icon, spec.title, tint);
+    QList<GroupCardHeader::Tag> tags;
     if (spec.safety == Safety::review)
-        titleRow->addWidget(new Pill(QStringLiteral("Review"), Theme::orange()));
+        tags.append({QStringLiteral("Review"), Theme::orange()});
     if (spec.permanent)
-        titleRow->addWidget(new Pill(QStringLiteral("Deletes for good"), Theme::red()));
-    titleRow->addStretch(1);
-
-    m_detail = TextLabel::oneLine({}, Symbols::textFont(12));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(3);
-    texts->addLayout(titleRow);
-    texts->addWidget(m_detail);
-    row->addLayout(texts, 1);
-
-    m_total = TextLabel::oneLine({}, Symbols::textFont(14, QFont::DemiBold));
-    m_total->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    row->addWidget(m_total);
-
-    m_expand = new IconButton(QStringLiteral("chevron.down"), {});
-    m_expand->setFixedSize(24, 24);
-    connect(m_expand, &IconButton::clicked, this, [this] { emit expandRequested(!m_category.expanded); });
-    row->addWidget(m_expand);
-    return header;
+        tags.append({QStringLiteral("Deletes for good"), Theme::red()});
+    m_header->setTags(tags);
+    connect(m_header, &GroupCardHeader::checkClicked, this, &JunkCategoryCard::toggleAllRequested);
+    connect(m_header, &GroupCardHeader::expandClicked, this, [this] { emit expandRequested(!m_category.expanded); });
+    return m_header;
 }
 
 void JunkCategoryCard::showHeader()
 {
     const bool empty = m_category.items.isEmpty();
-    m_check->setOn(m_category.allSelected());
-    m_check->setMixed(m_category.someSelected());
-    m_check->setEnabled(!empty);
+    m_header->setChecks(m_category.allSelected(), m_category.someSelected(), !empty);
+    if (m_category.error)
+        m_header->setDetail(*m_category.error, Theme::orange());
+    else
+        m_header->setDetail(empty ? QStringLiteral("Nothing to clean here") : m_category.spec.detail, Theme::softText());
+    m_header->setTotal(formatBytes(m_category.totalSize()), empty ? Theme::faintText() : Theme::white());
+    m_header->setExpansion(m_category.expanded, !empty);
+}
 
-    if (m_category.error) {
-        m_detail->setText(*m_category.error);
-        m_detail->setColor(Theme::orange());
-    } else {
-        m_detail->setText(empty ? QStringLiteral("Nothing to clean here") : m_category.spec.detail);
-        m_detail->setColor(Theme::softText());
-    }
-    m_total->setText(formatBytes(m_category.totalSize()));
-    m_total->setColor(empty ? Theme::faintText() : Theme::white());
+CheckBox* JunkCategoryCard::headerCheckBox() const
+{
+    return m_header->checkBox();
+}
 
-    // Turned by 180° while expanded: the chevron points up.
-    m_expand->setSymbol(m_category.expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"));
-    m_expand->setEnabled(!empty);
-    Dimming::set(m_expand, empty);
+IconButton* JunkCategoryCard::expandButton() const
+{
+    return m_header->expandButton();
 }
 
 QWidget* JunkCategoryCard::makeItemList()

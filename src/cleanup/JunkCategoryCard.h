@@ -8,9 +8,9 @@
 #include <QUuid>
 
 class CheckBox;
+class GroupCardHeader;
 class IconButton;
 class QVBoxLayout;
-class TextLabel;
 
 // The card of one junk category: a header with its check box, icon, title, tags,
 // detail and total, and while expanded a row per item (the largest 300 of them).
@@ -29,8 +29,9 @@ public:
     void setCategory(const JunkCategory& category);
     const JunkCategory& category() const { return m_category; }
 
-    CheckBox* headerCheckBox() const { return m_check; }
-    IconButton* expandButton() const { return m_expand; }
+    GroupCardHeader* header() const { return m_header; }
+    CheckBox* headerCheckBox() const;
+    IconButton* expandButton() const;
     QList<CheckBox*> rowCheckBoxes() const { return m_rowChecks; }
     // "+ N more items", or nothing when every item has a row.
     QString moreItemsText() const;
@@ -48,10 +49,7 @@ private:
     void showItemStates();
 
     JunkCategory m_category;
-    CheckBox* m_check = nullptr;
-    TextLabel* m_detail = nullptr;
-    TextLabel* m_total = nullptr;
-    IconButton* m_expand = nullptr;
+    GroupCardHeader* m_header = nullptr;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_itemList = nullptr;
     QList<CheckBox*> m_rowChecks;

@@ -1,7 +1,10 @@
 #include "devtools/DevCommands.h"
 
 #include "devtools/DevProc.h"
+#include "util/Shell.h"
 #include "util/Text.h"
+
+#include <QRegularExpression>
 
 namespace DevCommands {
 
@@ -107,6 +110,13 @@ DevCommand dockerVolumes(const DevDockerState& docker)
     command.preview = dockerPreview(docker, docker.unusedVolumes, QStringLiteral("No unused volumes found."));
     command.danger = true;
     return command;
+}
+
+QString runtimeDeleteCommand(const QString& runtimeId)
+{
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]+")));
+    const QString id = plain.match(runtimeId).hasMatch() ? runtimeId : Shell::quote(runtimeId);
+    return QStringLiteral("xcrun simctl runtime delete ") + id;
 }
 
 QStringList dockerPreview(const DevDockerState& docker, const QStringList& lines, const QString& emptyText)

@@ -15,6 +15,10 @@ DevCommand dockerBuildCache(const DevDockerState& docker);
 DevCommand dockerSystemPrune(const DevDockerState& docker);
 DevCommand dockerVolumes(const DevDockerState& docker);
 
+// The Terminal command that deletes a simulator runtime, to copy (never run here):
+// the id in single quotes when it holds anything but letters, digits, ".", "-", "_".
+QString runtimeDeleteCommand(const QString& runtimeId);
+
 // A Docker command's list: `lines`, else the plain report, else `emptyText`.
 QStringList dockerPreview(const DevDockerState& docker, const QStringList& lines, const QString& emptyText);
 

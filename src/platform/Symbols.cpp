@@ -225,4 +225,11 @@ QFont textFont(qreal pixelSize, QFont::Weight weight)
     return font;
 }
 
+QFont monoFont(qreal pixelSize)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(qRound(pixelSize));
+    return font;
+}
+
 } // namespace Symbols

@@ -28,4 +28,7 @@ QFont iconFont(qreal pixelSize);
 // Inter at `pixelSize` and weight.
 QFont textFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
 
+// The system's fixed-width font at `pixelSize`.
+QFont monoFont(qreal pixelSize);
+
 } // namespace Symbols

@@ -52,6 +52,12 @@ void GlassButton::setSymbol(const QString& icon)
     contentChanged();
 }
 
+void GlassButton::setTint(const QColor& tint)
+{
+    m_tint = tint;
+    update();
+}
+
 void GlassButton::contentChanged()
 {
     updateGeometry();
@@ -73,18 +79,20 @@ void GlassButton::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.fillPath(Shapes::capsule(frame), Theme::white(m_fill));
-    p.strokePath(Shapes::capsule(frame), QPen(Theme::white(0.18), 1));
+    const QColor content = m_tint.value_or(Qt::white);
+    // A tinted capsule is lit a little more than a white one (0.18 idle).
+    p.fillPath(Shapes::capsule(frame), Theme::withOpacity(content, m_tint ? m_fill + 0.06 : m_fill));
+    p.strokePath(Shapes::capsule(frame), QPen(Theme::withOpacity(content, m_tint ? 0.6 : 0.18), 1));
 
     const QFontMetricsF metrics(font());
     const qreal titleWidth = metrics.horizontalAdvance(m_title);
     const qreal contentWidth = titleWidth + (m_icon.isEmpty() ? 0 : symbolSize + spacing);
     qreal x = (width() - contentWidth) / 2;
     if (!m_icon.isEmpty()) {
-        Glyph::draw(p, QRectF(x, 0, symbolSize, height()), m_icon, symbolSize, Qt::white);
+        Glyph::draw(p, QRectF(x, 0, symbolSize, height()), m_icon, symbolSize, content);
         x += symbolSize + spacing;
     }
-    p.setPen(Qt::white);
+    p.setPen(content);
     p.drawText(QRectF(x, 0, titleWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                m_title);
     FocusRing::draw(p, this, rect(), height() / 2.0);

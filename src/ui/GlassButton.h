@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+#include <optional>
+
 class QVariantAnimation;
 
 // A capsule button of frosted white with a title and an optional symbol.
@@ -17,6 +19,9 @@ public:
     // A symbol name shown before the title; empty for none.
     QString symbol() const { return m_icon; }
     void setSymbol(const QString& icon);
+    // A warning look: the capsule, its outline and its content in `tint` instead
+    // of white.
+    void setTint(const QColor& tint);
     bool isHovered() const { return m_hovered; }
     // White opacity of the capsule's fill: 0.12, or 0.20 while hovered.
     qreal fillOpacity() const { return m_fill; }
@@ -36,6 +41,7 @@ private:
 
     QString m_title;
     QString m_icon;
+    std::optional<QColor> m_tint;
     bool m_hovered = false;
     qreal m_fill;
     QVariantAnimation* m_fillAnimation;

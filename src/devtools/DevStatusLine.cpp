@@ -1,0 +1,24 @@
+#include "devtools/DevStatusLine.h"
+
+#include "platform/Symbols.h"
+#include "ui/Boxes.h"
+#include "ui/Spinner.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+
+#include <QHBoxLayout>
+
+DevStatusLine::DevStatusLine(const DevToolStatus& status, QWidget* parent)
+    : QWidget(parent)
+{
+    QHBoxLayout* row = Boxes::row(this, 8);
+    if (status.isChecking()) {
+        row->addWidget(new Spinner);
+        row->addWidget(TextLabel::oneLine(QStringLiteral("Checking…"), Symbols::textFont(12), Theme::softText()));
+    } else if (!status.isReady()) {
+        row->addWidget(TextLabel::wrapped(status.message, Symbols::textFont(12), Theme::faintText()));
+    }
+    row->addStretch(1);
+}
+
+#include "moc_DevStatusLine.cpp"

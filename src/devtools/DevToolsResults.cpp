@@ -1,0 +1,143 @@
+#include "devtools/DevToolsResults.h"
+
+#include "devtools/DevBrewCard.h"
+#include "devtools/DevDockerCard.h"
+#include "devtools/DevGroupCard.h"
+#include "devtools/DevToolsModel.h"
+#include "platform/Symbols.h"
+#include "ui/BottomBar.h"
+#include "ui/Boxes.h"
+#include "ui/ChipPicker.h"
+#include "ui/GlassButton.h"
+#include "ui/ModuleHeader.h"
+#include "ui/ScrollArea.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+#include "util/Text.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDefaultSubtitle =
+    QStringLiteral("Everything listed can be rebuilt or re-downloaded. Review before removing.");
+
+QString totalTitle(qint64 total)
+{
+    return formatBytes(total) + QStringLiteral(" of developer clutter");
+}
+
+} // namespace
+
+DevToolsResults::DevToolsResults(DevToolsModel& model, DevSimulatorCard::Copy copy, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_header(new ModuleHeader(Module::devtools, {}, {}))
+    , m_ageFilter(new ChipPicker({{0, QStringLiteral("All")},
+                                  {30, QStringLiteral("30+ days")},
+                                  {90, QStringLiteral("90+ days")},
+                                  {180, QStringLiteral("180+ days")}},
+                                 model.projectFilter(), Module(Module::devtools).tint()))
+    , m_bottomBar(new BottomBar(Module::devtools, QStringLiteral("Review & Clean"), {}, true))
+    , m_selected(TextLabel::oneLine({}, Symbols::textFont(12), Theme::softText()))
+{
+    auto* rescan = new GlassButton(QStringLiteral("Rescan"), QStringLiteral("arrow.clockwise"));
+    connect(rescan, &GlassButton::clicked, &m_model, [this] { m_model.scan(); });
+    m_header->addTrailing(rescan);
+
+    m_ageFilter->fitToChips();
+    m_ageFilter->setToolTip(QStringLiteral("Only show projects untouched for this long"));
+    connect(m_ageFilter, &ChipPicker::activated, &m_model, [this](const QVariant& days) { m_model.setProjectFilter(days.toInt()); });
+
+    auto* list = new QWidget;
+    QVBoxLayout* items = Boxes::column(list, 10, {28, 0, 28, 20});
+    const auto section = [&](const QString& title, QWidget* trailing) {
+        items->addWidget(sectionHeader(title, trailing));
+        auto* groups = new QWidget;
+        items->addWidget(groups);
+        return Boxes::column(groups, 10);
+    };
+    m_sections[int(DevSection::projects)] = section(QStringLiteral("Project folders"), m_ageFilter);
+    m_sections[int(DevSection::xcode)] = section(QStringLiteral("Xcode"), nullptr);
+    m_simulators = new DevSimulatorCard(m_model, std::move(copy));
+    items->addWidget(m_simulators);
+    m_sections[int(DevSection::caches)] = section(QStringLiteral("Package caches"), nullptr);
+    items->addWidget(sectionHeader(QStringLiteral("Homebrew")));
+    items->addWidget(new DevBrewCard(m_model));
+    items->addWidget(sectionHeader(QStringLiteral("Docker")));
+    items->addWidget(new DevDockerCard(m_model));
+    items->addStretch(1);
+    m_scroll = ScrollArea::over(list, ScrollArea::Bar::thin);
+
+    m_bottomBar->addLeading(m_selected);
+    connect(m_bottomBar, &BottomBar::actionClicked, &m_model, [this] { m_model.reviewAndClean(); });
+
+    QVBoxLayout* column = Boxes::column(this, 0);
+    column->addWidget(m_header);
+    column->addWidget(m_scroll, 1);
+    column->addWidget(m_bottomBar);
+
+    connect(&m_model, &DevToolsModel::groupsChanged, this, &DevToolsResults::showGroups);
+    connect(&m_model, &DevToolsModel::projectFilterChanged, this, &DevToolsResults::showGroups);
+    connect(&m_model, &DevToolsModel::selectionChanged, this, &DevToolsResults::showSelection);
+    connect(&m_model, &DevToolsModel::lastResultChanged, this, &DevToolsResults::showHeader);
+    showGroups();
+}
+
+QWidget* DevToolsResults::sectionHeader(const QString& title, QWidget* trailing)
+{
+    auto* header = new QWidget;
+    QHBoxLayout* row = Boxes::row(header, 0, {4, 10, 4, 0});
+    row->addWidget(TextLabel::oneLine(title.toUpper(), Symbols::textFont(11, QFont::DemiBold), Theme::faintText()), 0,
+                   Qt::AlignVCenter);
+    row->addStretch(1);
+    if (trailing)
+        row->addWidget(trailing, 0, Qt::AlignVCenter);
+    return header;
+}
+
+QList<DevGroupCard*> DevToolsResults::cards() const
+{
+    QList<DevGroupCard*> found;
+    for (QVBoxLayout* box : m_sections) {
+        for (int i = 0; i < box->count(); ++i) {
+            if (auto* card = qobject_cast<DevGroupCard*>(box->itemAt(i)->widget()))
+                found.append(card);
+        }
+    }
+    return found;
+}
+
+void DevToolsResults::showGroups()
+{
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    for (const DevSection section : {DevSection::projects, DevSection::xcode, DevSection::caches}) {
+        QVBoxLayout* box = m_sections[int(section)];
+        Boxes::clear(box);
+        for (const DevGroup& group : m_model.groups(section))
+            box->addWidget(new DevGroupCard(m_model, group));
+    }
+    m_ageFilter->setSelection(m_model.projectFilter());
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+    showHeader();
+    showSelection();
+}
+
+void DevToolsResults::showSelection()
+{
+    const qint64 selected = m_model.selectedTotal();
+    m_bottomBar->setSubtitle(formatBytes(selected));
+    m_bottomBar->setActionDisabled(selected == 0);
+    m_selected->setText(QStringLiteral("%1 item(s) selected").arg(m_model.selectedEntries().size()));
+}
+
+void DevToolsResults::showHeader()
+{
+    m_header->setTitle(totalTitle(m_model.total()));
+    m_header->setSubtitle(m_model.lastResult().isEmpty() ? kDefaultSubtitle : m_model.lastResult());
+}
+
+#include "moc_DevToolsResults.cpp"

@@ -1,0 +1,124 @@
+#include "devtools/DevToolsView.h"
+
+#include "devtools/DevCommandSheet.h"
+#include "devtools/DevToolsModel.h"
+#include "devtools/DevToolsResults.h"
+#include "ui/Boxes.h"
+#include "ui/FillBar.h"
+#include "ui/IntroView.h"
+#include "ui/ScanningView.h"
+#include "ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+QString measuredText(const DevPhase& phase)
+{
+    return QStringLiteral("%1 of %2 folders").arg(phase.done).arg(phase.count);
+}
+
+qreal measuredShare(const DevPhase& phase)
+{
+    return qreal(phase.done) / qreal(qMax(phase.count, 1));
+}
+
+} // namespace
+
+DevToolsView::DevToolsView(DevToolsModel* model, DevCommandRun::Runner runner, DevSimulatorCard::Copy copy,
+                           QWidget* parent)
+    : StageHost(parent)
+    , m_model(model)
+    , m_runner(std::move(runner))
+    , m_copy(std::move(copy))
+{
+    m_model->setParent(this);
+    connect(m_model, &DevToolsModel::phaseChanged, this, &DevToolsView::showPhase);
+    connect(m_model, &DevToolsModel::pendingCommandChanged, this, &DevToolsView::showSheet);
+    showPhase();
+}
+
+void DevToolsView::showPhase()
+{
+    const DevPhase& phase = m_model->phase();
+    switch (phase.kind) {
+    case DevPhase::Kind::idle:
+        if (m_face != Face::intro) {
+            m_face = Face::intro;
+            setStage(makeIntro());
+        }
+        break;
+    case DevPhase::Kind::scanning:
+        if (m_face != Face::scanning) {
+            m_face = Face::scanning;
+            setStage(new ScanningView(Module::devtools, QStringLiteral("Finding developer clutter…"), phase.message));
+        }
+        static_cast<ScanningView*>(stage())->setDetail(phase.message);
+        break;
+    case DevPhase::Kind::measuring:
+        if (m_face != Face::measuring) {
+            m_face = Face::measuring;
+            setStage(makeMeasuring());
+        }
+        stage()->findChild<ScanningView*>()->setDetail(measuredText(phase));
+        stage()->findChild<FillBar*>()->setShare(measuredShare(phase));
+        break;
+    case DevPhase::Kind::results:
+        if (m_face != Face::results) {
+            m_face = Face::results;
+            setStage(new DevToolsResults(*m_model, m_copy));
+        }
+        break;
+    }
+}
+
+QWidget* DevToolsView::makeIntro()
+{
+    auto* intro = new IntroView(
+        Module::devtools, QStringLiteral("Reclaim"), QStringLiteral("space your dev tools hoard"),
+        QStringLiteral("node_modules, virtualenvs, build folders, Xcode leftovers, package caches, Homebrew downloads "
+                       "and Docker layers add up fast. Everything here can be rebuilt — and you see every item before "
+                       "it's removed."),
+        {QStringLiteral("Build folders of projects you haven't touched"),
+         QStringLiteral("Xcode Derived Data, Device Support & simulators"),
+         QStringLiteral("npm, pip, Gradle, Cargo & other caches"),
+         QStringLiteral("Homebrew and Docker cleanup with a dry run first")},
+        QStringLiteral("Scan"));
+    connect(intro, &IntroView::actionClicked, m_model, [this] { m_model->scan(); });
+    return intro;
+}
+
+QWidget* DevToolsView::makeMeasuring()
+{
+    auto* face = new QWidget;
+    QVBoxLayout* column = Boxes::column(face, 0, {0, 0, 0, 60});
+    column->addWidget(new ScanningView(Module::devtools, QStringLiteral("Measuring sizes…"), {}), 1);
+    auto* bar = new FillBar(Module(Module::devtools).tint(), Theme::white(0.12), 4);
+    bar->setFixedWidth(320);
+    column->addWidget(bar, 0, Qt::AlignHCenter);
+    return face;
+}
+
+void DevToolsView::showSheet()
+{
+    const std::optional<DevCommand>& pending = m_model->pendingCommand();
+    if (!pending) {
+        if (m_sheet && !m_sheet->commandRun().running())
+            m_sheet->done(QDialog::Rejected);
+        return;
+    }
+    if (m_sheet)
+        return;
+    m_sheet = new DevCommandSheet(*pending, m_runner, this);
+    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_sheet, &DevCommandSheet::closed, this, [this, refresh = pending->refresh](bool ran) {
+        m_sheet = nullptr; // it goes away later; the next command gets a sheet of its own
+        m_model->clearPendingCommand();
+        if (ran)
+            m_model->refresh(refresh);
+    });
+    m_sheet->open();
+}
+
+#include "moc_DevToolsView.cpp"

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "devtools/DevCommandSheet.h"
+#include "devtools/DevSimulatorCard.h"
+#include "ui/StageHost.h"
+
+#include <QPointer>
+
+class DevToolsModel;
+
+// The Developer Tools screen: the introduction, the scan and the measurement
+// with their progress, then the results; over any of them the sheet of a tool
+// clean-up the model has prepared. It owns its model, made anew for each visit.
+class DevToolsView : public StageHost
+{
+    Q_OBJECT
+
+public:
+    // Takes ownership of `model`; clean-ups run through `runner`, runtime commands
+    // are copied through `copy`.
+    DevToolsView(DevToolsModel* model, DevCommandRun::Runner runner, DevSimulatorCard::Copy copy,
+                 QWidget* parent = nullptr);
+
+    DevToolsModel& model() const { return *m_model; }
+    DevCommandSheet* commandSheet() const { return m_sheet; }
+
+private:
+    enum class Face { none, intro, scanning, measuring, results };
+
+    void showPhase();
+    void showSheet();
+    QWidget* makeIntro();
+    QWidget* makeMeasuring();
+
+    DevToolsModel* m_model;
+    DevCommandRun::Runner m_runner;
+    DevSimulatorCard::Copy m_copy;
+    Face m_face = Face::none;
+    QPointer<DevCommandSheet> m_sheet;
+};

@@ -1,0 +1,103 @@
+#include "ui/GroupCardHeader.h"
+
+#include "platform/Symbols.h"
+#include "ui/Boxes.h"
+#include "ui/CheckBox.h"
+#include "ui/Dimming.h"
+#include "ui/IconButton.h"
+#include "ui/Pill.h"
+#include "ui/SymbolTile.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+GroupCardHeader::GroupCardHeader(const QString& symbol, const QString& title, const QColor& tint, QWidget* parent)
+    : QWidget(parent)
+    , m_check(new CheckBox)
+    , m_tags(new QHBoxLayout)
+    , m_detail(TextLabel::oneLine({}, Symbols::textFont(12), Theme::softText()))
+    , m_warning(TextLabel::wrapped({}, Symbols::textFont(11), Theme::orange()))
+    , m_total(TextLabel::oneLine({}, Symbols::textFont(14, QFont::DemiBold)))
+    , m_expand(new IconButton(QStringLiteral("chevron.down"), {}))
+{
+    QHBoxLayout* row = Boxes::row(this, 12, {14, 14, 14, 14});
+    connect(m_check, &CheckBox::clicked, this, &GroupCardHeader::checkClicked);
+    row->addWidget(m_check);
+    row->addWidget(new SymbolTile(symbol, 34, {9, 15, Theme::withOpacity(tint, 0.25), Theme::white()}));
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(6);
+    titleRow->addWidget(TextLabel::oneLine(title, Symbols::textFont(14, QFont::DemiBold)));
+    m_tags->setSpacing(6);
+    titleRow->addLayout(m_tags);
+    titleRow->addStretch(1);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    texts->addLayout(titleRow);
+    texts->addWidget(m_detail);
+    texts->addWidget(m_warning);
+    m_warning->hide();
+    row->addLayout(texts, 1);
+
+    m_total->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    row->addWidget(m_total);
+
+    m_expand->setFixedSize(24, 24);
+    connect(m_expand, &IconButton::clicked, this, &GroupCardHeader::expandClicked);
+    row->addWidget(m_expand);
+}
+
+void GroupCardHeader::setChecks(bool on, bool mixed, bool enabled)
+{
+    m_check->setOn(on);
+    m_check->setMixed(mixed);
+    m_check->setEnabled(enabled);
+}
+
+void GroupCardHeader::setTags(const QList<Tag>& tags)
+{
+    Boxes::clear(m_tags);
+    for (const Tag& tag : tags)
+        m_tags->addWidget(new Pill(tag.text, tag.color));
+}
+
+QStringList GroupCardHeader::tagTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < m_tags->count(); ++i) {
+        if (const auto* pill = qobject_cast<const Pill*>(m_tags->itemAt(i)->widget()); pill && !pill->isHidden())
+            texts << pill->text();
+    }
+    return texts;
+}
+
+void GroupCardHeader::setDetail(const QString& text, const QColor& color)
+{
+    m_detail->setText(text);
+    m_detail->setColor(color);
+}
+
+void GroupCardHeader::setWarning(const std::optional<QString>& warning)
+{
+    m_warning->setText(warning.value_or(QString()));
+    m_warning->setVisible(warning.has_value());
+}
+
+void GroupCardHeader::setTotal(const QString& text, const QColor& color)
+{
+    m_total->setText(text);
+    m_total->setColor(color);
+}
+
+void GroupCardHeader::setExpansion(bool expanded, bool enabled)
+{
+    // Turned by 180° while expanded: the chevron points up.
+    m_expand->setSymbol(expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"));
+    m_expand->setEnabled(enabled);
+    Dimming::set(m_expand, !enabled);
+}
+
+#include "moc_GroupCardHeader.cpp"

@@ -1,0 +1,301 @@
+#include "devtools/DevToolsView.h"
+
+#include "devtools/DevCommands.h"
+
+#include "ToolRoot.h"
+#include "cleanup/ScreenShots.h"
+#include "devtools/DevGroupCard.h"
+#include "devtools/DevToolsModel.h"
+#include "devtools/DevToolsResults.h"
+#include "support/FakeRemoval.h"
+#include "support/Wait.h"
+#include "ui/BottomBar.h"
+#include "ui/CheckBox.h"
+#include "ui/ChipPicker.h"
+#include "ui/ClickArea.h"
+#include "ui/GlassButton.h"
+#include "ui/GroupCardHeader.h"
+#include "ui/IconButton.h"
+#include "ui/IntroView.h"
+#include "ui/LogView.h"
+#include "ui/ModuleHeader.h"
+#include "ui/PushButton.h"
+#include "ui/ScanningView.h"
+#include "ui/TextLabel.h"
+#include "util/Text.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+const QDateTime kNow(QDate(2025, 6, 1), QTime(12, 0));
+
+QStringList textsIn(const QWidget* widget)
+{
+    QStringList texts;
+    for (const TextLabel* label : widget->findChildren<TextLabel*>()) {
+        if (label->isVisibleTo(widget))
+            texts << label->text();
+    }
+    return texts;
+}
+
+GlassButton* button(const QWidget* widget, const QString& title)
+{
+    for (GlassButton* each : widget->findChildren<GlassButton*>()) {
+        if (each->title() == title && each->isVisibleTo(widget))
+            return each;
+    }
+    return nullptr;
+}
+
+DevEntry entry(const char* path, qint64 size, std::optional<QDateTime> changed = std::nullopt)
+{
+    DevEntry made;
+    made.url = QUrl::fromLocalFile(QString::fromUtf8(path));
+    made.title = made.url.fileName();
+    made.subtitle = QStringLiteral("~/p");
+    made.badge = QStringLiteral("node_modules");
+    made.selected = true;
+    made.size = size;
+    made.lastChanged = changed;
+    made.icon = QStringLiteral("shippingbox.fill");
+    return made;
+}
+
+class DevToolsViewTest : public ::testing::Test
+{
+protected:
+    DevToolsViewTest()
+    {
+        services.findProjects = [this](DevWalkProgress& progress, std::stop_token) {
+            progress.setCurrent(QStringLiteral("~/src"));
+            while (holdWalk.load())
+                QThread::msleep(5);
+            return QList<DevEntry>{entry("/p/web", -1, kNow.addDays(-200)), entry("/p/api", -1, kNow.addDays(-2))};
+        };
+        services.xcodeGroups = [] {
+            DevGroup derived{QStringLiteral("derived"), DevSection::xcode, QStringLiteral("Derived Data"),
+                             QStringLiteral("Build products"), QStringLiteral("hammer.fill"), {entry("/x/Shop", -1)},
+                             false, std::nullopt};
+            return QList<DevGroup>{derived};
+        };
+        services.cacheEntries = [] { return QList<DevEntry>{entry("/c/npm", -1)}; };
+        services.measure = [](const QString& path, std::stop_token) { return qint64(path.size() * 1000); };
+        services.readSimulators = [this] { return simulators; };
+        services.readBrew = [this] { return brew; };
+        services.readDocker = [this] { return docker; };
+        simulators.status = DevToolStatus::unavailable(QStringLiteral("Xcode isn't installed or selected."));
+        brew = {DevToolStatus::ready(), QStringLiteral("/b/brew"), {QStringLiteral("/cache/a.tar.gz (1MB)")},
+                QStringLiteral("1MB")};
+        docker.status = DevToolStatus::ready();
+        docker.path = QStringLiteral("/d/docker");
+        docker.rows = {{QStringLiteral("Images"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("1GB"),
+                        QStringLiteral("500MB")}};
+    }
+
+    DevToolsView* makeView()
+    {
+        auto* model = new DevToolsModel(removal.step(), services, [] { return kNow; });
+        view = std::make_unique<DevToolsView>(model, runner, [this](const QString& text) { copied = text; });
+        return view.get();
+    }
+
+    DevToolsResults* scanned()
+    {
+        makeView();
+        EXPECT_TRUE(waitFor(view->model().scan()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->model().docker().status.isChecking(); }));
+        return qobject_cast<DevToolsResults*>(view->stage());
+    }
+
+    ToolRoot root;
+    FakeRemoval removal;
+    DevToolsModel::Services services;
+    DevSimulatorState simulators;
+    DevBrewState brew;
+    DevDockerState docker;
+    std::atomic<bool> holdWalk = false;
+    DevCommandRun::Runner runner = &DevProc::run;
+    QString copied;
+    std::unique_ptr<DevToolsView> view;
+};
+
+TEST_F(DevToolsViewTest, IntroThenScanningThenMeasuredResults)
+{
+    makeView();
+    ASSERT_TRUE(qobject_cast<IntroView*>(view->stage()));
+    ScreenShots::render(*view, Module::devtools, QStringLiteral("devtools-intro"));
+    holdWalk = true;
+    emit qobject_cast<IntroView*>(view->stage())->actionClicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto* scanning = qobject_cast<ScanningView*>(view->stage());
+        return scanning && scanning->detail() == QStringLiteral("~/src");
+    }));
+    ScreenShots::render(*view, Module::devtools, QStringLiteral("devtools-scanning"), {1000, 720}, false);
+    holdWalk = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<DevToolsResults*>(view->stage()) != nullptr; }));
+}
+
+TEST_F(DevToolsViewTest, ResultsInEverySection)
+{
+    DevToolsResults* results = scanned();
+    ASSERT_TRUE(results);
+    const qint64 total = view->model().total();
+    EXPECT_EQ(results->header()->title(), formatBytes(total) + QStringLiteral(" of developer clutter"));
+    const QStringList texts = textsIn(results);
+    for (const char* expected : {"PROJECT FOLDERS", "XCODE", "PACKAGE CACHES", "HOMEBREW", "DOCKER", "Derived Data",
+                                 "Package manager caches", "Xcode isn't installed or selected.",
+                                 "1 item(s) would be removed (dry run).", "Images", "500MB", "4 item(s) selected"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_FALSE(results->bottomBar()->isActionDisabled());
+    ScreenShots::render(*view, Module::devtools, QStringLiteral("devtools-results"), {1000, 1400});
+
+    // The age filter hides young projects but not the header's total.
+    results->ageFilter()->setSelection(90);
+    emit results->ageFilter()->activated(90);
+    EXPECT_EQ(view->model().projectFilter(), 90);
+    EXPECT_TRUE(textsIn(results).contains(QStringLiteral("3 item(s) selected")));
+    EXPECT_EQ(results->header()->title(), formatBytes(total) + QStringLiteral(" of developer clutter"));
+    const DevGroupCard* projects = results->cards().first();
+    EXPECT_TRUE(projects->header()->detailLabel()->text().endsWith(QStringLiteral(" · 1 hidden by filter")));
+}
+
+TEST_F(DevToolsViewTest, GroupCardTicksAndEmptyGroup)
+{
+    DevToolsResults* results = scanned();
+    DevGroupCard* projects = results->cards().first();
+    ASSERT_EQ(projects->rowCheckBoxes().size(), 2);
+    emit projects->rowCheckBoxes().first()->clicked();
+    projects = results->cards().first();
+    EXPECT_TRUE(projects->header()->checkBox()->isMixed());
+    emit projects->header()->checkClicked();
+    EXPECT_TRUE(results->cards().first()->header()->checkBox()->isOn());
+
+    view->model().setProjectFilter(500);
+    const DevGroupCard* hidden = results->cards().first();
+    EXPECT_EQ(hidden->header()->detailLabel()->text(), QStringLiteral("Nothing matches the filter (2 hidden)"));
+    EXPECT_FALSE(hidden->header()->checkBox()->isEnabled());
+    EXPECT_FALSE(hidden->header()->expandButton()->isEnabled());
+    EXPECT_TRUE(hidden->rowCheckBoxes().isEmpty());
+}
+
+TEST_F(DevToolsViewTest, ToolCardsInEachState)
+{
+    simulators.status = DevToolStatus::ready();
+    simulators.unavailable = {{QStringLiteral("iPhone 8"), QStringLiteral("iOS 15 0"), QStringLiteral("U1"), 1000}};
+    DevRuntime runtime{QStringLiteral("com.apple.iOS 17'2"), QStringLiteral("iOS 17.2"), QStringLiteral("21C62"),
+                       7'000'000'000, std::nullopt, true};
+    simulators.runtimes = {runtime};
+    brew = {DevToolStatus::ready(), QStringLiteral("/b/brew"), {}, std::nullopt};
+    docker.status = DevToolStatus::unavailable(
+        QStringLiteral("Docker is installed but not running. Start Docker to see what it can free."));
+    DevToolsResults* results = scanned();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model().simulators().status.isReady(); }));
+
+    QStringList texts = textsIn(results);
+    EXPECT_TRUE(texts.contains(QStringLiteral("1 unavailable simulator(s) can't be launched anymore.")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Homebrew is already clean.")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("0 bytes")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Docker is installed but not running. Start Docker to see what it can free.")));
+    EXPECT_FALSE(button(results, QStringLiteral("Clean up Homebrew…")));
+    EXPECT_FALSE(button(results, QStringLiteral("Remove build cache…")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("iOS 17.2")));
+
+    results->simulatorCard()->setShowRuntimes(true);
+    EXPECT_TRUE(textsIn(results).contains(QStringLiteral("never used")));
+    IconButton* copy = nullptr;
+    for (IconButton* each : results->simulatorCard()->findChildren<IconButton*>()) {
+        if (each->help() == QStringLiteral("Copy delete command"))
+            copy = each;
+    }
+    ASSERT_TRUE(copy);
+    emit copy->clicked();
+    EXPECT_EQ(copied, QStringLiteral("xcrun simctl runtime delete 'com.apple.iOS 17'\\''2'"));
+    EXPECT_EQ(DevCommands::runtimeDeleteCommand(QStringLiteral("com.apple.CoreSimulator.SimRuntime.iOS-17-2")),
+              QStringLiteral("xcrun simctl runtime delete com.apple.CoreSimulator.SimRuntime.iOS-17-2"));
+    ScreenShots::render(*view, Module::devtools, QStringLiteral("devtools-tools"), {1000, 1600});
+}
+
+TEST_F(DevToolsViewTest, CommandSheetRunsAndRefreshes)
+{
+    const QString tool = root.script(QStringLiteral("/bin/prune"), QStringLiteral("echo removing; sleep 1; echo done"));
+    docker.path = tool;
+    DevToolsResults* results = scanned();
+    emit button(results, QStringLiteral("Remove build cache…"))->clicked();
+    DevCommandSheet* sheet = view->commandSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->listTitle()->text(), QStringLiteral("WHAT WILL BE REMOVED"));
+    EXPECT_EQ(sheet->previewLine(0), QStringLiteral("No unused build cache entries listed."));
+    ScreenShots::render(*sheet, Module::devtools, QStringLiteral("devtools-sheet"), {680, 540});
+
+    emit sheet->runButton()->clicked();
+    EXPECT_TRUE(sheet->commandRun().running());
+    EXPECT_FALSE(sheet->cancelButton()->isEnabled());
+    sheet->reject(); // Escape while running does nothing
+    EXPECT_TRUE(view->commandSheet());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->commandRun().result().has_value(); }, 20000));
+    EXPECT_EQ(sheet->listTitle()->text(), QStringLiteral("OUTPUT"));
+    EXPECT_EQ(sheet->output()->text(), QStringLiteral("removing\ndone\n"));
+    EXPECT_TRUE(sheet->doneButton()->isVisible() || sheet->doneButton()->isVisibleTo(sheet));
+
+    docker.rows = {};
+    emit sheet->doneButton()->clicked();
+    EXPECT_FALSE(view->model().pendingCommand());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->model().docker().rows.isEmpty(); }));
+}
+
+TEST_F(DevToolsViewTest, CommandSheetFailureTimeOutAndCancel)
+{
+    runner = [](const QString& exe, const QStringList& args, double) { return DevProc::run(exe, args, 1.2); };
+    const QString slow = root.script(QStringLiteral("/bin/slow"), QStringLiteral("echo started; sleep 30"));
+    docker.path = slow;
+    DevToolsResults* results = scanned();
+    emit button(results, QStringLiteral("Refresh"))->clicked(); // the first Refresh is Homebrew's: harmless
+    view->model().confirmDockerVolumes();
+    DevCommandSheet* sheet = view->commandSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->runButton()->text(), QStringLiteral("Delete for good"));
+    emit sheet->runButton()->clicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->commandRun().result().has_value(); }, 20000));
+    EXPECT_EQ(sheet->listTitle()->text(), QStringLiteral("OUTPUT — the command reported a problem"));
+    EXPECT_TRUE(sheet->output()->text().endsWith(QStringLiteral("(Stopped after 1 seconds without finishing.)")));
+    ScreenShots::render(*sheet, Module::devtools, QStringLiteral("devtools-sheet-timeout"), {680, 540});
+    emit sheet->doneButton()->clicked();
+
+    docker.path = root.script(QStringLiteral("/bin/fails"), QStringLiteral("exit 2"));
+    view->model().refresh(DevRefresh::docker);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model().docker().path.endsWith(QStringLiteral("fails")); }));
+    view->model().confirmDockerSystemPrune();
+    sheet = view->commandSheet();
+    ASSERT_TRUE(sheet);
+    emit sheet->runButton()->clicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->commandRun().result().has_value(); }, 20000));
+    EXPECT_TRUE(sheet->commandRun().reportedProblem());
+    EXPECT_EQ(sheet->output()->text(), QStringLiteral("(no output)"));
+    emit sheet->doneButton()->clicked();
+
+    view->model().confirmBrewCleanup();
+    sheet = view->commandSheet();
+    ASSERT_TRUE(sheet);
+    sheet->reject();
+    EXPECT_FALSE(view->model().pendingCommand());
+}
+
+TEST(DevCommandSheetPreview, ThousandLinesThenACount)
+{
+    DevCommand command;
+    command.title = QStringLiteral("t");
+    for (int i = 0; i < 1001; ++i)
+        command.preview << QStringLiteral("line %1").arg(i);
+    DevCommandSheet sheet(command, &DevProc::run);
+    EXPECT_EQ(sheet.previewLine(999), QStringLiteral("line 999"));
+    EXPECT_EQ(sheet.previewLine(1000), QStringLiteral("+ 1 more"));
+    EXPECT_FALSE(sheet.runButton()->isEnabled()); // no program to run
+}
+
+} // namespace
