@@ -88,13 +88,13 @@ protected:
     TestDir home;
 };
 
-const QStringList shotNames = {"app-smartScan.png", "app-cleanup.png", "app-largeFiles.png",
-                               "app-uninstaller.png", "app-dozozEdor.png", "app-privacy.png",
-                               "app-history.png", "app-settings.png", "review-sheet-all.png",
-                               "review-sheet.png"};
+const QStringList shotNames = {"app-smartScan.png", "app-cleanup.png",   "app-largeFiles.png",
+                               "app-uninstaller.png", "app-dozozEdor.png", "app-devtools.png",
+                               "app-privacy.png",     "app-history.png",   "app-settings.png",
+                               "app-devtools-results.png", "review-sheet-all.png", "review-sheet.png"};
 
-const QStringList capturedModules = {"smartScan", "cleanup",  "largeFiles", "uninstaller",
-                                     "dozozEdor", "privacy", "history",    "settings"};
+const QStringList capturedModules = {"smartScan", "cleanup", "largeFiles", "uninstaller", "dozozEdor",
+                                     "devtools",  "privacy", "history",    "settings",    "devtools"};
 
 TEST_F(ShotsFixture, TheSamplePlanHoldsTheNineLargestEligibleEntries)
 {
@@ -359,7 +359,7 @@ TEST_F(ShotsRunTest, AFailedWriteIsReportedAndNotClaimed)
     for (const QString& line : shots.errors)
         if (line.startsWith("could not write "))
             failures.append(line);
-    EXPECT_EQ(failures.size(), 10) << shots.errors.join('\n').toStdString();
+    EXPECT_EQ(failures.size(), shotNames.size()) << shots.errors.join('\n').toStdString();
 }
 
 TEST_F(ShotsRunTest, TheFootprintReportComesFirstAndEndsTheProcess)
