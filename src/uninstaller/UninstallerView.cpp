@@ -84,7 +84,6 @@ void UninstallerView::showAlert()
         m_alertBox->setWindowTitle(QStringLiteral("Couldn't finish uninstalling"));
         m_alertBox->setText(QStringLiteral("Couldn't finish uninstalling"));
         m_alertBox->addButton(QMessageBox::Ok);
-        connect(m_alertBox, &QObject::destroyed, this, [this] { m_alertBox = nullptr; });
         connect(m_alertBox, &QDialog::finished, &m_model, &UninstallerModel::clearAlert);
         m_alertBox->open();
     }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 class AppDetail;
 class AppListPane;
 class GlassButton;
 class ModuleHeader;
-class QMessageBox;
 class UninstallerModel;
 
 // The Uninstaller screen: the application list beside the selected application's
@@ -39,5 +40,5 @@ private:
     GlassButton* m_refresh;
     AppListPane* m_list;
     AppDetail* m_detail;
-    QMessageBox* m_alertBox = nullptr;
+    QPointer<QMessageBox> m_alertBox;
 };

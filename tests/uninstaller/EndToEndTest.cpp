@@ -45,8 +45,10 @@ TEST(EndToEndTest, ARunningAppIsQuitRemovedWithItsFootprintAndRestorable)
     EXPECT_EQ(model.lastResult(), "Sleeper was removed with 1 related item(s). You can restore it from History & Undo.");
     EXPECT_TRUE(model.alert().isEmpty());
 
-    ASSERT_EQ(center.history().size(), 2);
-    for (const HistoryEntry& entry : center.history()) {
+    // A copy: restoring changes the history.
+    const QList<HistoryEntry> history = center.history();
+    ASSERT_EQ(history.size(), 2);
+    for (const HistoryEntry& entry : history) {
         EXPECT_EQ(entry.module, "Uninstaller");
         if (entry.originalPath == bundle) {
             EXPECT_EQ(center.restore(entry), std::nullopt);

@@ -10,6 +10,7 @@
 #include <QList>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // An uninstaller model over an AppFixture, with a removal service that records the
@@ -30,7 +31,10 @@ public:
                 plans.append(plan);
                 return QtFuture::makeReadyFuture(outcome);
             });
-        s.processes = [this] { return table; };
+        s.processes = [data = table.data] {
+            const std::lock_guard lock(data->mutex);
+            return data->processes;
+        };
         s.now = [this] { return now; };
         return s;
     }
@@ -65,7 +69,24 @@ public:
 
     QList<RemovalPlan> plans;
     std::optional<RemovalOutcome> outcome;
-    QList<ProcessList::Process> table;
+    // The process table the model reads, on its workers too, also after the test.
+    struct Table
+    {
+        struct Data
+        {
+            std::mutex mutex;
+            QList<ProcessList::Process> processes;
+        };
+        std::shared_ptr<Data> data = std::make_shared<Data>();
+
+        Table& operator=(QList<ProcessList::Process> processes)
+        {
+            const std::lock_guard lock(data->mutex);
+            data->processes = std::move(processes);
+            return *this;
+        }
+        void clear() { *this = QList<ProcessList::Process>(); }
+    } table;
     QDateTime now = QDateTime(QDate(2026, 6, 1), QTime(12, 0));
     UninstallerModel model;
 };
