@@ -45,7 +45,9 @@ fuzz: setup
 	    $(FUZZ_BUILD)/corpus/$$target tests/fuzz/corpus/$$target tests/fuzz/regressions/$$target || exit 1; \
 	done
 
-run: build
+# Only the application: the tests are built by `make test`.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target brimstack
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  $(BUILD)/brimstack; \
 	else \
