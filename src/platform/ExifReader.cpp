@@ -40,8 +40,8 @@ std::optional<int> shortValue(ExifData* data, ExifContent* content, ExifTag tag)
     return int(exif_get_short(entry->data, exif_data_get_byte_order(data)));
 }
 
-// Reads the block as written: libexif's "follow the specification" option would
-// mend entries (and so hide what the file says).
+// Reads the block as written: by default libexif mends entries it finds out of
+// order or malformed, and so would hide what the file says.
 Facts factsOf(const unsigned char* bytes, unsigned int size)
 {
     if (!bytes || size == 0)
