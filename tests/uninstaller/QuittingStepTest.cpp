@@ -75,13 +75,16 @@ TEST(QuittingStepTest, GivesUpWaitingAfterTwentyFiveChecks)
 }
 
 // An application running from a bundle under the system root, started by the test.
+// Running applications are also found by bundle identifier, so each test process
+// gives its own: tests run side by side must never quit each other's application.
 class RealProcessTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        const QString identifier = QStringLiteral("com.example.app%1").arg(QCoreApplication::applicationPid());
         fixture.createBundle(QStringLiteral("Applications/Example.app"),
-                             AppFixture::bundleInfo(QStringLiteral("com.example.app"), QStringLiteral("Example")));
+                             AppFixture::bundleInfo(identifier, QStringLiteral("Example")));
         child = fixture.startAt(QStringLiteral("Applications/Example.app/Contents/MacOS/Example"));
         ASSERT_EQ(child->state(), QProcess::Running);
         executable = fixture.sysroot().path(QStringLiteral("Applications/Example.app/Contents/MacOS/Example"));
