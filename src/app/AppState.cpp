@@ -54,3 +54,5 @@ void AppState::setJunkToTrash(bool toTrash)
 {
     m_preferences->setJunkToTrash(toTrash);
 }
+
+#include "moc_AppState.cpp"

@@ -75,3 +75,5 @@ void Backdrop::paint(QPainter& painter, const QRectF& rect) const
     glow.setColorAt(1, Theme::withOpacity(shown[3], 0));
     painter.fillRect(rect, glow);
 }
+
+#include "moc_Backdrop.cpp"

@@ -108,3 +108,5 @@ void BrimstackApp::openMainWindow()
     m_window->raise();
     m_window->activateWindow();
 }
+
+#include "moc_BrimstackApp.cpp"

@@ -118,3 +118,5 @@ void ContentView::sheetDismissed(QDialog* sheet)
     m_sheet = nullptr;
     m_removal.cancel();
 }
+
+#include "moc_ContentView.cpp"

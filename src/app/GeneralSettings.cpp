@@ -112,3 +112,5 @@ void GeneralSettings::showAccess()
         m_accessLayout->addWidget(open, 0, Qt::AlignVCenter);
     }
 }
+
+#include "moc_GeneralSettings.cpp"

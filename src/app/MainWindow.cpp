@@ -25,3 +25,5 @@ MainWindow::MainWindow(AppState& state, SystemMonitor& monitor, RemovalCenter& r
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_content);
 }
+
+#include "moc_MainWindow.cpp"

@@ -94,3 +94,5 @@ void NeverTouchList::showRows()
     for (const QString& path : m_exclusions)
         m_rows->addWidget(exclusionRow(path, this));
 }
+
+#include "moc_NeverTouchList.cpp"

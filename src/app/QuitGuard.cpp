@@ -32,3 +32,5 @@ void QuitGuard::removalWorkingChanged()
     // records after saying so.
     QTimer::singleShot(0, this, [this] { m_quit(); });
 }
+
+#include "moc_QuitGuard.cpp"

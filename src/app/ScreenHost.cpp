@@ -70,3 +70,5 @@ QPixmap ScreenHost::picture()
         return owner->grab(geometry());
     return grab();
 }
+
+#include "moc_ScreenHost.cpp"

@@ -93,3 +93,5 @@ void SettingsView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     m_neverTouch->reload();
 }
+
+#include "moc_SettingsView.cpp"

@@ -128,3 +128,5 @@ void Sidebar::paintEvent(QPaintEvent*)
 {
     QPainter(this).fillRect(rect(), Theme::black(0.32));
 }
+
+#include "moc_Sidebar.cpp"

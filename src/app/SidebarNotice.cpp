@@ -23,3 +23,5 @@ SidebarNotice::SidebarNotice(QWidget* parent)
     layout->addWidget(m_open, 0, Qt::AlignLeft);
     connect(m_open, &GlassButton::clicked, this, [] { Permissions::openFullDiskAccessSettings(); });
 }
+
+#include "moc_SidebarNotice.cpp"

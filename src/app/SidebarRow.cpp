@@ -71,3 +71,5 @@ void SidebarRow::paintEvent(QPaintEvent*)
     TextLabel::drawLine(painter, textRect, m_module.title(), {titleFont(m_selected), Qt::white});
     FocusRing::draw(painter, this, rect(), highlightRadius);
 }
+
+#include "moc_SidebarRow.cpp"

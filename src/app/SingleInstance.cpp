@@ -104,3 +104,5 @@ bool SingleInstance::askToShow(const QString& dataFolder, int timeoutMs)
     }
     return socket.readLine(64) == showAnswer;
 }
+
+#include "moc_SingleInstance.cpp"

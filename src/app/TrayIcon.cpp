@@ -100,3 +100,5 @@ void TrayIcon::togglePanel()
     m_panel->setGeometry(panelGeometry(m_tray->geometry(), m_panel->size()));
     m_panel->show();
 }
+
+#include "moc_TrayIcon.cpp"

@@ -196,3 +196,5 @@ void CleanupModel::setExpanded(const QString& categoryId, bool expanded)
     found->expanded = expanded;
     emit categoriesChanged();
 }
+
+#include "moc_CleanupModel.cpp"

@@ -32,7 +32,7 @@ public:
         qint64 freed = 0; // done
         int failed = 0;   // done
 
-        Phase(Kind kind = idle) : kind(kind) {}
+        Phase(Kind phaseKind = idle) : kind(phaseKind) {}
         static Phase scanningCategory(const QString& title)
         {
             Phase phase(scanning);

@@ -116,3 +116,5 @@ void CleanupResults::showTotals()
     m_bottom->setSubtitle(formatBytes(selected));
     m_bottom->setActionDisabled(selected == 0 || m_model.phase().kind == CleanupModel::Phase::cleaning);
 }
+
+#include "moc_CleanupResults.cpp"

@@ -87,3 +87,5 @@ QWidget* CleanupView::makeDone()
     connect(done, &DoneView::actionClicked, &m_model, [this] { m_model.scan(); });
     return done;
 }
+
+#include "moc_CleanupView.cpp"

@@ -159,3 +159,5 @@ void JunkCategoryCard::setCategory(const JunkCategory& category)
         m_column->addWidget(m_itemList);
     }
 }
+
+#include "moc_JunkCategoryCard.cpp"

@@ -75,3 +75,5 @@ void LargeFileList::placeEmptyLabel()
     m_empty->setGeometry(emptyInset, emptyInset, std::max(0, viewport()->width() - 2 * emptyInset),
                          m_empty->sizeHint().height());
 }
+
+#include "moc_LargeFileList.cpp"

@@ -123,3 +123,5 @@ QMenu* LargeFileRow::makeContextMenu()
     menu->addAction(QStringLiteral("Never show this again"), this, [this, file] { emit neverShowRequested(file); });
     return menu;
 }
+
+#include "moc_LargeFileRow.cpp"

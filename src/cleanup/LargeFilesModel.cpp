@@ -263,3 +263,5 @@ void LargeFilesModel::neverShowAgain(const LargeFile& file)
     if (m_files.size() != before)
         emit filesChanged();
 }
+
+#include "moc_LargeFilesModel.cpp"

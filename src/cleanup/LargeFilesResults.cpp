@@ -139,3 +139,5 @@ void LargeFilesResults::refresh()
     m_bottom->setActionDisabled(summary.selected == 0);
     m_selection->setText(m_model.selectionText());
 }
+
+#include "moc_LargeFilesResults.cpp"

@@ -99,3 +99,5 @@ QWidget* LargeFilesView::makeFolderLine()
     m_folderLine = text;
     return line;
 }
+
+#include "moc_LargeFilesView.cpp"

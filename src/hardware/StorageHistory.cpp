@@ -199,3 +199,5 @@ void StorageHistory::postAlert(qint64 free, qint64 thresholdGB)
     m_notifier->post(QStringLiteral("brimstack.lowdisk"), QStringLiteral("Your disk is almost full"),
                      body);
 }
+
+#include "moc_StorageHistory.cpp"

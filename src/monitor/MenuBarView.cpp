@@ -123,3 +123,5 @@ void MenuBarView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     PopupSurface::paintBackground(painter, this, PopupSurface::fill(), cornerRadius);
 }
+
+#include "moc_MenuBarView.cpp"

@@ -20,7 +20,7 @@ qreal widestDigit(const QFontMetricsF& metrics)
 {
     qreal widest = 0;
     for (char digit = '0'; digit <= '9'; ++digit)
-        widest = qMax(widest, metrics.horizontalAdvance(QChar(digit)));
+        widest = qMax(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
     return widest;
 }
 
@@ -110,3 +110,5 @@ void Meter::drawBar(QPainter& painter, const QRectF& bar) const
     const double fill = std::isnan(m_value) ? minimumFill : qBound(minimumFill, m_value, 1.0);
     FillBar::paint(painter, bar, bar.width() * fill, m_tint, Theme::white(0.10));
 }
+
+#include "moc_Meter.cpp"

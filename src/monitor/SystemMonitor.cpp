@@ -95,3 +95,5 @@ double SystemMonitor::readUptime() const
     const auto seconds = text ? ProcReaders::parseUptime(*text) : std::nullopt;
     return seconds.value_or(m_uptime);
 }
+
+#include "moc_SystemMonitor.cpp"

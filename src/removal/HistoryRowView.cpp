@@ -86,3 +86,5 @@ void HistoryRowView::bind(const HistoryRow& row)
     m_state->setText(HistoryRow::stateText(row.state));
     m_state->setColor(stateColor(row.state));
 }
+
+#include "moc_HistoryRowView.cpp"

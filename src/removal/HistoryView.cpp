@@ -113,3 +113,5 @@ void HistoryView::showError()
     // A failed restore first; then a history that could not be saved.
     m_header->setSubtitle(m_error.value_or(m_center.historyError().value_or(defaultSubtitle)));
 }
+
+#include "moc_HistoryView.cpp"

@@ -211,3 +211,5 @@ QList<std::pair<QString, QString>> ItemPreview::biggestRows() const
     }
     return rows;
 }
+
+#include "moc_ItemPreview.cpp"

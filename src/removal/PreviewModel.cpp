@@ -79,3 +79,5 @@ void PreviewModel::apply(quint64 serial, const PreviewLoader::Preview& preview)
     m_loaded = preview;
     emit loadedChanged();
 }
+
+#include "moc_PreviewModel.cpp"

@@ -296,3 +296,5 @@ void RemovalCenter::finish(std::shared_ptr<Removal> removal)
     setPending(std::nullopt);
     resolve(waiting->promise, outcome);
 }
+
+#include "moc_RemovalCenter.cpp"

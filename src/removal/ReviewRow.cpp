@@ -93,3 +93,5 @@ void ReviewRow::contextMenuEvent(QContextMenuEvent* event)
     emit menuRequested(m_id, event->globalPos());
     event->accept();
 }
+
+#include "moc_ReviewRow.cpp"

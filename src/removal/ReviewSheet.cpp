@@ -278,3 +278,5 @@ void ReviewSheet::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), sheetBackground);
 }
+
+#include "moc_ReviewSheet.cpp"

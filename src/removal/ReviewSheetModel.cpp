@@ -175,3 +175,5 @@ int ReviewSheetModel::rowOf(const QUuid& id) const
     }
     return -1;
 }
+
+#include "moc_ReviewSheetModel.cpp"

@@ -219,3 +219,5 @@ void ActionCircle::paintLifted(QPainter& painter)
     const QRectF ring = QRectF(0, 0, m_size, m_size).adjusted(-focusGap, -focusGap, focusGap, focusGap);
     FocusRing::draw(painter, this, ring, ring.width() / 2);
 }
+
+#include "moc_ActionCircle.cpp"

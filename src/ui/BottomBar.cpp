@@ -52,3 +52,5 @@ void BottomBar::paintEvent(QPaintEvent*)
     p.fillRect(rect(), Theme::black(0.25));
     p.fillRect(QRectF(0, 0, width(), 1), Theme::white(0.08));
 }
+
+#include "moc_BottomBar.cpp"

@@ -38,3 +38,5 @@ void Card::paintEvent(QPaintEvent*)
     p.setPen(QPen(Theme::white(0.10), 1));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
 }
+
+#include "moc_Card.cpp"

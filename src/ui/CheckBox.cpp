@@ -57,3 +57,5 @@ void CheckBox::paintEvent(QPaintEvent*)
     Glyph::draw(painter, rect(), symbol(), symbolSize, symbolColor());
     FocusRing::draw(painter, this, rect(), 5);
 }
+
+#include "moc_CheckBox.cpp"

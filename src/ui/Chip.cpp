@@ -73,3 +73,5 @@ bool Chip::hitButton(const QPoint& pos) const
 {
     return Shapes::capsule(rect()).contains(QPointF(pos) + QPointF(0.5, 0.5));
 }
+
+#include "moc_Chip.cpp"

@@ -104,3 +104,5 @@ void ChipPicker::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.fillPath(Shapes::capsule(rect()), Theme::black(0.18));
 }
+
+#include "moc_ChipPicker.cpp"

@@ -34,3 +34,5 @@ void Divider::paintEvent(QPaintEvent*)
 {
     QPainter(this).fillRect(contentsRect(), m_color);
 }
+
+#include "moc_Divider.cpp"

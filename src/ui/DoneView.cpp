@@ -40,3 +40,5 @@ DoneView::DoneView(Module module, const QString& title, const QString& detail, c
     column->addSpacing(22);
     column->addWidget(m_action, 0, Qt::AlignHCenter);
 }
+
+#include "moc_DoneView.cpp"

@@ -25,3 +25,5 @@ FDABanner::FDABanner(QWidget* parent)
     row->addStretch(1);
     row->addWidget(m_grant, 0, Qt::AlignVCenter);
 }
+
+#include "moc_FDABanner.cpp"

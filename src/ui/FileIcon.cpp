@@ -117,3 +117,5 @@ void FileIcon::paintEvent(QPaintEvent*)
     const QPixmap pixmap = icon.pixmap(size(), devicePixelRatioF());
     p.drawPixmap(rect(), pixmap);
 }
+
+#include "moc_FileIcon.cpp"

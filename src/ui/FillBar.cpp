@@ -56,3 +56,5 @@ void FillBar::paintEvent(QPaintEvent*)
     QPainter p(this);
     paint(p, rect(), fillWidth(), m_fill, m_track);
 }
+
+#include "moc_FillBar.cpp"

@@ -119,3 +119,5 @@ bool FilterField::eventFilter(QObject* watched, QEvent* event)
         update();
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_FilterField.cpp"

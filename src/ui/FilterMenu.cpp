@@ -80,3 +80,5 @@ void FilterMenu::openMenu()
     }
     menu->exec(mapToGlobal(QPoint(0, height())));
 }
+
+#include "moc_FilterMenu.cpp"

@@ -48,3 +48,5 @@ void FittedImage::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(imageRect(), m_image);
 }
+
+#include "moc_FittedImage.cpp"

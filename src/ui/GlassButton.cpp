@@ -125,3 +125,5 @@ void GlassButton::setHovered(bool hovered)
     m_fillAnimation->setEndValue(hovered ? hoverFill : idleFill);
     m_fillAnimation->start();
 }
+
+#include "moc_GlassButton.cpp"

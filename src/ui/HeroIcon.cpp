@@ -118,3 +118,5 @@ void HeroIcon::paintLifted(QPainter& painter)
     painter.drawImage(m_shadow.origin + QPointF(0, shadowOffset()), m_shadow.image);
     painter.drawImage(QPointF(0, 0), m_tile);
 }
+
+#include "moc_HeroIcon.cpp"

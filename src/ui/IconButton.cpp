@@ -60,3 +60,5 @@ bool IconButton::hitButton(const QPoint& pos) const
     const QPointF d = QPointF(pos) + QPointF(0.5, 0.5) - QRectF(rect()).center();
     return std::hypot(d.x(), d.y()) <= side / 2.0;
 }
+
+#include "moc_IconButton.cpp"

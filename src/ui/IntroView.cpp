@@ -70,3 +70,5 @@ QWidget* IntroView::textColumn(Module module, const QString& accent, const QStri
         layout->addWidget(extra);
     return column;
 }
+
+#include "moc_IntroView.cpp"

@@ -255,3 +255,5 @@ void LazyRowList::placeFocusRing()
     m_ring->show();
     m_ring->update();
 }
+
+#include "moc_LazyRowList.cpp"

@@ -54,3 +54,5 @@ void ModuleHeader::addTrailing(QWidget* view)
 {
     m_trailing->addWidget(view, 0, Qt::AlignVCenter);
 }
+
+#include "moc_ModuleHeader.cpp"

@@ -29,3 +29,5 @@ void Overhang::draw(QPainter* painter)
     m_paint(*painter);
     painter->restore();
 }
+
+#include "moc_Overhang.cpp"

@@ -23,3 +23,5 @@ void Panel::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.fillPath(Shapes::roundedRect(rect(), m_cornerRadius), m_fill);
 }
+
+#include "moc_Panel.cpp"

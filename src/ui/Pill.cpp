@@ -54,3 +54,5 @@ void Pill::paintEvent(QPaintEvent*)
     p.setPen(m_color);
     p.drawText(rect(), Qt::AlignCenter, m_text);
 }
+
+#include "moc_Pill.cpp"

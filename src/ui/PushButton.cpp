@@ -99,3 +99,5 @@ void PushButton::paintSpinner(QPainter& painter, const QRectF& area)
 {
     Spinner::paint(painter, area, spinnerSide, m_spin);
 }
+
+#include "moc_PushButton.cpp"

@@ -93,3 +93,5 @@ void RingGauge::paintRing(QPainter& painter) const
     painter.setPen(QPen(QBrush(gradient), m_lineWidth, Qt::SolidLine, Qt::RoundCap));
     painter.drawPath(arc);
 }
+
+#include "moc_RingGauge.cpp"

@@ -63,3 +63,5 @@ void RowBackground::leaveEvent(QEvent* event)
     update();
     ClickArea::leaveEvent(event);
 }
+
+#include "moc_RowBackground.cpp"

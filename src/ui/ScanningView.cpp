@@ -45,3 +45,5 @@ QString ScanningView::title() const { return m_title->text(); }
 void ScanningView::setTitle(const QString& title) { m_title->setText(title); }
 QString ScanningView::detail() const { return m_detail->text(); }
 void ScanningView::setDetail(const QString& detail) { m_detail->setText(detail); }
+
+#include "moc_ScanningView.cpp"

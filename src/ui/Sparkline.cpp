@@ -69,3 +69,5 @@ void Sparkline::paintEvent(QPaintEvent*)
     QPainter painter(this);
     paintLine(painter, points, 0, w, h, m_tint);
 }
+
+#include "moc_Sparkline.cpp"

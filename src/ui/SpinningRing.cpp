@@ -94,3 +94,5 @@ void SpinningRing::paintEvent(QPaintEvent*)
     p.setPen(QPen(Theme::white(0.08), lineWidth));
     p.drawEllipse(circle);
 }
+
+#include "moc_SpinningRing.cpp"

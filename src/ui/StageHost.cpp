@@ -21,3 +21,5 @@ void StageHost::setStage(QWidget* stage)
     layout()->addWidget(stage);
     stage->show();
 }
+
+#include "moc_StageHost.cpp"

@@ -10,3 +10,5 @@ SymbolImage::SymbolImage(const QString& symbol, qreal pointSize, const QColor& c
     setLineLimit(1);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
+
+#include "moc_SymbolImage.cpp"

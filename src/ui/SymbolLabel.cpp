@@ -16,3 +16,5 @@ SymbolLabel::SymbolLabel(const QString& symbol, const QColor& symbolColor, const
     row->addWidget(m_symbol, 0, Qt::AlignVCenter);
     row->addWidget(m_title, 1, Qt::AlignVCenter);
 }
+
+#include "moc_SymbolLabel.cpp"

@@ -30,3 +30,5 @@ void SymbolTile::paintEvent(QPaintEvent*)
     QPainter p(this);
     paint(p, rect(), m_symbol, m_look);
 }
+
+#include "moc_SymbolTile.cpp"

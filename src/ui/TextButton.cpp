@@ -54,3 +54,5 @@ void TextButton::leaveEvent(QEvent* event)
     update();
     QAbstractButton::leaveEvent(event);
 }
+
+#include "moc_TextButton.cpp"

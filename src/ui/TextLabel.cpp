@@ -284,3 +284,5 @@ void TextLabel::changeEvent(QEvent* event)
         textChanged();
     QWidget::changeEvent(event);
 }
+
+#include "moc_TextLabel.cpp"

@@ -30,3 +30,5 @@ void ToggleRow::setOn(bool on)
 {
     m_box->setOn(on);
 }
+
+#include "moc_ToggleRow.cpp"

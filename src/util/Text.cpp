@@ -69,7 +69,7 @@ QString magnitudeText(quint64 bytes)
 
 QString unitText(qint64 count, const char* singular)
 {
-    const QString unit = QLatin1String(singular) + (count == 1 ? "" : "s");
+    const QString unit = QLatin1String(singular) + QLatin1String(count == 1 ? "" : "s");
     return QStringLiteral("%1 %2").arg(count).arg(unit);
 }
 

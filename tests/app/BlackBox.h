@@ -24,7 +24,7 @@ inline QProcessEnvironment environment(const TestDir& home)
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
                              "XDG_CACHE_HOME", "DBUS_SESSION_BUS_ADDRESS"})
         environment.remove(QString::fromLatin1(name));
-    environment.insert("HOME", home.path());
+    environment.insert(QStringLiteral("HOME"), home.path());
     return environment;
 }
 

@@ -35,11 +35,11 @@ TEST_F(BrimstackAppTest, OpensTheDarkMainWindowOnSmartScan)
 
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->objectName(), "main");
-    EXPECT_EQ(window->windowTitle(), "Brimstack");
+    EXPECT_EQ(window->objectName(), QStringLiteral("main"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Brimstack"));
     EXPECT_EQ(window->minimumSize(), QSize(1080, 700));
     EXPECT_EQ(window->palette().color(QPalette::Window), QColor::fromRgbF(0.06f, 0.07f, 0.13f));
-    EXPECT_EQ(window->content()->screen()->objectName(), "smartScan");
+    EXPECT_EQ(window->content()->screen()->objectName(), QStringLiteral("smartScan"));
 }
 
 // The event loop runs while the window is closed: without a tray it must end
@@ -76,7 +76,7 @@ TEST_F(BrimstackAppTest, AReopenedWindowShowsTheSameState)
 
     app.openMainWindow();
     ASSERT_NE(app.mainWindow(), nullptr);
-    EXPECT_EQ(app.mainWindow()->content()->screen()->objectName(), "settings");
+    EXPECT_EQ(app.mainWindow()->content()->screen()->objectName(), QStringLiteral("settings"));
 
     // With the window open, opening again brings the same one forward.
     MainWindow* second = app.mainWindow();

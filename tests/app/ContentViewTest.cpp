@@ -44,11 +44,11 @@ protected:
     RemovalPlan planOf(const QStringList& names)
     {
         RemovalPlan plan;
-        plan.title = "Test";
-        plan.module = "test";
+        plan.title = QStringLiteral("Test");
+        plan.module = QStringLiteral("test");
         for (const QString& name : names) {
             PlanItem item;
-            item.url = QUrl::fromLocalFile(home.createFile("Library/Caches/" + name, 4096));
+            item.url = QUrl::fromLocalFile(home.createFile(QStringLiteral("Library/Caches/") + name, 4096));
             item.size = 4096;
             plan.items.append(item);
         }
@@ -74,7 +74,7 @@ TEST_F(ContentViewTest, StartsOnSmartScanBesideTheSidebar)
     ContentView& content = makeView();
 
     ASSERT_NE(content.screen(), nullptr);
-    EXPECT_EQ(content.screen()->objectName(), "smartScan");
+    EXPECT_EQ(content.screen()->objectName(), QStringLiteral("smartScan"));
     EXPECT_EQ(content.sidebar()->width(), Sidebar::fixedWidth);
     EXPECT_EQ(content.sheet(), nullptr);
 }
@@ -107,7 +107,7 @@ TEST_F(ContentViewTest, EveryModuleGetsItsOwnScreen)
 // screen; the settings screen's own state starts afresh.
 TEST_F(ContentViewTest, SwitchingRebuildsTheScreenButKeepsTheStatesModels)
 {
-    home.createFile("Library/Caches/com.example.app/blob", 40'000);
+    home.createFile(QStringLiteral("Library/Caches/com.example.app/blob"), 40'000);
     ContentView& content = makeView();
     CleanupModel* cleanup = state->cleanup();
     const QFuture<void> scan = cleanup->scan();
@@ -121,7 +121,7 @@ TEST_F(ContentViewTest, SwitchingRebuildsTheScreenButKeepsTheStatesModels)
     state->setModule(Module::settings);
     auto* settings = qobject_cast<SettingsView*>(content.screen());
     ASSERT_NE(settings, nullptr);
-    home.createFile(".config/autostart");
+    home.createFile(QStringLiteral(".config/autostart"));
     emit settings->general()->loginToggle()->toggled(true);
     ASSERT_FALSE(settings->general()->loginError().isEmpty());
     QPointer<QWidget> firstSettings = settings;
@@ -132,7 +132,7 @@ TEST_F(ContentViewTest, SwitchingRebuildsTheScreenButKeepsTheStatesModels)
     EXPECT_TRUE(firstCleanup.isNull());
     auto* results = content.screen()->findChild<CleanupResults*>();
     ASSERT_NE(results, nullptr);
-    EXPECT_EQ(results->header()->title(), formatBytes(found) + " of junk found");
+    EXPECT_EQ(results->header()->title(), formatBytes(found) + QStringLiteral(" of junk found"));
     EXPECT_EQ(state->cleanup(), cleanup);
 
     state->setModule(Module::settings);
@@ -184,7 +184,7 @@ TEST_F(ContentViewTest, TheBackdropBlendsToTheNewModule)
 TEST_F(ContentViewTest, DismissingTheSheetEndsTheReviewWithNothing)
 {
     ContentView& content = makeView();
-    const RemovalPlan plan = planOf({"a", "b"});
+    const RemovalPlan plan = planOf({QStringLiteral("a"), QStringLiteral("b")});
     QFuture<RemovalCenter::Answer> review = removal->review(plan);
     settle();
     ASSERT_NE(content.sheet(), nullptr);
@@ -207,7 +207,7 @@ TEST_F(ContentViewTest, DismissingTheSheetEndsTheReviewWithNothing)
 TEST_F(ContentViewTest, AReviewWaitingAtStartOpensOverTheShownWindow)
 {
     makeState();
-    QFuture<RemovalCenter::Answer> review = removal->review(planOf({"a"}));
+    QFuture<RemovalCenter::Answer> review = removal->review(planOf({QStringLiteral("a")}));
     MainWindow window(*state, *monitor, *removal);
     EXPECT_EQ(window.content()->sheet(), nullptr);
 
@@ -223,7 +223,7 @@ TEST_F(ContentViewTest, AReviewWaitingAtStartOpensOverTheShownWindow)
 TEST_F(ContentViewTest, TheSheetClosesWhenTheServiceEndsTheReview)
 {
     ContentView& content = makeView();
-    QFuture<RemovalCenter::Answer> review = removal->review(planOf({"a"}));
+    QFuture<RemovalCenter::Answer> review = removal->review(planOf({QStringLiteral("a")}));
     settle();
     QPointer<QDialog> sheet = content.sheet();
     ASSERT_FALSE(sheet.isNull());
@@ -239,11 +239,11 @@ TEST_F(ContentViewTest, TheSheetClosesWhenTheServiceEndsTheReview)
 TEST_F(ContentViewTest, ANewerReviewReplacesTheSheet)
 {
     ContentView& content = makeView();
-    QFuture<RemovalCenter::Answer> older = removal->review(planOf({"a"}));
+    QFuture<RemovalCenter::Answer> older = removal->review(planOf({QStringLiteral("a")}));
     settle();
     QPointer<QDialog> first = content.sheet();
 
-    QFuture<RemovalCenter::Answer> newer = removal->review(planOf({"b"}));
+    QFuture<RemovalCenter::Answer> newer = removal->review(planOf({QStringLiteral("b")}));
     settle();
 
     EXPECT_EQ(resultOf(older), nothing());
@@ -251,19 +251,19 @@ TEST_F(ContentViewTest, ANewerReviewReplacesTheSheet)
     EXPECT_NE(content.sheet(), first.data());
     EXPECT_FALSE(newer.isFinished());
     ASSERT_TRUE(removal->pending());
-    EXPECT_EQ(removal->pending()->items.at(0).url.fileName(), "b");
+    EXPECT_EQ(removal->pending()->items.at(0).url.fileName(), QStringLiteral("b"));
     removal->cancel();
 }
 
 TEST_F(ContentViewTest, BecomingActiveTestsFullDiskAccessAgain)
 {
-    const QString probe = home.path("probe");
+    const QString probe = home.path(QStringLiteral("probe"));
     FullDiskAccess::setProbeFile(probe);
     ContentView& content = makeView();
     ASSERT_FALSE(state->hasFDA());
     EXPECT_FALSE(content.sidebar()->accessNotice()->isHidden());
 
-    home.createFile("probe");
+    home.createFile(QStringLiteral("probe"));
     QMetaObject::invokeMethod(qApp, "applicationStateChanged", Q_ARG(Qt::ApplicationState, Qt::ApplicationActive));
 
     EXPECT_TRUE(state->hasFDA());

@@ -26,7 +26,7 @@ struct ArgumentsCase
 
 void PrintTo(const ArgumentsCase& row, std::ostream* os)
 {
-    *os << row.arguments.join(' ').toStdString();
+    *os << row.arguments.join(QLatin1Char(' ')).toStdString();
 }
 
 class RequestedPathTest : public ::testing::TestWithParam<ArgumentsCase>
@@ -41,14 +41,22 @@ TEST_P(RequestedPathTest, TakesTheArgumentAfterTheFirstSwitch)
 INSTANTIATE_TEST_SUITE_P(
     Arguments, RequestedPathTest,
     ::testing::Values(
-        ArgumentsCase{{"brimstack"}, std::nullopt},
-        ArgumentsCase{{"brimstack", "--footprint"}, std::nullopt},
-        ArgumentsCase{{"brimstack", "--Footprint", "/A.app"}, std::nullopt},
-        ArgumentsCase{{"brimstack", "--footprint", "/A.app"}, QString("/A.app")},
-        ArgumentsCase{{"brimstack", "--footprint", "--shots"}, QString("--shots")},
-        ArgumentsCase{{"brimstack", "--footprint", "/A.app", "--footprint", "/B.app"}, QString("/A.app")},
-        ArgumentsCase{{"brimstack", "--shots", "out", "--footprint", "/A.app"}, QString("/A.app")},
-        ArgumentsCase{{"--footprint", "/A.app"}, QString("/A.app")}));
+        ArgumentsCase {{QStringLiteral("brimstack")}, std::nullopt},
+        ArgumentsCase {{QStringLiteral("brimstack"), QStringLiteral("--footprint")}, std::nullopt},
+        ArgumentsCase {{QStringLiteral("brimstack"), QStringLiteral("--Footprint"), QStringLiteral("/A.app")},
+                       std::nullopt},
+        ArgumentsCase {{QStringLiteral("brimstack"), QStringLiteral("--footprint"), QStringLiteral("/A.app")},
+                       QStringLiteral("/A.app")},
+        ArgumentsCase {
+            {QStringLiteral("brimstack"), QStringLiteral("--footprint"), QStringLiteral("--shots")},
+            QStringLiteral("--shots")},
+        ArgumentsCase {{QStringLiteral("brimstack"), QStringLiteral("--footprint"), QStringLiteral("/A.app"),
+                        QStringLiteral("--footprint"), QStringLiteral("/B.app")},
+                       QStringLiteral("/A.app")},
+        ArgumentsCase {{QStringLiteral("brimstack"), QStringLiteral("--shots"), QStringLiteral("out"),
+                        QStringLiteral("--footprint"), QStringLiteral("/A.app")},
+                       QStringLiteral("/A.app")},
+        ArgumentsCase {{QStringLiteral("--footprint"), QStringLiteral("/A.app")}, QStringLiteral("/A.app")}));
 
 // Runs the built brimstack with this fixture as home and system root, and without
 // any display.
@@ -61,7 +69,7 @@ struct RunResult
 QProcessEnvironment brimstackEnvironment(AppFixture& fixture)
 {
     QProcessEnvironment environment = BlackBox::environment(fixture.home());
-    environment.insert("BRIMSTACK_SYSROOT", fixture.sysroot().path());
+    environment.insert(QStringLiteral("BRIMSTACK_SYSROOT"), fixture.sysroot().path());
     return environment;
 }
 
@@ -84,7 +92,7 @@ RunResult runBrimstackUnprivileged(AppFixture& fixture, const QStringList& argum
     handToUnprivileged(fixture.home().path());
     handToUnprivileged(fixture.sysroot().path());
     TestDir outputFolder;
-    QFile output(outputFolder.path("output.txt"));
+    QFile output(outputFolder.path(QStringLiteral("output.txt")));
     if (!output.open(QIODevice::WriteOnly))
         return {};
 
@@ -129,7 +137,8 @@ protected:
 
     QString item(const QString& label, const QString& path)
     {
-        return "  [" + label + "] " + path + ' ' + formatBytes(FS::allocatedSize(path)) + '\n';
+        return QStringLiteral("  [") + label + QStringLiteral("] ") + path + QLatin1Char(' ')
+               + formatBytes(FS::allocatedSize(path)) + QLatin1Char('\n');
     }
 
     AppFixture fixture;
@@ -139,33 +148,40 @@ TEST_F(FootprintCommandTest, PrintsTheWholeReport)
 {
     TestDir& home = fixture.home();
     TestDir& root = fixture.sysroot();
-    const QString bundle = fixture.createBundle(
-        "Applications/Example.app",
-        {{"CFBundleIdentifier", "com.example.App"}, {"CFBundleDisplayName", "Example Pro"}},
-        PropertyList::Format::Binary);
-    const QString helper = "/Library/PrivilegedHelperTools/com.example.app.helper";
-    const QString caches = home.createFile("Library/Caches/com.example.app/cache.db", 300'000);
-    const QString support = root.createFile("Library/Application Support/Example/data", 120'000);
+    const QString bundle =
+        fixture.createBundle(QStringLiteral("Applications/Example.app"),
+                             {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.App")},
+                              {QStringLiteral("CFBundleDisplayName"), QStringLiteral("Example Pro")}},
+                             PropertyList::Format::Binary);
+    const QString helper = QStringLiteral("/Library/PrivilegedHelperTools/com.example.app.helper");
+    const QString caches =
+        home.createFile(QStringLiteral("Library/Caches/com.example.app/cache.db"), 300'000);
+    const QString support =
+        root.createFile(QStringLiteral("Library/Application Support/Example/data"), 120'000);
     root.createFile(helper.mid(1), 60'000);
-    const QString userAgent = home.createFile("Library/LaunchAgents/com.example.app.plist",
-                                              AppFixture::launchPlist(bundle + "/Contents/MacOS/a"));
-    const QString systemAgent = root.createFile("Library/LaunchAgents/org.example.login.plist",
-                                                AppFixture::launchPlist(bundle + "/Contents/MacOS/a"));
-    const QString daemon = root.createFile("Library/LaunchDaemons/com.example.app.helper.plist",
-                                           AppFixture::launchPlist(helper, true));
-    const qint64 pid = fixture.runExecutableAt("Applications/Example.app/Contents/MacOS/Example Pro");
+    const QString userAgent =
+        home.createFile(QStringLiteral("Library/LaunchAgents/com.example.app.plist"),
+                        AppFixture::launchPlist(bundle + QStringLiteral("/Contents/MacOS/a")));
+    const QString systemAgent =
+        root.createFile(QStringLiteral("Library/LaunchAgents/org.example.login.plist"),
+                        AppFixture::launchPlist(bundle + QStringLiteral("/Contents/MacOS/a")));
+    const QString daemon =
+        root.createFile(QStringLiteral("Library/LaunchDaemons/com.example.app.helper.plist"),
+                        AppFixture::launchPlist(helper, true));
+    const qint64 pid =
+        fixture.runExecutableAt(QStringLiteral("Applications/Example.app/Contents/MacOS/Example Pro"));
     ASSERT_GT(pid, 0);
 
-    const QString expected =
-        "App: Example Pro com.example.App writable=true\n"
-        + item("Your Library", QFileInfo(caches).path())
-        + item("System, password", QFileInfo(support).path())
-        + item("System, password", root.path(helper.mid(1)))
-        + item("Login agent", userAgent)
-        + item("Login agent, password", systemAgent)
-        + item("Background service, password", daemon)
-        + "  process " + QString::number(pid) + ' ' + userName() + " Example Pro\n";
-    const RunResult result = runBrimstack(fixture, {"--footprint", bundle});
+    const QString expected = QStringLiteral("App: Example Pro com.example.App writable=true\n")
+                             + item(QStringLiteral("Your Library"), QFileInfo(caches).path())
+                             + item(QStringLiteral("System, password"), QFileInfo(support).path())
+                             + item(QStringLiteral("System, password"), root.path(helper.mid(1)))
+                             + item(QStringLiteral("Login agent"), userAgent)
+                             + item(QStringLiteral("Login agent, password"), systemAgent)
+                             + item(QStringLiteral("Background service, password"), daemon)
+                             + QStringLiteral("  process ") + QString::number(pid) + QLatin1Char(' ')
+                             + userName() + QStringLiteral(" Example Pro\n");
+    const RunResult result = runBrimstack(fixture, {QStringLiteral("--footprint"), bundle});
 
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, expected);
@@ -173,47 +189,54 @@ TEST_F(FootprintCommandTest, PrintsTheWholeReport)
 
 TEST_F(FootprintCommandTest, SkipsWhatIsNoApplication)
 {
-    fixture.home().createDir("Documents");
-    fixture.createBundle("Applications/Safari.app", AppFixture::bundleInfo("com.apple.Safari"));
+    fixture.home().createDir(QStringLiteral("Documents"));
+    fixture.createBundle(QStringLiteral("Applications/Safari.app"),
+                         AppFixture::bundleInfo(QStringLiteral("com.apple.Safari")));
 
-    const RunResult relative = runBrimstack(fixture, {"--footprint", "Documents/"});
+    const RunResult relative =
+        runBrimstack(fixture, {QStringLiteral("--footprint"), QStringLiteral("Documents/")});
     const RunResult system =
-        runBrimstack(fixture, {"--footprint", fixture.sysroot().path("Applications/Safari.app")});
+        runBrimstack(fixture, {QStringLiteral("--footprint"),
+                               fixture.sysroot().path(QStringLiteral("Applications/Safari.app"))});
 
     EXPECT_EQ(relative.exitCode, 0);
-    EXPECT_EQ(relative.output, "Not an app or skipped: " + fixture.home().path("Documents") + '\n');
+    EXPECT_EQ(relative.output, QStringLiteral("Not an app or skipped: ")
+                                   + fixture.home().path(QStringLiteral("Documents")) + QLatin1Char('\n'));
     EXPECT_EQ(system.exitCode, 0);
-    EXPECT_EQ(system.output,
-              "Not an app or skipped: " + fixture.sysroot().path("Applications/Safari.app") + '\n');
+    EXPECT_EQ(system.output, QStringLiteral("Not an app or skipped: ")
+                                 + fixture.sysroot().path(QStringLiteral("Applications/Safari.app"))
+                                 + QLatin1Char('\n'));
 }
 
 TEST_F(FootprintCommandTest, RunsBeforeTheCaptureModeAndEndsTheProcess)
 {
-    const QString bundle =
-        fixture.createBundle("Applications/Bare.app", AppFixture::bundleInfo("org.example.bare"));
-    const QString shots = fixture.home().path("shots");
+    const QString bundle = fixture.createBundle(QStringLiteral("Applications/Bare.app"),
+                                                AppFixture::bundleInfo(QStringLiteral("org.example.bare")));
+    const QString shots = fixture.home().path(QStringLiteral("shots"));
 
-    const RunResult result = runBrimstack(fixture, {"--shots", shots, "--footprint", bundle});
+    const RunResult result =
+        runBrimstack(fixture, {QStringLiteral("--shots"), shots, QStringLiteral("--footprint"), bundle});
 
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.output, "App: Bare org.example.bare writable=true\n");
+    EXPECT_EQ(result.output, QStringLiteral("App: Bare org.example.bare writable=true\n"));
     EXPECT_FALSE(QFileInfo::exists(shots));
 }
 
 TEST_F(FootprintCommandTest, ReportsABundleTheUserCannotWrite)
 {
-    const QString bundle =
-        fixture.createBundle("Applications/Locked.app", AppFixture::bundleInfo("org.example.locked"));
-    const QString open = fixture.createBundle("Applications/Open.app", AppFixture::bundleInfo("org.example.open"));
+    const QString bundle = fixture.createBundle(QStringLiteral("Applications/Locked.app"),
+                                                AppFixture::bundleInfo(QStringLiteral("org.example.locked")));
+    const QString open = fixture.createBundle(QStringLiteral("Applications/Open.app"),
+                                              AppFixture::bundleInfo(QStringLiteral("org.example.open")));
     QFile::setPermissions(bundle, QFile::ReadOwner | QFile::ExeOwner);
 
-    const RunResult locked = runBrimstackUnprivileged(fixture, {"--footprint", bundle});
-    const RunResult writable = runBrimstackUnprivileged(fixture, {"--footprint", open});
+    const RunResult locked = runBrimstackUnprivileged(fixture, {QStringLiteral("--footprint"), bundle});
+    const RunResult writable = runBrimstackUnprivileged(fixture, {QStringLiteral("--footprint"), open});
     QFile::setPermissions(bundle, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     EXPECT_EQ(locked.exitCode, 0);
-    EXPECT_EQ(locked.output, "App: Locked org.example.locked writable=false\n");
-    EXPECT_EQ(writable.output, "App: Open org.example.open writable=true\n");
+    EXPECT_EQ(locked.output, QStringLiteral("App: Locked org.example.locked writable=false\n"));
+    EXPECT_EQ(writable.output, QStringLiteral("App: Open org.example.open writable=true\n"));
 }
 
 } // namespace

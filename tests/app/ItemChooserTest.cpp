@@ -42,7 +42,7 @@ void selectAndOpen(QFileDialog& dialog, const QString& folder, const QStringList
     ASSERT_TRUE(view && model);
     const auto pick = [&dialog, view, model, folder, names] {
         for (const QString& name : names) {
-            const QModelIndex index = model->index(folder + '/' + name);
+            const QModelIndex index = model->index(folder + QLatin1Char('/') + name);
             view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
         dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
@@ -56,14 +56,17 @@ void selectAndOpen(QFileDialog& dialog, const QString& folder, const QStringList
 TEST(ItemChooserTest, ChoosesFilesAndFoldersTogether)
 {
     TestDir dir;
-    dir.createDir("Folder");
-    dir.createFile("file.txt");
-    whenOpen([&](QFileDialog& dialog) { selectAndOpen(dialog, dir.path(), {"Folder", "file.txt"}); });
+    dir.createDir(QStringLiteral("Folder"));
+    dir.createFile(QStringLiteral("file.txt"));
+    whenOpen([&](QFileDialog& dialog) {
+        selectAndOpen(dialog, dir.path(), {QStringLiteral("Folder"), QStringLiteral("file.txt")});
+    });
 
     QStringList chosen = ItemChooser::chooseFilesAndFolders();
 
     chosen.sort();
-    EXPECT_EQ(chosen, QStringList({dir.path("Folder"), dir.path("file.txt")}));
+    EXPECT_EQ(chosen,
+              QStringList({dir.path(QStringLiteral("Folder")), dir.path(QStringLiteral("file.txt"))}));
 }
 
 TEST(ItemChooserTest, CancellingChoosesNothing)

@@ -16,7 +16,7 @@ struct SwitchesCase
 
 void PrintTo(const SwitchesCase& row, std::ostream* os)
 {
-    *os << row.arguments.join(' ').toStdString();
+    *os << row.arguments.join(QLatin1Char(' ')).toStdString();
 }
 
 class LaunchSwitchesTest : public ::testing::TestWithParam<SwitchesCase>
@@ -34,20 +34,47 @@ TEST_P(LaunchSwitchesTest, ReadsTheSwitches)
 INSTANTIATE_TEST_SUITE_P(
     Arguments, LaunchSwitchesTest,
     ::testing::Values(
-        SwitchesCase{{"brimstack"}, std::nullopt, std::nullopt, false},
+        SwitchesCase {{QStringLiteral("brimstack")}, std::nullopt, std::nullopt, false},
         // A switch as the last argument is ignored.
-        SwitchesCase{{"brimstack", "--shots"}, std::nullopt, std::nullopt, false},
-        SwitchesCase{{"brimstack", "--footprint"}, std::nullopt, std::nullopt, false},
-        SwitchesCase{{"brimstack", "--shots", "out"}, std::nullopt, QString("out"), false},
+        SwitchesCase {
+            {QStringLiteral("brimstack"), QStringLiteral("--shots")}, std::nullopt, std::nullopt, false},
+        SwitchesCase {
+            {QStringLiteral("brimstack"), QStringLiteral("--footprint")}, std::nullopt, std::nullopt, false},
+        SwitchesCase {{QStringLiteral("brimstack"), QStringLiteral("--shots"), QStringLiteral("out")},
+                      std::nullopt,
+                      QStringLiteral("out"),
+                      false},
         // "--layer" counts wherever it stands, also right after "--shots".
-        SwitchesCase{{"brimstack", "--layer", "--shots", "out"}, std::nullopt, QString("out"), true},
-        SwitchesCase{{"brimstack", "--shots", "out", "--layer"}, std::nullopt, QString("out"), true},
-        SwitchesCase{{"brimstack", "--shots", "--layer"}, std::nullopt, QString("--layer"), true},
-        SwitchesCase{{"brimstack", "--layer"}, std::nullopt, std::nullopt, true},
+        SwitchesCase {{QStringLiteral("brimstack"), QStringLiteral("--layer"), QStringLiteral("--shots"),
+                       QStringLiteral("out")},
+                      std::nullopt,
+                      QStringLiteral("out"),
+                      true},
+        SwitchesCase {{QStringLiteral("brimstack"), QStringLiteral("--shots"), QStringLiteral("out"),
+                       QStringLiteral("--layer")},
+                      std::nullopt,
+                      QStringLiteral("out"),
+                      true},
+        SwitchesCase {{QStringLiteral("brimstack"), QStringLiteral("--shots"), QStringLiteral("--layer")},
+                      std::nullopt,
+                      QStringLiteral("--layer"),
+                      true},
+        SwitchesCase {
+            {QStringLiteral("brimstack"), QStringLiteral("--layer")}, std::nullopt, std::nullopt, true},
         // Only the first of each switch counts.
-        SwitchesCase{{"brimstack", "--shots", "a", "--shots", "b"}, std::nullopt, QString("a"), false},
-        SwitchesCase{{"brimstack", "--footprint", "/A.app", "--shots", "out"}, QString("/A.app"), QString("out"),
-                     false},
-        SwitchesCase{{"brimstack", "--Shots", "out"}, std::nullopt, std::nullopt, false}));
+        SwitchesCase {{QStringLiteral("brimstack"), QStringLiteral("--shots"), QStringLiteral("a"),
+                       QStringLiteral("--shots"), QStringLiteral("b")},
+                      std::nullopt,
+                      QStringLiteral("a"),
+                      false},
+        SwitchesCase {{QStringLiteral("brimstack"), QStringLiteral("--footprint"), QStringLiteral("/A.app"),
+                       QStringLiteral("--shots"), QStringLiteral("out")},
+                      QStringLiteral("/A.app"),
+                      QStringLiteral("out"),
+                      false},
+        SwitchesCase {{QStringLiteral("brimstack"), QStringLiteral("--Shots"), QStringLiteral("out")},
+                      std::nullopt,
+                      std::nullopt,
+                      false}));
 
 } // namespace

@@ -24,18 +24,18 @@ protected:
 
 TEST_F(LoginItemTest, OnWritesTheAutostartFileAndOffRemovesIt)
 {
-    EXPECT_EQ(LoginItem::filePath(), home.path(".config/autostart/brimstack.desktop"));
+    EXPECT_EQ(LoginItem::filePath(), home.path(QStringLiteral(".config/autostart/brimstack.desktop")));
     EXPECT_FALSE(LoginItem::isEnabled());
 
-    EXPECT_EQ(LoginItem::setEnabled(true, "/opt/brimstack/brimstack"), std::nullopt);
+    EXPECT_EQ(LoginItem::setEnabled(true, QStringLiteral("/opt/brimstack/brimstack")), std::nullopt);
     EXPECT_TRUE(LoginItem::isEnabled());
-    EXPECT_TRUE(fileText().startsWith("[Desktop Entry]\n"));
-    EXPECT_TRUE(fileText().contains("\nExec=\"/opt/brimstack/brimstack\"\n"));
+    EXPECT_TRUE(fileText().startsWith(QStringLiteral("[Desktop Entry]\n")));
+    EXPECT_TRUE(fileText().contains(QStringLiteral("\nExec=\"/opt/brimstack/brimstack\"\n")));
 
-    EXPECT_EQ(LoginItem::setEnabled(false, "/opt/brimstack/brimstack"), std::nullopt);
+    EXPECT_EQ(LoginItem::setEnabled(false, QStringLiteral("/opt/brimstack/brimstack")), std::nullopt);
     EXPECT_FALSE(QFile::exists(LoginItem::filePath()));
     EXPECT_FALSE(LoginItem::isEnabled());
-    EXPECT_EQ(LoginItem::setEnabled(false, "/opt/brimstack/brimstack"), std::nullopt);
+    EXPECT_EQ(LoginItem::setEnabled(false, QStringLiteral("/opt/brimstack/brimstack")), std::nullopt);
 }
 
 struct EntryCase
@@ -52,7 +52,7 @@ class AutostartEntryTest : public LoginItemTest, public ::testing::WithParamInte
 // removing it.
 TEST_P(AutostartEntryTest, IsOnUnlessTheDesktopTurnedItOff)
 {
-    home.createFile(".config/autostart/brimstack.desktop", GetParam().text);
+    home.createFile(QStringLiteral(".config/autostart/brimstack.desktop"), GetParam().text);
     EXPECT_EQ(LoginItem::isEnabled(), GetParam().enabled) << GetParam().text.toStdString();
 }
 
@@ -70,8 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LoginItemTest, AFolderThatCannotBeMadeIsReported)
 {
-    home.createFile(".config/autostart");
-    const std::optional<QString> failure = LoginItem::setEnabled(true, "/opt/brimstack/brimstack");
+    home.createFile(QStringLiteral(".config/autostart"));
+    const std::optional<QString> failure =
+        LoginItem::setEnabled(true, QStringLiteral("/opt/brimstack/brimstack"));
     ASSERT_TRUE(failure);
     EXPECT_FALSE(failure->isEmpty());
     EXPECT_FALSE(LoginItem::isEnabled());
@@ -93,21 +94,23 @@ TEST_P(ExecLineTest, QuotesTheProgram)
 {
     const std::optional<QString> entry = LoginItem::desktopEntry(GetParam().program);
     ASSERT_TRUE(entry);
-    EXPECT_TRUE(entry->contains("\nExec=" + GetParam().exec + "\n")) << entry->toStdString();
+    EXPECT_TRUE(entry->contains(QStringLiteral("\nExec=") + GetParam().exec + QStringLiteral("\n")))
+        << entry->toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, ExecLineTest,
-    ::testing::Values(ExecCase{"/usr/bin/brimstack", R"("/usr/bin/brimstack")"},
-                      ExecCase{"/home/a b/brimstack", R"("/home/a b/brimstack")"},
-                      ExecCase{"/x/\"q\"/b", R"("/x/\\"q\\"/b")"},
-                      ExecCase{"/x/$HOME/`id`", R"("/x/\\$HOME/\\`id\\`")"},
-                      ExecCase{"/x/a\\b", R"("/x/a\\\\b")"},
-                      ExecCase{"/x/100%/b", R"("/x/100%%/b")"}));
+    ::testing::Values(
+        ExecCase {QStringLiteral("/usr/bin/brimstack"), QStringLiteral(R"("/usr/bin/brimstack")")},
+        ExecCase {QStringLiteral("/home/a b/brimstack"), QStringLiteral(R"("/home/a b/brimstack")")},
+        ExecCase {QStringLiteral("/x/\"q\"/b"), QStringLiteral(R"("/x/\\"q\\"/b")")},
+        ExecCase {QStringLiteral("/x/$HOME/`id`"), QStringLiteral(R"("/x/\\$HOME/\\`id\\`")")},
+        ExecCase {QStringLiteral("/x/a\\b"), QStringLiteral(R"("/x/a\\\\b")")},
+        ExecCase {QStringLiteral("/x/100%/b"), QStringLiteral(R"("/x/100%%/b")")}));
 
 TEST(LoginItemEntryTest, APathWithALineBreakIsRefused)
 {
-    EXPECT_EQ(LoginItem::desktopEntry("/x/a\nHidden=true"), std::nullopt);
+    EXPECT_EQ(LoginItem::desktopEntry(QStringLiteral("/x/a\nHidden=true")), std::nullopt);
 }
 
 } // namespace

@@ -11,12 +11,13 @@ TEST(NoDisplayTest, TheWindowRefusesInOneLine)
     TestDir home;
     QProcess process;
     process.setProcessEnvironment(BlackBox::environment(home));
-    process.start(BlackBox::binary(), {"--footprint"});
+    process.start(BlackBox::binary(), {QStringLiteral("--footprint")});
     ASSERT_TRUE(process.waitForFinished(30'000));
 
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
-              "Brimstack needs a display; use --shots FOLDER to render its screens without one.\n");
+    EXPECT_EQ(
+        QString::fromUtf8(process.readAllStandardError()),
+        QStringLiteral("Brimstack needs a display; use --shots FOLDER to render its screens without one.\n"));
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
 }

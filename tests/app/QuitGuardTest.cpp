@@ -28,11 +28,11 @@ protected:
     {
         prelude.start();
         RemovalPlan plan;
-        plan.title = "Test";
-        plan.module = "Cleanup";
+        plan.title = QStringLiteral("Test");
+        plan.module = QStringLiteral("Cleanup");
         plan.toTrash = false;
         PlanItem item;
-        item.url = QUrl::fromLocalFile(home.createFile("junk/a.log", 4096));
+        item.url = QUrl::fromLocalFile(home.createFile(QStringLiteral("junk/a.log"), 4096));
         item.size = 4096;
         plan.items.append(item);
         plan.prelude = [this] { return prelude.future(); };
@@ -67,7 +67,7 @@ TEST_F(QuitGuardTest, AQuitDuringARemovalWaitsUntilItIsRecorded)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !historyAtQuit.isEmpty(); }, 5000));
     EXPECT_EQ(historyAtQuit, QList<qsizetype>{1});
     EXPECT_FALSE(guard.isHolding());
-    EXPECT_FALSE(QFile::exists(home.path("junk/a.log")));
+    EXPECT_FALSE(QFile::exists(home.path(QStringLiteral("junk/a.log"))));
 }
 
 } // namespace

@@ -82,9 +82,9 @@ TEST_F(SettingsViewTest, TheAlertPickerStartsAtTenAndStoresTheChoice)
     EXPECT_EQ(settings.general()->lowDiskPicker()->selection().toInt(), 10);
     EXPECT_FALSE(UserDefaults::contains(GeneralSettings::lowDiskKey));
 
-    chip("Off")->click();
+    chip(QStringLiteral("Off"))->click();
     EXPECT_EQ(UserDefaults::value(GeneralSettings::lowDiskKey).toInt(), 0);
-    chip("50 GB")->click();
+    chip(QStringLiteral("50 GB"))->click();
     EXPECT_EQ(UserDefaults::value(GeneralSettings::lowDiskKey).toInt(), 50);
 
     view.reset();
@@ -108,15 +108,16 @@ TEST_F(SettingsViewTest, TheLoginItemWritesAndRemovesTheAutostartFile)
 
 TEST_F(SettingsViewTest, AFailedLoginChangeExplainsItselfAndKeepsTheToggle)
 {
-    const QString blocker = home.createFile(".config/autostart");
+    const QString blocker = home.createFile(QStringLiteral(".config/autostart"));
     SettingsView& settings = makeView();
     ToggleRow* login = settings.general()->loginToggle();
 
     login->checkBox()->click();
 
     const QString error = settings.general()->loginError();
-    EXPECT_TRUE(error.startsWith("Couldn't change this: ")) << error.toStdString();
-    EXPECT_TRUE(error.endsWith(". Move Brimstack to Applications first.")) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Couldn't change this: "))) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral(". Move Brimstack to Applications first.")))
+        << error.toStdString();
     EXPECT_TRUE(texts().contains(error));
     EXPECT_FALSE(login->isOn());
 
@@ -129,9 +130,11 @@ TEST_F(SettingsViewTest, AFailedLoginChangeExplainsItselfAndKeepsTheToggle)
 
 TEST_F(SettingsViewTest, NeverTouchAddsEveryChosenItemAndRemovesThemOneByOne)
 {
-    const QStringList chosen = {home.createDir("Music"), home.createFile("b.txt"), home.createDir("Movies/a")};
+    const QStringList chosen = {home.createDir(QStringLiteral("Music")),
+                                home.createFile(QStringLiteral("b.txt")),
+                                home.createDir(QStringLiteral("Movies/a"))};
     SettingsView& settings = makeView(chosen);
-    EXPECT_TRUE(texts().contains("Nothing added yet."));
+    EXPECT_TRUE(texts().contains(QStringLiteral("Nothing added yet.")));
 
     settings.neverTouch()->addButton()->click();
     settle();
@@ -140,17 +143,17 @@ TEST_F(SettingsViewTest, NeverTouchAddsEveryChosenItemAndRemovesThemOneByOne)
     sorted.sort();
     EXPECT_EQ(settings.neverTouch()->exclusions(), sorted);
     EXPECT_EQ(Exclusions::list(), sorted);
-    EXPECT_FALSE(texts().contains("Nothing added yet."));
-    EXPECT_TRUE(texts().contains("~/Music"));
+    EXPECT_FALSE(texts().contains(QStringLiteral("Nothing added yet.")));
+    EXPECT_TRUE(texts().contains(QStringLiteral("~/Music")));
     ASSERT_EQ(removeButtons().size(), 3);
-    EXPECT_EQ(removeButtons().first()->help(), "Remove from list");
+    EXPECT_EQ(removeButtons().first()->help(), QStringLiteral("Remove from list"));
 
     while (!removeButtons().isEmpty()) {
         removeButtons().first()->click();
         settle();
     }
     EXPECT_TRUE(Exclusions::list().isEmpty());
-    EXPECT_TRUE(texts().contains("Nothing added yet."));
+    EXPECT_TRUE(texts().contains(QStringLiteral("Nothing added yet.")));
 }
 
 TEST_F(SettingsViewTest, ACancelledChooserChangesNothing)
@@ -158,40 +161,44 @@ TEST_F(SettingsViewTest, ACancelledChooserChangesNothing)
     SettingsView& settings = makeView({});
     settings.neverTouch()->addButton()->click();
     EXPECT_TRUE(Exclusions::list().isEmpty());
-    EXPECT_FALSE(UserDefaults::contains("exclusions"));
+    EXPECT_FALSE(UserDefaults::contains(QStringLiteral("exclusions")));
 }
 
 TEST_F(SettingsViewTest, PathsAddedElsewhereShowWhenTheScreenIsShownAgain)
 {
     SettingsView& settings = makeView();
-    Exclusions::add(home.createDir("Elsewhere"));
+    Exclusions::add(home.createDir(QStringLiteral("Elsewhere")));
     settings.hide();
     settings.show();
-    EXPECT_EQ(settings.neverTouch()->exclusions(), QStringList{home.path("Elsewhere")});
+    EXPECT_EQ(settings.neverTouch()->exclusions(), QStringList{home.path(QStringLiteral("Elsewhere"))});
 }
 
 TEST_F(SettingsViewTest, TheAccessRowFollowsTheState)
 {
-    FullDiskAccess::setProbeFile(home.path("probe"));
+    FullDiskAccess::setProbeFile(home.path(QStringLiteral("probe")));
     SettingsView& settings = makeView();
     const auto openButtons = [&] { return settings.general()->accessRow()->findChildren<GlassButton*>().size(); };
-    EXPECT_TRUE(texts().contains("Full Disk Access is off — Mail, Safari, Trash and backups can't be scanned."));
+    EXPECT_TRUE(texts().contains(
+        QStringLiteral("Full Disk Access is off — Mail, Safari, Trash and backups can't be scanned.")));
     EXPECT_EQ(openButtons(), 1);
 
     state->setHasFDA(true);
     settle();
-    EXPECT_TRUE(texts().contains("Full Disk Access is on."));
+    EXPECT_TRUE(texts().contains(QStringLiteral("Full Disk Access is on.")));
     EXPECT_EQ(openButtons(), 0);
 }
 
 TEST_F(SettingsViewTest, TheVersionLineNamesTheVersionOrDev)
 {
     const QString own = QCoreApplication::applicationVersion();
-    for (const auto& [version, shown] : {std::pair<QString, QString>{"", "dev"}, {"2.5", "2.5"}}) {
+    for (const auto& [version, shown] :
+         {std::pair<QString, QString> {QStringLiteral(""), QStringLiteral("dev")},
+          {QStringLiteral("2.5"), QStringLiteral("2.5")}}) {
         QCoreApplication::setApplicationVersion(version);
         EXPECT_EQ(GeneralSettings::versionText(),
-                  "Brimstack " + shown + " · No account, no tracking. Network is only used for app update "
-                                         "checks and the optional speed test.");
+                  QStringLiteral("Brimstack ") + shown
+                      + QStringLiteral(" · No account, no tracking. Network is only used for app update "
+                                       "checks and the optional speed test."));
     }
     QCoreApplication::setApplicationVersion(own);
     EXPECT_EQ(makeView().general()->versionLine()->text(), GeneralSettings::versionText());

@@ -24,12 +24,14 @@ protected:
     ShellFixture()
     {
         home.becomeHome();
-        home.createFile("proc/stat", QByteArray("cpu  100 0 100 800 0 0 0 0 0 0\n"));
-        home.createFile("proc/meminfo", QByteArray("MemTotal: 16000000 kB\nMemAvailable: 12000000 kB\n"));
-        home.createFile("proc/uptime", QByteArray("1000.0 1000.0\n"));
-        monitor = std::make_unique<SystemMonitor>(SystemMonitor::Sources{
-            home.path("proc/stat"), home.path("proc/meminfo"), home.path("proc/uptime"), home.path()});
-        removal = std::make_unique<RemovalCenter>(home.path("history.json"));
+        home.createFile(QStringLiteral("proc/stat"), QByteArray("cpu  100 0 100 800 0 0 0 0 0 0\n"));
+        home.createFile(QStringLiteral("proc/meminfo"),
+                        QByteArray("MemTotal: 16000000 kB\nMemAvailable: 12000000 kB\n"));
+        home.createFile(QStringLiteral("proc/uptime"), QByteArray("1000.0 1000.0\n"));
+        monitor = std::make_unique<SystemMonitor>(SystemMonitor::Sources {
+            home.path(QStringLiteral("proc/stat")), home.path(QStringLiteral("proc/meminfo")),
+            home.path(QStringLiteral("proc/uptime")), home.path()});
+        removal = std::make_unique<RemovalCenter>(home.path(QStringLiteral("history.json")));
     }
 
     ~ShellFixture() override { FullDiskAccess::setProbeFile({}); }

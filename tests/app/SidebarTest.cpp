@@ -72,7 +72,7 @@ TEST_F(SidebarTest, TheHighlightFollowsModuleChangesFromElsewhere)
 
 TEST_F(SidebarTest, TheNoticeShowsWhileAccessIsMissing)
 {
-    FullDiskAccess::setProbeFile(home.path("probe"));
+    FullDiskAccess::setProbeFile(home.path(QStringLiteral("probe")));
     Sidebar& bar = makeSidebar();
     EXPECT_TRUE(bar.accessNotice()->isVisible());
 

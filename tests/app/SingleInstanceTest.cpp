@@ -16,7 +16,7 @@ namespace {
 class SingleInstanceTest : public ::testing::Test
 {
 protected:
-    QString dataFolder() const { return home.path(".local/share/Brimstack"); }
+    QString dataFolder() const { return home.path(QStringLiteral(".local/share/Brimstack")); }
 
     // Asks from another thread, as a second process would, while this thread
     // runs the first instance's event loop.
@@ -60,11 +60,12 @@ TEST_F(SingleInstanceTest, TheLockIsFreeAgainOnceTheFirstHasGone)
 TEST_F(SingleInstanceTest, ALockLeftByACopyThatDiedIsTakenOver)
 {
     QProcess gone;
-    gone.start("true", {});
+    gone.start(QStringLiteral("true"), {});
     ASSERT_TRUE(gone.waitForStarted());
     const qint64 pid = gone.processId();
     ASSERT_TRUE(gone.waitForFinished());
-    home.createFile(".local/share/Brimstack/brimstack.lock", QByteArray::number(pid) + "\nbrimstack\n\n");
+    home.createFile(QStringLiteral(".local/share/Brimstack/brimstack.lock"),
+                    QByteArray::number(pid) + "\nbrimstack\n\n");
 
     SingleInstance instance(dataFolder());
     EXPECT_TRUE(instance.claim());
@@ -80,7 +81,7 @@ TEST_F(SingleInstanceTest, OtherDataFoldersAreOtherInstances)
 {
     TestDir otherHome;
     SingleInstance first(dataFolder());
-    SingleInstance other(otherHome.path(".local/share/Brimstack"));
+    SingleInstance other(otherHome.path(QStringLiteral(".local/share/Brimstack")));
     EXPECT_TRUE(first.claim());
     EXPECT_TRUE(other.claim());
     EXPECT_NE(SingleInstance::serverName(dataFolder()), SingleInstance::serverName(otherHome.path()));
@@ -92,7 +93,7 @@ TEST_F(SingleInstanceTest, ASecondProcessLeavesAndTheFirstRunsOn)
 {
     SKIP_WITHOUT_BRIMSTACK();
     QProcessEnvironment environment = BlackBox::environment(home);
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess first;
     first.setProcessEnvironment(environment);
     first.start(BlackBox::binary(), {});

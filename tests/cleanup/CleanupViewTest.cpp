@@ -41,13 +41,13 @@ protected:
 
     void fillHome()
     {
-        home.createFile("Library/Caches/com.example.browser/cache.db", 420'000);
-        home.createFile("Library/Caches/com.example.music/index", 96'000);
-        home.createFile("Library/Logs/DiagnosticReports/crash.ips", 52'000);
-        home.createFile("Library/Logs/install.log", 12'000);
-        home.createFile("Library/Developer/Xcode/DerivedData/App-abc/Build/x.o", 1'200'000);
-        home.createFile(".cache/pip/wheel.whl", 300'000);
-        home.createFile("Downloads/Setup.dmg", 800'000);
+        home.createFile(QStringLiteral("Library/Caches/com.example.browser/cache.db"), 420'000);
+        home.createFile(QStringLiteral("Library/Caches/com.example.music/index"), 96'000);
+        home.createFile(QStringLiteral("Library/Logs/DiagnosticReports/crash.ips"), 52'000);
+        home.createFile(QStringLiteral("Library/Logs/install.log"), 12'000);
+        home.createFile(QStringLiteral("Library/Developer/Xcode/DerivedData/App-abc/Build/x.o"), 1'200'000);
+        home.createFile(QStringLiteral(".cache/pip/wheel.whl"), 300'000);
+        home.createFile(QStringLiteral("Downloads/Setup.dmg"), 800'000);
     }
 
     void scanNow() { ASSERT_TRUE(waitFor(model.scan())); }
@@ -73,7 +73,7 @@ protected:
 TEST_F(CleanupViewTest, FollowsThePhaseFromIntroToResults)
 {
     ASSERT_TRUE(qobject_cast<IntroView*>(view->stage()));
-    ScreenShots::render(*view, Module::cleanup, "cleanup-intro");
+    ScreenShots::render(*view, Module::cleanup, QStringLiteral("cleanup-intro"));
 
     fillHome();
     QStringList scanningDetails;
@@ -84,10 +84,13 @@ TEST_F(CleanupViewTest, FollowsThePhaseFromIntroToResults)
         EXPECT_EQ(scanning->title(), QStringLiteral("Looking for junk…"));
         scanningDetails.append(scanning->detail());
         if (scanningDetails.size() == 1)
-            ScreenShots::render(*view, Module::cleanup, "cleanup-scanning", {1000, 720}, false);
+            ScreenShots::render(*view, Module::cleanup, QStringLiteral("cleanup-scanning"), {1000, 720},
+                                false);
     });
     ASSERT_TRUE(waitFor(model.scan()));
-    EXPECT_EQ(scanningDetails.mid(0, 3), QStringList({"App Cache Files", "Log Files", "Xcode Junk"}));
+    EXPECT_EQ(scanningDetails.mid(0, 3),
+              QStringList({QStringLiteral("App Cache Files"), QStringLiteral("Log Files"),
+                           QStringLiteral("Xcode Junk")}));
     ASSERT_TRUE(results());
     EXPECT_EQ(results()->header()->title(), formatBytes(model.total()) + QStringLiteral(" of junk found"));
     EXPECT_EQ(results()->cards().size(), 8);
@@ -97,10 +100,10 @@ TEST_F(CleanupViewTest, ResultCardsShowTicksTagsAndRows)
 {
     fillHome();
     scanNow();
-    model.setExpanded("caches", true);
-    model.setExpanded("dev", true);
+    model.setExpanded(QStringLiteral("caches"), true);
+    model.setExpanded(QStringLiteral("dev"), true);
 
-    JunkCategoryCard* caches = card("caches");
+    JunkCategoryCard* caches = card(QStringLiteral("caches"));
     EXPECT_TRUE(caches->headerCheckBox()->isOn());
     EXPECT_EQ(caches->rowCheckBoxes().size(), 2);
     caches->rowCheckBoxes()[1]->click();
@@ -109,15 +112,16 @@ TEST_F(CleanupViewTest, ResultCardsShowTicksTagsAndRows)
     EXPECT_TRUE(caches->headerCheckBox()->isOn());
     EXPECT_FALSE(caches->headerCheckBox()->isMixed());
 
-    EXPECT_TRUE(textsIn(card("dev")).contains(QStringLiteral("npm, Gradle, CocoaPods and other package caches")));
-    JunkCategoryCard* mail = card("mail");
+    EXPECT_TRUE(textsIn(card(QStringLiteral("dev")))
+                    .contains(QStringLiteral("npm, Gradle, CocoaPods and other package caches")));
+    JunkCategoryCard* mail = card(QStringLiteral("mail"));
     EXPECT_FALSE(mail->headerCheckBox()->isEnabled());
     EXPECT_FALSE(mail->expandButton()->isEnabled());
     EXPECT_TRUE(textsIn(mail).contains(QStringLiteral("Nothing to clean here")));
 
     EXPECT_FALSE(results()->banner()->isVisibleTo(results()));
     EXPECT_EQ(results()->bottomBar()->isActionDisabled(), false);
-    ScreenShots::render(*view, Module::cleanup, "cleanup-results", {1000, 900});
+    ScreenShots::render(*view, Module::cleanup, QStringLiteral("cleanup-results"), {1000, 900});
 }
 
 TEST_F(CleanupViewTest, AFullCardShowsThreeHundredRowsAndTheRest)
@@ -125,10 +129,10 @@ TEST_F(CleanupViewTest, AFullCardShowsThreeHundredRowsAndTheRest)
     for (int i = 0; i < 1250; ++i)
         home.createFile(QStringLiteral("Library/Logs/log%1.txt").arg(i), 10);
     scanNow();
-    model.setExpanded("logs", true);
-    EXPECT_EQ(card("logs")->rowCheckBoxes().size(), 300);
-    EXPECT_EQ(card("logs")->moreItemsText(), QStringLiteral("+ 950 more items"));
-    EXPECT_TRUE(textsIn(card("logs")).contains(QStringLiteral("+ 950 more items")));
+    model.setExpanded(QStringLiteral("logs"), true);
+    EXPECT_EQ(card(QStringLiteral("logs"))->rowCheckBoxes().size(), 300);
+    EXPECT_EQ(card(QStringLiteral("logs"))->moreItemsText(), QStringLiteral("+ 950 more items"));
+    EXPECT_TRUE(textsIn(card(QStringLiteral("logs"))).contains(QStringLiteral("+ 950 more items")));
 
     view->resize(1000, 720);
     view->show();
@@ -136,28 +140,29 @@ TEST_F(CleanupViewTest, AFullCardShowsThreeHundredRowsAndTheRest)
     auto* scroll = results()->findChild<QScrollArea*>();
     ASSERT_TRUE(scroll);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    ScreenShots::render(*view, Module::cleanup, "cleanup-long-card-end");
+    ScreenShots::render(*view, Module::cleanup, QStringLiteral("cleanup-long-card-end"));
 }
 
 TEST_F(CleanupViewTest, TheBannerShowsOnlyForAnErrorWithoutFullDiskAccess)
 {
-    home.createFile(".npm/_cacache", 10); // cannot be listed
+    home.createFile(QStringLiteral(".npm/_cacache"), 10); // cannot be listed
     state.setHasFDA(false);
     scanNow();
-    EXPECT_TRUE(textsIn(card("dev")).contains(QStringLiteral("Needs Full Disk Access to scan this location")));
+    EXPECT_TRUE(textsIn(card(QStringLiteral("dev")))
+                    .contains(QStringLiteral("Needs Full Disk Access to scan this location")));
     EXPECT_TRUE(results()->banner()->isVisibleTo(results()));
-    ScreenShots::render(*view, Module::cleanup, "cleanup-error");
+    ScreenShots::render(*view, Module::cleanup, QStringLiteral("cleanup-error"));
     state.setHasFDA(true);
     EXPECT_FALSE(results()->banner()->isVisibleTo(results()));
 }
 
 TEST_F(CleanupViewTest, ReviewIsDisabledWithNothingSelectedAndPassesThePreference)
 {
-    home.createFile(".cache/pip/wheel.whl", 300);
+    home.createFile(QStringLiteral(".cache/pip/wheel.whl"), 300);
     scanNow();
     EXPECT_TRUE(results()->bottomBar()->isActionDisabled());
 
-    model.toggleCategory("dev");
+    model.toggleCategory(QStringLiteral("dev"));
     EXPECT_FALSE(results()->bottomBar()->isActionDisabled());
     results()->junkToTrashBox()->click();
     EXPECT_TRUE(state.junkToTrash());
@@ -181,7 +186,7 @@ TEST_F(CleanupViewTest, TheFinishedScreenFollowsTheCurrentPreference)
     ASSERT_TRUE(qobject_cast<DoneView*>(view->stage()));
     EXPECT_TRUE(textsIn(view->stage()).contains(QStringLiteral("1.2 MB cleaned")));
     EXPECT_TRUE(textsIn(view->stage()).contains(QStringLiteral("Your Mac has a little more room to breathe.")));
-    ScreenShots::render(*view, Module::cleanup, "cleanup-done");
+    ScreenShots::render(*view, Module::cleanup, QStringLiteral("cleanup-done"));
 
     state.setJunkToTrash(true);
     QTest::qWait(1);
@@ -196,7 +201,7 @@ TEST_F(CleanupViewTest, TheFinishedScreenCountsFailures)
     scanNow();
     const QFuture<qint64> cleaned = model.clean(false);
     RemovalOutcome outcome;
-    outcome.failed = {QUrl::fromLocalFile("/a"), QUrl::fromLocalFile("/b")};
+    outcome.failed = {QUrl::fromLocalFile(QStringLiteral("/a")), QUrl::fromLocalFile(QStringLiteral("/b"))};
     removal.answer(outcome);
     ASSERT_TRUE(waitFor(cleaned));
     EXPECT_TRUE(textsIn(view->stage()).contains(QStringLiteral(

@@ -19,7 +19,7 @@ class FileKindByExtension : public ::testing::TestWithParam<KindCase>
 TEST_P(FileKindByExtension, ClassifiesTheLowerCasedExtension)
 {
     LargeFile file;
-    file.url = QUrl::fromLocalFile(QStringLiteral("/data/") + GetParam().name);
+    file.url = QUrl::fromLocalFile(QStringLiteral("/data/") + QLatin1String(GetParam().name));
     EXPECT_EQ(file.kind().rawValue(), FileKind(GetParam().kind).rawValue()) << GetParam().name;
 }
 
@@ -39,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Names, FileKindByExtension,
                                            KindCase{"blob.qqqzzz", FileKind::other},
                                            KindCase{"README", FileKind::other},
                                            KindCase{".mp4", FileKind::other}),
-                         [](const ::testing::TestParamInfo<KindCase>& info) {
-                             QString name = QString::fromLatin1(info.param.name);
+                         [](const ::testing::TestParamInfo<KindCase>& row) {
+                             QString name = QString::fromLatin1(row.param.name);
                              for (QChar& c : name) {
                                  if (!c.isLetterOrNumber())
                                      c = u'_';
@@ -53,23 +53,25 @@ TEST(FileKindTest, RawValuesInChipOrder)
     QStringList raw;
     for (const FileKind kind : FileKind::allCases())
         raw.append(kind.rawValue());
-    EXPECT_EQ(raw, QStringList({"All", "Videos", "Audio", "Images", "Archives", "Installers", "Other"}));
+    EXPECT_EQ(raw, QStringList({QStringLiteral("All"), QStringLiteral("Videos"), QStringLiteral("Audio"),
+                                QStringLiteral("Images"), QStringLiteral("Archives"),
+                                QStringLiteral("Installers"), QStringLiteral("Other")}));
     EXPECT_EQ(FileKind(FileKind::diskImage).id(), QStringLiteral("Installers"));
 }
 
 TEST(FileKindTest, FromRawValueIsCaseSensitive)
 {
-    ASSERT_TRUE(FileKind::fromRawValue("Installers"));
-    EXPECT_EQ(*FileKind::fromRawValue("Installers"), FileKind::diskImage);
-    EXPECT_FALSE(FileKind::fromRawValue("installers"));
-    EXPECT_FALSE(FileKind::fromRawValue(""));
+    ASSERT_TRUE(FileKind::fromRawValue(QStringLiteral("Installers")));
+    EXPECT_EQ(*FileKind::fromRawValue(QStringLiteral("Installers")), FileKind::diskImage);
+    EXPECT_FALSE(FileKind::fromRawValue(QStringLiteral("installers")));
+    EXPECT_FALSE(FileKind::fromRawValue(QStringLiteral("")));
 }
 
 TEST(LargeFileTest, ManagedLibrariesByExtension)
 {
     const auto managed = [](const char* name) {
         LargeFile file;
-        file.url = QUrl::fromLocalFile(QStringLiteral("/Users/me/") + name);
+        file.url = QUrl::fromLocalFile(QStringLiteral("/Users/me/") + QLatin1String(name));
         return file.isManagedLibrary();
     };
     for (const char* name : {"Photos.photoslibrary", "Music.musicLibrary", "TV.tvlibrary", "Movie.imovielibrary",

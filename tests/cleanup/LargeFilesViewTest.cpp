@@ -66,13 +66,14 @@ protected:
     {
         const QString h = FS::home();
         return {
-            largeFile(h + "/Movies/Holiday 2019.mov", 4'812'000'000, kNow.addDays(-400)),
-            largeFile(h + "/Downloads/Xcode_15.xip", 3'130'000'000, kNow.addDays(-70)),
-            largeFile(h + "/Pictures/Photos Library.photoslibrary", 2'650'000'000, kNow.addDays(-2)),
-            largeFile(h + "/VMs/Ubuntu.utm", 1'940'000'000, kNow.addDays(-45)),
-            largeFile(h + "/Downloads/dataset-archive.zip", 812'000'000, kNow.addDays(-200)),
-            largeFile(h + "/Music/Live set.wav", 402'000'000, std::nullopt),
-            largeFile(h + "/Downloads/Installer.dmg", 140'000'000, kNow.addDays(-12)),
+            largeFile(h + QStringLiteral("/Movies/Holiday 2019.mov"), 4'812'000'000, kNow.addDays(-400)),
+            largeFile(h + QStringLiteral("/Downloads/Xcode_15.xip"), 3'130'000'000, kNow.addDays(-70)),
+            largeFile(h + QStringLiteral("/Pictures/Photos Library.photoslibrary"), 2'650'000'000,
+                      kNow.addDays(-2)),
+            largeFile(h + QStringLiteral("/VMs/Ubuntu.utm"), 1'940'000'000, kNow.addDays(-45)),
+            largeFile(h + QStringLiteral("/Downloads/dataset-archive.zip"), 812'000'000, kNow.addDays(-200)),
+            largeFile(h + QStringLiteral("/Music/Live set.wav"), 402'000'000, std::nullopt),
+            largeFile(h + QStringLiteral("/Downloads/Installer.dmg"), 140'000'000, kNow.addDays(-12)),
         };
     }
 
@@ -92,7 +93,7 @@ TEST_F(LargeFilesViewTest, TheIntroductionNamesTheFolderAndChangeDoesNotScan)
     ASSERT_TRUE(qobject_cast<IntroView*>(view->stage()));
     ASSERT_TRUE(view->folderLine());
     EXPECT_EQ(view->folderLine()->text(), QStringLiteral("Scanning: ~"));
-    ScreenShots::render(*view, Module::largeFiles, "large-intro");
+    ScreenShots::render(*view, Module::largeFiles, QStringLiteral("large-intro"));
 
     nextChoice = empty.path();
     view->stage()->findChild<GlassButton*>()->click();
@@ -108,7 +109,7 @@ TEST_F(LargeFilesViewTest, TheProgressScreenCountsFilesChecked)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     for (int i = 0; i < 3100; ++i)
         home.createFile(QStringLiteral("scan/f%1").arg(i));
-    model.setRoot(home.path("scan"));
+    model.setRoot(home.path(QStringLiteral("scan")));
     QStringList atStart; // title and detail of the progress screen as the scan starts
     QString atReport;    // its detail once the report at 3,000 entries is shown
     QObject::connect(&model, &LargeFilesModel::scanningChanged, [&] {
@@ -116,7 +117,7 @@ TEST_F(LargeFilesViewTest, TheProgressScreenCountsFilesChecked)
         if (!model.scanning() || !scanning)
             return;
         atStart = QStringList({scanning->title(), scanning->detail()});
-        ScreenShots::render(*view, Module::largeFiles, "large-scanning", {1000, 720}, false);
+        ScreenShots::render(*view, Module::largeFiles, QStringLiteral("large-scanning"), {1000, 720}, false);
     });
     QObject::connect(&model, &LargeFilesModel::currentPathChanged, [&] {
         auto* scanning = qobject_cast<ScanningView*>(view->stage());
@@ -126,7 +127,8 @@ TEST_F(LargeFilesViewTest, TheProgressScreenCountsFilesChecked)
     ASSERT_TRUE(waitFor(model.scan()));
     QLocale::setDefault(locale);
 
-    EXPECT_EQ(atStart, QStringList({"Finding large files…", "0 files checked  "}));
+    EXPECT_EQ(atStart,
+              QStringList({QStringLiteral("Finding large files…"), QStringLiteral("0 files checked  ")}));
     const QString prefix = QStringLiteral("3,000 files checked  ");
     ASSERT_TRUE(atReport.startsWith(prefix)) << atReport.toStdString();
     const QString path = atReport.mid(prefix.size()); // the entry reached, home written "~"
@@ -158,13 +160,14 @@ TEST_F(LargeFilesViewTest, TheListShowsVisibleFilesWithTheirTotals)
     EXPECT_EQ(results()->selectionLabel()->text(), QStringLiteral("3 selected"));
     EXPECT_FALSE(results()->bottomBar()->isActionDisabled());
     EXPECT_TRUE(results()->selectAllBox()->isMixed());
-    ScreenShots::render(*view, Module::largeFiles, "large-results");
+    ScreenShots::render(*view, Module::largeFiles, QStringLiteral("large-results"));
 }
 
 TEST_F(LargeFilesViewTest, SizeBarsScaleToTheLargestVisibleFile)
 {
-    showResults({largeFile("/d/big.bin", 5'000'000'000), largeFile("/d/half.bin", 2'500'000'000),
-                 largeFile("/d/tiny.bin", 1'000'000)});
+    showResults({largeFile(QStringLiteral("/d/big.bin"), 5'000'000'000),
+                 largeFile(QStringLiteral("/d/half.bin"), 2'500'000'000),
+                 largeFile(QStringLiteral("/d/tiny.bin"), 1'000'000)});
     model.setMinSize(0);
     view->resize(1000, 700);
     view->show();
@@ -180,7 +183,7 @@ TEST_F(LargeFilesViewTest, SizeBarsScaleToTheLargestVisibleFile)
 
 TEST_F(LargeFilesViewTest, NothingVisible)
 {
-    showResults({largeFile("/d/a.bin", 60'000'000)});
+    showResults({largeFile(QStringLiteral("/d/a.bin"), 60'000'000)});
     EXPECT_EQ(results()->header()->title(), QStringLiteral("0 files · ") + formatBytes(0));
     EXPECT_TRUE(results()->list()->emptyLabel()->isVisibleTo(results()->list()));
     EXPECT_TRUE(rows().isEmpty());
@@ -192,8 +195,9 @@ TEST_F(LargeFilesViewTest, NothingVisible)
 
 TEST_F(LargeFilesViewTest, SelectAllCyclesThroughTheSelectableFiles)
 {
-    showResults({largeFile("/d/a.bin", 300'000'000), largeFile("/d/b.bin", 200'000'000),
-                 largeFile("/d/L.photoslibrary", 900'000'000)});
+    showResults({largeFile(QStringLiteral("/d/a.bin"), 300'000'000),
+                 largeFile(QStringLiteral("/d/b.bin"), 200'000'000),
+                 largeFile(QStringLiteral("/d/L.photoslibrary"), 900'000'000)});
     CheckBox* all = results()->selectAllBox();
     all->click();
     EXPECT_TRUE(all->isOn());
@@ -209,7 +213,8 @@ TEST_F(LargeFilesViewTest, SelectAllCyclesThroughTheSelectableFiles)
 
 TEST_F(LargeFilesViewTest, OnlyManagedLibrariesLeaveNothingToSelect)
 {
-    showResults({largeFile("/d/L.photoslibrary", 900'000'000), largeFile("/d/M.musiclibrary", 800'000'000)});
+    showResults({largeFile(QStringLiteral("/d/L.photoslibrary"), 900'000'000),
+                 largeFile(QStringLiteral("/d/M.musiclibrary"), 800'000'000)});
     results()->selectAllBox()->click();
     EXPECT_TRUE(model.selected().isEmpty());
     EXPECT_FALSE(results()->selectAllBox()->isOn());
@@ -253,15 +258,17 @@ TEST_F(LargeFilesViewTest, FolderButtonRescansOnlyWhenAFolderIsChosen)
 
 TEST_F(LargeFilesViewTest, NeverShowThisAgainDropsTheRowAtOnce)
 {
-    showResults({largeFile("/d/a.bin", 300'000'000), largeFile("/d/b.bin", 200'000'000)});
+    showResults({largeFile(QStringLiteral("/d/a.bin"), 300'000'000),
+                 largeFile(QStringLiteral("/d/b.bin"), 200'000'000)});
     model.toggle(model.files()[0]);
     std::unique_ptr<QMenu> menu(rows()[0]->makeContextMenu());
     QStringList titles;
     for (QAction* action : menu->actions())
         titles.append(action->text());
-    EXPECT_EQ(titles, QStringList({"Show in Finder", "Open", "Never show this again"}));
+    EXPECT_EQ(titles, QStringList({QStringLiteral("Show in Finder"), QStringLiteral("Open"),
+                                   QStringLiteral("Never show this again")}));
     menu->actions()[2]->trigger();
-    EXPECT_TRUE(Exclusions::isExcluded("/d/a.bin"));
+    EXPECT_TRUE(Exclusions::isExcluded(QStringLiteral("/d/a.bin")));
     EXPECT_EQ(model.files().size(), 1);
     EXPECT_EQ(results()->selectionLabel()->text(), QStringLiteral("Select files to remove"));
     EXPECT_EQ(rows()[0]->file().url.fileName(), QStringLiteral("b.bin"));
@@ -283,7 +290,7 @@ TEST_F(LargeFilesViewTest, OpenWithNothingToOpenItSaysSoInTheHeader)
 
 TEST_F(LargeFilesViewTest, ClickingARowTicksItAndReviewSendsThePlan)
 {
-    showResults({largeFile("/d/a.bin", 300'000'000)});
+    showResults({largeFile(QStringLiteral("/d/a.bin"), 300'000'000)});
     emit rows()[0]->clicked();
     EXPECT_TRUE(model.files()[0].selected);
     EXPECT_TRUE(rows()[0]->isSelected());

@@ -181,11 +181,11 @@ TEST_F(StorageHistoryTest, KeepsNinetyDaysToTheSecond)
 TEST_F(StorageHistoryTest, AnUnreadableSpaceSkipsTheWholeTick)
 {
     space.reset();
-    UserDefaults::setValue("lowDiskAlertGB", 1'000'000);
+    UserDefaults::setValue(QStringLiteral("lowDiskAlertGB"), 1'000'000);
     history.start();
     EXPECT_TRUE(history.samples().isEmpty());
     EXPECT_FALSE(QFile::exists(StorageHistory::filePath()));
-    EXPECT_FALSE(UserDefaults::contains("lowDiskLastAlertDate"));
+    EXPECT_FALSE(UserDefaults::contains(QStringLiteral("lowDiskLastAlertDate")));
 }
 
 struct AlertCase
@@ -209,13 +209,13 @@ TEST_P(LowDiskAlertTest, AlertsBelowTheThresholdOnly)
 {
     const AlertCase& row = GetParam();
     if (row.thresholdGB)
-        UserDefaults::setValue("lowDiskAlertGB", *row.thresholdGB);
+        UserDefaults::setValue(QStringLiteral("lowDiskAlertGB"), *row.thresholdGB);
     space = StorageHistory::Space{row.free, kTotal};
 
     history.start();
 
     EXPECT_EQ(notifier.posted.size(), row.alerts ? 1 : 0);
-    EXPECT_EQ(UserDefaults::contains("lowDiskLastAlertDate"), row.alerts);
+    EXPECT_EQ(UserDefaults::contains(QStringLiteral("lowDiskLastAlertDate")), row.alerts);
 }
 
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
@@ -236,11 +236,12 @@ TEST_F(StorageHistoryTest, PostsTheLowDiskNotification)
     space = StorageHistory::Space{5 * kGB, kTotal};
     history.start();
     ASSERT_EQ(notifier.posted.size(), 1);
-    EXPECT_EQ(notifier.posted[0].identifier, "brimstack.lowdisk");
-    EXPECT_EQ(notifier.posted[0].title, "Your disk is almost full");
-    EXPECT_EQ(notifier.posted[0].body, "Only 5 GB left on your startup disk (alert threshold 10 GB). "
-                                       "Open Brimstack to free up space.");
-    EXPECT_DOUBLE_EQ(UserDefaults::value("lowDiskLastAlertDate").toDouble(),
+    EXPECT_EQ(notifier.posted[0].identifier, QStringLiteral("brimstack.lowdisk"));
+    EXPECT_EQ(notifier.posted[0].title, QStringLiteral("Your disk is almost full"));
+    EXPECT_EQ(notifier.posted[0].body,
+              QStringLiteral("Only 5 GB left on your startup disk (alert threshold 10 GB). "
+                             "Open Brimstack to free up space."));
+    EXPECT_DOUBLE_EQ(UserDefaults::value(QStringLiteral("lowDiskLastAlertDate")).toDouble(),
                      double(kStart.toSecsSinceEpoch()));
 }
 
@@ -264,7 +265,7 @@ TEST_F(StorageHistoryTest, StampsTheThrottleEvenWhenNotificationsAreUnavailable)
     space = StorageHistory::Space{kGB, kTotal};
     history.start();
     EXPECT_TRUE(notifier.posted.isEmpty());
-    EXPECT_DOUBLE_EQ(UserDefaults::value("lowDiskLastAlertDate").toDouble(),
+    EXPECT_DOUBLE_EQ(UserDefaults::value(QStringLiteral("lowDiskLastAlertDate")).toDouble(),
                      double(kStart.toSecsSinceEpoch()));
 }
 
@@ -318,7 +319,7 @@ TEST_P(CorruptFileTest, KeepsAnUnreadableFileAside)
 
     history.start();
 
-    const QString aside = StorageHistory::filePath() + ".corrupt-20240301T120000Z";
+    const QString aside = StorageHistory::filePath() + QStringLiteral(".corrupt-20240301T120000Z");
     QFile kept(aside);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << aside.toStdString();
     EXPECT_EQ(kept.readAll(), corrupt);
@@ -345,7 +346,7 @@ TEST_F(StorageHistoryTest, OtherKeysMayHoldAnyNumber)
     now = kStart.addSecs(-1'800); // too soon for a new sample
     history.start();
     EXPECT_EQ(history.samples().size(), 1);
-    EXPECT_FALSE(QFile::exists(StorageHistory::filePath() + ".corrupt-20240301T113000Z"));
+    EXPECT_FALSE(QFile::exists(StorageHistory::filePath() + QStringLiteral(".corrupt-20240301T113000Z")));
 }
 
 } // namespace

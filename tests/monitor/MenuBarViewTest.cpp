@@ -20,10 +20,12 @@ class MenuBarViewTest : public testing::Test
 protected:
     MenuBarViewTest()
     {
-        m_dir.createFile("stat", QByteArray("cpu  100 0 100 800 0 0 0 0 0 0\n"));
-        m_dir.createFile("meminfo", QByteArray("MemTotal: 16000000 kB\nMemAvailable: 12000000 kB\n"));
-        m_dir.createFile("uptime", QByteArray("273600.5 1000.0\n"));
-        m_sources = {m_dir.path("stat"), m_dir.path("meminfo"), m_dir.path("uptime"), m_dir.createDir("volume")};
+        m_dir.createFile(QStringLiteral("stat"), QByteArray("cpu  100 0 100 800 0 0 0 0 0 0\n"));
+        m_dir.createFile(QStringLiteral("meminfo"),
+                         QByteArray("MemTotal: 16000000 kB\nMemAvailable: 12000000 kB\n"));
+        m_dir.createFile(QStringLiteral("uptime"), QByteArray("273600.5 1000.0\n"));
+        m_sources = {m_dir.path(QStringLiteral("stat")), m_dir.path(QStringLiteral("meminfo")),
+                     m_dir.path(QStringLiteral("uptime")), m_dir.createDir(QStringLiteral("volume"))};
     }
 
     template <typename T, typename Match>
@@ -63,15 +65,16 @@ TEST_F(MenuBarViewTest, ShowsTheMonitorsFigures)
     const MenuBarView view(&monitor);
 
     EXPECT_EQ(uptimeText(view), QStringLiteral("Up 3d 4h"));
-    EXPECT_EQ(meter(view, "CPU")->text(), QStringLiteral("0%"));
-    EXPECT_EQ(meter(view, "CPU")->tint(), QColor(251, 191, 36));
-    EXPECT_EQ(meter(view, "Memory")->text(),
+    EXPECT_EQ(meter(view, QStringLiteral("CPU"))->text(), QStringLiteral("0%"));
+    EXPECT_EQ(meter(view, QStringLiteral("CPU"))->tint(), QColor(251, 191, 36));
+    EXPECT_EQ(meter(view, QStringLiteral("Memory"))->text(),
               formatBytes(4000000ll * 1024) + QStringLiteral(" of ") + formatBytes(16000000ll * 1024));
-    EXPECT_DOUBLE_EQ(meter(view, "Memory")->value(), 0.25);
-    EXPECT_EQ(meter(view, "Memory")->tint(), QColor(192, 132, 252));
-    EXPECT_EQ(meter(view, "Storage")->text(), formatBytes(monitor.diskFree()) + QStringLiteral(" free"));
-    EXPECT_DOUBLE_EQ(meter(view, "Storage")->value(), monitor.diskFraction());
-    EXPECT_EQ(meter(view, "Storage")->tint(), QColor(96, 165, 250));
+    EXPECT_DOUBLE_EQ(meter(view, QStringLiteral("Memory"))->value(), 0.25);
+    EXPECT_EQ(meter(view, QStringLiteral("Memory"))->tint(), QColor(192, 132, 252));
+    EXPECT_EQ(meter(view, QStringLiteral("Storage"))->text(),
+              formatBytes(monitor.diskFree()) + QStringLiteral(" free"));
+    EXPECT_DOUBLE_EQ(meter(view, QStringLiteral("Storage"))->value(), monitor.diskFraction());
+    EXPECT_EQ(meter(view, QStringLiteral("Storage"))->tint(), QColor(96, 165, 250));
     EXPECT_EQ(view.findChild<Sparkline*>()->values(), QList<double>(40, 0.0));
 }
 
@@ -79,26 +82,26 @@ TEST_F(MenuBarViewTest, FollowsEverySample)
 {
     SystemMonitor monitor(m_sources);
     const MenuBarView view(&monitor);
-    m_dir.createFile("stat", QByteArray("cpu  130 0 100 890 0 0 0 0 0 0\n"));
-    m_dir.createFile("uptime", QByteArray("273720 1000.0\n"));
+    m_dir.createFile(QStringLiteral("stat"), QByteArray("cpu  130 0 100 890 0 0 0 0 0 0\n"));
+    m_dir.createFile(QStringLiteral("uptime"), QByteArray("273720 1000.0\n"));
     monitor.refresh();
 
-    EXPECT_EQ(meter(view, "CPU")->text(), QStringLiteral("25%"));
-    EXPECT_DOUBLE_EQ(meter(view, "CPU")->value(), 0.25);
+    EXPECT_EQ(meter(view, QStringLiteral("CPU"))->text(), QStringLiteral("25%"));
+    EXPECT_DOUBLE_EQ(meter(view, QStringLiteral("CPU"))->value(), 0.25);
     EXPECT_EQ(view.findChild<Sparkline*>()->values().last(), 0.25);
     EXPECT_EQ(uptimeText(view), QStringLiteral("Up 3d 4h"));
-    m_dir.createFile("uptime", QByteArray("60 1.0\n"));
+    m_dir.createFile(QStringLiteral("uptime"), QByteArray("60 1.0\n"));
     monitor.refresh();
     EXPECT_EQ(uptimeText(view), QStringLiteral("Up 1m"));
 }
 
 TEST_F(MenuBarViewTest, MemoryWithoutTotalShowsTheStub)
 {
-    m_sources.meminfo = m_dir.path("no meminfo");
+    m_sources.meminfo = m_dir.path(QStringLiteral("no meminfo"));
     SystemMonitor monitor(m_sources);
     const MenuBarView view(&monitor);
-    EXPECT_EQ(meter(view, "Memory")->value(), 0);
-    EXPECT_EQ(meter(view, "Memory")->text(), QStringLiteral("Zero KB of Zero KB"));
+    EXPECT_EQ(meter(view, QStringLiteral("Memory"))->value(), 0);
+    EXPECT_EQ(meter(view, QStringLiteral("Memory"))->text(), QStringLiteral("Zero KB of Zero KB"));
 }
 
 TEST_F(MenuBarViewTest, ButtonsAskToOpenOrQuit)
@@ -107,10 +110,10 @@ TEST_F(MenuBarViewTest, ButtonsAskToOpenOrQuit)
     MenuBarView view(&monitor);
     QSignalSpy open(&view, &MenuBarView::openRequested);
     QSignalSpy quit(&view, &MenuBarView::quitRequested);
-    button(view, "Open Brimstack")->click();
+    button(view, QStringLiteral("Open Brimstack"))->click();
     EXPECT_EQ(open.count(), 1);
     EXPECT_EQ(quit.count(), 0);
-    button(view, "Quit")->click();
+    button(view, QStringLiteral("Quit"))->click();
     EXPECT_EQ(quit.count(), 1);
 }
 

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, CpuLoadTest, testing::Values(
     // an idle counter stepping back is no load and no negative idle
     LoadCase{"IdleStepsBack", "100 0 0 1000 50 0 0 0 0 0", "200 0 0 1000 40 0 0 0 0 0", 1},
     LoadCase{"OldKernelFourFields", "100 0 0 100", "130 0 0 190", 0.25}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ProcReadersTest, FirstSampleHasNoLoad)
 {

@@ -29,15 +29,21 @@ protected:
         writeStat("100 0 100 800 0 0 0 0 0 0");
         writeMeminfo(16000, 12000);
         writeUptime("3600.25 100.00\n");
-        m_sources.stat = m_dir.path("stat");
-        m_sources.meminfo = m_dir.path("meminfo");
-        m_sources.uptime = m_dir.path("uptime");
-        m_sources.volume = m_dir.createDir("volume");
+        m_sources.stat = m_dir.path(QStringLiteral("stat"));
+        m_sources.meminfo = m_dir.path(QStringLiteral("meminfo"));
+        m_sources.uptime = m_dir.path(QStringLiteral("uptime"));
+        m_sources.volume = m_dir.createDir(QStringLiteral("volume"));
     }
 
-    void writeStat(const QByteArray& counters) { m_dir.createFile("stat", statText(counters)); }
-    void writeMeminfo(int totalKiB, int availableKiB) { m_dir.createFile("meminfo", meminfoText(totalKiB, availableKiB)); }
-    void writeUptime(const QByteArray& text) { m_dir.createFile("uptime", text); }
+    void writeStat(const QByteArray& counters)
+    {
+        m_dir.createFile(QStringLiteral("stat"), statText(counters));
+    }
+    void writeMeminfo(int totalKiB, int availableKiB)
+    {
+        m_dir.createFile(QStringLiteral("meminfo"), meminfoText(totalKiB, availableKiB));
+    }
+    void writeUptime(const QByteArray& text) { m_dir.createFile(QStringLiteral("uptime"), text); }
     void removeSource(const QString& name) { ASSERT_TRUE(QDir(m_dir.path()).remove(name)); }
 
     TestDir m_dir;
@@ -94,7 +100,7 @@ TEST_F(SystemMonitorTest, UnreadableSourcesKeepTheirLastFigures)
     const qint64 diskFree = monitor.diskFree();
 
     for (const char* name : {"stat", "meminfo", "uptime"})
-        removeSource(name);
+        removeSource(QLatin1String(name));
     ASSERT_TRUE(QDir(m_sources.volume).removeRecursively());
     monitor.refresh();
 
@@ -114,7 +120,7 @@ TEST_F(SystemMonitorTest, UnreadableSourcesKeepTheirLastFigures)
 
 TEST_F(SystemMonitorTest, VolumeNeverReadGivesZeroFraction)
 {
-    m_sources.volume = m_dir.path("no such volume");
+    m_sources.volume = m_dir.path(QStringLiteral("no such volume"));
     const SystemMonitor monitor(m_sources);
     EXPECT_EQ(monitor.diskTotal(), 0);
     EXPECT_EQ(monitor.diskFree(), 0);
@@ -123,7 +129,8 @@ TEST_F(SystemMonitorTest, VolumeNeverReadGivesZeroFraction)
 
 TEST_F(SystemMonitorTest, SignalsOnlyForFiguresThatChanged)
 {
-    m_sources.volume = m_dir.path("no such volume"); // a real volume's free space moves on its own
+    m_sources.volume =
+        m_dir.path(QStringLiteral("no such volume")); // a real volume's free space moves on its own
     SystemMonitor monitor(m_sources);
     QSignalSpy cpu(&monitor, &SystemMonitor::cpuChanged);
     QSignalSpy history(&monitor, &SystemMonitor::cpuHistoryChanged);

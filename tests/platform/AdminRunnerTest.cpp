@@ -19,14 +19,14 @@ TEST_F(AdminRunnerTest, InjectedRunnerReceivesTheScriptUnchanged)
     QString received;
     AdminRunner::setRunner([&](const QString& script) {
         received = script;
-        return AdminRunner::Result{0, "marker\n", {}};
+        return AdminRunner::Result{0, QStringLiteral("marker\n"), {}};
     });
     const QString script = QStringLiteral("/bin/rm -rf -- '/tmp/it'\\''s \"here\"' \\ $HOME");
 
     const AdminRunner::Result result = AdminRunner::run(script);
     EXPECT_EQ(received, script);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.stdOut, "marker\n");
+    EXPECT_EQ(result.stdOut, QStringLiteral("marker\n"));
 }
 
 TEST_F(AdminRunnerTest, OnlyADismissedPromptIsACancellation)
@@ -45,8 +45,8 @@ TEST_F(AdminRunnerTest, RealShellGetsTheScriptAsOneArgument)
     const AdminRunner::Result result =
         AdminRunner::run(QStringLiteral("printf '%s' \"a\\\"b\\\\c\" 'd'\\''e'; echo err >&2; exit 7"));
     EXPECT_EQ(result.status, 7);
-    EXPECT_EQ(result.stdOut, "a\"b\\cd'e");
-    EXPECT_EQ(result.stdErr, "err\n");
+    EXPECT_EQ(result.stdOut, QStringLiteral("a\"b\\cd'e"));
+    EXPECT_EQ(result.stdErr, QStringLiteral("err\n"));
     EXPECT_FALSE(result.prompted);
     EXPECT_FALSE(result.cancelled());
 }

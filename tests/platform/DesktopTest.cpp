@@ -40,13 +40,13 @@ public slots:
 class DesktopTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { QDesktopServices::setUrlHandler("file", &opened, "open"); }
-    void TearDown() override { QDesktopServices::unsetUrlHandler("file"); }
+    void SetUp() override { QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open"); }
+    void TearDown() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
 
     OpenedUrls opened;
     TestDir dir;
-    const QString file = dir.createFile("folder/shown.txt", 1);
-    const QUrl parentFolder = QUrl::fromLocalFile(dir.path("folder"));
+    const QString file = dir.createFile(QStringLiteral("folder/shown.txt"), 1);
+    const QUrl parentFolder = QUrl::fromLocalFile(dir.path(QStringLiteral("folder")));
 };
 
 TEST_F(DesktopTest, WithoutABusRevealOpensTheParentFolder)
@@ -60,7 +60,7 @@ TEST_F(DesktopTest, WithoutAFileManagerRevealOpensTheParentFolder)
     PrivateBus bus;
     if (!bus.isRunning())
         GTEST_SKIP() << "dbus-daemon is not installed";
-    Desktop::reveal(file, bus.connect("desktop-test-client"));
+    Desktop::reveal(file, bus.connect(QStringLiteral("desktop-test-client")));
     EXPECT_TRUE(waitUntil([&] { return !opened.urls.isEmpty(); }));
     EXPECT_EQ(opened.urls, QList<QUrl>{parentFolder});
 }
@@ -71,12 +71,12 @@ TEST_F(DesktopTest, TheFileManagerShowsTheItemItself)
     if (!bus.isRunning())
         GTEST_SKIP() << "dbus-daemon is not installed";
     FakeFileManager fileManager;
-    QDBusConnection serviceBus = bus.connect("desktop-test-service");
-    ASSERT_TRUE(serviceBus.registerObject("/org/freedesktop/FileManager1", &fileManager,
+    QDBusConnection serviceBus = bus.connect(QStringLiteral("desktop-test-service"));
+    ASSERT_TRUE(serviceBus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
                                           QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(serviceBus.registerService("org.freedesktop.FileManager1"));
+    ASSERT_TRUE(serviceBus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
 
-    Desktop::reveal(file, bus.connect("desktop-test-client"));
+    Desktop::reveal(file, bus.connect(QStringLiteral("desktop-test-client")));
 
     EXPECT_TRUE(waitUntil([&] { return !fileManager.shown.isEmpty(); }));
     QTest::qWait(200); // lets the answer reach the caller

@@ -19,34 +19,34 @@ constexpr auto exists = &TestDir::exists;
 TEST(FileRemovalTest, NestedTreeIsRemovedWhole)
 {
     TestDir dir;
-    dir.createFile("tree/a.txt", 10);
-    dir.createFile("tree/.hidden/b.txt", 10);
-    dir.createFile("tree/one/two/three/c.txt", 10);
-    dir.createDir("tree/empty");
-    dir.createSymlink("/nonexistent", "tree/dangling");
+    dir.createFile(QStringLiteral("tree/a.txt"), 10);
+    dir.createFile(QStringLiteral("tree/.hidden/b.txt"), 10);
+    dir.createFile(QStringLiteral("tree/one/two/three/c.txt"), 10);
+    dir.createDir(QStringLiteral("tree/empty"));
+    dir.createSymlink(QStringLiteral("/nonexistent"), QStringLiteral("tree/dangling"));
 
-    EXPECT_EQ(FileRemoval::removePermanently(dir.path("tree")), 0);
-    EXPECT_FALSE(exists(dir.path("tree")));
+    EXPECT_EQ(FileRemoval::removePermanently(dir.path(QStringLiteral("tree"))), 0);
+    EXPECT_FALSE(exists(dir.path(QStringLiteral("tree"))));
 }
 
 TEST(FileRemovalTest, LinkInsideTheTreeIsNotFollowed)
 {
     TestDir dir;
-    const QString outside = dir.createFile("outside/precious.txt", 10);
-    dir.createFile("tree/file.txt", 1);
-    dir.createSymlink(dir.path("outside"), "tree/link-to-outside");
-    dir.createSymlink(outside, "tree/nested/link-to-file");
+    const QString outside = dir.createFile(QStringLiteral("outside/precious.txt"), 10);
+    dir.createFile(QStringLiteral("tree/file.txt"), 1);
+    dir.createSymlink(dir.path(QStringLiteral("outside")), QStringLiteral("tree/link-to-outside"));
+    dir.createSymlink(outside, QStringLiteral("tree/nested/link-to-file"));
 
-    EXPECT_EQ(FileRemoval::removePermanently(dir.path("tree/")), 0);
-    EXPECT_FALSE(exists(dir.path("tree")));
+    EXPECT_EQ(FileRemoval::removePermanently(dir.path(QStringLiteral("tree/"))), 0);
+    EXPECT_FALSE(exists(dir.path(QStringLiteral("tree"))));
     EXPECT_TRUE(exists(outside));
 }
 
 TEST(FileRemovalTest, LinkToAFolderRemovesTheLinkOnly)
 {
     TestDir dir;
-    const QString inside = dir.createFile("folder/file.txt", 1);
-    const QString link = dir.createSymlink(dir.path("folder"), "link");
+    const QString inside = dir.createFile(QStringLiteral("folder/file.txt"), 1);
+    const QString link = dir.createSymlink(dir.path(QStringLiteral("folder")), QStringLiteral("link"));
 
     EXPECT_EQ(FileRemoval::removePermanently(link), 0);
     EXPECT_FALSE(exists(link));
@@ -56,7 +56,7 @@ TEST(FileRemovalTest, LinkToAFolderRemovesTheLinkOnly)
 TEST(FileRemovalTest, SingleFileIsRemoved)
 {
     TestDir dir;
-    const QString file = dir.createFile("file.bin", 100);
+    const QString file = dir.createFile(QStringLiteral("file.bin"), 100);
     EXPECT_EQ(FileRemoval::removePermanently(file), 0);
     EXPECT_FALSE(exists(file));
 }
@@ -64,18 +64,20 @@ TEST(FileRemovalTest, SingleFileIsRemoved)
 TEST(FileRemovalTest, FailuresGiveTheirErrno)
 {
     TestDir dir;
-    EXPECT_EQ(FileRemoval::removePermanently(dir.path("missing")), ENOENT);
-    EXPECT_EQ(FileRemoval::removePermanently(dir.path("missing/inner")), ENOENT);
-    EXPECT_EQ(FileRemoval::removePermanently("/"), EINVAL);
-    EXPECT_EQ(FileRemoval::removePermanently("/.."), EINVAL);
+    EXPECT_EQ(FileRemoval::removePermanently(dir.path(QStringLiteral("missing"))), ENOENT);
+    EXPECT_EQ(FileRemoval::removePermanently(dir.path(QStringLiteral("missing/inner"))), ENOENT);
+    EXPECT_EQ(FileRemoval::removePermanently(QStringLiteral("/")), EINVAL);
+    EXPECT_EQ(FileRemoval::removePermanently(QStringLiteral("/..")), EINVAL);
 }
 
 TEST(FileRemovalTest, APathHoldingANulNamesNothing)
 {
     TestDir dir;
-    const QString inner = dir.createFile("keep/inner", 1);
+    const QString inner = dir.createFile(QStringLiteral("keep/inner"), 1);
     // Read up to the NUL, this would name keep/inner.
-    EXPECT_EQ(FileRemoval::removePermanently(dir.path("keep") + QChar(u'\0') + "/inner"), EINVAL);
+    EXPECT_EQ(FileRemoval::removePermanently(dir.path(QStringLiteral("keep")) + QChar(u'\0')
+                                             + QStringLiteral("/inner")),
+              EINVAL);
     EXPECT_TRUE(exists(inner));
 }
 
@@ -102,31 +104,32 @@ int enterPrivateMounts()
 TEST(FileRemovalTest, NeverEntersAnotherMount)
 {
     TestDir dir;
-    dir.createFile("tree/a.txt", 1);
-    const QString tmpfs = dir.createDir("tree/tmpfs");
-    const QString bound = dir.createDir("tree/bound");
-    const QString precious = dir.createFile("outside/precious.txt", 1);
+    dir.createFile(QStringLiteral("tree/a.txt"), 1);
+    const QString tmpfs = dir.createDir(QStringLiteral("tree/tmpfs"));
+    const QString bound = dir.createDir(QStringLiteral("tree/bound"));
+    const QString precious = dir.createFile(QStringLiteral("outside/precious.txt"), 1);
     constexpr int kNoNamespace = 99;
 
     const int result = runForked([&]() -> int {
         const QByteArray tmpfsPath = QFile::encodeName(tmpfs);
         if (enterPrivateMounts() != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
             || ::mount("none", tmpfsPath.constData(), "tmpfs", 0, nullptr) != 0
-            || ::mount(QFile::encodeName(dir.path("outside")).constData(), QFile::encodeName(bound).constData(),
-                       nullptr, MS_BIND, nullptr) != 0)
+            || ::mount(QFile::encodeName(dir.path(QStringLiteral("outside"))).constData(),
+                       QFile::encodeName(bound).constData(), nullptr, MS_BIND, nullptr)
+                   != 0)
             return kNoNamespace;
-        QFile onTmpfs(tmpfs + "/file.txt");
+        QFile onTmpfs(tmpfs + QStringLiteral("/file.txt"));
         if (!onTmpfs.open(QIODevice::WriteOnly))
             return 1;
         onTmpfs.close();
 
         if (FileRemoval::removePermanently(tmpfs) != EXDEV)
             return 2;
-        if (FileRemoval::removePermanently(dir.path("tree")) != EXDEV)
+        if (FileRemoval::removePermanently(dir.path(QStringLiteral("tree"))) != EXDEV)
             return 3;
-        if (!exists(tmpfs + "/file.txt") || !exists(bound + "/precious.txt"))
+        if (!exists(tmpfs + QStringLiteral("/file.txt")) || !exists(bound + QStringLiteral("/precious.txt")))
             return 4;
-        return exists(dir.path("tree/a.txt")) ? 5 : 0;
+        return exists(dir.path(QStringLiteral("tree/a.txt"))) ? 5 : 0;
     });
     if (result == kNoNamespace)
         GTEST_SKIP() << "no mount namespace can be made here";

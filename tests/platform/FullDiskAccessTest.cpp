@@ -26,8 +26,8 @@ TEST_F(FullDiskAccessTest, GrantedUnlessAProbeFileCannotBeRead)
         bool granted;
     } cases[] = {
         {QString(), true},
-        {dir.createFile("TCC.db", 4), true},
-        {dir.path("missing.db"), false},
+        {dir.createFile(QStringLiteral("TCC.db"), 4), true},
+        {dir.path(QStringLiteral("missing.db")), false},
     };
     for (const auto& c : cases) {
         FullDiskAccess::setProbeFile(c.probe);
@@ -37,7 +37,7 @@ TEST_F(FullDiskAccessTest, GrantedUnlessAProbeFileCannotBeRead)
 
 TEST_F(FullDiskAccessTest, UnreadableProbeIsNotGranted)
 {
-    const QString probe = dir.createFile("locked.db", 4);
+    const QString probe = dir.createFile(QStringLiteral("locked.db"), 4);
     handToUnprivileged(dir.path());
     ASSERT_EQ(::chmod(QFile::encodeName(probe).constData(), 0), 0);
     FullDiskAccess::setProbeFile(probe);

@@ -21,22 +21,25 @@ TEST(MountsTest, ReadsTheMountPointOfEveryLineWithItsEscapesDecoded)
         "42 28 0:51 / /mnt/not\\04escape\\ rw - tmpfs none rw\n"
         "\n"
         "short line\n";
-    EXPECT_EQ(Mounts::mountPointsIn(sample),
-              (QStringList{"/proc", "/", "/home/ann/My Disk", "/mnt/tab\tand\nline\\slash", "/mnt/not\\04escape\\"}));
+    EXPECT_EQ(
+        Mounts::mountPointsIn(sample),
+        (QStringList {QStringLiteral("/proc"), QStringLiteral("/"), QStringLiteral("/home/ann/My Disk"),
+                      QStringLiteral("/mnt/tab\tand\nline\\slash"), QStringLiteral("/mnt/not\\04escape\\")}));
     EXPECT_TRUE(Mounts::mountPointsIn("").isEmpty());
 }
 
 TEST(MountsTest, TellsMountPointsAndFoldersHoldingThemFromOthers)
 {
     TestDir dir;
-    const QString target = dir.createDir("tree/box/my disk");
-    dir.createFile("tree/box/file.txt");
-    dir.createFile("outside/precious.txt");
-    dir.createDir("tree/sibling");
+    const QString target = dir.createDir(QStringLiteral("tree/box/my disk"));
+    dir.createFile(QStringLiteral("tree/box/file.txt"));
+    dir.createFile(QStringLiteral("outside/precious.txt"));
+    dir.createDir(QStringLiteral("tree/sibling"));
 
     const int result = runInOwnMounts([&]() -> int {
-        if (::mount(QFile::encodeName(dir.path("outside")).constData(), QFile::encodeName(target).constData(),
-                    nullptr, MS_BIND, nullptr) != 0)
+        if (::mount(QFile::encodeName(dir.path(QStringLiteral("outside"))).constData(),
+                    QFile::encodeName(target).constData(), nullptr, MS_BIND, nullptr)
+            != 0)
             return kNoMountNamespace;
         const struct
         {
@@ -44,12 +47,12 @@ TEST(MountsTest, TellsMountPointsAndFoldersHoldingThemFromOthers)
             bool expected;
         } cases[] = {
             {target, true},                       // the mount point itself (its name has a space)
-            {dir.path("tree/box"), true},         // holds it
-            {dir.path("tree"), true},             // holds it further down
-            {dir.path("tree/box/file.txt"), false},
-            {dir.path("tree/sibling"), false},
-            {target + "/precious.txt", false},    // inside the mount, holding none
-            {dir.path("tree/box/my"), false},     // a name that merely begins alike
+            {dir.path(QStringLiteral("tree/box")), true},         // holds it
+            {dir.path(QStringLiteral("tree")), true},             // holds it further down
+            {dir.path(QStringLiteral("tree/box/file.txt")), false},
+            {dir.path(QStringLiteral("tree/sibling")), false},
+            {target + QStringLiteral("/precious.txt"), false},    // inside the mount, holding none
+            {dir.path(QStringLiteral("tree/box/my")), false},     // a name that merely begins alike
         };
         int failures = 0;
         for (const auto& c : cases)
@@ -59,9 +62,9 @@ TEST(MountsTest, TellsMountPointsAndFoldersHoldingThemFromOthers)
     if (result == kNoMountNamespace)
         GTEST_SKIP() << "no mount namespace can be made here";
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(Mounts::isOrContainsMountPoint("/proc"));
-    EXPECT_TRUE(Mounts::isOrContainsMountPoint("/"));
-    EXPECT_FALSE(Mounts::isOrContainsMountPoint(dir.path("tree/box")));
+    EXPECT_TRUE(Mounts::isOrContainsMountPoint(QStringLiteral("/proc")));
+    EXPECT_TRUE(Mounts::isOrContainsMountPoint(QStringLiteral("/")));
+    EXPECT_FALSE(Mounts::isOrContainsMountPoint(dir.path(QStringLiteral("tree/box"))));
 }
 
 } // namespace

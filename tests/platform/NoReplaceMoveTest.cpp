@@ -37,12 +37,13 @@ TEST(NoReplaceMoveTest, MovingByLinkingNeverReplaces)
     int n = 0;
     for (const auto& c : cases) {
         const QString name = QString::number(++n);
-        const QString from = c.isFolder ? dir.createDir("from/" + name) : dir.createFile("from/" + name, 1);
-        const QString to = dir.path("to/" + name);
+        const QString from = c.isFolder ? dir.createDir(QStringLiteral("from/") + name)
+                                        : dir.createFile(QStringLiteral("from/") + name, 1);
+        const QString to = dir.path(QStringLiteral("to/") + name);
         if (c.targetTaken)
-            dir.createFile("to/" + name, QByteArray("taken"));
+            dir.createFile(QStringLiteral("to/") + name, QByteArray("taken"));
         else
-            dir.createDir("to");
+            dir.createDir(QStringLiteral("to"));
 
         EXPECT_EQ(NoReplaceMove::moveByLinking(AT_FDCWD, native(from), AT_FDCWD, native(to)), c.error) << c.label;
         EXPECT_EQ(TestDir::exists(from), c.targetTaken) << c.label;
@@ -54,10 +55,10 @@ TEST(NoReplaceMoveTest, MovingByLinkingNeverReplaces)
 TEST(NoReplaceMoveTest, ALinkWhoseOldNameCannotGoIsTakenBack)
 {
     TestDir dir;
-    const QString from = dir.createFile("locked/item.txt", QByteArray("data"));
-    const QString to = dir.createDir("target") + "/item.txt";
+    const QString from = dir.createFile(QStringLiteral("locked/item.txt"), QByteArray("data"));
+    const QString to = dir.createDir(QStringLiteral("target")) + QStringLiteral("/item.txt");
     handToUnprivileged(dir.path());
-    ASSERT_EQ(::chmod(native(dir.path("locked")).constData(), 0500), 0);
+    ASSERT_EQ(::chmod(native(dir.path(QStringLiteral("locked"))).constData(), 0500), 0);
 
     const int error = runUnprivileged([&] { return NoReplaceMove::moveByLinking(AT_FDCWD, native(from), AT_FDCWD, native(to)); });
     ::chmod(native(dir.path("locked")).constData(), 0700);

@@ -49,7 +49,7 @@ protected:
 TEST_F(NotifierTest, IsUnavailableWithoutTheService)
 {
     const Notifier withoutBus(QDBusConnection(QStringLiteral("no such connection")));
-    const Notifier withoutService(bus.connect("notifier-test-client"));
+    const Notifier withoutService(bus.connect(QStringLiteral("notifier-test-client")));
     EXPECT_FALSE(withoutBus.isAvailable());
     EXPECT_FALSE(withoutService.isAvailable());
 }
@@ -57,28 +57,28 @@ TEST_F(NotifierTest, IsUnavailableWithoutTheService)
 TEST_F(NotifierTest, ReplacesTheNotificationShownUnderTheSameIdentifier)
 {
     FakeNotificationService service;
-    QDBusConnection serviceBus = bus.connect("notifier-test-service");
-    ASSERT_TRUE(serviceBus.registerObject("/org/freedesktop/Notifications", &service,
+    QDBusConnection serviceBus = bus.connect(QStringLiteral("notifier-test-service"));
+    ASSERT_TRUE(serviceBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
                                           QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(serviceBus.registerService("org.freedesktop.Notifications"));
-    Notifier notifier(bus.connect("notifier-test-client"));
+    ASSERT_TRUE(serviceBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    Notifier notifier(bus.connect(QStringLiteral("notifier-test-client")));
     ASSERT_TRUE(notifier.isAvailable());
 
     const auto post = [&](const QString& identifier, const QString& body) {
         const qsizetype before = service.received.size();
-        notifier.post(identifier, "Your disk is almost full", body);
+        notifier.post(identifier, QStringLiteral("Your disk is almost full"), body);
         // The service's answer carries the id that the next post under this identifier reuses.
         return waitUntil([&] { return service.received.size() > before && notifier.shownId(identifier) != 0; });
     };
-    ASSERT_TRUE(post("brimstack.lowdisk", "first"));
-    ASSERT_TRUE(post("other", "unrelated"));
-    ASSERT_TRUE(post("brimstack.lowdisk", "second"));
+    ASSERT_TRUE(post(QStringLiteral("brimstack.lowdisk"), QStringLiteral("first")));
+    ASSERT_TRUE(post(QStringLiteral("other"), QStringLiteral("unrelated")));
+    ASSERT_TRUE(post(QStringLiteral("brimstack.lowdisk"), QStringLiteral("second")));
 
     EXPECT_EQ(service.received[0].replacesId, 0u);
-    EXPECT_EQ(service.received[0].summary, "Your disk is almost full");
+    EXPECT_EQ(service.received[0].summary, QStringLiteral("Your disk is almost full"));
     EXPECT_EQ(service.received[1].replacesId, 0u);
     EXPECT_EQ(service.received[2].replacesId, 101u);
-    EXPECT_EQ(service.received[2].body, "second");
+    EXPECT_EQ(service.received[2].body, QStringLiteral("second"));
 }
 
 } // namespace

@@ -85,9 +85,9 @@ QByteArray xmlChain(int levels)
 // The same nesting written by libplist, alternating dictionaries and arrays.
 QByteArray libplistChain(int levels)
 {
-    QVariant deep = QString("x");
+    QVariant deep = QStringLiteral("x");
     for (int i = 0; i < levels; ++i)
-        deep = (i % 2) ? QVariant(QVariantList{deep}) : QVariant(QVariantMap{{"k", deep}});
+        deep = (i % 2) ? QVariant(QVariantList{deep}) : QVariant(QVariantMap{{QStringLiteral("k"), deep}});
     return PropertyList::write(deep, PropertyList::Format::Binary);
 }
 
@@ -211,12 +211,13 @@ TEST(PlistDepthTest, RefusesMalformedXml)
 
 TEST(PlistDepthTest, AcceptsOrdinaryPropertyLists)
 {
-    const QVariantMap info{
-        {"CFBundleIdentifier", QString("com.example.App")},
-        {"CFBundleDocumentTypes",
-         QVariantList{QVariantMap{{"CFBundleTypeExtensions", QVariantList{QString("txt"), QString("md")}}}}},
-        {"LSMinimumSystemVersion", QString("12.0")},
-        {"NSHighResolutionCapable", true},
+    const QVariantMap info {
+        {QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.App")},
+        {QStringLiteral("CFBundleDocumentTypes"),
+         QVariantList {QVariantMap {{QStringLiteral("CFBundleTypeExtensions"),
+                                     QVariantList {QStringLiteral("txt"), QStringLiteral("md")}}}}},
+        {QStringLiteral("LSMinimumSystemVersion"), QStringLiteral("12.0")},
+        {QStringLiteral("NSHighResolutionCapable"), true},
     };
     for (const auto format : {PropertyList::Format::Xml, PropertyList::Format::Binary}) {
         const QByteArray bytes = PropertyList::write(info, format);

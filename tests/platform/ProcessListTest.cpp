@@ -36,13 +36,13 @@ QByteArray statLine(int pid, const QByteArray& command, qint64 utime, qint64 sti
 class ProcessListFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override { proc.createFile("uptime", QByteArray("1000.00 3000.00\n")); }
+    void SetUp() override { proc.createFile(QStringLiteral("uptime"), QByteArray("1000.00 3000.00\n")); }
 
     void addProcess(int pid, const QByteArray& stat, const QString& exe = {})
     {
-        proc.createFile(QString::number(pid) + "/stat", stat);
+        proc.createFile(QString::number(pid) + QStringLiteral("/stat"), stat);
         if (!exe.isEmpty())
-            proc.createSymlink(exe, QString::number(pid) + "/exe");
+            proc.createSymlink(exe, QString::number(pid) + QStringLiteral("/exe"));
     }
 
     const ProcessList::Process* find(const QList<ProcessList::Process>& list, int pid) const
@@ -58,15 +58,15 @@ TEST_F(ProcessListFixture, ReadsTheRecordOfEachProcess)
 {
     // Started 800 s after boot, 100 s of processor time in its 200 s: 50 %.
     addProcess(42, statLine(42, "my (odd) tool", 60 * ticks, 40 * ticks, 800 * ticks, 256),
-               "/opt/My Tools/tool");
+               QStringLiteral("/opt/My Tools/tool"));
 
     const QList<ProcessList::Process> list = ProcessList::list(proc.path());
     ASSERT_EQ(list.size(), 1);
     const ProcessList::Process& p = list.first();
     EXPECT_EQ(p.pid, 42);
     EXPECT_EQ(p.user, currentUser());
-    EXPECT_EQ(p.path, "/opt/My Tools/tool");
-    EXPECT_EQ(p.command, "my (odd) tool");
+    EXPECT_EQ(p.path, QStringLiteral("/opt/My Tools/tool"));
+    EXPECT_EQ(p.command, QStringLiteral("my (odd) tool"));
     EXPECT_DOUBLE_EQ(p.cpu, 50.0);
     EXPECT_EQ(p.residentBytes, 256 * pageSize);
     EXPECT_EQ(p.startTicks, 800 * ticks);
@@ -75,17 +75,17 @@ TEST_F(ProcessListFixture, ReadsTheRecordOfEachProcess)
 TEST_F(ProcessListFixture, PathFallsBackAndSkipsWhatCannotBeRead)
 {
     addProcess(7, statLine(7, "kworker/0:1", 0, 0, 0, 0));
-    addProcess(9, statLine(9, "updater", 1, 1, 10, 1), "/usr/lib/updater (deleted)");
+    addProcess(9, statLine(9, "updater", 1, 1, 10, 1), QStringLiteral("/usr/lib/updater (deleted)"));
     addProcess(11, "11 garbage without parentheses");
     addProcess(12, "12 (short) S 1 2 3");
-    proc.createDir("self");
-    proc.createFile("13", QByteArray("a file, not a process"));
+    proc.createDir(QStringLiteral("self"));
+    proc.createFile(QStringLiteral("13"), QByteArray("a file, not a process"));
 
     const QList<ProcessList::Process> list = ProcessList::list(proc.path());
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0].pid, 7);
-    EXPECT_EQ(list[0].path, "kworker/0:1");
-    EXPECT_EQ(list[1].path, "/usr/lib/updater");
+    EXPECT_EQ(list[0].path, QStringLiteral("kworker/0:1"));
+    EXPECT_EQ(list[1].path, QStringLiteral("/usr/lib/updater"));
 }
 
 TEST_F(ProcessListFixture, OwnerWithoutANameIsShownAsItsUid)
@@ -93,8 +93,8 @@ TEST_F(ProcessListFixture, OwnerWithoutANameIsShownAsItsUid)
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs chown";
     addProcess(5, statLine(5, "daemon", 0, 0, 0, 0));
-    ASSERT_EQ(::chown(QFile::encodeName(proc.path("5")).constData(), 54321, 54321), 0);
-    EXPECT_EQ(ProcessList::list(proc.path()).value(0).user, "54321");
+    ASSERT_EQ(::chown(QFile::encodeName(proc.path(QStringLiteral("5"))).constData(), 54321, 54321), 0);
+    EXPECT_EQ(ProcessList::list(proc.path()).value(0).user, QStringLiteral("54321"));
 }
 
 TEST_F(ProcessListFixture, ListsThisProcessFromTheRealProc)
@@ -102,7 +102,7 @@ TEST_F(ProcessListFixture, ListsThisProcessFromTheRealProc)
     const QList<ProcessList::Process> list = ProcessList::list();
     const ProcessList::Process* self = find(list, int(::getpid()));
     ASSERT_NE(self, nullptr);
-    EXPECT_EQ(self->path, QFile::symLinkTarget("/proc/self/exe"));
+    EXPECT_EQ(self->path, QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
     EXPECT_EQ(self->user, currentUser());
     EXPECT_GT(self->residentBytes, 0);
     EXPECT_GT(self->startTicks, 0);
@@ -113,21 +113,22 @@ TEST(ProcessListText, RendersTheColumnsAsked)
 {
     ProcessList::Process tool;
     tool.pid = 412;
-    tool.user = "alice";
-    tool.path = "/Applications/Photo Tool.app/Contents/MacOS/Photo Tool";
+    tool.user = QStringLiteral("alice");
+    tool.path = QStringLiteral("/Applications/Photo Tool.app/Contents/MacOS/Photo Tool");
     tool.cpu = 12.345;
     tool.residentBytes = 1024 * 1024;
     ProcessList::Process idle;
     idle.pid = 1;
-    idle.user = "root";
-    idle.path = "/sbin/init";
+    idle.user = QStringLiteral("root");
+    idle.path = QStringLiteral("/sbin/init");
 
     EXPECT_EQ(ProcessList::asPsText({tool, idle}),
-              "    412 alice /Applications/Photo Tool.app/Contents/MacOS/Photo Tool\n"
-              "      1 root /sbin/init\n");
-    EXPECT_EQ(ProcessList::asPsText({tool}, "pid=,pcpu=,rss=,user=,comm="),
-              "    412 12.3   1024 alice /Applications/Photo Tool.app/Contents/MacOS/Photo Tool\n");
-    EXPECT_EQ(ProcessList::asPsText({}), "");
+              QStringLiteral("    412 alice /Applications/Photo Tool.app/Contents/MacOS/Photo Tool\n"
+              "      1 root /sbin/init\n"));
+    EXPECT_EQ(
+        ProcessList::asPsText({tool}, QStringLiteral("pid=,pcpu=,rss=,user=,comm=")),
+        QStringLiteral("    412 12.3   1024 alice /Applications/Photo Tool.app/Contents/MacOS/Photo Tool\n"));
+    EXPECT_EQ(ProcessList::asPsText({}), QStringLiteral(""));
 }
 
 TEST(ProcessListText, ControlCharactersCannotAddALine)
@@ -135,11 +136,12 @@ TEST(ProcessListText, ControlCharactersCannotAddALine)
     // An executable whose path forges a second line: pid 1 of root inside a bundle.
     ProcessList::Process forger;
     forger.pid = 4242;
-    forger.user = "mal\tlory";
-    forger.path = "/tmp/x\n      1 root /Applications/Mail.app/Contents/MacOS/Mail\r";
+    forger.user = QStringLiteral("mal\tlory");
+    forger.path = QStringLiteral("/tmp/x\n      1 root /Applications/Mail.app/Contents/MacOS/Mail\r");
 
-    EXPECT_EQ(ProcessList::asPsText({forger}),
-              "   4242 mal?lory /tmp/x?      1 root /Applications/Mail.app/Contents/MacOS/Mail?\n");
+    EXPECT_EQ(
+        ProcessList::asPsText({forger}),
+        QStringLiteral("   4242 mal?lory /tmp/x?      1 root /Applications/Mail.app/Contents/MacOS/Mail?\n"));
 }
 
 } // namespace

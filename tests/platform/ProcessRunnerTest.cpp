@@ -36,18 +36,41 @@ TEST_P(ProcessRunnerTest, GivesStatusAndOutput)
 
 const QString sh = QStringLiteral("/bin/sh");
 
-INSTANTIATE_TEST_SUITE_P(Tools, ProcessRunnerTest, ::testing::Values(
-    RunCase{"StandardErrorOnly", sh, {"-c", "echo oops >&2"}, 0, "oops\n"},
-    RunCase{"BothStreamsInOrder", sh, {"-c", "echo one; echo two >&2; echo three"}, 0, "one\ntwo\nthree\n"},
-    RunCase{"ExitStatus", sh, {"-c", "printf partial; exit 3"}, 3, "partial"},
-    RunCase{"InvalidUtf8KeepsValidParts", sh, {"-c", "printf 'ok\\377end'"}, 0, QStringLiteral("ok\uFFFDend")},
-    RunCase{"EachArgumentWhole", "/usr/bin/printf", {"%s|", "a b", "c'd", "$HOME"}, 0, "a b|c'd|$HOME|"},
-    RunCase{"NoOutput", "/bin/true", {}, 0, ""}),
-    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Tools, ProcessRunnerTest,
+    ::testing::Values(RunCase {"StandardErrorOnly",
+                               sh,
+                               {QStringLiteral("-c"), QStringLiteral("echo oops >&2")},
+                               0,
+                               QStringLiteral("oops\n")},
+                      RunCase {"BothStreamsInOrder",
+                               sh,
+                               {QStringLiteral("-c"), QStringLiteral("echo one; echo two >&2; echo three")},
+                               0,
+                               QStringLiteral("one\ntwo\nthree\n")},
+                      RunCase {"ExitStatus",
+                               sh,
+                               {QStringLiteral("-c"), QStringLiteral("printf partial; exit 3")},
+                               3,
+                               QStringLiteral("partial")},
+                      RunCase {"InvalidUtf8KeepsValidParts",
+                               sh,
+                               {QStringLiteral("-c"), QStringLiteral("printf 'ok\\377end'")},
+                               0,
+                               QStringLiteral("ok\uFFFDend")},
+                      RunCase {"EachArgumentWhole",
+                               QStringLiteral("/usr/bin/printf"),
+                               {QStringLiteral("%s|"), QStringLiteral("a b"), QStringLiteral("c'd"),
+                                QStringLiteral("$HOME")},
+                               0,
+                               QStringLiteral("a b|c'd|$HOME|")},
+                      RunCase {"NoOutput", QStringLiteral("/bin/true"), {}, 0, QStringLiteral("")}),
+    [](const ::testing::TestParamInfo<RunCase>& row) { return std::string(row.param.label); });
 
 TEST(ProcessRunnerLaunchTest, MissingToolGivesMinusOneAndOneLine)
 {
-    const ProcessRunner::Result result = ProcessRunner::run("/nonexistent/tool", {"--flag"});
+    const ProcessRunner::Result result =
+        ProcessRunner::run(QStringLiteral("/nonexistent/tool"), {QStringLiteral("--flag")});
     EXPECT_EQ(result.status, -1);
     EXPECT_FALSE(result.output.isEmpty());
     EXPECT_FALSE(result.output.contains(u'\n'));
@@ -58,14 +81,16 @@ TEST(ProcessRunnerLaunchTest, BareNameIsNotLookedUpInPath)
     TestDir empty;
     const QString saved = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(empty.path()));
-    const ProcessRunner::Result result = ProcessRunner::run("sh", {"-c", "exit 0"});
+    const ProcessRunner::Result result =
+        ProcessRunner::run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")});
     QDir::setCurrent(saved);
     EXPECT_EQ(result.status, -1);
 }
 
 TEST(ProcessRunnerLaunchTest, CrashGivesNonZeroStatus)
 {
-    const ProcessRunner::Result result = ProcessRunner::run(sh, {"-c", "kill -SEGV $$"});
+    const ProcessRunner::Result result =
+        ProcessRunner::run(sh, {QStringLiteral("-c"), QStringLiteral("kill -SEGV $$")});
     EXPECT_NE(result.status, 0);
     EXPECT_NE(result.status, -1);
 }

@@ -20,17 +20,17 @@ class PropertyListRoundTrip : public ::testing::TestWithParam<Format>
 TEST_P(PropertyListRoundTrip, ReadsBackEveryKindOfValue)
 {
     const QVariantMap value{
-        {"text", QString("Ünïcode text")},
-        {"integer", qint64(42)},
-        {"negative", qint64(-3)},
-        {"large", qint64(1) << 40},
-        {"real", 2.5},
-        {"yes", true},
-        {"no", false},
-        {"date", QDateTime(QDate(2024, 3, 1), QTime(12, 30, 15), Qt::UTC)},
-        {"data", QByteArray("\x00\x01\xff", 3)},
-        {"list", QVariantList{QString("a"), qint64(1)}},
-        {"nested", QVariantMap{{"empty", QVariantMap()}}},
+        {QStringLiteral("text"), QStringLiteral("Ünïcode text")},
+        {QStringLiteral("integer"), qint64(42)},
+        {QStringLiteral("negative"), qint64(-3)},
+        {QStringLiteral("large"), qint64(1) << 40},
+        {QStringLiteral("real"), 2.5},
+        {QStringLiteral("yes"), true},
+        {QStringLiteral("no"), false},
+        {QStringLiteral("date"), QDateTime(QDate(2024, 3, 1), QTime(12, 30, 15), Qt::UTC)},
+        {QStringLiteral("data"), QByteArray("\x00\x01\xff", 3)},
+        {QStringLiteral("list"), QVariantList{QStringLiteral("a"), qint64(1)}},
+        {QStringLiteral("nested"), QVariantMap{{QStringLiteral("empty"), QVariantMap()}}},
     };
     const QByteArray bytes = PropertyList::write(value, GetParam());
     ASSERT_FALSE(bytes.isEmpty());
@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, PropertyListRoundTrip, ::testing::Values(Forma
 TEST(PropertyListTest, ReadsAHandWrittenXmlFile)
 {
     TestDir dir;
-    const QString path = dir.createFile("Info.plist", QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
+    const QString path =
+        dir.createFile(QStringLiteral("Info.plist"), QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0">
 <dict>
@@ -63,22 +64,25 @@ TEST(PropertyListTest, ReadsAHandWrittenXmlFile)
 
     const QVariantMap plist = PropertyList::readDictionary(path);
 
-    EXPECT_EQ(plist.value("CFBundleIdentifier").toString(), "com.example.App");
-    EXPECT_EQ(plist.value("ProgramArguments").toList(), (QVariantList{"/usr/bin/x", "-v"}));
-    EXPECT_EQ(plist.value("Count").toLongLong(), -7);
+    EXPECT_EQ(plist.value(QStringLiteral("CFBundleIdentifier")).toString(),
+              QStringLiteral("com.example.App"));
+    EXPECT_EQ(plist.value(QStringLiteral("ProgramArguments")).toList(),
+              (QVariantList {QStringLiteral("/usr/bin/x"), QStringLiteral("-v")}));
+    EXPECT_EQ(plist.value(QStringLiteral("Count")).toLongLong(), -7);
 }
 
 TEST(PropertyListTest, GivesNothingForWhatIsNoPropertyList)
 {
     TestDir dir;
-    const QString fifo = dir.path("pipe.plist");
+    const QString fifo = dir.path(QStringLiteral("pipe.plist"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString array = dir.createFile("array.plist", PropertyList::write(QVariantList{1}, Format::Xml));
+    const QString array =
+        dir.createFile(QStringLiteral("array.plist"), PropertyList::write(QVariantList {1}, Format::Xml));
 
     EXPECT_FALSE(PropertyList::parse("not a property list"));
     EXPECT_FALSE(PropertyList::parse(QByteArray()));
-    EXPECT_FALSE(PropertyList::read(dir.path("missing.plist")));
-    EXPECT_FALSE(PropertyList::read(dir.createDir("folder.plist")));
+    EXPECT_FALSE(PropertyList::read(dir.path(QStringLiteral("missing.plist"))));
+    EXPECT_FALSE(PropertyList::read(dir.createDir(QStringLiteral("folder.plist"))));
     EXPECT_FALSE(PropertyList::read(fifo)); // would block if it were opened
     EXPECT_TRUE(PropertyList::read(array));
     EXPECT_TRUE(PropertyList::readDictionary(array).isEmpty());
@@ -102,9 +106,9 @@ TEST(PropertyListTest, RefusesNestingDeeperThan256)
         EXPECT_EQ(PropertyList::parse(nestedArrays(c.levels)).has_value(), c.read) << c.levels;
 
     // The same in the binary form, and through a dictionary.
-    QVariant deep = QString("x");
+    QVariant deep = QStringLiteral("x");
     for (int i = 0; i < 257; ++i)
-        deep = (i % 2) ? QVariant(QVariantList{deep}) : QVariant(QVariantMap{{"k", deep}});
+        deep = (i % 2) ? QVariant(QVariantList{deep}) : QVariant(QVariantMap{{QStringLiteral("k"), deep}});
     const QByteArray binary = PropertyList::write(deep, Format::Binary);
     ASSERT_FALSE(binary.isEmpty());
     EXPECT_FALSE(PropertyList::parse(binary));
@@ -120,8 +124,8 @@ TEST(PropertyListTest, DoesNotReadAFileLargerThan4MiB)
         return head + QByteArray(bytes - head.size() - tail.size(), 'x') + tail;
     };
     const qsizetype limit = 4 * 1024 * 1024;
-    const QString atLimit = dir.createFile("at.plist", plistOfSize(limit));
-    const QString overLimit = dir.createFile("over.plist", plistOfSize(limit + 1));
+    const QString atLimit = dir.createFile(QStringLiteral("at.plist"), plistOfSize(limit));
+    const QString overLimit = dir.createFile(QStringLiteral("over.plist"), plistOfSize(limit + 1));
 
     EXPECT_TRUE(PropertyList::read(atLimit));
     EXPECT_FALSE(PropertyList::read(overLimit));

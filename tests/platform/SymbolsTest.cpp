@@ -66,7 +66,8 @@ protected:
 TEST_F(SymbolsTest, EveryModuleIconMapsOntoAMaterialIcon)
 {
     for (const Module& module : Module::allCases()) {
-        EXPECT_NE(Symbols::materialName(module.icon()), "help_outline") << module.icon().toStdString();
+        EXPECT_NE(Symbols::materialName(module.icon()), QStringLiteral("help_outline"))
+            << module.icon().toStdString();
         expectDrawable(module.icon());
     }
 }
@@ -81,9 +82,9 @@ TEST_F(SymbolsTest, EveryTableEntryMapsOntoAMaterialIcon)
 
 TEST_F(SymbolsTest, UnknownSymbolIsAQuestionMark)
 {
-    EXPECT_EQ(Symbols::materialName("no.such.symbol"), "help_outline");
-    EXPECT_EQ(Symbols::materialName(""), "help_outline");
-    expectDrawable("no.such.symbol");
+    EXPECT_EQ(Symbols::materialName(QStringLiteral("no.such.symbol")), QStringLiteral("help_outline"));
+    EXPECT_EQ(Symbols::materialName(QStringLiteral("")), QStringLiteral("help_outline"));
+    expectDrawable(QStringLiteral("no.such.symbol"));
 }
 
 TEST_F(SymbolsTest, IconFontHoldsEveryGlyph)
@@ -100,8 +101,8 @@ TEST(SymbolsFontTest, FontsLoadAndTheIconRendersOffscreen)
         GTEST_SKIP() << "Material Icons not installed";
     Symbols::loadFonts();
     Symbols::loadFonts();
-    EXPECT_EQ(QFontInfo(Symbols::iconFont(32)).family(), "Material Icons");
-    EXPECT_EQ(QFontInfo(Symbols::textFont(13, QFont::DemiBold)).family(), "Inter");
+    EXPECT_EQ(QFontInfo(Symbols::iconFont(32)).family(), QStringLiteral("Material Icons"));
+    EXPECT_EQ(QFontInfo(Symbols::textFont(13, QFont::DemiBold)).family(), QStringLiteral("Inter"));
 
     QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -109,7 +110,7 @@ TEST(SymbolsFontTest, FontsLoadAndTheIconRendersOffscreen)
         QPainter painter(&image);
         painter.setFont(Symbols::iconFont(48));
         painter.setPen(Qt::white);
-        painter.drawText(image.rect(), Qt::AlignCenter, Symbols::glyph("sparkles"));
+        painter.drawText(image.rect(), Qt::AlignCenter, Symbols::glyph(QStringLiteral("sparkles")));
     }
     int inked = 0;
     for (int y = 0; y < image.height(); ++y)

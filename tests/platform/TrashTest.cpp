@@ -36,10 +36,13 @@ class TrashTest : public ::testing::Test
 protected:
     void SetUp() override { home.becomeHome(); }
 
-    QString trashFile(const QString& name) const { return home.path(".local/share/Trash/files/" + name); }
+    QString trashFile(const QString& name) const
+    {
+        return home.path(QStringLiteral(".local/share/Trash/files/") + name);
+    }
     QString infoFile(const QString& name) const
     {
-        return home.path(".local/share/Trash/info/" + name + ".trashinfo");
+        return home.path(QStringLiteral(".local/share/Trash/info/") + name + QStringLiteral(".trashinfo"));
     }
 
     TestDir home;
@@ -47,27 +50,29 @@ protected:
 
 TEST_F(TrashTest, FreshHomeGetsTheTrashAndNothingLandsInTheWorkingFolder)
 {
-    ASSERT_FALSE(QFileInfo::exists(home.path(".local/share")));
+    ASSERT_FALSE(QFileInfo::exists(home.path(QStringLiteral(".local/share"))));
     TestDir working;
     const QString savedWorking = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(working.path()));
-    const QString item = home.createFile("Documents/report.txt", QByteArray("contents"));
+    const QString item = home.createFile(QStringLiteral("Documents/report.txt"), QByteArray("contents"));
 
     const Trash::Result result = Trash::moveToTrash(item);
     QDir::setCurrent(savedWorking);
 
     ASSERT_TRUE(result.ok()) << result.error;
-    EXPECT_EQ(result.path, trashFile("report.txt"));
-    EXPECT_EQ(Trash::filesFolder(), home.path(".local/share/Trash/files"));
+    EXPECT_EQ(result.path, trashFile(QStringLiteral("report.txt")));
+    EXPECT_EQ(Trash::filesFolder(), home.path(QStringLiteral(".local/share/Trash/files")));
     EXPECT_EQ(readAll(result.path), QByteArray("contents"));
     EXPECT_FALSE(exists(item));
     EXPECT_TRUE(QDir(working.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 
-    EXPECT_TRUE(readAll(infoFile("report.txt")).startsWith("[Trash Info]\n"));
-    EXPECT_EQ(infoValue(infoFile("report.txt"), "Path"), item);
+    EXPECT_TRUE(readAll(infoFile(QStringLiteral("report.txt"))).startsWith("[Trash Info]\n"));
+    EXPECT_EQ(infoValue(infoFile(QStringLiteral("report.txt")), QStringLiteral("Path")), item);
     const QRegularExpression localTime(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$"));
-    EXPECT_TRUE(localTime.match(infoValue(infoFile("report.txt"), "DeletionDate")).hasMatch());
-    EXPECT_EQ(Trash::infoPathFor(result.path), infoFile("report.txt"));
+    EXPECT_TRUE(
+        localTime.match(infoValue(infoFile(QStringLiteral("report.txt")), QStringLiteral("DeletionDate")))
+            .hasMatch());
+    EXPECT_EQ(Trash::infoPathFor(result.path), infoFile(QStringLiteral("report.txt")));
 }
 
 struct CollisionCase
@@ -98,7 +103,8 @@ TEST_P(TrashCollisionTest, ANameAlreadyInTheTrashGetsAFreeName)
         ASSERT_TRUE(result.ok()) << result.error;
         trashed.append(QFileInfo(result.path).fileName());
     }
-    EXPECT_EQ(trashed, (QStringList{c.name, c.second, c.third}));
+    EXPECT_EQ(trashed, (QStringList {QString::fromUtf8(c.name), QString::fromUtf8(c.second),
+                                     QString::fromUtf8(c.third)}));
     for (const QString& name : trashed)
         EXPECT_TRUE(exists(infoFile(name))) << name.toStdString();
 }
@@ -112,26 +118,26 @@ INSTANTIATE_TEST_SUITE_P(Names, TrashCollisionTest, ::testing::Values(
 
 TEST_F(TrashTest, AnItemInFilesWithoutInfoStillOwnsItsName)
 {
-    home.createFile(".local/share/Trash/files/orphan.txt", QByteArray("older"));
-    const Trash::Result result = Trash::moveToTrash(home.createFile("orphan.txt", 1));
+    home.createFile(QStringLiteral(".local/share/Trash/files/orphan.txt"), QByteArray("older"));
+    const Trash::Result result = Trash::moveToTrash(home.createFile(QStringLiteral("orphan.txt"), 1));
     ASSERT_TRUE(result.ok());
-    EXPECT_EQ(result.path, trashFile("orphan 2.txt"));
-    EXPECT_EQ(readAll(trashFile("orphan.txt")), QByteArray("older"));
-    EXPECT_FALSE(exists(infoFile("orphan.txt")));
+    EXPECT_EQ(result.path, trashFile(QStringLiteral("orphan 2.txt")));
+    EXPECT_EQ(readAll(trashFile(QStringLiteral("orphan.txt"))), QByteArray("older"));
+    EXPECT_FALSE(exists(infoFile(QStringLiteral("orphan.txt"))));
 }
 
 TEST_F(TrashTest, UnusualNameRoundTripsThroughRestore)
 {
     const QString name = QStringLiteral("100% sûr – ünïcode ñame.txt");
-    const QString item = home.createFile("Desktop/" + name, QByteArray("keep me"));
+    const QString item = home.createFile(QStringLiteral("Desktop/") + name, QByteArray("keep me"));
 
     const Trash::Result trashed = Trash::moveToTrash(item);
     ASSERT_TRUE(trashed.ok()) << trashed.error;
     EXPECT_EQ(trashed.path, trashFile(name));
 
-    const QString encodedPath = infoValue(infoFile(name), "Path");
+    const QString encodedPath = infoValue(infoFile(name), QStringLiteral("Path"));
     EXPECT_EQ(encodedPath, QString::fromLatin1(QFile::encodeName(item).toPercentEncoding("/")));
-    EXPECT_TRUE(encodedPath.contains("100%25%20s%C3%BBr"));
+    EXPECT_TRUE(encodedPath.contains(QStringLiteral("100%25%20s%C3%BBr")));
     EXPECT_EQ(QUrl::fromPercentEncoding(encodedPath.toLatin1()), item);
 
     const Trash::Result restored = Trash::restore(trashed.path, item);
@@ -144,24 +150,24 @@ TEST_F(TrashTest, UnusualNameRoundTripsThroughRestore)
 
 TEST_F(TrashTest, RestoreNeverReplacesWhatIsAtTheTarget)
 {
-    const QString item = home.createFile("letter.txt", QByteArray("old"));
+    const QString item = home.createFile(QStringLiteral("letter.txt"), QByteArray("old"));
     const Trash::Result trashed = Trash::moveToTrash(item);
     ASSERT_TRUE(trashed.ok());
-    home.createFile("letter.txt", QByteArray("new"));
+    home.createFile(QStringLiteral("letter.txt"), QByteArray("new"));
 
     const Trash::Result restored = Trash::restore(trashed.path, item);
     EXPECT_EQ(restored.error, EEXIST);
     EXPECT_EQ(readAll(item), QByteArray("new"));
     EXPECT_EQ(readAll(trashed.path), QByteArray("old"));
-    EXPECT_TRUE(exists(infoFile("letter.txt")));
+    EXPECT_TRUE(exists(infoFile(QStringLiteral("letter.txt"))));
 }
 
 TEST_F(TrashTest, RestoreRecreatesMissingParentFolders)
 {
-    const QString item = home.createFile("Projects/app/src/main.c", 5);
+    const QString item = home.createFile(QStringLiteral("Projects/app/src/main.c"), 5);
     const Trash::Result trashed = Trash::moveToTrash(item);
     ASSERT_TRUE(trashed.ok());
-    ASSERT_TRUE(QDir(home.path("Projects")).removeRecursively());
+    ASSERT_TRUE(QDir(home.path(QStringLiteral("Projects"))).removeRecursively());
 
     EXPECT_TRUE(Trash::restore(trashed.path, item).ok());
     EXPECT_TRUE(exists(item));
@@ -169,8 +175,8 @@ TEST_F(TrashTest, RestoreRecreatesMissingParentFolders)
 
 TEST_F(TrashTest, LinkIsTrashedAsALinkAndItsTargetIsUntouched)
 {
-    const QString target = home.createFile("Music/song.mp3", QByteArray("tune"));
-    const QString link = home.createSymlink(target, "Desktop/song");
+    const QString target = home.createFile(QStringLiteral("Music/song.mp3"), QByteArray("tune"));
+    const QString link = home.createSymlink(target, QStringLiteral("Desktop/song"));
 
     const Trash::Result result = Trash::moveToTrash(link);
     ASSERT_TRUE(result.ok());
@@ -182,19 +188,19 @@ TEST_F(TrashTest, LinkIsTrashedAsALinkAndItsTargetIsUntouched)
 
 TEST_F(TrashTest, FolderMovesWhole)
 {
-    home.createFile("Old/inner/deep/file.bin", 10);
-    home.createFile("Old/.hidden", 1);
+    home.createFile(QStringLiteral("Old/inner/deep/file.bin"), 10);
+    home.createFile(QStringLiteral("Old/.hidden"), 1);
 
-    const Trash::Result result = Trash::moveToTrash(home.path("Old"));
+    const Trash::Result result = Trash::moveToTrash(home.path(QStringLiteral("Old")));
     ASSERT_TRUE(result.ok());
-    EXPECT_TRUE(exists(result.path + "/inner/deep/file.bin"));
-    EXPECT_TRUE(exists(result.path + "/.hidden"));
-    EXPECT_FALSE(exists(home.path("Old")));
+    EXPECT_TRUE(exists(result.path + QStringLiteral("/inner/deep/file.bin")));
+    EXPECT_TRUE(exists(result.path + QStringLiteral("/.hidden")));
+    EXPECT_FALSE(exists(home.path(QStringLiteral("Old"))));
 }
 
 TEST_F(TrashTest, MissingItemFailsWithoutLeavingAnInfoFile)
 {
-    const Trash::Result result = Trash::moveToTrash(home.path("nothing-here"));
+    const Trash::Result result = Trash::moveToTrash(home.path(QStringLiteral("nothing-here")));
     EXPECT_EQ(result.error, ENOENT);
     EXPECT_TRUE(result.path.isEmpty());
     EXPECT_TRUE(QDir(Trash::infoFolder()).isEmpty());
@@ -202,13 +208,13 @@ TEST_F(TrashTest, MissingItemFailsWithoutLeavingAnInfoFile)
 
 TEST_F(TrashTest, PermissionErrorIsReportedAndReservationDropped)
 {
-    const QString item = home.createFile("Locked/file.txt", 1);
+    const QString item = home.createFile(QStringLiteral("Locked/file.txt"), 1);
     QDir().mkpath(Trash::infoFolder());
     handToUnprivileged(home.path());
-    ASSERT_EQ(::chmod(QFile::encodeName(home.path("Locked")).constData(), 0500), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(home.path(QStringLiteral("Locked"))).constData(), 0500), 0);
 
     const int error = runUnprivileged([&] { return Trash::moveToTrash(item).error; });
-    ::chmod(QFile::encodeName(home.path("Locked")).constData(), 0700);
+    ::chmod(QFile::encodeName(home.path(QStringLiteral("Locked"))).constData(), 0700);
 
     EXPECT_TRUE(error == EACCES || error == EPERM) << error;
     EXPECT_TRUE(exists(item));
@@ -217,71 +223,75 @@ TEST_F(TrashTest, PermissionErrorIsReportedAndReservationDropped)
 
 TEST_F(TrashTest, APathIsStandardizedBeforeItIsMoved)
 {
-    const QString item = home.createFile("Documents/a.txt", 1);
-    const QString kept = home.createFile("Documents/b.txt", 1);
+    const QString item = home.createFile(QStringLiteral("Documents/a.txt"), 1);
+    const QString kept = home.createFile(QStringLiteral("Documents/b.txt"), 1);
 
     // ".." at the root is the root: the info file names the item itself.
-    const Trash::Result moved = Trash::moveToTrash("/.." + item);
+    const Trash::Result moved = Trash::moveToTrash(QStringLiteral("/..") + item);
     ASSERT_TRUE(moved.ok()) << moved.error;
-    EXPECT_EQ(infoValue(infoFile("a.txt"), "Path"), item);
+    EXPECT_EQ(infoValue(infoFile(QStringLiteral("a.txt")), QStringLiteral("Path")), item);
 
     // The system would read this path only up to the NUL, which is b.txt.
-    EXPECT_EQ(Trash::moveToTrash(kept + QChar(u'\0') + "/x").error, EINVAL);
-    EXPECT_EQ(Trash::moveToTrash("/..").error, EINVAL);
+    EXPECT_EQ(Trash::moveToTrash(kept + QChar(u'\0') + QStringLiteral("/x")).error, EINVAL);
+    EXPECT_EQ(Trash::moveToTrash(QStringLiteral("/..")).error, EINVAL);
     EXPECT_TRUE(exists(kept));
 }
 
 TEST_F(TrashTest, RestoreTakesOnlyItemsDirectlyInFiles)
 {
-    const QString inner = home.createFile("Old/inner.txt", 1);
-    const Trash::Result trashed = Trash::moveToTrash(home.path("Old"));
+    const QString inner = home.createFile(QStringLiteral("Old/inner.txt"), 1);
+    const Trash::Result trashed = Trash::moveToTrash(home.path(QStringLiteral("Old")));
     ASSERT_TRUE(trashed.ok());
-    const QString outside = home.createFile("elsewhere.txt", 1);
+    const QString outside = home.createFile(QStringLiteral("elsewhere.txt"), 1);
 
     const struct
     {
         QString trashedPath;
         QString originalPath;
     } refused[] = {
-        {outside, home.path("restored.txt")},
-        {trashed.path + "/inner.txt", home.path("restored.txt")},
-        {trashed.path + QChar(u'\0'), home.path("Old")},
-        {trashed.path, home.path("Old") + QChar(u'\0') + "/x"},
+        {outside, home.path(QStringLiteral("restored.txt"))},
+        {trashed.path + QStringLiteral("/inner.txt"), home.path(QStringLiteral("restored.txt"))},
+        {trashed.path + QChar(u'\0'), home.path(QStringLiteral("Old"))},
+        {trashed.path, home.path(QStringLiteral("Old")) + QChar(u'\0') + QStringLiteral("/x")},
     };
     for (const auto& r : refused)
         EXPECT_EQ(Trash::restore(r.trashedPath, r.originalPath).error, EINVAL) << r.trashedPath.toStdString();
     EXPECT_TRUE(exists(outside));
-    EXPECT_TRUE(exists(trashed.path + "/inner.txt"));
-    EXPECT_FALSE(exists(home.path("restored.txt")));
+    EXPECT_TRUE(exists(trashed.path + QStringLiteral("/inner.txt")));
+    EXPECT_FALSE(exists(home.path(QStringLiteral("restored.txt"))));
     EXPECT_FALSE(exists(inner));
 }
 
 TEST_F(TrashTest, ReserveTakesExactlyTheNameGiven)
 {
-    const Trash::Reservation first = Trash::reserve(home.path("a/report.txt"), "report.txt");
+    const Trash::Reservation first =
+        Trash::reserve(home.path(QStringLiteral("a/report.txt")), QStringLiteral("report.txt"));
     ASSERT_TRUE(first.isValid());
-    EXPECT_EQ(first.trashedPath, trashFile("report.txt"));
-    EXPECT_EQ(first.infoPath, infoFile("report.txt"));
-    EXPECT_EQ(infoValue(first.infoPath, "Path"), home.path("a/report.txt"));
+    EXPECT_EQ(first.trashedPath, trashFile(QStringLiteral("report.txt")));
+    EXPECT_EQ(first.infoPath, infoFile(QStringLiteral("report.txt")));
+    EXPECT_EQ(infoValue(first.infoPath, QStringLiteral("Path")), home.path(QStringLiteral("a/report.txt")));
 
-    EXPECT_FALSE(Trash::reserve(home.path("b/report.txt"), "report.txt").isValid());
-    home.createFile(".local/share/Trash/files/taken", 1);
-    EXPECT_FALSE(Trash::reserve(home.path("taken"), "taken").isValid());
-    EXPECT_FALSE(exists(infoFile("taken")));
+    EXPECT_FALSE(
+        Trash::reserve(home.path(QStringLiteral("b/report.txt")), QStringLiteral("report.txt")).isValid());
+    home.createFile(QStringLiteral(".local/share/Trash/files/taken"), 1);
+    EXPECT_FALSE(Trash::reserve(home.path(QStringLiteral("taken")), QStringLiteral("taken")).isValid());
+    EXPECT_FALSE(exists(infoFile(QStringLiteral("taken"))));
     for (const char* bad : {"", ".", "..", "a/b"})
-        EXPECT_FALSE(Trash::reserve(home.path("x"), bad).isValid()) << bad;
-    EXPECT_FALSE(Trash::reserve(home.path("x") + QChar(u'\0'), "x").isValid());
+        EXPECT_FALSE(Trash::reserve(home.path(QStringLiteral("x")), QLatin1String(bad)).isValid()) << bad;
+    EXPECT_FALSE(
+        Trash::reserve(home.path(QStringLiteral("x")) + QChar(u'\0'), QStringLiteral("x")).isValid());
 
     Trash::release(first);
     EXPECT_FALSE(exists(first.infoPath));
-    EXPECT_TRUE(Trash::reserve(home.path("b/report.txt"), "report.txt").isValid());
+    EXPECT_TRUE(
+        Trash::reserve(home.path(QStringLiteral("b/report.txt")), QStringLiteral("report.txt")).isValid());
 }
 
 TEST_F(TrashTest, InfoPathOnlyForItemsDirectlyInFiles)
 {
-    EXPECT_EQ(Trash::infoPathFor(trashFile("x.txt")), infoFile("x.txt"));
-    EXPECT_EQ(Trash::infoPathFor(trashFile("folder/inner.txt")), QString());
-    EXPECT_EQ(Trash::infoPathFor(home.path("x.txt")), QString());
+    EXPECT_EQ(Trash::infoPathFor(trashFile(QStringLiteral("x.txt"))), infoFile(QStringLiteral("x.txt")));
+    EXPECT_EQ(Trash::infoPathFor(trashFile(QStringLiteral("folder/inner.txt"))), QString());
+    EXPECT_EQ(Trash::infoPathFor(home.path(QStringLiteral("x.txt"))), QString());
 }
 
 } // namespace

@@ -18,7 +18,7 @@ QStringList pairsOf(const QList<ChosenItems::Inner>& inner)
 {
     QStringList pairs;
     for (const ChosenItems::Inner& item : inner)
-        pairs.append(item.item.path() + " > " + item.outer.toLocalFile());
+        pairs.append(item.item.path() + QStringLiteral(" > ") + item.outer.toLocalFile());
     return pairs;
 }
 
@@ -34,12 +34,12 @@ protected:
 
 TEST_F(ChosenItemsTest, DropsUntickedItemsAndItemsInsideAnotherChosenItem)
 {
-    tree.createFile("a/b/c.txt");
-    tree.createFile("ab/d.txt");
-    tree.createSymlink(p("a"), "link");
+    tree.createFile(QStringLiteral("a/b/c.txt"));
+    tree.createFile(QStringLiteral("ab/d.txt"));
+    tree.createSymlink(p(QStringLiteral("a")), QStringLiteral("link"));
     // A protected folder (exact rule) is held itself, but what lies inside it is not.
-    const QString caches = home.createDir("Library/Caches");
-    const QString inCaches = home.createDir("Library/Caches/app");
+    const QString caches = home.createDir(QStringLiteral("Library/Caches"));
+    const QString inCaches = home.createDir(QStringLiteral("Library/Caches/app"));
 
     struct Case
     {
@@ -63,7 +63,7 @@ TEST_F(ChosenItemsTest, DropsUntickedItemsAndItemsInsideAnotherChosenItem)
         {"a link to a folder holds nothing", {p("link"), p("link/b")}, {true, true}, {p("link"), p("link/b")}, {}},
         {"an unticked outer item takes nothing along", {p("a"), p("a/b")}, {false, true}, {p("a/b")}, {}},
         {"a held outer item takes nothing along", {caches, inCaches}, {true, true}, {caches, inCaches}, {}},
-        {"nothing ticked", {p("a"), p("ab")}, {false, false}, {}, {}},
+        {"nothing ticked", {p(QStringLiteral("a")), p(QStringLiteral("ab"))}, {false, false}, {}, {}},
     };
     for (const Case& c : cases) {
         QList<PlanItem> items;
@@ -79,12 +79,12 @@ TEST_F(ChosenItemsTest, DropsUntickedItemsAndItemsInsideAnotherChosenItem)
 
 TEST_F(ChosenItemsTest, InnerItemsShareTheirOuterItemsResult)
 {
-    const QUrl removed = QUrl::fromLocalFile(p("removed"));
-    const QUrl failed = QUrl::fromLocalFile(p("failed"));
-    const QUrl skipped = QUrl::fromLocalFile(p("skipped"));
-    const QUrl dropped = QUrl::fromLocalFile(p("dropped"));
+    const QUrl removed = QUrl::fromLocalFile(p(QStringLiteral("removed")));
+    const QUrl failed = QUrl::fromLocalFile(p(QStringLiteral("failed")));
+    const QUrl skipped = QUrl::fromLocalFile(p(QStringLiteral("skipped")));
+    const QUrl dropped = QUrl::fromLocalFile(p(QStringLiteral("dropped")));
     const auto inside = [&](const QUrl& outer) {
-        return ChosenItems::Inner{planItem(outer.toLocalFile() + "/inner", 50), outer};
+        return ChosenItems::Inner{planItem(outer.toLocalFile() + QStringLiteral("/inner"), 50), outer};
     };
     RemovalOutcome outcome;
     outcome.removed = {removed};

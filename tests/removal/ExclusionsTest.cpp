@@ -10,7 +10,10 @@ class ExclusionsTest : public ::testing::Test
 {
 protected:
     void SetUp() override { home.becomeHome(); }
-    static void storeList(const QStringList& entries) { UserDefaults::setValue("exclusions", entries); }
+    static void storeList(const QStringList& entries)
+    {
+        UserDefaults::setValue(QStringLiteral("exclusions"), entries);
+    }
 
     TestDir home;
 };
@@ -18,7 +21,7 @@ protected:
 TEST_F(ExclusionsTest, AbsentListExcludesNothing)
 {
     EXPECT_TRUE(Exclusions::list().isEmpty());
-    EXPECT_FALSE(Exclusions::isExcluded("/data/P"));
+    EXPECT_FALSE(Exclusions::isExcluded(QStringLiteral("/data/P")));
 }
 
 TEST_F(ExclusionsTest, EntryHoldsItselfAndBelow)
@@ -30,53 +33,55 @@ TEST_F(ExclusionsTest, EntryHoldsItselfAndBelow)
         bool excluded;
     };
     const Case cases[] = {
-        {{"/data/P"}, "/data/P", true},
-        {{"/data/P"}, "/data/P/x/y", true},
-        {{"/data/P"}, "/data/POld", false},
-        {{"/data/P"}, "/data/P/../Q", false},
-        {{"/data/P"}, "/data/Q/../P/y", true},
-        {{"/data/Q", "/data/P"}, "/data/P/x", true},
+        {{QStringLiteral("/data/P")}, QStringLiteral("/data/P"), true},
+        {{QStringLiteral("/data/P")}, QStringLiteral("/data/P/x/y"), true},
+        {{QStringLiteral("/data/P")}, QStringLiteral("/data/POld"), false},
+        {{QStringLiteral("/data/P")}, QStringLiteral("/data/P/../Q"), false},
+        {{QStringLiteral("/data/P")}, QStringLiteral("/data/Q/../P/y"), true},
+        {{QStringLiteral("/data/Q"), QStringLiteral("/data/P")}, QStringLiteral("/data/P/x"), true},
         // entries written by other means, standardized when compared
-        {{"/"}, "/anything/at/all", true},
-        {{"/a/b/"}, "/a/b/c", true},
-        {{"/a/b/"}, "/a/b", true},
-        {{"/a/b/"}, "/a/bc", false},
-        {{"/a/./b"}, "/a/b/c", true},
-        {{"/../x"}, "/x/y", true},
-        {{"/x"}, "/../x/y", true},
-        {{"/../x"}, "/../xy", false},
-        {{"", "relative"}, "/x", false},
+        {{QStringLiteral("/")}, QStringLiteral("/anything/at/all"), true},
+        {{QStringLiteral("/a/b/")}, QStringLiteral("/a/b/c"), true},
+        {{QStringLiteral("/a/b/")}, QStringLiteral("/a/b"), true},
+        {{QStringLiteral("/a/b/")}, QStringLiteral("/a/bc"), false},
+        {{QStringLiteral("/a/./b")}, QStringLiteral("/a/b/c"), true},
+        {{QStringLiteral("/../x")}, QStringLiteral("/x/y"), true},
+        {{QStringLiteral("/x")}, QStringLiteral("/../x/y"), true},
+        {{QStringLiteral("/../x")}, QStringLiteral("/../xy"), false},
+        {{QStringLiteral(""), QStringLiteral("relative")}, QStringLiteral("/x"), false},
     };
     for (const Case& c : cases) {
         storeList(c.entries);
         EXPECT_EQ(Exclusions::isExcluded(c.path), c.excluded)
-            << c.entries.join(',').toStdString() << " " << c.path.toStdString();
+            << c.entries.join(QLatin1Char(',')).toStdString() << " " << c.path.toStdString();
     }
 }
 
 TEST_F(ExclusionsTest, ReadOnEveryCall)
 {
-    EXPECT_FALSE(Exclusions::isExcluded("/data/P/x"));
-    Exclusions::add("/data/P");
-    EXPECT_TRUE(Exclusions::isExcluded("/data/P/x"));
-    Exclusions::remove("/data/P");
-    EXPECT_FALSE(Exclusions::isExcluded("/data/P/x"));
+    EXPECT_FALSE(Exclusions::isExcluded(QStringLiteral("/data/P/x")));
+    Exclusions::add(QStringLiteral("/data/P"));
+    EXPECT_TRUE(Exclusions::isExcluded(QStringLiteral("/data/P/x")));
+    Exclusions::remove(QStringLiteral("/data/P"));
+    EXPECT_FALSE(Exclusions::isExcluded(QStringLiteral("/data/P/x")));
 }
 
 TEST_F(ExclusionsTest, AddStoresStandardizedOnceSortedByCharacterCode)
 {
-    Exclusions::add("/b");
-    Exclusions::add("/a/");
-    Exclusions::add("/c/../B");
-    Exclusions::add("/b");
-    EXPECT_EQ(Exclusions::list(), QStringList({"/B", "/a", "/b"}));
+    Exclusions::add(QStringLiteral("/b"));
+    Exclusions::add(QStringLiteral("/a/"));
+    Exclusions::add(QStringLiteral("/c/../B"));
+    Exclusions::add(QStringLiteral("/b"));
+    EXPECT_EQ(Exclusions::list(),
+              QStringList({QStringLiteral("/B"), QStringLiteral("/a"), QStringLiteral("/b")}));
 
-    storeList({"/z", "/y"});
-    Exclusions::add("/z");
-    EXPECT_EQ(Exclusions::list(), QStringList({"/y", "/z"}));
+    storeList({QStringLiteral("/z"), QStringLiteral("/y")});
+    Exclusions::add(QStringLiteral("/z"));
+    EXPECT_EQ(Exclusions::list(), QStringList({QStringLiteral("/y"), QStringLiteral("/z")}));
 
-    Exclusions::add("/data/a, b");
-    EXPECT_EQ(Exclusions::list(), QStringList({"/data/a, b", "/y", "/z"}));
+    Exclusions::add(QStringLiteral("/data/a, b"));
+    EXPECT_EQ(Exclusions::list(),
+              QStringList({QStringLiteral("/data/a, b"), QStringLiteral("/y"), QStringLiteral("/z")}));
 }
 
 TEST_F(ExclusionsTest, RemoveDropsEqualEntriesAndKeepsOrder)
@@ -88,10 +93,16 @@ TEST_F(ExclusionsTest, RemoveDropsEqualEntriesAndKeepsOrder)
         QStringList left;
     };
     const Case cases[] = {
-        {{"/z", "/a", "/z", "/m"}, "/z", {"/a", "/m"}},
-        {{"/z", "/a"}, "/missing", {"/z", "/a"}},
-        {{"/a", "/b"}, "/a/", {"/a", "/b"}},
-        {{"/a"}, "/a", {}},
+        {{QStringLiteral("/z"), QStringLiteral("/a"), QStringLiteral("/z"), QStringLiteral("/m")},
+         QStringLiteral("/z"),
+         {QStringLiteral("/a"), QStringLiteral("/m")}},
+        {{QStringLiteral("/z"), QStringLiteral("/a")},
+         QStringLiteral("/missing"),
+         {QStringLiteral("/z"), QStringLiteral("/a")}},
+        {{QStringLiteral("/a"), QStringLiteral("/b")},
+         QStringLiteral("/a/"),
+         {QStringLiteral("/a"), QStringLiteral("/b")}},
+        {{QStringLiteral("/a")}, QStringLiteral("/a"), {}},
     };
     for (const Case& c : cases) {
         storeList(c.stored);

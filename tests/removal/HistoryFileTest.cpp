@@ -35,16 +35,17 @@ QList<HistoryEntry> entries(int from, int count)
 class HistoryFileTest : public ::testing::Test
 {
 protected:
-    QString file() const { return dir.path("history.json"); }
+    QString file() const { return dir.path(QStringLiteral("history.json")); }
     QByteArray read() const
     {
         QFile f(file());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    void write(const QByteArray& bytes) { dir.createFile("history.json", bytes); }
+    void write(const QByteArray& bytes) { dir.createFile(QStringLiteral("history.json"), bytes); }
     QStringList keptAside() const
     {
-        return QDir(dir.path()).entryList({"history.json.corrupt-*"}, QDir::Files | QDir::Dirs);
+        return QDir(dir.path())
+            .entryList({QStringLiteral("history.json.corrupt-*")}, QDir::Files | QDir::Dirs);
     }
 
     TestDir dir;
@@ -56,23 +57,25 @@ TEST_F(HistoryFileTest, WritesTheRecordsInTheDocumentedForm)
     trashed.id = QUuid::fromString(QStringLiteral("6f1c2a9e-0b7d-4c55-9a41-3e2d1c0b9a87"));
     trashed.date = QDateTime::fromMSecsSinceEpoch(978307200000 + 12'345'678, Qt::UTC);
     trashed.restored = true;
-    trashed.trashedItem = TrashedIdentity{2049, 18446744073709551615ull, "2024-05-01T10:00:00"};
+    trashed.trashedItem =
+        TrashedIdentity {2049, 18446744073709551615ull, QStringLiteral("2024-05-01T10:00:00")};
     const HistoryEntry deleted = entry(2);
     ASSERT_TRUE(HistoryFile::save(file(), {trashed, deleted}));
 
     const QJsonArray records = QJsonDocument::fromJson(read()).array();
     ASSERT_EQ(records.size(), 2);
     const QJsonObject first = records[0].toObject();
-    EXPECT_EQ(first["id"].toString(), "6F1C2A9E-0B7D-4C55-9A41-3E2D1C0B9A87");
-    EXPECT_DOUBLE_EQ(first["date"].toDouble(), 12345.678);
-    EXPECT_EQ(first["module"].toString(), "Cleanup");
-    EXPECT_EQ(first["originalPath"].toString(), "/data/item-1");
-    EXPECT_EQ(first["trashedPath"].toString(), "/home/u/.local/share/Trash/files/a b");
-    EXPECT_EQ(first["size"].toInteger(), 1001);
-    EXPECT_EQ(first["restored"].toBool(), true);
+    EXPECT_EQ(first[QStringLiteral("id")].toString(), QStringLiteral("6F1C2A9E-0B7D-4C55-9A41-3E2D1C0B9A87"));
+    EXPECT_DOUBLE_EQ(first[QStringLiteral("date")].toDouble(), 12345.678);
+    EXPECT_EQ(first[QStringLiteral("module")].toString(), QStringLiteral("Cleanup"));
+    EXPECT_EQ(first[QStringLiteral("originalPath")].toString(), QStringLiteral("/data/item-1"));
+    EXPECT_EQ(first[QStringLiteral("trashedPath")].toString(),
+              QStringLiteral("/home/u/.local/share/Trash/files/a b"));
+    EXPECT_EQ(first[QStringLiteral("size")].toInteger(), 1001);
+    EXPECT_EQ(first[QStringLiteral("restored")].toBool(), true);
     const QJsonObject second = records[1].toObject();
-    EXPECT_FALSE(second.contains("trashedPath"));
-    EXPECT_FALSE(second.contains("trashedInode"));
+    EXPECT_FALSE(second.contains(QStringLiteral("trashedPath")));
+    EXPECT_FALSE(second.contains(QStringLiteral("trashedInode")));
 
     const HistoryFile::Loaded loaded = HistoryFile::load(file());
     ASSERT_FALSE(loaded.unreadable);
@@ -94,8 +97,8 @@ TEST_F(HistoryFileTest, ReadsRecordsWrittenByOtherEncoders)
     const HistoryFile::Loaded loaded = HistoryFile::load(file());
     ASSERT_FALSE(loaded.unreadable);
     ASSERT_EQ(loaded.entries.size(), 1);
-    EXPECT_EQ(loaded.entries[0].originalPath, "/Users/u/a.log");
-    EXPECT_EQ(loaded.entries[0].trashedPath, "/Users/u/.Trash/a.log");
+    EXPECT_EQ(loaded.entries[0].originalPath, QStringLiteral("/Users/u/a.log"));
+    EXPECT_EQ(loaded.entries[0].trashedPath, QStringLiteral("/Users/u/.Trash/a.log"));
     EXPECT_EQ(loaded.entries[0].date.toMSecsSinceEpoch(), 978307200000 + 700000000500);
     EXPECT_EQ(loaded.entries[0].trashedItem, std::nullopt);
 }
@@ -134,7 +137,7 @@ TEST_F(HistoryFileTest, RecordKeepsTheNewestFiveThousand)
     ASSERT_EQ(history.entries().size(), 5000);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(history.entries()[i].id, fresh[i].id);
-    EXPECT_EQ(history.entries().last().originalPath, "/data/item-4996");
+    EXPECT_EQ(history.entries().last().originalPath, QStringLiteral("/data/item-4996"));
     EXPECT_EQ(HistoryFile::load(file()).entries.size(), 5000);
 }
 
@@ -180,12 +183,12 @@ TEST_F(HistoryFileTest, AnUnreadableFileIsKeptAsideBeforeTheNextSave)
 
 TEST_F(HistoryFileTest, AFolderInThePlaceOfTheFileIsKeptAsideToo)
 {
-    dir.createFile("history.json/inside.txt", 3);
+    dir.createFile(QStringLiteral("history.json/inside.txt"), 3);
     RemovalHistory history(file());
     history.load();
     history.record(entries(0, 1));
     ASSERT_EQ(keptAside().size(), 1);
-    EXPECT_TRUE(QFile::exists(dir.path(keptAside().first() + "/inside.txt")));
+    EXPECT_TRUE(QFile::exists(dir.path(keptAside().first() + QStringLiteral("/inside.txt"))));
     EXPECT_EQ(HistoryFile::load(file()).entries.size(), 1);
 }
 
@@ -204,11 +207,11 @@ TEST(HistoryFileFolderTest, TheFolderIsMadeByTheFirstSaveOnly)
     TestDir home;
     home.becomeHome();
     const QString path = HistoryFile::defaultPath();
-    EXPECT_EQ(path, home.path(".local/share/Brimstack/history.json"));
+    EXPECT_EQ(path, home.path(QStringLiteral(".local/share/Brimstack/history.json")));
 
     RemovalHistory history(path);
     history.load();
-    EXPECT_FALSE(QFileInfo::exists(home.path(".local/share/Brimstack")));
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral(".local/share/Brimstack"))));
 
     ASSERT_TRUE(HistoryFile::save(path, entries(1, 1)));
     ASSERT_EQ(HistoryFile::load(path).entries.size(), 1);

@@ -97,11 +97,11 @@ private:
 TEST(PreviewLoaderTest, ImageThumbnailIsTurnedUprightAndFitsTheBox)
 {
     TestDir dir;
-    const QString turned = dir.path("turned.jpg");
+    const QString turned = dir.path(QStringLiteral("turned.jpg"));
     writeImage(turned, filled(400, 200, Qt::red), QImageIOHandler::TransformationRotate90);
-    const QString wide = dir.path("wide.png");
+    const QString wide = dir.path(QStringLiteral("wide.png"));
     writeImage(wide, filled(1000, 500, Qt::blue));
-    const QString small = dir.path("small.png");
+    const QString small = dir.path(QStringLiteral("small.png"));
     writeImage(small, filled(30, 20, Qt::green));
 
     EXPECT_EQ(PreviewLoader::thumbnail(turned, QSize(260, 160)).size(), QSize(80, 160));
@@ -112,33 +112,33 @@ TEST(PreviewLoaderTest, ImageThumbnailIsTurnedUprightAndFitsTheBox)
 TEST(PreviewLoaderTest, NoThumbnailForWhatIsNoImage)
 {
     TestDir dir;
-    const QString text = dir.createFile("notes.txt", QByteArray("hello"));
-    const QString fake = dir.createFile("fake.png", QByteArray("not a picture"));
-    const QString folder = dir.createDir("folder.png");
-    writeImage(dir.path("real.png"), filled(10, 10, Qt::red));
-    const QString link = dir.createSymlink(dir.path("real.png"), "link.png");
+    const QString text = dir.createFile(QStringLiteral("notes.txt"), QByteArray("hello"));
+    const QString fake = dir.createFile(QStringLiteral("fake.png"), QByteArray("not a picture"));
+    const QString folder = dir.createDir(QStringLiteral("folder.png"));
+    writeImage(dir.path(QStringLiteral("real.png")), filled(10, 10, Qt::red));
+    const QString link = dir.createSymlink(dir.path(QStringLiteral("real.png")), QStringLiteral("link.png"));
 
-    for (const QString& path : {text, fake, folder, link, dir.path("missing.png")})
+    for (const QString& path : {text, fake, folder, link, dir.path(QStringLiteral("missing.png"))})
         EXPECT_TRUE(PreviewLoader::thumbnail(path, QSize(260, 160)).isNull()) << path.toStdString();
 }
 
 TEST(PreviewLoaderTest, ModificationDateOfTheItemItself)
 {
     TestDir dir;
-    dir.createFile("old.txt", 5);
+    dir.createFile(QStringLiteral("old.txt"), 5);
     const QDateTime when = QDateTime::fromSecsSinceEpoch(1'600'000'000);
-    dir.setModified("old.txt", when);
-    EXPECT_EQ(PreviewLoader::modificationDate(dir.path("old.txt")), when);
-    EXPECT_EQ(PreviewLoader::modificationDate(dir.path("missing")), std::nullopt);
+    dir.setModified(QStringLiteral("old.txt"), when);
+    EXPECT_EQ(PreviewLoader::modificationDate(dir.path(QStringLiteral("old.txt"))), when);
+    EXPECT_EQ(PreviewLoader::modificationDate(dir.path(QStringLiteral("missing"))), std::nullopt);
 }
 
 TEST(PreviewLoaderTest, BiggestEntriesAreTheSixLargestHiddenAndFoldersIncluded)
 {
     TestDir dir;
-    const QString folder = dir.createDir("App.app");
-    dir.createFile("App.app/.hidden-big", 90'000);
-    dir.createFile("App.app/Contents/inner/a", 40'000);
-    dir.createFile("App.app/Contents/inner/b", 40'000); // the folder counts its whole subtree
+    const QString folder = dir.createDir(QStringLiteral("App.app"));
+    dir.createFile(QStringLiteral("App.app/.hidden-big"), 90'000);
+    dir.createFile(QStringLiteral("App.app/Contents/inner/a"), 40'000);
+    dir.createFile(QStringLiteral("App.app/Contents/inner/b"), 40'000); // the folder counts its whole subtree
     for (int i = 1; i <= 6; ++i)
         dir.createFile(QStringLiteral("App.app/file%1").arg(i), i * 10'000);
 
@@ -148,15 +148,17 @@ TEST(PreviewLoaderTest, BiggestEntriesAreTheSixLargestHiddenAndFoldersIncluded)
         names.append(entry.name);
         EXPECT_EQ(entry.size, FS::allocatedSize(folder + u'/' + entry.name)) << entry.name.toStdString();
     }
-    EXPECT_EQ(names, QStringList({".hidden-big", "Contents", "file6", "file5", "file4", "file3"}));
+    EXPECT_EQ(names,
+              QStringList({QStringLiteral(".hidden-big"), QStringLiteral("Contents"), QStringLiteral("file6"),
+                           QStringLiteral("file5"), QStringLiteral("file4"), QStringLiteral("file3")}));
 }
 
 TEST(PreviewLoaderTest, EqualSizesKeepListingOrderAndFewEntriesAreAllShown)
 {
     TestDir dir;
-    const QString folder = dir.createDir("box");
+    const QString folder = dir.createDir(QStringLiteral("box"));
     for (const char* name : {"k", "b", "x", "d"})
-        dir.createFile(QStringLiteral("box/") + name, 5'000);
+        dir.createFile(QStringLiteral("box/") + QLatin1String(name), 5'000);
 
     QStringList names;
     for (const FolderEntry& entry : PreviewLoader::biggestEntries(folder))
@@ -167,14 +169,14 @@ TEST(PreviewLoaderTest, EqualSizesKeepListingOrderAndFewEntriesAreAllShown)
 TEST(PreviewLoaderTest, OnlyTheFirstTwoHundredListedEntriesAreMeasured)
 {
     TestDir dir;
-    const QString folder = dir.createDir("many");
+    const QString folder = dir.createDir(QStringLiteral("many"));
     for (int i = 0; i < 250; ++i)
         dir.createFile(QStringLiteral("many/f%1").arg(i), 1);
     const QStringList order = listingOrder(folder);
     ASSERT_EQ(order.size(), 250);
     // Growing files keeps the listing order.
-    dir.createFile("many/" + order[220], 200'000);
-    dir.createFile("many/" + order[10], 50'000);
+    dir.createFile(QStringLiteral("many/") + order[220], 200'000);
+    dir.createFile(QStringLiteral("many/") + order[10], 50'000);
 
     const QList<FolderEntry> entries = PreviewLoader::biggestEntries(folder);
     ASSERT_EQ(entries.size(), 6);
@@ -186,11 +188,11 @@ TEST(PreviewLoaderTest, OnlyTheFirstTwoHundredListedEntriesAreMeasured)
 TEST(PreviewLoaderTest, NoEntriesForAFileALinkOrAnEmptyFolder)
 {
     TestDir dir;
-    const QString file = dir.createFile("plain.txt", 5);
-    const QString empty = dir.createDir("empty");
-    dir.createFile("full/inside", 5);
-    const QString link = dir.createSymlink(dir.path("full"), "link");
-    for (const QString& path : {file, empty, link, dir.path("missing")})
+    const QString file = dir.createFile(QStringLiteral("plain.txt"), 5);
+    const QString empty = dir.createDir(QStringLiteral("empty"));
+    dir.createFile(QStringLiteral("full/inside"), 5);
+    const QString link = dir.createSymlink(dir.path(QStringLiteral("full")), QStringLiteral("link"));
+    for (const QString& path : {file, empty, link, dir.path(QStringLiteral("missing"))})
         EXPECT_TRUE(PreviewLoader::biggestEntries(path).isEmpty()) << path.toStdString();
 }
 
@@ -199,9 +201,9 @@ TEST(PreviewLoaderTest, NoEntriesForAFileALinkOrAnEmptyFolder)
 TEST(PreviewLoaderTest, LoadsTheQuickFactsFirstAndAFoldersListSecond)
 {
     TestDir dir;
-    const QString file = dir.createFile("notes.txt", 10);
-    const QString folder = dir.createDir("box");
-    dir.createFile("box/inside", 5'000);
+    const QString file = dir.createFile(QStringLiteral("notes.txt"), 10);
+    const QString folder = dir.createDir(QStringLiteral("box"));
+    dir.createFile(QStringLiteral("box/inside"), 5'000);
     const auto loadAll = [](const QString& path) {
         QPromise<Preview> promise;
         promise.start();
@@ -220,13 +222,13 @@ TEST(PreviewLoaderTest, LoadsTheQuickFactsFirstAndAFoldersListSecond)
     EXPECT_TRUE(ofFolder[0].contents.isEmpty());
     EXPECT_EQ(ofFolder[1].modified, ofFolder[0].modified);
     ASSERT_EQ(ofFolder[1].contents.size(), 1);
-    EXPECT_EQ(ofFolder[1].contents[0].name, "inside");
+    EXPECT_EQ(ofFolder[1].contents[0].name, QStringLiteral("inside"));
 }
 
 TEST(PreviewLoaderTest, AStoppedWalkEndsBetweenEntriesWithNothing)
 {
     TestDir dir;
-    const QString folder = dir.createDir("many");
+    const QString folder = dir.createDir(QStringLiteral("many"));
     for (int i = 0; i < 20; ++i)
         dir.createFile(QStringLiteral("many/f%1").arg(i), 100);
     int asked = 0;
@@ -320,7 +322,8 @@ protected:
     void showAndWait(const PlanItem& item)
     {
         preview.setItem(item);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return preview.modifiedValue()->text() != "—"; }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return preview.modifiedValue()->text() != QStringLiteral("—"); }, 5000));
     }
 
     TestDir home;
@@ -335,15 +338,15 @@ TEST_F(ItemPreviewTest, NoItemShowsOnlyThePlaceholder)
 
 TEST_F(ItemPreviewTest, APlainFileShowsItsFactsIconAndNoFolderList)
 {
-    const QString path = home.createFile("notes.txt", 10);
+    const QString path = home.createFile(QStringLiteral("notes.txt"), 10);
     showAndWait(itemAt(path, 4'200'000));
 
     EXPECT_FALSE(preview.isShowingPlaceholder());
-    EXPECT_EQ(preview.nameLabel()->text(), "notes.txt");
+    EXPECT_EQ(preview.nameLabel()->text(), QStringLiteral("notes.txt"));
     EXPECT_EQ(preview.sizeValue()->text(), formatBytes(4'200'000)); // the plan's figure
-    EXPECT_EQ(preview.locationValue()->text(), "~");
-    EXPECT_EQ(preview.reasonLabel()->text(), "Left behind by an app you removed.");
-    EXPECT_NE(preview.modifiedValue()->text(), "—");
+    EXPECT_EQ(preview.locationValue()->text(), QStringLiteral("~"));
+    EXPECT_EQ(preview.reasonLabel()->text(), QStringLiteral("Left behind by an app you removed."));
+    EXPECT_NE(preview.modifiedValue()->text(), QStringLiteral("—"));
     EXPECT_TRUE(preview.icon()->isVisibleTo(&preview));
     EXPECT_FALSE(preview.thumbnail()->isVisibleTo(&preview));
     EXPECT_TRUE(preview.biggestRows().isEmpty());
@@ -353,23 +356,23 @@ TEST_F(ItemPreviewTest, APlainFileShowsItsFactsIconAndNoFolderList)
 
 TEST_F(ItemPreviewTest, AFolderListsItsBiggestThings)
 {
-    const QString folder = home.createDir("Projects/build");
-    home.createFile("Projects/build/big.o", 30'000);
-    home.createFile("Projects/build/small.o", 10);
+    const QString folder = home.createDir(QStringLiteral("Projects/build"));
+    home.createFile(QStringLiteral("Projects/build/big.o"), 30'000);
+    home.createFile(QStringLiteral("Projects/build/small.o"), 10);
     showAndWait(itemAt(folder));
 
-    EXPECT_EQ(preview.locationValue()->text(), "~/Projects");
+    EXPECT_EQ(preview.locationValue()->text(), QStringLiteral("~/Projects"));
     // The listing arrives after the date.
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview.biggestRows().size() == 2; }, 5000));
     const auto rows = preview.biggestRows();
-    EXPECT_EQ(rows[0].first, "big.o");
-    EXPECT_EQ(rows[0].second, formatBytes(FS::allocatedSize(folder + "/big.o")));
-    EXPECT_EQ(rows[1].first, "small.o");
+    EXPECT_EQ(rows[0].first, QStringLiteral("big.o"));
+    EXPECT_EQ(rows[0].second, formatBytes(FS::allocatedSize(folder + QStringLiteral("/big.o"))));
+    EXPECT_EQ(rows[1].first, QStringLiteral("small.o"));
 }
 
 TEST_F(ItemPreviewTest, AnImageShowsItsThumbnailInPlaceOfTheIcon)
 {
-    const QString path = home.path("photo.png");
+    const QString path = home.path(QStringLiteral("photo.png"));
     writeImage(path, filled(400, 300, Qt::red));
     showAndWait(itemAt(path));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.thumbnail()->image().isNull(); }, 5000));
@@ -382,7 +385,7 @@ TEST_F(ItemPreviewTest, TheDateShowsBeforeTheFolderListArrives)
 {
     ManualLoader loads;
     preview.model()->setLoader(loads.loader());
-    const PlanItem folder = itemAt(home.path("Projects"));
+    const PlanItem folder = itemAt(home.path(QStringLiteral("Projects")));
     const QDateTime when = QDateTime::currentDateTime().addDays(-3);
     preview.setItem(folder);
 
@@ -393,20 +396,20 @@ TEST_F(ItemPreviewTest, TheDateShowsBeforeTheFolderListArrives)
     loads.finish(folder.path(), {{}, when, {{QStringLiteral("build"), 30'000}}});
     EXPECT_EQ(preview.modifiedValue()->text(), relativeDate(when));
     ASSERT_EQ(preview.biggestRows().size(), 1);
-    EXPECT_EQ(preview.biggestRows()[0].first, "build");
+    EXPECT_EQ(preview.biggestRows()[0].first, QStringLiteral("build"));
 }
 
 TEST_F(ItemPreviewTest, ALateLoadNeverShowsThePreviousItemsPicture)
 {
     ManualLoader loads;
     preview.model()->setLoader(loads.loader());
-    const PlanItem photo = itemAt(home.path("photo.png"));
-    const PlanItem notes = itemAt(home.path("notes.txt"));
+    const PlanItem photo = itemAt(home.path(QStringLiteral("photo.png")));
+    const PlanItem notes = itemAt(home.path(QStringLiteral("notes.txt")));
     preview.setItem(photo);
     preview.setItem(notes);
     loads.finish(photo.path(), {filled(8, 8, Qt::red), {}, {}});
 
-    EXPECT_EQ(preview.nameLabel()->text(), "notes.txt");
+    EXPECT_EQ(preview.nameLabel()->text(), QStringLiteral("notes.txt"));
     EXPECT_TRUE(preview.thumbnail()->image().isNull());
     EXPECT_TRUE(preview.icon()->isVisibleTo(&preview));
 }

@@ -38,24 +38,25 @@ protected:
 // folder takes what is mounted inside it along: such items fail in both passes.
 TEST_F(MountedItemsTest, NothingIsRemovedThroughAMountPoint)
 {
-    const QString own = tree.createFile("box/own.txt", 3);
-    const QString bound = tree.createDir("box/bound");
-    const QString precious = tree.createFile("outside/precious.txt", 3);
-    const QList<PlanItem> items{planItem(tree.path("box")), planItem(bound)};
+    const QString own = tree.createFile(QStringLiteral("box/own.txt"), 3);
+    const QString bound = tree.createDir(QStringLiteral("box/bound"));
+    const QString precious = tree.createFile(QStringLiteral("outside/precious.txt"), 3);
+    const QList<PlanItem> items{planItem(tree.path(QStringLiteral("box"))), planItem(bound)};
 
     const int result = runInOwnMounts([&]() -> int {
-        if (!mountAt(tree.path("outside"), bound, nullptr, MS_BIND))
+        if (!mountAt(tree.path(QStringLiteral("outside")), bound, nullptr, MS_BIND))
             return kNoMountNamespace;
         int failures = 0;
         for (const bool toTrash : {false, true}) {
-            const OrdinaryPass::Result ordinary = OrdinaryPass::run(items, toTrash, "Cleanup");
+            const OrdinaryPass::Result ordinary =
+                OrdinaryPass::run(items, toTrash, QStringLiteral("Cleanup"));
             failures |= check(1, ordinary.outcome.removed.isEmpty() && ordinary.outcome.failed.size() == 2);
 
             const AdminScript script = AdminScript::build(items, {}, toTrash, AdminScript::Context::current());
             failures |= check(2, !script.itemLines[0].inScript && !script.itemLines[1].inScript);
             const std::optional<Shell::AdminResult> run =
                 script.text.isEmpty() ? std::nullopt : std::optional(runScriptDirectly(script.text));
-            failures |= check(4, AdminPass::read(script, run, "Cleanup").failed.size() == 2);
+            failures |= check(4, AdminPass::read(script, run, QStringLiteral("Cleanup")).failed.size() == 2);
         }
         failures |= check(8, existsOnDisk(precious));
         failures |= check(16, existsOnDisk(own));
@@ -102,20 +103,21 @@ TEST_F(MountedItemsTest, ABindMountMadeWhileThePromptIsUpIsNeverEntered)
 // another file system is compared once they do, and the item is never copied over.
 TEST_F(MountedItemsTest, AnItemOnAnotherFileSystemNeverGoesToTheTrash)
 {
-    const QString other = tree.createDir("other");
+    const QString other = tree.createDir(QStringLiteral("other"));
     ASSERT_FALSE(existsOnDisk(Trash::filesFolder()));
 
     const int result = runInOwnMounts([&]() -> int {
         if (!mountAt({}, other, "tmpfs", 0))
             return kNoMountNamespace;
-        QFile file(other + "/big.iso");
+        QFile file(other + QStringLiteral("/big.iso"));
         if (!file.open(QIODevice::WriteOnly) || file.write("data") != 4)
             return 1;
         file.close();
         const AdminScript script =
             AdminScript::build({planItem(file.fileName())}, {}, true, AdminScript::Context::current());
         int failures = check(2, !script.itemLines[0].inScript && script.text.isEmpty());
-        failures |= check(4, AdminPass::read(script, std::nullopt, "Cleanup").failed.size() == 1);
+        failures |=
+            check(4, AdminPass::read(script, std::nullopt, QStringLiteral("Cleanup")).failed.size() == 1);
         failures |= check(8, existsOnDisk(file.fileName()) && QDir(Trash::infoFolder()).isEmpty());
         return failures;
     });

@@ -35,43 +35,83 @@ TEST_F(ProtectionTest, ExactRootsLockOnlyThemselves)
 {
     const QString h = home.path();
     expectLocks({
-        {"/", true}, {"/Applications", true}, {"/Library", true}, {"/Users", true},
-        {"/Users/bob", false}, {"/Applications/Tool.app", false},
-        {h, true}, {h + "/", true},
-        {h + "/Library", true}, {h + "/Library/Caches", true},
-        {h + "/Library/Caches/com.example.tool", false},
-        {h + "/Library/Application Support", true}, {h + "/Library/Mobile Documents", true},
-        {h + "/Desktop", true}, {h + "/Desktop/notes.txt", false}, {h + "/Public", true},
-        {h + "/.Trash", true}, {h + "/Projects", false},
+        {QStringLiteral("/"), true},
+        {QStringLiteral("/Applications"), true},
+        {QStringLiteral("/Library"), true},
+        {QStringLiteral("/Users"), true},
+        {QStringLiteral("/Users/bob"), false},
+        {QStringLiteral("/Applications/Tool.app"), false},
+        {h, true},
+        {h + QStringLiteral("/"), true},
+        {h + QStringLiteral("/Library"), true},
+        {h + QStringLiteral("/Library/Caches"), true},
+        {h + QStringLiteral("/Library/Caches/com.example.tool"), false},
+        {h + QStringLiteral("/Library/Application Support"), true},
+        {h + QStringLiteral("/Library/Mobile Documents"), true},
+        {h + QStringLiteral("/Desktop"), true},
+        {h + QStringLiteral("/Desktop/notes.txt"), false},
+        {h + QStringLiteral("/Public"), true},
+        {h + QStringLiteral("/.Trash"), true},
+        {h + QStringLiteral("/Projects"), false},
         // Linux additions
-        {"/home", true}, {"/home/bob", false}, {"/home/bob/x", false},
-        {"/root", true}, {"/root/x", false},
-        {h + "/.config", true}, {h + "/.config/tool", false},
-        {h + "/.local", true}, {h + "/.local/share", true}, {h + "/.local/share/tool", false},
-        {h + "/.cache", true}, {h + "/.cache/foo", false},
-        {h + "/.local/share/Trash", true}, {h + "/.local/share/Trash/files", true},
-        {h + "/.local/share/Trash/info", true}, {h + "/.local/share/Trash/files/old.txt", false},
+        {QStringLiteral("/home"), true},
+        {QStringLiteral("/home/bob"), false},
+        {QStringLiteral("/home/bob/x"), false},
+        {QStringLiteral("/root"), true},
+        {QStringLiteral("/root/x"), false},
+        {h + QStringLiteral("/.config"), true},
+        {h + QStringLiteral("/.config/tool"), false},
+        {h + QStringLiteral("/.local"), true},
+        {h + QStringLiteral("/.local/share"), true},
+        {h + QStringLiteral("/.local/share/tool"), false},
+        {h + QStringLiteral("/.cache"), true},
+        {h + QStringLiteral("/.cache/foo"), false},
+        {h + QStringLiteral("/.local/share/Trash"), true},
+        {h + QStringLiteral("/.local/share/Trash/files"), true},
+        {h + QStringLiteral("/.local/share/Trash/info"), true},
+        {h + QStringLiteral("/.local/share/Trash/files/old.txt"), false},
     });
 }
 
 TEST_F(ProtectionTest, PrefixesLockEverythingInside)
 {
     expectLocks({
-        {"/usr", true}, {"/usr/local/bin", true}, {"/usrdata", false},
-        {"/System/Library/A/../B", true}, {"/bin/sh", true}, {"/sbin", true},
-        {"/private/var/db/x", true}, {"/private/var/folders", false},
-        {"/Library/Apple/x", true},
-        {"/Library/Application Support/com.apple.TCC/TCC.db", true},
-        {"/Library/Application Support/Tool", false},
+        {QStringLiteral("/usr"), true},
+        {QStringLiteral("/usr/local/bin"), true},
+        {QStringLiteral("/usrdata"), false},
+        {QStringLiteral("/System/Library/A/../B"), true},
+        {QStringLiteral("/bin/sh"), true},
+        {QStringLiteral("/sbin"), true},
+        {QStringLiteral("/private/var/db/x"), true},
+        {QStringLiteral("/private/var/folders"), false},
+        {QStringLiteral("/Library/Apple/x"), true},
+        {QStringLiteral("/Library/Application Support/com.apple.TCC/TCC.db"), true},
+        {QStringLiteral("/Library/Application Support/Tool"), false},
         // Linux additions
-        {"/etc", true}, {"/etc/x", true}, {"/etcetera", false},
-        {"/var/tmp/x", true}, {"/boot/vmlinuz", true}, {"/dev/null", true}, {"/proc/1", true},
-        {"/sys/class", true}, {"/run/user/1000", true}, {"/opt/tool", true}, {"/srv/www", true},
-        {"/lib", true}, {"/library", false}, {"/lib32/x", true}, {"/lib64/ld.so", true},
-        {"/libx32/x", true}, {"/snap/core", true}, {"/snapshots", false},
-        {"/tmp/work/../../etc/passwd", true},
+        {QStringLiteral("/etc"), true},
+        {QStringLiteral("/etc/x"), true},
+        {QStringLiteral("/etcetera"), false},
+        {QStringLiteral("/var/tmp/x"), true},
+        {QStringLiteral("/boot/vmlinuz"), true},
+        {QStringLiteral("/dev/null"), true},
+        {QStringLiteral("/proc/1"), true},
+        {QStringLiteral("/sys/class"), true},
+        {QStringLiteral("/run/user/1000"), true},
+        {QStringLiteral("/opt/tool"), true},
+        {QStringLiteral("/srv/www"), true},
+        {QStringLiteral("/lib"), true},
+        {QStringLiteral("/library"), false},
+        {QStringLiteral("/lib32/x"), true},
+        {QStringLiteral("/lib64/ld.so"), true},
+        {QStringLiteral("/libx32/x"), true},
+        {QStringLiteral("/snap/core"), true},
+        {QStringLiteral("/snapshots"), false},
+        {QStringLiteral("/tmp/work/../../etc/passwd"), true},
         // ".." at the root is the root
-        {"/../usr/bin", true}, {"/../../etc", true}, {"/..", true}, {"/../tmp/x", false},
+        {QStringLiteral("/../usr/bin"), true},
+        {QStringLiteral("/../../etc"), true},
+        {QStringLiteral("/.."), true},
+        {QStringLiteral("/../tmp/x"), false},
     });
 }
 
@@ -82,18 +122,27 @@ TEST_F(ProtectionTest, AHomeInsideASystemFolderFreesOnlyWhatLiesBelowIt)
     const QByteArray testHome = qgetenv("HOME");
     qputenv("HOME", "/var/home/u");
     expectLocks({
-        {"/var/home/u/.cache/x", false}, {"/var/home/u/Projects/build", false},
-        {"/var/home/u/x/../.cache/x", false},
-        {"/var/home/u", true}, {"/var/home/u/", true}, {"/var/home/u/.cache", true},
-        {"/var/home/u/.local/share", true}, {"/var/home/u/Documents", true},
-        {"/var/home/u/../other/x", true},
-        {"/var/lib/x", true}, {"/var/home/other/x", true}, {"/var/home/u2/x", true},
-        {"/var/home", true}, {"/var", true}, {"/etc/x", true}, {"/usr/bin/x", true},
+        {QStringLiteral("/var/home/u/.cache/x"), false},
+        {QStringLiteral("/var/home/u/Projects/build"), false},
+        {QStringLiteral("/var/home/u/x/../.cache/x"), false},
+        {QStringLiteral("/var/home/u"), true},
+        {QStringLiteral("/var/home/u/"), true},
+        {QStringLiteral("/var/home/u/.cache"), true},
+        {QStringLiteral("/var/home/u/.local/share"), true},
+        {QStringLiteral("/var/home/u/Documents"), true},
+        {QStringLiteral("/var/home/u/../other/x"), true},
+        {QStringLiteral("/var/lib/x"), true},
+        {QStringLiteral("/var/home/other/x"), true},
+        {QStringLiteral("/var/home/u2/x"), true},
+        {QStringLiteral("/var/home"), true},
+        {QStringLiteral("/var"), true},
+        {QStringLiteral("/etc/x"), true},
+        {QStringLiteral("/usr/bin/x"), true},
     });
     qputenv("HOME", "/var");
-    expectLocks({{"/var/x", true}, {"/var/home/x", true}});
+    expectLocks({{QStringLiteral("/var/x"), true}, {QStringLiteral("/var/home/x"), true}});
     qputenv("HOME", "/usr/home/u"); // the text's own prefixes free nothing
-    expectLocks({{"/usr/home/u/.cache/x", true}});
+    expectLocks({{QStringLiteral("/usr/home/u/.cache/x"), true}});
     qputenv("HOME", testHome);
 }
 
@@ -102,21 +151,21 @@ TEST_F(ProtectionTest, APathThatNamesNoFileIsLocked)
     // Read up to the NUL, this is /usr/x; and a path that names nothing is never removed.
     expectLocks({
         {QStringLiteral("/usr") + QChar(u'\0') + QStringLiteral("/x"), true},
-        {home.path("notes.txt") + QChar(u'\0'), true},
+        {home.path(QStringLiteral("notes.txt")) + QChar(u'\0'), true},
         {QString(), true},
     });
 }
 
 TEST_F(ProtectionTest, OwnExecutableAndNamesAfterItButNotItsFolder)
 {
-    Protection::setOwnBundlePathForTesting("/work/x/bin/brimstack");
+    Protection::setOwnBundlePathForTesting(QStringLiteral("/work/x/bin/brimstack"));
     expectLocks({
-        {"/work/x/bin/brimstack", true},
-        {"/work/x/bin/brimstack.tar.gz", true},
-        {"/work/x/bin", false},
-        {"/work/x", false},
-        {"/work/x/bin/other", false},
-        {"/work/x/bin/brimstack/../other", false},
+        {QStringLiteral("/work/x/bin/brimstack"), true},
+        {QStringLiteral("/work/x/bin/brimstack.tar.gz"), true},
+        {QStringLiteral("/work/x/bin"), false},
+        {QStringLiteral("/work/x"), false},
+        {QStringLiteral("/work/x/bin/other"), false},
+        {QStringLiteral("/work/x/bin/brimstack/../other"), false},
     });
 }
 
@@ -126,7 +175,7 @@ TEST_F(ProtectionTest, OwnExecutableIsTheRunningBinary)
     EXPECT_EQ(Protection::ownBundlePath(), executable);
     EXPECT_TRUE(Protection::isLocked(executable));
     EXPECT_FALSE(Protection::isLocked(QFileInfo(executable).absolutePath()));
-    EXPECT_FALSE(Protection::isLocked(QFileInfo(executable).absolutePath() + "/sibling"));
+    EXPECT_FALSE(Protection::isLocked(QFileInfo(executable).absolutePath() + QStringLiteral("/sibling")));
 }
 
 // A rebuild replaces the running binary, after which /proc/self/exe ends in
@@ -141,14 +190,15 @@ TEST_F(ProtectionTest, OwnExecutableStaysLockedOnceItsFileIsReplaced)
         EXPECT_TRUE(Protection::isLocked(self));
         return;
     }
-    const QString copy = home.path("copy-of-tests");
+    const QString copy = home.path(QStringLiteral("copy-of-tests"));
     ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), copy));
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(copyVariable, copy);
+    environment.insert(QLatin1String(copyVariable), copy);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(copy, {"--gtest_filter=ProtectionTest.OwnExecutableStaysLockedOnceItsFileIsReplaced"});
+    child.start(copy, {QStringLiteral(
+                          "--gtest_filter=ProtectionTest.OwnExecutableStaysLockedOnceItsFileIsReplaced")});
 
     ASSERT_TRUE(child.waitForFinished(60'000));
     EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();

@@ -33,7 +33,7 @@ protected:
         center = std::make_unique<RemovalCenter>(historyFile(), std::move(remover));
     }
 
-    QString historyFile() const { return home.path("history.json"); }
+    QString historyFile() const { return home.path(QStringLiteral("history.json")); }
 
     static RemovalPlan planOf(const QList<PlanItem>& items, bool toTrash = true)
     {
@@ -64,13 +64,14 @@ protected:
 
 TEST_F(RemovalCenterTest, AllItemsHeldGivesTheEmptyOutcomeAtOnce)
 {
-    Exclusions::add(tree.path("keep"));
-    const QString waitingItem = tree.createFile("other.txt");
+    Exclusions::add(tree.path(QStringLiteral("keep")));
+    const QString waitingItem = tree.createFile(QStringLiteral("other.txt"));
     QFuture<Answer> waiting = center->review(planOf({planItem(waitingItem)}));
     QSignalSpy pendingChanges(center.get(), &RemovalCenter::pendingChanged);
 
     QFuture<Answer> answer = center->review(planOf(
-        {planItem(home.path("Library")), planItem("/usr/local/bin/tool"), planItem(tree.createFile("keep/a.txt"))}));
+        {planItem(home.path(QStringLiteral("Library"))), planItem(QStringLiteral("/usr/local/bin/tool")),
+         planItem(tree.createFile(QStringLiteral("keep/a.txt")))}));
     ASSERT_TRUE(answeredOnce(answer));
     EXPECT_EQ(answer.result(), RemovalOutcome{});
     EXPECT_EQ(pendingChanges.count(), 0);
@@ -81,35 +82,35 @@ TEST_F(RemovalCenterTest, AllItemsHeldGivesTheEmptyOutcomeAtOnce)
 
 TEST_F(RemovalCenterTest, ReviewShowsOnlyItemsThatAreNotHeld)
 {
-    const PlanItem kept = planItem(tree.createFile("a.txt"));
-    QFuture<Answer> answer = center->review(planOf({planItem("/usr/bin/env"), kept}));
+    const PlanItem kept = planItem(tree.createFile(QStringLiteral("a.txt")));
+    QFuture<Answer> answer = center->review(planOf({planItem(QStringLiteral("/usr/bin/env")), kept}));
     ASSERT_TRUE(center->pending());
     ASSERT_EQ(center->pending()->items.size(), 1);
     EXPECT_EQ(center->pending()->items.first().id, kept.id);
-    EXPECT_EQ(center->pending()->title, "Clean junk");
+    EXPECT_EQ(center->pending()->title, QStringLiteral("Clean junk"));
     EXPECT_FALSE(answer.isFinished());
     center->cancel();
 }
 
 TEST_F(RemovalCenterTest, ANewerReviewEndsTheOlderOneAndCancelEndsTheNewer)
 {
-    QFuture<Answer> first = center->review(planOf({planItem(tree.createFile("a.txt"))}));
-    QFuture<Answer> second = center->review(planOf({planItem(tree.createFile("b.txt"))}));
+    QFuture<Answer> first = center->review(planOf({planItem(tree.createFile(QStringLiteral("a.txt")))}));
+    QFuture<Answer> second = center->review(planOf({planItem(tree.createFile(QStringLiteral("b.txt")))}));
     ASSERT_TRUE(answeredOnce(first));
     EXPECT_EQ(first.result(), std::nullopt);
     EXPECT_FALSE(second.isFinished());
-    EXPECT_EQ(center->pending()->items.first().path(), tree.path("b.txt"));
+    EXPECT_EQ(center->pending()->items.first().path(), tree.path(QStringLiteral("b.txt")));
 
     center->cancel();
     ASSERT_TRUE(answeredOnce(second));
     EXPECT_EQ(second.result(), std::nullopt);
     EXPECT_FALSE(center->pending());
-    EXPECT_TRUE(existsOnDisk(tree.path("a.txt")));
+    EXPECT_TRUE(existsOnDisk(tree.path(QStringLiteral("a.txt"))));
 }
 
 TEST_F(RemovalCenterTest, AReviewAskedFromAnotherThreadIsTakenOnTheMainThread)
 {
-    const RemovalPlan plan = planOf({planItem(tree.createFile("a.txt"))});
+    const RemovalPlan plan = planOf({planItem(tree.createFile(QStringLiteral("a.txt")))});
     QFuture<Answer> answer;
     std::thread worker([&] { answer = center->review(plan); });
     worker.join();
@@ -130,9 +131,9 @@ TEST_F(RemovalCenterTest, CancelWithNothingWaitingOnlyClearsPending)
 
 TEST_F(RemovalCenterTest, NothingTickedRemovesNothing)
 {
-    PlanItem item = planItem(tree.createFile("a.txt"), 10);
+    PlanItem item = planItem(tree.createFile(QStringLiteral("a.txt")), 10);
     item.include = false;
-    PlanItem adminItem = planItem(tree.createFile("b.txt"), 10, true);
+    PlanItem adminItem = planItem(tree.createFile(QStringLiteral("b.txt")), 10, true);
     adminItem.include = false;
 
     EXPECT_EQ(removeAll(planOf({item, adminItem})), RemovalOutcome{});
@@ -147,11 +148,11 @@ TEST_F(RemovalCenterTest, NothingTickedRemovesNothing)
 
 TEST_F(RemovalCenterTest, RemovesRecordsAndCountsEveryTickedItem)
 {
-    UserDefaults::setValue("totalFreed", 100);
+    UserDefaults::setValue(QStringLiteral("totalFreed"), 100);
     center = std::make_unique<RemovalCenter>(historyFile());
     EXPECT_EQ(center->totalFreed(), 100);
-    const PlanItem trashed = planItem(tree.createFile("a.txt", 3), 1000);
-    PlanItem deleted = planItem(tree.createFile("b.txt", 3), 500);
+    const PlanItem trashed = planItem(tree.createFile(QStringLiteral("a.txt"), 3), 1000);
+    PlanItem deleted = planItem(tree.createFile(QStringLiteral("b.txt"), 3), 500);
     deleted.permanentOnly = true;
     QSignalSpy working(center.get(), &RemovalCenter::workingChanged);
     QSignalSpy history(center.get(), &RemovalCenter::historyChanged);
@@ -169,11 +170,11 @@ TEST_F(RemovalCenterTest, RemovesRecordsAndCountsEveryTickedItem)
     EXPECT_FALSE(center->pending());
 
     EXPECT_EQ(center->totalFreed(), 1600);
-    EXPECT_EQ(UserDefaults::value("totalFreed").toLongLong(), 1600);
+    EXPECT_EQ(UserDefaults::value(QStringLiteral("totalFreed")).toLongLong(), 1600);
     ASSERT_EQ(center->history().size(), 2);
     const HistoryEntry& first = center->history()[0];
     EXPECT_EQ(first.originalPath, trashed.path());
-    EXPECT_EQ(first.module, "Cleanup");
+    EXPECT_EQ(first.module, QStringLiteral("Cleanup"));
     EXPECT_EQ(first.size, 1000);
     ASSERT_TRUE(first.trashedPath);
     EXPECT_TRUE(existsOnDisk(*first.trashedPath));
@@ -214,11 +215,12 @@ TEST_F(RemovalCenterTest, PermissionRefusalsGoToOneAdministratorScript)
         return OrdinaryPass::removeItem(target, toTrash);
     });
     RemovalPlan plan = planOf({own, refused, system, lost});
-    plan.adminPrelude = {"echo prelude-ran >&2"};
+    plan.adminPrelude = {QStringLiteral("echo prelude-ran >&2")};
 
     const Answer answer = removeAll(plan);
     ASSERT_EQ(admin.scripts().size(), 1);
-    EXPECT_TRUE(admin.scripts().first().startsWith("/bin/sh -c 'echo prelude-ran >&2' </dev/null >&2\n"));
+    EXPECT_TRUE(admin.scripts().first().startsWith(
+        QStringLiteral("/bin/sh -c 'echo prelude-ran >&2' </dev/null >&2\n")));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->removed, (QSet<QUrl>{own.url, refused.url, system.url}));
     EXPECT_EQ(answer->failed, QList<QUrl>{lost.url});
@@ -243,19 +245,20 @@ TEST_F(RemovalCenterTest, ACancelledPromptFailsTheAdministratorItemsOnly)
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->removed, QSet<QUrl>{own.url});
     EXPECT_EQ(answer->failed, QList<QUrl>{refused.url});
-    EXPECT_EQ(answer->errorMessage, "Cancelled — the admin password is needed to remove system-owned items.");
+    EXPECT_EQ(answer->errorMessage,
+              QStringLiteral("Cancelled — the admin password is needed to remove system-owned items."));
     EXPECT_EQ(center->history().size(), 1);
     EXPECT_EQ(center->totalFreed(), 1);
     EXPECT_TRUE(existsOnDisk(refused.path()));
-    EXPECT_FALSE(existsOnDisk(Trash::infoFolder() + "/refused.txt.trashinfo"));
+    EXPECT_FALSE(existsOnDisk(Trash::infoFolder() + QStringLiteral("/refused.txt.trashinfo")));
 }
 
 TEST_F(RemovalCenterTest, ItemsExcludedWhileTheSheetIsOpenAreLeftAlone)
 {
-    const PlanItem ordinary = planItem(tree.createFile("folder/a.txt"));
-    const PlanItem system = planItem(tree.createFile("folder/b.txt"), 1, true);
+    const PlanItem ordinary = planItem(tree.createFile(QStringLiteral("folder/a.txt")));
+    const PlanItem system = planItem(tree.createFile(QStringLiteral("folder/b.txt")), 1, true);
     QFuture<Answer> answer = center->review(planOf({ordinary, system}));
-    Exclusions::add(tree.path("folder")); // "Never touch this again" on the folder's row
+    Exclusions::add(tree.path(QStringLiteral("folder"))); // "Never touch this again" on the folder's row
     center->confirm(planOf({ordinary, system}));
     ASSERT_TRUE(waitFor(answer));
     ASSERT_TRUE(answeredOnce(answer));
@@ -271,7 +274,7 @@ TEST_F(RemovalCenterTest, ItemsExcludedWhileTheSheetIsOpenAreLeftAlone)
 
 TEST_F(RemovalCenterTest, ALateRemovalLeavesANewerReviewAlone)
 {
-    const PlanItem first = planItem(tree.createFile("first.txt"), 7);
+    const PlanItem first = planItem(tree.createFile(QStringLiteral("first.txt")), 7);
     QPromise<void> quitting;
     RemovalPlan plan = planOf({first});
     plan.prelude = [&] { return quitting.future(); };
@@ -283,14 +286,15 @@ TEST_F(RemovalCenterTest, ALateRemovalLeavesANewerReviewAlone)
     ASSERT_TRUE(answeredOnce(firstAnswer));
     EXPECT_EQ(firstAnswer.result(), std::nullopt);
 
-    QFuture<Answer> secondAnswer = center->review(planOf({planItem(tree.createFile("second.txt"))}));
+    QFuture<Answer> secondAnswer =
+        center->review(planOf({planItem(tree.createFile(QStringLiteral("second.txt")))}));
     quitting.start();
     quitting.finish();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !center->working(); }));
 
     EXPECT_FALSE(secondAnswer.isFinished());
     ASSERT_TRUE(center->pending());
-    EXPECT_EQ(center->pending()->items.first().path(), tree.path("second.txt"));
+    EXPECT_EQ(center->pending()->items.first().path(), tree.path(QStringLiteral("second.txt")));
     EXPECT_FALSE(existsOnDisk(first.path())); // the first removal still happened and counts
     EXPECT_EQ(center->history().size(), 1);
     EXPECT_EQ(center->totalFreed(), 7);
@@ -298,13 +302,13 @@ TEST_F(RemovalCenterTest, ALateRemovalLeavesANewerReviewAlone)
     center->cancel();
     ASSERT_TRUE(answeredOnce(secondAnswer));
     EXPECT_EQ(secondAnswer.result(), std::nullopt);
-    EXPECT_TRUE(existsOnDisk(tree.path("second.txt")));
+    EXPECT_TRUE(existsOnDisk(tree.path(QStringLiteral("second.txt"))));
 }
 
 TEST_F(RemovalCenterTest, APreludeThatGivesNoFutureDoesNotStopTheRemoval)
 {
     bool ran = false;
-    RemovalPlan plan = planOf({planItem(tree.createFile("a.txt"))});
+    RemovalPlan plan = planOf({planItem(tree.createFile(QStringLiteral("a.txt")))});
     plan.prelude = [&] {
         ran = true;
         return QFuture<void>();
@@ -317,8 +321,8 @@ TEST_F(RemovalCenterTest, APreludeThatGivesNoFutureDoesNotStopTheRemoval)
 
 TEST_F(RemovalCenterTest, AnItemInsideAnotherChosenItemIsNotRemovedTwice)
 {
-    const PlanItem folder = planItem(tree.createDir("cache"), 100);
-    const PlanItem inner = planItem(tree.createFile("cache/big.bin", 10), 60);
+    const PlanItem folder = planItem(tree.createDir(QStringLiteral("cache")), 100);
+    const PlanItem inner = planItem(tree.createFile(QStringLiteral("cache/big.bin"), 10), 60);
     const Answer answer = removeAll(planOf({inner, folder}));
     ASSERT_TRUE(answer);
     // Gone with its folder: the module must drop it from its lists too.
@@ -346,7 +350,7 @@ TEST_F(RemovalCenterTest, AnInnerItemSharesTheFateOfItsOuterItem)
         if (c.outerFails)
             admin.dismissPrompt();
         else
-            admin.reply("OK:0\n");
+            admin.reply(QStringLiteral("OK:0\n"));
 
         const Answer answer = removeAll(planOf({outer, inner}));
         ASSERT_TRUE(answer) << c.name;
@@ -385,8 +389,9 @@ TEST_F(RemovalCenterTest, AnItemReachedThroughALinkIsNotCountedAsRemovedWithTheL
 // skipped, and what was chosen inside it is removed on its own.
 TEST_F(RemovalCenterTest, AHeldOuterItemTakesNothingAlong)
 {
-    const PlanItem caches = planItem(home.createDir("Library/Caches"), 100); // protected itself
-    const PlanItem inner = planItem(home.createFile("Library/Caches/app/data.bin", 10), 60);
+    const PlanItem caches =
+        planItem(home.createDir(QStringLiteral("Library/Caches")), 100); // protected itself
+    const PlanItem inner = planItem(home.createFile(QStringLiteral("Library/Caches/app/data.bin"), 10), 60);
     QFuture<Answer> answer = center->review(planOf({inner}));
     center->confirm(planOf({caches, inner}));
     ASSERT_TRUE(waitFor(answer));
@@ -400,8 +405,8 @@ TEST_F(RemovalCenterTest, AHeldOuterItemTakesNothingAlong)
 
 TEST_F(RemovalCenterTest, ItemsAlreadyInTheTrashAreDeletedForGood)
 {
-    const QString ordinary = Trash::moveToTrash(tree.createFile("old.log", 3)).path;
-    const QString system = Trash::moveToTrash(tree.createFile("system.log", 3)).path;
+    const QString ordinary = Trash::moveToTrash(tree.createFile(QStringLiteral("old.log"), 3)).path;
+    const QString system = Trash::moveToTrash(tree.createFile(QStringLiteral("system.log"), 3)).path;
     ASSERT_FALSE(ordinary.isEmpty() || system.isEmpty());
 
     const Answer answer = removeAll(planOf({planItem(ordinary, 3), planItem(system, 3, true)}, true));
@@ -422,7 +427,7 @@ TEST_F(RemovalCenterTest, TheOrdinaryPassRunsOffTheMainThread)
         onMainThread = QThread::currentThread() == mainThread;
         return OrdinaryPass::removeItem(target, toTrash);
     });
-    const Answer answer = removeAll(planOf({planItem(tree.createFile("a.txt"))}));
+    const Answer answer = removeAll(planOf({planItem(tree.createFile(QStringLiteral("a.txt")))}));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->removed.size(), 1);
     EXPECT_FALSE(onMainThread);
@@ -438,8 +443,8 @@ TEST_F(RemovalCenterTest, ASecondConfirmationWhileWorkingIsRefused)
         promptShown.release();
         promptAnswered.acquire();
     });
-    const PlanItem system = planItem(tree.createFile("system.txt"), 5, true);
-    const PlanItem other = planItem(tree.createFile("other.txt"), 5, true);
+    const PlanItem system = planItem(tree.createFile(QStringLiteral("system.txt")), 5, true);
+    const PlanItem other = planItem(tree.createFile(QStringLiteral("other.txt")), 5, true);
     QFuture<Answer> answer = center->review(planOf({system}));
     center->confirm(*center->pending());
     ASSERT_TRUE(QTest::qWaitFor([&] { return promptShown.available() == 1; }));
@@ -465,12 +470,12 @@ TEST_F(RemovalCenterTest, ASecondConfirmationWhileWorkingIsRefused)
 // nothing real is ever at stake.
 TEST_F(RemovalCenterTest, ALinkedParentNeverLeadsTheRemovalIntoAHeldFolder)
 {
-    const QString held = tree.createDir("held");
-    const QString precious = tree.createFile("held/precious.txt", 3);
-    const QString system = tree.createFile("held/system.txt", 3);
-    const QString link = home.path(".cache");
-    const PlanItem ordinaryItem = planItem(link + "/precious.txt");
-    const PlanItem systemItem = planItem(link + "/system.txt", 1, true);
+    const QString held = tree.createDir(QStringLiteral("held"));
+    const QString precious = tree.createFile(QStringLiteral("held/precious.txt"), 3);
+    const QString system = tree.createFile(QStringLiteral("held/system.txt"), 3);
+    const QString link = home.path(QStringLiteral(".cache"));
+    const PlanItem ordinaryItem = planItem(link + QStringLiteral("/precious.txt"));
+    const PlanItem systemItem = planItem(link + QStringLiteral("/system.txt"), 1, true);
     for (const bool byProtection : {false, true}) {
         const char* rule = byProtection ? "protected" : "excluded";
         std::optional<ProtectedAsOwnBundle> protectedFolder;
@@ -487,8 +492,8 @@ TEST_F(RemovalCenterTest, ALinkedParentNeverLeadsTheRemovalIntoAHeldFolder)
 
         // At removal: the folder became a link after the review.
         ASSERT_TRUE(QFile::remove(link));
-        home.createFile(".cache/precious.txt");
-        home.createFile(".cache/system.txt");
+        home.createFile(QStringLiteral(".cache/precious.txt"));
+        home.createFile(QStringLiteral(".cache/system.txt"));
         QFuture<Answer> answer = center->review(planOf({ordinaryItem, systemItem}));
         ASSERT_TRUE(center->pending()) << rule;
         ASSERT_TRUE(QDir(link).removeRecursively());
@@ -510,19 +515,19 @@ TEST_F(RemovalCenterTest, ALinkedParentNeverLeadsTheRemovalIntoAHeldFolder)
 
 TEST_F(RemovalCenterTest, TheRemovalActsOnTheRealFolder)
 {
-    const QString real = tree.createFile("real/a.txt", 3);
-    tree.createSymlink(tree.path("real"), "link");
-    const PlanItem item = planItem(tree.path("link/a.txt"), 3);
+    const QString real = tree.createFile(QStringLiteral("real/a.txt"), 3);
+    tree.createSymlink(tree.path(QStringLiteral("real")), QStringLiteral("link"));
+    const PlanItem item = planItem(tree.path(QStringLiteral("link/a.txt")), 3);
     const Answer answer = removeAll(planOf({item}, false));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->removed, QSet<QUrl>{item.url});
     EXPECT_FALSE(existsOnDisk(real));
-    EXPECT_TRUE(existsOnDisk(tree.path("link")));
+    EXPECT_TRUE(existsOnDisk(tree.path(QStringLiteral("link"))));
 }
 
 TEST_F(RemovalCenterTest, AnItemWhoseParentCannotBeResolvedFails)
 {
-    const PlanItem item = planItem(tree.path("missing/a.txt"));
+    const PlanItem item = planItem(tree.path(QStringLiteral("missing/a.txt")));
     const Answer answer = removeAll(planOf({item}));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->failed, QList<QUrl>{item.url});
@@ -538,12 +543,12 @@ TEST_F(RemovalCenterTest, TotalFreedStartsAtZeroAndOnlyGrows)
     EXPECT_EQ(changes.count(), 0);
     center->addFreed(42);
     EXPECT_EQ(center->totalFreed(), 42);
-    EXPECT_EQ(UserDefaults::value("totalFreed").toLongLong(), 42);
+    EXPECT_EQ(UserDefaults::value(QStringLiteral("totalFreed")).toLongLong(), 42);
 }
 
 TEST_F(RemovalCenterTest, TheHistoryIsLoadedAtStartAndCanBeCleared)
 {
-    removeAll(planOf({planItem(tree.createFile("a.txt"))}));
+    removeAll(planOf({planItem(tree.createFile(QStringLiteral("a.txt")))}));
     center = std::make_unique<RemovalCenter>(historyFile());
     ASSERT_EQ(center->history().size(), 1);
     QSignalSpy changes(center.get(), &RemovalCenter::historyChanged);

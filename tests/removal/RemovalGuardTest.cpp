@@ -14,9 +14,9 @@ protected:
     void SetUp() override
     {
         home.becomeHome();
-        tree.createDir("keep/inside");
-        tree.createFile("real/file.txt", 3);
-        Exclusions::add(tree.path("keep"));
+        tree.createDir(QStringLiteral("keep/inside"));
+        tree.createFile(QStringLiteral("real/file.txt"), 3);
+        Exclusions::add(tree.path(QStringLiteral("keep")));
     }
 
     TestDir home;
@@ -25,10 +25,10 @@ protected:
 
 TEST_F(RemovalGuardTest, LinkedParentFoldersAreCheckedThroughTheirRealPath)
 {
-    const QString homeCache = home.createSymlink("/", ".cache");
-    tree.createSymlink(tree.path("keep"), "toKeep");
-    tree.createSymlink(tree.path("real"), "toReal");
-    tree.createSymlink("/usr", "usrLink");
+    const QString homeCache = home.createSymlink(QStringLiteral("/"), QStringLiteral(".cache"));
+    tree.createSymlink(tree.path(QStringLiteral("keep")), QStringLiteral("toKeep"));
+    tree.createSymlink(tree.path(QStringLiteral("real")), QStringLiteral("toReal"));
+    tree.createSymlink(QStringLiteral("/usr"), QStringLiteral("usrLink"));
 
     struct Case
     {
@@ -38,17 +38,19 @@ TEST_F(RemovalGuardTest, LinkedParentFoldersAreCheckedThroughTheirRealPath)
     };
     const Case cases[] = {
         // ~/.cache links to /: ~/.cache/usr is /usr.
-        {homeCache + "/usr", Verdict::Held, "/usr"},
-        {homeCache + "/usr/lib", Verdict::Held, "/usr/lib"},
+        {homeCache + QStringLiteral("/usr"), Verdict::Held, QStringLiteral("/usr")},
+        {homeCache + QStringLiteral("/usr/lib"), Verdict::Held, QStringLiteral("/usr/lib")},
         // A link into an excluded folder reaches what the exclusion holds.
-        {tree.path("toKeep/inside"), Verdict::Held, tree.path("keep/inside")},
-        {tree.path("keep/inside"), Verdict::Held, tree.path("keep/inside")},
+        {tree.path(QStringLiteral("toKeep/inside")), Verdict::Held, tree.path(QStringLiteral("keep/inside"))},
+        {tree.path(QStringLiteral("keep/inside")), Verdict::Held, tree.path(QStringLiteral("keep/inside"))},
         // The removal acts on the real folder, under the item's own name.
-        {tree.path("toReal/file.txt"), Verdict::Allowed, tree.path("real/file.txt")},
-        {tree.path("toReal/../real/file.txt"), Verdict::Allowed, tree.path("real/file.txt")},
+        {tree.path(QStringLiteral("toReal/file.txt")), Verdict::Allowed,
+         tree.path(QStringLiteral("real/file.txt"))},
+        {tree.path(QStringLiteral("toReal/../real/file.txt")), Verdict::Allowed,
+         tree.path(QStringLiteral("real/file.txt"))},
         // A link as the item itself is removed as a link, never followed.
-        {tree.path("usrLink"), Verdict::Allowed, tree.path("usrLink")},
-        {tree.path("toKeep"), Verdict::Allowed, tree.path("toKeep")},
+        {tree.path(QStringLiteral("usrLink")), Verdict::Allowed, tree.path(QStringLiteral("usrLink"))},
+        {tree.path(QStringLiteral("toKeep")), Verdict::Allowed, tree.path(QStringLiteral("toKeep"))},
     };
     for (const Case& c : cases) {
         const RemovalGuard::Checked checked = RemovalGuard::check(c.path);
@@ -59,9 +61,10 @@ TEST_F(RemovalGuardTest, LinkedParentFoldersAreCheckedThroughTheirRealPath)
 
 TEST_F(RemovalGuardTest, AnItemWhoseParentCannotBeResolvedIsUnresolved)
 {
-    tree.createSymlink(tree.path("nowhere"), "dangling");
-    for (const QString& path : {tree.path("missing/file"), tree.path("dangling/file"), QStringLiteral("relative/file"),
-                                QString()}) {
+    tree.createSymlink(tree.path(QStringLiteral("nowhere")), QStringLiteral("dangling"));
+    for (const QString& path :
+         {tree.path(QStringLiteral("missing/file")), tree.path(QStringLiteral("dangling/file")),
+          QStringLiteral("relative/file"), QString()}) {
         EXPECT_EQ(RemovalGuard::check(path).verdict, Verdict::Unresolved) << path.toStdString();
         EXPECT_FALSE(RemovalGuard::isHeld(path)) << path.toStdString();
     }
@@ -69,12 +72,12 @@ TEST_F(RemovalGuardTest, AnItemWhoseParentCannotBeResolvedIsUnresolved)
 
 TEST_F(RemovalGuardTest, LexicallyHeldPathsStayHeldWhateverTheyResolveTo)
 {
-    tree.createSymlink(tree.path("keep"), "keepLink");
-    Exclusions::add(tree.path("keepLink"));
-    EXPECT_EQ(RemovalGuard::check(tree.path("keepLink/x")).verdict, Verdict::Held);
+    tree.createSymlink(tree.path(QStringLiteral("keep")), QStringLiteral("keepLink"));
+    Exclusions::add(tree.path(QStringLiteral("keepLink")));
+    EXPECT_EQ(RemovalGuard::check(tree.path(QStringLiteral("keepLink/x"))).verdict, Verdict::Held);
     EXPECT_TRUE(RemovalGuard::isHeld(home.path()));
-    EXPECT_TRUE(RemovalGuard::isHeld("/"));
-    EXPECT_FALSE(RemovalGuard::isHeld(tree.path("real/file.txt")));
+    EXPECT_TRUE(RemovalGuard::isHeld(QStringLiteral("/")));
+    EXPECT_FALSE(RemovalGuard::isHeld(tree.path(QStringLiteral("real/file.txt"))));
 }
 
 } // namespace

@@ -49,7 +49,8 @@ inline PlanItem planItem(const QString& path, qint64 size = 1, bool needsAdmin =
 // would answer when already root.
 inline Shell::AdminResult runScriptDirectly(const QString& script)
 {
-    FILE* shell = ::popen(QFile::encodeName("/bin/sh -c " + Shell::quote(script)).constData(), "r");
+    FILE* shell =
+        ::popen(QFile::encodeName(QStringLiteral("/bin/sh -c ") + Shell::quote(script)).constData(), "r");
     if (!shell)
         return {};
     QByteArray output;

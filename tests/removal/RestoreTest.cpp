@@ -35,14 +35,14 @@ protected:
 
     TestDir home;
     TestDir tree;
-    RemovalHistory history{home.path("history.json")};
+    RemovalHistory history{home.path(QStringLiteral("history.json"))};
 };
 
 TEST_F(RestoreTest, PutsTheItemBackRecreatingItsFolders)
 {
-    const QString original = tree.createFile("deep/er/report.txt", 5);
+    const QString original = tree.createFile(QStringLiteral("deep/er/report.txt"), 5);
     const HistoryEntry entry = trash(original);
-    QDir(tree.path("deep")).removeRecursively();
+    QDir(tree.path(QStringLiteral("deep"))).removeRecursively();
     EXPECT_TRUE(entry.canRestore());
 
     EXPECT_EQ(history.restore(entry), std::nullopt);
@@ -50,24 +50,24 @@ TEST_F(RestoreTest, PutsTheItemBackRecreatingItsFolders)
     EXPECT_FALSE(existsOnDisk(*entry.trashedPath));
     EXPECT_TRUE(history.entries().first().restored);
     EXPECT_FALSE(history.entries().first().canRestore());
-    EXPECT_TRUE(HistoryFile::load(home.path("history.json")).entries.first().restored);
+    EXPECT_TRUE(HistoryFile::load(home.path(QStringLiteral("history.json"))).entries.first().restored);
 
     QFile::remove(original);
     const std::optional<QString> again = history.restore(entry);
     ASSERT_TRUE(again);
-    EXPECT_TRUE(again->contains("No such file")) << again->toStdString();
+    EXPECT_TRUE(again->contains(QStringLiteral("No such file"))) << again->toStdString();
 }
 
 TEST_F(RestoreTest, RefusesAnOccupiedTarget)
 {
-    const QString original = tree.createFile("report.txt", 5);
+    const QString original = tree.createFile(QStringLiteral("report.txt"), 5);
     const HistoryEntry entry = trash(original);
-    tree.createFile("report.txt", QByteArray("new"));
+    tree.createFile(QStringLiteral("report.txt"), QByteArray("new"));
     EXPECT_FALSE(entry.canRestore());
 
     const std::optional<QString> failure = history.restore(entry);
     ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->contains("File exists")) << failure->toStdString();
+    EXPECT_TRUE(failure->contains(QStringLiteral("File exists"))) << failure->toStdString();
     EXPECT_TRUE(existsOnDisk(*entry.trashedPath));
     EXPECT_FALSE(history.entries().first().restored);
     QFile kept(original);
@@ -77,21 +77,21 @@ TEST_F(RestoreTest, RefusesAnOccupiedTarget)
 
 TEST_F(RestoreTest, RefusesAnotherItemThatTookTheTrashNameLater)
 {
-    const QString first = tree.createFile("a/report.txt", 5);
+    const QString first = tree.createFile(QStringLiteral("a/report.txt"), 5);
     const HistoryEntry old = trash(first);
     emptyTrash();
     // Inodes are reused at once; the info file's deletion date (whole seconds) tells
     // the two apart once the clock has moved on.
     const qint64 then = QDateTime::currentSecsSinceEpoch();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QDateTime::currentSecsSinceEpoch() != then; }, 2000));
-    const QString second = tree.createFile("b/report.txt", 9);
+    const QString second = tree.createFile(QStringLiteral("b/report.txt"), 9);
     const HistoryEntry newer = trash(second);
     ASSERT_EQ(old.trashedPath, newer.trashedPath);
 
     EXPECT_FALSE(old.canRestore());
     const std::optional<QString> failure = history.restore(old);
     ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->contains("no longer holds")) << failure->toStdString();
+    EXPECT_TRUE(failure->contains(QStringLiteral("no longer holds"))) << failure->toStdString();
     EXPECT_FALSE(existsOnDisk(first));
     EXPECT_TRUE(existsOnDisk(*newer.trashedPath));
 
@@ -114,14 +114,14 @@ TEST_F(RestoreTest, RefusesWhenEitherTheInodeOrTheDeletionDateDiffers)
         bool otherInode;
     };
     for (const Case c : {Case{"other inode, same date", true}, Case{"same inode, other date", false}}) {
-        const QString original = tree.createFile(QString::fromLatin1(c.name) + ".txt", 5);
+        const QString original = tree.createFile(QString::fromLatin1(c.name) + QStringLiteral(".txt"), 5);
         const HistoryEntry entry = trash(original);
         ASSERT_TRUE(entry.canRestore()) << c.name;
         const QString infoPath = Trash::infoPathFor(*entry.trashedPath);
         const QByteArray info = TestDir::readAll(infoPath);
         if (c.otherInode) {
             // The old file stays alive elsewhere, so its inode cannot be reused at once.
-            ASSERT_TRUE(QFile::rename(*entry.trashedPath, tree.path("kept elsewhere")));
+            ASSERT_TRUE(QFile::rename(*entry.trashedPath, tree.path(QStringLiteral("kept elsewhere"))));
             home.createFile(QString(*entry.trashedPath).mid(home.path().size() + 1), QByteArray("other"));
         } else {
             QFile rewritten(infoPath);
@@ -135,20 +135,21 @@ TEST_F(RestoreTest, RefusesWhenEitherTheInodeOrTheDeletionDateDiffers)
         EXPECT_FALSE(entry.canRestore()) << c.name;
         const std::optional<QString> failure = history.restore(entry);
         ASSERT_TRUE(failure) << c.name;
-        EXPECT_TRUE(failure->contains("no longer holds")) << failure->toStdString();
+        EXPECT_TRUE(failure->contains(QStringLiteral("no longer holds"))) << failure->toStdString();
         EXPECT_FALSE(existsOnDisk(original)) << c.name;
-        QFile::remove(tree.path("kept elsewhere"));
+        QFile::remove(tree.path(QStringLiteral("kept elsewhere")));
     }
 }
 
 TEST_F(RestoreTest, NothingToRestore)
 {
-    const HistoryEntry deleted = HistoryEntry::ofRemoval(planItem(tree.path("gone")), "Cleanup", {});
+    const HistoryEntry deleted =
+        HistoryEntry::ofRemoval(planItem(tree.path(QStringLiteral("gone"))), QStringLiteral("Cleanup"), {});
     history.record({deleted});
     EXPECT_EQ(history.restore(deleted), QStringLiteral("Nothing to restore."));
     EXPECT_FALSE(deleted.canRestore());
 
-    const HistoryEntry cleared = trash(tree.createFile("x.txt"));
+    const HistoryEntry cleared = trash(tree.createFile(QStringLiteral("x.txt")));
     history.clear();
     EXPECT_EQ(history.restore(cleared), QStringLiteral("Nothing to restore."));
     EXPECT_TRUE(existsOnDisk(*cleared.trashedPath)); // clearing leaves the Trash alone

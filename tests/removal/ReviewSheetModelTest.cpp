@@ -129,9 +129,10 @@ TEST(ReviewSheetModelTest, CopyListHasOneLinePerTickedItemWithoutTrailingNewline
     plan.items[1].include = false;
     ReviewSheetModel model(plan);
     model.setSearch(QStringLiteral("dmg")); // hidden ticked items are copied too
-    EXPECT_EQ(model.copyListText(), formatBytes(1'500'000) + "\t/home/ann/Library/Caches/com.app.one\n"
-                                        + formatBytes(300'000'000) + "\t/home/ann/Library/CACHES/Two/blob\n"
-                                        + formatBytes(45'000'000) + "\t/home/ann/Downloads/setup.dmg");
+    EXPECT_EQ(model.copyListText(),
+              formatBytes(1'500'000) + QStringLiteral("\t/home/ann/Library/Caches/com.app.one\n")
+                  + formatBytes(300'000'000) + QStringLiteral("\t/home/ann/Library/CACHES/Two/blob\n")
+                  + formatBytes(45'000'000) + QStringLiteral("\t/home/ann/Downloads/setup.dmg"));
 
     model.selectAll();
     model.selectAll();
@@ -144,9 +145,9 @@ TEST(ReviewSheetModelTest, NeverTouchAgainOnAFolderDropsThatRowAndAddsOneSortedE
     home.becomeHome();
     Exclusions::add(QStringLiteral("/zzz/last"));
     Exclusions::add(QStringLiteral("/aaa/first"));
-    const QString folder = home.createDir("Library/Caches/com.app.one");
-    const QString inside = home.createFile("Library/Caches/com.app.one/data.bin", 10);
-    const QString other = home.createFile("Downloads/setup.dmg", 10);
+    const QString folder = home.createDir(QStringLiteral("Library/Caches/com.app.one"));
+    const QString inside = home.createFile(QStringLiteral("Library/Caches/com.app.one/data.bin"), 10);
+    const QString other = home.createFile(QStringLiteral("Downloads/setup.dmg"), 10);
     ReviewSheetModel model(planOf({planItem(folder, 10), planItem(inside, 10), planItem(other, 10)}));
     const QUuid folderId = model.items()[0].id;
     model.setFocused(folderId);
@@ -158,13 +159,15 @@ TEST(ReviewSheetModelTest, NeverTouchAgainOnAFolderDropsThatRowAndAddsOneSortedE
     ASSERT_EQ(model.items().size(), 2);
     EXPECT_EQ(model.items()[0].path(), inside); // only that one item leaves the sheet
     EXPECT_EQ(model.items()[1].path(), other);
-    EXPECT_EQ(Exclusions::list(), QStringList({"/aaa/first", folder, "/zzz/last"}));
+    EXPECT_EQ(Exclusions::list(),
+              QStringList({QStringLiteral("/aaa/first"), folder, QStringLiteral("/zzz/last")}));
     // The focused item left the plan: the preview falls back to the first item.
     EXPECT_EQ(model.previewedItem()->path(), inside);
 
     model.neverTouchAgain(model.items()[1].id);
     model.neverTouchAgain(model.items()[0].id);
-    EXPECT_EQ(model.summaryText(), "System Junk — 0 of 0 items, Zero KB. Untick anything you want to keep.");
+    EXPECT_EQ(model.summaryText(),
+              QStringLiteral("System Junk — 0 of 0 items, Zero KB. Untick anything you want to keep."));
     EXPECT_TRUE(model.allSelected());
     EXPECT_FALSE(model.canRemove(false));
     EXPECT_EQ(model.previewedItem(), std::nullopt);
@@ -220,18 +223,20 @@ TEST(ReviewSheetModelTest, NotesAndPermanentTagsFollowTheTrashChoice)
     plan.items[3].permanentOnly = true;
     ReviewSheetModel model(plan);
 
-    EXPECT_EQ(model.trashNote(), "You can restore items from History or the Trash.");
-    EXPECT_EQ(model.permanentNote(), "2 item(s) are already in the Trash and will be deleted for good.");
+    EXPECT_EQ(model.trashNote(), QStringLiteral("You can restore items from History or the Trash."));
+    EXPECT_EQ(model.permanentNote(),
+              QStringLiteral("2 item(s) are already in the Trash and will be deleted for good."));
     EXPECT_TRUE(model.isPermanent(model.items()[0]));
     EXPECT_FALSE(model.isPermanent(model.items()[1]));
 
     model.setIncluded(0, false);
-    EXPECT_EQ(model.permanentNote(), "1 item(s) are already in the Trash and will be deleted for good.");
+    EXPECT_EQ(model.permanentNote(),
+              QStringLiteral("1 item(s) are already in the Trash and will be deleted for good."));
     model.setIncluded(3, false);
     EXPECT_EQ(model.permanentNote(), std::nullopt);
 
     model.setToTrash(false);
-    EXPECT_EQ(model.trashNote(), "Deleted items cannot be recovered.");
+    EXPECT_EQ(model.trashNote(), QStringLiteral("Deleted items cannot be recovered."));
     EXPECT_EQ(model.permanentNote(), std::nullopt);
     EXPECT_EQ(model.permanentCount(), 2); // every ticked item is deleted now
     for (const PlanItem& item : model.items())

@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         home.becomeHome();
-        center = std::make_unique<RemovalCenter>(home.path("history.json"));
+        center = std::make_unique<RemovalCenter>(home.path(QStringLiteral("history.json")));
     }
 
     RemovalPlan planOf(const QStringList& names, bool allowPermanent = true)
@@ -79,7 +79,7 @@ TEST_F(ReviewSheetTest, RemoveHandsTheEditedCopyToTheService)
 {
     // The removal holds at its prelude until the test lets it go on.
     QPromise<void> prelude;
-    RemovalPlan plan = planOf({"a.txt", "b.txt", "c.txt"});
+    RemovalPlan plan = planOf({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
     plan.prelude = [&prelude] {
         prelude.start();
         return prelude.future();
@@ -100,16 +100,16 @@ TEST_F(ReviewSheetTest, RemoveHandsTheEditedCopyToTheService)
     ASSERT_TRUE(waitFor(answer));
     ASSERT_TRUE(answer.result());
     const RemovalOutcome outcome = *answer.result();
-    EXPECT_EQ(outcome.removed, QSet<QUrl>({QUrl::fromLocalFile(tree.path("a.txt")),
-                                           QUrl::fromLocalFile(tree.path("c.txt"))}));
-    EXPECT_TRUE(existsOnDisk(tree.path("b.txt")));
+    EXPECT_EQ(outcome.removed, QSet<QUrl>({QUrl::fromLocalFile(tree.path(QStringLiteral("a.txt"))),
+                                           QUrl::fromLocalFile(tree.path(QStringLiteral("c.txt")))}));
+    EXPECT_TRUE(existsOnDisk(tree.path(QStringLiteral("b.txt"))));
     ASSERT_EQ(center->history().size(), 2);
     for (const HistoryEntry& entry : center->history())
         EXPECT_EQ(entry.trashedPath, std::nullopt); // deleted, not trashed
     EXPECT_FALSE(view.removeButton()->isBusy());
 
     // The service closed the review; closing the sheet now cancels nothing newer.
-    QFuture<Answer> newer = center->review(planOf({"d.txt"}));
+    QFuture<Answer> newer = center->review(planOf({QStringLiteral("d.txt")}));
     view.close();
     EXPECT_TRUE(center->pending());
     EXPECT_FALSE(newer.isFinished());
@@ -118,13 +118,13 @@ TEST_F(ReviewSheetTest, RemoveHandsTheEditedCopyToTheService)
 
 TEST_F(ReviewSheetTest, RemoveIsTheDefaultButtonAndNeedsATick)
 {
-    ReviewSheet& view = open(planOf({"a.txt", "b.txt"}));
+    ReviewSheet& view = open(planOf({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     EXPECT_TRUE(view.removeButton()->isDefault());
-    EXPECT_EQ(view.removeButton()->text(), "Remove 2 items · " + formatBytes(2000));
+    EXPECT_EQ(view.removeButton()->text(), QStringLiteral("Remove 2 items · ") + formatBytes(2000));
     EXPECT_TRUE(view.removeButton()->isEnabled());
 
     view.selectAllBox()->click(); // all were ticked: all unticked
-    EXPECT_EQ(view.removeButton()->text(), "Remove 0 items · Zero KB");
+    EXPECT_EQ(view.removeButton()->text(), QStringLiteral("Remove 0 items · Zero KB"));
     EXPECT_FALSE(view.removeButton()->isEnabled());
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_FALSE(center->working());
@@ -198,7 +198,7 @@ TEST_F(ReviewSheetTest, CancelEscapeAndClosingEndTheReviewOnce)
         },
     };
     for (const auto& dismiss : dismissals) {
-        ReviewSheet& view = open(planOf({"a.txt"}));
+        ReviewSheet& view = open(planOf({QStringLiteral("a.txt")}));
         QSignalSpy pendingChanges(center.get(), &RemovalCenter::pendingChanged);
         dismiss(view);
         ASSERT_TRUE(waitFor(answer));
@@ -207,7 +207,7 @@ TEST_F(ReviewSheetTest, CancelEscapeAndClosingEndTheReviewOnce)
         EXPECT_EQ(pendingChanges.count(), 1);
 
         // A second dismissal must not end a review opened since.
-        QFuture<Answer> newer = center->review(planOf({"b.txt"}));
+        QFuture<Answer> newer = center->review(planOf({QStringLiteral("b.txt")}));
         view.reject();
         EXPECT_FALSE(newer.isFinished());
         center->cancel();
@@ -216,14 +216,15 @@ TEST_F(ReviewSheetTest, CancelEscapeAndClosingEndTheReviewOnce)
 
 TEST_F(ReviewSheetTest, PickerOnlyWhenDeletionIsAllowedAndRemoveTurnsRed)
 {
-    ReviewSheet& view = open(planOf({"a.txt"}, false));
+    ReviewSheet& view = open(planOf({QStringLiteral("a.txt")}, false));
     EXPECT_EQ(view.trashPicker(), nullptr);
     center->cancel();
 
-    ReviewSheet& allowing = open(planOf({"a.txt"}));
+    ReviewSheet& allowing = open(planOf({QStringLiteral("a.txt")}));
     ASSERT_NE(allowing.trashPicker(), nullptr);
     const QColor trashFill = allowing.removeButton()->fill();
-    EXPECT_EQ(allowing.trashNoteLabel()->text(), "You can restore items from History or the Trash.");
+    EXPECT_EQ(allowing.trashNoteLabel()->text(),
+              QStringLiteral("You can restore items from History or the Trash."));
     EXPECT_FALSE(row(0)->permanentPill()->isVisibleTo(row(0)));
 
     allowing.trashPicker()->chips()[1]->click();
@@ -232,7 +233,7 @@ TEST_F(ReviewSheetTest, PickerOnlyWhenDeletionIsAllowedAndRemoveTurnsRed)
     EXPECT_EQ(allowing.trashPicker()->selection(), true);
     allowing.model()->setToTrash(false);
     EXPECT_EQ(allowing.trashPicker()->selection(), false);
-    EXPECT_EQ(allowing.trashNoteLabel()->text(), "Deleted items cannot be recovered.");
+    EXPECT_EQ(allowing.trashNoteLabel()->text(), QStringLiteral("Deleted items cannot be recovered."));
     EXPECT_NE(allowing.removeButton()->fill(), trashFill);
     EXPECT_TRUE(row(0)->permanentPill()->isVisibleTo(row(0)));
     center->cancel();
@@ -240,18 +241,19 @@ TEST_F(ReviewSheetTest, PickerOnlyWhenDeletionIsAllowedAndRemoveTurnsRed)
 
 TEST_F(ReviewSheetTest, RowsShowTagsTicksAndFocus)
 {
-    RemovalPlan plan = planOf({"a.txt", "b.txt"});
+    RemovalPlan plan = planOf({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
     plan.items[1].needsAdmin = true;
     plan.items[1].include = false;
     ReviewSheet& view = open(plan);
     view.resize(ReviewSheet::sheetWidth, ReviewSheet::sheetHeight);
 
-    EXPECT_EQ(row(0)->nameLabel()->text(), "a.txt");
+    EXPECT_EQ(row(0)->nameLabel()->text(), QStringLiteral("a.txt"));
     EXPECT_EQ(row(0)->folderLabel()->text(), prettyPath(tree.path()));
     EXPECT_EQ(row(0)->sizeLabel()->text(), formatBytes(1000));
     EXPECT_FALSE(row(0)->passwordPill()->isVisibleTo(row(0)));
     EXPECT_TRUE(row(1)->passwordPill()->isVisibleTo(row(1)));
-    EXPECT_EQ(row(1)->passwordPill()->toolTip(), "System-owned: macOS will ask for your password once");
+    EXPECT_EQ(row(1)->passwordPill()->toolTip(),
+              QStringLiteral("System-owned: macOS will ask for your password once"));
     EXPECT_FALSE(row(0)->isFaded());
     EXPECT_TRUE(row(1)->isFaded());
     EXPECT_TRUE(view.selectAllBox()->isMixed());
@@ -274,40 +276,43 @@ TEST_F(ReviewSheetTest, RowsShowTagsTicksAndFocus)
 
 TEST_F(ReviewSheetTest, FilterFieldNarrowsTheRows)
 {
-    ReviewSheet& view = open(planOf({"Caches/a.bin", "Logs/b.log", "caches/c.bin"}));
+    ReviewSheet& view = open(planOf(
+        {QStringLiteral("Caches/a.bin"), QStringLiteral("Logs/b.log"), QStringLiteral("caches/c.bin")}));
     view.resize(ReviewSheet::sheetWidth, ReviewSheet::sheetHeight);
-    QTest::keyClicks(view.filterField()->lineEdit(), "CACHES");
+    QTest::keyClicks(view.filterField()->lineEdit(), QStringLiteral("CACHES"));
     EXPECT_EQ(view.list()->count(), 2);
-    EXPECT_EQ(row(1)->nameLabel()->text(), "c.bin");
+    EXPECT_EQ(row(1)->nameLabel()->text(), QStringLiteral("c.bin"));
     EXPECT_EQ(row(2), nullptr);
     center->cancel();
 }
 
 TEST_F(ReviewSheetTest, CopyListPutsTheTickedItemsOnTheClipboard)
 {
-    ReviewSheet& view = open(planOf({"a.txt", "b.txt"}));
+    ReviewSheet& view = open(planOf({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     view.model()->setIncluded(0, false);
     view.copyButton()->click();
-    EXPECT_EQ(QApplication::clipboard()->text(), formatBytes(1000) + u'\t' + tree.path("b.txt"));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              formatBytes(1000) + u'\t' + tree.path(QStringLiteral("b.txt")));
     center->cancel();
 }
 
 TEST_F(ReviewSheetTest, NeverTouchThisAgainFromTheContextMenu)
 {
-    ReviewSheet& view = open(planOf({"a.txt", "b.txt"}));
+    ReviewSheet& view = open(planOf({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     const PlanItem first = view.model()->items()[0];
     std::unique_ptr<QMenu> menu(view.contextMenu(first.id));
     QStringList titles;
     for (QAction* action : menu->actions())
         titles.append(action->text());
-    ASSERT_EQ(titles, QStringList({"Show in Finder", "Never touch this again"}));
+    ASSERT_EQ(titles,
+              QStringList({QStringLiteral("Show in Finder"), QStringLiteral("Never touch this again")}));
 
     menu->actions()[1]->trigger();
     EXPECT_EQ(view.model()->items().size(), 1);
     EXPECT_EQ(view.list()->count(), 1);
     EXPECT_TRUE(Exclusions::isExcluded(first.path()));
-    EXPECT_EQ(view.summaryLabel()->text(),
-              "Clean junk — 1 of 1 items, " + formatBytes(1000) + ". Untick anything you want to keep.");
+    EXPECT_EQ(view.summaryLabel()->text(), QStringLiteral("Clean junk — 1 of 1 items, ") + formatBytes(1000)
+                                               + QStringLiteral(". Untick anything you want to keep."));
     center->cancel();
 }
 
@@ -327,7 +332,7 @@ TEST_F(ReviewSheetTest, ALongPlanBuildsOnlyTheRowsInView)
     EXPECT_LT(view.list()->viewport()->findChildren<ReviewRow*>().size(), 20);
     view.list()->scrollTo(4999);
     ASSERT_NE(row(4999, &view), nullptr);
-    EXPECT_EQ(row(4999, &view)->nameLabel()->text(), "item-4999");
+    EXPECT_EQ(row(4999, &view)->nameLabel()->text(), QStringLiteral("item-4999"));
     EXPECT_EQ(row(0, &view), nullptr);
 }
 
@@ -336,15 +341,15 @@ TEST_F(ReviewSheetTest, RendersTheSamplePlan)
 {
     RemovalPlan plan = SheetShots::samplePlan(home);
     ReviewSheet all(plan, *center);
-    const QImage allImage = SheetShots::render(all, "review-sheet-all.png");
+    const QImage allImage = SheetShots::render(all, QStringLiteral("review-sheet-all.png"));
     plan.items[2].include = false;
     ReviewSheet some(plan, *center);
-    const QImage someImage = SheetShots::render(some, "review-sheet.png");
+    const QImage someImage = SheetShots::render(some, QStringLiteral("review-sheet.png"));
 
     ReviewSheet focused(plan, *center);
     focused.model()->setFocused(plan.items[1].id);
     focused.model()->setToTrash(false);
-    SheetShots::render(focused, "review-sheet-focused.png");
+    SheetShots::render(focused, QStringLiteral("review-sheet-focused.png"));
     ASSERT_FALSE(focused.preview()->thumbnail()->image().isNull());
     EXPECT_EQ(allImage.size(), QSize(900, 620));
     // The backdrop colour fills the sheet.
@@ -352,7 +357,7 @@ TEST_F(ReviewSheetTest, RendersTheSamplePlan)
     EXPECT_NE(allImage, someImage);
 
     ReviewSheet empty(RemovalPlan{}, *center);
-    SheetShots::render(empty, "review-sheet-empty.png");
+    SheetShots::render(empty, QStringLiteral("review-sheet-empty.png"));
     EXPECT_TRUE(empty.preview()->isShowingPlaceholder());
     EXPECT_TRUE(empty.selectAllBox()->isOn());
     EXPECT_FALSE(empty.removeButton()->isEnabled());

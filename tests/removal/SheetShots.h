@@ -21,13 +21,13 @@ inline RemovalPlan samplePlan(TestDir& home)
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixelColor(x, y, QColor::fromHsv((x / 3) % 360, 160, 100 + y / 3));
-    const QString photo = home.path("Pictures/Screenshot 2024-03-02 at 10.41.17.png");
-    QDir().mkpath(home.path("Pictures"));
+    const QString photo = home.path(QStringLiteral("Pictures/Screenshot 2024-03-02 at 10.41.17.png"));
+    QDir().mkpath(home.path(QStringLiteral("Pictures")));
     QImageWriter(photo).write(picture);
-    const QString caches = home.createDir("Library/Caches/com.spotify.client");
-    home.createFile("Library/Caches/com.spotify.client/Data/blob-1", 3'000'000);
-    home.createFile("Library/Caches/com.spotify.client/Browser/index", 800'000);
-    home.createFile("Library/Caches/com.spotify.client/.tmp-journal", 120'000);
+    const QString caches = home.createDir(QStringLiteral("Library/Caches/com.spotify.client"));
+    home.createFile(QStringLiteral("Library/Caches/com.spotify.client/Data/blob-1"), 3'000'000);
+    home.createFile(QStringLiteral("Library/Caches/com.spotify.client/Browser/index"), 800'000);
+    home.createFile(QStringLiteral("Library/Caches/com.spotify.client/.tmp-journal"), 120'000);
 
     struct Row {
         QString path;
@@ -37,15 +37,18 @@ inline RemovalPlan samplePlan(TestDir& home)
         bool permanentOnly = false;
     };
     const QList<Row> rows = {
-        {caches, 412'000'000, "App cache, rebuilt automatically when the app needs it."},
-        {photo, 2'400'000, "Screenshot older than 30 days."},
-        {home.createFile("Library/Logs/DiagnosticReports/Finder-2024-02-11.ips", 100), 86'000,
-         "Crash report kept by the system."},
-        {"/Library/Caches/com.apple.iconservices.store", 155'000'000, "System cache owned by root.", true},
-        {home.createFile(".local/share/Trash/files/old-installer.dmg", 100), 98'000'000, "Already in the Trash.",
-         false, true},
-        {home.createFile("Downloads/node-v18.2.0.pkg", 100), 31'500'000, "Installer package you already ran."},
-        {home.createFile("Library/Logs/com.apple.xpc.launchd/launchd.log.1", 100), 4'100'000, "Old log file."},
+        {caches, 412'000'000, QStringLiteral("App cache, rebuilt automatically when the app needs it.")},
+        {photo, 2'400'000, QStringLiteral("Screenshot older than 30 days.")},
+        {home.createFile(QStringLiteral("Library/Logs/DiagnosticReports/Finder-2024-02-11.ips"), 100), 86'000,
+         QStringLiteral("Crash report kept by the system.")},
+        {QStringLiteral("/Library/Caches/com.apple.iconservices.store"), 155'000'000,
+         QStringLiteral("System cache owned by root."), true},
+        {home.createFile(QStringLiteral(".local/share/Trash/files/old-installer.dmg"), 100), 98'000'000,
+         QStringLiteral("Already in the Trash."), false, true},
+        {home.createFile(QStringLiteral("Downloads/node-v18.2.0.pkg"), 100), 31'500'000,
+         QStringLiteral("Installer package you already ran.")},
+        {home.createFile(QStringLiteral("Library/Logs/com.apple.xpc.launchd/launchd.log.1"), 100), 4'100'000,
+         QStringLiteral("Old log file.")},
     };
     RemovalPlan plan;
     plan.title = QStringLiteral("System Junk");

@@ -17,7 +17,7 @@ TestDir::~TestDir()
         return;
     qputenv("HOME", m_savedHome);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QString::fromUtf8(m_savedHome) + "/.config");
+                       QString::fromUtf8(m_savedHome) + QStringLiteral("/.config"));
 }
 
 QString TestDir::path(const QString& relative) const
@@ -96,5 +96,5 @@ void TestDir::becomeHome()
         m_savedHome = qgetenv("HOME");
     m_isHome = true;
     qputenv("HOME", path().toUtf8());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path(".config"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path(QStringLiteral(".config")));
 }

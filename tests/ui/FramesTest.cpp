@@ -46,7 +46,7 @@ TEST_F(ModuleHeaderTest, ShowsTheModulesIconTitleAndSubtitle)
 TEST_F(ModuleHeaderTest, LongTitleShrinksWhileTrailingViewsKeepTheirSize)
 {
     ModuleHeader header(Module::cleanup, QStringLiteral("A title far too long to fit in the room this header has left"),
-                        QString(QStringLiteral("subtitle ")).repeated(40));
+                        QStringLiteral("subtitle ").repeated(40));
     auto* rescan = new GlassButton(QStringLiteral("Rescan"), QStringLiteral("arrow.clockwise"));
     header.addTrailing(rescan);
     header.resize(500, header.heightForWidth(500));

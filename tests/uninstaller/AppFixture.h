@@ -55,9 +55,9 @@ public:
     // A launchd property list that runs `program`.
     static QByteArray launchPlist(const QString& program, bool asArguments = false)
     {
-        const QVariantMap plist =
-            asArguments ? QVariantMap{{QStringLiteral("ProgramArguments"), QStringList{program, "-v"}}}
-                        : QVariantMap{{QStringLiteral("Program"), program}};
+        const QVariantMap plist = asArguments ? QVariantMap {{QStringLiteral("ProgramArguments"),
+                                                              QStringList {program, QStringLiteral("-v")}}}
+                                              : QVariantMap {{QStringLiteral("Program"), program}};
         return PropertyList::write(plist, PropertyList::Format::Xml);
     }
 

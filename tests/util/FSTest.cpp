@@ -18,8 +18,8 @@ protected:
     // A folder full enough that counting it through a link would show.
     QString bigFolder()
     {
-        dir.createFile("big/huge.bin", 2'000'000);
-        return dir.path("big");
+        dir.createFile(QStringLiteral("big/huge.bin"), 2'000'000);
+        return dir.path(QStringLiteral("big"));
     }
 
     TestDir dir;
@@ -27,11 +27,11 @@ protected:
 
 TEST_F(AllocatedSize, SingleEntries)
 {
-    const QString file = dir.createFile("file.bin", 10'000);
-    dir.createFile("empty.bin");
-    dir.createDir("emptyFolder");
-    dir.createSymlink(bigFolder(), "linkToFolder");
-    dir.createSymlink(file, "linkToFile");
+    const QString file = dir.createFile(QStringLiteral("file.bin"), 10'000);
+    dir.createFile(QStringLiteral("empty.bin"));
+    dir.createDir(QStringLiteral("emptyFolder"));
+    dir.createSymlink(bigFolder(), QStringLiteral("linkToFolder"));
+    dir.createSymlink(file, QStringLiteral("linkToFile"));
 
     struct Case
     {
@@ -48,45 +48,47 @@ TEST_F(AllocatedSize, SingleEntries)
     };
     ASSERT_GT(TestDir::blocksOf(file), 0);
     for (const Case& c : cases)
-        EXPECT_EQ(FS::allocatedSize(dir.path(c.name)), c.expected) << c.name;
+        EXPECT_EQ(FS::allocatedSize(dir.path(QLatin1String(c.name))), c.expected) << c.name;
     // The system would stop reading at the NUL and measure file.bin.
-    EXPECT_EQ(FS::allocatedSize(file + QChar(u'\0') + "/ignored"), 0);
+    EXPECT_EQ(FS::allocatedSize(file + QChar(u'\0') + QStringLiteral("/ignored")), 0);
 }
 
 TEST_F(AllocatedSize, WalksHiddenFilesPackagesAndHardLinksButNotLinks)
 {
     const QStringList files = {
-        dir.createFile("tree/a.txt", 5000),
-        dir.createFile("tree/.hidden", 3000),
-        dir.createFile("tree/sub/b.bin", 20'000),
-        dir.createFile("tree/sub/.deep/c", 1),
-        dir.createFile("tree/Tool.app/Contents/MacOS/tool", 7000),
-        dir.createFile("tree/Tool.app/Contents/.signature", 100),
+        dir.createFile(QStringLiteral("tree/a.txt"), 5000),
+        dir.createFile(QStringLiteral("tree/.hidden"), 3000),
+        dir.createFile(QStringLiteral("tree/sub/b.bin"), 20'000),
+        dir.createFile(QStringLiteral("tree/sub/.deep/c"), 1),
+        dir.createFile(QStringLiteral("tree/Tool.app/Contents/MacOS/tool"), 7000),
+        dir.createFile(QStringLiteral("tree/Tool.app/Contents/.signature"), 100),
     };
-    const QString hardLink = dir.path("tree/sub/b-link.bin");
+    const QString hardLink = dir.path(QStringLiteral("tree/sub/b-link.bin"));
     ASSERT_EQ(::link(QFile::encodeName(files[2]).constData(), QFile::encodeName(hardLink).constData()), 0);
-    dir.createSymlink(bigFolder(), "tree/sub/big");
-    dir.createSymlink(dir.path("tree"), "tree/loop");
+    dir.createSymlink(bigFolder(), QStringLiteral("tree/sub/big"));
+    dir.createSymlink(dir.path(QStringLiteral("tree")), QStringLiteral("tree/loop"));
 
     qint64 expected = TestDir::blocksOf(hardLink); // a second link to b.bin counts again
     for (const QString& file : files)
         expected += TestDir::blocksOf(file);
 
-    EXPECT_EQ(FS::allocatedSize(dir.path("tree")), expected);
-    EXPECT_EQ(FS::allocatedSize(dir.path("tree/Tool.app")),
+    EXPECT_EQ(FS::allocatedSize(dir.path(QStringLiteral("tree"))), expected);
+    EXPECT_EQ(FS::allocatedSize(dir.path(QStringLiteral("tree/Tool.app"))),
               TestDir::blocksOf(files[4]) + TestDir::blocksOf(files[5]));
 }
 
 TEST_F(AllocatedSize, UnreadableSubfolderGivesTheRest)
 {
-    const QString readable = dir.createFile("tree/a.bin", 8000);
-    dir.createFile("tree/locked/b.bin", 8000);
-    const QString locked = dir.path("tree/locked");
+    const QString readable = dir.createFile(QStringLiteral("tree/a.bin"), 8000);
+    dir.createFile(QStringLiteral("tree/locked/b.bin"), 8000);
+    const QString locked = dir.path(QStringLiteral("tree/locked"));
     handToUnprivileged(dir.path());
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
     const qint64 expected = TestDir::blocksOf(readable);
 
-    EXPECT_EQ(runUnprivileged([&] { return FS::allocatedSize(dir.path("tree")) == expected ? 0 : 1; }), 0);
+    EXPECT_EQ(runUnprivileged(
+                  [&] { return FS::allocatedSize(dir.path(QStringLiteral("tree"))) == expected ? 0 : 1; }),
+              0);
 
     ::chmod(QFile::encodeName(locked).constData(), 0755);
 }
@@ -121,28 +123,28 @@ TEST(FaithfulNames, OnlyNamesThatReadBackToTheirOwnBytes)
 TEST(FaithfulNames, ListingLeavesOutNamesThatDoNotSurviveDecoding)
 {
     TestDir dir;
-    dir.createFile("keep.txt");
-    dir.createFile(".hidden");
+    dir.createFile(QStringLiteral("keep.txt"));
+    dir.createFile(QStringLiteral(".hidden"));
     // Both decode to "bad\uFFFD": acting on that text would reach neither.
     createRawName(dir, "bad\xfe");
     createRawName(dir, "bad\xff");
 
     QStringList names = FS::childNames(dir.path());
     names.sort();
-    EXPECT_EQ(names, (QStringList{".hidden", "keep.txt"}));
-    EXPECT_TRUE(FS::childNames(dir.path("missing")).isEmpty());
+    EXPECT_EQ(names, (QStringList{QStringLiteral(".hidden"), QStringLiteral("keep.txt")}));
+    EXPECT_TRUE(FS::childNames(dir.path(QStringLiteral("missing"))).isEmpty());
 }
 
 TEST(Packages, BundleFoldersOnly)
 {
     TestDir dir;
-    dir.createDir("Tool.app");
-    dir.createDir("Shout.APP");
-    dir.createDir("Photos Library.photoslibrary");
-    dir.createDir("plain.folder");
-    dir.createDir(".app");
-    dir.createFile("file.app");
-    dir.createSymlink(dir.path("Tool.app"), "link.app");
+    dir.createDir(QStringLiteral("Tool.app"));
+    dir.createDir(QStringLiteral("Shout.APP"));
+    dir.createDir(QStringLiteral("Photos Library.photoslibrary"));
+    dir.createDir(QStringLiteral("plain.folder"));
+    dir.createDir(QStringLiteral(".app"));
+    dir.createFile(QStringLiteral("file.app"));
+    dir.createSymlink(dir.path(QStringLiteral("Tool.app")), QStringLiteral("link.app"));
 
     struct Case
     {
@@ -155,7 +157,7 @@ TEST(Packages, BundleFoldersOnly)
         {"link.app", false},     {"missing.app", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FS::isPackage(dir.path(c.name)), c.package) << c.name;
+        EXPECT_EQ(FS::isPackage(dir.path(QLatin1String(c.name))), c.package) << c.name;
 }
 
 } // namespace

@@ -24,17 +24,17 @@ void whenDialogShows(std::function<void(QFileDialog*)> act)
 TEST(ChooseFolder, FoldersOnlyOpeningAtTheStartWithChoose)
 {
     TestDir dir;
-    const QString start = dir.createDir("start");
-    dir.createDir("start/pick");
+    const QString start = dir.createDir(QStringLiteral("start"));
+    dir.createDir(QStringLiteral("start/pick"));
 
     whenDialogShows([&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
-        EXPECT_EQ(dialog->labelText(QFileDialog::Accept), "Choose");
+        EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Choose"));
         EXPECT_EQ(dialog->directory().absolutePath(), start);
-        dialog->selectFile(dir.path("start/pick"));
+        dialog->selectFile(dir.path(QStringLiteral("start/pick")));
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    EXPECT_EQ(FS::chooseFolder(start), dir.path("start/pick"));
+    EXPECT_EQ(FS::chooseFolder(start), dir.path(QStringLiteral("start/pick")));
 }
 
 TEST(ChooseFolder, CancelGivesNothing)

@@ -10,7 +10,7 @@ const QString kSh = QStringLiteral("/bin/sh");
 
 TEST(ShellRun, ToolThatCannotStart)
 {
-    const Shell::RunResult result = Shell::run("/nonexistent/tool", {});
+    const Shell::RunResult result = Shell::run(QStringLiteral("/nonexistent/tool"), {});
     EXPECT_EQ(result.status, -1);
     EXPECT_FALSE(result.output.trimmed().isEmpty());
     EXPECT_FALSE(result.output.trimmed().contains(u'\n'));
@@ -26,15 +26,25 @@ TEST(ShellRun, StatusAndMergedOutput)
         QString output;
     };
     const Case cases[] = {
-        {kSh, {"-c", "echo oops >&2; exit 3"}, 3, "oops\n"},
-        {kSh, {"-c", "echo out; echo err >&2; echo out2"}, 0, "out\nerr\nout2\n"},
-        {kSh, {"-c", "printf 'ok\\377end'"}, 0, QString::fromUtf8("ok\xEF\xBF\xBD" "end")},
-        {"/bin/echo", {"a b", "$HOME", "'q'"}, 0, "a b $HOME 'q'\n"},
+        {kSh, {QStringLiteral("-c"), QStringLiteral("echo oops >&2; exit 3")}, 3, QStringLiteral("oops\n")},
+        {kSh,
+         {QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2; echo out2")},
+         0,
+         QStringLiteral("out\nerr\nout2\n")},
+        {kSh,
+         {QStringLiteral("-c"), QStringLiteral("printf 'ok\\377end'")},
+         0,
+         QString::fromUtf8("ok\xEF\xBF\xBD"
+                           "end")},
+        {QStringLiteral("/bin/echo"),
+         {QStringLiteral("a b"), QStringLiteral("$HOME"), QStringLiteral("'q'")},
+         0,
+         QStringLiteral("a b $HOME 'q'\n")},
     };
     for (const Case& c : cases) {
         const Shell::RunResult result = Shell::run(c.path, c.args);
-        EXPECT_EQ(result.status, c.status) << c.args.join(' ').toStdString();
-        EXPECT_EQ(result.output, c.output) << c.args.join(' ').toStdString();
+        EXPECT_EQ(result.status, c.status) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(result.output, c.output) << c.args.join(QLatin1Char(' ')).toStdString();
     }
 }
 
@@ -63,19 +73,33 @@ TEST_F(ShellRunAdmin, OutcomeFromTheRunner)
         bool cancelled;
     };
     const Case cases[] = {
-        {{0, "done\nline 2\n", "a warning\n"}, true, "done\nline 2\n", false},
-        {{0, "", ""}, true, "", false},
-        {{1, "partial\n", "\n  rm: cannot remove 'x': Permission denied  \nrm: more\n"}, false,
-         "rm: cannot remove 'x': Permission denied", false},
-        {{1, "out only", ""}, false, "The command failed.", false},
-        {{126, "", "Error executing command as another user: Request dismissed\n"}, false,
-         "Error executing command as another user: Request dismissed", true},
-        {{126, "", "sh: 1: ./x: Permission denied\n", false}, false, // already root: no prompt
-         "sh: 1: ./x: Permission denied", false},
+        {{0, QStringLiteral("done\nline 2\n"), QStringLiteral("a warning\n")},
+         true,
+         QStringLiteral("done\nline 2\n"),
+         false},
+        {{0, QStringLiteral(""), QStringLiteral("")}, true, QStringLiteral(""), false},
+        {{1, QStringLiteral("partial\n"),
+          QStringLiteral("\n  rm: cannot remove 'x': Permission denied  \nrm: more\n")},
+         false,
+         QStringLiteral("rm: cannot remove 'x': Permission denied"),
+         false},
+        {{1, QStringLiteral("out only"), QStringLiteral("")},
+         false,
+         QStringLiteral("The command failed."),
+         false},
+        {{126, QStringLiteral(""),
+          QStringLiteral("Error executing command as another user: Request dismissed\n")},
+         false,
+         QStringLiteral("Error executing command as another user: Request dismissed"),
+         true},
+        {{126, QStringLiteral(""), QStringLiteral("sh: 1: ./x: Permission denied\n"), false},
+         false, // already root: no prompt
+         QStringLiteral("sh: 1: ./x: Permission denied"),
+         false},
     };
     for (const Case& c : cases) {
         answer(c.runner);
-        const Shell::AdminResult result = Shell::runAdmin("true");
+        const Shell::AdminResult result = Shell::runAdmin(QStringLiteral("true"));
         EXPECT_EQ(result.ok, c.ok) << c.runner.status;
         EXPECT_EQ(result.message, c.message) << c.runner.status;
         EXPECT_EQ(result.cancelled, c.cancelled) << c.runner.status;
@@ -85,7 +109,7 @@ TEST_F(ShellRunAdmin, OutcomeFromTheRunner)
 
 TEST_F(ShellRunAdmin, CommandReachesTheRunnerUnchanged)
 {
-    answer({0, "", ""});
+    answer({0, QStringLiteral(""), QStringLiteral("")});
     const QString command = QStringLiteral("rm -rf -- '/tmp/a \"b\"\\c' && echo \"$HOME\"");
     Shell::runAdmin(command);
     EXPECT_EQ(received, command);
@@ -94,10 +118,10 @@ TEST_F(ShellRunAdmin, CommandReachesTheRunnerUnchanged)
 TEST(ShellQuote, SingleQuotesWithEmbeddedQuotesEscaped)
 {
     const std::pair<QString, QString> cases[] = {
-        {"/a/b", "'/a/b'"},
-        {"", "''"},
-        {"it's", "'it'\\''s'"},
-        {"''", "''\\'''\\'''"},
+        {QStringLiteral("/a/b"), QStringLiteral("'/a/b'")},
+        {QStringLiteral(""), QStringLiteral("''")},
+        {QStringLiteral("it's"), QStringLiteral("'it'\\''s'")},
+        {QStringLiteral("''"), QStringLiteral("''\\'''\\'''")},
     };
     for (const auto& [path, quoted] : cases)
         EXPECT_EQ(Shell::quote(path), quoted);
@@ -106,7 +130,8 @@ TEST(ShellQuote, SingleQuotesWithEmbeddedQuotesEscaped)
 TEST(ShellQuote, TheShellReadsBackTheExactPath)
 {
     const QString path = QString::fromUtf8("/tmp/it's a \"test\" $(rm -rf x) `id` \\ ; * é\n2");
-    const Shell::RunResult result = Shell::run(kSh, {"-c", "printf %s " + Shell::quote(path)});
+    const Shell::RunResult result =
+        Shell::run(kSh, {QStringLiteral("-c"), QStringLiteral("printf %s ") + Shell::quote(path)});
     EXPECT_EQ(result.output, path);
 }
 

@@ -17,20 +17,20 @@ TEST(StandardPath, ResolvesDotsAndTrailingSeparator)
         QString path;
         QString standardized;
     } cases[] = {
-        {"/System/Library/A/../B", "/System/Library/B"},
-        {"/a/./b/", "/a/b"},
-        {"/", "/"},
+        {QStringLiteral("/System/Library/A/../B"), QStringLiteral("/System/Library/B")},
+        {QStringLiteral("/a/./b/"), QStringLiteral("/a/b")},
+        {QStringLiteral("/"), QStringLiteral("/")},
         // ".." at the root stays at the root
-        {"/../usr/bin", "/usr/bin"},
-        {"/..", "/"},
-        {"/../", "/"},
-        {"/../../etc/../usr", "/usr"},
-        {"/a/../../b", "/b"},
-        {"/..hidden/x", "/..hidden/x"},
-        {"relative/../x", QDir::currentPath() + "/x"},
+        {QStringLiteral("/../usr/bin"), QStringLiteral("/usr/bin")},
+        {QStringLiteral("/.."), QStringLiteral("/")},
+        {QStringLiteral("/../"), QStringLiteral("/")},
+        {QStringLiteral("/../../etc/../usr"), QStringLiteral("/usr")},
+        {QStringLiteral("/a/../../b"), QStringLiteral("/b")},
+        {QStringLiteral("/..hidden/x"), QStringLiteral("/..hidden/x")},
+        {QStringLiteral("relative/../x"), QDir::currentPath() + QStringLiteral("/x")},
         // no file is named by these
-        {"", ""},
-        {kWithNul, ""},
+        {QStringLiteral(""), QStringLiteral("")},
+        {kWithNul, QStringLiteral("")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(standardizedPath(c.path), c.standardized) << c.path.toStdString();
@@ -38,10 +38,10 @@ TEST(StandardPath, ResolvesDotsAndTrailingSeparator)
 
 TEST(StandardPath, WithinNeedsTheSeparator)
 {
-    EXPECT_TRUE(isPathWithin("/usr", "/usr"));
-    EXPECT_TRUE(isPathWithin("/usr/local/bin", "/usr"));
-    EXPECT_FALSE(isPathWithin("/usrdata", "/usr"));
-    EXPECT_TRUE(isPathWithin("/anything", "/"));
+    EXPECT_TRUE(isPathWithin(QStringLiteral("/usr"), QStringLiteral("/usr")));
+    EXPECT_TRUE(isPathWithin(QStringLiteral("/usr/local/bin"), QStringLiteral("/usr")));
+    EXPECT_FALSE(isPathWithin(QStringLiteral("/usrdata"), QStringLiteral("/usr")));
+    EXPECT_TRUE(isPathWithin(QStringLiteral("/anything"), QStringLiteral("/")));
 }
 
 } // namespace

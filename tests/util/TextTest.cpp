@@ -79,7 +79,8 @@ TEST(PrettyPath, ShortensOnlyHomeAndBelow)
     };
     for (const Case& c : cases) {
         const HomeAt home(c.home);
-        EXPECT_EQ(prettyPath(c.path), c.text) << c.home << " " << c.path;
+        EXPECT_EQ(prettyPath(QString::fromUtf8(c.path)), QString::fromUtf8(c.text))
+            << c.home << " " << c.path;
     }
 }
 
@@ -111,7 +112,8 @@ TEST(RelativeDate, LargestWholeCalendarUnit)
         {now.addYears(2), "in 2 years"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(relativeDate(c.date, now), c.text) << c.date.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(relativeDate(c.date, now), QString::fromUtf8(c.text))
+            << c.date.toString(Qt::ISODate).toStdString();
 }
 
 TEST(RelativeDate, NoDateIsADash)
@@ -129,13 +131,14 @@ TEST(SplitFields, BlanksAndTabsSeparateTheLastFieldTakesTheRest)
     };
     const Case cases[] = {
         {"  412 root   /usr/bin/tool --flag value", 3,
-         QStringList{"412", "root", "/usr/bin/tool --flag value"}},
+         QStringList {QStringLiteral("412"), QStringLiteral("root"),
+                      QStringLiteral("/usr/bin/tool --flag value")}},
         {"a b", 3, std::nullopt},
         {"a ", 2, std::nullopt},
-        {"a\tb  c ", 2, QStringList{"a", "b  c "}},
-        {" \t whole  line ", 1, QStringList{"whole  line "}},
+        {"a\tb  c ", 2, QStringList {QStringLiteral("a"), QStringLiteral("b  c ")}},
+        {" \t whole  line ", 1, QStringList {QStringLiteral("whole  line ")}},
         {"   ", 1, std::nullopt},
-        {"x y", 0, QStringList{"x y"}},
+        {"x y", 0, QStringList {QStringLiteral("x y")}},
         {"", 2, std::nullopt},
     };
     for (const Case& c : cases)
