@@ -32,3 +32,5 @@ void ClickArea::keyPressEvent(QKeyEvent* event)
         emit clicked();
     event->accept();
 }
+
+#include "moc_ClickArea.cpp"

@@ -66,3 +66,5 @@ bool FocusGroup::eventFilter(QObject* watched, QEvent* event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_FocusGroup.cpp"

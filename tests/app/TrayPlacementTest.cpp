@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
              QRect(0, 105, 280, 300)},
         Case{"screen lower than the panel: its top edge", QRect(700, 0, 24, 24), {}, QRect(0, 0, 800, 200), panel,
              QRect(520, 0, 280, 300)}),
-    [](const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<Case>& row) { return "case" + std::to_string(row.index); });
 
 TEST(TrayPlacementAnchorTest, IconCentreElsePointer)
 {

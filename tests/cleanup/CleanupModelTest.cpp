@@ -288,10 +288,11 @@ protected:
 
     TestDir data;
     QSet<QString> refused; // real paths the ordinary pass is refused for lack of permission
-    RemovalCenter center{data.path("history.json"), [this](const RemovalTarget& target, bool toTrash) {
-                             return refused.contains(target.path()) ? Trash::Result{{}, EACCES}
-                                                                    : OrdinaryPass::removeItem(target, toTrash);
-                         }};
+    RemovalCenter center {
+        data.path(QStringLiteral("history.json")), [this](const RemovalTarget& target, bool toTrash) {
+            return refused.contains(target.path()) ? Trash::Result {{}, EACCES}
+                                                   : OrdinaryPass::removeItem(target, toTrash);
+        }};
     std::optional<RemovalOutcome> lastOutcome;
     CleanupModel model{[this](const RemovalPlan& plan) {
         return center.review(plan).then([this](const std::optional<RemovalOutcome>& outcome) {

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         Capacities{"ChargeConversionOverflows",
                    {{u"DesignCapacity"_s, 50}, {u"MaxCapacity"_s, 1}, {u"CurrentCapacity"_s, huge}}, 1,
                    std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(BatteryReportTest, NoRecordWithoutABatteryOrFigures)
 {

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Icon{"NoDetail", Kind::bluetooth, std::nullopt, u"dot.radiowaves.left.and.right"_s},
                       Icon{"UsbIgnoresDetail", Kind::usb, u"Keyboard"_s, u"cable.connector"_s},
                       Icon{"Thunderbolt", Kind::thunderbolt, std::nullopt, u"bolt.horizontal.fill"_s}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ConnectedDeviceTest, KindsFromTheirExactText)
 {

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Verdict{"NotSupported", u"Not Supported"_s, std::nullopt, u"Not supported"_s},
                       Verdict{"NvmeVerifies", u"Unknown"_s, u"Verified"_s, u"Verified"_s},
                       Verdict{"AnyCase", u"FAILING"_s, std::nullopt, u"Failing"_s}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct Used
 {
@@ -195,6 +195,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, UsedFraction,
                          ::testing::Values(Used{"Quarter", 1000, 750, 0.25}, Used{"NoTotal", 0, 10, 0},
                                            Used{"FreeAboveTotal", 1000, 1200, 0}, Used{"NegativeFree", 1000, -5, 1},
                                            Used{"Full", 1000, 0, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

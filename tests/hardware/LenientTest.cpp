@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Reading{"DoublePast64Bits", 9.3e18, std::nullopt},
                       Reading{"UnsignedPast64Bits", QVariant::fromValue(quint64(1) << 63), std::nullopt},
                       Reading{"Boolean", true, std::nullopt}, Reading{"Missing", QVariant(), std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(LenientTest, RoundingAndScaling)
 {

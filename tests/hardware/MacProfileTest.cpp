@@ -96,6 +96,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Cores{"Real", 8.0, u"8 cores"_s}, Cores{"ProcWithoutNumbers", u"proc"_s, std::nullopt},
                       Cores{"SkipsBadPieces", u"proc x:8:y:2:1"_s, u"8 cores (2 performance, 1 efficiency)"_s},
                       Cores{"Words", u"eight"_s, std::nullopt}, Cores{"NaN", std::nan(""), std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"PlainText", u"\n  Error: no network  \n"_s, u"Error: no network"_s},
         Failure{"ClosingBeforeOpening", u"} oops {"_s, u"} oops {"_s},
         Failure{"LongText", QString(200, u'x'), QString(140, u'x')}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct Rated
 {
@@ -100,6 +100,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpeedRatings,
                                            Rated{"Medium", 200, SpeedResult::Rating::medium, u"Medium"},
                                            Rated{"JustMedium", 999.6, SpeedResult::Rating::medium, u"Medium"},
                                            Rated{"High", 1000, SpeedResult::Rating::high, u"High"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

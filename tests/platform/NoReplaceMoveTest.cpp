@@ -61,7 +61,7 @@ TEST(NoReplaceMoveTest, ALinkWhoseOldNameCannotGoIsTakenBack)
     ASSERT_EQ(::chmod(native(dir.path(QStringLiteral("locked"))).constData(), 0500), 0);
 
     const int error = runUnprivileged([&] { return NoReplaceMove::moveByLinking(AT_FDCWD, native(from), AT_FDCWD, native(to)); });
-    ::chmod(native(dir.path("locked")).constData(), 0700);
+    ::chmod(native(dir.path(QStringLiteral("locked"))).constData(), 0700);
 
     EXPECT_EQ(error, EACCES);
     EXPECT_EQ(TestDir::readAll(from), QByteArray("data"));

@@ -16,8 +16,8 @@ namespace {
 TEST(RealFolderTest, OpensARealPathAndActsInsideIt)
 {
     TestDir dir;
-    const QString real = *RealPath::of(dir.createDir("a/b"));
-    dir.createFile("a/b/file.txt", 3);
+    const QString real = *RealPath::of(dir.createDir(QStringLiteral("a/b")));
+    dir.createFile(QStringLiteral("a/b/file.txt"), 3);
 
     const RealFolder folder = RealFolder::open(real);
     ASSERT_TRUE(folder.isOpen()) << folder.error();
@@ -34,20 +34,20 @@ TEST(RealFolderTest, NeverGoesThroughALink)
 {
     TestDir dir;
     const QString real = *RealPath::of(dir.path());
-    dir.createDir("target/inner");
-    dir.createSymlink(real + "/target", "link");
-    dir.createFile("file", 1);
+    dir.createDir(QStringLiteral("target/inner"));
+    dir.createSymlink(real + QStringLiteral("/target"), QStringLiteral("link"));
+    dir.createFile(QStringLiteral("file"), 1);
     struct Case
     {
         QString path;
         int error;
     };
     const Case cases[] = {
-        {real + "/link", ENOTDIR},          {real + "/link/inner", ENOTDIR},
-        {real + "/file", ENOTDIR},          {real + "/missing", ENOENT},
-        {real + "/target/../target", EINVAL}, {real + "/./target", EINVAL},
-        {real + "//target", EINVAL},        {QStringLiteral("relative/path"), EINVAL},
-        {real + QChar(u'\0') + "/x", EINVAL},
+        {real + QStringLiteral("/link"), ENOTDIR},          {real + QStringLiteral("/link/inner"), ENOTDIR},
+        {real + QStringLiteral("/file"), ENOTDIR},          {real + QStringLiteral("/missing"), ENOENT},
+        {real + QStringLiteral("/target/../target"), EINVAL}, {real + QStringLiteral("/./target"), EINVAL},
+        {real + QStringLiteral("//target"), EINVAL},        {QStringLiteral("relative/path"), EINVAL},
+        {real + QChar(u'\0') + QStringLiteral("/x"), EINVAL},
     };
     for (const Case& c : cases) {
         const RealFolder folder = RealFolder::open(c.path);
@@ -61,10 +61,12 @@ TEST(RealFolderTest, NeverGoesThroughALink)
 TEST(RealFolderTest, TellsWhenItNoLongerNamesItsPath)
 {
     TestDir dir;
-    const QString real = *RealPath::of(dir.createDir("before"));
+    const QString real = *RealPath::of(dir.createDir(QStringLiteral("before")));
     const RealFolder folder = RealFolder::open(real);
     ASSERT_TRUE(folder.isOpen());
-    ASSERT_EQ(::rename(QFile::encodeName(real).constData(), QFile::encodeName(dir.path("after")).constData()), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(real).constData(),
+                       QFile::encodeName(dir.path(QStringLiteral("after"))).constData()),
+              0);
     EXPECT_FALSE(folder.namesItsPath());
 }
 
@@ -72,13 +74,16 @@ TEST(RealPathTest, ResolvesAsFarAsThePathExists)
 {
     TestDir dir;
     const QString real = *RealPath::of(dir.path());
-    dir.createDir("target");
-    dir.createSymlink(real + "/target", "link");
-    EXPECT_EQ(RealPath::of(real + "/link"), real + "/target");
-    EXPECT_EQ(RealPath::of(real + "/link/missing"), std::nullopt);
-    EXPECT_EQ(RealPath::resolvedAsFarAsItExists(real + "/link/missing/deeper"), real + "/target/missing/deeper");
-    EXPECT_EQ(RealPath::resolvedAsFarAsItExists(real + "/link/../link"), real + "/target");
-    EXPECT_EQ(RealPath::resolvedAsFarAsItExists("/no-such-folder/x"), "/no-such-folder/x");
+    dir.createDir(QStringLiteral("target"));
+    dir.createSymlink(real + QStringLiteral("/target"), QStringLiteral("link"));
+    EXPECT_EQ(RealPath::of(real + QStringLiteral("/link")), real + QStringLiteral("/target"));
+    EXPECT_EQ(RealPath::of(real + QStringLiteral("/link/missing")), std::nullopt);
+    EXPECT_EQ(RealPath::resolvedAsFarAsItExists(real + QStringLiteral("/link/missing/deeper")),
+              real + QStringLiteral("/target/missing/deeper"));
+    EXPECT_EQ(RealPath::resolvedAsFarAsItExists(real + QStringLiteral("/link/../link")),
+              real + QStringLiteral("/target"));
+    EXPECT_EQ(RealPath::resolvedAsFarAsItExists(QStringLiteral("/no-such-folder/x")),
+              QStringLiteral("/no-such-folder/x"));
     EXPECT_EQ(RealPath::resolvedAsFarAsItExists(QString()), QString());
 }
 

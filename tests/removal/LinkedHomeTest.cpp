@@ -19,21 +19,22 @@ protected:
     void SetUp() override
     {
         root.becomeHome(); // settings and the saved HOME, restored at the end
-        root.createDir("data/home/u/Documents");
-        root.createDir("data/home/u/.config");
-        root.createDir("data/home/u/work/box/keep");
-        root.createSymlink(root.path("data/home"), "home");
+        root.createDir(QStringLiteral("data/home/u/Documents"));
+        root.createDir(QStringLiteral("data/home/u/.config"));
+        root.createDir(QStringLiteral("data/home/u/work/box/keep"));
+        root.createSymlink(root.path(QStringLiteral("data/home")), QStringLiteral("home"));
         qputenv("HOME", QFile::encodeName(linked()));
-        ASSERT_EQ(Trash::moveToTrash(root.createFile("data/home/u/old.txt", 1)).error, 0);
+        ASSERT_EQ(Trash::moveToTrash(root.createFile(QStringLiteral("data/home/u/old.txt"), 1)).error, 0);
     }
 
     QString linked(const QString& relative = {}) const
     {
-        return root.path("home/u") + (relative.isEmpty() ? QString() : u'/' + relative);
+        return root.path(QStringLiteral("home/u")) + (relative.isEmpty() ? QString() : u'/' + relative);
     }
     QString real(const QString& relative = {}) const
     {
-        return *RealPath::of(root.path("data/home/u")) + (relative.isEmpty() ? QString() : u'/' + relative);
+        return *RealPath::of(root.path(QStringLiteral("data/home/u")))
+               + (relative.isEmpty() ? QString() : u'/' + relative);
     }
 
     TestDir root;
@@ -47,49 +48,52 @@ TEST_F(LinkedHomeTest, TheHomeFoldersRulesHoldItsRealFolders)
         EXPECT_TRUE(Protection::isLocked(real(relative))) << relative.toStdString();
         EXPECT_TRUE(RemovalGuard::isHeld(real(relative))) << relative.toStdString();
     }
-    EXPECT_FALSE(Protection::isLocked(real("Documents/report.pdf")));
+    EXPECT_FALSE(Protection::isLocked(real(QStringLiteral("Documents/report.pdf"))));
     // The folder that holds the real home folder would take it along.
-    EXPECT_TRUE(RemovalGuard::isHeld(root.path("data/home")));
-    EXPECT_TRUE(RemovalGuard::isHeld(root.path("data")));
-    EXPECT_FALSE(RemovalGuard::isHeld(real("work")));
+    EXPECT_TRUE(RemovalGuard::isHeld(root.path(QStringLiteral("data/home"))));
+    EXPECT_TRUE(RemovalGuard::isHeld(root.path(QStringLiteral("data"))));
+    EXPECT_FALSE(RemovalGuard::isHeld(real(QStringLiteral("work"))));
 }
 
 TEST_F(LinkedHomeTest, AnExclusionHoldsThroughEitherPath)
 {
-    Exclusions::add(linked("work/box/keep"));
-    EXPECT_TRUE(Exclusions::isExcluded(real("work/box/keep/file")));
-    EXPECT_TRUE(Exclusions::isExcluded(linked("work/box/keep/file")));
-    Exclusions::remove(linked("work/box/keep"));
-    Exclusions::add(real("work/box/keep"));
+    Exclusions::add(linked(QStringLiteral("work/box/keep")));
+    EXPECT_TRUE(Exclusions::isExcluded(real(QStringLiteral("work/box/keep/file"))));
+    EXPECT_TRUE(Exclusions::isExcluded(linked(QStringLiteral("work/box/keep/file"))));
+    Exclusions::remove(linked(QStringLiteral("work/box/keep")));
+    Exclusions::add(real(QStringLiteral("work/box/keep")));
     // The list compares text; the guard adds the item's own real path.
-    EXPECT_TRUE(RemovalGuard::isHeld(linked("work/box/keep")));
-    EXPECT_FALSE(Exclusions::isExcluded(real("work/box")));
+    EXPECT_TRUE(RemovalGuard::isHeld(linked(QStringLiteral("work/box/keep"))));
+    EXPECT_FALSE(Exclusions::isExcluded(real(QStringLiteral("work/box"))));
     // Removing the folder that holds the excluded one would remove it too.
-    EXPECT_TRUE(RemovalGuard::isHeld(linked("work/box")));
-    EXPECT_TRUE(Exclusions::holdsAnExcludedEntry(real("work")));
-    EXPECT_FALSE(Exclusions::holdsAnExcludedEntry(real("work/box/keep")));
-    EXPECT_FALSE(Exclusions::holdsAnExcludedEntry(real("Documents")));
+    EXPECT_TRUE(RemovalGuard::isHeld(linked(QStringLiteral("work/box"))));
+    EXPECT_TRUE(Exclusions::holdsAnExcludedEntry(real(QStringLiteral("work"))));
+    EXPECT_FALSE(Exclusions::holdsAnExcludedEntry(real(QStringLiteral("work/box/keep"))));
+    EXPECT_FALSE(Exclusions::holdsAnExcludedEntry(real(QStringLiteral("Documents"))));
 }
 
 TEST_F(LinkedHomeTest, TheOrdinaryPassSkipsWhatEitherFormHolds)
 {
-    const QString excluded = root.createFile("data/home/u/work/box/keep/precious.txt", 3);
-    const QString loose = real("work/loose.txt");
-    Exclusions::add(linked("work/box/keep"));
-    const QList<PlanItem> items{planItem(real("Documents")), planItem(real(".config")),
-                                planItem(real(".local/share/Trash/files")), planItem(excluded),
-                                planItem(real("work/box")), planItem(real("work/loose.txt"))};
+    const QString excluded = root.createFile(QStringLiteral("data/home/u/work/box/keep/precious.txt"), 3);
+    const QString loose = real(QStringLiteral("work/loose.txt"));
+    Exclusions::add(linked(QStringLiteral("work/box/keep")));
+    const QList<PlanItem> items {planItem(real(QStringLiteral("Documents"))),
+                                 planItem(real(QStringLiteral(".config"))),
+                                 planItem(real(QStringLiteral(".local/share/Trash/files"))),
+                                 planItem(excluded),
+                                 planItem(real(QStringLiteral("work/box"))),
+                                 planItem(real(QStringLiteral("work/loose.txt")))};
     for (const bool toTrash : {true, false}) {
-        root.createFile("data/home/u/work/loose.txt", 3);
+        root.createFile(QStringLiteral("data/home/u/work/loose.txt"), 3);
         const OrdinaryPass::Result result = OrdinaryPass::run(items, toTrash, QStringLiteral("Cleanup"));
         EXPECT_EQ(result.outcome.skipped.size(), 5) << toTrash;
         EXPECT_TRUE(result.outcome.failed.isEmpty()) << toTrash;
         EXPECT_EQ(result.outcome.removed.size(), 1) << toTrash;
     }
-    EXPECT_TRUE(existsOnDisk(real("Documents")));
-    EXPECT_TRUE(existsOnDisk(real(".config")));
+    EXPECT_TRUE(existsOnDisk(real(QStringLiteral("Documents"))));
+    EXPECT_TRUE(existsOnDisk(real(QStringLiteral(".config"))));
     EXPECT_TRUE(existsOnDisk(excluded));
-    EXPECT_TRUE(existsOnDisk(real(".local/share/Trash/files/old.txt")));
+    EXPECT_TRUE(existsOnDisk(real(QStringLiteral(".local/share/Trash/files/old.txt"))));
     EXPECT_FALSE(existsOnDisk(loose));
 }
 

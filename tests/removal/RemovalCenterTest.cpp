@@ -203,10 +203,10 @@ TEST_F(RemovalCenterTest, ARemovalThatCannotBeRecordedSaysSo)
 
 TEST_F(RemovalCenterTest, PermissionRefusalsGoToOneAdministratorScript)
 {
-    const PlanItem own = planItem(tree.createFile("own.txt"), 1);
-    const PlanItem refused = planItem(tree.createFile("refused.txt"), 20);
-    const PlanItem system = planItem(tree.createFile("system.txt"), 300, true);
-    const PlanItem lost = planItem(tree.createFile("lost.txt"), 4);
+    const PlanItem own = planItem(tree.createFile(QStringLiteral("own.txt")), 1);
+    const PlanItem refused = planItem(tree.createFile(QStringLiteral("refused.txt")), 20);
+    const PlanItem system = planItem(tree.createFile(QStringLiteral("system.txt")), 300, true);
+    const PlanItem lost = planItem(tree.createFile(QStringLiteral("lost.txt")), 4);
     useRemover([&](const RemovalTarget& target, bool toTrash) {
         if (target.path() == refused.path())
             return Trash::Result{{}, EPERM};
@@ -236,8 +236,8 @@ TEST_F(RemovalCenterTest, PermissionRefusalsGoToOneAdministratorScript)
 
 TEST_F(RemovalCenterTest, ACancelledPromptFailsTheAdministratorItemsOnly)
 {
-    const PlanItem own = planItem(tree.createFile("own.txt"), 1);
-    const PlanItem refused = planItem(tree.createFile("refused.txt"), 20);
+    const PlanItem own = planItem(tree.createFile(QStringLiteral("own.txt")), 1);
+    const PlanItem refused = planItem(tree.createFile(QStringLiteral("refused.txt")), 20);
     useRemover(refusingRemover({refused.path()}));
     admin.dismissPrompt();
 
@@ -344,8 +344,8 @@ TEST_F(RemovalCenterTest, AnInnerItemSharesTheFateOfItsOuterItem)
     for (const Case c : {Case{"ordinary outer fails", false, true}, Case{"administrator outer cancelled", true, true},
                          Case{"administrator outer removed", true, false}}) {
         TestDir dir;
-        const PlanItem outer = planItem(dir.createDir("cache"), 100, c.adminOuter);
-        const PlanItem inner = planItem(dir.createFile("cache/big.bin", 10), 60);
+        const PlanItem outer = planItem(dir.createDir(QStringLiteral("cache")), 100, c.adminOuter);
+        const PlanItem inner = planItem(dir.createFile(QStringLiteral("cache/big.bin"), 10), 60);
         useRemover(refusingRemover({outer.path()}, EROFS));
         if (c.outerFails)
             admin.dismissPrompt();
@@ -366,9 +366,10 @@ TEST_F(RemovalCenterTest, AnInnerItemSharesTheFateOfItsOuterItem)
 // own history entry, and the file is really gone from the folder the link leads to.
 TEST_F(RemovalCenterTest, AnItemReachedThroughALinkIsNotCountedAsRemovedWithTheLink)
 {
-    const QString file = tree.createFile("folder/file.txt", 10);
-    const PlanItem link = planItem(tree.createSymlink(tree.path("folder"), "sl"), 1);
-    const PlanItem inner = planItem(tree.path("sl/file.txt"), 10);
+    const QString file = tree.createFile(QStringLiteral("folder/file.txt"), 10);
+    const PlanItem link =
+        planItem(tree.createSymlink(tree.path(QStringLiteral("folder")), QStringLiteral("sl")), 1);
+    const PlanItem inner = planItem(tree.path(QStringLiteral("sl/file.txt")), 10);
     for (const bool toTrash : {false, true}) {
         SCOPED_TRACE(toTrash ? "to the Trash" : "for good");
         const Answer answer = removeAll(planOf({link, inner}, toTrash));
@@ -379,8 +380,8 @@ TEST_F(RemovalCenterTest, AnItemReachedThroughALinkIsNotCountedAsRemovedWithTheL
         EXPECT_FALSE(existsOnDisk(file));
         ASSERT_EQ(center->history().size(), 2);
         EXPECT_EQ(center->history()[1].originalPath, inner.path());
-        tree.createFile("folder/file.txt", 10);
-        tree.createSymlink(tree.path("folder"), "sl");
+        tree.createFile(QStringLiteral("folder/file.txt"), 10);
+        tree.createSymlink(tree.path(QStringLiteral("folder")), QStringLiteral("sl"));
         center->clearHistory();
     }
 }

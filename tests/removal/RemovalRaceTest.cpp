@@ -30,11 +30,14 @@ protected:
             tree.createFile(name(i, "canary/"), QByteArray("canary"));
             tree.createFile(name(i, "work/box/"), QByteArray("item"));
         }
-        tree.createSymlink(tree.path("canary"), "work/link");
-        Exclusions::add(tree.path("canary"));
+        tree.createSymlink(tree.path(QStringLiteral("canary")), QStringLiteral("work/link"));
+        Exclusions::add(tree.path(QStringLiteral("canary")));
     }
 
-    static QString name(int i, const char* folder) { return QString::fromLatin1(folder) + "v" + QString::number(i); }
+    static QString name(int i, const char* folder)
+    {
+        return QString::fromLatin1(folder) + QStringLiteral("v") + QString::number(i);
+    }
 
     int canaryFilesLeft() const
     {
@@ -52,8 +55,8 @@ TEST_F(RemovalRaceTest, AFolderSwappedForALinkNeverLetsARemovalReachTheExcludedF
 {
     std::atomic<bool> stop = false;
     std::atomic<long> swaps = 0;
-    const QByteArray box = QFile::encodeName(tree.path("work/box"));
-    const QByteArray link = QFile::encodeName(tree.path("work/link"));
+    const QByteArray box = QFile::encodeName(tree.path(QStringLiteral("work/box")));
+    const QByteArray link = QFile::encodeName(tree.path(QStringLiteral("work/link")));
     std::thread swapper([&] {
         while (!stop) {
             if (::renameat2(AT_FDCWD, box.constData(), AT_FDCWD, link.constData(), RENAME_EXCHANGE) == 0)

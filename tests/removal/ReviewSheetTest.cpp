@@ -135,7 +135,7 @@ TEST_F(ReviewSheetTest, RemoveIsTheDefaultButtonAndNeedsATick)
 // with the focus on the filter, not on the Remove button.
 TEST_F(ReviewSheetTest, SpaceWithTheFirstFocusRemovesNothing)
 {
-    ReviewSheet& view = open(planOf({"a.txt", "b.txt"}));
+    ReviewSheet& view = open(planOf({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     view.show();
     QApplication::setActiveWindow(&view);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
@@ -146,8 +146,8 @@ TEST_F(ReviewSheetTest, SpaceWithTheFirstFocusRemovesNothing)
     EXPECT_FALSE(center->working());
     EXPECT_TRUE(center->pending());
     EXPECT_FALSE(answer.isFinished());
-    EXPECT_TRUE(existsOnDisk(tree.path("a.txt")));
-    EXPECT_TRUE(existsOnDisk(tree.path("b.txt")));
+    EXPECT_TRUE(existsOnDisk(tree.path(QStringLiteral("a.txt"))));
+    EXPECT_TRUE(existsOnDisk(tree.path(QStringLiteral("b.txt"))));
     center->cancel();
 }
 
@@ -156,7 +156,8 @@ TEST_F(ReviewSheetTest, SpaceWithTheFirstFocusRemovesNothing)
 TEST_F(ReviewSheetTest, TabShowsWhereTheFocusIsAtEveryStop)
 {
     const QColor ringTint(255, 0, 255);
-    ReviewSheet& view = open(planOf({"a.txt", "b.txt", "c.txt"}));
+    ReviewSheet& view =
+        open(planOf({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
     FocusRing::setTint(&view, ringTint);
     view.show();
     QApplication::setActiveWindow(&view);

@@ -148,3 +148,5 @@ void LoopbackServer::answer(QTcpSocket* socket, const Response& response)
     socket->write(reply + "\r\n" + response.body);
     socket->disconnectFromHost();
 }
+
+#include "moc_LoopbackServer.cpp"
