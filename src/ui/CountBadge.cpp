@@ -51,3 +51,5 @@ void CountBadge::paintEvent(QPaintEvent*)
     p.setPen(Qt::white);
     p.drawText(rect(), Qt::AlignCenter, QString::number(m_count));
 }
+
+#include "moc_CountBadge.cpp"

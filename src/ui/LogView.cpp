@@ -72,3 +72,5 @@ void LogView::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.fillPath(Shapes::roundedRect(rect(), cornerRadius), Theme::black(0.3));
 }
+
+#include "moc_LogView.cpp"

@@ -48,3 +48,5 @@ std::function<void(const QString&)> MessageLine::poster(QWidget* origin)
             post(origin, message);
     };
 }
+
+#include "moc_MessageLine.cpp"

@@ -66,9 +66,9 @@ TEST_F(AppStateTest, AStoredValueThatIsNoBooleanReadsFalse)
 
 TEST_F(AppStateTest, FullDiskAccessIsProbedOnCreation)
 {
-    FullDiskAccess::setProbeFile(home.path("missing"));
+    FullDiskAccess::setProbeFile(home.path(QStringLiteral("missing")));
     EXPECT_FALSE(AppState(removal).hasFDA());
-    FullDiskAccess::setProbeFile(home.createFile("granted"));
+    FullDiskAccess::setProbeFile(home.createFile(QStringLiteral("granted")));
     EXPECT_TRUE(AppState(removal).hasFDA());
 }
 
@@ -95,7 +95,7 @@ TEST_F(AppStateTest, OwnsSixIdleModels)
     EXPECT_FALSE(state.spaceMap()->loading());
     EXPECT_FALSE(state.spaceMap()->started());
     EXPECT_TRUE(state.duplicates()->groups().isEmpty());
-    EXPECT_EQ(state.duplicates()->root(), home.path("Downloads"));
+    EXPECT_EQ(state.duplicates()->root(), home.path(QStringLiteral("Downloads")));
     EXPECT_TRUE(state.duplicates()->status().isEmpty());
     EXPECT_FALSE(state.apps()->loaded());
     EXPECT_TRUE(state.startup()->items().isEmpty());

@@ -41,7 +41,7 @@ protected:
 
     QString trashedFile(const QString& name, qint64 bytes)
     {
-        const QString original = home.createFile("doc/" + name, bytes);
+        const QString original = home.createFile(QStringLiteral("doc/") + name, bytes);
         const Trash::Result moved = Trash::moveToTrash(original);
         EXPECT_TRUE(moved.ok());
         return moved.path;
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(CleanupModelTest, ScansTheCategoriesOneAfterAnotherInTableOrder)
 {
-    home.createFile("Library/Logs/a.log", 100);
+    home.createFile(QStringLiteral("Library/Logs/a.log"), 100);
     QStringList steps;
     QObject::connect(&model, &CleanupModel::phaseChanged, [&] {
         const CleanupModel::Phase phase = model.phase();
@@ -64,59 +64,59 @@ TEST_F(CleanupModelTest, ScansTheCategoriesOneAfterAnotherInTableOrder)
     });
 
     scanNow();
-    EXPECT_EQ(steps, QStringList({"App Cache Files after 0", "Log Files after 1", "Xcode Junk after 2",
-                                  "Mail Attachments after 3", "Developer Caches after 4", "Old Installers after 5",
-                                  "iPhone & iPad Backups after 6", "Trash after 7", "results after 8"}));
+    EXPECT_EQ(steps, QStringList({QStringLiteral("App Cache Files after 0"), QStringLiteral("Log Files after 1"), QStringLiteral("Xcode Junk after 2"),
+                                  QStringLiteral("Mail Attachments after 3"), QStringLiteral("Developer Caches after 4"), QStringLiteral("Old Installers after 5"),
+                                  QStringLiteral("iPhone & iPad Backups after 6"), QStringLiteral("Trash after 7"), QStringLiteral("results after 8")}));
     QStringList ids;
     for (const JunkCategory& category : model.categories())
         ids.append(category.id());
-    EXPECT_EQ(ids, QStringList({"caches", "logs", "xcode", "mail", "dev", "installers", "backups", "trash"}));
+    EXPECT_EQ(ids, QStringList({QStringLiteral("caches"), QStringLiteral("logs"), QStringLiteral("xcode"), QStringLiteral("mail"), QStringLiteral("dev"), QStringLiteral("installers"), QStringLiteral("backups"), QStringLiteral("trash")}));
 }
 
 TEST_F(CleanupModelTest, TotalsCountEverythingAndSelectedTotalOnlyTheTicks)
 {
-    const qint64 cache = FS::allocatedSize(home.createFile("Library/Caches/app/data", 40000));
-    const qint64 log = FS::allocatedSize(home.createFile("Library/Logs/a.log", 9000));
-    const qint64 dev = FS::allocatedSize(home.createFile(".npm/_cacache/blob", 20000));
+    const qint64 cache = FS::allocatedSize(home.createFile(QStringLiteral("Library/Caches/app/data"), 40000));
+    const qint64 log = FS::allocatedSize(home.createFile(QStringLiteral("Library/Logs/a.log"), 9000));
+    const qint64 dev = FS::allocatedSize(home.createFile(QStringLiteral(".npm/_cacache/blob"), 20000));
     scanNow();
 
     EXPECT_EQ(model.total(), cache + log + dev);
     EXPECT_EQ(model.selectedTotal(), cache + log); // dev caches need review
 
     QSignalSpy changed(&model, &CleanupModel::categoriesChanged);
-    model.toggleCategory("dev");
+    model.toggleCategory(QStringLiteral("dev"));
     EXPECT_EQ(model.selectedTotal(), cache + log + dev);
-    model.toggleItem("caches", categoryWithId("caches").items[0].id);
+    model.toggleItem(QStringLiteral("caches"), categoryWithId(QStringLiteral("caches")).items[0].id);
     EXPECT_EQ(model.selectedTotal(), log + dev);
     EXPECT_EQ(model.total(), cache + log + dev);
-    model.setExpanded("logs", true);
-    EXPECT_TRUE(categoryWithId("logs").expanded);
+    model.setExpanded(QStringLiteral("logs"), true);
+    EXPECT_TRUE(categoryWithId(QStringLiteral("logs")).expanded);
     EXPECT_EQ(changed.count(), 3);
 }
 
 TEST_F(CleanupModelTest, CategoryToggleSelectsAllUnlessAllAreSelected)
 {
-    home.createFile("Library/Logs/a.log", 100);
-    home.createFile("Library/Logs/b.log", 100);
+    home.createFile(QStringLiteral("Library/Logs/a.log"), 100);
+    home.createFile(QStringLiteral("Library/Logs/b.log"), 100);
     scanNow();
-    model.toggleItem("logs", categoryWithId("logs").items[0].id);
-    ASSERT_TRUE(categoryWithId("logs").someSelected());
+    model.toggleItem(QStringLiteral("logs"), categoryWithId(QStringLiteral("logs")).items[0].id);
+    ASSERT_TRUE(categoryWithId(QStringLiteral("logs")).someSelected());
 
-    model.toggleCategory("logs");
-    EXPECT_TRUE(categoryWithId("logs").allSelected());
-    model.toggleCategory("logs");
-    EXPECT_EQ(categoryWithId("logs").selectedSize(), 0);
+    model.toggleCategory(QStringLiteral("logs"));
+    EXPECT_TRUE(categoryWithId(QStringLiteral("logs")).allSelected());
+    model.toggleCategory(QStringLiteral("logs"));
+    EXPECT_EQ(categoryWithId(QStringLiteral("logs")).selectedSize(), 0);
 }
 
 TEST_F(CleanupModelTest, ThePlanCarriesEachCategorysReasonAndPermanence)
 {
-    home.createFile("Library/Caches/app/data", 100);
-    home.createFile(".cache/pip/wheel", 100);
-    home.createFile(".npm/_cacache/unticked/wheel", 100);
-    const QString trashed = trashedFile("old.txt", 100);
+    home.createFile(QStringLiteral("Library/Caches/app/data"), 100);
+    home.createFile(QStringLiteral(".cache/pip/wheel"), 100);
+    home.createFile(QStringLiteral(".npm/_cacache/unticked/wheel"), 100);
+    const QString trashed = trashedFile(QStringLiteral("old.txt"), 100);
     scanNow();
-    const JunkCategory& dev = categoryWithId("dev");
-    model.toggleItem("dev", dev.items[fileNames(dev.items).indexOf("pip")].id);
+    const JunkCategory& dev = categoryWithId(QStringLiteral("dev"));
+    model.toggleItem(QStringLiteral("dev"), dev.items[fileNames(dev.items).indexOf(QStringLiteral("pip"))].id);
 
     model.clean(true);
     ASSERT_EQ(removal.plans.size(), 1);
@@ -132,9 +132,9 @@ TEST_F(CleanupModelTest, ThePlanCarriesEachCategorysReasonAndPermanence)
     ASSERT_EQ(plan.items.size(), 3);
     struct Expected { QString name; QString reason; bool permanentOnly; };
     const QList<Expected> expected = {
-        {"app", "Temporary data apps rebuild automatically" + kSafeSuffix, false},
-        {"pip", "npm, Gradle, CocoaPods and other package caches" + kReviewSuffix, false},
-        {"old.txt", "Items already in your Trash" + kSafeSuffix, true},
+        {QStringLiteral("app"), QStringLiteral("Temporary data apps rebuild automatically") + kSafeSuffix, false},
+        {QStringLiteral("pip"), QStringLiteral("npm, Gradle, CocoaPods and other package caches") + kReviewSuffix, false},
+        {QStringLiteral("old.txt"), QStringLiteral("Items already in your Trash") + kSafeSuffix, true},
     };
     for (qsizetype i = 0; i < expected.size(); ++i) {
         const PlanItem& item = plan.items[i];
@@ -153,10 +153,10 @@ TEST_F(CleanupModelTest, ThePlanCarriesEachCategorysReasonAndPermanence)
 
 TEST_F(CleanupModelTest, CancellingTheReviewReturnsToTheResultsWithEverythingKept)
 {
-    home.createFile("Library/Logs/a.log", 100);
-    home.createFile("Library/Logs/b.log", 100);
+    home.createFile(QStringLiteral("Library/Logs/a.log"), 100);
+    home.createFile(QStringLiteral("Library/Logs/b.log"), 100);
     scanNow();
-    model.toggleItem("logs", categoryWithId("logs").items[0].id);
+    model.toggleItem(QStringLiteral("logs"), categoryWithId(QStringLiteral("logs")).items[0].id);
     const QList<JunkCategory> before = model.categories();
 
     const QFuture<qint64> freed = model.clean(false);
@@ -166,29 +166,29 @@ TEST_F(CleanupModelTest, CancellingTheReviewReturnsToTheResultsWithEverythingKep
     EXPECT_EQ(freed.result(), 0);
     EXPECT_EQ(model.phase(), CleanupModel::Phase::results);
     ASSERT_EQ(model.categories().size(), before.size());
-    EXPECT_EQ(categoryWithId("logs").items[0].selected, before[1].items[0].selected);
-    EXPECT_EQ(categoryWithId("logs").items.size(), 2);
+    EXPECT_EQ(categoryWithId(QStringLiteral("logs")).items[0].selected, before[1].items[0].selected);
+    EXPECT_EQ(categoryWithId(QStringLiteral("logs")).items.size(), 2);
 }
 
 TEST_F(CleanupModelTest, TheOutcomeDropsRemovedItemsAndCountsFailures)
 {
-    for (const char* name : {"a.log", "b.log", "c.log", "d.log"})
+    for (const QString& name : {QStringLiteral("a.log"), QStringLiteral("b.log"), QStringLiteral("c.log"), QStringLiteral("d.log")})
         home.createFile(QStringLiteral("Library/Logs/") + name, 100);
     scanNow();
-    const QList<JunkItem> items = categoryWithId("logs").items;
+    const QList<JunkItem> items = categoryWithId(QStringLiteral("logs")).items;
 
     const QFuture<qint64> freed = model.clean(false);
     RemovalOutcome outcome;
     outcome.removed = {items[0].url, items[1].url};
     outcome.freed = 8192;
     outcome.failed = {items[2].url, items[3].url};
-    outcome.skipped = {QUrl::fromLocalFile("/elsewhere")};
+    outcome.skipped = {QUrl::fromLocalFile(QStringLiteral("/elsewhere"))};
     removal.answer(outcome);
     ASSERT_TRUE(waitFor(freed));
 
     EXPECT_EQ(freed.result(), 8192);
     EXPECT_EQ(model.phase(), CleanupModel::Phase::doneWith(8192, 2));
-    EXPECT_EQ(fileNames(categoryWithId("logs").items),
+    EXPECT_EQ(fileNames(categoryWithId(QStringLiteral("logs")).items),
               QStringList({items[2].url.fileName(), items[3].url.fileName()}));
 }
 
@@ -219,26 +219,26 @@ TEST_F(CleanupModelTest, ASelectionTheRemovalServiceRefusesWholeStaysListedAndSa
 
 TEST_F(CleanupModelTest, ANewScanReplacesEverything)
 {
-    home.createFile("Library/Logs/a.log", 100);
+    home.createFile(QStringLiteral("Library/Logs/a.log"), 100);
     scanNow();
-    model.setExpanded("logs", true);
-    model.toggleItem("logs", categoryWithId("logs").items[0].id);
-    const QUuid oldId = categoryWithId("logs").items[0].id;
+    model.setExpanded(QStringLiteral("logs"), true);
+    model.toggleItem(QStringLiteral("logs"), categoryWithId(QStringLiteral("logs")).items[0].id);
+    const QUuid oldId = categoryWithId(QStringLiteral("logs")).items[0].id;
 
     scanNow();
-    EXPECT_FALSE(categoryWithId("logs").expanded);
-    EXPECT_TRUE(categoryWithId("logs").items[0].selected);
-    EXPECT_NE(categoryWithId("logs").items[0].id, oldId);
+    EXPECT_FALSE(categoryWithId(QStringLiteral("logs")).expanded);
+    EXPECT_TRUE(categoryWithId(QStringLiteral("logs")).items[0].selected);
+    EXPECT_NE(categoryWithId(QStringLiteral("logs")).items[0].id, oldId);
 }
 
 // A scan started while the review is open owns the phase: when the review answers,
 // its removed items leave the lists, and the phase goes on with the scan.
 TEST_F(CleanupModelTest, AReviewAnsweringDuringANewScanLeavesThePhaseToTheScan)
 {
-    for (const char* name : {"a.log", "b.log"})
+    for (const QString& name : {QStringLiteral("a.log"), QStringLiteral("b.log")})
         home.createFile(QStringLiteral("Library/Logs/") + name, 100);
     scanNow();
-    const QList<JunkItem> logs = categoryWithId("logs").items;
+    const QList<JunkItem> logs = categoryWithId(QStringLiteral("logs")).items;
 
     for (const bool confirmed : {true, false}) {
         const QFuture<qint64> freed = model.clean(false);
@@ -259,11 +259,11 @@ TEST_F(CleanupModelTest, AReviewAnsweringDuringANewScanLeavesThePhaseToTheScan)
         ASSERT_TRUE(waitFor(freed));
 
         EXPECT_EQ(freed.result(), confirmed ? 4096 : 0);
-        EXPECT_EQ(phases, QStringList({"App Cache Files", "Log Files", "Xcode Junk", "Mail Attachments",
-                                       "Developer Caches", "Old Installers", "iPhone & iPad Backups", "Trash",
+        EXPECT_EQ(phases, QStringList({QStringLiteral("App Cache Files"), QStringLiteral("Log Files"), QStringLiteral("Xcode Junk"), QStringLiteral("Mail Attachments"),
+                                       QStringLiteral("Developer Caches"), QStringLiteral("Old Installers"), QStringLiteral("iPhone & iPad Backups"), QStringLiteral("Trash"),
                                        QStringLiteral("kind %1").arg(int(CleanupModel::Phase::results))}));
         // The fake removed nothing from the disk: only the outcome took the item away.
-        EXPECT_EQ(fileNames(categoryWithId("logs").items).contains(logs[0].url.fileName()), !confirmed);
+        EXPECT_EQ(fileNames(categoryWithId(QStringLiteral("logs")).items).contains(logs[0].url.fileName()), !confirmed);
     }
 }
 
@@ -304,19 +304,19 @@ protected:
 
 TEST_F(CleanupRemovalTest, AFolderAndItsEntriesFromAnotherCategoryAreRemovedOnce)
 {
-    const QString pods = home.createDir("Library/Caches/CocoaPods");
-    home.createFile("Library/Caches/CocoaPods/Specs/spec.json", 30000);
-    home.createFile("Library/Caches/CocoaPods/Pods/lib.a", 60000);
+    const QString pods = home.createDir(QStringLiteral("Library/Caches/CocoaPods"));
+    home.createFile(QStringLiteral("Library/Caches/CocoaPods/Specs/spec.json"), 30000);
+    home.createFile(QStringLiteral("Library/Caches/CocoaPods/Pods/lib.a"), 60000);
     const qint64 podsSize = FS::allocatedSize(pods);
     ASSERT_TRUE(waitFor(model.scan()));
-    model.toggleCategory("dev"); // the entries of CocoaPods, a review category
+    model.toggleCategory(QStringLiteral("dev")); // the entries of CocoaPods, a review category
     ASSERT_EQ(model.makePlan(false).items.size(), 3);
 
     const std::optional<RemovalOutcome> outcome = cleanAndConfirm();
     ASSERT_TRUE(outcome);
     // The entries went with their folder: they count as removed, their bytes once.
-    EXPECT_EQ(outcome->removed, QSet<QUrl>({QUrl::fromLocalFile(pods), QUrl::fromLocalFile(pods + "/Specs"),
-                                            QUrl::fromLocalFile(pods + "/Pods")}));
+    EXPECT_EQ(outcome->removed, QSet<QUrl>({QUrl::fromLocalFile(pods), QUrl::fromLocalFile(pods + QStringLiteral("/Specs")),
+                                            QUrl::fromLocalFile(pods + QStringLiteral("/Pods"))}));
     EXPECT_EQ(outcome->freed, podsSize);
     EXPECT_TRUE(outcome->failed.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(pods));
@@ -327,7 +327,7 @@ TEST_F(CleanupRemovalTest, AFolderAndItsEntriesFromAnotherCategoryAreRemovedOnce
 
 TEST_F(CleanupRemovalTest, DeletingFromTheTrashAlsoDropsTheInfoFile)
 {
-    const QString original = home.createFile("doc/old.txt", 100);
+    const QString original = home.createFile(QStringLiteral("doc/old.txt"), 100);
     const Trash::Result moved = Trash::moveToTrash(original);
     ASSERT_TRUE(moved.ok());
     const QString info = Trash::infoPathFor(moved.path);
@@ -346,9 +346,9 @@ TEST_F(CleanupRemovalTest, DeletingFromTheTrashAlsoDropsTheInfoFile)
 // That item keeps its own info file.
 TEST_F(CleanupRemovalTest, AnItemTrashedUnderAFreedNameKeepsItsInfoFile)
 {
-    const Trash::Result old = Trash::moveToTrash(home.createFile("doc/old.txt", 100));
+    const Trash::Result old = Trash::moveToTrash(home.createFile(QStringLiteral("doc/old.txt"), 100));
     ASSERT_TRUE(old.ok());
-    const QString cached = QFileInfo(home.createFile("Library/Caches/old.txt", 100)).canonicalFilePath();
+    const QString cached = QFileInfo(home.createFile(QStringLiteral("Library/Caches/old.txt"), 100)).canonicalFilePath();
     ASSERT_TRUE(waitFor(model.scan()));
     ASSERT_EQ(model.makePlan(true).items.size(), 2);
 

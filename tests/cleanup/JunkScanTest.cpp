@@ -29,25 +29,25 @@ TEST(JunkTableTest, HoldsTheEightCategoriesInScanOrder)
         std::optional<QSet<QString>> extensions;
     };
     const QList<Row> rows = {
-        {"caches", "App Cache Files", "Temporary data apps rebuild automatically", "internaldrive", Safety::safe,
-         false, {"~/Library/Caches"}, std::nullopt},
-        {"logs", "Log Files", "Old diagnostic and crash logs", "doc.text", Safety::safe, false,
-         {"~/Library/Logs"}, std::nullopt},
-        {"xcode", "Xcode Junk", "Derived data, device support files and simulator caches", "hammer", Safety::safe,
+        {QStringLiteral("caches"), QStringLiteral("App Cache Files"), QStringLiteral("Temporary data apps rebuild automatically"), QStringLiteral("internaldrive"), Safety::safe,
+         false, {QStringLiteral("~/Library/Caches")}, std::nullopt},
+        {QStringLiteral("logs"), QStringLiteral("Log Files"), QStringLiteral("Old diagnostic and crash logs"), QStringLiteral("doc.text"), Safety::safe, false,
+         {QStringLiteral("~/Library/Logs")}, std::nullopt},
+        {QStringLiteral("xcode"), QStringLiteral("Xcode Junk"), QStringLiteral("Derived data, device support files and simulator caches"), QStringLiteral("hammer"), Safety::safe,
          false,
-         {"~/Library/Developer/Xcode/DerivedData", "~/Library/Developer/Xcode/iOS DeviceSupport",
-          "~/Library/Developer/Xcode/watchOS DeviceSupport", "~/Library/Developer/CoreSimulator/Caches"},
+         {QStringLiteral("~/Library/Developer/Xcode/DerivedData"), QStringLiteral("~/Library/Developer/Xcode/iOS DeviceSupport"),
+          QStringLiteral("~/Library/Developer/Xcode/watchOS DeviceSupport"), QStringLiteral("~/Library/Developer/CoreSimulator/Caches")},
          std::nullopt},
-        {"mail", "Mail Attachments", "Local copies of attachments you opened in Mail", "paperclip", Safety::safe,
-         false, {"~/Library/Containers/com.apple.mail/Data/Library/Mail Downloads"}, std::nullopt},
-        {"dev", "Developer Caches", "npm, Gradle, CocoaPods and other package caches", "shippingbox",
+        {QStringLiteral("mail"), QStringLiteral("Mail Attachments"), QStringLiteral("Local copies of attachments you opened in Mail"), QStringLiteral("paperclip"), Safety::safe,
+         false, {QStringLiteral("~/Library/Containers/com.apple.mail/Data/Library/Mail Downloads")}, std::nullopt},
+        {QStringLiteral("dev"), QStringLiteral("Developer Caches"), QStringLiteral("npm, Gradle, CocoaPods and other package caches"), QStringLiteral("shippingbox"),
          Safety::review, false,
-         {"~/.npm/_cacache", "~/.gradle/caches", "~/Library/Caches/CocoaPods"}, std::nullopt},
-        {"installers", "Old Installers", "Disk images and packages in your Downloads folder", "opticaldiscdrive",
-         Safety::review, false, {"~/Downloads"}, QSet<QString>({"dmg", "pkg", "mpkg", "xip", "iso"})},
-        {"backups", "iPhone & iPad Backups", "Local device backups — check before removing", "iphone",
-         Safety::review, false, {"~/Library/Application Support/MobileSync/Backup"}, std::nullopt},
-        {"trash", "Trash", "Items already in your Trash", "trash", Safety::safe, true, {"~/.Trash"},
+         {QStringLiteral("~/.npm/_cacache"), QStringLiteral("~/.gradle/caches"), QStringLiteral("~/Library/Caches/CocoaPods")}, std::nullopt},
+        {QStringLiteral("installers"), QStringLiteral("Old Installers"), QStringLiteral("Disk images and packages in your Downloads folder"), QStringLiteral("opticaldiscdrive"),
+         Safety::review, false, {QStringLiteral("~/Downloads")}, QSet<QString>({QStringLiteral("dmg"), QStringLiteral("pkg"), QStringLiteral("mpkg"), QStringLiteral("xip"), QStringLiteral("iso")})},
+        {QStringLiteral("backups"), QStringLiteral("iPhone & iPad Backups"), QStringLiteral("Local device backups — check before removing"), QStringLiteral("iphone"),
+         Safety::review, false, {QStringLiteral("~/Library/Application Support/MobileSync/Backup")}, std::nullopt},
+        {QStringLiteral("trash"), QStringLiteral("Trash"), QStringLiteral("Items already in your Trash"), QStringLiteral("trash"), Safety::safe, true, {QStringLiteral("~/.Trash")},
          std::nullopt},
     };
 
@@ -65,29 +65,29 @@ TEST(JunkTableTest, HoldsTheEightCategoriesInScanOrder)
         EXPECT_EQ(spec.permanent, row.permanent);
         EXPECT_EQ(spec.roots, row.roots);
         EXPECT_EQ(spec.extensions, row.extensions);
-        EXPECT_EQ(spec.skip, row.id == "caches" ? JunkTable::cacheSkip() : QSet<QString>());
+        EXPECT_EQ(spec.skip, row.id == QStringLiteral("caches") ? JunkTable::cacheSkip() : QSet<QString>());
     }
 }
 
 TEST(JunkTableTest, CacheSkipHoldsTheTwelveNamesAndOurOwnIdentifier)
 {
     EXPECT_EQ(JunkTable::cacheSkip(),
-              QSet<QString>({"com.apple.nsurlsessiond", "CloudKit", "com.apple.bird", "com.apple.Safari.SafeBrowsing",
-                             "com.apple.HomeKit", "FamilyCircle", "com.apple.containermanagerd",
-                             "com.apple.ap.adprivacyd", "com.apple.homed", "com.apple.akd",
-                             "com.apple.amsengagementd", Paths::ownBundleID()}));
+              QSet<QString>({QStringLiteral("com.apple.nsurlsessiond"), QStringLiteral("CloudKit"), QStringLiteral("com.apple.bird"), QStringLiteral("com.apple.Safari.SafeBrowsing"),
+                             QStringLiteral("com.apple.HomeKit"), QStringLiteral("FamilyCircle"), QStringLiteral("com.apple.containermanagerd"),
+                             QStringLiteral("com.apple.ap.adprivacyd"), QStringLiteral("com.apple.homed"), QStringLiteral("com.apple.akd"),
+                             QStringLiteral("com.apple.amsengagementd"), Paths::ownBundleID()}));
 }
 
 TEST_F(JunkScanTest, OffersTopLevelEntriesWithTheirAllocatedSizeLargestFirst)
 {
-    home.createFile("Library/Logs/small.log", 10);
-    home.createFile("Library/Logs/app/deep/big.log", 100000);
-    home.createFile("Library/Logs/app/other.log", 5000);
+    home.createFile(QStringLiteral("Library/Logs/small.log"), 10);
+    home.createFile(QStringLiteral("Library/Logs/app/deep/big.log"), 100000);
+    home.createFile(QStringLiteral("Library/Logs/app/other.log"), 5000);
 
-    const JunkCategory logs = JunkScan::scan(specWithId("logs"));
-    EXPECT_EQ(fileNames(logs.items), QStringList({"app", "small.log"}));
-    EXPECT_EQ(logs.items[0].size, FS::allocatedSize(home.path("Library/Logs/app")));
-    EXPECT_EQ(logs.items[0].url, QUrl::fromLocalFile(home.path("Library/Logs/app")));
+    const JunkCategory logs = JunkScan::scan(specWithId(QStringLiteral("logs")));
+    EXPECT_EQ(fileNames(logs.items), QStringList({QStringLiteral("app"), QStringLiteral("small.log")}));
+    EXPECT_EQ(logs.items[0].size, FS::allocatedSize(home.path(QStringLiteral("Library/Logs/app"))));
+    EXPECT_EQ(logs.items[0].url, QUrl::fromLocalFile(home.path(QStringLiteral("Library/Logs/app"))));
     EXPECT_TRUE(logs.items[0].selected);
     EXPECT_FALSE(logs.error);
     EXPECT_FALSE(logs.expanded);
@@ -95,39 +95,39 @@ TEST_F(JunkScanTest, OffersTopLevelEntriesWithTheirAllocatedSizeLargestFirst)
 
 TEST_F(JunkScanTest, NeverOffersFinderFilesButOffersOtherHiddenEntries)
 {
-    for (const char* name : {"Library/Caches/.DS_Store", "Library/Caches/.localized", "Library/Caches/.hidden/data"})
+    for (const QString& name : {QStringLiteral("Library/Caches/.DS_Store"), QStringLiteral("Library/Caches/.localized"), QStringLiteral("Library/Caches/.hidden/data")})
         home.createFile(name, 100);
-    home.createFile("Downloads/.DS_Store", 100);
+    home.createFile(QStringLiteral("Downloads/.DS_Store"), 100);
     const QString trashed = Trash::filesFolder();
-    home.createFile(trashed.mid(home.path().size() + 1) + "/.secret", 100);
-    home.createFile(trashed.mid(home.path().size() + 1) + "/.localized", 100);
+    home.createFile(trashed.mid(home.path().size() + 1) + QStringLiteral("/.secret"), 100);
+    home.createFile(trashed.mid(home.path().size() + 1) + QStringLiteral("/.localized"), 100);
 
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId("caches")).items), QStringList({".hidden"}));
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId("trash")).items), QStringList({".secret"}));
-    EXPECT_TRUE(JunkScan::scan(specWithId("installers")).items.isEmpty());
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("caches"))).items), QStringList({QStringLiteral(".hidden")}));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("trash"))).items), QStringList({QStringLiteral(".secret")}));
+    EXPECT_TRUE(JunkScan::scan(specWithId(QStringLiteral("installers"))).items.isEmpty());
 }
 
 TEST_F(JunkScanTest, InstallersAreChosenByExtensionWhateverItsCase)
 {
-    for (const char* name : {"Setup.DMG", "tool.pkg", "os.iso", "notes.txt", "README", ".dmg", "archive.dmg.zip"})
+    for (const QString& name : {QStringLiteral("Setup.DMG"), QStringLiteral("tool.pkg"), QStringLiteral("os.iso"), QStringLiteral("notes.txt"), QStringLiteral("README"), QStringLiteral(".dmg"), QStringLiteral("archive.dmg.zip")})
         home.createFile(QStringLiteral("Downloads/") + name, 100);
 
-    const JunkCategory installers = JunkScan::scan(specWithId("installers"));
+    const JunkCategory installers = JunkScan::scan(specWithId(QStringLiteral("installers")));
     QStringList names = fileNames(installers.items);
     names.sort();
-    EXPECT_EQ(names, QStringList({"Setup.DMG", "os.iso", "tool.pkg"}));
+    EXPECT_EQ(names, QStringList({QStringLiteral("Setup.DMG"), QStringLiteral("os.iso"), QStringLiteral("tool.pkg")}));
     EXPECT_FALSE(installers.items[0].selected); // a review category
 }
 
 TEST_F(JunkScanTest, CacheSkipNamesMatchExactly)
 {
-    home.createFile("Library/Caches/CloudKit/db", 100);
-    home.createFile("Library/Caches/cloudkit/db", 100);
-    home.createFile("Library/Caches/" + Paths::ownBundleID() + "/db", 100);
-    home.createFile("Library/Logs/CloudKit/db", 100); // only the caches category skips it
+    home.createFile(QStringLiteral("Library/Caches/CloudKit/db"), 100);
+    home.createFile(QStringLiteral("Library/Caches/cloudkit/db"), 100);
+    home.createFile(QStringLiteral("Library/Caches/") + Paths::ownBundleID() + QStringLiteral("/db"), 100);
+    home.createFile(QStringLiteral("Library/Logs/CloudKit/db"), 100); // only the caches category skips it
 
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId("caches")).items), QStringList({"cloudkit"}));
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId("logs")).items), QStringList({"CloudKit"}));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("caches"))).items), QStringList({QStringLiteral("cloudkit")}));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("logs"))).items), QStringList({QStringLiteral("CloudKit")}));
 }
 
 // "bad\xff" is no valid UTF-8 and reads back as "bad" and U+FFFD, which is also
@@ -135,7 +135,7 @@ TEST_F(JunkScanTest, CacheSkipNamesMatchExactly)
 // and removed by that text.
 TEST_F(JunkScanTest, NamesThatDoNotSurviveDecodingAreNotOffered)
 {
-    const QByteArray logs = QFile::encodeName(home.createDir("Library/Logs"));
+    const QByteArray logs = QFile::encodeName(home.createDir(QStringLiteral("Library/Logs")));
     const auto writeRaw = [](const QByteArray& path, qint64 bytes) {
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0) << std::strerror(errno);
@@ -149,7 +149,7 @@ TEST_F(JunkScanTest, NamesThatDoNotSurviveDecodingAreNotOffered)
     writeRaw(unfaithful, 200000);
     writeRaw(logs + "/bad\xEF\xBF\xBD", 100);
 
-    const JunkCategory category = JunkScan::scan(specWithId("logs"));
+    const JunkCategory category = JunkScan::scan(specWithId(QStringLiteral("logs")));
     ASSERT_EQ(category.items.size(), 1);
     EXPECT_EQ(QFile::encodeName(category.items[0].url.toLocalFile()), logs + "/bad\xEF\xBF\xBD");
     EXPECT_EQ(category.items[0].size, TestDir::blocksOf(QFile::decodeName(logs + "/bad\xEF\xBF\xBD")));
@@ -157,15 +157,15 @@ TEST_F(JunkScanTest, NamesThatDoNotSurviveDecodingAreNotOffered)
 
 TEST_F(JunkScanTest, DropsEmptyEntriesAndLinks)
 {
-    home.createFile("Library/Logs/kept.log", 100);
-    home.createFile("Library/Logs/empty.log", 0);
-    home.createDir("Library/Logs/empty-folder");
-    home.createFile("Library/Logs/folder-of-empties/a", 0);
-    const QString big = home.createFile("elsewhere/big", 100000);
-    home.createSymlink(big, "Library/Logs/link-to-file");
-    home.createSymlink(home.path("elsewhere"), "Library/Logs/link-to-folder");
+    home.createFile(QStringLiteral("Library/Logs/kept.log"), 100);
+    home.createFile(QStringLiteral("Library/Logs/empty.log"), 0);
+    home.createDir(QStringLiteral("Library/Logs/empty-folder"));
+    home.createFile(QStringLiteral("Library/Logs/folder-of-empties/a"), 0);
+    const QString big = home.createFile(QStringLiteral("elsewhere/big"), 100000);
+    home.createSymlink(big, QStringLiteral("Library/Logs/link-to-file"));
+    home.createSymlink(home.path(QStringLiteral("elsewhere")), QStringLiteral("Library/Logs/link-to-folder"));
 
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId("logs")).items), QStringList({"kept.log"}));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("logs"))).items), QStringList({QStringLiteral("kept.log")}));
 }
 
 TEST_F(JunkScanTest, LeavesOutWhatIsNeverToBeTouched)
@@ -183,31 +183,31 @@ TEST_F(JunkScanTest, LeavesOutWhatIsNeverToBeTouched)
 
 TEST_F(JunkScanTest, EqualSizesKeepRootThenListingOrder)
 {
-    for (const char* name : {"c", "a", "e", "b", "d"})
+    for (const QString& name : {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("e"), QStringLiteral("b"), QStringLiteral("d")})
         home.createFile(QStringLiteral("Library/Caches/CocoaPods/") + name, 100);
-    home.createFile(".npm/_cacache/first", 100);
-    home.createFile(".gradle/caches/second", 100);
-    home.createFile("Library/Caches/CocoaPods/zbig", 50000);
+    home.createFile(QStringLiteral(".npm/_cacache/first"), 100);
+    home.createFile(QStringLiteral(".gradle/caches/second"), 100);
+    home.createFile(QStringLiteral("Library/Caches/CocoaPods/zbig"), 50000);
 
     QStringList listing;
-    for (QDirIterator it(home.path("Library/Caches/CocoaPods"), QDir::Files); it.hasNext();) {
+    for (QDirIterator it(home.path(QStringLiteral("Library/Caches/CocoaPods")), QDir::Files); it.hasNext();) {
         const QString name = it.nextFileInfo().fileName();
-        if (name != "zbig")
+        if (name != QStringLiteral("zbig"))
             listing.append(name);
     }
 
-    const JunkCategory dev = JunkScan::scan(specWithId("dev"));
-    EXPECT_EQ(fileNames(dev.items), QStringList({"zbig", "first", "second"}) + listing);
+    const JunkCategory dev = JunkScan::scan(specWithId(QStringLiteral("dev")));
+    EXPECT_EQ(fileNames(dev.items), QStringList({QStringLiteral("zbig"), QStringLiteral("first"), QStringLiteral("second")}) + listing);
 }
 
 TEST_F(JunkScanTest, AnUnlistableRootGivesTheErrorAndTheOtherRootsStillCount)
 {
-    home.createFile(".npm/_cacache", 100); // a file where a folder should be
-    home.createFile(".cache/pip/wheel", 100);
+    home.createFile(QStringLiteral(".npm/_cacache"), 100); // a file where a folder should be
+    home.createFile(QStringLiteral(".cache/pip/wheel"), 100);
 
-    const JunkCategory dev = JunkScan::scan(specWithId("dev"));
+    const JunkCategory dev = JunkScan::scan(specWithId(QStringLiteral("dev")));
     EXPECT_EQ(dev.error, QStringLiteral("Needs Full Disk Access to scan this location"));
-    EXPECT_EQ(fileNames(dev.items), QStringList({"pip"}));
+    EXPECT_EQ(fileNames(dev.items), QStringList({QStringLiteral("pip")}));
 }
 
 TEST_F(JunkScanTest, MissingRootsAreNoError)
@@ -221,9 +221,9 @@ TEST_F(JunkScanTest, MissingRootsAreNoError)
 
 TEST_F(JunkScanTest, EveryScanMakesNewItemIds)
 {
-    home.createFile("Library/Logs/a.log", 100);
-    const JunkCategory first = JunkScan::scan(specWithId("logs"));
-    const JunkCategory second = JunkScan::scan(specWithId("logs"));
+    home.createFile(QStringLiteral("Library/Logs/a.log"), 100);
+    const JunkCategory first = JunkScan::scan(specWithId(QStringLiteral("logs")));
+    const JunkCategory second = JunkScan::scan(specWithId(QStringLiteral("logs")));
     ASSERT_EQ(first.items.size(), 1);
     ASSERT_EQ(second.items.size(), 1);
     EXPECT_NE(first.items[0].id, second.items[0].id);

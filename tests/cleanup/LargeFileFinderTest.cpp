@@ -68,7 +68,7 @@ struct SharedBigFile
 
     SharedBigFile()
     {
-        path = dir.path("big");
+        path = dir.path(QStringLiteral("big"));
         // Short but allocated where the file system keeps blocks past the end.
         error = reserveFile(QFile::encodeName(path), LargeFileFinder::threshold, 10);
         if (error == EOPNOTSUPP)
@@ -151,13 +151,13 @@ TEST_F(BigFinderTest, ReportsFilesByAllocatedBytesFromTheThresholdUp)
     struct statvfs volume;
     ASSERT_EQ(::statvfs(QFile::encodeName(tree.path()).constData(), &volume), 0);
     const qint64 block = qint64(volume.f_frsize);
-    const QString below = tree.path("below");
+    const QString below = tree.path(QStringLiteral("below"));
     const int error = reserveFile(QFile::encodeName(below), (LargeFileFinder::threshold - 1) / block * block);
     if (fileSystemCannotHold(error))
         GTEST_SKIP() << std::strerror(error);
     ASSERT_EQ(error, 0) << std::strerror(error);
-    const QString at = big("at");
-    const QString sparse = tree.path("sparse"); // long but hardly allocated
+    const QString at = big(QStringLiteral("at"));
+    const QString sparse = tree.path(QStringLiteral("sparse")); // long but hardly allocated
     ASSERT_EQ(reserveFile(QFile::encodeName(sparse), 4096, 2'000 * MB), 0);
 
     // What the file system really allocated decides (some count their own
@@ -167,8 +167,8 @@ TEST_F(BigFinderTest, ReportsFilesByAllocatedBytesFromTheThresholdUp)
         if (TestDir::blocksOf(path) >= LargeFileFinder::threshold)
             expected.append(QFileInfo(path).fileName());
     }
-    ASSERT_TRUE(expected.contains("at"));
-    ASSERT_FALSE(expected.contains("sparse"));
+    ASSERT_TRUE(expected.contains(QStringLiteral("at")));
+    ASSERT_FALSE(expected.contains(QStringLiteral("sparse")));
 
     const QList<LargeFile> found = find();
     EXPECT_EQ(foundPaths(found), expected);
@@ -183,14 +183,14 @@ TEST_F(BigFinderTest, ReportsFilesByAllocatedBytesFromTheThresholdUp)
 
 TEST_F(BigFinderTest, SkipsTrashCloudAndWithoutFullDiskAccessContainerFolders)
 {
-    for (const char* folder : {".Trash", "CloudStorage", "Containers", "a/b/Group Containers", "containers",
-                               ".hidden"})
+    for (const QString& folder : {QStringLiteral(".Trash"), QStringLiteral("CloudStorage"), QStringLiteral("Containers"), QStringLiteral("a/b/Group Containers"), QStringLiteral("containers"),
+                               QStringLiteral(".hidden")})
         big(QStringLiteral("%1/big").arg(folder));
-    big("Library/Containers"); // a file of that name is not skipped
+    big(QStringLiteral("Library/Containers")); // a file of that name is not skipped
 
-    EXPECT_EQ(foundPaths(find(true)), QStringList({".hidden/big", "Library/Containers", "containers/big"}));
-    EXPECT_EQ(foundPaths(find(false)), QStringList({".hidden/big", "Containers/big", "Library/Containers",
-                                                    "a/b/Group Containers/big", "containers/big"}));
+    EXPECT_EQ(foundPaths(find(true)), QStringList({QStringLiteral(".hidden/big"), QStringLiteral("Library/Containers"), QStringLiteral("containers/big")}));
+    EXPECT_EQ(foundPaths(find(false)), QStringList({QStringLiteral(".hidden/big"), QStringLiteral("Containers/big"), QStringLiteral("Library/Containers"),
+                                                    QStringLiteral("a/b/Group Containers/big"), QStringLiteral("containers/big")}));
 }
 
 TEST_F(BigFinderTest, LeavesOutExcludedFilesAndWhatExcludedFoldersHold)
@@ -209,8 +209,8 @@ TEST_F(BigFinderTest, SkipsTheHomeTrash)
 {
     TestDir home;
     home.becomeHome();
-    linkBig(Trash::filesFolder() + "/big");
-    linkBig(home.path("kept"));
+    linkBig(Trash::filesFolder() + QStringLiteral("/big"));
+    linkBig(home.path(QStringLiteral("kept")));
 
     const QList<LargeFile> found = find(false, home.path());
     ASSERT_EQ(found.size(), 1);
@@ -219,15 +219,15 @@ TEST_F(BigFinderTest, SkipsTheHomeTrash)
 
 TEST_F(BigFinderTest, MeasuresPackageTypesWholeAndNeverEntersOtherPackages)
 {
-    big("Photos.photoslibrary/originals/a");
-    big("Photos.photoslibrary/originals/b");
-    big("VM.sparsebundle/bands/0");
-    tree.createFile("Small.sparsebundle/bands/0", 100);
-    big("Big.app/Contents/Resources/payload");
-    big("Songs.musiclibrary/db");
+    big(QStringLiteral("Photos.photoslibrary/originals/a"));
+    big(QStringLiteral("Photos.photoslibrary/originals/b"));
+    big(QStringLiteral("VM.sparsebundle/bands/0"));
+    tree.createFile(QStringLiteral("Small.sparsebundle/bands/0"), 100);
+    big(QStringLiteral("Big.app/Contents/Resources/payload"));
+    big(QStringLiteral("Songs.musiclibrary/db"));
 
     const QList<LargeFile> found = find();
-    EXPECT_EQ(foundPaths(found), QStringList({"Photos.photoslibrary", "VM.sparsebundle"}));
+    EXPECT_EQ(foundPaths(found), QStringList({QStringLiteral("Photos.photoslibrary"), QStringLiteral("VM.sparsebundle")}));
     for (const LargeFile& file : found) {
         const qint64 expected = file.url.fileName() == QStringLiteral("VM.sparsebundle") ? bigSize() : 2 * bigSize();
         EXPECT_EQ(file.size, expected) << file.url.fileName().toStdString();
@@ -239,9 +239,9 @@ TEST_F(BigFinderTest, MeasuresPackageTypesWholeAndNeverEntersOtherPackages)
 TEST_F(BigFinderTest, NeverFollowsLinks)
 {
     TestDir outside;
-    const QString target = linkBig(outside.path("big"));
-    tree.createSymlink(target, "link-to-file");
-    tree.createSymlink(outside.path(), "link-to-folder");
+    const QString target = linkBig(outside.path(QStringLiteral("big")));
+    tree.createSymlink(target, QStringLiteral("link-to-file"));
+    tree.createSymlink(outside.path(), QStringLiteral("link-to-folder"));
 
     EXPECT_TRUE(find().isEmpty());
     EXPECT_EQ(calls, QList<ProgressCall>({{2, {}}}));
@@ -269,7 +269,7 @@ TEST_F(BigFinderTest, NamesThatDoNotSurviveDecodingAreNeitherReportedNorEntered)
 
     const QList<LargeFile> found = find();
     const QString replacement(QChar(0xFFFD));
-    EXPECT_EQ(foundPaths(found), QStringList({"bad" + replacement, "dir" + replacement + "/big"}));
+    EXPECT_EQ(foundPaths(found), QStringList({QStringLiteral("bad") + replacement, QStringLiteral("dir") + replacement + QStringLiteral("/big")}));
     QList<QByteArray> reached;
     for (const LargeFile& file : found)
         reached.append(QFile::encodeName(file.url.toLocalFile()));
@@ -280,7 +280,7 @@ TEST_F(BigFinderTest, NamesThatDoNotSurviveDecodingAreNeitherReportedNorEntered)
 
 TEST_F(FinderTest, ReportsProgressEveryThreeThousandEntriesAndOnceAtTheEnd)
 {
-    tree.createDir("many");
+    tree.createDir(QStringLiteral("many"));
     for (int i = 0; i < 6500; ++i)
         ::close(::open(QFile::encodeName(tree.path(QStringLiteral("many/f%1").arg(i))).constData(),
                        O_WRONLY | O_CREAT, 0644));
@@ -291,27 +291,27 @@ TEST_F(FinderTest, ReportsProgressEveryThreeThousandEntriesAndOnceAtTheEnd)
     EXPECT_EQ(calls[1].count, 6000);
     EXPECT_EQ(calls[2], (ProgressCall{6501, {}}));
     for (int i = 0; i < 2; ++i)
-        EXPECT_TRUE(calls[i].path.startsWith(prettyPath(tree.path("many/f")))) << calls[i].path.toStdString();
+        EXPECT_TRUE(calls[i].path.startsWith(prettyPath(tree.path(QStringLiteral("many/f"))))) << calls[i].path.toStdString();
 }
 
 TEST_F(FinderTest, ARootThatCannotBeWalked)
 {
-    EXPECT_TRUE(find(false, tree.path("missing")).isEmpty());
+    EXPECT_TRUE(find(false, tree.path(QStringLiteral("missing"))).isEmpty());
     EXPECT_TRUE(calls.isEmpty());
-    EXPECT_TRUE(find(false, tree.createFile("file", 10)).isEmpty());
+    EXPECT_TRUE(find(false, tree.createFile(QStringLiteral("file"), 10)).isEmpty());
     EXPECT_TRUE(calls.isEmpty());
 
-    EXPECT_TRUE(find(false, tree.createDir("empty")).isEmpty());
+    EXPECT_TRUE(find(false, tree.createDir(QStringLiteral("empty"))).isEmpty());
     EXPECT_EQ(calls, QList<ProgressCall>({{0, {}}}));
 }
 
 TEST(PackageTypesTest, AreTheTenMeasuredPackagesAndAllArePackages)
 {
     EXPECT_EQ(LargeFileFinder::packageTypes(),
-              QSet<QString>({"photoslibrary", "fcpbundle", "logicx", "band", "imovielibrary", "tvlibrary",
-                             "vmwarevm", "pvm", "utm", "sparsebundle"}));
+              QSet<QString>({QStringLiteral("photoslibrary"), QStringLiteral("fcpbundle"), QStringLiteral("logicx"), QStringLiteral("band"), QStringLiteral("imovielibrary"), QStringLiteral("tvlibrary"),
+                             QStringLiteral("vmwarevm"), QStringLiteral("pvm"), QStringLiteral("utm"), QStringLiteral("sparsebundle")}));
     for (const QString& type : LargeFileFinder::packageTypes())
-        EXPECT_TRUE(FS::hasPackageExtension("x." + type)) << type.toStdString();
+        EXPECT_TRUE(FS::hasPackageExtension(QStringLiteral("x.") + type)) << type.toStdString();
 }
 
 } // namespace

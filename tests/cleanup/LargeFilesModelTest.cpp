@@ -53,37 +53,37 @@ protected:
 
 TEST_F(LargeFilesModelTest, StartsIdleOnTheHomeFolder)
 {
-    const LargeFilesModel model(removal.step());
-    EXPECT_TRUE(model.files().isEmpty());
-    EXPECT_FALSE(model.scanning());
-    EXPECT_FALSE(model.hasScanned());
-    EXPECT_EQ(model.minSize(), 100'000'000);
-    EXPECT_EQ(model.olderThanDays(), 0);
-    EXPECT_EQ(model.kind(), FileKind::all);
-    EXPECT_EQ(model.root(), FS::home());
+    const LargeFilesModel idle(removal.step());
+    EXPECT_TRUE(idle.files().isEmpty());
+    EXPECT_FALSE(idle.scanning());
+    EXPECT_FALSE(idle.hasScanned());
+    EXPECT_EQ(idle.minSize(), 100'000'000);
+    EXPECT_EQ(idle.olderThanDays(), 0);
+    EXPECT_EQ(idle.kind(), FileKind::all);
+    EXPECT_EQ(idle.root(), FS::home());
 }
 
 TEST_F(LargeFilesModelTest, SizeFilterFromMinSizeUp)
 {
-    model.setFiles({largeFile("at.bin", 100'000'000), largeFile("below.bin", 99'999'999)});
-    EXPECT_EQ(names(model.visible()), QStringList({"at.bin"}));
+    model.setFiles({largeFile(QStringLiteral("at.bin"), 100'000'000), largeFile(QStringLiteral("below.bin"), 99'999'999)});
+    EXPECT_EQ(names(model.visible()), QStringList({QStringLiteral("at.bin")}));
     model.setMinSize(1);
-    EXPECT_EQ(names(model.visible()), QStringList({"at.bin", "below.bin"}));
+    EXPECT_EQ(names(model.visible()), QStringList({QStringLiteral("at.bin"), QStringLiteral("below.bin")}));
 }
 
 TEST_F(LargeFilesModelTest, AgeFilterIsStrictlyOlderThanTheCutoff)
 {
     model.setMinSize(0);
-    model.setFiles({largeFile("exactly30.bin", 1, kNow.addDays(-30)), largeFile("31.bin", 1, kNow.addDays(-31)),
-                    largeFile("undated.bin", 1, std::nullopt), largeFile("recent.bin", 1, kNow.addSecs(-60)),
-                    largeFile("30andasecond.bin", 1, kNow.addDays(-30).addSecs(-1))});
+    model.setFiles({largeFile(QStringLiteral("exactly30.bin"), 1, kNow.addDays(-30)), largeFile(QStringLiteral("31.bin"), 1, kNow.addDays(-31)),
+                    largeFile(QStringLiteral("undated.bin"), 1, std::nullopt), largeFile(QStringLiteral("recent.bin"), 1, kNow.addSecs(-60)),
+                    largeFile(QStringLiteral("30andasecond.bin"), 1, kNow.addDays(-30).addSecs(-1))});
 
     struct Row { int days; QStringList visible; };
     const QList<Row> rows = {
-        {30, {"31.bin", "undated.bin", "30andasecond.bin"}},
-        {0, {"exactly30.bin", "31.bin", "undated.bin", "recent.bin", "30andasecond.bin"}},
-        {-5, {"exactly30.bin", "31.bin", "undated.bin", "recent.bin", "30andasecond.bin"}},
-        {365, {"undated.bin"}},
+        {30, {QStringLiteral("31.bin"), QStringLiteral("undated.bin"), QStringLiteral("30andasecond.bin")}},
+        {0, {QStringLiteral("exactly30.bin"), QStringLiteral("31.bin"), QStringLiteral("undated.bin"), QStringLiteral("recent.bin"), QStringLiteral("30andasecond.bin")}},
+        {-5, {QStringLiteral("exactly30.bin"), QStringLiteral("31.bin"), QStringLiteral("undated.bin"), QStringLiteral("recent.bin"), QStringLiteral("30andasecond.bin")}},
+        {365, {QStringLiteral("undated.bin")}},
     };
     for (const Row& row : rows) {
         model.setOlderThanDays(row.days);
@@ -93,53 +93,53 @@ TEST_F(LargeFilesModelTest, AgeFilterIsStrictlyOlderThanTheCutoff)
 
 TEST_F(LargeFilesModelTest, KindFilter)
 {
-    model.setFiles({largeFile("a.dmg", 200'000'000), largeFile("b.mov", 200'000'000), largeFile("c.pkg", 200'000'000)});
+    model.setFiles({largeFile(QStringLiteral("a.dmg"), 200'000'000), largeFile(QStringLiteral("b.mov"), 200'000'000), largeFile(QStringLiteral("c.pkg"), 200'000'000)});
     model.setKind(FileKind::diskImage);
-    EXPECT_EQ(names(model.visible()), QStringList({"a.dmg", "c.pkg"}));
+    EXPECT_EQ(names(model.visible()), QStringList({QStringLiteral("a.dmg"), QStringLiteral("c.pkg")}));
     model.setKind(FileKind::all);
     EXPECT_EQ(model.visible().size(), 3);
 }
 
 TEST_F(LargeFilesModelTest, ManagedLibrariesAndUnknownFilesAreNeverTicked)
 {
-    const LargeFile library = largeFile("Photos.photoslibrary", 200'000'000);
-    const LargeFile gone = largeFile("gone.bin", 200'000'000);
-    model.setFiles({library, largeFile("a.bin", 200'000'000)});
+    const LargeFile library = largeFile(QStringLiteral("Photos.photoslibrary"), 200'000'000);
+    const LargeFile gone = largeFile(QStringLiteral("gone.bin"), 200'000'000);
+    model.setFiles({library, largeFile(QStringLiteral("a.bin"), 200'000'000)});
     QSignalSpy changed(&model, &LargeFilesModel::filesChanged);
 
     model.toggle(library);
     model.toggle(gone);
     EXPECT_EQ(changed.count(), 0);
     model.selectAllVisible(true);
-    EXPECT_FALSE(named("Photos.photoslibrary").selected);
-    EXPECT_TRUE(named("a.bin").selected);
-    model.toggle(named("a.bin"));
-    EXPECT_FALSE(named("a.bin").selected);
+    EXPECT_FALSE(named(QStringLiteral("Photos.photoslibrary")).selected);
+    EXPECT_TRUE(named(QStringLiteral("a.bin")).selected);
+    model.toggle(named(QStringLiteral("a.bin")));
+    EXPECT_FALSE(named(QStringLiteral("a.bin")).selected);
 }
 
 TEST_F(LargeFilesModelTest, SelectAllTouchesOnlyVisibleFiles)
 {
-    model.setFiles({largeFile("a.mov", 200'000'000), largeFile("b.zip", 200'000'000), largeFile("c.mov", 200'000'000)});
-    model.toggle(named("b.zip"));
+    model.setFiles({largeFile(QStringLiteral("a.mov"), 200'000'000), largeFile(QStringLiteral("b.zip"), 200'000'000), largeFile(QStringLiteral("c.mov"), 200'000'000)});
+    model.toggle(named(QStringLiteral("b.zip")));
     model.setKind(FileKind::video);
 
     model.selectAllVisible(true);
-    EXPECT_TRUE(named("a.mov").selected);
-    EXPECT_TRUE(named("c.mov").selected);
-    EXPECT_EQ(names(model.selected()), QStringList({"a.mov", "c.mov"})); // b.zip is ticked but hidden
+    EXPECT_TRUE(named(QStringLiteral("a.mov")).selected);
+    EXPECT_TRUE(named(QStringLiteral("c.mov")).selected);
+    EXPECT_EQ(names(model.selected()), QStringList({QStringLiteral("a.mov"), QStringLiteral("c.mov")})); // b.zip is ticked but hidden
     model.selectAllVisible(false);
-    EXPECT_FALSE(named("a.mov").selected);
-    EXPECT_TRUE(named("b.zip").selected);
+    EXPECT_FALSE(named(QStringLiteral("a.mov")).selected);
+    EXPECT_TRUE(named(QStringLiteral("b.zip")).selected);
 }
 
 TEST_F(LargeFilesModelTest, ThePlanHoldsTheVisibleTicksWithTheirReasons)
 {
-    model.setFiles({largeFile("a.mov", 250'000'000, kNow.addDays(-3)), largeFile("b.zip", 150'000'000, std::nullopt),
-                    largeFile("hidden.mov", 120'000'000)});
+    model.setFiles({largeFile(QStringLiteral("a.mov"), 250'000'000, kNow.addDays(-3)), largeFile(QStringLiteral("b.zip"), 150'000'000, std::nullopt),
+                    largeFile(QStringLiteral("hidden.mov"), 120'000'000)});
     model.selectAllVisible(true);
     model.setKind(FileKind::archive);
     model.setKind(FileKind::all);
-    model.toggle(named("hidden.mov"));
+    model.toggle(named(QStringLiteral("hidden.mov")));
     model.setMinSize(130'000'000); // hides the ticked hidden.mov
 
     model.trashSelected();
@@ -168,30 +168,30 @@ TEST_F(LargeFilesModelTest, ThePlanHoldsTheVisibleTicksWithTheirReasons)
 
 TEST_F(LargeFilesModelTest, TheOutcomeDropsExactlyTheRemovedFiles)
 {
-    model.setFiles({largeFile("a.bin", 300'000'000), largeFile("b.bin", 200'000'000), largeFile("c.bin", 150'000'000)});
+    model.setFiles({largeFile(QStringLiteral("a.bin"), 300'000'000), largeFile(QStringLiteral("b.bin"), 200'000'000), largeFile(QStringLiteral("c.bin"), 150'000'000)});
     model.selectAllVisible(true);
 
     QFuture<void> done = model.trashSelected();
     removal.answer(std::nullopt);
     ASSERT_TRUE(waitFor(done));
-    EXPECT_EQ(names(model.selected()), QStringList({"a.bin", "b.bin", "c.bin"}));
+    EXPECT_EQ(names(model.selected()), QStringList({QStringLiteral("a.bin"), QStringLiteral("b.bin"), QStringLiteral("c.bin")}));
 
     done = model.trashSelected();
     RemovalOutcome outcome;
-    outcome.removed = {named("a.bin").url, named("c.bin").url};
-    outcome.failed = {named("b.bin").url};
+    outcome.removed = {named(QStringLiteral("a.bin")).url, named(QStringLiteral("c.bin")).url};
+    outcome.failed = {named(QStringLiteral("b.bin")).url};
     removal.answer(outcome);
     ASSERT_TRUE(waitFor(done));
-    EXPECT_EQ(names(model.files()), QStringList({"b.bin"}));
-    EXPECT_TRUE(named("b.bin").selected);
+    EXPECT_EQ(names(model.files()), QStringList({QStringLiteral("b.bin")}));
+    EXPECT_TRUE(named(QStringLiteral("b.bin")).selected);
 }
 
 TEST_F(LargeFilesModelTest, NeverShowAgainExcludesTheFileAndDropsIt)
 {
-    model.setFiles({largeFile("a.bin", 300'000'000), largeFile("b.bin", 200'000'000)});
-    model.toggle(named("a.bin"));
-    model.neverShowAgain(named("a.bin"));
-    EXPECT_EQ(names(model.files()), QStringList({"b.bin"}));
+    model.setFiles({largeFile(QStringLiteral("a.bin"), 300'000'000), largeFile(QStringLiteral("b.bin"), 200'000'000)});
+    model.toggle(named(QStringLiteral("a.bin")));
+    model.neverShowAgain(named(QStringLiteral("a.bin")));
+    EXPECT_EQ(names(model.files()), QStringList({QStringLiteral("b.bin")}));
     EXPECT_TRUE(Exclusions::isExcluded(QStringLiteral("/data/a.bin")));
 }
 
@@ -219,7 +219,7 @@ TEST_F(LargeFilesModelTest, SaysSoWhenTheRemovalServiceHoldsEveryTickedFile)
 TEST_F(LargeFilesModelTest, ScanSortsBySizeAndReportsProgress)
 {
     TestDir tree;
-    for (const auto& [name, bytes] : {std::pair{"small", 60'000'000}, {"big", 90'000'000}, {"same", 60'000'000}}) {
+    for (const auto& [name, bytes] : {std::pair{QStringLiteral("small"), 60'000'000}, {QStringLiteral("big"), 90'000'000}, {QStringLiteral("same"), 60'000'000}}) {
         const int fd = ::open(QFile::encodeName(tree.path(name)).constData(), O_WRONLY | O_CREAT, 0644);
         ASSERT_EQ(::fallocate(fd, 0, 0, bytes), 0);
         ::close(fd);
@@ -236,7 +236,7 @@ TEST_F(LargeFilesModelTest, ScanSortsBySizeAndReportsProgress)
     ASSERT_EQ(model.files().size(), 3);
     EXPECT_EQ(model.files()[0].url.fileName(), QStringLiteral("big"));
     const QList<LargeFile> walkOrder = LargeFileFinder::find(tree.path(), false, [](qint64, const QString&) {});
-    EXPECT_EQ(names(model.files()).mid(1), names(walkOrder).filter(QRegularExpression("small|same")));
+    EXPECT_EQ(names(model.files()).mid(1), names(walkOrder).filter(QRegularExpression(QStringLiteral("small|same"))));
     EXPECT_TRUE(QTest::qWaitFor([&] { return model.scannedCount() == 3; }));
     EXPECT_EQ(model.currentPath(), QString());
 

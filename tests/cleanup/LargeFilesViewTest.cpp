@@ -280,7 +280,7 @@ TEST_F(LargeFilesViewTest, OpenWithNothingToOpenItSaysSoInTheHeader)
 {
     if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
         GTEST_SKIP() << "xdg-open would open the file";
-    showResults({largeFile("/d/a.bin", 300'000'000)});
+    showResults({largeFile(QStringLiteral("/d/a.bin"), 300'000'000)});
     ASSERT_FALSE(results()->header()->messageLine()->isVisibleTo(results()));
     std::unique_ptr<QMenu> menu(rows()[0]->makeContextMenu());
     menu->actions()[1]->trigger(); // "Open"

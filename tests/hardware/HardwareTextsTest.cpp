@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatteryHealth,
                                            Health{"ExactlySixty", battery(3000, 5000), u"60%"_s, amber(), true},
                                            Health{"Rounded", battery(4375, 5000), u"88%"_s, green(), false},
                                            Health{"NoDesign", battery(4000, 0), u"0%"_s, red(), false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(HardwareTextsTest, ChargeStateAndMinutes)
 {

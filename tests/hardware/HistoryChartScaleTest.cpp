@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         Scaling{"TouchesZero", {at(30 * 86'400, 0), at(0, 100)}, 110, 0, {{0, 120}, {300, 120 - 100.0 / 110 * 120}}},
         // Older than 30 days: at the left edge; in the future: at the right edge.
         Scaling{"OutsideTheWindow", {at(40 * 86'400, 100), at(-3600, 100)}, 110, 95, {{0, 80}, {300, 80}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ChartScaleTest, TheRangeIsNeverBelowOneByte)
 {

@@ -91,7 +91,7 @@ TEST(DesktopFailureTest, NothingToShowOrOpenWithIsReported)
     if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
         GTEST_SKIP() << "xdg-open would open the file";
     TestDir dir;
-    const QString file = dir.createFile("folder/shown.txt", 1);
+    const QString file = dir.createFile(QStringLiteral("folder/shown.txt"), 1);
     QStringList messages;
     const auto told = [&](const QString& message) { messages.append(message); };
     Desktop::reveal(file, QDBusConnection(QStringLiteral("no such connection")), told);
@@ -103,7 +103,7 @@ TEST(DesktopFailureTest, NothingToShowOrOpenWithIsReported)
     if (!bus.isRunning())
         GTEST_SKIP() << "dbus-daemon is not installed";
     messages.clear();
-    Desktop::reveal(file, bus.connect("desktop-failure-client"), told);
+    Desktop::reveal(file, bus.connect(QStringLiteral("desktop-failure-client")), told);
     EXPECT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
     EXPECT_EQ(messages, QStringList{Desktop::revealFailedMessage(file)});
 }

@@ -141,7 +141,7 @@ TEST(PropertyListTest, HostileFilesAreReadOrRefusedNeverACrash)
     ASSERT_GE(files.size(), 2);
     for (const QString& name : files) {
         TestDir dir;
-        const QString path = dir.createFile("Evil.app/Contents/Info.plist", TestDir::readAll(regressions.filePath(name)));
+        const QString path = dir.createFile(QStringLiteral("Evil.app/Contents/Info.plist"), TestDir::readAll(regressions.filePath(name)));
         const std::optional<QVariant> read = PropertyList::read(path);
         EXPECT_EQ(PropertyList::readDictionary(path).isEmpty(), !read || read->typeId() != QMetaType::QVariantMap)
             << name.toStdString();

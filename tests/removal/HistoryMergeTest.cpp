@@ -16,7 +16,7 @@ class HistoryMergeTest : public ::testing::Test
 protected:
     void SetUp() override { home.becomeHome(); }
 
-    QString file() const { return home.path("data/history.json"); }
+    QString file() const { return home.path(QStringLiteral("data/history.json")); }
 
     static HistoryEntry entry(const QString& path, const QString& trashedPath = {})
     {
@@ -40,16 +40,16 @@ TEST_F(HistoryMergeTest, TwoWritersKeepEachOthersEntries)
     RemovalHistory second(file());
     first.load();
     second.load();
-    ASSERT_TRUE(first.record({entry("/x/a1"), entry("/x/a2")}));
-    ASSERT_TRUE(second.record({entry("/x/b1")}));
-    EXPECT_EQ(pathsOnDisk(), (QStringList{"b1", "a1", "a2"}));
+    ASSERT_TRUE(first.record({entry(QStringLiteral("/x/a1")), entry(QStringLiteral("/x/a2"))}));
+    ASSERT_TRUE(second.record({entry(QStringLiteral("/x/b1"))}));
+    EXPECT_EQ(pathsOnDisk(), (QStringList{QStringLiteral("b1"), QStringLiteral("a1"), QStringLiteral("a2")}));
     EXPECT_EQ(second.entries().size(), 3);
     EXPECT_EQ(second.saveError(), std::nullopt);
 }
 
 TEST_F(HistoryMergeTest, ARestoreMadeByOneWriterSurvivesTheOthersSave)
 {
-    const QString original = home.createFile("doc.txt", 3);
+    const QString original = home.createFile(QStringLiteral("doc.txt"), 3);
     const Trash::Result trashed = Trash::moveToTrash(original);
     ASSERT_TRUE(trashed.ok());
     RemovalHistory first(file());
@@ -58,7 +58,7 @@ TEST_F(HistoryMergeTest, ARestoreMadeByOneWriterSurvivesTheOthersSave)
     second.load(); // sees the entry not restored
 
     ASSERT_EQ(first.restore(first.entries().first()), std::nullopt);
-    second.record({entry("/x/later")});
+    second.record({entry(QStringLiteral("/x/later"))});
     const QList<HistoryEntry> onDisk = HistoryFile::load(file()).entries;
     ASSERT_EQ(onDisk.size(), 2);
     EXPECT_TRUE(onDisk[1].restored);
@@ -69,15 +69,15 @@ TEST_F(HistoryMergeTest, ClearingRemovesExactlyTheEntriesItShowed)
 {
     RemovalHistory first(file());
     RemovalHistory second(file());
-    first.record({entry("/x/a1")});
+    first.record({entry(QStringLiteral("/x/a1"))});
     second.load();
-    second.record({entry("/x/b1")}); // first still shows only a1
+    second.record({entry(QStringLiteral("/x/b1"))}); // first still shows only a1
     first.clear();
-    EXPECT_EQ(pathsOnDisk(), QStringList{"b1"});
-    EXPECT_TRUE(first.entries().size() == 1 && first.entries()[0].originalPath == "/x/b1");
+    EXPECT_EQ(pathsOnDisk(), QStringList{QStringLiteral("b1")});
+    EXPECT_TRUE(first.entries().size() == 1 && first.entries()[0].originalPath == QStringLiteral("/x/b1"));
 
-    second.record({entry("/x/b2")}); // second still holds a1 in memory: it must not come back
-    EXPECT_EQ(pathsOnDisk(), (QStringList{"b2", "b1"}));
+    second.record({entry(QStringLiteral("/x/b2"))}); // second still holds a1 in memory: it must not come back
+    EXPECT_EQ(pathsOnDisk(), (QStringList{QStringLiteral("b2"), QStringLiteral("b1")}));
 }
 
 TEST_F(HistoryMergeTest, WritersAtTheSameTimeLoseNothing)
@@ -87,7 +87,7 @@ TEST_F(HistoryMergeTest, WritersAtTheSameTimeLoseNothing)
         RemovalHistory history(file());
         history.load();
         for (int i = 0; i < kEach; ++i)
-            history.record({entry("/x/" + name + QString::number(i))});
+            history.record({entry(QStringLiteral("/x/") + name + QString::number(i))});
     };
     std::thread one(writer, QStringLiteral("one"));
     std::thread two(writer, QStringLiteral("two"));
@@ -100,26 +100,26 @@ TEST_F(HistoryMergeTest, KeepsTheNewest5000AfterTheMerge)
 {
     QList<HistoryEntry> many;
     for (int i = 0; i < 4999; ++i)
-        many.append(entry("/x/old" + QString::number(i)));
+        many.append(entry(QStringLiteral("/x/old") + QString::number(i)));
     ASSERT_TRUE(HistoryFile::save(file(), many));
     RemovalHistory first(file());
     RemovalHistory second(file());
-    first.record({entry("/x/a1"), entry("/x/a2")});
-    second.record({entry("/x/b1")});
+    first.record({entry(QStringLiteral("/x/a1")), entry(QStringLiteral("/x/a2"))});
+    second.record({entry(QStringLiteral("/x/b1"))});
     const QStringList paths = pathsOnDisk();
     ASSERT_EQ(paths.size(), 5000);
-    EXPECT_EQ(paths.mid(0, 3), (QStringList{"b1", "a1", "a2"}));
-    EXPECT_EQ(paths.last(), "old4996");
+    EXPECT_EQ(paths.mid(0, 3), (QStringList{QStringLiteral("b1"), QStringLiteral("a1"), QStringLiteral("a2")}));
+    EXPECT_EQ(paths.last(), QStringLiteral("old4996"));
 }
 
 // The disk is full (here: the folder cannot be made): the entries are not in the
 // file, and the history says so until a save succeeds.
 TEST_F(HistoryMergeTest, AFailedSaveIsReportedAndTriedAgain)
 {
-    home.createFile("blocked", 1);
-    RemovalHistory history(home.path("blocked/history.json"));
-    history.record({entry("/x/a1")});
-    EXPECT_EQ(history.saveError(), "The removed items could not be recorded in the history.");
+    home.createFile(QStringLiteral("blocked"), 1);
+    RemovalHistory history(home.path(QStringLiteral("blocked/history.json")));
+    history.record({entry(QStringLiteral("/x/a1"))});
+    EXPECT_EQ(history.saveError(), QStringLiteral("The removed items could not be recorded in the history."));
     EXPECT_EQ(history.entries().size(), 1);
 }
 

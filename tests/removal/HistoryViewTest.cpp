@@ -22,7 +22,7 @@
 namespace {
 
 const QString defaultSubtitle =
-    "Everything Brimstack removed. Items moved to the Trash can be put back where they were.";
+    QStringLiteral("Everything Brimstack removed. Items moved to the Trash can be put back where they were.");
 
 // History entries in each of the four states, made on disk as the service would.
 class HistoryFixture : public ::testing::Test
@@ -54,11 +54,11 @@ protected:
     // One of each state, newest first: Restore, Trash emptied, Deleted, Restored.
     QList<HistoryEntry> fourStates()
     {
-        HistoryEntry restorable = trashed("Downloads/report.pdf");
-        HistoryEntry emptied = trashed("Library/Caches/old.db");
+        HistoryEntry restorable = trashed(QStringLiteral("Downloads/report.pdf"));
+        HistoryEntry emptied = trashed(QStringLiteral("Library/Caches/old.db"));
         QFile::remove(*emptied.trashedPath);
-        HistoryEntry gone = deleted("Library/Logs/system.log");
-        HistoryEntry restored = trashed("Desktop/notes.txt");
+        HistoryEntry gone = deleted(QStringLiteral("Library/Logs/system.log"));
+        HistoryEntry restored = trashed(QStringLiteral("Desktop/notes.txt"));
         restored.restored = true;
         return {restorable, emptied, gone, restored};
     }
@@ -76,7 +76,7 @@ TEST_F(HistoryRowTest, FourStatesFromFixtures)
     const QList<HistoryEntry> entries = fourStates();
     const QList<HistoryRow::State> states = {HistoryRow::State::Restore, HistoryRow::State::TrashEmptied,
                                              HistoryRow::State::Deleted, HistoryRow::State::Restored};
-    const QStringList texts = {"Restore", "Trash emptied", "Deleted", "Restored"};
+    const QStringList texts = {QStringLiteral("Restore"), QStringLiteral("Trash emptied"), QStringLiteral("Deleted"), QStringLiteral("Restored")};
     for (int i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(HistoryRow::stateOf(entries[i]), states[i]) << i;
         EXPECT_EQ(HistoryRow::stateText(states[i]), texts[i]);
@@ -85,27 +85,27 @@ TEST_F(HistoryRowTest, FourStatesFromFixtures)
 
 TEST_F(HistoryRowTest, AFormerPlaceTakenMeanwhileIsNotOffered)
 {
-    const HistoryEntry entry = trashed("Downloads/report.pdf");
+    const HistoryEntry entry = trashed(QStringLiteral("Downloads/report.pdf"));
     ASSERT_EQ(HistoryRow::stateOf(entry), HistoryRow::State::Restore);
-    home.createFile("Downloads/report.pdf", 3);
+    home.createFile(QStringLiteral("Downloads/report.pdf"), 3);
     EXPECT_EQ(HistoryRow::stateOf(entry), HistoryRow::State::TrashEmptied);
 }
 
 TEST_F(HistoryRowTest, TextsAndIconOfARow)
 {
-    const HistoryEntry inTrash = trashed("Downloads/report.pdf", 2'500'000);
+    const HistoryEntry inTrash = trashed(QStringLiteral("Downloads/report.pdf"), 2'500'000);
     const HistoryRow row = HistoryRow::of(inTrash, inTrash.date.addDays(2));
-    EXPECT_EQ(row.name, "report.pdf");
-    EXPECT_EQ(row.folder, "~/Downloads");
+    EXPECT_EQ(row.name, QStringLiteral("report.pdf"));
+    EXPECT_EQ(row.folder, QStringLiteral("~/Downloads"));
     EXPECT_EQ(row.sizeText, formatBytes(2'500'000));
     EXPECT_EQ(row.dateText, relativeDate(inTrash.date, inTrash.date.addDays(2)));
     EXPECT_EQ(row.iconUrl, QUrl::fromLocalFile(*inTrash.trashedPath)); // the item in the Trash
 
-    const HistoryRow gone = HistoryRow::of(deleted("Library/Logs/system.log"));
-    EXPECT_EQ(gone.iconUrl, QUrl::fromLocalFile(home.path("Library/Logs/system.log")));
+    const HistoryRow gone = HistoryRow::of(deleted(QStringLiteral("Library/Logs/system.log")));
+    EXPECT_EQ(gone.iconUrl, QUrl::fromLocalFile(home.path(QStringLiteral("Library/Logs/system.log"))));
 
     // Put back: the item is in its own place again, no longer in the Trash.
-    HistoryEntry restored = trashed("Movies/clip.mp4");
+    HistoryEntry restored = trashed(QStringLiteral("Movies/clip.mp4"));
     ASSERT_TRUE(QFile::rename(*restored.trashedPath, restored.originalPath));
     restored.restored = true;
     EXPECT_EQ(HistoryRow::of(restored).iconUrl, QUrl::fromLocalFile(restored.originalPath));
@@ -116,15 +116,15 @@ TEST_F(HistoryRowTest, TextsAndIconOfARow)
 // the generic file symbol, since the history does not record kinds.
 TEST_F(HistoryRowTest, IconsShowTheKindOfWhatIsStillOnDisk)
 {
-    HistoryEntry restored = trashed("Movies/clip.mp4");
+    HistoryEntry restored = trashed(QStringLiteral("Movies/clip.mp4"));
     QFile::rename(*restored.trashedPath, restored.originalPath);
     restored.restored = true;
-    const HistoryEntry inTrash = trashed("Music/song.mp3");
-    const HistoryEntry gone = deleted("Pictures/photo.png");
+    const HistoryEntry inTrash = trashed(QStringLiteral("Music/song.mp3"));
+    const HistoryEntry gone = deleted(QStringLiteral("Pictures/photo.png"));
 
-    EXPECT_EQ(FileIcon::kindSymbol(HistoryRow::of(restored).iconUrl.toLocalFile()), "film");
-    EXPECT_EQ(FileIcon::kindSymbol(HistoryRow::of(inTrash).iconUrl.toLocalFile()), "music.note");
-    EXPECT_EQ(FileIcon::kindSymbol(HistoryRow::of(gone).iconUrl.toLocalFile()), "doc");
+    EXPECT_EQ(FileIcon::kindSymbol(HistoryRow::of(restored).iconUrl.toLocalFile()), QStringLiteral("film"));
+    EXPECT_EQ(FileIcon::kindSymbol(HistoryRow::of(inTrash).iconUrl.toLocalFile()), QStringLiteral("music.note"));
+    EXPECT_EQ(FileIcon::kindSymbol(HistoryRow::of(gone).iconUrl.toLocalFile()), QStringLiteral("doc"));
 }
 
 class HistoryViewTest : public HistoryFixture
@@ -133,7 +133,7 @@ protected:
     void SetUp() override
     {
         HistoryFixture::SetUp();
-        center = std::make_unique<RemovalCenter>(home.path("history.json"));
+        center = std::make_unique<RemovalCenter>(home.path(QStringLiteral("history.json")));
     }
 
     HistoryView& view()
@@ -156,14 +156,14 @@ private:
 
 TEST_F(HistoryViewTest, EmptyHistoryShowsTheHeaderClearAndNothingRemovedYet)
 {
-    EXPECT_EQ(view().header()->title(), "History & Undo");
+    EXPECT_EQ(view().header()->title(), QStringLiteral("History & Undo"));
     EXPECT_EQ(view().header()->subtitle(), defaultSubtitle);
-    EXPECT_EQ(view().clearButton()->title(), "Clear History");
-    EXPECT_EQ(view().clearButton()->symbol(), "xmark");
+    EXPECT_EQ(view().clearButton()->title(), QStringLiteral("Clear History"));
+    EXPECT_EQ(view().clearButton()->symbol(), QStringLiteral("xmark"));
     EXPECT_TRUE(view().emptyText()->isVisible());
-    EXPECT_EQ(view().emptyText()->text(), "Nothing removed yet.");
+    EXPECT_EQ(view().emptyText()->text(), QStringLiteral("Nothing removed yet."));
     EXPECT_FALSE(view().list()->isVisible());
-    SheetShots::render(view(), "history-empty.png");
+    SheetShots::render(view(), QStringLiteral("history-empty.png"));
 }
 
 TEST_F(HistoryViewTest, RowsNewestFirstWithTheirStates)
@@ -184,40 +184,40 @@ TEST_F(HistoryViewTest, RowsNewestFirstWithTheirStates)
     } pills[] = {{1, "Trash emptied", Theme::gray()}, {2, "Deleted", Theme::red()}, {3, "Restored", Theme::green()}};
     for (const auto& pill : pills) {
         EXPECT_FALSE(row(pill.index)->restoreButton()->isVisible());
-        EXPECT_EQ(row(pill.index)->statePill()->text(), pill.text);
+        EXPECT_EQ(row(pill.index)->statePill()->text(), QString::fromUtf8(pill.text));
         EXPECT_EQ(row(pill.index)->statePill()->color(), pill.color);
     }
-    EXPECT_EQ(row(2)->modulePill()->text(), "Cleanup");
+    EXPECT_EQ(row(2)->modulePill()->text(), QStringLiteral("Cleanup"));
     EXPECT_EQ(row(2)->modulePill()->color(), QColor(147, 197, 253));
 }
 
 TEST_F(HistoryViewTest, RestorePutsTheItemBackAndAFailureShowsInTheSubtitle)
 {
-    const HistoryEntry entry = trashed("Downloads/report.pdf");
+    const HistoryEntry entry = trashed(QStringLiteral("Downloads/report.pdf"));
     center->record({entry});
 
     HistoryEntry unknown = entry;
     unknown.id = QUuid::createUuid();
     view().restore(unknown);
-    EXPECT_EQ(view().error(), "Nothing to restore.");
-    EXPECT_EQ(view().header()->subtitle(), "Nothing to restore.");
+    EXPECT_EQ(view().error(), QStringLiteral("Nothing to restore."));
+    EXPECT_EQ(view().header()->subtitle(), QStringLiteral("Nothing to restore."));
 
     row(0)->restoreButton()->click();
     EXPECT_EQ(view().error(), std::nullopt);
     EXPECT_EQ(view().header()->subtitle(), defaultSubtitle);
-    EXPECT_TRUE(existsOnDisk(home.path("Downloads/report.pdf")));
-    EXPECT_EQ(row(0)->statePill()->text(), "Restored");
+    EXPECT_TRUE(existsOnDisk(home.path(QStringLiteral("Downloads/report.pdf"))));
+    EXPECT_EQ(row(0)->statePill()->text(), QStringLiteral("Restored"));
     EXPECT_FALSE(row(0)->restoreButton()->isVisible());
 }
 
 TEST_F(HistoryViewTest, ClearAsksFirstAndKeepsTheTrash)
 {
-    const HistoryEntry entry = trashed("Downloads/report.pdf");
+    const HistoryEntry entry = trashed(QStringLiteral("Downloads/report.pdf"));
     center->record({entry});
 
     QMessageBox* box = view().confirmClear();
-    EXPECT_EQ(box->text(), "Clear the history list?");
-    EXPECT_EQ(box->informativeText(), "Files stay where they are; only the list is cleared.");
+    EXPECT_EQ(box->text(), QStringLiteral("Clear the history list?"));
+    EXPECT_EQ(box->informativeText(), QStringLiteral("Files stay where they are; only the list is cleared."));
     box->button(QMessageBox::Cancel)->click();
     EXPECT_EQ(center->history().size(), 1);
 
@@ -227,7 +227,7 @@ TEST_F(HistoryViewTest, ClearAsksFirstAndKeepsTheTrash)
         if (box->buttonRole(button) == QMessageBox::DestructiveRole)
             clear = button;
     ASSERT_NE(clear, nullptr);
-    EXPECT_EQ(clear->text(), "Clear");
+    EXPECT_EQ(clear->text(), QStringLiteral("Clear"));
     clear->click();
     EXPECT_TRUE(center->history().isEmpty());
     EXPECT_TRUE(view().emptyText()->isVisible());
@@ -252,17 +252,17 @@ TEST_F(HistoryViewTest, RendersTheFourStates)
     backdrop.resize(1040, 700);
     HistoryView onBackdrop(*center, &backdrop);
     onBackdrop.resize(backdrop.size());
-    const QImage image = SheetShots::render(backdrop, "history.png");
+    const QImage image = SheetShots::render(backdrop, QStringLiteral("history.png"));
     EXPECT_EQ(image.size(), QSize(1040, 700));
 }
 
 // A history that could not be saved says so on the screen until a save succeeds.
 TEST_F(HistoryViewTest, AHistoryThatCouldNotBeSavedSaysSo)
 {
-    home.createFile("blocked", 1);
-    center = std::make_unique<RemovalCenter>(home.path("blocked/history.json"));
-    center->record({deleted("Library/Logs/system.log")});
-    EXPECT_EQ(view().header()->subtitle(), "The removed items could not be recorded in the history.");
+    home.createFile(QStringLiteral("blocked"), 1);
+    center = std::make_unique<RemovalCenter>(home.path(QStringLiteral("blocked/history.json")));
+    center->record({deleted(QStringLiteral("Library/Logs/system.log"))});
+    EXPECT_EQ(view().header()->subtitle(), QStringLiteral("The removed items could not be recorded in the history."));
 }
 
 } // namespace

@@ -74,19 +74,19 @@ TEST_F(MountedItemsTest, NothingIsRemovedThroughAMountPoint)
 // through it, as it is the same file system, and lost the mounted file).
 TEST_F(MountedItemsTest, ABindMountMadeWhileThePromptIsUpIsNeverEntered)
 {
-    const QString precious = tree.createFile("outside/precious.txt", 3);
+    const QString precious = tree.createFile(QStringLiteral("outside/precious.txt"), 3);
     const int result = runInOwnMounts([&]() -> int {
         int failures = 0;
         for (const bool toTrash : {false, true}) {
             TestDir item;
-            const QString bound = item.createDir("box/bound");
-            item.createFile("box/own.txt", 3);
+            const QString bound = item.createDir(QStringLiteral("box/bound"));
+            item.createFile(QStringLiteral("box/own.txt"), 3);
             const AdminScript script =
-                AdminScript::build({planItem(item.path("box"))}, {}, toTrash, AdminScript::Context::current());
+                AdminScript::build({planItem(item.path(QStringLiteral("box")))}, {}, toTrash, AdminScript::Context::current());
             failures |= check(1, script.itemLines[0].inScript);
-            if (!mountAt(tree.path("outside"), bound, nullptr, MS_BIND))
+            if (!mountAt(tree.path(QStringLiteral("outside")), bound, nullptr, MS_BIND))
                 return kNoMountNamespace;
-            const AdminPass::Result read = AdminPass::read(script, runScriptDirectly(script.text), "Cleanup");
+            const AdminPass::Result read = AdminPass::read(script, runScriptDirectly(script.text), QStringLiteral("Cleanup"));
             failures |= check(2, read.removed.isEmpty() && read.failed.size() == 1);
             failures |= check(4, existsOnDisk(precious));
             ::umount(QFile::encodeName(bound).constData());

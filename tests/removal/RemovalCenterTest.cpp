@@ -191,13 +191,13 @@ TEST_F(RemovalCenterTest, RemovesRecordsAndCountsEveryTickedItem)
 // and its outcome says that it is not in the history file.
 TEST_F(RemovalCenterTest, ARemovalThatCannotBeRecordedSaysSo)
 {
-    home.createFile("blocked", 1);
-    center = std::make_unique<RemovalCenter>(home.path("blocked/history.json"));
-    const PlanItem item = planItem(tree.createFile("a.txt"), 5);
+    home.createFile(QStringLiteral("blocked"), 1);
+    center = std::make_unique<RemovalCenter>(home.path(QStringLiteral("blocked/history.json")));
+    const PlanItem item = planItem(tree.createFile(QStringLiteral("a.txt")), 5);
     const Answer answer = removeAll(planOf({item}));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->removed, QSet<QUrl>{item.url});
-    EXPECT_EQ(answer->errorMessage, "The removed items could not be recorded in the history.");
+    EXPECT_EQ(answer->errorMessage, QStringLiteral("The removed items could not be recorded in the history."));
     EXPECT_EQ(center->historyError(), answer->errorMessage);
 }
 

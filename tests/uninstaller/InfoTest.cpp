@@ -34,25 +34,25 @@ std::vector<InfoCase> infoCases()
     const QString id = QStringLiteral("com.example.App");
     return {
         {"display name wins", "Applications/Example.app",
-         {{kId, id}, {kDisplayName, "Example Pro"}, {kName, "Example"}, {kVersion, "2.1"}},
+         {{kId, id}, {kDisplayName, QStringLiteral("Example Pro")}, {kName, QStringLiteral("Example")}, {kVersion, QStringLiteral("2.1")}},
          Format::Xml, QStringLiteral("Example Pro"), QStringLiteral("2.1")},
         {"binary plist, name without display name", "Applications/Example.app",
-         {{kId, id}, {kName, "Example"}, {kVersion, "3.0"}}, Format::Binary,
+         {{kId, id}, {kName, QStringLiteral("Example")}, {kVersion, QStringLiteral("3.0")}}, Format::Binary,
          QStringLiteral("Example"), QStringLiteral("3.0")},
         {"file name without extension, no version", "Applications/Foo Bar.app", {{kId, id}},
          Format::Binary, QStringLiteral("Foo Bar"), QString()},
         {"non-text values count as missing", "Applications/Foo.Bar.app",
          {{kId, id}, {kDisplayName, 42}, {kName, true}, {kVersion, 3}}, Format::Xml,
          QStringLiteral("Foo.Bar"), QString()},
-        {"system application", "Applications/Safari.app", {{kId, "com.apple.Safari"}},
+        {"system application", "Applications/Safari.app", {{kId, QStringLiteral("com.apple.Safari")}},
          Format::Binary, std::nullopt, {}},
-        {"prefix test is case-sensitive", "Applications/Tool.app", {{kId, "com.Apple.tool"}},
+        {"prefix test is case-sensitive", "Applications/Tool.app", {{kId, QStringLiteral("com.Apple.tool")}},
          Format::Xml, QStringLiteral("Tool"), QString()},
         {"this application", "Applications/Brimstack.app",
          {{kId, Paths::ownBundleID()}}, Format::Xml, std::nullopt, {}},
-        {"no identifier", "Applications/Example.app", {{kName, "Example"}}, Format::Xml,
+        {"no identifier", "Applications/Example.app", {{kName, QStringLiteral("Example")}}, Format::Xml,
          std::nullopt, {}},
-        {"empty identifier", "Applications/Example.app", {{kId, ""}, {kName, "Example"}},
+        {"empty identifier", "Applications/Example.app", {{kId, QStringLiteral("")}, {kName, QStringLiteral("Example")}},
          Format::Binary, std::nullopt, {}},
         {"identifier not text", "Applications/Example.app", {{kId, 7}}, Format::Xml,
          std::nullopt, {}},
@@ -90,15 +90,15 @@ TEST(InfoTest, RejectsWhatIsNoReadableBundle)
 {
     AppFixture fixture;
     TestDir& root = fixture.sysroot();
-    root.createDir("Applications/Empty.app");
-    root.createFile("Applications/Garbage.app/Contents/Info.plist", QByteArray("not a plist"));
-    root.createFile("Applications/Plain.app", QByteArray("a file"));
-    root.createFile("Applications/List.app/Contents/Info.plist",
-                    PropertyList::write(QVariantList{"com.example.app"}, PropertyList::Format::Xml));
+    root.createDir(QStringLiteral("Applications/Empty.app"));
+    root.createFile(QStringLiteral("Applications/Garbage.app/Contents/Info.plist"), QByteArray("not a plist"));
+    root.createFile(QStringLiteral("Applications/Plain.app"), QByteArray("a file"));
+    root.createFile(QStringLiteral("Applications/List.app/Contents/Info.plist"),
+                    PropertyList::write(QVariantList{QStringLiteral("com.example.app")}, PropertyList::Format::Xml));
 
-    for (const char* name : {"Empty.app", "Garbage.app", "Plain.app", "List.app", "Missing.app"})
+    for (const QString& name : {QStringLiteral("Empty.app"), QStringLiteral("Garbage.app"), QStringLiteral("Plain.app"), QStringLiteral("List.app"), QStringLiteral("Missing.app")})
         EXPECT_FALSE(UninstallerModel::info(root.path(QStringLiteral("Applications/") + name)))
-            << name;
+            << name.toStdString();
 }
 
 } // namespace
