@@ -170,15 +170,15 @@ TEST_F(JunkScanTest, DropsEmptyEntriesAndLinks)
 
 TEST_F(JunkScanTest, LeavesOutWhatIsNeverToBeTouched)
 {
-    home.createFile("Library/Logs/kept.log", 100);
-    home.createFile("Library/Logs/excluded.log", 100);
-    home.createFile("Library/Logs/inside/excluded-folder/a.log", 100);
-    home.createFile("Library/Logs/holder/keep-me/b.log", 100);
-    Exclusions::add(home.path("Library/Logs/excluded.log"));
-    Exclusions::add(home.path("Library/Logs/inside"));
-    Exclusions::add(home.path("Library/Logs/holder/keep-me"));
+    home.createFile(QStringLiteral("Library/Logs/kept.log"), 100);
+    home.createFile(QStringLiteral("Library/Logs/excluded.log"), 100);
+    home.createFile(QStringLiteral("Library/Logs/inside/excluded-folder/a.log"), 100);
+    home.createFile(QStringLiteral("Library/Logs/holder/keep-me/b.log"), 100);
+    Exclusions::add(home.path(QStringLiteral("Library/Logs/excluded.log")));
+    Exclusions::add(home.path(QStringLiteral("Library/Logs/inside")));
+    Exclusions::add(home.path(QStringLiteral("Library/Logs/holder/keep-me")));
 
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId("logs")).items), QStringList({"kept.log"}));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("logs"))).items), QStringList({QStringLiteral("kept.log")}));
 }
 
 TEST_F(JunkScanTest, EqualSizesKeepRootThenListingOrder)

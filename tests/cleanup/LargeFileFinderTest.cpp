@@ -197,12 +197,12 @@ TEST_F(BigFinderTest, LeavesOutExcludedFilesAndWhatExcludedFoldersHold)
 {
     TestDir home;
     home.becomeHome();
-    for (const char* name : {"kept", "excluded", "folder/inside"})
+    for (const QString& name : {QStringLiteral("kept"), QStringLiteral("excluded"), QStringLiteral("folder/inside")})
         big(name);
-    Exclusions::add(tree.path("excluded"));
-    Exclusions::add(tree.path("folder"));
+    Exclusions::add(tree.path(QStringLiteral("excluded")));
+    Exclusions::add(tree.path(QStringLiteral("folder")));
 
-    EXPECT_EQ(foundPaths(find()), QStringList({"kept"}));
+    EXPECT_EQ(foundPaths(find()), QStringList({QStringLiteral("kept")}));
 }
 
 TEST_F(BigFinderTest, SkipsTheHomeTrash)

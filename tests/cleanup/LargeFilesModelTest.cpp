@@ -197,7 +197,7 @@ TEST_F(LargeFilesModelTest, NeverShowAgainExcludesTheFileAndDropsIt)
 
 TEST_F(LargeFilesModelTest, SaysSoWhenTheRemovalServiceHoldsEveryTickedFile)
 {
-    model.setFiles({largeFile("a.bin", 300'000'000), largeFile("b.bin", 200'000'000)});
+    model.setFiles({largeFile(QStringLiteral("a.bin"), 300'000'000), largeFile(QStringLiteral("b.bin"), 200'000'000)});
     model.selectAllVisible(true);
     Exclusions::add(QStringLiteral("/data"));
 
@@ -205,12 +205,12 @@ TEST_F(LargeFilesModelTest, SaysSoWhenTheRemovalServiceHoldsEveryTickedFile)
     removal.answer(RemovalOutcome{});
     ASSERT_TRUE(waitFor(done));
     EXPECT_EQ(model.message(), HeldPlan::message());
-    EXPECT_EQ(names(model.files()), QStringList({"a.bin", "b.bin"}));
+    EXPECT_EQ(names(model.files()), QStringList({QStringLiteral("a.bin"), QStringLiteral("b.bin")}));
 
     Exclusions::remove(QStringLiteral("/data"));
     done = model.trashSelected();
     RemovalOutcome outcome;
-    outcome.removed = {named("a.bin").url};
+    outcome.removed = {named(QStringLiteral("a.bin")).url};
     removal.answer(outcome);
     ASSERT_TRUE(waitFor(done));
     EXPECT_EQ(model.message(), QString());
