@@ -205,16 +205,16 @@ TEST_F(CleanupModelTest, NothingSelectedStillEndsDoneWithZero)
 
 TEST_F(CleanupModelTest, ASelectionTheRemovalServiceRefusesWholeStaysListedAndSaysWhy)
 {
-    home.createFile("Library/Logs/a.log", 100);
+    home.createFile(QStringLiteral("Library/Logs/a.log"), 100);
     scanNow();
-    Exclusions::add(home.path("Library/Logs"));
+    Exclusions::add(home.path(QStringLiteral("Library/Logs")));
 
     const QFuture<qint64> freed = model.clean(false);
     removal.answer(RemovalOutcome{});
     ASSERT_TRUE(waitFor(freed));
     EXPECT_EQ(model.phase(), CleanupModel::Phase::results);
     EXPECT_EQ(model.message(), HeldPlan::message());
-    EXPECT_EQ(categoryWithId("logs").items.size(), 1);
+    EXPECT_EQ(categoryWithId(QStringLiteral("logs")).items.size(), 1);
 }
 
 TEST_F(CleanupModelTest, ANewScanReplacesEverything)

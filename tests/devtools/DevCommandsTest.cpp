@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Remove dangling images & stopped containers", "docker system prune -f", 600, false, DevRefresh::docker},
         Builder{"volumes", [] { return DevCommands::dockerVolumes(docker()); }, "Remove unused volumes — data loss!",
                 "docker volume prune -a -f", 600, true, DevRefresh::docker}),
-    [](const ::testing::TestParamInfo<Builder>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Builder>& row) { return std::string(row.param.name); });
 
 TEST(DevCommands, SimulatorSummaryAndPreview)
 {

@@ -46,10 +46,10 @@ struct Recorder
 TEST(QuittingStepTest, QuitsWaitsForcesThenStopsAgentsAndUserProcesses)
 {
     QuittingStep step;
-    step.applications = {{10, "alice", "/A.app/Contents/MacOS/a", 1}};
+    step.applications = {{10, QStringLiteral("alice"), QStringLiteral("/A.app/Contents/MacOS/a"), 1}};
     step.userAgents = {QStringLiteral("/home/alice/Library/LaunchAgents/com.example.plist")};
     step.uid = 501;
-    step.userProcesses = {{11, "alice", "/A.app/Contents/MacOS/helper", 2}};
+    step.userProcesses = {{11, QStringLiteral("alice"), QStringLiteral("/A.app/Contents/MacOS/helper"), 2}};
     Recorder recorder;
     int asked = 0;
     // The application answers two checks, then has ended.
@@ -59,14 +59,14 @@ TEST(QuittingStepTest, QuitsWaitsForcesThenStopsAgentsAndUserProcesses)
 
     EXPECT_EQ(recorder.sent, (QList<Sent>{{10, SIGTERM, true}, {10, 0, true}, {10, 0, true}, {10, 0, false},
                                           {10, SIGKILL, true}, {11, SIGTERM, true}}));
-    EXPECT_EQ(recorder.runs, (QList<QStringList>{{"/bin/launchctl", "bootout", "gui/501", step.userAgents.first()}}));
+    EXPECT_EQ(recorder.runs, (QList<QStringList>{{QStringLiteral("/bin/launchctl"), QStringLiteral("bootout"), QStringLiteral("gui/501"), step.userAgents.first()}}));
     EXPECT_EQ(recorder.pauses, 3) << "two waits for the application, one to settle";
 }
 
 TEST(QuittingStepTest, GivesUpWaitingAfterTwentyFiveChecks)
 {
     QuittingStep step;
-    step.applications = {{10, "alice", "/A.app/a", 1}};
+    step.applications = {{10, QStringLiteral("alice"), QStringLiteral("/A.app/a"), 1}};
     Recorder recorder;
     recorder.signal = [](const RecordedProcess&, int) { return true; };
     step.run(recorder.services());
@@ -172,7 +172,7 @@ TEST(RootKillLineTest, SignalsOnlyPidsThatStillShowTheirStartTime)
     ASSERT_TRUE(first && second);
 
     const QString line = UninstallPlan::rootKillLine(
-        {{first->pid, "root", first->path, first->startTicks}, {second->pid, "root", second->path, second->startTicks + 1}});
+        {{first->pid, QStringLiteral("root"), first->path, first->startTicks}, {second->pid, QStringLiteral("root"), second->path, second->startTicks + 1}});
     EXPECT_EQ(Shell::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line}).status, 0);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorded->state() == QProcess::NotRunning; }));

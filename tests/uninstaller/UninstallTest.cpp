@@ -40,7 +40,7 @@ TEST(UninstallPlanTest, AnIdleAppWithoutLeftoversIsOneItemWithoutNoteOrAdministr
     const PlanItem& app = parts.items.first();
     EXPECT_EQ(app.url, QUrl::fromLocalFile(kApp));
     EXPECT_EQ(app.size, 4096);
-    EXPECT_EQ(app.reason, "The Example app itself (version 2.5).");
+    EXPECT_EQ(app.reason, QStringLiteral("The Example app itself (version 2.5)."));
     EXPECT_FALSE(app.needsAdmin);
     EXPECT_FALSE(app.permanentOnly);
     EXPECT_TRUE(app.include);
@@ -65,11 +65,11 @@ TEST(UninstallPlanTest, EveryKindGetsItsReasonItsAdministratorNeedAndItsWayToBeS
     ASSERT_EQ(parts.items.size(), 6);
     EXPECT_EQ(parts.items[0].size, 0) << "an unmeasured app counts 0 bytes";
     const QStringList reasons = {
-        "Settings, caches or data Example stored in your Library.",
-        "System-wide file installed by Example.",
-        "Background service that runs Example code as root. It is stopped first, then removed.",
-        "Starts part of Example when you log in. It is stopped first, then removed.",
-        "Starts part of Example when you log in. It is stopped first, then removed."};
+        QStringLiteral("Settings, caches or data Example stored in your Library."),
+        QStringLiteral("System-wide file installed by Example."),
+        QStringLiteral("Background service that runs Example code as root. It is stopped first, then removed."),
+        QStringLiteral("Starts part of Example when you log in. It is stopped first, then removed."),
+        QStringLiteral("Starts part of Example when you log in. It is stopped first, then removed.")};
     const QList<bool> needsAdmin = {false, true, true, true, false};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(parts.items[i + 1].reason, reasons[i]);
@@ -86,12 +86,12 @@ TEST(UninstallPlanTest, EveryKindGetsItsReasonItsAdministratorNeedAndItsWayToBeS
     };
     EXPECT_EQ(parts.adminPrelude,
               (QStringList{
-                  "/bin/launchctl bootout system '/Library/LaunchDaemons/com.example.it'\\''s.plist' 2>/dev/null || true",
-                  "/bin/launchctl bootout gui/501 '/Library/LaunchAgents/com.example.agent.plist' 2>/dev/null || true",
-                  guard(412, 7000, "TERM") + "; " + guard(413, 7001, "TERM") + "; sleep 1; " + guard(412, 7000, "KILL")
-                      + "; " + guard(413, 7001, "KILL") + " || true"}));
-    EXPECT_EQ(parts.note, "Example is running. Brimstack will quit it and stop its background services before "
-                          "removing anything. " + kPassword);
+                  QStringLiteral("/bin/launchctl bootout system '/Library/LaunchDaemons/com.example.it'\\''s.plist' 2>/dev/null || true"),
+                  QStringLiteral("/bin/launchctl bootout gui/501 '/Library/LaunchAgents/com.example.agent.plist' 2>/dev/null || true"),
+                  guard(412, 7000, "TERM") + QStringLiteral("; ") + guard(413, 7001, "TERM") + QStringLiteral("; sleep 1; ")
+                      + guard(412, 7000, "KILL") + QStringLiteral("; ") + guard(413, 7001, "KILL") + QStringLiteral(" || true")}));
+    EXPECT_EQ(parts.note, QStringLiteral("Example is running. Brimstack will quit it and stop its background services before "
+                                         "removing anything. ") + kPassword);
 
     EXPECT_EQ(parts.quitting.userAgents, QStringList{f.chosen[4].url});
     EXPECT_EQ(parts.quitting.userProcesses, QList<RecordedProcess>{f.processes[1]});
@@ -176,8 +176,8 @@ TEST(UninstallTest, HandsThePlanWithItsTitleModuleAndTickedItemsToTheReview)
 
     ASSERT_EQ(fixture.plans.size(), 1);
     const RemovalPlan& plan = fixture.plans.first();
-    EXPECT_EQ(plan.title, "Uninstall Example");
-    EXPECT_EQ(plan.module, "Uninstaller");
+    EXPECT_EQ(plan.title, QStringLiteral("Uninstall Example"));
+    EXPECT_EQ(plan.module, QStringLiteral("Uninstaller"));
     EXPECT_TRUE(plan.toTrash);
     EXPECT_TRUE(plan.allowPermanent);
     EXPECT_TRUE(plan.prelude);
@@ -213,9 +213,9 @@ TEST(UninstallTest, ARemovedAppLeavesTheListWithItsResultAndTheFailuresInTheAler
     const AppInfo app = fixture.selectNew(QStringLiteral("Example"), QStringLiteral("com.example.app"));
     const QString home = fixture.home().path();
     RemovalOutcome outcome;
-    outcome.removed = {QUrl::fromLocalFile(app.url), QUrl::fromLocalFile(home + "/a"), QUrl::fromLocalFile(home + "/b"),
-                       QUrl::fromLocalFile(home + "/c")};
-    outcome.failed = {QUrl::fromLocalFile(home + "/Library/Caches/com.example.app")};
+    outcome.removed = {QUrl::fromLocalFile(app.url), QUrl::fromLocalFile(home + QStringLiteral("/a")), QUrl::fromLocalFile(home + QStringLiteral("/b")),
+                       QUrl::fromLocalFile(home + QStringLiteral("/c"))};
+    outcome.failed = {QUrl::fromLocalFile(home + QStringLiteral("/Library/Caches/com.example.app"))};
     outcome.errorMessage = QStringLiteral("not shown");
     fixture.outcome = outcome;
 
@@ -225,9 +225,9 @@ TEST(UninstallTest, ARemovedAppLeavesTheListWithItsResultAndTheFailuresInTheAler
     EXPECT_TRUE(fixture.model.selectedApp().isEmpty());
     EXPECT_TRUE(fixture.model.footprint().isEmpty());
     EXPECT_EQ(fixture.model.lastResult(),
-              "Example was removed with 3 related item(s). You can restore it from History & Undo.");
+              QStringLiteral("Example was removed with 3 related item(s). You can restore it from History & Undo."));
     EXPECT_EQ(fixture.model.alert(),
-              "Example was removed, but 1 related item(s) could not be: ~/Library/Caches/com.example.app");
+              QStringLiteral("Example was removed, but 1 related item(s) could not be: ~/Library/Caches/com.example.app"));
     EXPECT_FALSE(fixture.model.busy());
 }
 
@@ -245,7 +245,7 @@ TEST(UninstallTest, AnAppThatStaysKeepsItsListingAndShowsTheServicesMessage)
 
     ASSERT_TRUE(waitFor(fixture.model.uninstall()));
 
-    EXPECT_EQ(fixture.model.alert(), "The administrator password was not given.");
+    EXPECT_EQ(fixture.model.alert(), QStringLiteral("The administrator password was not given."));
     EXPECT_EQ(fixture.model.apps().size(), 1);
     EXPECT_EQ(fixture.model.selectedApp(), app.url);
     ASSERT_EQ(fixture.model.footprint().size(), 1);
@@ -255,8 +255,8 @@ TEST(UninstallTest, AnAppThatStaysKeepsItsListingAndShowsTheServicesMessage)
     fixture.model.clearAlert();
     fixture.outcome = RemovalOutcome{};
     ASSERT_TRUE(waitFor(fixture.model.uninstall()));
-    EXPECT_EQ(fixture.model.alert(), "Example could not be removed. Try quitting it first, or give Brimstack Full "
-                                     "Disk Access in System Settings.");
+    EXPECT_EQ(fixture.model.alert(), QStringLiteral("Example could not be removed. Try quitting it first, or give Brimstack Full "
+                                                    "Disk Access in System Settings."));
 }
 
 } // namespace

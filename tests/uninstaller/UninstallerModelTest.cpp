@@ -51,7 +51,7 @@ TEST(UninstallerModelTest, SortsAreNamedByTheirLabelsOnly)
     using Sort = UninstallerModel::Sort;
     for (const Sort sort : {Sort::size, Sort::name, Sort::lastUsed})
         EXPECT_EQ(UninstallerModel::sortFrom(UninstallerModel::label(sort)), sort);
-    EXPECT_EQ(UninstallerModel::label(Sort::lastUsed), "Last opened");
+    EXPECT_EQ(UninstallerModel::label(Sort::lastUsed), QStringLiteral("Last opened"));
     EXPECT_FALSE(UninstallerModel::sortFrom(QStringLiteral("size")));
     EXPECT_FALSE(UninstallerModel::sortFrom(QStringLiteral("Last Opened")));
 }
@@ -65,13 +65,13 @@ TEST(VisibleTest, SearchMatchesPartOfTheNameOnlyWhateverTheCase)
 
     EXPECT_EQ(namesOf(model.visible()).size(), 3);
     model.setSearch(QStringLiteral("MPLE p"));
-    EXPECT_EQ(namesOf(model.visible()), QStringList{"Example Pro"});
+    EXPECT_EQ(namesOf(model.visible()), QStringList{QStringLiteral("Example Pro")});
     model.setSearch(QStringLiteral("éCLAIR"));
-    EXPECT_EQ(namesOf(model.visible()), QStringList{"Éclair Notes"});
+    EXPECT_EQ(namesOf(model.visible()), QStringList{QStringLiteral("Éclair Notes")});
     model.setSearch(QStringLiteral("com.example"));
     EXPECT_TRUE(model.visible().isEmpty()) << "the identifier is not searched";
     model.setSearch(QStringLiteral(" Pro"));
-    EXPECT_EQ(namesOf(model.visible()), QStringList{"Example Pro"}) << "the search is not trimmed";
+    EXPECT_EQ(namesOf(model.visible()), QStringList{QStringLiteral("Example Pro")}) << "the search is not trimmed";
 }
 
 struct SortCase
@@ -107,11 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
     Sorts, SortTest,
     ::testing::Values(
         SortCase{"size: largest first, unmeasured last in listing order", UninstallerModel::Sort::size,
-                 {"alpha 2", "Alpha", "Delta", "beta", "gamma"}},
+                 {QStringLiteral("alpha 2"), QStringLiteral("Alpha"), QStringLiteral("Delta"), QStringLiteral("beta"), QStringLiteral("gamma")}},
         SortCase{"name: ascending without regard to case", UninstallerModel::Sort::name,
-                 {"Alpha", "alpha 2", "beta", "Delta", "gamma"}},
+                 {QStringLiteral("Alpha"), QStringLiteral("alpha 2"), QStringLiteral("beta"), QStringLiteral("Delta"), QStringLiteral("gamma")}},
         SortCase{"last opened: never used first, then oldest", UninstallerModel::Sort::lastUsed,
-                 {"Alpha", "Delta", "gamma", "beta", "alpha 2"}}));
+                 {QStringLiteral("Alpha"), QStringLiteral("Delta"), QStringLiteral("gamma"), QStringLiteral("beta"), QStringLiteral("alpha 2")}}));
 
 TEST(VisibleTest, UnusedOnlyKeepsAppsNeverOpenedAndThoseOpenedOverNinetyDaysAgo)
 {
@@ -121,7 +121,7 @@ TEST(VisibleTest, UnusedOnlyKeepsAppsNeverOpenedAndThoseOpenedOverNinetyDaysAgo)
                            app(QStringLiteral("Old"), 1, now.addDays(-91))});
     fixture.model.setUnusedOnly(true);
     fixture.model.setSort(UninstallerModel::Sort::name);
-    EXPECT_EQ(namesOf(fixture.model.visible()), (QStringList{"Never", "Old"}));
+    EXPECT_EQ(namesOf(fixture.model.visible()), (QStringList{QStringLiteral("Never"), QStringLiteral("Old")}));
 }
 
 // /Applications under the system root and ~/Applications, one folder level deep.
@@ -159,8 +159,8 @@ TEST_F(LoadTest, ListsBundlesOfBothFoldersAndOfTheirDirectSubFoldersOnly)
 
     EXPECT_TRUE(fixture.model.loaded());
     const QStringList names = namesOf(fixture.model.apps());
-    EXPECT_EQ(QSet<QString>(names.begin(), names.end()), (QSet<QString>{"Top", "Util", "Mine"}));
-    EXPECT_EQ(names.last(), "Mine") << "/Applications comes first";
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()), (QSet<QString>{QStringLiteral("Top"), QStringLiteral("Util"), QStringLiteral("Mine")}));
+    EXPECT_EQ(names.last(), QStringLiteral("Mine")) << "/Applications comes first";
 }
 
 TEST_F(LoadTest, MeasuresEveryListedApplicationInTheBackground)
@@ -198,7 +198,7 @@ TEST_F(LoadTest, SelectingComparesStandardizedPaths)
     fixture.model.load();
     fixture.select(fixture.sysroot().path(QStringLiteral("Applications/./Top.app/")));
     ASSERT_TRUE(fixture.model.current());
-    EXPECT_EQ(fixture.model.current()->name, "Top");
+    EXPECT_EQ(fixture.model.current()->name, QStringLiteral("Top"));
 }
 
 TEST_F(LoadTest, ADroppedBundleIsAddedUnmeasuredSelectedAtOnceThenMeasured)

@@ -63,16 +63,16 @@ TEST_F(UninstallerViewTest, ShowsTheSelectedApplicationWithItsFootprintAndProces
 
     EXPECT_TRUE(detail()->card()->isVisibleTo(view.get()));
     EXPECT_FALSE(detail()->emptyForm()->isVisibleTo(view.get()));
-    EXPECT_EQ(detail()->nameLabel()->text(), "Example");
+    EXPECT_EQ(detail()->nameLabel()->text(), QStringLiteral("Example"));
     EXPECT_TRUE(detail()->runningPill()->isVisibleTo(view.get()));
     EXPECT_TRUE(detail()->processesBox()->isVisibleTo(view.get()));
-    EXPECT_EQ(detail()->processesLine()->text(), "Example, Helper (system)");
+    EXPECT_EQ(detail()->processesLine()->text(), QStringLiteral("Example, Helper (system)"));
 
     ASSERT_EQ(detail()->footprintRows().size(), 3);
     const QColor accent = Module(Module::uninstaller).tint();
-    EXPECT_EQ(rowOf(Footprint::Kind::userAgent)->kindPill()->text(), "Login agent");
+    EXPECT_EQ(rowOf(Footprint::Kind::userAgent)->kindPill()->text(), QStringLiteral("Login agent"));
     EXPECT_EQ(rowOf(Footprint::Kind::userAgent)->kindPill()->color(), accent);
-    EXPECT_EQ(rowOf(Footprint::Kind::daemon)->kindPill()->text(), "Background service");
+    EXPECT_EQ(rowOf(Footprint::Kind::daemon)->kindPill()->text(), QStringLiteral("Background service"));
     EXPECT_EQ(rowOf(Footprint::Kind::daemon)->kindPill()->color(), Theme::yellow());
     EXPECT_FALSE(detail()->noFilesLabel()->isVisibleTo(view.get()));
     EXPECT_TRUE(detail()->uninstallButton()->isEnabled());
@@ -94,8 +94,8 @@ TEST_F(UninstallerViewTest, CountsAnUnmeasuredAppAsZeroAndTheTickedItemsInTheFig
     EXPECT_EQ(detail()->figuresLabel()->text(), AppDetail::figuresText(0, ticked));
     EXPECT_EQ(detail()->uninstallButton()->subtitle(), formatBytes(ticked));
     ASSERT_EQ(view->listPane()->shown().size(), 1);
-    EXPECT_EQ(AppRow::sizeText(view->listPane()->shown().first()), "…");
-    EXPECT_EQ(AppRow::openedText(app), "Never opened");
+    EXPECT_EQ(AppRow::sizeText(view->listPane()->shown().first()), QStringLiteral("…"));
+    EXPECT_EQ(AppRow::openedText(app), QStringLiteral("Never opened"));
 
     for (const Footprint& item : fixture.model.footprint())
         fixture.model.toggle(item.id);
@@ -152,8 +152,8 @@ TEST_F(UninstallerViewTest, AFailureOpensTheAlertAndClosingItClearsTheModelsMess
 
     QMessageBox* alert = view->alertBox();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->text(), "Couldn't finish uninstalling");
-    EXPECT_EQ(alert->informativeText(), "The administrator password was not given.");
+    EXPECT_EQ(alert->text(), QStringLiteral("Couldn't finish uninstalling"));
+    EXPECT_EQ(alert->informativeText(), QStringLiteral("The administrator password was not given."));
     alert->done(QMessageBox::Ok);
     EXPECT_TRUE(fixture.model.alert().isEmpty());
 }
@@ -167,7 +167,7 @@ TEST_F(UninstallerViewTest, AfterARemovalTheEmptyDetailShowsTheResult)
 
     EXPECT_TRUE(detail()->emptyForm()->isVisibleTo(view.get()));
     EXPECT_EQ(detail()->resultLabel()->text(),
-              "Example was removed with 0 related item(s). You can restore it from History & Undo.");
+              QStringLiteral("Example was removed with 0 related item(s). You can restore it from History & Undo."));
     EXPECT_FALSE(view->alertBox());
 }
 

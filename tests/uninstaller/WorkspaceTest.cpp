@@ -9,11 +9,11 @@ namespace {
 TEST(WorkspaceTest, TheOutermostBundleAboveTheExecutableNamesTheApplication)
 {
     EXPECT_EQ(Workspace::outermostBundle(QStringLiteral("/Applications/A.app/Contents/Helpers/B.app/Contents/MacOS/b")),
-              "/Applications/A.app");
-    EXPECT_EQ(Workspace::outermostBundle(QStringLiteral("/opt/X.APP/run")), "/opt/X.APP");
-    EXPECT_EQ(Workspace::outermostBundle(QStringLiteral("/usr/bin/zsh")), "");
-    EXPECT_EQ(Workspace::outermostBundle(QStringLiteral("/opt/tools/run.app")), "") << "the executable is no bundle";
-    EXPECT_EQ(Workspace::outermostBundle(QStringLiteral("/opt/.app/run")), "");
+              QStringLiteral("/Applications/A.app"));
+    EXPECT_EQ(Workspace::outermostBundle(QStringLiteral("/opt/X.APP/run")), QStringLiteral("/opt/X.APP"));
+    EXPECT_EQ(Workspace::outermostBundle(QStringLiteral("/usr/bin/zsh")), QString());
+    EXPECT_EQ(Workspace::outermostBundle(QStringLiteral("/opt/tools/run.app")), QString()) << "the executable is no bundle";
+    EXPECT_EQ(Workspace::outermostBundle(QStringLiteral("/opt/.app/run")), QString());
 }
 
 TEST(WorkspaceTest, ListsTheUsersProcessesInBundlesWithTheirIdentifiers)
@@ -29,18 +29,18 @@ TEST(WorkspaceTest, ListsTheUsersProcessesInBundlesWithTheirIdentifiers)
         p.startTicks = pid * 10;
         return p;
     };
-    const QList<ProcessList::Process> table = {process(1, "alice", bundle + "/Contents/MacOS/Example"),
-                                               process(2, "bob", bundle + "/Contents/MacOS/Example"),
+    const QList<ProcessList::Process> table = {process(1, "alice", bundle + QStringLiteral("/Contents/MacOS/Example")),
+                                               process(2, "bob", bundle + QStringLiteral("/Contents/MacOS/Example")),
                                                process(3, "alice", QStringLiteral("/usr/bin/zsh")),
                                                process(4, "alice", QStringLiteral("/opt/Other.app/run"))};
 
     const QList<Workspace::RunningApp> apps = Workspace::runningApps(table, QStringLiteral("alice"));
 
     ASSERT_EQ(apps.size(), 2);
-    EXPECT_EQ(apps[0].process, (RecordedProcess{1, "alice", bundle + "/Contents/MacOS/Example", 10}));
-    EXPECT_EQ(apps[0].bundleID, "com.example.app");
-    EXPECT_EQ(apps[1].bundlePath, "/opt/Other.app");
-    EXPECT_EQ(apps[1].bundleID, "");
+    EXPECT_EQ(apps[0].process, (RecordedProcess{1, QStringLiteral("alice"), bundle + QStringLiteral("/Contents/MacOS/Example"), 10}));
+    EXPECT_EQ(apps[0].bundleID, QStringLiteral("com.example.app"));
+    EXPECT_EQ(apps[1].bundlePath, QStringLiteral("/opt/Other.app"));
+    EXPECT_EQ(apps[1].bundleID, QString());
 
     EXPECT_EQ(Workspace::of(apps, bundle + u'/', QStringLiteral("com.example.app")).size(), 1);
     EXPECT_EQ(Workspace::of(apps, QStringLiteral("/elsewhere/Copy.app"), QStringLiteral("com.example.app")).size(), 1)
