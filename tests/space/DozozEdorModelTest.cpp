@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Excluded entries stay on the map and in its totals.
                       EntryCase{"folder", true, treeBlocks}, EntryCase{"empty", true, nothing},
                       EntryCase{"Tool.app", false, treeBlocks}, EntryCase{"link", false, nothing}),
-    [](const auto& info) {
-        QString name = QString::fromUtf8(info.param.name);
+    [](const auto& row) {
+        QString name = QString::fromUtf8(row.param.name);
         name.remove(u'.');
         return name.toStdString();
     });

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {5, std::nullopt, std::nullopt},
                                 {5, 0, 0},
                                 false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(DonutChart, ArcsFollowEachOtherWithAGapAndSkipWhatIsTooSmall)
 {
