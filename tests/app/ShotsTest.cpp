@@ -37,12 +37,12 @@ protected:
         for (int i = 1; i <= 12; ++i) {
             const QString name = QStringLiteral("Library/Caches/entry%1").arg(i, 2, 10, QLatin1Char('0'));
             if (i % 3 == 0)
-                home.createFile(name + "/inner/data", i * 10 * block);
+                home.createFile(name + QStringLiteral("/inner/data"), i * 10 * block);
             else
                 home.createFile(name, i * 10 * block);
             home.setModified(name, longAgo);
         }
-        home.createFile("Library/Caches/.hidden", 200 * block);
+        home.createFile(QStringLiteral("Library/Caches/.hidden"), 200 * block);
     }
 
     // The largest entry, too large for the plan: its blocks are reserved on
@@ -51,7 +51,7 @@ protected:
     // what needs its size.
     bool addHugeEntry()
     {
-        const QString path = home.path("Library/Caches/huge");
+        const QString path = home.path(QStringLiteral("Library/Caches/huge"));
         const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_WRONLY, 0644);
         if (fd < 0)
             return false;
@@ -66,7 +66,7 @@ protected:
     QStringList cachesListing() const
     {
         QStringList listing;
-        QDirIterator it(home.path("Library/Caches"), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+        QDirIterator it(home.path(QStringLiteral("Library/Caches")), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QFileInfo info = it.nextFileInfo();
@@ -88,13 +88,13 @@ protected:
     TestDir home;
 };
 
-const QStringList shotNames = {"app-smartScan.png", "app-cleanup.png",   "app-largeFiles.png",
-                               "app-uninstaller.png", "app-dozozEdor.png", "app-devtools.png",
-                               "app-privacy.png",     "app-history.png",   "app-settings.png",
-                               "app-devtools-results.png", "review-sheet-all.png", "review-sheet.png"};
+const QStringList shotNames = {QStringLiteral("app-smartScan.png"), QStringLiteral("app-cleanup.png"),   QStringLiteral("app-largeFiles.png"),
+                               QStringLiteral("app-uninstaller.png"), QStringLiteral("app-dozozEdor.png"), QStringLiteral("app-devtools.png"),
+                               QStringLiteral("app-privacy.png"),     QStringLiteral("app-history.png"),   QStringLiteral("app-settings.png"),
+                               QStringLiteral("app-devtools-results.png"), QStringLiteral("review-sheet-all.png"), QStringLiteral("review-sheet.png")};
 
-const QStringList capturedModules = {"smartScan", "cleanup", "largeFiles", "uninstaller", "dozozEdor",
-                                     "devtools",  "privacy", "history",    "settings",    "devtools"};
+const QStringList capturedModules = {QStringLiteral("smartScan"), QStringLiteral("cleanup"), QStringLiteral("largeFiles"), QStringLiteral("uninstaller"), QStringLiteral("dozozEdor"),
+                                     QStringLiteral("devtools"), QStringLiteral("privacy"), QStringLiteral("history"), QStringLiteral("settings"), QStringLiteral("devtools")};
 
 TEST_F(ShotsFixture, TheSamplePlanHoldsTheNineLargestEligibleEntries)
 {
@@ -106,7 +106,7 @@ TEST_F(ShotsFixture, TheSamplePlanHoldsTheNineLargestEligibleEntries)
     for (const PlanItem& item : plan.items) {
         names.append(item.url.fileName());
         EXPECT_EQ(item.size, FS::allocatedSize(item.path()));
-        EXPECT_EQ(item.reason, "App cache. Apps rebuild it when needed.");
+        EXPECT_EQ(item.reason, QStringLiteral("App cache. Apps rebuild it when needed."));
         EXPECT_TRUE(item.include);
         EXPECT_FALSE(item.permanentOnly);
         EXPECT_FALSE(item.needsAdmin);
@@ -114,8 +114,8 @@ TEST_F(ShotsFixture, TheSamplePlanHoldsTheNineLargestEligibleEntries)
     EXPECT_EQ(names, expectedNames());
     if (!huge)
         std::cout << "note: the file system reserves no blocks; the 150,000,000-byte limit went untested\n";
-    EXPECT_EQ(plan.title, "System Junk");
-    EXPECT_EQ(plan.module, "cleanup");
+    EXPECT_EQ(plan.title, QStringLiteral("System Junk"));
+    EXPECT_EQ(plan.module, QStringLiteral("cleanup"));
     EXPECT_TRUE(plan.toTrash);
     EXPECT_TRUE(plan.allowPermanent);
 }
@@ -136,14 +136,14 @@ TEST_F(ShotsFixture, EachCaptureBuildsItsScreenOnce)
     ModuleDispatch::setBuildObserver([&built](Module module) { built.append(module.rawValue()); });
     bool done = false;
 
-    Shots::capture(home.path("shots"), false, 20, [&done] { done = true; });
+    Shots::capture(home.path(QStringLiteral("shots")), false, 20, [&done] { done = true; });
     const bool finished = QTest::qWaitFor([&done] { return done; }, 60'000);
     ModuleDispatch::setBuildObserver({});
 
     ASSERT_TRUE(finished);
     EXPECT_EQ(built, capturedModules);
     for (const QString& name : shotNames)
-        EXPECT_TRUE(QFile::exists(home.path("shots/" + name))) << name.toStdString();
+        EXPECT_TRUE(QFile::exists(home.path(QStringLiteral("shots/") + name))) << name.toStdString();
 }
 
 struct EnvironmentCase
@@ -221,7 +221,7 @@ protected:
         return {process.exitCode(), lines(process.readAllStandardOutput()), lines(process.readAllStandardError())};
     }
 
-    QString dataFolder() const { return home.path(".local/share/Brimstack"); }
+    QString dataFolder() const { return home.path(QStringLiteral(".local/share/Brimstack")); }
 };
 
 // Pixels of a review-sheet image that stand for a ticked box: the box column
@@ -294,27 +294,27 @@ TEST_F(ShotsRunTest, RendersTheTenImagesAndTouchesNothing)
     addHugeEntry();
     const QByteArray history = R"([{"id":"6f1c2a9e-0b7d-4c55-9a41-3e2d1c0b9a87","date":700000000,)"
                                R"("module":"Cleanup","originalPath":"/tmp/x","size":4096,"restored":false}])";
-    home.createFile(".local/share/Brimstack/history.json", history);
-    home.createFile(".config/Brimstack/Brimstack.conf", QByteArray("[General]\ntotalFreed=123456789\n"));
+    home.createFile(QStringLiteral(".local/share/Brimstack/history.json"), history);
+    home.createFile(QStringLiteral(".config/Brimstack/Brimstack.conf"), QByteArray("[General]\ntotalFreed=123456789\n"));
     const QStringList cachesBefore = cachesListing();
-    const QString folder = home.path("out/new/shots");
+    const QString folder = home.path(QStringLiteral("out/new/shots"));
 
-    const ShotsRun shots = run({"--shots", "out/new/shots"});
+    const ShotsRun shots = run({QStringLiteral("--shots"), QStringLiteral("out/new/shots")});
 
     EXPECT_EQ(shots.exitCode, 0);
     QStringList expected;
     for (const QString& name : shotNames) {
-        const QString path = folder + '/' + name;
-        const bool sheet = name.startsWith("review");
-        expected.append(QStringLiteral("wrote %1 %2").arg(path, sheet ? "900x620" : "1280x880"));
+        const QString path = folder + QLatin1Char('/') + name;
+        const bool sheet = name.startsWith(QStringLiteral("review"));
+        expected.append(QStringLiteral("wrote %1 %2").arg(path, sheet ? QStringLiteral("900x620") : QStringLiteral("1280x880")));
         const QImage image(path);
         EXPECT_EQ(image.size(), sheet ? QSize(900, 620) : QSize(1280, 880)) << name.toStdString();
     }
     EXPECT_EQ(shots.lines, expected);
 
     // Nine rows and no tenth; the third one unticked in one image only.
-    const QImage all(folder + "/review-sheet-all.png");
-    const QImage partly(folder + "/review-sheet.png");
+    const QImage all(folder + QStringLiteral("/review-sheet-all.png"));
+    const QImage partly(folder + QStringLiteral("/review-sheet.png"));
     const QList<int> rows = listRows(all);
     ASSERT_EQ(rows.size(), 9);
     EXPECT_TRUE(isEmptyRow(all, rows.last() + rowPitch));
@@ -325,51 +325,51 @@ TEST_F(ShotsRunTest, RendersTheTenImagesAndTouchesNothing)
     }
 
     EXPECT_EQ(cachesListing(), cachesBefore);
-    EXPECT_EQ(TestDir::readAll(home.path(".local/share/Brimstack/history.json")), history);
+    EXPECT_EQ(TestDir::readAll(home.path(QStringLiteral(".local/share/Brimstack/history.json"))), history);
     EXPECT_EQ(QDir(dataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{"history.json"});
-    EXPECT_EQ(TestDir::readAll(home.path(".config/Brimstack/Brimstack.conf")),
+              QStringList{QStringLiteral("history.json")});
+    EXPECT_EQ(TestDir::readAll(home.path(QStringLiteral(".config/Brimstack/Brimstack.conf"))),
               QByteArray("[General]\ntotalFreed=123456789\n"));
-    EXPECT_FALSE(QFile::exists(home.path(".local/share/Trash")));
+    EXPECT_FALSE(QFile::exists(home.path(QStringLiteral(".local/share/Trash"))));
 }
 
 TEST_F(ShotsRunTest, TheLayerRenderingPrintsItsShorterLines)
 {
-    const ShotsRun shots = run({"--layer", "--shots", "shots"});
+    const ShotsRun shots = run({QStringLiteral("--layer"), QStringLiteral("--shots"), QStringLiteral("shots")});
 
     EXPECT_EQ(shots.exitCode, 0);
     QStringList expected;
     for (const QString& name : shotNames)
-        expected.append("wrote(layer) " + home.path("shots/" + name));
+        expected.append(QStringLiteral("wrote(layer) ") + home.path(QStringLiteral("shots/") + name));
     EXPECT_EQ(shots.lines, expected);
-    EXPECT_EQ(QImage(home.path("shots/app-settings.png")).size(), QSize(1280, 880));
+    EXPECT_EQ(QImage(home.path(QStringLiteral("shots/app-settings.png"))).size(), QSize(1280, 880));
     // Nothing of Brimstack's own is made: no data folder, no history, no lock.
     EXPECT_FALSE(QFileInfo::exists(dataFolder()));
 }
 
 TEST_F(ShotsRunTest, AFailedWriteIsReportedAndNotClaimed)
 {
-    home.createFile("blocked");
+    home.createFile(QStringLiteral("blocked"));
 
-    const ShotsRun shots = run({"--shots", "blocked/shots"});
+    const ShotsRun shots = run({QStringLiteral("--shots"), QStringLiteral("blocked/shots")});
 
     EXPECT_EQ(shots.exitCode, 0);
-    EXPECT_TRUE(shots.lines.isEmpty()) << shots.lines.join('\n').toStdString();
+    EXPECT_TRUE(shots.lines.isEmpty()) << shots.lines.join(QLatin1Char('\n')).toStdString();
     QStringList failures;
     for (const QString& line : shots.errors)
-        if (line.startsWith("could not write "))
+        if (line.startsWith(QStringLiteral("could not write ")))
             failures.append(line);
-    EXPECT_EQ(failures.size(), shotNames.size()) << shots.errors.join('\n').toStdString();
+    EXPECT_EQ(failures.size(), shotNames.size()) << shots.errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ShotsRunTest, TheFootprintReportComesFirstAndEndsTheProcess)
 {
-    home.createDir("NotAnApp");
-    const ShotsRun shots = run({"--footprint", "NotAnApp", "--shots", "shots"});
+    home.createDir(QStringLiteral("NotAnApp"));
+    const ShotsRun shots = run({QStringLiteral("--footprint"), QStringLiteral("NotAnApp"), QStringLiteral("--shots"), QStringLiteral("shots")});
 
     EXPECT_EQ(shots.exitCode, 0);
-    EXPECT_EQ(shots.lines, QStringList{"Not an app or skipped: " + home.path("NotAnApp")});
-    EXPECT_FALSE(QFile::exists(home.path("shots")));
+    EXPECT_EQ(shots.lines, QStringList{QStringLiteral("Not an app or skipped: ") + home.path(QStringLiteral("NotAnApp"))});
+    EXPECT_FALSE(QFile::exists(home.path(QStringLiteral("shots"))));
 }
 
 } // namespace

@@ -42,14 +42,14 @@ TEST(EndToEndTest, ARunningAppIsQuitRemovedWithItsFootprintAndRestorable)
     EXPECT_FALSE(QFileInfo::exists(bundle));
     EXPECT_FALSE(QFileInfo::exists(cache));
     EXPECT_TRUE(model.apps().isEmpty());
-    EXPECT_EQ(model.lastResult(), "Sleeper was removed with 1 related item(s). You can restore it from History & Undo.");
+    EXPECT_EQ(model.lastResult(), QStringLiteral("Sleeper was removed with 1 related item(s). You can restore it from History & Undo."));
     EXPECT_TRUE(model.alert().isEmpty());
 
     // A copy: restoring changes the history.
     const QList<HistoryEntry> history = center.history();
     ASSERT_EQ(history.size(), 2);
     for (const HistoryEntry& entry : history) {
-        EXPECT_EQ(entry.module, "Uninstaller");
+        EXPECT_EQ(entry.module, QStringLiteral("Uninstaller"));
         if (entry.originalPath == bundle) {
             EXPECT_EQ(center.restore(entry), std::nullopt);
         }
