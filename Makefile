@@ -13,14 +13,17 @@ all: build
 setup:
 	@scripts/setup
 
+# Set on every configure, so a `make run` after `make test` drops -Werror again.
+WERROR ?= OFF
+
 configure: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CONFIGURE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSTACK_WERROR=$(WERROR) $(CONFIGURE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Warnings are errors when testing (and so in CI), never for a user's `make run`.
-test: CONFIGURE_FLAGS += -DBRIMSTACK_WERROR=ON
+test: WERROR = ON
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
