@@ -1,14 +1,20 @@
 #include "monitor/SystemMonitor.h"
+#include "platform/DiskSpace.h"
 
 #include <QCoreApplication>
+#include <QStorageInfo>
 
 #include <cstdio>
 #include <ctime>
 
-// The CPU time of one monitor sample against the real /proc, averaged over 1,000
-// samples: the monitor samples every 2 s, so it must stay well under a millisecond.
-// Exits 1 above a millisecond.
+// The CPU time of one monitor sample against the real /proc and the startup volume,
+// averaged over 1,000 samples, and of its volume reading alone next to what
+// QStorageInfo costs for the same figures. The monitor samples every 2 s: a sample
+// must stay under 50 µs. Exits 1 above.
 namespace {
+
+constexpr int kSamples = 1000;
+constexpr double kBudgetSeconds = 50e-6;
 
 double processCpuSeconds()
 {
@@ -17,17 +23,28 @@ double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+template<typename Step>
+double secondsPerCall(Step step)
+{
+    const double start = processCpuSeconds();
+    for (int i = 0; i < kSamples; ++i)
+        step();
+    return (processCpuSeconds() - start) / kSamples;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     SystemMonitor monitor;
-    constexpr int samples = 1000;
-    const double start = processCpuSeconds();
-    for (int i = 0; i < samples; ++i)
-        monitor.refresh();
-    const double perSample = (processCpuSeconds() - start) / samples;
-    std::printf("CPU time per sample: %.1f µs\n", perSample * 1e6);
-    return perSample < 0.001 ? 0 : 1;
+    const QString root = QStringLiteral("/");
+    qint64 sink = 0;
+    const double sample = secondsPerCall([&] { monitor.refresh(); });
+    const double statvfs = secondsPerCall([&] { sink += DiskSpace::of(root)->free; });
+    const double storageInfo = secondsPerCall([&] { sink += QStorageInfo(root).bytesAvailable(); });
+    std::printf("CPU time per sample: %.1f µs\n", sample * 1e6);
+    std::printf("startup volume read: %.1f µs (QStorageInfo: %.1f µs)\n", statvfs * 1e6,
+                storageInfo * 1e6);
+    return sample < kBudgetSeconds && sink != 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "hardware/StorageHistory.h"
 
 #include "hardware/StorageHistoryFile.h"
+#include "platform/DiskSpace.h"
 #include "platform/NoReplaceMove.h"
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QStorageInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -76,11 +76,10 @@ void StorageHistory::setLowDiskAlertGB(qint64 gigabytes)
 
 std::optional<StorageHistory::Space> StorageHistory::currentSpace()
 {
-    const QStorageInfo volume(QStringLiteral("/"));
-    if (!volume.isValid() || !volume.isReady() || volume.bytesAvailable() < 0
-        || volume.bytesTotal() < 0)
+    const auto volume = DiskSpace::of(QStringLiteral("/"));
+    if (!volume)
         return std::nullopt;
-    return Space{volume.bytesAvailable(), volume.bytesTotal()};
+    return Space{volume->free, volume->total};
 }
 
 void StorageHistory::start()

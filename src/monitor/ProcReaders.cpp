@@ -1,8 +1,7 @@
 #include "monitor/ProcReaders.h"
 
-#include <QFile>
-#include <QList>
-
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace ProcReaders {
@@ -24,20 +23,67 @@ std::optional<QByteArrayView> lineAfter(QByteArrayView text, QByteArrayView key)
     return std::nullopt;
 }
 
-// The unsigned numbers of a line separated by blanks; nothing when one is not a number.
-std::optional<QList<quint64>> numbers(QByteArrayView line)
+// The fields of a text separated by white space, one after the other.
+class Fields
 {
-    QList<quint64> values;
-    for (const QByteArray& field : line.toByteArray().simplified().split(' ')) {
-        if (field.isEmpty())
-            continue;
-        bool ok = false;
-        const quint64 value = field.toULongLong(&ok);
-        if (!ok)
-            return std::nullopt;
-        values.append(value);
+public:
+    explicit Fields(QByteArrayView text) : m_rest(text) {}
+
+    // The next field; empty once the text is used up.
+    QByteArrayView next()
+    {
+        const auto isBlank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        qsizetype start = 0;
+        while (start < m_rest.size() && isBlank(m_rest[start]))
+            ++start;
+        qsizetype end = start;
+        while (end < m_rest.size() && !isBlank(m_rest[end]))
+            ++end;
+        const QByteArrayView field = m_rest.sliced(start, end - start);
+        m_rest = m_rest.sliced(end);
+        return field;
     }
-    return values;
+
+private:
+    QByteArrayView m_rest;
+};
+
+// A whole field read as a number of type T; nothing when it holds anything else.
+template<typename T>
+std::optional<T> number(QByteArrayView field)
+{
+    if (field.isEmpty())
+        return std::nullopt;
+    T value{};
+    const char* end = field.data() + field.size();
+    const auto [stop, error] = std::from_chars(field.data(), end, value);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+// The first numbers of a line, as many as the kernel's "cpu" line holds today.
+struct Numbers
+{
+    static constexpr int kept = 10;
+    std::array<quint64, kept> values{};
+    int count = 0;
+};
+
+// The unsigned numbers of a line separated by blanks; nothing when one is not a
+// number. The monitor samples every 2 s, so nothing here allocates.
+std::optional<Numbers> numbers(QByteArrayView line)
+{
+    Numbers fields;
+    Fields words(line);
+    for (QByteArrayView word = words.next(); !word.isEmpty(); word = words.next()) {
+        const auto value = number<quint64>(word);
+        if (!value)
+            return std::nullopt;
+        if (fields.count < Numbers::kept)
+            fields.values[fields.count++] = *value;
+    }
+    return fields;
 }
 
 // A "Key:   1234 kB" figure of /proc/meminfo, in bytes.
@@ -46,12 +92,10 @@ std::optional<quint64> meminfoBytes(QByteArrayView text, QByteArrayView key)
     const auto line = lineAfter(text, key);
     if (!line)
         return std::nullopt;
-    const QList<QByteArray> fields = line->toByteArray().simplified().split(' ');
-    bool ok = false;
-    const quint64 kibibytes = fields.value(0).toULongLong(&ok);
-    if (!ok)
+    const auto kibibytes = number<quint64>(Fields(*line).next());
+    if (!kibibytes)
         return std::nullopt;
-    return kibibytes * 1024;
+    return *kibibytes * 1024;
 }
 
 quint64 growth(quint64 from, quint64 to)
@@ -69,9 +113,9 @@ std::optional<CpuTicks> parseCpuTicks(QByteArrayView statText)
     const auto fields = numbers(*line);
     // user nice system idle [iowait irq softirq steal guest guest_nice]; guest time
     // is already counted in user and nice.
-    if (!fields || fields->size() < 4)
+    if (!fields || fields->count < 4)
         return std::nullopt;
-    const auto field = [&](qsizetype i) { return fields->value(i, 0); };
+    const auto field = [&](int i) { return fields->values[i]; };
     return CpuTicks{field(0) + field(1) + field(2) + field(5) + field(6) + field(7),
                     field(3) + field(4)};
 }
@@ -99,23 +143,10 @@ std::optional<MemoryFigures> parseMemInfo(QByteArrayView meminfoText)
 
 std::optional<double> parseUptime(QByteArrayView uptimeText)
 {
-    const QList<QByteArray> fields = uptimeText.toByteArray().simplified().split(' ');
-    bool ok = false;
-    const double seconds = fields.value(0).toDouble(&ok);
-    if (!ok || !std::isfinite(seconds) || seconds < 0)
+    const auto seconds = number<double>(Fields(uptimeText).next());
+    if (!seconds || !std::isfinite(*seconds) || *seconds < 0)
         return std::nullopt;
-    return seconds;
-}
-
-std::optional<QByteArray> readHead(const QString& path, qint64 maxBytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return std::nullopt;
-    QByteArray text = file.read(maxBytes);
-    if (text.isEmpty() && file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return text;
+    return *seconds;
 }
 
 } // namespace ProcReaders

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
-#include <QString>
 
 #include <optional>
 
@@ -36,9 +36,5 @@ std::optional<MemoryFigures> parseMemInfo(QByteArrayView meminfoText);
 
 // Seconds since boot, the first figure of /proc/uptime.
 std::optional<double> parseUptime(QByteArrayView uptimeText);
-
-// The first `maxBytes` bytes of a file (enough for the lines the readers use);
-// nothing when it cannot be read.
-std::optional<QByteArray> readHead(const QString& path, qint64 maxBytes = 4096);
 
 } // namespace ProcReaders

@@ -1,7 +1,5 @@
 #include "monitor/SystemMonitor.h"
 
-#include <QStorageInfo>
-
 SystemMonitor::SystemMonitor(QObject* parent)
     : SystemMonitor(Sources{}, parent)
 {
@@ -10,9 +8,12 @@ SystemMonitor::SystemMonitor(QObject* parent)
 SystemMonitor::SystemMonitor(Sources sources, QObject* parent)
     : QObject(parent)
     , m_sources(std::move(sources))
+    , m_statFile(m_sources.stat)
+    , m_meminfoFile(m_sources.meminfo)
+    , m_uptimeFile(m_sources.uptime)
     , m_cpuHistory(historyLength, 0.0)
 {
-    if (const auto text = ProcReaders::readHead(m_sources.meminfo))
+    if (const auto text = m_meminfoFile.read())
         if (const auto memory = ProcReaders::parseMemInfo(*text))
             m_memTotal = memory->total;
     refresh();
@@ -65,7 +66,7 @@ void SystemMonitor::refresh()
 
 double SystemMonitor::readCPU()
 {
-    const auto text = ProcReaders::readHead(m_sources.stat);
+    const auto text = m_statFile.read();
     const auto ticks = text ? ProcReaders::parseCpuTicks(*text) : std::nullopt;
     if (!ticks)
         return m_cpu;
@@ -74,24 +75,21 @@ double SystemMonitor::readCPU()
     return load;
 }
 
-quint64 SystemMonitor::readMemory() const
+quint64 SystemMonitor::readMemory()
 {
-    const auto text = ProcReaders::readHead(m_sources.meminfo);
+    const auto text = m_meminfoFile.read();
     const auto memory = text ? ProcReaders::parseMemInfo(*text) : std::nullopt;
     return memory ? memory->used() : m_memUsed;
 }
 
-std::optional<SystemMonitor::VolumeSpace> SystemMonitor::readVolume() const
+std::optional<DiskSpace> SystemMonitor::readVolume() const
 {
-    const QStorageInfo volume(m_sources.volume);
-    if (!volume.isValid() || !volume.isReady())
-        return std::nullopt;
-    return VolumeSpace{qMax<qint64>(volume.bytesTotal(), 0), qMax<qint64>(volume.bytesAvailable(), 0)};
+    return DiskSpace::of(m_sources.volume);
 }
 
-double SystemMonitor::readUptime() const
+double SystemMonitor::readUptime()
 {
-    const auto text = ProcReaders::readHead(m_sources.uptime);
+    const auto text = m_uptimeFile.read();
     const auto seconds = text ? ProcReaders::parseUptime(*text) : std::nullopt;
     return seconds.value_or(m_uptime);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "monitor/ProcReaders.h"
+#include "platform/DiskSpace.h"
+#include "platform/KernelTextFile.h"
 
 #include <QList>
 #include <QObject>
@@ -66,18 +68,15 @@ signals:
     void diskFractionChanged();
 
 private:
-    struct VolumeSpace
-    {
-        qint64 total = 0;
-        qint64 free = 0;
-    };
-
     double readCPU();
-    quint64 readMemory() const;
-    std::optional<VolumeSpace> readVolume() const;
-    double readUptime() const;
+    quint64 readMemory();
+    std::optional<DiskSpace> readVolume() const;
+    double readUptime();
 
     Sources m_sources;
+    KernelTextFile m_statFile;
+    KernelTextFile m_meminfoFile;
+    KernelTextFile m_uptimeFile;
     double m_cpu = 0;
     QList<double> m_cpuHistory;
     quint64 m_memUsed = 0;

@@ -105,9 +105,4 @@ TEST(ProcReadersTest, UptimeIsTheFirstFigure)
     EXPECT_FALSE(ProcReaders::parseUptime("nan 1\n"));
 }
 
-TEST(ProcReadersTest, MissingFileReadsAsNothing)
-{
-    EXPECT_FALSE(ProcReaders::readHead(QStringLiteral("/nonexistent/proc/stat")));
-}
-
 } // namespace
