@@ -4,7 +4,6 @@
 #include "hardware/StorageHistory.h"
 #include "platform/LoginItem.h"
 #include "platform/Symbols.h"
-#include "platform/UserDefaults.h"
 #include "ui/Boxes.h"
 #include "ui/ChipPicker.h"
 #include "ui/GlassButton.h"
@@ -18,8 +17,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
-const QString GeneralSettings::lowDiskKey = QStringLiteral("lowDiskAlertGB");
 
 GeneralSettings::GeneralSettings(AppState& state, QWidget* parent)
     : QWidget(parent)
@@ -82,7 +79,7 @@ QWidget* GeneralSettings::lowDiskRow()
     m_lowDisk = new ChipPicker(options, int(StorageHistory::lowDiskAlertGB()), Module(Module::settings).tint());
     m_lowDisk->fitToChips();
     connect(m_lowDisk, &ChipPicker::activated, this,
-            [](const QVariant& value) { UserDefaults::setValue(lowDiskKey, value.toInt()); });
+            [](const QVariant& value) { StorageHistory::setLowDiskAlertGB(value.toInt()); });
 
     auto* row = new QWidget;
     QHBoxLayout* layout = Boxes::row(row, 10);

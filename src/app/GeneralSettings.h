@@ -15,9 +15,6 @@ class GeneralSettings : public QWidget
     Q_OBJECT
 
 public:
-    // The user default the low-disk alert reads (decimal gigabytes, 0 is off).
-    static const QString lowDiskKey;
-
     explicit GeneralSettings(AppState& state, QWidget* parent = nullptr);
 
     ToggleRow* loginToggle() const { return m_login; }

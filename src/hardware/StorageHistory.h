@@ -56,6 +56,7 @@ public:
     // storage-history.json in the data folder.
     static QString filePath();
     // The user default "lowDiskAlertGB": decimal gigabytes, 10 when unset, below 1 off.
+    // Read and written here only: the settings screens call these.
     static qint64 lowDiskAlertGB();
     static void setLowDiskAlertGB(qint64 gigabytes);
 

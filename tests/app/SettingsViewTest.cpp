@@ -2,6 +2,7 @@
 
 #include "ShellFixture.h"
 #include "app/GeneralSettings.h"
+#include "hardware/StorageHistory.h"
 #include "platform/LoginItem.h"
 #include "platform/UserDefaults.h"
 #include "removal/Exclusions.h"
@@ -17,6 +18,8 @@
 #include <QTest>
 
 namespace {
+
+const QString kAlertKey = QStringLiteral("lowDiskAlertGB");
 
 class SettingsViewTest : public ShellFixture
 {
@@ -80,12 +83,14 @@ TEST_F(SettingsViewTest, TheAlertPickerStartsAtTenAndStoresTheChoice)
 {
     SettingsView& settings = makeView();
     EXPECT_EQ(settings.general()->lowDiskPicker()->selection().toInt(), 10);
-    EXPECT_FALSE(UserDefaults::contains(GeneralSettings::lowDiskKey));
+    EXPECT_FALSE(UserDefaults::contains(kAlertKey));
 
     chip(QStringLiteral("Off"))->click();
-    EXPECT_EQ(UserDefaults::value(GeneralSettings::lowDiskKey).toInt(), 0);
+    EXPECT_EQ(UserDefaults::value(kAlertKey).toInt(), 0);
+    EXPECT_EQ(StorageHistory::lowDiskAlertGB(), 0);
     chip(QStringLiteral("50 GB"))->click();
-    EXPECT_EQ(UserDefaults::value(GeneralSettings::lowDiskKey).toInt(), 50);
+    EXPECT_EQ(UserDefaults::value(kAlertKey).toInt(), 50);
+    EXPECT_EQ(StorageHistory::lowDiskAlertGB(), 50);
 
     view.reset();
     EXPECT_EQ(makeView().general()->lowDiskPicker()->selection().toInt(), 50);

@@ -231,6 +231,24 @@ INSTANTIATE_TEST_SUITE_P(
                       AlertCase{"too large for the product saturates", 9'223'372'037, kMax - 1, true},
                       AlertCase{"saturated, at the largest count", kMax, kMax, false}));
 
+// The threshold has one owner: what its setter stores under the user default is what
+// its getter and the alert read.
+TEST_F(StorageHistoryTest, TheThresholdSetHereIsTheOneTheAlertUses)
+{
+    EXPECT_EQ(StorageHistory::lowDiskAlertGB(), 10);
+    StorageHistory::setLowDiskAlertGB(50);
+    EXPECT_EQ(UserDefaults::value(QStringLiteral("lowDiskAlertGB")).toLongLong(), 50);
+    EXPECT_EQ(StorageHistory::lowDiskAlertGB(), 50);
+
+    space = StorageHistory::Space{50 * kGB - 1, kTotal};
+    history.start();
+    ASSERT_EQ(notifier.posted.size(), 1);
+    EXPECT_TRUE(notifier.posted[0].body.contains(QStringLiteral("alert threshold 50 GB")));
+
+    StorageHistory::setLowDiskAlertGB(0);
+    EXPECT_EQ(StorageHistory::lowDiskAlertGB(), 0);
+}
+
 TEST_F(StorageHistoryTest, PostsTheLowDiskNotification)
 {
     space = StorageHistory::Space{5 * kGB, kTotal};
