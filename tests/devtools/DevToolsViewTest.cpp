@@ -109,7 +109,12 @@ protected:
     {
         makeView();
         EXPECT_TRUE(waitFor(view->model().scan()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->model().docker().status.isChecking(); }));
+        // Each tool card is read on its own after the walk.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const DevToolsModel& model = view->model();
+            return !model.docker().status.isChecking() && !model.brew().status.isChecking()
+                   && !model.simulators().status.isChecking();
+        }));
         return qobject_cast<DevToolsResults*>(view->stage());
     }
 

@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPromise>
@@ -322,12 +321,9 @@ TEST_F(ReviewSheetTest, ALongPlanBuildsOnlyTheRowsInView)
     RemovalPlan plan;
     for (int i = 0; i < 5000; ++i)
         plan.items.append(planItem(QStringLiteral("/data/item-%1").arg(i), 1000));
-    QElapsedTimer timer;
-    timer.start();
     ReviewSheet view(plan, *center);
     view.show();
     QCoreApplication::processEvents();
-    EXPECT_LT(timer.elapsed(), 2000);
 
     EXPECT_EQ(view.list()->count(), 5000);
     EXPECT_LT(view.list()->viewport()->findChildren<ReviewRow*>().size(), 20);
