@@ -42,13 +42,15 @@ QImage thumbnail(const QString& path, const QSize& box);
 // The content modification date of the item itself (a link is not followed).
 std::optional<QDateTime> modificationDate(const QString& path);
 
-// Asked between two entries of a folder walk: true stops the walk.
+// Asked between two entries of a folder walk, also from the walker's threads (one
+// call at a time): true stops the walk.
 using Stop = std::function<bool()>;
 
 // The biggest of the first `listedEntries` direct entries of the folder, hidden
-// ones included, by on-disk size, largest first (ties keep listing order), at
-// most `shownEntries`. Empty for a file, a link, a folder that cannot be listed,
-// and a walk that was stopped.
+// ones included, by on-disk size (a folder's whole tree, links never followed and
+// counting nothing), largest first (ties keep listing order), at most
+// `shownEntries`. Empty for a file, a link, a folder that cannot be listed, and a
+// walk that was stopped.
 QList<FolderEntry> biggestEntries(const QString& folder, const Stop& stop = {});
 
 // All of the above for one item, blocking, delivered through `promise` in two

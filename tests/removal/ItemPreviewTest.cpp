@@ -18,6 +18,7 @@
 #include <QPromise>
 #include <QTest>
 
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -153,6 +154,34 @@ TEST(PreviewLoaderTest, BiggestEntriesAreTheSixLargestHiddenAndFoldersIncluded)
                            QStringLiteral("file5"), QStringLiteral("file4"), QStringLiteral("file3")}));
 }
 
+// A link is listed with nothing of its target, however big, also when it hides in
+// a nested folder that counts its whole tree.
+TEST(PreviewLoaderTest, LinksAreListedButNeverFollowed)
+{
+    TestDir dir;
+    dir.createFile(QStringLiteral("elsewhere/huge"), 900'000);
+    const QString huge = dir.path(QStringLiteral("elsewhere/huge"));
+    const QString folder = dir.createDir(QStringLiteral("box"));
+    dir.createFile(QStringLiteral("box/small"), 1'000);
+    dir.createFile(QStringLiteral("box/nested/deeper/file"), 30'000);
+    dir.createSymlink(dir.path(QStringLiteral("elsewhere")), QStringLiteral("box/nested/deeper/out"));
+    dir.createSymlink(huge, QStringLiteral("box/to-file"));
+    dir.createSymlink(dir.path(QStringLiteral("elsewhere")), QStringLiteral("box/to-folder"));
+
+    std::map<QString, qint64> sizes;
+    for (const FolderEntry& entry : PreviewLoader::biggestEntries(folder))
+        sizes[entry.name] = entry.size;
+
+    const std::map<QString, qint64> expected = {
+        {QStringLiteral("nested"), TestDir::blocksOf(dir.path(QStringLiteral("box/nested/deeper/file")))},
+        {QStringLiteral("small"), TestDir::blocksOf(dir.path(QStringLiteral("box/small")))},
+        {QStringLiteral("to-file"), 0},
+        {QStringLiteral("to-folder"), 0},
+    };
+    EXPECT_EQ(sizes, expected);
+    EXPECT_GT(TestDir::blocksOf(huge), 0);
+}
+
 TEST(PreviewLoaderTest, EqualSizesKeepListingOrderAndFewEntriesAreAllShown)
 {
     TestDir dir;
@@ -237,6 +266,20 @@ TEST(PreviewLoaderTest, AStoppedWalkEndsBetweenEntriesWithNothing)
 
     EXPECT_TRUE(entries.isEmpty());
     EXPECT_EQ(asked, 4);
+}
+
+TEST(PreviewLoaderTest, AStopWhileAFolderIsMeasuredEndsWithNothing)
+{
+    TestDir dir;
+    const QString folder = dir.createDir(QStringLiteral("box"));
+    for (int i = 0; i < 600; ++i)
+        dir.createFile(QStringLiteral("box/inner/f%1").arg(i), 1);
+    std::atomic<int> asked = 0;
+
+    const QList<FolderEntry> entries = PreviewLoader::biggestEntries(folder, [&asked] { return ++asked > 1; });
+
+    EXPECT_TRUE(entries.isEmpty());
+    EXPECT_GE(asked, 2); // once for the listed folder, then again while it was measured
 }
 
 TEST(PreviewModelTest, ALoadThatEndsAfterTheFocusMovedOnIsDropped)
