@@ -5,13 +5,13 @@
 #include "app/ModuleDispatch.h"
 #include "app/ScreenHost.h"
 #include "app/Sidebar.h"
+#include "platform/FullDiskAccess.h"
 #include "removal/RemovalCenter.h"
 #include "removal/ReviewSheet.h"
 #include "ui/Boxes.h"
 #include "ui/Divider.h"
 #include "ui/FocusRing.h"
 #include "ui/Theme.h"
-#include "util/Permissions.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -75,7 +75,7 @@ void ContentView::showModule(bool animated)
 
 void ContentView::refreshAccess()
 {
-    m_state.setHasFDA(Permissions::hasFullDiskAccess());
+    m_state.setHasFDA(FullDiskAccess::granted());
 }
 
 void ContentView::followPending()

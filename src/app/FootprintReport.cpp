@@ -1,7 +1,7 @@
 #include "app/FootprintReport.h"
 
+#include "platform/StandardPath.h"
 #include "uninstaller/UninstallerModel.h"
-#include "util/StandardPath.h"
 #include "util/Text.h"
 
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "hardware/StorageHistory.h"
+#include "platform/FullDiskAccess.h"
 #include "platform/LoginItem.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
@@ -12,7 +13,6 @@
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "ui/ToggleRow.h"
-#include "util/Permissions.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -105,7 +105,7 @@ void GeneralSettings::showAccess()
     m_accessLayout->addWidget(text, 1, Qt::AlignVCenter);
     if (!granted) {
         auto* open = new GlassButton(QStringLiteral("Open Settings"));
-        connect(open, &GlassButton::clicked, this, [] { Permissions::openFullDiskAccessSettings(); });
+        connect(open, &GlassButton::clicked, this, [] { FullDiskAccess::openSettings(); });
         m_accessLayout->addWidget(open, 0, Qt::AlignVCenter);
     }
 }

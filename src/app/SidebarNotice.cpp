@@ -1,12 +1,12 @@
 #include "app/SidebarNotice.h"
 
+#include "platform/FullDiskAccess.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/GlassButton.h"
 #include "ui/SymbolLabel.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
-#include "util/Permissions.h"
 
 #include <QVBoxLayout>
 
@@ -21,7 +21,7 @@ SidebarNotice::SidebarNotice(QWidget* parent)
         TextLabel::wrapped(QStringLiteral("Give Brimstack Full Disk Access to scan Mail, Trash and backups."),
                            Symbols::textFont(11), Theme::softText()));
     layout->addWidget(m_open, 0, Qt::AlignLeft);
-    connect(m_open, &GlassButton::clicked, this, [] { Permissions::openFullDiskAccessSettings(); });
+    connect(m_open, &GlassButton::clicked, this, [] { FullDiskAccess::openSettings(); });
 }
 
 #include "moc_SidebarNotice.cpp"

@@ -1,10 +1,10 @@
 #include "cleanup/LargeFilesModel.h"
 
 #include "cleanup/LargeFileFinder.h"
+#include "platform/FullDiskAccess.h"
 #include "removal/Exclusions.h"
 #include "removal/HeldPlan.h"
 #include "util/FS.h"
-#include "util/Permissions.h"
 #include "util/Text.h"
 
 #include <algorithm>
@@ -142,7 +142,7 @@ QString LargeFilesModel::selectionText() const
 
 QFuture<void> LargeFilesModel::scan()
 {
-    const ScanInput input{m_root, !Permissions::hasFullDiskAccess()};
+    const ScanInput input{m_root, !FullDiskAccess::granted()};
     return m_scans.run(input, [](const ScanInput& in, auto& job) {
         QList<LargeFile> found = LargeFileFinder::find(
             in.first, in.second, [&](qint64 count, const QString& path) { job.progress({count, path}); },

@@ -2,9 +2,9 @@
 
 #include "platform/DirWalk.h"
 #include "platform/ScreenshotPlaces.h"
+#include "platform/StandardPath.h"
 #include "removal/Exclusions.h"
 #include "util/FS.h"
-#include "util/StandardPath.h"
 
 #include <QDir>
 #include <QFileInfo>

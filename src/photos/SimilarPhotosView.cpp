@@ -2,6 +2,7 @@
 
 #include "photos/SimilarPhotosModel.h"
 #include "photos/StrictnessPicker.h"
+#include "platform/StandardPath.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/GlassButton.h"
@@ -9,9 +10,8 @@
 #include "ui/ScanningView.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
-#include "util/FS.h"
 #include "util/FolderChooser.h"
-#include "util/StandardPath.h"
+#include "util/FS.h"
 #include "util/Text.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "platform/FolderEntries.h"
 #include "platform/RealFolder.h"
 #include "platform/RealPath.h"
-#include "util/StandardPath.h"
+#include "platform/StandardPath.h"
 
 #include <QFile>
 #include <QFileInfo>

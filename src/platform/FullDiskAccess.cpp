@@ -1,5 +1,7 @@
 #include "platform/FullDiskAccess.h"
 
+#include "platform/Desktop.h"
+
 #include <QFile>
 #include <QMutex>
 
@@ -33,6 +35,12 @@ void setProbeFile(const QString& path)
 {
     QMutexLocker locker(&probeLock);
     probeFile = path;
+}
+
+void openSettings()
+{
+    Desktop::openSettingsPane(
+        QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"));
 }
 
 } // namespace FullDiskAccess

@@ -7,6 +7,8 @@
 namespace FullDiskAccess {
 
 bool granted();
+// Opens the system settings page where the access is granted.
+void openSettings();
 void setProbeFile(const QString& path); // empty = no gate
 
 } // namespace FullDiskAccess

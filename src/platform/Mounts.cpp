@@ -1,6 +1,6 @@
 #include "platform/Mounts.h"
 
-#include "util/StandardPath.h"
+#include "platform/StandardPath.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "platform/Paths.h"
 
-#include "util/StandardPath.h"
+#include "platform/StandardPath.h"
 
 #include <QDir>
 #include <QStandardPaths>

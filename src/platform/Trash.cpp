@@ -4,8 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/RealFolder.h"
 #include "platform/RealPath.h"
-#include "util/FS.h"
-#include "util/StandardPath.h"
+#include "platform/StandardPath.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -28,10 +27,18 @@ QByteArray encoded(const QString& path)
     return QFile::encodeName(path);
 }
 
+// Whether something is at `path`, links not followed (a dangling link is). A path
+// holding a NUL names nothing: the system would read it only up to there.
+bool exists(const QString& path)
+{
+    struct stat st;
+    return !path.isEmpty() && !path.contains(QChar(u'\0')) && ::lstat(encoded(path).constData(), &st) == 0;
+}
+
 // Creates `path` and its missing parents; 0 or the errno of the first failure.
 int makeFolders(const QString& path, mode_t mode)
 {
-    if (path.isEmpty() || FS::exists(path))
+    if (path.isEmpty() || exists(path))
         return 0;
     if (const int error = makeFolders(QFileInfo(path).path(), mode))
         return error;
@@ -107,7 +114,7 @@ int tryReserve(const QString& originalPath, const QString& name, Reservation* re
     if (const int error = createInfoFile(infoPath, originalPath))
         return error;
     // An item left in files/ without its info file still owns the name.
-    if (FS::exists(trashedPath)) {
+    if (exists(trashedPath)) {
         ::unlink(encoded(infoPath).constData());
         return EEXIST;
     }
@@ -193,9 +200,9 @@ Result restore(const QString& trashedPath, const QString& originalPath)
     const QString target = standardizedPath(originalPath);
     if (info.isEmpty() || target.isEmpty())
         return {{}, EINVAL};
-    if (!FS::exists(source))
+    if (!exists(source))
         return {{}, ENOENT};
-    if (FS::exists(target))
+    if (exists(target))
         return {{}, EEXIST};
     if (const int error = makeFolders(QFileInfo(target).path(), 0777))
         return {{}, error};

@@ -2,11 +2,11 @@
 
 #include "platform/BrowserPlaces.h"
 #include "platform/RealPath.h"
+#include "platform/StandardPath.h"
 #include "privacy/IniFile.h"
 #include "privacy/JsonFile.h"
 #include "removal/Exclusions.h"
 #include "util/FS.h"
-#include "util/StandardPath.h"
 
 #include <QDir>
 #include <QFileInfo>

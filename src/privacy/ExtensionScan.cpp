@@ -1,11 +1,11 @@
 #include "privacy/ExtensionScan.h"
 
 #include "platform/RealPath.h"
+#include "platform/StandardPath.h"
 #include "privacy/BrowserScan.h"
 #include "privacy/JsonFile.h"
 #include "removal/Exclusions.h"
 #include "util/FS.h"
-#include "util/StandardPath.h"
 
 #include <QDir>
 #include <QFileInfo>

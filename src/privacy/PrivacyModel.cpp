@@ -1,9 +1,9 @@
 #include "privacy/PrivacyModel.h"
 
+#include "platform/FullDiskAccess.h"
 #include "privacy/BrowserRunning.h"
 #include "privacy/PrivacyPlans.h"
 #include "privacy/ThumbnailCache.h"
-#include "util/Permissions.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -57,7 +57,7 @@ PrivacyModel::Services PrivacyModel::Services::system()
         .forget = [](const PrivWiFi& wifi, const QStringList& names) { return WiFiForget::forget(wifi, names); },
         .resetThumbnails = [] { return ThumbnailCache::reset(); },
         .thumbnailSize = [] { return ThumbnailCache::size(); },
-        .hasFDA = [] { return Permissions::hasFullDiskAccess(); },
+        .hasFDA = [] { return FullDiskAccess::granted(); },
     };
 }
 

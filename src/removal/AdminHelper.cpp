@@ -8,11 +8,11 @@
 #include "platform/Paths.h"
 #include "platform/ProcessList.h"
 #include "platform/RealFolder.h"
+#include "platform/StandardPath.h"
 #include "platform/UserDefaults.h"
 #include "removal/RemovalGuard.h"
 #include "removal/RemovalTarget.h"
 #include "util/Shell.h"
-#include "util/StandardPath.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "removal/ChosenItems.h"
 
+#include "platform/StandardPath.h"
 #include "removal/RemovalGuard.h"
-#include "util/StandardPath.h"
 
 #include <QFile>
 #include <QFileInfo>

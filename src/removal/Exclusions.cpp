@@ -1,8 +1,8 @@
 #include "removal/Exclusions.h"
 
 #include "platform/RealPath.h"
+#include "platform/StandardPath.h"
 #include "platform/UserDefaults.h"
-#include "util/StandardPath.h"
 
 #include <algorithm>
 #include <mutex>

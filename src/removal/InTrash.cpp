@@ -1,9 +1,9 @@
 #include "removal/InTrash.h"
 
 #include "platform/RealPath.h"
+#include "platform/StandardPath.h"
 #include "platform/Trash.h"
 #include "removal/PlanItem.h"
-#include "util/StandardPath.h"
 
 #include <QFile>
 #include <QFileInfo>

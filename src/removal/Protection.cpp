@@ -2,9 +2,9 @@
 
 #include "platform/ProcessList.h"
 #include "platform/RealPath.h"
+#include "platform/StandardPath.h"
 #include "platform/Trash.h"
 #include "util/FS.h"
-#include "util/StandardPath.h"
 
 #include <QSet>
 

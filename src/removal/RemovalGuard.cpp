@@ -1,9 +1,9 @@
 #include "removal/RemovalGuard.h"
 
 #include "platform/RealPath.h"
+#include "platform/StandardPath.h"
 #include "removal/Exclusions.h"
 #include "removal/Protection.h"
-#include "util/StandardPath.h"
 
 #include <QFileInfo>
 

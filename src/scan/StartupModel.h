@@ -2,6 +2,7 @@
 
 #include "platform/CodeSignature.h"
 #include "scan/StartupItem.h"
+#include "platform/ProcessRunner.h"
 #include "util/Shell.h"
 
 #include <QFuture>
@@ -37,7 +38,7 @@ public:
     // anew for each scan.
     struct Services
     {
-        std::function<Shell::RunResult(const QString& tool, const QStringList& args)> run;
+        std::function<ProcessRunner::Result(const QString& tool, const QStringList& args)> run;
         std::function<Shell::AdminResult(const QString& command)> runAdmin;
         std::function<std::unique_ptr<CodeSignature::Provider>()> signatures;
 

@@ -1,5 +1,6 @@
 #include "scan/StartupResults.h"
 
+#include "platform/LoginItem.h"
 #include "platform/Symbols.h"
 #include "scan/StartupModel.h"
 #include "scan/StartupRow.h"
@@ -12,7 +13,6 @@
 #include "ui/ScrollArea.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
-#include "util/Permissions.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -46,7 +46,7 @@ StartupResults::StartupResults(StartupModel& model, QWidget* parent)
     , m_rescan(new GlassButton(QStringLiteral("Rescan"), QStringLiteral("arrow.clockwise")))
 {
     auto* loginItems = new GlassButton(QStringLiteral("Login Items…"), QStringLiteral("person.crop.circle"));
-    connect(loginItems, &GlassButton::clicked, this, [] { Permissions::openLoginItemsSettings(); });
+    connect(loginItems, &GlassButton::clicked, this, [] { LoginItem::openSettings(); });
     connect(m_rescan, &GlassButton::clicked, &m_model, [this] { m_model.scan(); });
     m_header->addTrailing(loginItems);
     m_header->addTrailing(m_rescan);

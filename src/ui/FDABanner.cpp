@@ -1,12 +1,12 @@
 #include "ui/FDABanner.h"
 
+#include "platform/FullDiskAccess.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/GlassButton.h"
 #include "ui/SymbolImage.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
-#include "util/Permissions.h"
 
 #include <QHBoxLayout>
 
@@ -17,7 +17,7 @@ FDABanner::FDABanner(QWidget* parent)
     auto* lock = new SymbolImage(QStringLiteral("lock.shield"), 13, Theme::orange());
     auto* notice = new TextLabel(QStringLiteral("Some folders need Full Disk Access to be scanned."),
                                  Symbols::textFont(12), Theme::softText());
-    connect(m_grant, &GlassButton::clicked, this, [] { Permissions::openFullDiskAccessSettings(); });
+    connect(m_grant, &GlassButton::clicked, this, [] { FullDiskAccess::openSettings(); });
 
     QHBoxLayout* row = Boxes::row(this, 10, {10, 10, 10, 10});
     row->addWidget(lock, 0, Qt::AlignVCenter);

@@ -2,9 +2,9 @@
 
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
+#include "platform/StandardPath.h"
 #include "removal/Protection.h"
 #include "util/FS.h"
-#include "util/StandardPath.h"
 
 #include <QFileInfo>
 #include <QSet>

@@ -3,13 +3,14 @@
 #include "platform/DirWalk.h"
 #include "platform/Paths.h"
 #include "platform/ProcessList.h"
+#include "platform/ProcessRunner.h"
 #include "platform/ProcessSignal.h"
 #include "platform/PropertyList.h"
+#include "platform/StandardPath.h"
 #include "removal/Exclusions.h"
 #include "uninstaller/FootprintSearch.h"
 #include "uninstaller/Workspace.h"
 #include "util/FS.h"
-#include "util/StandardPath.h"
 #include "util/Text.h"
 
 #include <QCollator>
@@ -188,7 +189,7 @@ UninstallerModel::Services UninstallerModel::Services::system(ReviewStep review)
             {[](const RecordedProcess& process, int signal) {
                  return ProcessSignal::sendIfSame(process.pid, process.executable, process.startTicks, signal);
              },
-             Shell::run, [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); }},
+             ProcessRunner::run, [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); }},
             [] { return QDateTime::currentDateTime(); }};
 }
 

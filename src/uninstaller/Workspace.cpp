@@ -1,7 +1,7 @@
 #include "uninstaller/Workspace.h"
 
 #include "platform/PropertyList.h"
-#include "util/StandardPath.h"
+#include "platform/StandardPath.h"
 
 #include <QHash>
 

@@ -1,9 +1,9 @@
 #include "util/Shell.h"
 
 #include "platform/AdminRunner.h"
-#include "platform/ProcessRunner.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace Shell {
 
@@ -24,12 +24,6 @@ QString firstLine(const QString& text)
 }
 
 } // namespace
-
-RunResult run(const QString& path, const QStringList& args)
-{
-    const ProcessRunner::Result result = ProcessRunner::run(path, args);
-    return {result.status, result.output};
-}
 
 AdminResult runAdmin(const QString& command)
 {

@@ -1,20 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
-// Child processes and the administrator shell.
+// The administrator shell: the one place where a module runs a command line as
+// root and quotes paths into one. (A tool runs through ProcessRunner or ToolRunner.)
 namespace Shell {
-
-struct RunResult
-{
-    int status = -1;
-    QString output;
-};
-
-// Runs the tool at `path` (used unchanged) with `args`; stdout and stderr on one pipe.
-// A tool that cannot start gives status -1 and a one-line description. Blocking.
-RunResult run(const QString& path, const QStringList& args);
 
 struct AdminResult
 {

@@ -76,7 +76,7 @@ public:
             [this](const QString& tool, const QStringList& args) {
                 QMutexLocker lock(&m_mutex);
                 runs.append(QStringList{tool} + args);
-                return Shell::RunResult{-1, QStringLiteral("not here")};
+                return ProcessRunner::Result{-1, QStringLiteral("not here")};
             },
             [this](const QString& line) {
                 {
@@ -85,7 +85,7 @@ public:
                 }
                 if (answer)
                     return *answer;
-                const Shell::RunResult run = Shell::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
+                const ProcessRunner::Result run = ProcessRunner::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
                 return Shell::AdminResult{run.status == 0, run.status == 0 ? QString() : run.output.trimmed(), false,
                                           {}};
             },

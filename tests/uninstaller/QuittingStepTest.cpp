@@ -37,7 +37,7 @@ struct Recorder
                 },
                 [this](const QString& tool, const QStringList& args) {
                     runs.append(QStringList{tool} + args);
-                    return Shell::RunResult{-1, {}};
+                    return ProcessRunner::Result{-1, {}};
                 },
                 [this](std::chrono::milliseconds) { ++pauses; }};
     }
@@ -173,7 +173,7 @@ TEST(RootKillLineTest, SignalsOnlyPidsThatStillShowTheirStartTime)
 
     const QString line = UninstallPlan::rootKillLine(
         {{first->pid, QStringLiteral("root"), first->path, first->startTicks}, {second->pid, QStringLiteral("root"), second->path, second->startTicks + 1}});
-    EXPECT_EQ(Shell::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line}).status, 0);
+    EXPECT_EQ(ProcessRunner::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line}).status, 0);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorded->state() == QProcess::NotRunning; }));
     EXPECT_EQ(recorded->exitCode(), SIGTERM);

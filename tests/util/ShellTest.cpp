@@ -1,4 +1,5 @@
 #include "platform/AdminRunner.h"
+#include "platform/ProcessRunner.h"
 #include "support/QtPrinters.h"
 #include "util/Shell.h"
 
@@ -8,15 +9,15 @@ namespace {
 
 const QString kSh = QStringLiteral("/bin/sh");
 
-TEST(ShellRun, ToolThatCannotStart)
+TEST(ProcessRun, ToolThatCannotStart)
 {
-    const Shell::RunResult result = Shell::run(QStringLiteral("/nonexistent/tool"), {});
+    const ProcessRunner::Result result = ProcessRunner::run(QStringLiteral("/nonexistent/tool"), {});
     EXPECT_EQ(result.status, -1);
     EXPECT_FALSE(result.output.trimmed().isEmpty());
     EXPECT_FALSE(result.output.trimmed().contains(u'\n'));
 }
 
-TEST(ShellRun, StatusAndMergedOutput)
+TEST(ProcessRun, StatusAndMergedOutput)
 {
     struct Case
     {
@@ -42,7 +43,7 @@ TEST(ShellRun, StatusAndMergedOutput)
          QStringLiteral("a b $HOME 'q'\n")},
     };
     for (const Case& c : cases) {
-        const Shell::RunResult result = Shell::run(c.path, c.args);
+        const ProcessRunner::Result result = ProcessRunner::run(c.path, c.args);
         EXPECT_EQ(result.status, c.status) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(result.output, c.output) << c.args.join(QLatin1Char(' ')).toStdString();
     }
@@ -130,8 +131,8 @@ TEST(ShellQuote, SingleQuotesWithEmbeddedQuotesEscaped)
 TEST(ShellQuote, TheShellReadsBackTheExactPath)
 {
     const QString path = QString::fromUtf8("/tmp/it's a \"test\" $(rm -rf x) `id` \\ ; * é\n2");
-    const Shell::RunResult result =
-        Shell::run(kSh, {QStringLiteral("-c"), QStringLiteral("printf %s ") + Shell::quote(path)});
+    const ProcessRunner::Result result =
+        ProcessRunner::run(kSh, {QStringLiteral("-c"), QStringLiteral("printf %s ") + Shell::quote(path)});
     EXPECT_EQ(result.output, path);
 }
 

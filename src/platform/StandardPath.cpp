@@ -1,4 +1,4 @@
-#include "util/StandardPath.h"
+#include "platform/StandardPath.h"
 
 #include <QDir>
 

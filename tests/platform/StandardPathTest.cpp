@@ -1,5 +1,5 @@
+#include "platform/StandardPath.h"
 #include "support/QtPrinters.h"
-#include "util/StandardPath.h"
 
 #include <gtest/gtest.h>
 

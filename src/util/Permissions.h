@@ -1,9 +1,0 @@
-#pragma once
-
-namespace Permissions {
-
-bool hasFullDiskAccess();
-void openFullDiskAccessSettings();
-void openLoginItemsSettings();
-
-} // namespace Permissions
