@@ -24,7 +24,10 @@ TEST(KernelTextFileTest, MissingFileReadsAsNothing)
 
 TEST(KernelTextFileTest, KeptProcFileGivesItsFiguresOfTheMoment)
 {
-    KernelTextFile io(QStringLiteral("/proc/self/io"));
+    const QString path = QStringLiteral("/proc/self/io");
+    if (!QFile::exists(path))
+        GTEST_SKIP() << "this kernel keeps no I/O counts";
+    KernelTextFile io(path);
     const auto first = io.read();
     const auto second = io.read();
     ASSERT_TRUE(first && second);
