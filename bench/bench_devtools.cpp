@@ -1,8 +1,7 @@
 // The developer clean-up scan on a real home folder.
 //   bench_devtools [HOME]          the whole scan (walk, Xcode and caches, sizes), listed
-//   bench_devtools --size PATH...  only the sizing of the given folders
+//   bench_devtools --size PATH...  only the sizing of the given folders (the scan's own)
 #include "devtools/DevToolsModel.h"
-#include "platform/DirWalk.h"
 #include "util/Text.h"
 
 #include <QCoreApplication>
@@ -17,11 +16,13 @@ void print(const QString& line)
     std::printf("%s\n", line.toLocal8Bit().constData());
 }
 
+// The scan's own sizing service on the given folders.
 int sizeOnly(const QStringList& paths)
 {
+    const auto measure = DevToolsModel::Services::real([] { return QDateTime::currentDateTime(); }).measure;
     qint64 sum = 0;
-    for (const QString& path : paths)
-        sum += DirWalk::allocatedSize(path);
+    for (const qint64 size : measure(paths, [] {}, {}))
+        sum += size;
     print(QStringLiteral("%1 bytes").arg(sum));
     return 0;
 }
@@ -42,7 +43,14 @@ int main(int argc, char** argv)
     DevWalkProgress progress;
     QElapsedTimer timer;
     timer.start();
-    const QList<DevGroup> groups = DevToolsModel::findAll(services, progress, [](const DevPhase&) {}, {});
+    qint64 walked = -1;
+    qint64 listed = -1;
+    const QList<DevGroup> groups = DevToolsModel::findAll(services, progress, [&](const DevPhase& phase) {
+        if (walked < 0 && phase.kind == DevPhase::Kind::scanning)
+            walked = timer.elapsed();
+        if (listed < 0 && phase.kind == DevPhase::Kind::measuring)
+            listed = timer.elapsed();
+    }, {});
     const qint64 elapsed = timer.elapsed();
     for (const DevGroup& group : groups) {
         print(QStringLiteral("== %1 (%2)").arg(group.title).arg(group.entries.size()));
@@ -50,6 +58,7 @@ int main(int argc, char** argv)
             print(QStringLiteral("  %1  %2  %3  %4").arg(formatBytes(entry.size), entry.title, entry.badge.value_or(QString()),
                                                        entry.path()));
     }
+    print(QStringLiteral("walk: %1 ms, Xcode and caches: %2 ms, sizes: %3 ms").arg(walked).arg(listed - walked).arg(elapsed - listed));
     print(QStringLiteral("scan: %1 ms").arg(elapsed));
     return 0;
 }

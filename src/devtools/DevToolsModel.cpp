@@ -11,6 +11,7 @@
 #include "util/Text.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -45,16 +46,23 @@ qint64 sizeSum(const QList<DevEntry>& entries)
     return sum;
 }
 
-// Measures every entry in turn (each tree is spread over the walker's pool) and
-// keeps those that take space.
-void measure(QList<DevEntry>& entries, const DevToolsModel::Services& services, const std::function<void()>& finished,
-             std::stop_token stop)
+// Measures the entries of every list together (so that one huge folder and many
+// small ones keep every core busy) and keeps those that take space.
+void measure(const QList<QList<DevEntry>*>& lists, const DevToolsModel::Services& services,
+             const std::function<void()>& measuredOne, std::stop_token stop)
 {
-    for (DevEntry& entry : entries) {
-        entry.size = services.measure(entry.path(), stop);
-        finished();
+    QStringList paths;
+    for (const QList<DevEntry>* entries : lists) {
+        for (const DevEntry& entry : *entries)
+            paths.append(entry.path());
     }
-    entries.removeIf([](const DevEntry& entry) { return entry.size <= 0; });
+    const QList<qint64> sizes = services.measure(paths, measuredOne, std::move(stop));
+    qsizetype at = 0;
+    for (QList<DevEntry>* entries : lists) {
+        for (DevEntry& entry : *entries)
+            entry.size = sizes.value(at++, 0);
+        entries->removeIf([](const DevEntry& entry) { return entry.size <= 0; });
+    }
 }
 
 QString outcomeReport(const RemovalOutcome& outcome)
@@ -77,7 +85,9 @@ DevToolsModel::Services DevToolsModel::Services::real(const Clock& clock)
         },
         .xcodeGroups = [clock] { return DevXcode::groups(clock()); },
         .cacheEntries = &DevCaches::entries,
-        .measure = [](const QString& path, std::stop_token stop) { return DirWalk::allocatedSize(path, std::move(stop)); },
+        .measure = [](const QStringList& paths, const std::function<void()>& measuredOne, std::stop_token stop) {
+            return DirWalk::allocatedSizes(paths, std::move(stop), [&](int) { measuredOne(); });
+        },
         .readSimulators = &DevReaders::readSimulators,
         .readBrew = &DevReaders::readBrew,
         .readDocker = &DevReaders::readDocker,
@@ -201,14 +211,20 @@ QList<DevGroup> DevToolsModel::findAll(const Services& services, DevWalkProgress
     found.append(cacheGroup(caches));
 
     int count = 0;
+    QList<QList<DevEntry>*> lists;
     for (DevGroup& each : found) {
         each.entries.removeIf([](const DevEntry& entry) { return Exclusions::isExcluded(entry.path()); });
         count += int(each.entries.size());
+        lists.append(&each.entries);
     }
+    std::mutex reporting; // keeps the counts in order
     int done = 0;
     report(DevPhase::measuring(0, count));
+    measure(lists, services, [&] {
+        const std::lock_guard lock(reporting);
+        report(DevPhase::measuring(++done, count));
+    }, std::move(stop));
     for (DevGroup& each : found) {
-        measure(each.entries, services, [&] { report(DevPhase::measuring(++done, count)); }, stop);
         if (each.id != kCaches)
             sortBySize(each.entries);
     }
@@ -370,7 +386,7 @@ QFuture<void> DevToolsModel::refreshSimulatorCaches()
         if (found == fresh.end())
             return std::nullopt;
         DevGroup caches = *found;
-        measure(caches.entries, services, [] {}, job.stopToken());
+        measure({&caches.entries}, services, [] {}, job.stopToken());
         sortBySize(caches.entries);
         return caches;
     });

@@ -49,7 +49,10 @@ public:
         std::function<QList<DevEntry>(DevWalkProgress&, std::stop_token)> findProjects;
         std::function<QList<DevGroup>()> xcodeGroups;
         std::function<QList<DevEntry>()> cacheEntries;
-        std::function<qint64(const QString&, std::stop_token)> measure;
+        // Bytes on disk of each path, measured together; `measuredOne` after each
+        // path is done, possibly from several threads at once.
+        std::function<QList<qint64>(const QStringList&, const std::function<void()>& measuredOne, std::stop_token)>
+            measure;
         std::function<DevSimulatorState()> readSimulators;
         std::function<DevBrewState()> readBrew;
         std::function<DevDockerState()> readDocker;

@@ -508,11 +508,12 @@ qint64 allocatedSize(const QString& path, std::stop_token stop)
     return allocatedSizes(QStringList{path}, std::move(stop)).value(0);
 }
 
-QList<qint64> allocatedSizes(const QStringList& paths, std::stop_token stop)
+QList<qint64> allocatedSizes(const QStringList& paths, std::stop_token stop, const std::function<void(int)>& measured)
 {
     Options options;
     options.stop = std::move(stop);
     options.faithfulNamesOnly = false;
+    options.rootDone = measured;
     PerWorker<std::vector<qint64>> sums(options, std::vector<qint64>(std::size_t(paths.size()), 0));
     walk(paths, [&](const Entry& entry) {
         if (entry.isFile())

@@ -121,8 +121,10 @@ int workerCount(const Options& options = {});
 // nothing is there.
 qint64 allocatedSize(const QString& path, std::stop_token stop = {});
 
-// `allocatedSize` of each path, measured together on the walker's pool.
-QList<qint64> allocatedSizes(const QStringList& paths, std::stop_token stop = {});
+// `allocatedSize` of each path, measured together on the walker's pool. When
+// given, `measured(i)` is called once path i is complete (see `Options::rootDone`).
+QList<qint64> allocatedSizes(const QStringList& paths, std::stop_token stop = {},
+                             const std::function<void(int)>& measured = {});
 
 // One value per worker, padded apart so that workers never share a cache line.
 template<class T>

@@ -1,6 +1,8 @@
 #include "devtools/DevToolsModel.h"
 
+#include "FakeMeasure.h"
 #include "ToolRoot.h"
+#include "platform/DirWalk.h"
 #include "removal/Exclusions.h"
 #include "support/FakeRemoval.h"
 #include "support/Wait.h"
@@ -52,7 +54,7 @@ protected:
         };
         services.xcodeGroups = [this] { return xcode; };
         services.cacheEntries = [this] { return caches; };
-        services.measure = [this](const QString& path, std::stop_token) { return sizes.value(path, 0); };
+        services.measure = measuringEach([this](const QString& path) { return sizes.value(path, 0); });
         services.readSimulators = [] { return DevSimulatorState{DevToolStatus::ready(), {}, {}}; };
         services.readBrew = [] { return DevBrewState{DevToolStatus::ready(), QStringLiteral("/b"), {}, std::nullopt}; };
         services.readDocker = [] {
@@ -134,6 +136,37 @@ TEST_F(DevToolsModelTest, PhasesFromTheWalkToTheResults)
     const QList<DevPhase> tail = phases.mid(phases.size() - 4);
     EXPECT_EQ(tail, (QList<DevPhase>{DevPhase::measuring(0, 2), DevPhase::measuring(1, 2), DevPhase::measuring(2, 2),
                                      DevPhase::results()}));
+}
+
+// The real service sizes every entry on one walk, so entries finish on several
+// threads at once: the counts still rise one by one and each size is its own.
+TEST_F(DevToolsModelTest, EntriesMeasuredTogetherCountInOrder)
+{
+    projects.clear();
+    for (int i = 0; i < 40; ++i) {
+        for (int j = 0; j <= i % 5; ++j)
+            home.createFile(QStringLiteral("p%1/node_modules/m%2/f").arg(i).arg(j), 5000);
+        projects << entry(QStringLiteral("%1/p%2/node_modules").arg(home.path(), QString::number(i)).toUtf8().constData());
+    }
+    caches = {entry(home.createDir(QStringLiteral("empty")).toUtf8().constData())};
+    services.measure = DevToolsModel::Services::real([] { return kNow; }).measure;
+    auto model = makeModel();
+    QList<int> counts;
+    QObject::connect(model.get(), &DevToolsModel::phaseChanged, [&] {
+        if (model->phase().kind == DevPhase::Kind::measuring)
+            counts << model->phase().done;
+    });
+    scan(*model);
+    QList<int> rising;
+    for (int i = 0; i <= 41; ++i)
+        rising << i;
+    EXPECT_EQ(counts, rising);
+    const QList<DevGroup> found = model->groups(DevSection::projects);
+    ASSERT_EQ(found.size(), 1);
+    ASSERT_EQ(found.first().entries.size(), 40);
+    for (const DevEntry& each : found.first().entries)
+        EXPECT_EQ(each.size, DirWalk::allocatedSize(each.path())) << each.path().toStdString();
+    EXPECT_EQ(titlesOf(*model, QStringLiteral("caches")), QStringList());
 }
 
 TEST_F(DevToolsModelTest, SizesDropEmptyEntriesAndOrderGroups)

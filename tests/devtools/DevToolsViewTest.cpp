@@ -2,6 +2,7 @@
 
 #include "devtools/DevCommands.h"
 
+#include "FakeMeasure.h"
 #include "ToolRoot.h"
 #include "cleanup/ScreenShots.h"
 #include "devtools/DevGroupCard.h"
@@ -85,7 +86,7 @@ protected:
             return QList<DevGroup>{derived};
         };
         services.cacheEntries = [] { return QList<DevEntry>{entry("/c/npm", -1)}; };
-        services.measure = [](const QString& path, std::stop_token) { return qint64(path.size() * 1000); };
+        services.measure = measuringEach([](const QString& path) { return qint64(path.size() * 1000); });
         services.readSimulators = [this] { return simulators; };
         services.readBrew = [this] { return brew; };
         services.readDocker = [this] { return docker; };

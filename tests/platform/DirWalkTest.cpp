@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <mutex>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -182,9 +183,17 @@ TEST_P(DirWalkThreads, SizesEachRootApart)
     dir.createSymlink(dir.path(u"a"_s), u"link"_s);
     const qint64 one = TestDir::blocksOf(dir.path(u"a/one"_s));
     const qint64 two = TestDir::blocksOf(dir.path(u"a/sub/two"_s));
+    std::mutex mutex;
+    QList<int> measured;
     const QList<qint64> sizes = DirWalk::allocatedSizes(
-        {dir.path(u"a"_s), dir.path(u"b"_s), dir.path(u"link"_s), dir.path(u"missing"_s), dir.path(u"a/sub"_s)});
+        {dir.path(u"a"_s), dir.path(u"b"_s), dir.path(u"link"_s), dir.path(u"missing"_s), dir.path(u"a/sub"_s)}, {},
+        [&](int root) {
+            std::lock_guard lock(mutex);
+            measured.append(root);
+        });
     EXPECT_EQ(sizes, (QList<qint64>{one + two, TestDir::blocksOf(dir.path(u"b"_s)), 0, 0, two}));
+    std::sort(measured.begin(), measured.end());
+    EXPECT_EQ(measured, (QList<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(DirWalk::allocatedSize(dir.path(u"a"_s)), one + two);
 }
 
