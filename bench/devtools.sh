@@ -12,7 +12,7 @@
 # it again and compare ratios rather than times.
 # Usage: bench/devtools.sh [DIR]   (default /tmp/brimstack-devtools-home; DIR/home
 #        is generated once and kept; delete DIR to generate it anew)
-# Environment: RUNS (10), COLD_RUNS (3), BUILD (build-bench), BUILD_TYPE (Release),
+# Environment: RUNS (10), COLD_RUNS (3; 0: no cold run), BUILD (build-bench), BUILD_TYPE (Release),
 #              FOLDERS, PROJECTS, NODE_FILES (the generated home's figures).
 set -e -o pipefail
 
@@ -101,7 +101,9 @@ run() {
 
 run warm --warmup 2 --runs "$RUNS"
 
-if [ "$(id -u)" -eq 0 ] && sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches' 2>/dev/null; then
+if [ "$COLD_RUNS" -eq 0 ]; then
+  echo "Cold run skipped (COLD_RUNS=0)."
+elif [ "$(id -u)" -eq 0 ] && sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches' 2>/dev/null; then
   run cold --runs "$COLD_RUNS" --prepare 'sync; echo 3 > /proc/sys/vm/drop_caches'
 else
   echo "Cold run skipped: dropping the page cache needs root (and a writable /proc/sys/vm/drop_caches)."
