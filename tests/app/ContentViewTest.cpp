@@ -172,10 +172,7 @@ TEST_F(ContentViewTest, TheBackdropBlendsToTheNewModule)
     ContentView& content = makeView();
     const Module cleanup = Module::cleanup;
     state->setModule(cleanup);
-    for (int i = 0; i < 100 && content.backdrop()->colors()[0] != cleanup.gradient()[0]; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return content.backdrop()->colors()[0] == cleanup.gradient()[0]; }, 5000));
     EXPECT_EQ(content.backdrop()->colors()[0], cleanup.gradient()[0]);
     EXPECT_EQ(content.backdrop()->colors()[3], cleanup.tint());
 }

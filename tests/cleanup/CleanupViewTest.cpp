@@ -189,9 +189,10 @@ TEST_F(CleanupViewTest, TheFinishedScreenFollowsTheCurrentPreference)
     ScreenShots::render(*view, Module::cleanup, QStringLiteral("cleanup-done"));
 
     state.setJunkToTrash(true);
-    QTest::qWait(1);
-    EXPECT_TRUE(textsIn(view->stage()).contains(
-        QStringLiteral("Items were moved to the Trash. Empty it to get the space back.")));
+    EXPECT_TRUE(QTest::qWaitFor([this] {
+        return textsIn(view->stage()).contains(
+            QStringLiteral("Items were moved to the Trash. Empty it to get the space back."));
+    }));
     state.setJunkToTrash(false);
 }
 

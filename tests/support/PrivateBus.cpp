@@ -54,7 +54,5 @@ QDBusConnection PrivateBus::connect(const QString& name)
 
 bool waitUntil(const std::function<bool()>& condition)
 {
-    for (int waited = 0; !condition() && waited < 5'000; waited += 10)
-        QTest::qWait(10);
-    return condition();
+    return QTest::qWaitFor(condition, 5'000);
 }

@@ -1,16 +1,18 @@
+#pragma once
+
 #include "removal/AdminHelper.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 
-// Every test process runs offscreen in a throw-away home folder, so no test can
-// read or write the real user's files, settings or Trash.
-int main(int argc, char** argv)
+// The body of both test mains. Every test process runs offscreen in a throw-away
+// home folder, so no test can read or write the real user's files, settings or
+// Trash. The administrator script runs the running executable as its helper: in
+// the tests, the test program itself, so both mains answer "--remove-as-admin".
+template<class Application>
+int runTests(int argc, char** argv)
 {
-    // The administrator script runs the running executable as its helper: in the
-    // tests, this one.
     if (AdminHelper::isAsked(argc, argv))
         return AdminHelper::main(argc, argv);
 
@@ -24,7 +26,7 @@ int main(int argc, char** argv)
     for (const char* var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "BRIMSTACK_SYSROOT"})
         qunsetenv(var);
 
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,9 @@
+#include "TestMain.h"
+
+#include <QApplication>
+
+// The screens' tests: an offscreen QApplication.
+int main(int argc, char** argv)
+{
+    return runTests<QApplication>(argc, argv);
+}
