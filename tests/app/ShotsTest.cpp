@@ -3,6 +3,7 @@
 #include "BlackBox.h"
 #include "app/ModuleDispatch.h"
 #include "removal/ReviewRow.h"
+#include "support/CapturedOutput.h"
 #include "support/TestDir.h"
 #include "util/FS.h"
 
@@ -76,6 +77,8 @@ protected:
         listing.sort();
         return listing;
     }
+
+    QString dataFolder() const { return home.path(QStringLiteral(".local/share/Brimstack")); }
 
     static QStringList expectedNames()
     {
@@ -220,8 +223,32 @@ protected:
         };
         return {process.exitCode(), lines(process.readAllStandardOutput()), lines(process.readAllStandardError())};
     }
+};
 
-    QString dataFolder() const { return home.path(QStringLiteral(".local/share/Brimstack")); }
+struct CaptureRun
+{
+    bool finished = false;
+    QStringList lines;
+    QStringList errors;
+};
+
+// The capture sequence in this process, with a short wait before each image
+// and what it prints caught. The black-box run below proves the whole process
+// with the product's own wait once.
+class ShotsCaptureTest : public ShotsFixture
+{
+protected:
+    ShotsCaptureTest() { home.becomeHome(); }
+
+    CaptureRun capture(const QString& folder, bool layer)
+    {
+        CapturedOutput out(STDOUT_FILENO);
+        CapturedOutput errors(STDERR_FILENO);
+        bool done = false;
+        Shots::capture(home.path(folder), layer, 20, [&done] { done = true; });
+        const bool finished = QTest::qWaitFor([&done] { return done; }, 60'000);
+        return {finished, out.lines(), errors.lines()};
+    }
 };
 
 // Pixels of a review-sheet image that stand for a ticked box: the box column
@@ -333,11 +360,11 @@ TEST_F(ShotsRunTest, RendersTheTenImagesAndTouchesNothing)
     EXPECT_FALSE(QFile::exists(home.path(QStringLiteral(".local/share/Trash"))));
 }
 
-TEST_F(ShotsRunTest, TheLayerRenderingPrintsItsShorterLines)
+TEST_F(ShotsCaptureTest, TheLayerRenderingPrintsItsShorterLines)
 {
-    const ShotsRun shots = run({QStringLiteral("--layer"), QStringLiteral("--shots"), QStringLiteral("shots")});
+    const CaptureRun shots = capture(QStringLiteral("shots"), true);
 
-    EXPECT_EQ(shots.exitCode, 0);
+    ASSERT_TRUE(shots.finished);
     QStringList expected;
     for (const QString& name : shotNames)
         expected.append(QStringLiteral("wrote(layer) ") + home.path(QStringLiteral("shots/") + name));
@@ -347,13 +374,13 @@ TEST_F(ShotsRunTest, TheLayerRenderingPrintsItsShorterLines)
     EXPECT_FALSE(QFileInfo::exists(dataFolder()));
 }
 
-TEST_F(ShotsRunTest, AFailedWriteIsReportedAndNotClaimed)
+TEST_F(ShotsCaptureTest, AFailedWriteIsReportedAndNotClaimed)
 {
     home.createFile(QStringLiteral("blocked"));
 
-    const ShotsRun shots = run({QStringLiteral("--shots"), QStringLiteral("blocked/shots")});
+    const CaptureRun shots = capture(QStringLiteral("blocked/shots"), false);
 
-    EXPECT_EQ(shots.exitCode, 0);
+    ASSERT_TRUE(shots.finished);
     EXPECT_TRUE(shots.lines.isEmpty()) << shots.lines.join(QLatin1Char('\n')).toStdString();
     QStringList failures;
     for (const QString& line : shots.errors)
