@@ -16,7 +16,7 @@ constexpr qreal verticalPadding = 5;
 constexpr qreal tileSize = 26;
 constexpr qreal tileRadius = 7;
 constexpr qreal highlightRadius = 9;
-constexpr qreal spacing = 10;
+constexpr qreal sidebarSpacing = 10;
 
 QFont titleFont(bool selected)
 {
@@ -47,7 +47,7 @@ void SidebarRow::setSelected(bool selected)
 QSize SidebarRow::sizeHint() const
 {
     const qreal textWidth = QFontMetricsF(titleFont(m_selected)).horizontalAdvance(m_module.title());
-    return QSize(qCeil(2 * horizontalPadding + tileSize + spacing + textWidth), qCeil(tileSize + 2 * verticalPadding));
+    return QSize(qCeil(2 * horizontalPadding + tileSize + sidebarSpacing + textWidth), qCeil(tileSize + 2 * verticalPadding));
 }
 
 QSize SidebarRow::minimumSizeHint() const
@@ -66,7 +66,7 @@ void SidebarRow::paintEvent(QPaintEvent*)
     SymbolTile::paint(painter, tile, m_module.icon(),
                       {tileRadius, 12, Theme::withOpacity(m_module.tint(), m_selected ? 0.85 : 0.22), Qt::white});
 
-    const qreal textLeft = tile.right() + spacing;
+    const qreal textLeft = tile.right() + sidebarSpacing;
     const QRectF textRect(textLeft, 0, width() - textLeft - horizontalPadding, height());
     TextLabel::drawLine(painter, textRect, m_module.title(), {titleFont(m_selected), Qt::white});
     FocusRing::draw(painter, this, rect(), highlightRadius);

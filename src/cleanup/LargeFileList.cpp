@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int rowSpacing = 4;
-constexpr int sideInset = 28;
+constexpr int listRowSpacing = 4;
+constexpr int listSideInset = 28;
 constexpr int endSpace = 12;
 constexpr int emptyInset = 40;
 
@@ -23,13 +23,13 @@ int rowHeight(const QColor& tint)
 
 LargeFileList::LargeFileList(const QColor& tint, QWidget* parent)
     : LazyRowList(
-          rowHeight(tint), rowSpacing, [this, tint] { return makeRow(tint); },
+          rowHeight(tint), listRowSpacing, [this, tint] { return makeRow(tint); },
           [this](QWidget* row, int index) { static_cast<LargeFileRow*>(row)->setFile(m_files[index], m_maxSize); },
           parent)
     , m_empty(TextLabel::oneLine(QStringLiteral("No files match these filters."), Symbols::textFont(13),
                                  Theme::softText()))
 {
-    setPadding(QMargins(sideInset, 0, sideInset, endSpace));
+    setPadding(QMargins(listSideInset, 0, listSideInset, endSpace));
     setFocusRadius(LargeFileRow::cornerRadius);
     connect(this, &LazyRowList::activated, this, [this](int index) { emit toggleRequested(m_files[index]); });
     m_empty->setParent(viewport());

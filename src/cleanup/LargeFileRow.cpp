@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr qreal barHeight = 3;
+constexpr qreal fileBarHeight = 3;
 
 TextLabel* fixedColumn(int width, const QFont& font, const QColor& color)
 {
@@ -43,13 +43,13 @@ LargeFileRow::LargeFileRow(const QColor& tint, QWidget* parent)
     , m_name(TextLabel::oneLine({}, Symbols::textFont(13, QFont::Medium), Theme::white(), Qt::ElideMiddle))
     , m_managed(new Pill(QStringLiteral("Managed by its app"), Theme::yellow()))
     , m_folder(TextLabel::oneLine({}, Symbols::textFont(11), Theme::faintText(), Qt::ElideMiddle))
-    , m_bar(new FillBar(Theme::withOpacity(tint, 0.7), Qt::transparent, barHeight))
+    , m_bar(new FillBar(Theme::withOpacity(tint, 0.7), Qt::transparent, fileBarHeight))
     , m_date(fixedColumn(110, Symbols::textFont(11), Theme::softText()))
     , m_size(fixedColumn(84, Symbols::textFont(13, QFont::DemiBold), Theme::white()))
 {
     m_managed->setToolTip(QStringLiteral("Clean this library from inside its app, not by deleting it."));
     m_folder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_bar->setMinimumFill(barHeight);
+    m_bar->setMinimumFill(fileBarHeight);
     connect(m_check, &CheckBox::clicked, this, [this] { emit toggleRequested(m_file); });
     connect(this, &RowBackground::clicked, this, [this] { emit toggleRequested(m_file); });
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-QColor accent()
+QColor groupAccent()
 {
     return Module(Module::devtools).tint();
 }
@@ -69,14 +69,14 @@ DevGroupCard::DevGroupCard(DevToolsModel& model, const DevGroup& group, QWidget*
 
 QWidget* DevGroupCard::makeHeader()
 {
-    m_header = new GroupCardHeader(m_group.icon, m_group.title, accent());
+    m_header = new GroupCardHeader(m_group.icon, m_group.title, groupAccent());
     const qsizetype shown = m_visible.size();
     const qsizetype hidden = m_group.entries.size() - shown;
     const qsizetype ticked = std::count_if(m_visible.begin(), m_visible.end(), [](const DevEntry& e) { return e.selected; });
     const bool allOn = shown > 0 && ticked == shown;
     m_header->setChecks(allOn, !allOn && ticked > 0, shown > 0);
     if (shown > 0)
-        m_header->setTags({{QString::number(shown), accent()}});
+        m_header->setTags({{QString::number(shown), groupAccent()}});
     m_header->setDetail(detailText(m_group, shown, hidden), Theme::softText());
     m_header->setWarning(shown > 0 ? m_group.warning : std::nullopt);
     m_header->setTotal(formatBytes(visibleTotal(m_visible)), shown > 0 ? Theme::white() : Theme::faintText());
@@ -116,7 +116,7 @@ QWidget* DevGroupCard::makeRow(const DevEntry& entry)
     });
     m_rowChecks.append(check);
     row->addWidget(check);
-    auto* symbol = new SymbolImage(entry.icon, 12, accent());
+    auto* symbol = new SymbolImage(entry.icon, 12, groupAccent());
     symbol->setFixedWidth(18);
     row->addWidget(symbol);
 
@@ -125,7 +125,7 @@ QWidget* DevGroupCard::makeRow(const DevEntry& entry)
     TextLabel* title = TextLabel::oneLine(entry.title, Symbols::textFont(12, QFont::Medium), Qt::white, Qt::ElideMiddle);
     titleRow->addWidget(title);
     if (entry.badge)
-        titleRow->addWidget(new Pill(*entry.badge, entry.badgeWarn ? Theme::orange() : accent()));
+        titleRow->addWidget(new Pill(*entry.badge, entry.badgeWarn ? Theme::orange() : groupAccent()));
     titleRow->addStretch(1);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr qreal spacing = 14;
+constexpr qreal overlaySpacing = 14;
 constexpr qreal ringLine = 3;
 
 const QString title = QStringLiteral("Cleaning mode — hold ⎋ Esc for 2 seconds to exit");
@@ -54,16 +54,16 @@ void CleaningOverlay::paintEvent(QPaintEvent*)
     const QFont noteFont = Symbols::textFont(11);
     const qreal titleHeight = QFontMetricsF(titleFont).height();
     const qreal noteHeight = QFontMetricsF(noteFont).height();
-    const qreal total = ringSide + spacing + titleHeight + spacing + noteHeight;
+    const qreal total = ringSide + overlaySpacing + titleHeight + overlaySpacing + noteHeight;
     qreal y = (height() - total) / 2;
 
     drawRing(p, QRectF((width() - ringSide) / 2, y, ringSide, ringSide), m_controller.escProgress(),
              m_controller.remaining());
-    y += ringSide + spacing;
+    y += ringSide + overlaySpacing;
     p.setFont(titleFont);
     p.setPen(Theme::white(0.22));
     p.drawText(QRectF(0, y, width(), titleHeight), Qt::AlignCenter, title);
-    y += titleHeight + spacing;
+    y += titleHeight + overlaySpacing;
     p.setFont(noteFont);
     p.setPen(Theme::white(0.14));
     p.drawText(QRectF(0, y, width(), noteHeight), Qt::AlignCenter, footnote);

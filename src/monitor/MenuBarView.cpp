@@ -21,10 +21,10 @@ namespace {
 const QColor cpuTint(251, 191, 36);
 const QColor memoryTint(192, 132, 252);
 const QColor storageTint(96, 165, 250);
-constexpr qreal cornerRadius = 10;
+constexpr qreal panelCornerRadius = 10;
 
 constexpr int padding = 14;
-constexpr int spacing = 12;
+constexpr int panelSpacing = 12;
 constexpr int sparklineHeight = 36;
 
 } // namespace
@@ -41,7 +41,7 @@ MenuBarView::MenuBarView(SystemMonitor* monitor, QWidget* parent)
     setFixedWidth(fixedWidth);
     m_history->setFixedHeight(sparklineHeight);
 
-    QVBoxLayout* column = Boxes::column(this, spacing, {padding, padding, padding, padding});
+    QVBoxLayout* column = Boxes::column(this, panelSpacing, {padding, padding, padding, padding});
     column->addWidget(headerRow());
     column->addWidget(m_cpu);
     column->addWidget(m_memory);
@@ -121,7 +121,7 @@ void MenuBarView::showHistory()
 void MenuBarView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    PopupSurface::paintBackground(painter, this, PopupSurface::fill(), cornerRadius);
+    PopupSurface::paintBackground(painter, this, PopupSurface::fill(), panelCornerRadius);
 }
 
 #include "moc_MenuBarView.cpp"

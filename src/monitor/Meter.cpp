@@ -14,7 +14,7 @@ namespace {
 
 QFont titleFont() { return Symbols::textFont(12, QFont::Medium); }
 QFont figureFont() { return Symbols::textFont(11); }
-constexpr qreal rowSpacing = 4;
+constexpr qreal meterRowSpacing = 4;
 
 qreal widestDigit(const QFontMetricsF& metrics)
 {
@@ -75,7 +75,7 @@ qreal Meter::rowHeight() const
 
 QSize Meter::sizeHint() const
 {
-    return QSize(200, qCeil(rowHeight() + rowSpacing + barHeight));
+    return QSize(200, qCeil(rowHeight() + meterRowSpacing + barHeight));
 }
 
 QSize Meter::minimumSizeHint() const
@@ -89,7 +89,7 @@ void Meter::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal row = rowHeight();
     drawText(painter, row);
-    drawBar(painter, QRectF(0, row + rowSpacing, width(), barHeight));
+    drawBar(painter, QRectF(0, row + meterRowSpacing, width(), barHeight));
 }
 
 void Meter::drawText(QPainter& painter, qreal rowHeight) const

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr qreal radius = 10;
-constexpr int gap = 5;
+constexpr int tileGap = 5;
 
 QSizeF capsule(const QFontMetricsF& text, qreal width)
 {
@@ -66,7 +66,7 @@ void PhotoTile::showLook()
 
 int PhotoTile::heightForWidth(int) const
 {
-    return pictureHeight + gap + m_name->sizeHint().height() + gap + m_caption->sizeHint().height();
+    return pictureHeight + tileGap + m_name->sizeHint().height() + tileGap + m_caption->sizeHint().height();
 }
 
 QSize PhotoTile::sizeHint() const
@@ -79,8 +79,8 @@ void PhotoTile::resizeEvent(QResizeEvent*)
     const QSize box = m_check->sizeHint();
     m_check->setGeometry(6 + 4, 6 + 4, box.width(), box.height());
     const int nameHeight = m_name->sizeHint().height();
-    m_name->setGeometry(0, pictureHeight + gap, width(), nameHeight);
-    m_caption->setGeometry(0, pictureHeight + gap + nameHeight + gap, width(), m_caption->sizeHint().height());
+    m_name->setGeometry(0, pictureHeight + tileGap, width(), nameHeight);
+    m_caption->setGeometry(0, pictureHeight + tileGap + nameHeight + tileGap, width(), m_caption->sizeHint().height());
 }
 
 bool PhotoTile::showsKeepButton() const

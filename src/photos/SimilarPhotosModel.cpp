@@ -11,7 +11,7 @@
 
 namespace {
 
-QString messageFor(const RemovalOutcome& outcome)
+QString photoFailureMessage(const RemovalOutcome& outcome)
 {
     if (outcome.errorMessage)
         return *outcome.errorMessage;
@@ -316,7 +316,7 @@ QFuture<void> SimilarPhotosModel::reviewAndRemove()
     return m_review(plan).then(this, [this](const std::optional<RemovalOutcome>& outcome) {
         if (!outcome)
             return;
-        setMessage(messageFor(*outcome));
+        setMessage(photoFailureMessage(*outcome));
         apply(outcome->removed);
     });
 }

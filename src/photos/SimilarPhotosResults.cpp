@@ -24,7 +24,7 @@ namespace {
 
 using Tab = SimilarPhotosModel::PhotoTab;
 
-const QColor tint()
+const QColor photosTint()
 {
     return Module(Module::similarPhotos).tint();
 }
@@ -68,7 +68,7 @@ QWidget* SimilarPhotosResults::makeToolbar()
     QHBoxLayout* row = Boxes::row(bar, 14, {28, 10, 28, 10});
     m_tabs = new ChipPicker({{int(Tab::similar), QStringLiteral("Similar · 0")},
                              {int(Tab::screenshots), QStringLiteral("Screenshots · 0")}},
-                            int(m_model.tab()), tint());
+                            int(m_model.tab()), photosTint());
     m_tabs->fitToChips();
     connect(m_tabs, &ChipPicker::activated, &m_model,
             [this](const QVariant& value) { m_model.setTab(value.toInt() == int(Tab::screenshots) ? Tab::screenshots : Tab::similar); });
@@ -102,7 +102,7 @@ QWidget* SimilarPhotosResults::makeScreenshotTools()
     auto* tools = new QWidget;
     QHBoxLayout* row = Boxes::row(tools, 14);
     m_ages = new ChipPicker({{7, QStringLiteral("7 days")}, {30, QStringLiteral("30 days")}, {90, QStringLiteral("90 days")}},
-                            m_model.minAgeDays(), tint());
+                            m_model.minAgeDays(), photosTint());
     m_ages->fitToChips();
     connect(m_ages, &ChipPicker::activated, &m_model, [this](const QVariant& value) { m_model.setMinAgeDays(value.toInt()); });
     auto* select = new GlassButton(QStringLiteral("Select all"), QStringLiteral("checkmark.square"));

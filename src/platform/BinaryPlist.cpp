@@ -10,17 +10,17 @@
 namespace {
 
 // Object markers keep their type in the high four bits.
-constexpr int kSimple = 0x0;
-constexpr int kInteger = 0x1;
-constexpr int kReal = 0x2;
-constexpr int kDate = 0x3;
-constexpr int kData = 0x4;
-constexpr int kAsciiString = 0x5;
-constexpr int kUtf16String = 0x6;
-constexpr int kUid = 0x8;
-constexpr int kArray = 0xA;
-constexpr int kSet = 0xC;
-constexpr int kDictionary = 0xD;
+constexpr int kSimpleMarker = 0x0;
+constexpr int kIntegerMarker = 0x1;
+constexpr int kRealMarker = 0x2;
+constexpr int kDateMarker = 0x3;
+constexpr int kDataMarker = 0x4;
+constexpr int kAsciiStringMarker = 0x5;
+constexpr int kUtf16StringMarker = 0x6;
+constexpr int kUidMarker = 0x8;
+constexpr int kArrayMarker = 0xA;
+constexpr int kSetMarker = 0xC;
+constexpr int kDictionaryMarker = 0xD;
 
 // Property-list dates count seconds from 1 January 2001, UTC.
 QDateTime referenceDate()
@@ -59,18 +59,18 @@ std::optional<quint64> BinaryPlist::objectOffset(quint64 index) const
 bool BinaryPlist::isContainer(quint64 offset) const
 {
     const int type = typeAt(offset);
-    return type == kArray || type == kSet || type == kDictionary;
+    return type == kArrayMarker || type == kSetMarker || type == kDictionaryMarker;
 }
 
 bool BinaryPlist::isDictionary(quint64 offset) const
 {
-    return typeAt(offset) == kDictionary;
+    return typeAt(offset) == kDictionaryMarker;
 }
 
 bool BinaryPlist::isString(quint64 offset) const
 {
     const int type = typeAt(offset);
-    return type == kAsciiString || type == kUtf16String;
+    return type == kAsciiStringMarker || type == kUtf16StringMarker;
 }
 
 std::optional<std::pair<quint64, quint64>> BinaryPlist::lengthAndPayload(quint64 offset) const
@@ -80,7 +80,7 @@ std::optional<std::pair<quint64, quint64>> BinaryPlist::lengthAndPayload(quint64
     if (count != 0xF)
         return std::pair{count, after};
     // Larger lengths follow as an integer object: 0x1n, then 2^n big-endian bytes.
-    if (!fits(after, 1) || typeAt(after) != kInteger || (byteAt(after) & 0xF) > 3)
+    if (!fits(after, 1) || typeAt(after) != kIntegerMarker || (byteAt(after) & 0xF) > 3)
         return std::nullopt;
     const quint64 width = quint64(1) << (byteAt(after) & 0xF);
     if (!fits(after + 1, width))
@@ -118,21 +118,21 @@ std::optional<QVariant> BinaryPlist::scalar(quint64 offset) const
     const int marker = byteAt(offset);
     const int low = marker & 0xF;
     switch (marker >> 4) {
-    case kSimple:
+    case kSimpleMarker:
         if (low == 0x8 || low == 0x9)
             return QVariant(low == 0x9);
         return low == 0x0 || low == 0xF ? std::optional<QVariant>(QVariant()) : std::nullopt;
-    case kInteger: {
+    case kIntegerMarker: {
         // 1, 2 and 4 bytes are unsigned, 8 bytes signed; of 16 bytes the low 8 count.
         const quint64 width = quint64(1) << std::min(low, 4);
         if (low > 4 || !fits(offset + 1, width))
             return std::nullopt;
         return QVariant(qint64(number(offset + 1 + (width == 16 ? 8 : 0), int(std::min<quint64>(width, 8)))));
     }
-    case kReal:
-    case kDate: {
+    case kRealMarker:
+    case kDateMarker: {
         const quint64 width = quint64(1) << low;
-        if ((width != 4 && width != 8) || !fits(offset + 1, width) || ((marker >> 4) == kDate && width != 8))
+        if ((width != 4 && width != 8) || !fits(offset + 1, width) || ((marker >> 4) == kDateMarker && width != 8))
             return std::nullopt;
         const quint64 bits = number(offset + 1, int(width));
         double value = 0;
@@ -144,33 +144,33 @@ std::optional<QVariant> BinaryPlist::scalar(quint64 offset) const
         } else {
             std::memcpy(&value, &bits, sizeof value);
         }
-        if ((marker >> 4) == kReal)
+        if ((marker >> 4) == kRealMarker)
             return QVariant(value);
         if (!std::isfinite(value) || std::fabs(value) > 1e14)
             return std::nullopt;
         return QVariant(referenceDate().addMSecs(std::llround(value * 1000.0)));
     }
-    case kData:
-    case kAsciiString:
-    case kUtf16String: {
+    case kDataMarker:
+    case kAsciiStringMarker:
+    case kUtf16StringMarker: {
         const std::optional<std::pair<quint64, quint64>> length = lengthAndPayload(offset);
         if (!length)
             return std::nullopt;
         const auto [count, at] = *length;
-        const quint64 bytes = (marker >> 4) == kUtf16String ? count * 2 : count;
+        const quint64 bytes = (marker >> 4) == kUtf16StringMarker ? count * 2 : count;
         if (count > (quint64(1) << 40) || !fits(at, bytes))
             return std::nullopt;
         const char* start = m_bytes.constData() + at;
-        if ((marker >> 4) == kData)
+        if ((marker >> 4) == kDataMarker)
             return QVariant(QByteArray(start, qsizetype(bytes)));
-        if ((marker >> 4) == kAsciiString)
+        if ((marker >> 4) == kAsciiStringMarker)
             return QVariant(QString::fromUtf8(start, qsizetype(bytes)));
         QString text(qsizetype(count), Qt::Uninitialized);
         for (quint64 i = 0; i < count; ++i)
             text[qsizetype(i)] = QChar(char16_t(number(at + 2 * i, 2)));
         return QVariant(text);
     }
-    case kUid:
+    case kUidMarker:
         if (!fits(offset + 1, quint64(low) + 1) || low > 7)
             return std::nullopt;
         return QVariant(qint64(number(offset + 1, low + 1)));

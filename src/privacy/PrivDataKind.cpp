@@ -4,14 +4,14 @@
 
 namespace {
 
-struct Row
+struct KindRow
 {
     const char* raw;
     const char* title;
     const char* icon;
 };
 
-constexpr std::array<Row, 6> kRows{{
+constexpr std::array<KindRow, 6> kRows{{
     {"cache", "Cache", "internaldrive"},
     {"history", "Browsing history", "clock.arrow.circlepath"},
     {"cookies", "Cookies", "circle.hexagongrid.fill"},

@@ -21,8 +21,8 @@
 
 namespace {
 
-const QColor memoryTint(192, 132, 252);
-const QColor storageTint(96, 165, 250);
+const QColor gaugeMemoryTint(192, 132, 252);
+const QColor gaugeStorageTint(96, 165, 250);
 
 RingStat* gauge(const QString& title, const QColor& tint)
 {
@@ -72,8 +72,8 @@ QWidget* PerformanceView::makeContent()
 QWidget* PerformanceView::makeGauges()
 {
     m_cpu = gauge(QStringLiteral("CPU"), Module(Module::performance).tint());
-    m_memory = gauge(QStringLiteral("Memory"), memoryTint);
-    m_storage = gauge(QStringLiteral("Storage"), storageTint);
+    m_memory = gauge(QStringLiteral("Memory"), gaugeMemoryTint);
+    m_storage = gauge(QStringLiteral("Storage"), gaugeStorageTint);
     auto* row = new QWidget;
     QHBoxLayout* line = Boxes::row(row, 14);
     for (RingStat* stat : {m_cpu, m_memory, m_storage})

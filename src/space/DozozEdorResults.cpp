@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int chartSide = 260;
-constexpr int sideInset = 28;
+constexpr int resultsSideInset = 28;
 
 } // namespace
 
@@ -51,15 +51,15 @@ DozozEdorResults::DozozEdorResults(DozozEdorModel& model, FolderChooser chooseFo
 
     auto* body = new QHBoxLayout;
     body->setSpacing(24);
-    body->setContentsMargins(sideInset, 0, 0, 16);
+    body->setContentsMargins(resultsSideInset, 0, 0, 16);
     body->addWidget(makeChartArea(), 0, Qt::AlignTop);
     // The list's own padding keeps its rows off the right edge and lets its bar
     // sit at the window's edge.
-    m_list->setPadding(QMargins(0, 0, sideInset, 0));
+    m_list->setPadding(QMargins(0, 0, resultsSideInset, 0));
     body->addWidget(m_list, 1);
 
     auto* crumbs = new QWidget;
-    Boxes::row(crumbs, 0, {sideInset, 0, sideInset, 10})->addWidget(m_breadcrumb);
+    Boxes::row(crumbs, 0, {resultsSideInset, 0, resultsSideInset, 10})->addWidget(m_breadcrumb);
 
     QVBoxLayout* column = Boxes::column(this, 0);
     column->addWidget(m_header);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int rowSpacing = 2;
+constexpr int spaceRowSpacing = 2;
 
 int rowHeight()
 {
@@ -18,7 +18,7 @@ int rowHeight()
 
 SpaceList::SpaceList(QWidget* parent)
     : LazyRowList(
-          rowHeight(), rowSpacing, [this] { return makeRow(); },
+          rowHeight(), spaceRowSpacing, [this] { return makeRow(); },
           [this](QWidget* row, int index) {
               static_cast<SpaceRow*>(row)->setItem(m_items[index], SpacePalette::row(index), m_maxSize);
           },

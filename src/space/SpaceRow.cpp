@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr qreal barHeight = 4;
-constexpr int sizeColumnWidth = 80;
+constexpr qreal spaceBarHeight = 4;
+constexpr int spaceSizeColumnWidth = 80;
 
 } // namespace
 
@@ -34,7 +34,7 @@ SpaceRow::SpaceRow(QWidget* parent)
     , m_icon(new FileIcon(QUrl(), 22))
     , m_name(TextLabel::oneLine({}, Symbols::textFont(13), Theme::white(), Qt::ElideMiddle))
     , m_otherFileSystem(new Pill(QStringLiteral("Another file system"), Theme::gray()))
-    , m_bar(new FillBar(Theme::white(0.35), Qt::transparent, barHeight))
+    , m_bar(new FillBar(Theme::white(0.35), Qt::transparent, spaceBarHeight))
     , m_size(TextLabel::oneLine({}, Symbols::textFont(12, QFont::DemiBold), Theme::white()))
     , m_spinner(new Spinner(12))
     , m_chevron(new SymbolImage(QStringLiteral("chevron.right"), 11, Theme::softText()))
@@ -79,7 +79,7 @@ SpaceRow::SpaceRow(QWidget* parent)
 QWidget* SpaceRow::makeSizeColumn()
 {
     auto* column = new QWidget;
-    column->setFixedWidth(sizeColumnWidth);
+    column->setFixedWidth(spaceSizeColumnWidth);
     QHBoxLayout* box = Boxes::row(column, 0);
     m_size->setAlignment(Qt::AlignRight);
     box->addStretch(1);

@@ -8,7 +8,7 @@
 
 namespace {
 constexpr int circleSize = 84;
-constexpr int verticalInset = 12;
+constexpr int barVerticalInset = 12;
 } // namespace
 
 BottomBar::BottomBar(Module module, const QString& title, const std::optional<QString>& subtitle, bool disabled,
@@ -19,10 +19,10 @@ BottomBar::BottomBar(Module module, const QString& title, const std::optional<QS
 {
     m_leading->setContentsMargins(0, 0, 0, 0);
     auto* strip = new QHBoxLayout(this);
-    strip->setContentsMargins(28, verticalInset, 28, verticalInset);
+    strip->setContentsMargins(28, barVerticalInset, 28, barVerticalInset);
     strip->addLayout(m_leading);
     strip->addStretch(1);
-    setMinimumHeight(circleSize + 2 * verticalInset);
+    setMinimumHeight(circleSize + 2 * barVerticalInset);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(m_action, &ActionCircle::clicked, this, &BottomBar::actionClicked);
 }

@@ -9,7 +9,7 @@
 #include <cmath>
 
 namespace {
-constexpr qreal symbolSize = 16;
+constexpr qreal checkSymbolSize = 16;
 }
 
 CheckBox::CheckBox(bool on, bool mixed, QWidget* parent)
@@ -47,14 +47,14 @@ QColor CheckBox::symbolColor() const
 
 QSize CheckBox::sizeHint() const
 {
-    const int side = int(std::ceil(symbolSize * Glyph::opticalScale));
+    const int side = int(std::ceil(checkSymbolSize * Glyph::opticalScale));
     return QSize(side, side);
 }
 
 void CheckBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    Glyph::draw(painter, rect(), symbol(), symbolSize, symbolColor());
+    Glyph::draw(painter, rect(), symbol(), checkSymbolSize, symbolColor());
     FocusRing::draw(painter, this, rect(), 5);
 }
 

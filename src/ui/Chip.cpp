@@ -11,8 +11,8 @@
 #include <cmath>
 
 namespace {
-constexpr qreal horizontalInset = 11;
-constexpr qreal verticalInset = 5;
+constexpr qreal chipHorizontalInset = 11;
+constexpr qreal chipVerticalInset = 5;
 } // namespace
 
 Chip::Chip(const QString& label, const QColor& tint, QWidget* parent)
@@ -55,8 +55,8 @@ void Chip::setTint(const QColor& tint)
 QSize Chip::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_label) + 2 * horizontalInset)),
-                 int(std::ceil(metrics.height() + 2 * verticalInset)));
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_label) + 2 * chipHorizontalInset)),
+                 int(std::ceil(metrics.height() + 2 * chipVerticalInset)));
 }
 
 void Chip::paintEvent(QPaintEvent*)

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int spacing = 4;
-constexpr int inset = 3;
+constexpr int pickerSpacing = 4;
+constexpr int pickerInset = 3;
 
 // A scroll area that turns a vertical wheel into horizontal scrolling.
 class SidewaysScrollArea : public QScrollArea
@@ -43,7 +43,7 @@ ChipPicker::ChipPicker(const QList<Option>& options, const QVariant& selection, 
     , m_selection(selection)
 {
     auto* strip = new QWidget;
-    QHBoxLayout* row = Boxes::row(strip, spacing, {inset, inset, inset, inset});
+    QHBoxLayout* row = Boxes::row(strip, pickerSpacing, {pickerInset, pickerInset, pickerInset, pickerInset});
     row->setAlignment(Qt::AlignVCenter);
     // One Tab stop, the arrows move between the chips.
     m_focusGroup = new FocusGroup(Qt::Horizontal, this);
@@ -76,9 +76,9 @@ ChipPicker::ChipPicker(const QList<Option>& options, const QVariant& selection, 
 
 void ChipPicker::fitToChips()
 {
-    int width = 2 * inset - spacing;
+    int width = 2 * pickerInset - pickerSpacing;
     for (const Chip* chip : m_chips)
-        width += chip->sizeHint().width() + spacing;
+        width += chip->sizeHint().width() + pickerSpacing;
     setFixedWidth(width);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -10,8 +10,8 @@
 #include <cmath>
 
 namespace {
-constexpr qreal horizontalInset = 7;
-constexpr qreal verticalInset = 1.5;
+constexpr qreal badgeHorizontalInset = 7;
+constexpr qreal badgeVerticalInset = 1.5;
 }
 
 CountBadge::CountBadge(qsizetype count, const QColor& color, QWidget* parent)
@@ -38,8 +38,8 @@ QColor CountBadge::fillColor() const
 QSize CountBadge::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    const qreal height = metrics.height() + 2 * verticalInset;
-    const qreal width = metrics.horizontalAdvance(QString::number(m_count)) + 2 * horizontalInset;
+    const qreal height = metrics.height() + 2 * badgeVerticalInset;
+    const qreal width = metrics.horizontalAdvance(QString::number(m_count)) + 2 * badgeHorizontalInset;
     return QSize(int(std::ceil(std::max(width, height))), int(std::ceil(height)));
 }
 

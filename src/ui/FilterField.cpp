@@ -13,10 +13,10 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal inset = 6;
-constexpr qreal spacing = 6;
-constexpr qreal symbolSize = 12;
-constexpr qreal cornerRadius = 7;
+constexpr qreal fieldInset = 6;
+constexpr qreal fieldSpacing = 6;
+constexpr qreal fieldSymbolSize = 12;
+constexpr qreal fieldCornerRadius = 7;
 
 // The field's clear button: the symbol alone, no frame.
 class ClearButton : public QAbstractButton
@@ -26,7 +26,7 @@ public:
     {
         setCursor(Qt::ArrowCursor);
         setFocusPolicy(Qt::NoFocus);
-        setFixedSize(int(symbolSize + 2), int(symbolSize + 2));
+        setFixedSize(int(fieldSymbolSize + 2), int(fieldSymbolSize + 2));
         setToolTip(QStringLiteral("Clear"));
     }
 
@@ -35,7 +35,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        Glyph::draw(p, rect(), QStringLiteral("xmark.circle.fill"), symbolSize, Theme::faintText());
+        Glyph::draw(p, rect(), QStringLiteral("xmark.circle.fill"), fieldSymbolSize, Theme::faintText());
     }
 };
 } // namespace
@@ -60,8 +60,8 @@ FilterField::FilterField(const QString& placeholder, int fieldWidth, QWidget* pa
     m_edit->installEventFilter(this);
 
     auto* row = new QHBoxLayout(this);
-    const int glyphSpace = int(inset + symbolSize + spacing);
-    row->setContentsMargins(glyphSpace, int(inset), int(inset), int(inset));
+    const int glyphSpace = int(fieldInset + fieldSymbolSize + fieldSpacing);
+    row->setContentsMargins(glyphSpace, int(fieldInset), int(fieldInset), int(fieldInset));
     row->addWidget(m_edit);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -105,12 +105,12 @@ void FilterField::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(Shapes::roundedRect(rect(), cornerRadius), Theme::white(0.08));
-    Glyph::draw(p, QRectF(inset, 0, symbolSize, height()), QStringLiteral("magnifyingglass"), symbolSize,
+    p.fillPath(Shapes::roundedRect(rect(), fieldCornerRadius), Theme::white(0.08));
+    Glyph::draw(p, QRectF(fieldInset, 0, fieldSymbolSize, height()), QStringLiteral("magnifyingglass"), fieldSymbolSize,
                 Theme::faintText());
     // Where typing goes, however the field got the focus.
     if (hasFocus())
-        FocusRing::paint(p, this, rect(), cornerRadius);
+        FocusRing::paint(p, this, rect(), fieldCornerRadius);
 }
 
 bool FilterField::eventFilter(QObject* watched, QEvent* event)

@@ -14,13 +14,13 @@
 #include <memory>
 
 namespace {
-constexpr qreal symbolSize = 12;
-constexpr qreal symbolWidth = symbolSize * Glyph::opticalScale;
-constexpr qreal gap = 5;
+constexpr qreal menuSymbolSize = 12;
+constexpr qreal symbolWidth = menuSymbolSize * Glyph::opticalScale;
+constexpr qreal menuGap = 5;
 constexpr qreal chevronWidth = 10;
 // Room at both ends for the focus ring.
-constexpr qreal sideInset = 6;
-constexpr qreal ringRadius = 6;
+constexpr qreal menuSideInset = 6;
+constexpr qreal menuRingRadius = 6;
 } // namespace
 
 FilterMenu::FilterMenu(const QString& symbol, const QList<Choice>& choices, QWidget* parent)
@@ -45,13 +45,13 @@ void FilterMenu::setLabel(const QString& label)
 
 qreal FilterMenu::textLeft() const
 {
-    return m_symbol.isEmpty() ? 0 : symbolWidth + gap;
+    return m_symbol.isEmpty() ? 0 : symbolWidth + menuGap;
 }
 
 QSize FilterMenu::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    const qreal width = sideInset + textLeft() + metrics.horizontalAdvance(m_label) + gap + chevronWidth + sideInset;
+    const qreal width = menuSideInset + textLeft() + metrics.horizontalAdvance(m_label) + menuGap + chevronWidth + menuSideInset;
     return QSize(int(std::ceil(width)), int(std::ceil(std::max(metrics.height(), symbolWidth) + 6)));
 }
 
@@ -61,14 +61,14 @@ void FilterMenu::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::TextAntialiasing);
     const QColor color = underMouse() ? Theme::white() : Theme::softText();
     if (!m_symbol.isEmpty())
-        Glyph::draw(p, QRectF(sideInset, 0, symbolWidth, height()), m_symbol, symbolSize, color);
+        Glyph::draw(p, QRectF(menuSideInset, 0, symbolWidth, height()), m_symbol, menuSymbolSize, color);
     const QFontMetricsF metrics(font());
     p.setPen(color);
-    p.drawText(QRectF(sideInset + textLeft(), 0, metrics.horizontalAdvance(m_label) + 1, height()), Qt::AlignVCenter,
+    p.drawText(QRectF(menuSideInset + textLeft(), 0, metrics.horizontalAdvance(m_label) + 1, height()), Qt::AlignVCenter,
                m_label);
-    Glyph::draw(p, QRectF(width() - sideInset - chevronWidth, 0, chevronWidth, height()),
+    Glyph::draw(p, QRectF(width() - menuSideInset - chevronWidth, 0, chevronWidth, height()),
                 QStringLiteral("chevron.down"), 8, color);
-    FocusRing::draw(p, this, rect(), ringRadius);
+    FocusRing::draw(p, this, rect(), menuRingRadius);
 }
 
 void FilterMenu::openMenu()

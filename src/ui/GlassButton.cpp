@@ -16,10 +16,10 @@
 namespace {
 constexpr qreal idleFill = 0.12;
 constexpr qreal hoverFill = 0.20;
-constexpr qreal symbolSize = 11;
-constexpr qreal spacing = 6;
-constexpr qreal horizontalInset = 12;
-constexpr qreal verticalInset = 6;
+constexpr qreal glassSymbolSize = 11;
+constexpr qreal glassSpacing = 6;
+constexpr qreal glassHorizontalInset = 12;
+constexpr qreal glassVerticalInset = 6;
 } // namespace
 
 GlassButton::GlassButton(const QString& title, const QString& icon, QWidget* parent)
@@ -67,10 +67,10 @@ void GlassButton::contentChanged()
 QSize GlassButton::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    qreal width = metrics.horizontalAdvance(m_title) + 2 * horizontalInset;
+    qreal width = metrics.horizontalAdvance(m_title) + 2 * glassHorizontalInset;
     if (!m_icon.isEmpty())
-        width += symbolSize + spacing;
-    const qreal height = std::max(metrics.height(), symbolSize) + 2 * verticalInset;
+        width += glassSymbolSize + glassSpacing;
+    const qreal height = std::max(metrics.height(), glassSymbolSize) + 2 * glassVerticalInset;
     return QSize(int(std::ceil(width)), int(std::ceil(height)));
 }
 
@@ -86,11 +86,11 @@ void GlassButton::paintEvent(QPaintEvent*)
 
     const QFontMetricsF metrics(font());
     const qreal titleWidth = metrics.horizontalAdvance(m_title);
-    const qreal contentWidth = titleWidth + (m_icon.isEmpty() ? 0 : symbolSize + spacing);
+    const qreal contentWidth = titleWidth + (m_icon.isEmpty() ? 0 : glassSymbolSize + glassSpacing);
     qreal x = (width() - contentWidth) / 2;
     if (!m_icon.isEmpty()) {
-        Glyph::draw(p, QRectF(x, 0, symbolSize, height()), m_icon, symbolSize, content);
-        x += symbolSize + spacing;
+        Glyph::draw(p, QRectF(x, 0, glassSymbolSize, height()), m_icon, glassSymbolSize, content);
+        x += glassSymbolSize + glassSpacing;
     }
     p.setPen(content);
     p.drawText(QRectF(x, 0, titleWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -10,7 +10,7 @@
 
 namespace {
 constexpr int side = 26;
-constexpr qreal symbolSize = 12;
+constexpr qreal iconSymbolSize = 12;
 } // namespace
 
 IconButton::IconButton(const QString& symbol, const QString& help, QWidget* parent)
@@ -37,7 +37,7 @@ void IconButton::paintEvent(QPaintEvent*)
         p.setBrush(Theme::white(0.16));
         p.drawEllipse(QRectF(rect()));
     }
-    Glyph::draw(p, rect(), m_symbol, symbolSize, m_hovered ? Theme::white() : Theme::softText());
+    Glyph::draw(p, rect(), m_symbol, iconSymbolSize, m_hovered ? Theme::white() : Theme::softText());
     FocusRing::draw(p, this, rect(), side / 2.0);
 }
 

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal cornerRadius = 10;
+constexpr qreal logCornerRadius = 10;
 }
 
 LogView::LogView(int height, QWidget* parent)
@@ -70,7 +70,7 @@ void LogView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(Shapes::roundedRect(rect(), cornerRadius), Theme::black(0.3));
+    p.fillPath(Shapes::roundedRect(rect(), logCornerRadius), Theme::black(0.3));
 }
 
 #include "moc_LogView.cpp"

@@ -11,7 +11,7 @@ struct Entry {
 };
 
 // Declaration order of Module::Case.
-const Entry entries[] = {
+const Entry moduleEntries[] = {
     {"smartScan", "Smart Scan", "sparkles", qRgb(94, 234, 212),
      {qRgb(20, 26, 74), qRgb(43, 42, 122), qRgb(13, 94, 107)}},
     {"cleanup", "Cleanup", "wand.and.stars", qRgb(74, 222, 128),
@@ -44,17 +44,17 @@ const Entry entries[] = {
      {qRgb(20, 22, 28), qRgb(38, 42, 51), qRgb(56, 61, 74)}},
 };
 
-constexpr int caseCount = int(std::size(entries));
+constexpr int caseCount = int(std::size(moduleEntries));
 static_assert(caseCount == Module::settings + 1, "one entry per case");
 
-const Entry& entry(Module::Case c) { return entries[c]; }
+const Entry& entry(Module::Case c) { return moduleEntries[c]; }
 
 } // namespace
 
 std::optional<Module> Module::fromRawValue(const QString& raw)
 {
     for (int i = 0; i < caseCount; ++i) {
-        if (raw == QLatin1String(entries[i].rawValue))
+        if (raw == QLatin1String(moduleEntries[i].rawValue))
             return Module(Case(i));
     }
     return std::nullopt;

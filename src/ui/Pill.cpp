@@ -10,8 +10,8 @@
 #include <cmath>
 
 namespace {
-constexpr qreal horizontalInset = 7;
-constexpr qreal verticalInset = 2;
+constexpr qreal pillHorizontalInset = 7;
+constexpr qreal pillVerticalInset = 2;
 }
 
 Pill::Pill(const QString& text, const QColor& color, QWidget* parent)
@@ -39,8 +39,8 @@ void Pill::setColor(const QColor& color)
 QSize Pill::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text) + 2 * horizontalInset)),
-                 int(std::ceil(metrics.height() + 2 * verticalInset)));
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text) + 2 * pillHorizontalInset)),
+                 int(std::ceil(metrics.height() + 2 * pillVerticalInset)));
 }
 
 void Pill::paintEvent(QPaintEvent*)

@@ -13,7 +13,7 @@
 #include <cmath>
 
 namespace {
-constexpr qreal horizontalInset = 14;
+constexpr qreal pushHorizontalInset = 14;
 constexpr qreal buttonHeight = 26;
 constexpr qreal spinnerSide = 14;
 } // namespace
@@ -68,7 +68,7 @@ void PushButton::setMinimumLabelWidth(int width)
 QSize PushButton::sizeHint() const
 {
     const qreal label = std::max<qreal>(m_minimumLabelWidth, QFontMetricsF(font()).horizontalAdvance(text()));
-    return QSize(int(std::ceil(label + 2 * horizontalInset)), int(buttonHeight));
+    return QSize(int(std::ceil(label + 2 * pushHorizontalInset)), int(buttonHeight));
 }
 
 void PushButton::paintEvent(QPaintEvent*)
@@ -85,7 +85,7 @@ void PushButton::paintEvent(QPaintEvent*)
     p.fillPath(Shapes::roundedRect(frame, cornerRadius), fill);
     p.strokePath(Shapes::roundedRect(frame, cornerRadius), QPen(Theme::white(0.12), 1));
 
-    const QRectF label = QRectF(rect()).adjusted(horizontalInset, 0, -horizontalInset, 0);
+    const QRectF label = QRectF(rect()).adjusted(pushHorizontalInset, 0, -pushHorizontalInset, 0);
     if (m_busy) {
         paintSpinner(p, label);
     } else {

@@ -9,9 +9,9 @@
 
 namespace {
 // Room around the title for the focus ring.
-constexpr qreal horizontalInset = 5;
-constexpr qreal verticalInset = 2;
-constexpr qreal ringRadius = 5;
+constexpr qreal textHorizontalInset = 5;
+constexpr qreal textVerticalInset = 2;
+constexpr qreal textRingRadius = 5;
 } // namespace
 
 TextButton::TextButton(const QString& title, const QFont& font, const QColor& color, QWidget* parent)
@@ -28,8 +28,8 @@ TextButton::TextButton(const QString& title, const QFont& font, const QColor& co
 QSize TextButton::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(text()) + 2 * horizontalInset)),
-                 int(std::ceil(metrics.height() + 2 * verticalInset)));
+    return QSize(int(std::ceil(metrics.horizontalAdvance(text()) + 2 * textHorizontalInset)),
+                 int(std::ceil(metrics.height() + 2 * textVerticalInset)));
 }
 
 void TextButton::paintEvent(QPaintEvent*)
@@ -38,7 +38,7 @@ void TextButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(m_hovered || isDown() ? QColor(Qt::white) : m_color);
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
-    FocusRing::draw(p, this, rect(), ringRadius);
+    FocusRing::draw(p, this, rect(), textRingRadius);
 }
 
 void TextButton::enterEvent(QEnterEvent* event)

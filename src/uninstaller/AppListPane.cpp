@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int rowHeight = 52;
-constexpr int rowSpacing = 4;
+constexpr int appRowHeight = 52;
+constexpr int appRowSpacing = 4;
 
 } // namespace
 
@@ -27,7 +27,7 @@ AppListPane::AppListPane(UninstallerModel& model, QWidget* parent)
 {
     const QColor accent = Module(Module::uninstaller).tint();
     m_list = new LazyRowList(
-        rowHeight, rowSpacing,
+        appRowHeight, appRowSpacing,
         [this, accent]() -> QWidget* {
             auto* row = new AppRow(accent);
             connect(row, &RowBackground::clicked, this, [this, row] { m_model.select(row->app().url); });

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int sizeColumnWidth = 76;
+constexpr int footprintSizeColumnWidth = 76;
 
 } // namespace
 
@@ -37,7 +37,7 @@ FootprintRow::FootprintRow(const Footprint& item, const QColor& accent, QWidget*
     path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     TextLabel* size = TextLabel::oneLine(formatBytes(item.size), Symbols::textFont(12), Theme::softText());
     size->setAlignment(Qt::AlignRight);
-    size->setFixedWidth(sizeColumnWidth);
+    size->setFixedWidth(footprintSizeColumnWidth);
     auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Finder"));
     connect(reveal, &IconButton::clicked, this,
             [this] { Desktop::reveal(m_item.url, MessageLine::poster(this)); });

@@ -32,7 +32,7 @@ using namespace UpdaterBlocks;
 
 namespace {
 
-QColor tint()
+QColor updaterTint()
 {
     return Module(Module::updater).tint();
 }
@@ -111,7 +111,7 @@ QWidget* UpdaterResults::appRow(const UpdaterApp& app, QWidget* trailing) const
 QWidget* UpdaterResults::updatesSection()
 {
     const QList<UpdaterApp> updates = m_model.updates();
-    QWidget* header = sectionHeader(QStringLiteral("Updates available"), updates.size(), tint(), nullptr);
+    QWidget* header = sectionHeader(QStringLiteral("Updates available"), updates.size(), updaterTint(), nullptr);
     if (updates.isEmpty()) {
         return section(header, noteCard(m_model.search().isEmpty()
                                             ? QStringLiteral("No updates found in your apps' update feeds.")
@@ -250,7 +250,7 @@ QWidget* UpdaterResults::unusedSection()
 
     auto* content = new QWidget;
     QHBoxLayout* row = Boxes::row(content, 14, {14, 12, 14, 12});
-    row->addWidget(new SymbolImage(QStringLiteral("moon.zzz.fill"), 22, tint()), 0, Qt::AlignVCenter);
+    row->addWidget(new SymbolImage(QStringLiteral("moon.zzz.fill"), 22, updaterTint()), 0, Qt::AlignVCenter);
     row->addLayout(texts, 1);
     row->addWidget(review, 0, Qt::AlignVCenter);
     return new Card(4, content);

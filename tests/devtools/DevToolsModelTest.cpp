@@ -18,7 +18,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2025, 6, 1), QTime(12, 0));
+const QDateTime kModelNow(QDate(2025, 6, 1), QTime(12, 0));
 
 DevEntry entry(const char* path, bool selected = true, std::optional<QDateTime> changed = std::nullopt)
 {
@@ -66,7 +66,7 @@ protected:
 
     std::unique_ptr<DevToolsModel> makeModel()
     {
-        return std::make_unique<DevToolsModel>(removal.step(), services, [] { return kNow; });
+        return std::make_unique<DevToolsModel>(removal.step(), services, [] { return kModelNow; });
     }
 
     void scan(DevToolsModel& model)
@@ -149,7 +149,7 @@ TEST_F(DevToolsModelTest, EntriesMeasuredTogetherCountInOrder)
         projects << entry(QStringLiteral("%1/p%2/node_modules").arg(home.path(), QString::number(i)).toUtf8().constData());
     }
     caches = {entry(home.createDir(QStringLiteral("empty")).toUtf8().constData())};
-    services.measure = DevToolsModel::Services::real([] { return kNow; }).measure;
+    services.measure = DevToolsModel::Services::real([] { return kModelNow; }).measure;
     auto model = makeModel();
     QList<int> counts;
     QObject::connect(model.get(), &DevToolsModel::phaseChanged, [&] {
@@ -199,8 +199,8 @@ TEST_F(DevToolsModelTest, ExcludedEntriesAreNotOffered)
 
 TEST_F(DevToolsModelTest, AgeFilterHidesYoungProjectsOnly)
 {
-    projects = {entry("/p/young", true, kNow.addSecs(-(30 * 86400 - 8640))), entry("/p/thirty", false, kNow.addDays(-30)),
-                entry("/p/unknown"), entry("/p/future", true, kNow.addDays(3))};
+    projects = {entry("/p/young", true, kModelNow.addSecs(-(30 * 86400 - 8640))), entry("/p/thirty", false, kModelNow.addDays(-30)),
+                entry("/p/unknown"), entry("/p/future", true, kModelNow.addDays(3))};
     caches = {entry("/c/npm")};
     for (const char* path : {"/p/young", "/p/thirty", "/p/unknown", "/p/future", "/c/npm"})
         sizes[QString::fromUtf8(path)] = 10;

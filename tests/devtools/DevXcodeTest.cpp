@@ -10,7 +10,7 @@
 
 namespace {
 
-const QDateTime kNow = QDateTime::currentDateTime();
+const QDateTime kXcodeNow = QDateTime::currentDateTime();
 
 class DevXcodeTest : public ::testing::Test
 {
@@ -19,7 +19,7 @@ protected:
 
     DevGroup group(const QString& id)
     {
-        for (const DevGroup& each : DevXcode::groups(kNow)) {
+        for (const DevGroup& each : DevXcode::groups(kXcodeNow)) {
             if (each.id == id)
                 return each;
         }
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Names, DerivedDataName,
 
 TEST_F(DevXcodeTest, FourGroupsAlsoWhenEmpty)
 {
-    const QList<DevGroup> groups = DevXcode::groups(kNow);
+    const QList<DevGroup> groups = DevXcode::groups(kXcodeNow);
     QStringList ids;
     for (const DevGroup& each : groups) {
         ids << each.id;
@@ -85,7 +85,7 @@ TEST_F(DevXcodeTest, DerivedDataAndSimulatorCaches)
               QStringLiteral("~/Library/Developer/Xcode/DerivedData/Shop-abcdefghijklmnopqrstuvwxyzab"));
     EXPECT_EQ(derived.entries[0].reason,
               QStringLiteral("Xcode build intermediates and indexes for Shop, last used ") +
-                  relativeDate(derived.entries[0].lastChanged, kNow) +
+                  relativeDate(derived.entries[0].lastChanged, kXcodeNow) +
                   QStringLiteral(". Xcode rebuilds them automatically; the next build and indexing will take longer."));
     const DevGroup caches = group(QStringLiteral("simcaches"));
     EXPECT_EQ(titles(caches), QStringList{QStringLiteral("dyld +")});

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Kind = MachineTree::Kind;
+using MachineKind = MachineTree::Kind;
 
 // The system's tools as the probes see them: by default none is installed.
 struct FakeTools
@@ -52,7 +52,7 @@ protected:
 
 TEST_F(HardwareProbesTest, TheLaptopFromItsKernelFacts)
 {
-    const MachineTree laptop(Kind::laptop);
+    const MachineTree laptop(MachineKind::laptop);
     const MacInfo info = probes(laptop).readMacInfo();
     EXPECT_EQ(info.modelName, u"LENOVO 21CB"_s);
     EXPECT_EQ(info.modelIdentifier, u"ThinkPad X1 Carbon Gen 10"_s);
@@ -67,7 +67,7 @@ TEST_F(HardwareProbesTest, TheLaptopFromItsKernelFacts)
 
 TEST_F(HardwareProbesTest, TheProfileOutranksTheKernelButNotItsIdentifier)
 {
-    MachineTree laptop(Kind::laptop);
+    MachineTree laptop(MachineKind::laptop);
     laptop.set(u"proc/sys/hw/model"_s, u"Mac14,9"_s);
     tools.install(u"/usr/sbin/system_profiler"_s,
                   uR"({"SPHardwareDataType":[{"machine_name":"MacBook Pro","machine_model":"Other",
@@ -81,7 +81,7 @@ TEST_F(HardwareProbesTest, TheProfileOutranksTheKernelButNotItsIdentifier)
 
 TEST_F(HardwareProbesTest, TheDesktopKeepsTheDefaultName)
 {
-    const MachineTree desktop(Kind::desktop);
+    const MachineTree desktop(MachineKind::desktop);
     const MacInfo info = probes(desktop).readMacInfo();
     EXPECT_EQ(info.modelName, u"Mac"_s);
     EXPECT_EQ(info.modelIdentifier, u"B550 Steel Legend"_s);
@@ -90,7 +90,7 @@ TEST_F(HardwareProbesTest, TheDesktopKeepsTheDefaultName)
 
 TEST_F(HardwareProbesTest, TheLaptopBatteryFromItsPowerSupply)
 {
-    const MachineTree laptop(Kind::laptop);
+    const MachineTree laptop(MachineKind::laptop);
     const std::optional<BatteryInfo> battery = probes(laptop).readBattery();
     ASSERT_TRUE(battery);
     EXPECT_EQ(battery->designCapacity, 3691);
@@ -109,10 +109,10 @@ TEST_F(HardwareProbesTest, TheLaptopBatteryFromItsPowerSupply)
 
 TEST_F(HardwareProbesTest, NoBatteryOnTheDesktopAndBrokenValuesAbsent)
 {
-    const MachineTree desktop(Kind::desktop);
+    const MachineTree desktop(MachineKind::desktop);
     EXPECT_FALSE(probes(desktop).readBattery());
 
-    const MachineTree broken(Kind::brokenBattery);
+    const MachineTree broken(MachineKind::brokenBattery);
     const std::optional<BatteryInfo> battery = probes(broken).readBattery();
     ASSERT_TRUE(battery);
     EXPECT_EQ(battery->designCapacity, 3691);
@@ -125,7 +125,7 @@ TEST_F(HardwareProbesTest, NoBatteryOnTheDesktopAndBrokenValuesAbsent)
 
 TEST_F(HardwareProbesTest, IoregWhenItRuns)
 {
-    const MachineTree laptop(Kind::laptop);
+    const MachineTree laptop(MachineKind::laptop);
     // ioreg ran and found no battery entry: the Mac has none, whatever /sys says.
     tools.install(u"/usr/sbin/ioreg"_s, u""_s);
     EXPECT_FALSE(probes(laptop).readBattery());
@@ -134,7 +134,7 @@ TEST_F(HardwareProbesTest, IoregWhenItRuns)
 
 TEST_F(HardwareProbesTest, TheStartupDiskFromTheVolumeAndItsDrive)
 {
-    const MachineTree laptop(Kind::laptop);
+    const MachineTree laptop(MachineKind::laptop);
     const StorageHealth health = probes(laptop).readStorageHealth();
     EXPECT_EQ(health.volumeName, u"/"_s);
     EXPECT_EQ(health.device, u"nvme0n1p2"_s);
@@ -150,7 +150,7 @@ TEST_F(HardwareProbesTest, TheStartupDiskFromTheVolumeAndItsDrive)
 
 TEST_F(HardwareProbesTest, DevicesFromSysfsAndBluez)
 {
-    const MachineTree laptop(Kind::laptop);
+    const MachineTree laptop(MachineKind::laptop);
     const QList<ConnectedDevice> devices =
         probes(laptop, {{u"WH-1000XM4"_s, u"Headset"_s, 80}, {u"Pad"_s, std::nullopt, std::nullopt}}).readDevices();
     QStringList ids;
@@ -162,13 +162,13 @@ TEST_F(HardwareProbesTest, DevicesFromSysfsAndBluez)
     EXPECT_EQ(devices[3].battery, u"80%"_s);
     EXPECT_EQ(devices[3].icon(), u"headphones"_s);
 
-    const MachineTree desktop(Kind::desktop);
+    const MachineTree desktop(MachineKind::desktop);
     EXPECT_TRUE(probes(desktop).readDevices().isEmpty());
 }
 
 TEST_F(HardwareProbesTest, KernelVariablesByName)
 {
-    MachineTree laptop(Kind::laptop);
+    MachineTree laptop(MachineKind::laptop);
     laptop.set(u"proc/sys/kernel/ostype"_s, u"Linux"_s);
     const HardwareProbes probe = probes(laptop);
     EXPECT_EQ(probe.sysctlString(u"kernel.ostype"_s), u"Linux"_s);

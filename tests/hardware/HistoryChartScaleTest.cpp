@@ -6,12 +6,12 @@ namespace {
 
 using Sample = StorageHistory::Sample;
 
-const QDateTime kNow(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+const QDateTime kChartNow(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
 const QSizeF kPlot(300, 120);
 
 Sample at(qint64 secondsAgo, qint64 free)
 {
-    return {kNow.addSecs(-secondsAgo), free, 1000};
+    return {kChartNow.addSecs(-secondsAgo), free, 1000};
 }
 
 struct Scaling
@@ -28,7 +28,7 @@ class ChartScaling : public ::testing::TestWithParam<Scaling>
 
 TEST_P(ChartScaling, ScaleAndPoints)
 {
-    const HistoryChartScale scale(GetParam().samples, kNow);
+    const HistoryChartScale scale(GetParam().samples, kChartNow);
     EXPECT_DOUBLE_EQ(scale.hi(), GetParam().hi);
     EXPECT_DOUBLE_EQ(scale.lo(), GetParam().lo);
     const QList<QPointF> points = scale.points(kPlot);
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ChartScaleTest, TheRangeIsNeverBelowOneByte)
 {
     // hi − lo = 0.15 bytes: the range is taken as 1, so the point stays inside.
-    const HistoryChartScale scale({at(0, 1)}, kNow);
+    const HistoryChartScale scale({at(0, 1)}, kChartNow);
     const QPointF point = scale.pointOf(at(0, 1), kPlot);
     EXPECT_NEAR(point.y(), 120 - (1 - 0.95) * 120, 1e-9);
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-QByteArray statText(const QByteArray& counters)
+QByteArray sampleStatText(const QByteArray& counters)
 {
     return "cpu  " + counters + "\ncpu0 " + counters + "\nintr 1 2 3\n";
 }
@@ -37,7 +37,7 @@ protected:
 
     void writeStat(const QByteArray& counters)
     {
-        m_dir.createFile(QStringLiteral("stat"), statText(counters));
+        m_dir.createFile(QStringLiteral("stat"), sampleStatText(counters));
     }
     void writeMeminfo(int totalKiB, int availableKiB)
     {

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr auto exists = &TestDir::exists;
+constexpr auto pathExists = &TestDir::exists;
 constexpr auto isLink = &TestDir::isLink;
 constexpr auto readAll = &TestDir::readAll;
 
@@ -63,7 +63,7 @@ TEST_F(TrashTest, FreshHomeGetsTheTrashAndNothingLandsInTheWorkingFolder)
     EXPECT_EQ(result.path, trashFile(QStringLiteral("report.txt")));
     EXPECT_EQ(Trash::filesFolder(), home.path(QStringLiteral(".local/share/Trash/files")));
     EXPECT_EQ(readAll(result.path), QByteArray("contents"));
-    EXPECT_FALSE(exists(item));
+    EXPECT_FALSE(pathExists(item));
     EXPECT_TRUE(QDir(working.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 
     EXPECT_TRUE(readAll(infoFile(QStringLiteral("report.txt"))).startsWith("[Trash Info]\n"));
@@ -106,7 +106,7 @@ TEST_P(TrashCollisionTest, ANameAlreadyInTheTrashGetsAFreeName)
     EXPECT_EQ(trashed, (QStringList {QString::fromUtf8(c.name), QString::fromUtf8(c.second),
                                      QString::fromUtf8(c.third)}));
     for (const QString& name : trashed)
-        EXPECT_TRUE(exists(infoFile(name))) << name.toStdString();
+        EXPECT_TRUE(pathExists(infoFile(name))) << name.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, TrashCollisionTest, ::testing::Values(
@@ -123,7 +123,7 @@ TEST_F(TrashTest, AnItemInFilesWithoutInfoStillOwnsItsName)
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.path, trashFile(QStringLiteral("orphan 2.txt")));
     EXPECT_EQ(readAll(trashFile(QStringLiteral("orphan.txt"))), QByteArray("older"));
-    EXPECT_FALSE(exists(infoFile(QStringLiteral("orphan.txt"))));
+    EXPECT_FALSE(pathExists(infoFile(QStringLiteral("orphan.txt"))));
 }
 
 TEST_F(TrashTest, UnusualNameRoundTripsThroughRestore)
@@ -144,8 +144,8 @@ TEST_F(TrashTest, UnusualNameRoundTripsThroughRestore)
     ASSERT_TRUE(restored.ok()) << restored.error;
     EXPECT_EQ(restored.path, item);
     EXPECT_EQ(readAll(item), QByteArray("keep me"));
-    EXPECT_FALSE(exists(trashed.path));
-    EXPECT_FALSE(exists(infoFile(name)));
+    EXPECT_FALSE(pathExists(trashed.path));
+    EXPECT_FALSE(pathExists(infoFile(name)));
 }
 
 TEST_F(TrashTest, RestoreNeverReplacesWhatIsAtTheTarget)
@@ -159,7 +159,7 @@ TEST_F(TrashTest, RestoreNeverReplacesWhatIsAtTheTarget)
     EXPECT_EQ(restored.error, EEXIST);
     EXPECT_EQ(readAll(item), QByteArray("new"));
     EXPECT_EQ(readAll(trashed.path), QByteArray("old"));
-    EXPECT_TRUE(exists(infoFile(QStringLiteral("letter.txt"))));
+    EXPECT_TRUE(pathExists(infoFile(QStringLiteral("letter.txt"))));
 }
 
 TEST_F(TrashTest, RestoreRecreatesMissingParentFolders)
@@ -170,7 +170,7 @@ TEST_F(TrashTest, RestoreRecreatesMissingParentFolders)
     ASSERT_TRUE(QDir(home.path(QStringLiteral("Projects"))).removeRecursively());
 
     EXPECT_TRUE(Trash::restore(trashed.path, item).ok());
-    EXPECT_TRUE(exists(item));
+    EXPECT_TRUE(pathExists(item));
 }
 
 TEST_F(TrashTest, LinkIsTrashedAsALinkAndItsTargetIsUntouched)
@@ -183,7 +183,7 @@ TEST_F(TrashTest, LinkIsTrashedAsALinkAndItsTargetIsUntouched)
     EXPECT_TRUE(isLink(result.path));
     EXPECT_EQ(QFile::symLinkTarget(result.path), target);
     EXPECT_EQ(readAll(target), QByteArray("tune"));
-    EXPECT_FALSE(exists(link));
+    EXPECT_FALSE(pathExists(link));
 }
 
 TEST_F(TrashTest, FolderMovesWhole)
@@ -193,9 +193,9 @@ TEST_F(TrashTest, FolderMovesWhole)
 
     const Trash::Result result = Trash::moveToTrash(home.path(QStringLiteral("Old")));
     ASSERT_TRUE(result.ok());
-    EXPECT_TRUE(exists(result.path + QStringLiteral("/inner/deep/file.bin")));
-    EXPECT_TRUE(exists(result.path + QStringLiteral("/.hidden")));
-    EXPECT_FALSE(exists(home.path(QStringLiteral("Old"))));
+    EXPECT_TRUE(pathExists(result.path + QStringLiteral("/inner/deep/file.bin")));
+    EXPECT_TRUE(pathExists(result.path + QStringLiteral("/.hidden")));
+    EXPECT_FALSE(pathExists(home.path(QStringLiteral("Old"))));
 }
 
 TEST_F(TrashTest, MissingItemFailsWithoutLeavingAnInfoFile)
@@ -217,7 +217,7 @@ TEST_F(TrashTest, PermissionErrorIsReportedAndReservationDropped)
     ::chmod(QFile::encodeName(home.path(QStringLiteral("Locked"))).constData(), 0700);
 
     EXPECT_TRUE(error == EACCES || error == EPERM) << error;
-    EXPECT_TRUE(exists(item));
+    EXPECT_TRUE(pathExists(item));
     EXPECT_TRUE(QDir(Trash::infoFolder()).isEmpty());
 }
 
@@ -234,7 +234,7 @@ TEST_F(TrashTest, APathIsStandardizedBeforeItIsMoved)
     // The system would read this path only up to the NUL, which is b.txt.
     EXPECT_EQ(Trash::moveToTrash(kept + QChar(u'\0') + QStringLiteral("/x")).error, EINVAL);
     EXPECT_EQ(Trash::moveToTrash(QStringLiteral("/..")).error, EINVAL);
-    EXPECT_TRUE(exists(kept));
+    EXPECT_TRUE(pathExists(kept));
 }
 
 TEST_F(TrashTest, RestoreTakesOnlyItemsDirectlyInFiles)
@@ -256,10 +256,10 @@ TEST_F(TrashTest, RestoreTakesOnlyItemsDirectlyInFiles)
     };
     for (const auto& r : refused)
         EXPECT_EQ(Trash::restore(r.trashedPath, r.originalPath).error, EINVAL) << r.trashedPath.toStdString();
-    EXPECT_TRUE(exists(outside));
-    EXPECT_TRUE(exists(trashed.path + QStringLiteral("/inner.txt")));
-    EXPECT_FALSE(exists(home.path(QStringLiteral("restored.txt"))));
-    EXPECT_FALSE(exists(inner));
+    EXPECT_TRUE(pathExists(outside));
+    EXPECT_TRUE(pathExists(trashed.path + QStringLiteral("/inner.txt")));
+    EXPECT_FALSE(pathExists(home.path(QStringLiteral("restored.txt"))));
+    EXPECT_FALSE(pathExists(inner));
 }
 
 TEST_F(TrashTest, ReserveTakesExactlyTheNameGiven)
@@ -275,14 +275,14 @@ TEST_F(TrashTest, ReserveTakesExactlyTheNameGiven)
         Trash::reserve(home.path(QStringLiteral("b/report.txt")), QStringLiteral("report.txt")).isValid());
     home.createFile(QStringLiteral(".local/share/Trash/files/taken"), 1);
     EXPECT_FALSE(Trash::reserve(home.path(QStringLiteral("taken")), QStringLiteral("taken")).isValid());
-    EXPECT_FALSE(exists(infoFile(QStringLiteral("taken"))));
+    EXPECT_FALSE(pathExists(infoFile(QStringLiteral("taken"))));
     for (const char* bad : {"", ".", "..", "a/b"})
         EXPECT_FALSE(Trash::reserve(home.path(QStringLiteral("x")), QLatin1String(bad)).isValid()) << bad;
     EXPECT_FALSE(
         Trash::reserve(home.path(QStringLiteral("x")) + QChar(u'\0'), QStringLiteral("x")).isValid());
 
     Trash::release(first);
-    EXPECT_FALSE(exists(first.infoPath));
+    EXPECT_FALSE(pathExists(first.infoPath));
     EXPECT_TRUE(
         Trash::reserve(home.path(QStringLiteral("b/report.txt")), QStringLiteral("report.txt")).isValid());
 }

@@ -32,27 +32,27 @@ QList<int> idsOf(const QList<ProcessRow>& rows)
     return ids;
 }
 
-const QString ann = QStringLiteral("ann");
+const QString annName = QStringLiteral("ann");
 
 TEST(TopProcesses, KeepsTheUsersTenHeaviestInListingOrderOfTies)
 {
     QList<ProcessList::Process> listed;
     for (int pid = 1; pid <= 12; ++pid)
-        listed.append(record(pid, ann, pid * 100, QStringLiteral("/usr/bin/p") + QString::number(pid)));
+        listed.append(record(pid, annName, pid * 100, QStringLiteral("/usr/bin/p") + QString::number(pid)));
     listed.append(record(20, QStringLiteral("anna"), 999'999, QStringLiteral("/usr/bin/other"))); // not ann
     listed.append(record(21, QStringLiteral("root"), 999'999, QStringLiteral("/usr/bin/root")));
-    listed.append(record(0, ann, 999'999, QStringLiteral("/usr/bin/zero")));
-    listed.append(record(-1, ann, 999'999, QStringLiteral("/usr/bin/negative")));
-    listed.append(record(30, ann, 500, QStringLiteral("/usr/bin/tie-a")));
-    listed.append(record(31, ann, 500, QStringLiteral("/usr/bin/tie-b")));
+    listed.append(record(0, annName, 999'999, QStringLiteral("/usr/bin/zero")));
+    listed.append(record(-1, annName, 999'999, QStringLiteral("/usr/bin/negative")));
+    listed.append(record(30, annName, 500, QStringLiteral("/usr/bin/tie-a")));
+    listed.append(record(31, annName, 500, QStringLiteral("/usr/bin/tie-b")));
 
-    const QList<ProcessRow> rows = Performance::topProcesses(listed, ann);
+    const QList<ProcessRow> rows = Performance::topProcesses(listed, annName);
     EXPECT_EQ(idsOf(rows), QList<int>({12, 11, 10, 9, 8, 7, 6, 5, 30, 31}));
     EXPECT_EQ(rows.first().memory, 1'228'800);
 
-    EXPECT_EQ(idsOf(Performance::topProcesses(listed.mid(0, 3), ann)), QList<int>({3, 2, 1}));
-    EXPECT_TRUE(Performance::topProcesses(listed.mid(12, 2), ann).isEmpty());
-    EXPECT_TRUE(Performance::topProcesses({}, ann).isEmpty());
+    EXPECT_EQ(idsOf(Performance::topProcesses(listed.mid(0, 3), annName)), QList<int>({3, 2, 1}));
+    EXPECT_TRUE(Performance::topProcesses(listed.mid(12, 2), annName).isEmpty());
+    EXPECT_TRUE(Performance::topProcesses({}, annName).isEmpty());
 }
 
 TEST(TopProcesses, ReadsAProcTree)

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 kSize = DupFinder::minimumSize + 4096;
+constexpr qint64 kFinderSize = DupFinder::minimumSize + 4096;
 
 // Collects progress texts from whichever thread sends them.
 struct Texts
@@ -62,7 +62,7 @@ TEST_F(DupFinderTest, IndexingTellsEveryThousandFilesAndNothingForTheRest)
 {
     QList<DupEntry> entries;
     for (int i = 0; i < 2500; ++i)
-        entries.append({dir.path(QStringLiteral("f%1").arg(i)), kSize + i, 0, 1, quint64(i + 10), 1, 2});
+        entries.append({dir.path(QStringLiteral("f%1").arg(i)), kFinderSize + i, 0, 1, quint64(i + 10), 1, 2});
     // Files under 512 KiB are never kept, so never counted.
     entries.append({dir.path(QStringLiteral("small")), DupFinder::minimumSize - 1, 0, 1, 5, 1, 2});
     EXPECT_TRUE(find(entries).isEmpty());
@@ -73,7 +73,7 @@ TEST_F(DupFinderTest, EveryCandidateSizeIsAnnouncedInOrderEvenWithoutGroups)
 {
     QList<DupEntry> entries;
     for (int i = 0; i < 6; ++i)
-        entries.append({dir.path(QStringLiteral("missing%1").arg(i)), kSize + i % 3, 0, 1, quint64(i + 10), 1, 2});
+        entries.append({dir.path(QStringLiteral("missing%1").arg(i)), kFinderSize + i % 3, 0, 1, quint64(i + 10), 1, 2});
     EXPECT_TRUE(find(entries).isEmpty());
     EXPECT_EQ(texts.list, (QStringList{QStringLiteral("Comparing group 1 of 3"), QStringLiteral("Comparing group 2 of 3"),
                                        QStringLiteral("Comparing group 3 of 3")}));
@@ -83,7 +83,7 @@ TEST_F(DupFinderTest, EveryCandidateSizeIsAnnouncedInOrderEvenWithoutGroups)
 // or the root given twice) is one file: it is no copy of itself.
 TEST_F(DupFinderTest, OneEntryMetTwiceIsNoDuplicateAHardLinkIs)
 {
-    const QString file = dir.createFile(QStringLiteral("a/file"), patterned(kSize, 1));
+    const QString file = dir.createFile(QStringLiteral("a/file"), patterned(kFinderSize, 1));
     // The walk meets the entry again under another path (a link stands in for the
     // mount, so that the second path opens the same file).
     dir.createSymlink(dir.path(QStringLiteral("a")), QStringLiteral("bound"));
@@ -154,19 +154,19 @@ const TreeCase kTreeCases[] = {
     {u"hiddenAndBundleContentsAreNotSearched"_s,
      [](TestDir& d) {
          copies(d, {u".hidden/a"_s, u".hidden/b"_s, u"x/.c"_s, u"Tool.app/Contents/a"_s, u"Tool.app/Contents/b"_s, u"lib.bundle/d"_s},
-                patterned(kSize, 2));
+                patterned(kFinderSize, 2));
      },
      {}},
     {u"aLinkIsNotListedItsTargetIs"_s,
      [](TestDir& d) {
-         copies(d, {u"a"_s, u"b"_s}, patterned(kSize, 3));
+         copies(d, {u"a"_s, u"b"_s}, patterned(kFinderSize, 3));
          d.createSymlink(d.path(u"a"_s), u"link"_s);
          d.createSymlink(d.path(), u"loop"_s);
      },
      {{u"a"_s, u"b"_s}}},
     {u"oldestFirstWhateverTheWalkOrder"_s,
      [](TestDir& d) {
-         copies(d, {u"a2021"_s, u"b2020"_s, u"c2021"_s}, patterned(kSize, 4));
+         copies(d, {u"a2021"_s, u"b2020"_s, u"c2021"_s}, patterned(kFinderSize, 4));
          d.setModified(u"a2021"_s, k2021);
          d.setModified(u"b2020"_s, k2020);
          d.setModified(u"c2021"_s, k2021);
@@ -174,20 +174,20 @@ const TreeCase kTreeCases[] = {
      {{u"b2020"_s, u"a2021"_s, u"c2021"_s}}},
     {u"sameHeadAndTailDifferentMiddle"_s,
      [](TestDir& d) {
-         QByteArray content = patterned(kSize, 5);
+         QByteArray content = patterned(kFinderSize, 5);
          d.createFile(u"a"_s, content);
-         content[kSize / 2] = char(~content[kSize / 2]);
+         content[kFinderSize / 2] = char(~content[kFinderSize / 2]);
          d.createFile(u"b"_s, content);
      },
      {}},
     {u"twoPairsOfOneSize"_s,
      [](TestDir& d) {
-         copies(d, {u"p1"_s, u"sub/p2"_s}, patterned(kSize, 6));
-         copies(d, {u"q1"_s, u"sub/q2"_s}, patterned(kSize, 7));
+         copies(d, {u"p1"_s, u"sub/p2"_s}, patterned(kFinderSize, 6));
+         copies(d, {u"q1"_s, u"sub/q2"_s}, patterned(kFinderSize, 7));
      },
      {{u"p1"_s, u"sub/p2"_s}, {u"q1"_s, u"sub/q2"_s}}},
     {u"anUnreadableCopyJoinsNothingTheOthersStillMatch"_s,
-     [](TestDir& d) { copies(d, {u"a"_s, u"b"_s, u"c"_s}, patterned(kSize, 8)); },
+     [](TestDir& d) { copies(d, {u"a"_s, u"b"_s, u"c"_s}, patterned(kFinderSize, 8)); },
      {{u"a"_s, u"c"_s}},
      {true},
      u"b"_s},
@@ -228,7 +228,7 @@ TEST_F(DupFinderTest, AMissingRootFindsNothing)
 
 TEST_F(DupFinderTest, LeftOutFilesAreNeitherCountedNorCompared)
 {
-    copies(dir, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("kept/c")}, patterned(kSize, 11));
+    copies(dir, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("kept/c")}, patterned(kFinderSize, 11));
     DupFinder::Options options;
     options.leaveOut = [](const QString& path) { return path.endsWith(QStringLiteral("/b")); };
     EXPECT_EQ(relativePaths(DupFinder::find(dir.path(), texts.progress(), {}, options), dir.path()),
@@ -239,7 +239,7 @@ TEST_F(DupFinderTest, LeftOutFilesAreNeitherCountedNorCompared)
 // the same directory entries: those are no copies. The hard link is one.
 TEST_F(DupFinderTest, ABindMountInsideTheRootFindsNoCopies)
 {
-    const QString file = dir.createFile(u"root/a/file"_s, patterned(kSize, 12));
+    const QString file = dir.createFile(u"root/a/file"_s, patterned(kFinderSize, 12));
     ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.path(u"root/a/link"_s)).constData()),
               0);
     const QString bound = dir.createDir(u"root/bound"_s);

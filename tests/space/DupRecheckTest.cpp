@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 kSize = DupFinder::minimumSize + 1000;
+constexpr qint64 kRecheckSize = DupFinder::minimumSize + 1000;
 const QDateTime kOld(QDate(2020, 1, 1), QTime(8, 0));
 const QDateTime kNewer(QDate(2022, 1, 1), QTime(8, 0));
 
@@ -41,16 +41,16 @@ struct Change
 
 QByteArray other()
 {
-    return patterned(kSize, 99);
+    return patterned(kRecheckSize, 99);
 }
 
 const Change kChanges[] = {
     {u"nothing"_s, [](TestDir&, DupGroup&) {}, true},
     {u"keeperDeleted"_s, [](TestDir& d, DupGroup&) { QFile::remove(d.path(u"a"_s)); }, false},
     {u"keeperEdited"_s, [](TestDir& d, DupGroup&) { d.createFile(u"a"_s, other()); }, false},
-    {u"keeperShortened"_s, [](TestDir& d, DupGroup&) { d.createFile(u"a"_s, patterned(kSize - 1, 1)); }, false},
+    {u"keeperShortened"_s, [](TestDir& d, DupGroup&) { d.createFile(u"a"_s, patterned(kRecheckSize - 1, 1)); }, false},
     {u"keeperTouchedOnly"_s, [](TestDir& d, DupGroup&) { d.setModified(u"a"_s, kNewer.addDays(9)); }, true},
-    {u"keeperRewrittenSameBytes"_s, [](TestDir& d, DupGroup&) { d.createFile(u"a"_s, patterned(kSize, 1)); }, true},
+    {u"keeperRewrittenSameBytes"_s, [](TestDir& d, DupGroup&) { d.createFile(u"a"_s, patterned(kRecheckSize, 1)); }, true},
     {u"keeperEditedDateKept"_s, [](TestDir& d, DupGroup&) { rewriteKeepingDate(d.path(u"a"_s), other()); }, false},
     {u"keeperNowALinkToTheCopy"_s,
      [](TestDir& d, DupGroup&) {
@@ -83,7 +83,7 @@ TEST_P(DupRecheckTest, ACopyGoesOnlyWhileAKeptCopyHoldsItsContents)
 {
     TestDir dir;
     for (const QString& name : {u"a"_s, u"b"_s, u"c"_s})
-        dir.createFile(name, patterned(kSize, 1));
+        dir.createFile(name, patterned(kRecheckSize, 1));
     dir.setModified(u"a"_s, kOld);
     dir.setModified(u"b"_s, kNewer);
     dir.setModified(u"c"_s, kNewer.addDays(1));

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 kSize = DupFinder::minimumSize;
+constexpr qint64 kRemovalSize = DupFinder::minimumSize;
 
 // The Duplicates module end to end: its scan, its plan through the real removal
 // service and review, the history, and what the module keeps listing.
@@ -23,7 +23,7 @@ protected:
         center = std::make_unique<RemovalCenter>(home.path(u"history.json"_s));
         model = std::make_unique<DuplicatesModel>([this](const RemovalPlan& plan) { return center->review(plan); });
         for (const QString& name : {u"a"_s, u"b"_s, u"c"_s})
-            home.createFile(u"Downloads/"_s + name, patterned(kSize, 1));
+            home.createFile(u"Downloads/"_s + name, patterned(kRemovalSize, 1));
         home.setModified(u"Downloads/a"_s, QDateTime(QDate(2020, 1, 1), QTime(9, 0)));
         ASSERT_TRUE(waitFor(model->scan()));
         ASSERT_EQ(model->groups().size(), 1);
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(DupRemovalTest, TicksCopiesGoToTheTrashTheOldestStays)
 {
-    EXPECT_EQ(confirmRemoval(), 2 * kSize);
+    EXPECT_EQ(confirmRemoval(), 2 * kRemovalSize);
     EXPECT_TRUE(model->groups().isEmpty());
     EXPECT_TRUE(model->message().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(home.path(u"Downloads/a"_s)));
@@ -73,7 +73,7 @@ TEST_F(DupRemovalTest, WhenTheKeptCopyWentMeanwhileNoCopyGoes)
 
 TEST_F(DupRemovalTest, WhenTheKeptCopyWasEditedNoCopyGoes)
 {
-    home.createFile(u"Downloads/a"_s, patterned(kSize, 2));
+    home.createFile(u"Downloads/a"_s, patterned(kRemovalSize, 2));
     EXPECT_EQ(confirmRemoval(), 0);
     EXPECT_TRUE(QFileInfo::exists(home.path(u"Downloads/b"_s)));
     EXPECT_EQ(model->message(), u"2 copies changed since the scan and were kept."_s);

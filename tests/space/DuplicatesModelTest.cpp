@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 kSize = DupFinder::minimumSize;
+constexpr qint64 kModelSize = DupFinder::minimumSize;
 
 DupFile copy(const QString& path, bool selected, quint64 inode = 0)
 {
@@ -72,7 +72,7 @@ TEST_F(DuplicatesModelTest, StartsIdleOnDownloads)
 
 TEST_F(DuplicatesModelTest, ScanFindsTheRootsDuplicatesAndLeavesExcludedFilesOut)
 {
-    const QByteArray content = patterned(kSize, 1);
+    const QByteArray content = patterned(kModelSize, 1);
     for (const QString& name : {u"a"_s, u"b"_s, u"c"_s, u"never/d"_s})
         home.createFile(u"Downloads/"_s + name, content);
     Exclusions::add(home.path(u"Downloads/never"_s));
@@ -96,7 +96,7 @@ TEST_F(DuplicatesModelTest, ScanFindsTheRootsDuplicatesAndLeavesExcludedFilesOut
 // once the one search has been applied.
 TEST_F(DuplicatesModelTest, ScanWhileScanningJoinsTheRunningSearch)
 {
-    const QByteArray content = patterned(kSize, 2);
+    const QByteArray content = patterned(kModelSize, 2);
     home.createFile(u"Downloads/a"_s, content);
     home.createFile(u"Downloads/b"_s, content);
     QSignalSpy scanning(&model(), &DuplicatesModel::scanningChanged);
@@ -227,7 +227,7 @@ TEST_F(DuplicatesModelTest, ACancelledReviewChangesNothing)
 
 TEST_F(DuplicatesModelTest, QuickHashIsHexOfHeadAndTail)
 {
-    const QByteArray content = patterned(kSize, 3);
+    const QByteArray content = patterned(kModelSize, 3);
     const QString path = home.createFile(u"f"_s, content);
     EXPECT_EQ(DuplicatesModel::quickHash(path),
               QString::fromLatin1(Sha256::of(content.left(65'536) + content.right(65'536)).toHex()));

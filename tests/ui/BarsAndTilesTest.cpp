@@ -12,7 +12,7 @@
 
 namespace {
 
-const QColor orange(251, 146, 60);
+const QColor barOrange(251, 146, 60);
 
 using FillBarTest = KitTest;
 
@@ -27,7 +27,7 @@ TEST_F(FillBarTest, FillsItsShareFromTheLeftButNeverLessThanTheStub)
         {0.01, 4},                      // narrower than the stub
     };
     for (const auto& row : table) {
-        FillBar bar(orange, Qt::transparent, 6);
+        FillBar bar(barOrange, Qt::transparent, 6);
         bar.setMinimumFill(4);
         bar.resize(200, 6);
         bar.setShare(row.share);
@@ -37,7 +37,7 @@ TEST_F(FillBarTest, FillsItsShareFromTheLeftButNeverLessThanTheStub)
 
 TEST_F(FillBarTest, DrawsTheFillOverItsTrack)
 {
-    FillBar bar(orange, Theme::white(0.5), 8);
+    FillBar bar(barOrange, Theme::white(0.5), 8);
     bar.resize(100, 8);
     bar.setShare(0.3);
     const QImage image = Render::onBlack(bar);
@@ -48,7 +48,7 @@ TEST_F(FillBarTest, DrawsTheFillOverItsTrack)
     EXPECT_NEAR(track.blue(), 128, 8); // white at 50 % over black
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::black)); // the capsule's rounded end
 
-    FillBar untracked(orange, Qt::transparent, 8);
+    FillBar untracked(barOrange, Qt::transparent, 8);
     untracked.resize(100, 8);
     untracked.setShare(0.3);
     EXPECT_EQ(Render::onBlack(untracked).pixelColor(70, 4), QColor(Qt::black));
@@ -59,7 +59,7 @@ using SymbolTileTest = KitTest;
 TEST_F(SymbolTileTest, SymbolInItsColourOnTheFill)
 {
     SymbolTile tile(QStringLiteral("eye.trianglebadge.exclamationmark"), 44,
-                    {11, 22, Theme::withOpacity(orange, 0.18), orange});
+                    {11, 22, Theme::withOpacity(barOrange, 0.18), barOrange});
     EXPECT_EQ(tile.size(), QSize(44, 44));
     const QImage image = Render::onBlack(tile);
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::black)); // rounded corner

@@ -27,7 +27,7 @@ namespace {
 
 // No kit colour comes near it, so every pixel of it belongs to a ring.
 const QColor ringTint(255, 0, 255);
-const QColor orange(251, 146, 60);
+const QColor ringOrange(251, 146, 60);
 
 struct Piece {
     const char* name;
@@ -42,7 +42,7 @@ void PrintTo(const Piece& piece, std::ostream* os)
 const Piece pieces[] = {
     {"PushButton", [] { return new PushButton(QStringLiteral("Remove")); }},
     {"CheckBox", [] { return new CheckBox(true); }},
-    {"Chip", [] { return new Chip(QStringLiteral("Videos"), orange); }},
+    {"Chip", [] { return new Chip(QStringLiteral("Videos"), ringOrange); }},
     {"GlassButton", [] { return new GlassButton(QStringLiteral("Rescan"), QStringLiteral("arrow.clockwise")); }},
     {"IconButton", [] { return new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show")); }},
     {"TextButton",
@@ -53,10 +53,10 @@ const Piece pieces[] = {
          menu->setLabel(QStringLiteral("Any age"));
          return menu;
      }},
-    {"ActionCircle", [] { return new ActionCircle(QStringLiteral("Scan"), std::nullopt, orange, false, 84); }},
+    {"ActionCircle", [] { return new ActionCircle(QStringLiteral("Scan"), std::nullopt, ringOrange, false, 84); }},
     {"RowBackground",
      [] {
-         auto* row = new RowBackground(orange);
+         auto* row = new RowBackground(ringOrange);
          row->setFixedSize(300, 40);
          return row;
      }},
@@ -167,7 +167,7 @@ protected:
         list = window.add(new LazyRowList(
             20, 2,
             [] {
-                auto* row = new RowBackground(orange);
+                auto* row = new RowBackground(ringOrange);
                 new CheckBox(false, false, row);
                 return row;
             },

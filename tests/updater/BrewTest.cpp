@@ -15,7 +15,7 @@ void PrintTo(const BrewItem& item, std::ostream* os)
 namespace {
 
 using namespace std::chrono_literals;
-using Kind = BrewItem::Kind;
+using BrewKind = BrewItem::Kind;
 
 const QByteArray kCasks = QByteArrayLiteral(R"(Warning: a note brew printed first, not json
 {"formulae": [], "casks": [
@@ -29,20 +29,20 @@ const QByteArray kFormulae = QByteArrayLiteral(R"({"formulae": [
   {"name": "wget", "installed_versions": ["1.21.3"], "current_version": "1.21.4", "pinned": false, "pinned_version": null}
 ], "casks": []})");
 
-BrewItem item(const char* name, Kind kind, const char* installed, const char* current, bool pinned = false)
+BrewItem item(const char* name, BrewKind kind, const char* installed, const char* current, bool pinned = false)
 {
     return {QString::fromUtf8(name), kind, QString::fromUtf8(installed), QString::fromUtf8(current), pinned, std::nullopt};
 }
 
 TEST(BrewReaders, OutdatedPackages)
 {
-    EXPECT_EQ(Brew::readOutdated(kCasks, Kind::cask),
-              (QList<BrewItem>{item("firefox", Kind::cask, "119.0, 119.0.1", "120.0"),
-                               item("iterm2", Kind::cask, "3.4", "?", true), item("odd", Kind::cask, "?", "?")}));
-    EXPECT_EQ(Brew::readOutdated(kFormulae, Kind::formula),
-              QList<BrewItem>{item("wget", Kind::formula, "1.21.3", "1.21.4")});
-    EXPECT_EQ(item("wget", Kind::formula, "", "").id(), QStringLiteral("Formula:wget"));
-    EXPECT_EQ(item("firefox", Kind::cask, "", "").id(), QStringLiteral("Cask:firefox"));
+    EXPECT_EQ(Brew::readOutdated(kCasks, BrewKind::cask),
+              (QList<BrewItem>{item("firefox", BrewKind::cask, "119.0, 119.0.1", "120.0"),
+                               item("iterm2", BrewKind::cask, "3.4", "?", true), item("odd", BrewKind::cask, "?", "?")}));
+    EXPECT_EQ(Brew::readOutdated(kFormulae, BrewKind::formula),
+              QList<BrewItem>{item("wget", BrewKind::formula, "1.21.3", "1.21.4")});
+    EXPECT_EQ(item("wget", BrewKind::formula, "", "").id(), QStringLiteral("Formula:wget"));
+    EXPECT_EQ(item("firefox", BrewKind::cask, "", "").id(), QStringLiteral("Cask:firefox"));
 }
 
 TEST(BrewReaders, UnreadableOutdatedOutput)
@@ -51,8 +51,8 @@ TEST(BrewReaders, UnreadableOutdatedOutput)
                                      QByteArrayLiteral("{\"casks\": [] "), QByteArrayLiteral("[{\"casks\": []}]"),
                                      QByteArrayLiteral("{\"formulae\": []}"), QByteArrayLiteral("{\"casks\": {}}"),
                                      QByteArrayLiteral("{\"casks\": [{\"name\": \"a\"}, 5]}")})
-        EXPECT_EQ(Brew::readOutdated(output, Kind::cask), std::nullopt) << output.toStdString();
-    EXPECT_EQ(Brew::readOutdated(QByteArrayLiteral("{\"casks\": []}"), Kind::cask), QList<BrewItem>());
+        EXPECT_EQ(Brew::readOutdated(output, BrewKind::cask), std::nullopt) << output.toStdString();
+    EXPECT_EQ(Brew::readOutdated(QByteArrayLiteral("{\"casks\": []}"), BrewKind::cask), QList<BrewItem>());
 }
 
 TEST(BrewReaders, ApplicationsOfCasks)

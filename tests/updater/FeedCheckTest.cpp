@@ -20,7 +20,7 @@ QByteArray appcast(const QByteArray& items)
            "<channel><title>Feed</title>" + items + "</channel></rss>";
 }
 
-QByteArray release(const char* version, const char* minimumSystem = nullptr)
+QByteArray itemXml(const char* version, const char* minimumSystem = nullptr)
 {
     QByteArray item = "<item><title>Version " + QByteArray(version) + "</title>";
     if (minimumSystem)
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(FeedCheckTest, NewerReleaseIsAnUpdate)
 {
-    const Status status = statusServing({200, appcast(release("2.1") + release("2.0"))});
+    const Status status = statusServing({200, appcast(itemXml("2.1") + itemXml("2.0"))});
     ASSERT_EQ(status.kind, Status::Kind::update);
     EXPECT_EQ(status.item->version, QStringLiteral("2.1"));
     EXPECT_EQ(server.lastUserAgent(), QByteArrayLiteral("Brimstack/1.0 Sparkle/2"));
@@ -95,9 +95,9 @@ TEST_F(FeedCheckTest, StatusesOfAFeedThatWasRead)
         Status status;
     };
     const Case cases[] = {
-        {appcast(release("2.0")), Status::upToDate()},
-        {appcast(release("3.0", "15.0") + release("2.0")), Status::upToDate(QStringLiteral("Newer versions need a newer macOS"))},
-        {appcast(release("3.0", "15.0") + release("2.5", "15.0")),
+        {appcast(itemXml("2.0")), Status::upToDate()},
+        {appcast(itemXml("3.0", "15.0") + itemXml("2.0")), Status::upToDate(QStringLiteral("Newer versions need a newer macOS"))},
+        {appcast(itemXml("3.0", "15.0") + itemXml("2.5", "15.0")),
          Status::upToDate(QStringLiteral("Newer versions need a different macOS"))},
         {appcast({}), Status::error(QStringLiteral("Update feed lists no releases"))},
         {QByteArrayLiteral("<html><body>Not a feed"), Status::error(QStringLiteral("Update feed couldn't be read"))},
@@ -117,7 +117,7 @@ TEST_F(FeedCheckTest, HttpErrorStatus)
 TEST_F(FeedCheckTest, HttpsFormOfAFailedHttpFeed)
 {
     ScopedTrust trust(TestCertificate::loopback().certificate);
-    server.serveSecure(QStringLiteral("/feed.xml"), {200, appcast(release("2.1"))});
+    server.serveSecure(QStringLiteral("/feed.xml"), {200, appcast(itemXml("2.1"))});
     const Status status = statusServing({500, {}});
     EXPECT_EQ(status.kind, Status::Kind::update);
     EXPECT_EQ(server.secureRequestCount(QStringLiteral("/feed.xml")), 1);
@@ -131,7 +131,7 @@ TEST_F(FeedCheckTest, HttpsFormOfAFailedHttpFeed)
     FeedCheck::Session session = quickSession();
     session.limits.maxBody = 1024;
     server.serve(QStringLiteral("/big.xml"), {200, QByteArray(4096, ' ')});
-    server.serveSecure(QStringLiteral("/big.xml"), {200, appcast(release("2.1"))});
+    server.serveSecure(QStringLiteral("/big.xml"), {200, appcast(itemXml("2.1"))});
     EXPECT_EQ(checkOne(appWithFeed(server.url(QStringLiteral("/big.xml"))), session),
               Status::error(QStringLiteral("Update feed couldn't be read")));
     EXPECT_EQ(server.secureRequestCount(QStringLiteral("/big.xml")), 0);
@@ -139,7 +139,7 @@ TEST_F(FeedCheckTest, HttpsFormOfAFailedHttpFeed)
 
 TEST_F(FeedCheckTest, UntrustedCertificateIsNotSecure)
 {
-    server.serveSecure(QStringLiteral("/feed.xml"), {200, appcast(release("2.1"))});
+    server.serveSecure(QStringLiteral("/feed.xml"), {200, appcast(itemXml("2.1"))});
     EXPECT_EQ(checkOne(appWithFeed(server.secureUrl(QStringLiteral("/feed.xml")))),
               Status::error(QStringLiteral("Update feed connection isn't secure")));
 }
@@ -150,14 +150,14 @@ TEST_F(FeedCheckTest, RedirectFromHttpsToHttpIsRefused)
     ScopedTrust trust(TestCertificate::loopback().certificate);
     server.serveSecure(QStringLiteral("/feed.xml"),
                        {.status = 302, .headers = {{"Location", server.url(QStringLiteral("/plain.xml")).toEncoded()}}});
-    server.serve(QStringLiteral("/plain.xml"), {200, appcast(release("2.1"))});
+    server.serve(QStringLiteral("/plain.xml"), {200, appcast(itemXml("2.1"))});
     EXPECT_EQ(checkOne(appWithFeed(server.secureUrl(QStringLiteral("/feed.xml")))),
               Status::error(QStringLiteral("Update feed connection isn't secure")));
     EXPECT_EQ(server.requestCount(QStringLiteral("/plain.xml")), 0);
 
     server.serve(QStringLiteral("/up.xml"),
                  {.status = 301, .headers = {{"Location", server.secureUrl(QStringLiteral("/ok.xml")).toEncoded()}}});
-    server.serveSecure(QStringLiteral("/ok.xml"), {200, appcast(release("2.1"))});
+    server.serveSecure(QStringLiteral("/ok.xml"), {200, appcast(itemXml("2.1"))});
     EXPECT_EQ(checkOne(appWithFeed(server.url(QStringLiteral("/up.xml")))).kind, Status::Kind::update);
 }
 
@@ -165,7 +165,7 @@ TEST_F(FeedCheckTest, BodyPastTheCapIsUnreadableAndNotAskedForAgain)
 {
     FeedCheck::Session session = quickSession();
     session.limits.maxBody = 64 * 1024;
-    server.serve(QStringLiteral("/big.xml"), {200, appcast(QByteArray(100 * 1024, ' ') + release("9.0"))});
+    server.serve(QStringLiteral("/big.xml"), {200, appcast(QByteArray(100 * 1024, ' ') + itemXml("9.0"))});
     const Status status = checkOne(appWithFeed(server.url(QStringLiteral("/big.xml"))), session);
     EXPECT_EQ(status, Status::error(QStringLiteral("Update feed couldn't be read")));
     EXPECT_EQ(server.requestCount(QStringLiteral("/big.xml")), 1);
@@ -181,7 +181,7 @@ TEST_F(FeedCheckTest, SlowFeedTimesOut)
 {
     FeedCheck::Session session = quickSession();
     session.limits.attemptTimeout = 300ms;
-    server.serve(QStringLiteral("/slow.xml"), {200, appcast(release("9.0")), 60'000});
+    server.serve(QStringLiteral("/slow.xml"), {200, appcast(itemXml("9.0")), 60'000});
     EXPECT_EQ(checkOne(appWithFeed(server.url(QStringLiteral("/slow.xml"))), session),
               Status::error(QStringLiteral("Update feed timed out")));
 
@@ -212,7 +212,7 @@ TEST_F(FeedCheckTest, RedirectIsFollowed)
 {
     server.serve(QStringLiteral("/old.xml"),
                  {.status = 301, .headers = {{"Location", server.url(QStringLiteral("/feed.xml")).toEncoded()}}});
-    server.serve(QStringLiteral("/feed.xml"), {200, appcast(release("2.1"))});
+    server.serve(QStringLiteral("/feed.xml"), {200, appcast(itemXml("2.1"))});
     EXPECT_EQ(checkOne(appWithFeed(server.url(QStringLiteral("/old.xml")))).kind, Status::Kind::update);
 }
 
@@ -243,7 +243,7 @@ TEST(FeedCheckWindow, AtMostEightInFlight)
     for (int i = 0; i < 20; ++i) {
         LoopbackServer& server = servers[i % 3];
         const QString path = QStringLiteral("/feed%1.xml").arg(i);
-        server.serve(path, {200, appcast(release("2.1")), 100});
+        server.serve(path, {200, appcast(itemXml("2.1")), 100});
         UpdaterApp app = appWithFeed(server.url(path));
         app.url = QStringLiteral("/Applications/App%1.app").arg(i);
         apps << app;

@@ -11,7 +11,7 @@
 
 namespace {
 
-BrewItem package(const char* name, BrewItem::Kind kind)
+BrewItem upgradePackage(const char* name, BrewItem::Kind kind)
 {
     return {QString::fromUtf8(name), kind, QStringLiteral("1"), QStringLiteral("2"), false, std::nullopt};
 }
@@ -47,8 +47,8 @@ TEST_F(UpdaterUpgradeTest, CasksThenFormulaeEachWithItsStatusLine)
 {
     brew.run(QStringLiteral("upgrade --cask*"), QStringLiteral("echo \"==> Upgrading $4\"; echo warn >&2"));
     brew.run(QStringLiteral("upgrade*"), QStringLiteral("echo \"==> Upgrading $2 $3\"; exit 2"));
-    const QList<BrewItem> items{package("wget", BrewItem::Kind::formula), package("firefox", BrewItem::Kind::cask),
-                                package("jq", BrewItem::Kind::formula)};
+    const QList<BrewItem> items{upgradePackage("wget", BrewItem::Kind::formula), upgradePackage("firefox", BrewItem::Kind::cask),
+                                upgradePackage("jq", BrewItem::Kind::formula)};
     model->appendLog(QStringLiteral("earlier\n"));
     model->upgrade(items);
     EXPECT_TRUE(model->brewRunning());
@@ -78,8 +78,8 @@ TEST_F(UpdaterUpgradeTest, EmptyListChangesNothing)
 TEST_F(UpdaterUpgradeTest, NameThatWouldBeAnOptionIsSkipped)
 {
     brew.run(QStringLiteral("upgrade*"), QStringLiteral("echo \"got $*\""));
-    model->upgrade({package("--force", BrewItem::Kind::formula), package("wget", BrewItem::Kind::formula),
-                    package("-rf", BrewItem::Kind::cask)});
+    model->upgrade({upgradePackage("--force", BrewItem::Kind::formula), upgradePackage("wget", BrewItem::Kind::formula),
+                    upgradePackage("-rf", BrewItem::Kind::cask)});
     ASSERT_TRUE(waitUntilDone());
     EXPECT_EQ(model->brewLog(), QStringLiteral("✗ skipped --force (not a package name)\n"
                                                "✗ skipped -rf (not a package name)\n"
@@ -95,7 +95,7 @@ TEST_F(UpdaterUpgradeTest, StopEndsTheCommandAndItsChildren)
     brew.run(QStringLiteral("upgrade --cask*"),
              QStringLiteral("trap '' TERM; sleep 60 & echo $! > '%1'; echo started; wait").arg(childPid));
     brew.run(QStringLiteral("upgrade*"), QStringLiteral("echo formula done"));
-    model->upgrade({package("firefox", BrewItem::Kind::cask), package("wget", BrewItem::Kind::formula)});
+    model->upgrade({upgradePackage("firefox", BrewItem::Kind::cask), upgradePackage("wget", BrewItem::Kind::formula)});
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->brewLog().contains(QStringLiteral("started")); }, 20'000));
     ASSERT_TRUE(model->hasBrewProcess());
     model->stopUpgrade();
@@ -121,7 +121,7 @@ TEST_F(UpdaterUpgradeTest, StopWithNothingRunningOnlyLogs)
 TEST_F(UpdaterUpgradeTest, CharacterSplitAcrossWritesStaysWhole)
 {
     brew.run(QStringLiteral("upgrade*"), QStringLiteral("printf 'caf\\303'; sleep 0.2; printf '\\251\\n'"));
-    model->upgrade({package("wget", BrewItem::Kind::formula)});
+    model->upgrade({upgradePackage("wget", BrewItem::Kind::formula)});
     ASSERT_TRUE(waitUntilDone());
     EXPECT_TRUE(model->brewLog().contains(QStringLiteral(u"café\n"))) << model->brewLog().toStdString();
     EXPECT_FALSE(model->brewLog().contains(QChar::ReplacementCharacter));
@@ -130,7 +130,7 @@ TEST_F(UpdaterUpgradeTest, CharacterSplitAcrossWritesStaysWhole)
 TEST_F(UpdaterUpgradeTest, ToolGoneBeforeTheUpgrade)
 {
     QFile::remove(brew.path());
-    model->upgrade({package("wget", BrewItem::Kind::formula)});
+    model->upgrade({upgradePackage("wget", BrewItem::Kind::formula)});
     ASSERT_TRUE(waitUntilDone());
     EXPECT_EQ(model->brewLog(), QStringLiteral("$ brew upgrade wget\nHomebrew not found.\n"
                                                "✗ brew exited with status -1\n\n"));
@@ -142,7 +142,7 @@ TEST_F(UpdaterUpgradeTest, UpgradeOutlivesTheModel)
     TestDir scratch;
     const QString marker = scratch.path(QStringLiteral("finished"));
     brew.run(QStringLiteral("upgrade*"), QStringLiteral("sleep 0.3; touch '%1'").arg(marker));
-    model->upgrade({package("wget", BrewItem::Kind::formula)});
+    model->upgrade({upgradePackage("wget", BrewItem::Kind::formula)});
     model.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 20'000));
 }

@@ -12,10 +12,10 @@ void PrintTo(const VersionToken& token, std::ostream* os)
 
 namespace {
 
-using Kind = VersionToken::Kind;
+using TokenKind = VersionToken::Kind;
 
-VersionToken num(const char* text) { return {Kind::num, QString::fromLatin1(text)}; }
-VersionToken str(const QString& text) { return {Kind::str, text}; }
+VersionToken num(const char* text) { return {TokenKind::num, QString::fromLatin1(text)}; }
+VersionToken str(const QString& text) { return {TokenKind::str, text}; }
 
 
 struct TokenCase
