@@ -51,7 +51,7 @@ void load(const QUrl& url, QObject* context, std::function<void(const QImage&)> 
     // The cache lives on the main thread: the result is stored there, whether or
     // not the one who asked is still around.
     QtConcurrent::run(QThreadPool::globalInstance(), [path = url.toLocalFile()] { return decode(path); })
-        .then(qApp, [url, receiver, done = std::move(done)](const QImage& image) {
+        .then(QCoreApplication::instance(), [url, receiver, done = std::move(done)](const QImage& image) {
             if (!image.isNull())
                 cache().insert(url, new QImage(image), 1);
             if (receiver)

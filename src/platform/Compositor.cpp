@@ -44,7 +44,9 @@ bool isActive()
 {
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return true;
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // Under a plain QCoreApplication (no GUI) there is no display connection to ask.
+    const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    const auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection())
         return false;
     const int screen = screenNumber(qEnvironmentVariable("DISPLAY"));

@@ -24,7 +24,7 @@ protected:
     {
         PlanItem item = planItem(tree.createFile(name), 10, needsAdmin);
         item.check = [this, passes] {
-            onMainThread = onMainThread || QThread::currentThread() == qApp->thread();
+            onMainThread = onMainThread || QThread::currentThread() == QCoreApplication::instance()->thread();
             return passes;
         };
         return item;
