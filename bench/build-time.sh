@@ -28,9 +28,9 @@ build() {
   echo "cd $WORK/$1 && cmake -S . -B b -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSTACK_WERROR=ON >/dev/null && CCACHE_DISABLE=1 cmake --build b -j $(nproc) >/dev/null"
 }
 
-hyperfine --runs "$RUNS" --prepare "rm -rf $WORK/before/b $WORK/after/b" \
-  --command-name "clean build $BEFORE" "$(build before)" \
-  --command-name "clean build $AFTER" "$(build after)" \
+hyperfine --runs "$RUNS" \
+  --prepare "rm -rf $WORK/before/b" --command-name "clean build $BEFORE" "$(build before)" \
+  --prepare "rm -rf $WORK/after/b" --command-name "clean build $AFTER" "$(build after)" \
   --export-json "$WORK/build.json"
 
 for side in before after; do
