@@ -76,13 +76,6 @@ if [ "$ours" != "$files" ]; then
   exit 1
 fi
 
-median() {
-  awk -F': ' '
-    /"command"/ { gsub(/[",]/, "", $2); name = $2 }
-    /"median"/  { gsub(/,/, "", $2); printf "  %-8s %9.1f ms\n", name, $2 * 1000 }
-  ' "$1"
-}
-
 # run NAME [hyperfine options…]: the whole scan, then the sizing against du.
 run() {
   local name="$1"
@@ -95,8 +88,8 @@ run() {
     -n sizing "'$BIN' --size $PATHS" \
     -n du "du -s $PATHS"
   echo "$name medians (load now:$(uptime | sed 's/.*load average://')):"
-  median "$DIR/$name-scan.json"
-  median "$DIR/$name-sizing.json"
+  "$ROOT/bench/medians.sh" "$DIR/$name-scan.json"
+  "$ROOT/bench/medians.sh" "$DIR/$name-sizing.json"
 }
 
 run warm --warmup 2 --runs "$RUNS"

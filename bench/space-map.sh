@@ -34,19 +34,12 @@ if [ "$ours" != "$expected" ]; then
   exit 1
 fi
 
-median() {
-  awk -F': ' '
-    /"command"/ { gsub(/[",]/, "", $2); name = $2 }
-    /"median"/  { gsub(/,/, "", $2); printf "  %-10s %9.1f ms\n", name, $2 * 1000 }
-  ' "$1"
-}
-
 warm="$BUILD/space-map-warm.json"
 hyperfine --warmup 3 --runs "$RUNS" --ignore-failure --style basic --export-json "$warm" \
   -n spacemap "'$BIN' '$DIR'" \
   -n gdu "gdu -n -p -s '$DIR'" \
   -n du "du -s -B1 '$DIR'"
-echo "Warm medians:"; median "$warm"
+echo "Warm medians:"; "$ROOT/bench/medians.sh" "$warm"
 
 if [ "$(id -u)" -eq 0 ]; then
   cold="$BUILD/space-map-cold.json"
@@ -55,7 +48,7 @@ if [ "$(id -u)" -eq 0 ]; then
     -n spacemap "'$BIN' '$DIR'" \
     -n gdu "gdu -n -p -s '$DIR'" \
     -n du "du -s -B1 '$DIR'"
-  echo "Cold medians:"; median "$cold"
+  echo "Cold medians:"; "$ROOT/bench/medians.sh" "$cold"
 else
   echo "Cold run skipped: dropping the page cache needs root."
 fi
