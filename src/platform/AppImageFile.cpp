@@ -1,7 +1,9 @@
 #include "platform/AppImageFile.h"
 
 #include "platform/DesktopEntry.h"
+#include "platform/Paths.h"
 #include "platform/SquashFs.h"
+#include "platform/StandardPath.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -246,6 +248,16 @@ std::optional<Facts> read(const QString& path)
         facts = factsOf(*type1Payload(path), fallbackName);
     }
     facts.type = type;
+    return facts;
+}
+
+std::optional<Facts> readOther(const QString& path)
+{
+    if (standardizedPath(path) == Paths::ownAppImage())
+        return std::nullopt;
+    std::optional<Facts> facts = read(path);
+    if (facts && !facts->identifier.isEmpty() && facts->identifier == Paths::ownBundleID())
+        return std::nullopt;
     return facts;
 }
 

@@ -41,6 +41,9 @@ int typeOf(const QString& path);
 // payload cannot be read keeps the name of its file and no identifier.
 std::optional<Facts> read(const QString& path);
 
+// `read`, except for Brimstack's own image ($APPIMAGE, or its identifier): nothing.
+std::optional<Facts> readOther(const QString& path);
+
 // The facts a payload gives, on top of `fallbackName` (used when it holds no
 // readable entry with a name).
 Facts factsOf(const Payload& payload, const QString& fallbackName);

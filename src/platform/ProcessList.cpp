@@ -26,8 +26,8 @@ struct StatFields
 };
 
 // Bounds of the per-process files read beside stat: an argument list or environment
-// can be megabytes long, and only its start (or one variable) is wanted.
-constexpr qint64 maxCommandLine = 64 * 1024;
+// can be megabytes long, and only its first argument (a path) or one variable is wanted.
+constexpr qint64 maxCommandLine = PATH_MAX + 1;
 constexpr qint64 maxEnvironment = 256 * 1024;
 
 QByteArray readFile(const QString& path, qint64 maxBytes = -1)
@@ -35,7 +35,17 @@ QByteArray readFile(const QString& path, qint64 maxBytes = -1)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return maxBytes < 0 ? file.readAll() : file.read(maxBytes);
+    if (maxBytes < 0)
+        return file.readAll();
+    // In small pieces: these files are mostly short, and read for every process.
+    QByteArray bytes;
+    while (bytes.size() < maxBytes) {
+        const QByteArray piece = file.read(std::min<qint64>(4096, maxBytes - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    return bytes;
 }
 
 // The first argument of /proc/PID/cmdline when it is an absolute path.

@@ -11,23 +11,23 @@
 namespace {
 
 constexpr quint32 squashMagic = 0x73717368;
-constexpr qint64 superblockSize = 96;
-constexpr qint64 metadataBlockSize = 8192;
-constexpr qint64 metadataBudget = 8 << 20; // decompressed metadata bytes per reader
-constexpr qint64 metadataBlockCharge = 512; // the least a block costs, so tiny blocks cannot pile up
-constexpr int maxEntries = 20000;          // entries read from one folder
-constexpr int maxNameLength = 256;
-constexpr int maxLinks = 16;
-constexpr int maxSteps = 256;              // path components walked, links' included
-constexpr quint32 maxLinkTarget = 4096;
-constexpr quint32 noFragment = 0xFFFFFFFF;
-constexpr quint32 uncompressedData = 1u << 24;
+constexpr qint64 squashSuperblockSize = 96;
+constexpr qint64 squashMetadataBlock = 8192;
+constexpr qint64 squashMetadataBudget = 8 << 20; // decompressed metadata bytes per reader
+constexpr qint64 squashBlockCharge = 512; // the least a block costs, so tiny blocks cannot pile up
+constexpr int squashMaxEntries = 20000;          // entries read from one folder
+constexpr int squashMaxName = 256;
+constexpr int squashMaxLinks = 16;
+constexpr int squashMaxSteps = 256;              // path squashPathParts walked, links' included
+constexpr quint32 squashMaxLinkTarget = 4096;
+constexpr quint32 squashNoFragment = 0xFFFFFFFF;
+constexpr quint32 squashUncompressed = 1u << 24;
 constexpr uint64_t xzMemoryLimit = 64 << 20;
 
-enum Compressor : quint16 { gzip = 1, xz = 4, zstd = 6 };
-enum InodeType : quint16 { basicDir = 1, basicFile = 2, basicLink = 3, extDir = 8, extFile = 9, extLink = 10 };
+enum SquashCompressor : quint16 { compressGzip = 1, compressXz = 4, compressZstd = 6 };
+enum SquashInodeType : quint16 { squashBasicDir = 1, squashBasicFile = 2, squashBasicLink = 3, squashExtDir = 8, squashExtFile = 9, squashExtLink = 10 };
 
-quint64 le(const QByteArray& bytes, qsizetype at, int width)
+quint64 squashLe(const QByteArray& bytes, qsizetype at, int width)
 {
     quint64 value = 0;
     for (int i = width - 1; i >= 0; --i)
@@ -35,9 +35,9 @@ quint64 le(const QByteArray& bytes, qsizetype at, int width)
     return value;
 }
 
-quint16 le16(const QByteArray& bytes, qsizetype at) { return quint16(le(bytes, at, 2)); }
-quint32 le32(const QByteArray& bytes, qsizetype at) { return quint32(le(bytes, at, 4)); }
-quint64 le64(const QByteArray& bytes, qsizetype at) { return le(bytes, at, 8); }
+quint16 squashLe16(const QByteArray& bytes, qsizetype at) { return quint16(squashLe(bytes, at, 2)); }
+quint32 squashLe32(const QByteArray& bytes, qsizetype at) { return quint32(squashLe(bytes, at, 4)); }
+quint64 squashLe64(const QByteArray& bytes, qsizetype at) { return squashLe(bytes, at, 8); }
 
 std::optional<QByteArray> inflateZlib(const QByteArray& in, qint64 maxOut)
 {
@@ -85,19 +85,19 @@ std::optional<QByteArray> decodeZstd(const QByteArray& in, qint64 maxOut)
 
 // A place in a metadata table: the block's position in the image and an offset
 // into its decompressed bytes.
-struct Cursor
+struct MetadataCursor
 {
     qint64 block = 0;
     qint64 offset = 0;
 };
 
-struct DirEntry
+struct SquashDirEntry
 {
     QString name;
     quint64 inodeRef = 0;
 };
 
-struct Inode
+struct SquashInode
 {
     quint16 type = 0;
     // Folders.
@@ -107,18 +107,18 @@ struct Inode
     // Regular files; the block list follows the inode at `blockList`.
     quint64 blocksStart = 0;
     quint64 fileSize = 0;
-    quint32 fragment = noFragment;
+    quint32 fragment = squashNoFragment;
     quint32 fragmentOffset = 0;
-    Cursor blockList;
+    MetadataCursor blockList;
     // Links.
     QByteArray target;
 
-    bool isDir() const { return type == basicDir || type == extDir; }
-    bool isFile() const { return type == basicFile || type == extFile; }
-    bool isLink() const { return type == basicLink || type == extLink; }
+    bool isDir() const { return type == squashBasicDir || type == squashExtDir; }
+    bool isFile() const { return type == squashBasicFile || type == squashExtFile; }
+    bool isLink() const { return type == squashBasicLink || type == squashExtLink; }
 };
 
-QStringList components(const QString& path)
+QStringList squashPathParts(const QString& path)
 {
     QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
     std::reverse(parts.begin(), parts.end()); // taken from the back
@@ -146,7 +146,7 @@ struct SquashFs::Image
         qint64 next = 0;
     };
     mutable QHash<qint64, MetadataBlock> metadataCache;
-    mutable qint64 budgetLeft = metadataBudget;
+    mutable qint64 budgetLeft = squashMetadataBudget;
 
     std::optional<QByteArray> raw(qint64 position, qint64 length) const
     {
@@ -163,11 +163,11 @@ struct SquashFs::Image
     std::optional<QByteArray> decompress(const QByteArray& in, qint64 maxOut) const
     {
         switch (compressor) {
-        case gzip:
+        case compressGzip:
             return inflateZlib(in, maxOut);
-        case xz:
+        case compressXz:
             return decodeXz(in, maxOut);
-        case zstd:
+        case compressZstd:
             return decodeZstd(in, maxOut);
         }
         return std::nullopt;
@@ -180,21 +180,21 @@ struct SquashFs::Image
         const std::optional<QByteArray> header = raw(position, 2);
         if (!header)
             return nullptr;
-        const quint16 word = le16(*header, 0);
+        const quint16 word = squashLe16(*header, 0);
         const qint64 length = word & 0x7FFF;
         const std::optional<QByteArray> stored = raw(position + 2, length);
-        if (!stored || length == 0 || length > metadataBlockSize)
+        if (!stored || length == 0 || length > squashMetadataBlock)
             return nullptr;
-        const std::optional<QByteArray> data = (word & 0x8000) ? stored : decompress(*stored, metadataBlockSize);
+        const std::optional<QByteArray> data = (word & 0x8000) ? stored : decompress(*stored, squashMetadataBlock);
         if (!data || data->isEmpty())
             return nullptr;
-        budgetLeft -= std::max<qint64>(data->size(), metadataBlockCharge);
+        budgetLeft -= std::max<qint64>(data->size(), squashBlockCharge);
         if (budgetLeft < 0)
             return nullptr;
         return &*metadataCache.insert(position, {*data, position + 2 + length});
     }
 
-    std::optional<QByteArray> metadata(Cursor& at, qint64 length) const
+    std::optional<QByteArray> metadata(MetadataCursor& at, qint64 length) const
     {
         QByteArray out;
         while (out.size() < length) {
@@ -212,55 +212,55 @@ struct SquashFs::Image
         return out;
     }
 
-    std::optional<Inode> inode(quint64 ref) const
+    std::optional<SquashInode> inode(quint64 ref) const
     {
-        Cursor at{inodeTable + qint64(ref >> 16), qint64(ref & 0xFFFF)};
+        MetadataCursor at{inodeTable + qint64(ref >> 16), qint64(ref & 0xFFFF)};
         const std::optional<QByteArray> header = metadata(at, 16);
         if (!header)
             return std::nullopt;
-        Inode node;
-        node.type = le16(*header, 0);
+        SquashInode node;
+        node.type = squashLe16(*header, 0);
         switch (node.type) {
-        case basicDir:
+        case squashBasicDir:
             if (const auto body = metadata(at, 16)) {
-                node.dirBlock = le32(*body, 0);
-                node.dirSize = le16(*body, 8);
-                node.dirOffset = le16(*body, 10);
+                node.dirBlock = squashLe32(*body, 0);
+                node.dirSize = squashLe16(*body, 8);
+                node.dirOffset = squashLe16(*body, 10);
                 return node;
             }
             return std::nullopt;
-        case extDir:
+        case squashExtDir:
             if (const auto body = metadata(at, 24)) {
-                node.dirSize = le32(*body, 4);
-                node.dirBlock = le32(*body, 8);
-                node.dirOffset = le16(*body, 18);
+                node.dirSize = squashLe32(*body, 4);
+                node.dirBlock = squashLe32(*body, 8);
+                node.dirOffset = squashLe16(*body, 18);
                 return node;
             }
             return std::nullopt;
-        case basicFile:
+        case squashBasicFile:
             if (const auto body = metadata(at, 16)) {
-                node.blocksStart = le32(*body, 0);
-                node.fragment = le32(*body, 4);
-                node.fragmentOffset = le32(*body, 8);
-                node.fileSize = le32(*body, 12);
+                node.blocksStart = squashLe32(*body, 0);
+                node.fragment = squashLe32(*body, 4);
+                node.fragmentOffset = squashLe32(*body, 8);
+                node.fileSize = squashLe32(*body, 12);
                 node.blockList = at;
                 return node;
             }
             return std::nullopt;
-        case extFile:
+        case squashExtFile:
             if (const auto body = metadata(at, 40)) {
-                node.blocksStart = le64(*body, 0);
-                node.fileSize = le64(*body, 8);
-                node.fragment = le32(*body, 28);
-                node.fragmentOffset = le32(*body, 32);
+                node.blocksStart = squashLe64(*body, 0);
+                node.fileSize = squashLe64(*body, 8);
+                node.fragment = squashLe32(*body, 28);
+                node.fragmentOffset = squashLe32(*body, 32);
                 node.blockList = at;
                 return node;
             }
             return std::nullopt;
-        case basicLink:
-        case extLink:
-            if (const auto body = metadata(at, 8); body && le32(*body, 4) <= maxLinkTarget) {
-                if (const auto target = metadata(at, le32(*body, 4))) {
+        case squashBasicLink:
+        case squashExtLink:
+            if (const auto body = metadata(at, 8); body && squashLe32(*body, 4) <= squashMaxLinkTarget) {
+                if (const auto target = metadata(at, squashLe32(*body, 4))) {
                     node.target = *target;
                     return node;
                 }
@@ -270,61 +270,61 @@ struct SquashFs::Image
         return node; // a device, pipe or socket: nothing to read
     }
 
-    std::optional<QList<DirEntry>> entries(const Inode& dir) const
+    std::optional<QList<SquashDirEntry>> entries(const SquashInode& dir) const
     {
         if (dir.dirSize < 3)
             return std::nullopt;
         qint64 left = qint64(dir.dirSize) - 3; // the size counts three bytes more than the listing
-        Cursor at{dirTable + qint64(dir.dirBlock), qint64(dir.dirOffset)};
-        QList<DirEntry> found;
+        MetadataCursor at{dirTable + qint64(dir.dirBlock), qint64(dir.dirOffset)};
+        QList<SquashDirEntry> found;
         while (left > 0) {
             const std::optional<QByteArray> header = left >= 12 ? metadata(at, 12) : std::nullopt;
             if (!header)
                 return std::nullopt;
             left -= 12;
-            const quint32 count = le32(*header, 0) + 1;
-            const quint64 start = le32(*header, 4);
+            const quint32 count = squashLe32(*header, 0) + 1;
+            const quint64 start = squashLe32(*header, 4);
             if (count > 256)
                 return std::nullopt;
             for (quint32 i = 0; i < count; ++i) {
                 const std::optional<QByteArray> entry = left >= 8 ? metadata(at, 8) : std::nullopt;
                 if (!entry)
                     return std::nullopt;
-                const qint64 nameLength = qint64(le16(*entry, 6)) + 1;
+                const qint64 nameLength = qint64(squashLe16(*entry, 6)) + 1;
                 left -= 8;
                 const std::optional<QByteArray> name =
-                    nameLength <= maxNameLength && nameLength <= left ? metadata(at, nameLength) : std::nullopt;
-                if (!name || found.size() >= maxEntries)
+                    nameLength <= squashMaxName && nameLength <= left ? metadata(at, nameLength) : std::nullopt;
+                if (!name || found.size() >= squashMaxEntries)
                     return std::nullopt;
                 left -= nameLength;
-                found.append({QString::fromUtf8(*name), (start << 16) | le16(*entry, 0)});
+                found.append({QString::fromUtf8(*name), (start << 16) | squashLe16(*entry, 0)});
             }
         }
         return found;
     }
 
-    std::optional<Inode> child(const Inode& dir, const QString& name) const
+    std::optional<SquashInode> child(const SquashInode& dir, const QString& name) const
     {
-        const std::optional<QList<DirEntry>> listed = dir.isDir() ? entries(dir) : std::nullopt;
+        const std::optional<QList<SquashDirEntry>> listed = dir.isDir() ? entries(dir) : std::nullopt;
         if (!listed)
             return std::nullopt;
-        const auto found = std::find_if(listed->begin(), listed->end(), [&](const DirEntry& e) { return e.name == name; });
+        const auto found = std::find_if(listed->begin(), listed->end(), [&](const SquashDirEntry& e) { return e.name == name; });
         return found == listed->end() ? std::nullopt : inode(found->inodeRef);
     }
 
     // The inode at `path`, links followed inside the image: an absolute target is
     // taken from the image's root, and ".." never climbs above it.
-    std::optional<Inode> resolve(const QString& path) const
+    std::optional<SquashInode> resolve(const QString& path) const
     {
-        std::optional<Inode> root = inode(rootRef);
+        std::optional<SquashInode> root = inode(rootRef);
         if (!root)
             return std::nullopt;
-        QList<Inode> trail{*root};
-        QStringList pending = components(path);
+        QList<SquashInode> trail{*root};
+        QStringList pending = squashPathParts(path);
         int links = 0;
         for (int steps = 0; !pending.isEmpty(); ++steps) {
             const QString name = pending.takeLast();
-            if (steps > maxSteps)
+            if (steps > squashMaxSteps)
                 return std::nullopt;
             if (name == u".")
                 continue;
@@ -333,7 +333,7 @@ struct SquashFs::Image
                     trail.removeLast();
                 continue;
             }
-            const std::optional<Inode> node = child(trail.last(), name);
+            const std::optional<SquashInode> node = child(trail.last(), name);
             if (!node)
                 return std::nullopt;
             if (!node->isLink()) {
@@ -341,11 +341,11 @@ struct SquashFs::Image
                 continue;
             }
             const QString target = QString::fromUtf8(node->target);
-            if (++links > maxLinks || target.isEmpty())
+            if (++links > squashMaxLinks || target.isEmpty())
                 return std::nullopt;
             if (target.startsWith(u'/'))
                 trail.resize(1);
-            pending.append(components(target));
+            pending.append(squashPathParts(target));
         }
         return trail.last();
     }
@@ -353,11 +353,11 @@ struct SquashFs::Image
     // The data block with `word` as its size field, at `position`.
     std::optional<QByteArray> dataBlock(qint64 position, quint32 word) const
     {
-        const qint64 stored = word & (uncompressedData - 1);
+        const qint64 stored = word & (squashUncompressed - 1);
         if (stored > blockSize)
             return std::nullopt;
         const std::optional<QByteArray> bytes = raw(position, stored);
-        if (!bytes || (word & uncompressedData))
+        if (!bytes || (word & squashUncompressed))
             return bytes;
         return decompress(*bytes, blockSize);
     }
@@ -367,32 +367,32 @@ struct SquashFs::Image
         if (index >= fragmentCount)
             return std::nullopt;
         const std::optional<QByteArray> pointer = raw(fragmentTable + qint64(index / 512) * 8, 8);
-        if (!pointer || le64(*pointer, 0) > quint64(size))
+        if (!pointer || squashLe64(*pointer, 0) > quint64(size))
             return std::nullopt;
-        Cursor at{qint64(le64(*pointer, 0)), qint64(index % 512) * 16};
+        MetadataCursor at{qint64(squashLe64(*pointer, 0)), qint64(index % 512) * 16};
         const std::optional<QByteArray> entry = metadata(at, 16);
-        if (!entry || le64(*entry, 0) > quint64(size))
+        if (!entry || squashLe64(*entry, 0) > quint64(size))
             return std::nullopt;
-        return dataBlock(qint64(le64(*entry, 0)), le32(*entry, 8));
+        return dataBlock(qint64(squashLe64(*entry, 0)), squashLe32(*entry, 8));
     }
 
-    std::optional<QByteArray> content(const Inode& file, qint64 maxBytes) const
+    std::optional<QByteArray> content(const SquashInode& file, qint64 maxBytes) const
     {
         if (file.fileSize > quint64(maxBytes) || file.blocksStart > quint64(size))
             return std::nullopt;
         const qint64 fileSize = qint64(file.fileSize);
-        const bool hasTail = file.fragment != noFragment;
+        const bool hasTail = file.fragment != squashNoFragment;
         const qint64 blocks = hasTail ? fileSize / blockSize : (fileSize + blockSize - 1) / blockSize;
-        Cursor at = file.blockList;
+        MetadataCursor at = file.blockList;
         const std::optional<QByteArray> sizes = metadata(at, blocks * 4);
         if (!sizes)
             return std::nullopt;
         QByteArray out;
         qint64 position = qint64(file.blocksStart);
         for (qint64 i = 0; i < blocks; ++i) {
-            const quint32 word = le32(*sizes, i * 4);
+            const quint32 word = squashLe32(*sizes, i * 4);
             const qint64 expected = std::min(blockSize, fileSize - out.size());
-            if ((word & (uncompressedData - 1)) == 0) { // a sparse block
+            if ((word & (squashUncompressed - 1)) == 0) { // a sparse block
                 out.append(QByteArray(expected, '\0'));
                 continue;
             }
@@ -400,7 +400,7 @@ struct SquashFs::Image
             if (!block || block->size() != expected)
                 return std::nullopt;
             out.append(*block);
-            position += word & (uncompressedData - 1);
+            position += word & (squashUncompressed - 1);
         }
         if (hasTail && out.size() < fileSize) {
             const qint64 tail = fileSize - out.size();
@@ -417,19 +417,19 @@ std::optional<SquashFs> SquashFs::open(QIODevice& device, qint64 offset)
 {
     if (offset < 0 || !device.isOpen() || offset > device.size() || !device.seek(offset))
         return std::nullopt;
-    const QByteArray super = device.read(superblockSize);
-    if (super.size() != superblockSize || le32(super, 0) != squashMagic || le16(super, 28) != 4
-        || le16(super, 30) != 0)
+    const QByteArray super = device.read(squashSuperblockSize);
+    if (super.size() != squashSuperblockSize || squashLe32(super, 0) != squashMagic || squashLe16(super, 28) != 4
+        || squashLe16(super, 30) != 0)
         return std::nullopt;
-    const quint16 blockLog = le16(super, 22);
-    const quint16 compressor = le16(super, 20);
-    const quint64 used = le64(super, 40);
-    const quint64 inodeTable = le64(super, 64);
-    const quint64 dirTable = le64(super, 72);
-    if (blockLog < 12 || blockLog > 20 || le32(super, 12) != (1u << blockLog)
-        || (compressor != gzip && compressor != xz && compressor != zstd)
+    const quint16 blockLog = squashLe16(super, 22);
+    const quint16 compressor = squashLe16(super, 20);
+    const quint64 used = squashLe64(super, 40);
+    const quint64 inodeTable = squashLe64(super, 64);
+    const quint64 dirTable = squashLe64(super, 72);
+    if (blockLog < 12 || blockLog > 20 || squashLe32(super, 12) != (1u << blockLog)
+        || (compressor != compressGzip && compressor != compressXz && compressor != compressZstd)
         || used > quint64(device.size() - offset) || inodeTable >= dirTable || dirTable >= used
-        || (le64(super, 32) >> 16) >= dirTable - inodeTable)
+        || (squashLe64(super, 32) >> 16) >= dirTable - inodeTable)
         return std::nullopt;
 
     auto image = std::make_unique<Image>();
@@ -438,11 +438,11 @@ std::optional<SquashFs> SquashFs::open(QIODevice& device, qint64 offset)
     image->size = qint64(used);
     image->blockSize = qint64(1) << blockLog;
     image->compressor = compressor;
-    image->fragmentCount = le32(super, 16);
-    image->rootRef = le64(super, 32);
+    image->fragmentCount = squashLe32(super, 16);
+    image->rootRef = squashLe64(super, 32);
     image->inodeTable = qint64(inodeTable);
     image->dirTable = qint64(dirTable);
-    const quint64 fragmentTable = le64(super, 80);
+    const quint64 fragmentTable = squashLe64(super, 80);
     image->fragmentTable = fragmentTable < used ? qint64(fragmentTable) : 0;
     if (fragmentTable >= used)
         image->fragmentCount = 0;
@@ -460,19 +460,19 @@ SquashFs::~SquashFs() = default;
 
 std::optional<QStringList> SquashFs::rootNames() const
 {
-    const std::optional<Inode> root = m_image->inode(m_image->rootRef);
-    const std::optional<QList<DirEntry>> listed = root && root->isDir() ? m_image->entries(*root) : std::nullopt;
+    const std::optional<SquashInode> root = m_image->inode(m_image->rootRef);
+    const std::optional<QList<SquashDirEntry>> listed = root && root->isDir() ? m_image->entries(*root) : std::nullopt;
     if (!listed)
         return std::nullopt;
     QStringList names;
-    for (const DirEntry& entry : *listed)
+    for (const SquashDirEntry& entry : *listed)
         names.append(entry.name);
     return names;
 }
 
 std::optional<QByteArray> SquashFs::readFile(const QString& path, qint64 maxBytes) const
 {
-    const std::optional<Inode> node = m_image->resolve(path);
+    const std::optional<SquashInode> node = m_image->resolve(path);
     if (!node || !node->isFile())
         return std::nullopt;
     return m_image->content(*node, maxBytes);

@@ -50,10 +50,8 @@ bool isAppImage(const QString& path)
 // An AppImage, read from the desktop entry inside it; never Brimstack's own.
 std::optional<AppInfo> appImageInfo(const QString& url, const QString& path)
 {
-    if (path == Paths::ownAppImage())
-        return std::nullopt;
-    const std::optional<AppImageFile::Facts> facts = AppImageFile::read(path);
-    if (!facts || (!facts->identifier.isEmpty() && facts->identifier == Paths::ownBundleID()))
+    const std::optional<AppImageFile::Facts> facts = AppImageFile::readOther(path);
+    if (!facts)
         return std::nullopt;
     AppInfo app;
     app.url = url;

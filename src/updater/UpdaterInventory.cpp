@@ -3,7 +3,6 @@
 #include "platform/AppImageFile.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
-#include "platform/StandardPath.h"
 #include "platform/UninstallerPlaces.h"
 #include "updater/WebLink.h"
 #include "util/FS.h"
@@ -42,12 +41,10 @@ UpdaterApp::Source sourceOf(const QString& bundlePath, const QVariantMap& plist)
 }
 
 // An AppImage: no feed to check, whatever update information it carries.
-std::optional<UpdaterApp> appImageInfo(const QString& path)
+std::optional<UpdaterApp> feedlessAppImage(const QString& path)
 {
-    if (standardizedPath(path) == Paths::ownAppImage())
-        return std::nullopt;
-    const std::optional<AppImageFile::Facts> facts = AppImageFile::read(path);
-    if (!facts || (!facts->identifier.isEmpty() && facts->identifier == Paths::ownBundleID()))
+    const std::optional<AppImageFile::Facts> facts = AppImageFile::readOther(path);
+    if (!facts)
         return std::nullopt;
     UpdaterApp app;
     app.url = path;
@@ -111,7 +108,7 @@ QList<UpdaterApp> enumerateApps()
 std::optional<UpdaterApp> info(const QString& bundlePath)
 {
     if (AppImageFile::typeOf(bundlePath) > 0)
-        return appImageInfo(bundlePath);
+        return feedlessAppImage(bundlePath);
     const QVariantMap plist = PropertyList::readDictionary(bundlePath + QStringLiteral("/Contents/Info.plist"));
     const std::optional<QString> bundleID = textValue(plist, QStringLiteral("CFBundleIdentifier"));
     if (!bundleID || bundleID->startsWith(QLatin1String("com.apple."))
