@@ -5,6 +5,7 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD     ?= build-fuzz
 FUZZ_SECONDS   ?= 60
 FUZZ_TARGETS   := property_list
+FUZZ_TARGETS   += appimage_payload
 
 .PHONY: all setup configure build test test-sanitize fuzz run clean
 

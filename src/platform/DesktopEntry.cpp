@@ -45,6 +45,22 @@ struct Argument
     bool started = false; // a quote or a character other than a field code was read
 };
 
+// The text key named `key`; nothing for another key.
+std::optional<QString>* textField(Entry& entry, const QString& key)
+{
+    if (key == u"Exec")
+        return &entry.exec;
+    if (key == u"TryExec")
+        return &entry.tryExec;
+    if (key == u"Name")
+        return &entry.name;
+    if (key == u"Icon")
+        return &entry.icon;
+    if (key == u"X-AppImage-Version")
+        return &entry.appImageVersion;
+    return nullptr;
+}
+
 } // namespace
 
 Entry parse(const QByteArray& text)
@@ -65,10 +81,8 @@ Entry parse(const QByteArray& text)
             continue;
         const QString key = line.left(equals).trimmed();
         const QString value = unescaped(line.mid(equals + 1).trimmed());
-        if (key == u"Exec" && !entry.exec)
-            entry.exec = value;
-        else if (key == u"TryExec" && !entry.tryExec)
-            entry.tryExec = value;
+        if (std::optional<QString>* field = textField(entry, key); field && !*field)
+            *field = value;
         else if (key == u"Hidden" && !hiddenSeen) {
             hiddenSeen = true;
             entry.hidden = value == u"true";

@@ -6,7 +6,8 @@
 
 #include <optional>
 
-// The keys of a freedesktop desktop entry that say what an autostart entry runs.
+// The keys of a freedesktop desktop entry that say what an entry runs and what it
+// is called.
 namespace DesktopEntry {
 
 struct Entry
@@ -14,6 +15,9 @@ struct Entry
     std::optional<QString> exec;    // the command line, escapes of string values undone
     std::optional<QString> tryExec; // the program that must exist for the entry to count
     bool hidden = false;            // Hidden=true: the entry is deleted
+    std::optional<QString> name;    // the unlocalised Name
+    std::optional<QString> icon;    // an icon name, or a path
+    std::optional<QString> appImageVersion; // X-AppImage-Version, in an AppImage's own entry
 };
 
 // The keys of the [Desktop Entry] group (other groups, comments and localised

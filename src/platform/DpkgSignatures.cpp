@@ -102,6 +102,26 @@ QString DpkgSignatures::owner(const QString& path) const
     return package < 0 ? QString() : packageName(m_packages[package]);
 }
 
+bool DpkgSignatures::ownsProgramOrEntry(const QString& name) const
+{
+    if (!m_programsAndEntries) {
+        QSet<QString> names;
+        const QByteArray entries = "/usr/share/applications/";
+        for (auto owned = m_owners.keyBegin(); owned != m_owners.keyEnd(); ++owned) {
+            const QByteArray& path = *owned;
+            const qsizetype slash = path.lastIndexOf('/');
+            const QByteArray folder = path.left(slash + 1);
+            const QString file = QFile::decodeName(path.mid(slash + 1)).toLower();
+            if (folder == "/usr/bin/" || folder == "/usr/sbin/" || folder == "/usr/games/")
+                names.insert(file);
+            else if (folder == entries && file.endsWith(QLatin1String(".desktop")))
+                names.insert(file.chopped(8));
+        }
+        m_programsAndEntries = std::move(names);
+    }
+    return m_programsAndEntries->contains(name.toLower());
+}
+
 CodeSignature::Facts DpkgSignatures::facts(const QString& path) const
 {
     CodeSignature::Facts facts;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,10 @@ public:
     // The package that owns the file at `path` (links followed), or empty.
     QString owner(const QString& path) const;
 
+    // Whether a package owns a program (in /usr/bin, /usr/sbin or /usr/games) or a
+    // desktop entry (/usr/share/applications/NAME.desktop) called `name`; case ignored.
+    bool ownsProgramOrEntry(const QString& name) const;
+
 private:
     using Sums = QHash<QByteArray, QByteArray>; // real path → md5 in hex
 
@@ -47,4 +52,5 @@ private:
     QStringList m_packages;          // list file stems ("libc6:amd64")
     mutable QHash<int, Sums> m_sums;
     mutable std::optional<Sums> m_conffiles;
+    mutable std::optional<QSet<QString>> m_programsAndEntries; // lower-cased names
 };

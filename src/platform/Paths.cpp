@@ -37,4 +37,9 @@ QString ownBundleID()
     return QStringLiteral("com.brimstack.Brimstack");
 }
 
+QString ownAppImage()
+{
+    return standardizedPath(qEnvironmentVariable("APPIMAGE"));
+}
+
 } // namespace Paths

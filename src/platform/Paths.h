@@ -23,4 +23,7 @@ QString underSysroot(const QString& absolutePath);
 // Brimstack's bundle identifier, also the name of its folders in shared places.
 QString ownBundleID();
 
+// The AppImage this process runs from ($APPIMAGE, standardized); empty when none.
+QString ownAppImage();
+
 } // namespace Paths

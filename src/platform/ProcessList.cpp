@@ -22,12 +22,38 @@ struct StatFields
     qint64 cpuTicks = 0;   // utime + stime
     qint64 startTicks = 0;
     qint64 residentPages = 0;
+    int parentPid = 0;
 };
 
-QByteArray readFile(const QString& path)
+// Bounds of the per-process files read beside stat: an argument list or environment
+// can be megabytes long, and only its first argument (a path) or one variable is wanted.
+constexpr qint64 maxCommandLine = PATH_MAX + 1;
+constexpr qint64 maxEnvironment = 256 * 1024;
+
+QByteArray readFile(const QString& path, qint64 maxBytes = -1)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (maxBytes < 0)
+        return file.readAll();
+    // In small pieces: these files are mostly short, and read for every process.
+    QByteArray bytes;
+    while (bytes.size() < maxBytes) {
+        const QByteArray piece = file.read(std::min<qint64>(4096, maxBytes - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    return bytes;
+}
+
+// The first argument of /proc/PID/cmdline when it is an absolute path.
+QString firstArgument(const QString& processFolder)
+{
+    const QByteArray arguments = readFile(processFolder + QStringLiteral("/cmdline"), maxCommandLine);
+    const QByteArray first = arguments.left(arguments.indexOf('\0'));
+    return first.startsWith('/') ? QFile::decodeName(first) : QString();
 }
 
 // "PID (COMM) STATE …": the command may hold blanks and parentheses, so it runs to
@@ -44,6 +70,7 @@ std::optional<StatFields> parseStat(const QByteArray& text)
         return std::nullopt;
     StatFields stat;
     stat.command = QString::fromUtf8(text.mid(open + 1, close - open - 1));
+    stat.parentPid = fields[1].toInt();
     stat.cpuTicks = fields[11].toLongLong() + fields[12].toLongLong();
     stat.startTicks = fields[19].toLongLong();
     stat.residentPages = fields[21].toLongLong();
@@ -77,10 +104,13 @@ public:
         process.command = stat->command;
         process.path = executablePath(folder);
         if (process.path.isEmpty())
+            process.path = firstArgument(folder);
+        if (process.path.isEmpty())
             process.path = stat->command;
         process.cpu = cpuPercent(*stat);
         process.residentBytes = stat->residentPages * m_pageSize;
         process.startTicks = stat->startTicks;
+        process.parentPid = stat->parentPid;
         return process;
     }
 
@@ -173,6 +203,18 @@ QString executablePath(const QString& processFolder)
     if (path.endsWith(deleted))
         path.chop(deleted.size());
     return path;
+}
+
+QString environmentValue(int pid, const QString& name, const QString& procRoot)
+{
+    const QByteArray prefix = QFile::encodeName(name) + '=';
+    const QByteArray environment =
+        readFile(procRoot + u'/' + QString::number(pid) + QStringLiteral("/environ"), maxEnvironment);
+    for (const QByteArray& variable : environment.split('\0')) {
+        if (variable.startsWith(prefix))
+            return QFile::decodeName(variable.mid(prefix.size()));
+    }
+    return {};
 }
 
 QList<Process> list(const QString& procRoot)

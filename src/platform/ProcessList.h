@@ -13,11 +13,16 @@ struct Process
 {
     int pid = 0;
     QString user;         // owner of /proc/PID (the uid as text when it has no name)
-    QString path;         // full executable path (/proc/PID/exe), else the command name
+    // Full executable path: /proc/PID/exe; for a process of another user, whose link
+    // cannot be read, the first argument of /proc/PID/cmdline when it is an absolute
+    // path (the process wrote it itself: check the link again before acting on it);
+    // else the command name.
+    QString path;
     QString command;      // the short command name (comm of /proc/PID/stat)
     double cpu = 0;       // percent of one core over the process's lifetime
     qint64 residentBytes = 0;
     qint64 startTicks = 0; // start time in clock ticks since boot, to re-check a pid
+    int parentPid = 0;
 };
 
 // All processes that can be read, by pid; `procRoot` lets tests point at a fixture tree.
@@ -33,6 +38,10 @@ QString userName(uint uid);
 // target of its exe link, without the " (deleted)" the kernel adds once the file has
 // been replaced or removed; empty when the link cannot be read.
 QString executablePath(const QString& processFolder);
+
+// The value of the variable `name` in the environment process `pid` started with;
+// empty when it has none, or its environment cannot be read (another user's).
+QString environmentValue(int pid, const QString& name, const QString& procRoot = QStringLiteral("/proc"));
 
 // The text `ps -axo FORMAT` prints for those records, one line each, for the columns
 // pid, pcpu, rss (KiB), user and comm (the full executable path, as macOS ps prints

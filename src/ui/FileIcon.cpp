@@ -87,6 +87,12 @@ void FileIcon::setUrl(const QUrl& url)
     update();
 }
 
+void FileIcon::setImage(const QImage& image)
+{
+    m_image = image;
+    update();
+}
+
 QIcon FileIcon::iconFor(const QUrl& url)
 {
     static const QFileIconProvider provider;
@@ -113,6 +119,11 @@ void FileIcon::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!m_image.isNull()) {
+        const QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
+        p.drawImage(QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted), m_image);
+        return;
+    }
     const QIcon icon = iconFor(m_url);
     const QPixmap pixmap = icon.pixmap(size(), devicePixelRatioF());
     p.drawPixmap(rect(), pixmap);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QUrl>
 #include <QWidget>
 
@@ -15,6 +16,9 @@ public:
 
     QUrl url() const { return m_url; }
     void setUrl(const QUrl& url);
+    // The item's own picture (an AppImage's icon), drawn in place of the file
+    // manager's icon; a null image gives the file icon back.
+    void setImage(const QImage& image);
 
     // The icon shown for the item at `url`: the file manager's icon where the
     // desktop has an icon theme to give one; otherwise the symbol of the item's
@@ -31,4 +35,5 @@ protected:
 
 private:
     QUrl m_url;
+    QImage m_image;
 };

@@ -191,6 +191,7 @@ void AppDetail::showCurrent()
     if (!app)
         return;
     m_icon->setUrl(QUrl::fromLocalFile(app->url));
+    m_icon->setImage(app->icon);
     m_name->setText(app->name);
     m_version->setText(QStringLiteral("Version ") + app->version + QStringLiteral(" · ") + app->bundleID);
     m_path->setText(prettyPath(app->url));

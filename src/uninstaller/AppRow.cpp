@@ -45,6 +45,7 @@ void AppRow::setApp(const AppInfo& app, bool selected)
     m_app = app;
     setSelected(selected);
     m_icon->setUrl(QUrl::fromLocalFile(app.url));
+    m_icon->setImage(app.icon);
     m_name->setText(app.name);
     m_opened->setText(openedText(app));
     m_size->setText(sizeText(app));

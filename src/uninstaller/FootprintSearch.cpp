@@ -4,6 +4,7 @@
 #include "platform/PropertyList.h"
 #include "platform/StandardPath.h"
 #include "removal/Protection.h"
+#include "uninstaller/LinuxFootprint.h"
 #include "util/FS.h"
 
 #include <QFileInfo>
@@ -101,12 +102,17 @@ public:
     {
     }
 
-    QList<Footprint> run()
+    QList<Footprint> run(const AppInfo& app)
     {
-        searchUserFolders();
-        searchLaunchdFolders();
-        admitHelpers();
-        searchSystemFolders();
+        // An empty identifier would claim every dot-file; only a damaged AppImage has none.
+        if (!m_bid.isEmpty()) {
+            searchUserFolders();
+            searchLaunchdFolders();
+            admitHelpers();
+            searchSystemFolders();
+        }
+        for (const Footprint& item : LinuxFootprint::find(app, LinuxFootprint::packageDatabase()))
+            admit(item.url, item.kind, item.selected);
         std::stable_sort(m_results.begin(), m_results.end(),
                          [](const Footprint& a, const Footprint& b) { return a.size > b.size; });
         return m_results;
@@ -123,11 +129,11 @@ private:
     // A team-prefixed group container such as ABCDE12345.com.example.app.
     bool matchesGroupContainer(const QString& base) const { return base.endsWith(u'.' + m_bid); }
 
-    void admit(const QString& path, Footprint::Kind kind)
+    void admit(const QString& path, Footprint::Kind kind, bool selected = true)
     {
         if (m_seen.contains(path) || Protection::isLocked(path))
             return;
-        m_results.append({QUuid::createUuid(), path, FS::allocatedSize(path), kind, true});
+        m_results.append({QUuid::createUuid(), path, FS::allocatedSize(path), kind, selected});
         m_seen.insert(path);
     }
 
@@ -204,10 +210,7 @@ namespace FootprintSearch {
 
 QList<Footprint> find(const AppInfo& app)
 {
-    // An empty identifier would claim every dot-file; info() never yields one.
-    if (app.bundleID.isEmpty())
-        return {};
-    return Search(app).run();
+    return Search(app).run(app);
 }
 
 } // namespace FootprintSearch

@@ -7,7 +7,8 @@
 
 // The search behind UninstallerModel::findFootprint: the application's items in the
 // user's and the system's Library folders, its launchd property lists and its
-// privileged helpers, never a protected path; largest first, ties in finding order.
+// privileged helpers, then its items in the Linux places (LinuxFootprint), never a
+// protected path; largest first, ties in finding order.
 // System folders are read through BRIMSTACK_SYSROOT when it is set.
 namespace FootprintSearch {
 

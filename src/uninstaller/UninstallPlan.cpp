@@ -104,12 +104,15 @@ std::optional<QString> noteOf(const Facts& facts, const Parts& parts, bool rootP
     return note.join(u' ');
 }
 
-// `signal` sent to `pid` only while its start time is still `start`: the 20th field
-// after the last ")" of /proc/PID/stat is field 22, the start time.
+// `signal` sent to `pid` only while its executable and start time are still the
+// recorded ones. The executable is read again as root, since a process of another
+// user was listed by the first argument it wrote itself; the 20th field after the
+// last ")" of /proc/PID/stat is field 22, the start time.
 QString guardedSignal(const RecordedProcess& process, const char* signal)
 {
     const QString pid = QString::number(process.pid);
-    return QStringLiteral("[ \"$(sed 's/^.*) //' /proc/") + pid
+    return QStringLiteral("[ \"$(readlink /proc/") + pid + QStringLiteral("/exe 2>/dev/null)\" = ")
+           + Shell::quote(process.executable) + QStringLiteral(" ] && [ \"$(sed 's/^.*) //' /proc/") + pid
            + QStringLiteral("/stat 2>/dev/null | cut -d' ' -f20)\" = ") + QString::number(process.startTicks)
            + QStringLiteral(" ] && /bin/kill -") + QLatin1String(signal) + u' ' + pid + QStringLiteral(" 2>/dev/null");
 }

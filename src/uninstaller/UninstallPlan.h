@@ -43,7 +43,8 @@ Parts build(const Facts& facts);
 RemovalPlan make(const Facts& facts, const QuittingStep::Services& services);
 
 // The line that ends the root processes: TERM, a second's grace, then KILL, each
-// signal sent only while /proc still shows the recorded start time for the pid.
+// signal sent only while /proc still shows the recorded executable and start time
+// for the pid.
 QString rootKillLine(const QList<RecordedProcess>& rootProcesses);
 
 } // namespace UninstallPlan

@@ -1,5 +1,6 @@
 #include "uninstaller/UninstallerModel.h"
 
+#include "platform/AppImageFile.h"
 #include "platform/DirWalk.h"
 #include "platform/Paths.h"
 #include "platform/ProcessList.h"
@@ -7,7 +8,9 @@
 #include "platform/ProcessSignal.h"
 #include "platform/PropertyList.h"
 #include "platform/StandardPath.h"
+#include "platform/UninstallerPlaces.h"
 #include "removal/Exclusions.h"
+#include "uninstaller/AppImageProcesses.h"
 #include "uninstaller/FootprintSearch.h"
 #include "uninstaller/Workspace.h"
 #include "util/FS.h"
@@ -39,6 +42,26 @@ bool isBundle(const QFileInfo& candidate)
     return candidate.isDir() && candidate.suffix().compare(u"app", Qt::CaseInsensitive) == 0;
 }
 
+bool isAppImage(const QString& path)
+{
+    return AppImageFile::typeOf(path) > 0;
+}
+
+// An AppImage, read from the desktop entry inside it; never Brimstack's own.
+std::optional<AppInfo> appImageInfo(const QString& url, const QString& path)
+{
+    const std::optional<AppImageFile::Facts> facts = AppImageFile::readOther(path);
+    if (!facts)
+        return std::nullopt;
+    AppInfo app;
+    app.url = url;
+    app.name = facts->name;
+    app.bundleID = facts->identifier;
+    app.version = facts->version;
+    app.icon = facts->icon;
+    return app;
+}
+
 // A signed 32-bit decimal: an optional sign, then digits only, no overflow.
 std::optional<qint32> parsePid(const QString& text)
 {
@@ -62,8 +85,10 @@ std::optional<AppInfo> UninstallerModel::info(const QString& url)
 {
     const QString path = standardizedPath(url);
     const QFileInfo bundle(path);
-    if (path.isEmpty() || !isBundle(bundle))
+    if (path.isEmpty())
         return std::nullopt;
+    if (!isBundle(bundle))
+        return appImageInfo(url, path);
     const QVariantMap plist =
         PropertyList::readDictionary(bundle.filePath() + QStringLiteral("/Contents/Info.plist"));
 
@@ -96,7 +121,12 @@ QList<RunningProcess> UninstallerModel::findProcesses(const QString& bundlePath)
 QList<RunningProcess> UninstallerModel::findProcesses(const QString& bundlePath,
                                                        const QList<ProcessList::Process>& table)
 {
-    return processesInside(ProcessList::asPsText(table), bundlePath);
+    if (!isAppImage(bundlePath))
+        return processesInside(ProcessList::asPsText(table), bundlePath);
+    QList<RunningProcess> found;
+    for (const ProcessList::Process& process : AppImageProcesses::of(bundlePath, table, AppImageProcesses::fromProc()))
+        found.append({process.pid, process.user, process.path});
+    return found;
 }
 
 QList<RunningProcess> UninstallerModel::processesInside(const QString& psText,
@@ -317,8 +347,7 @@ void UninstallerModel::load()
         m_loaded = true;
         emit loadedChanged();
     }
-    QList<AppInfo> apps = listApps({Paths::underSysroot(QStringLiteral("/Applications")),
-                                    FS::home() + QStringLiteral("/Applications")});
+    QList<AppInfo> apps = listApps(UninstallerPlaces::applicationFolders());
     apps.removeIf([](const AppInfo& app) { return Exclusions::isExcluded(app.url); });
     setApps(std::move(apps));
     measure();
@@ -360,7 +389,7 @@ void UninstallerModel::applySize(const std::pair<QString, qint64>& size)
 void UninstallerModel::add(const QUrl& droppedURL)
 {
     const QString path = droppedURL.isLocalFile() ? standardizedPath(droppedURL.toLocalFile()) : QString();
-    if (QFileInfo(path).suffix() != u"app")
+    if (QFileInfo(path).suffix() != u"app" && !isAppImage(path))
         return;
     const bool listed = std::any_of(m_apps.begin(), m_apps.end(), [&](const AppInfo& app) { return app.url == path; });
     if (!listed) {
@@ -441,6 +470,10 @@ std::optional<UninstallPlan::Facts> UninstallerModel::planFacts() const
     const QList<ProcessList::Process> table = m_services.processes();
     facts.processes = recorded(findProcesses(app->url, table), table);
     facts.applications = processesOf(Workspace::of(Workspace::runningApps(table, ownUser()), app->url, app->bundleID));
+    // A running AppImage is the application itself: asked to quit, waited for, forced.
+    if (isAppImage(app->url))
+        std::copy_if(facts.processes.begin(), facts.processes.end(), std::back_inserter(facts.applications),
+                     [](const RecordedProcess& process) { return process.user != u"root"; });
     facts.uid = uint(::getuid());
     return facts;
 }
@@ -491,8 +524,8 @@ void UninstallerModel::applyOutcome(const AppInfo& app, const std::optional<Remo
 QList<AppInfo> UninstallerModel::listApps(const QStringList& folders)
 {
     QList<AppInfo> apps;
-    const auto addBundle = [&apps](const QString& path) {
-        if (QFileInfo(path).suffix() != u"app")
+    const auto addApp = [&apps](const QString& path) {
+        if (QFileInfo(path).suffix() != u"app" && !isAppImage(path))
             return false;
         if (std::optional<AppInfo> app = info(path))
             apps.append(*app);
@@ -501,10 +534,10 @@ QList<AppInfo> UninstallerModel::listApps(const QStringList& folders)
     for (const QString& folder : folders) {
         for (const QString& name : FS::childNames(folder)) {
             const QString child = standardizedPath(folder + u'/' + name);
-            if (addBundle(child) || !QFileInfo(child).isDir())
+            if (addApp(child) || !QFileInfo(child).isDir())
                 continue;
             for (const QString& inner : FS::childNames(child))
-                addBundle(standardizedPath(child + u'/' + inner));
+                addApp(standardizedPath(child + u'/' + inner));
         }
     }
     return apps;

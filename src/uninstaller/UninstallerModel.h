@@ -93,11 +93,12 @@ public:
     // running application with its identifier.
     bool isRunning() const;
 
-    // Lists the applications of /Applications and ~/Applications (and of their direct
-    // sub-folders) and measures them in the background.
+    // Lists the applications of /Applications and ~/Applications, and the AppImages of
+    // those and of ~/AppImages and ~/.local/bin (each with its direct sub-folders),
+    // and measures them in the background.
     void load();
-    // An application bundle dropped on the screen: added when new, then selected;
-    // anything else is ignored.
+    // An application bundle or AppImage dropped on the screen: added when new, then
+    // selected; anything else is ignored.
     void add(const QUrl& droppedURL);
     // Selects the bundle at `url` and searches its footprint and processes.
     void select(const QString& url);
@@ -112,21 +113,24 @@ public:
     std::optional<UninstallPlan::Facts> planFacts() const;
 
     // The application at the bundle path, or nothing: no bundle there, no (or an
-    // empty) identifier, one of the system's own applications, or this one.
+    // empty) identifier, one of the system's own applications, or this one. An
+    // AppImage there is read without running it (a damaged one keeps its file name
+    // and has no identifier).
     static std::optional<AppInfo> info(const QString& url);
 
     // The application's items outside its bundle, largest first. Blocking.
     static QList<Footprint> findFootprint(const AppInfo& app);
 
-    // The running processes whose executable lies inside the bundle. Blocking.
+    // The running processes whose executable lies inside the bundle; for an AppImage,
+    // its runtime, the runtime's descendants and the processes it started. Blocking.
     static QList<RunningProcess> findProcesses(const QString& bundlePath);
     static QList<RunningProcess> findProcesses(const QString& bundlePath, const QList<ProcessList::Process>& table);
 
     // The processes of a `pid user path` listing whose path lies inside the bundle.
     static QList<RunningProcess> processesInside(const QString& psText, const QString& bundlePath);
 
-    // The applications in the folders and in their direct sub-folders, in listing
-    // order; bundles are never entered.
+    // The applications (bundles and AppImages) in the folders and in their direct
+    // sub-folders, in listing order; bundles are never entered.
     static QList<AppInfo> listApps(const QStringList& folders);
 
 signals:

@@ -19,7 +19,9 @@ SimpleAppRow::SimpleAppRow(const UpdaterApp& app, QWidget* trailing, LinkOpener 
     texts->addWidget(TextLabel::oneLine(app.installedText(), Symbols::textFont(11), Theme::faintText()));
 
     QHBoxLayout* row = rowLayout(this);
-    row->addWidget(new FileIcon(QUrl::fromLocalFile(app.url), 28));
+    auto* icon = new FileIcon(QUrl::fromLocalFile(app.url), 28);
+    icon->setImage(app.icon);
+    row->addWidget(icon);
     row->addLayout(texts, 1);
     if (trailing)
         row->addWidget(trailing, 0, Qt::AlignVCenter);

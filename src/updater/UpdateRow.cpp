@@ -53,7 +53,9 @@ UpdateRow::UpdateRow(const UpdaterApp& app, const AppcastItem& item, LinkOpener 
                             item.downloadURL ? item.downloadURL : item.link, open);
 
     QHBoxLayout* row = rowLayout(this);
-    row->addWidget(new FileIcon(QUrl::fromLocalFile(app.url), 34));
+    auto* icon = new FileIcon(QUrl::fromLocalFile(app.url), 34);
+    icon->setImage(app.icon);
+    row->addWidget(icon);
     row->addLayout(texts, 1);
     for (GlassButton* button : {m_notes, m_download}) {
         if (button)

@@ -3,13 +3,14 @@
 #include "updater/AppcastItem.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
 
 // One installed application of the update check: how it is updated and what the
-// check found. Identified by its bundle path.
+// check found. Identified by its bundle path (or its AppImage's).
 struct UpdaterApp
 {
     struct Source
@@ -49,6 +50,7 @@ struct UpdaterApp
     std::optional<QDateTime> lastUsed;
     Status status;
     std::optional<QString> caskToken; // the Homebrew cask it belongs to
+    QImage icon {}; // an AppImage's own icon; null for a bundle
 
     const QString& id() const { return url; }
 

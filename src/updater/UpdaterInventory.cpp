@@ -1,7 +1,9 @@
 #include "updater/UpdaterInventory.h"
 
+#include "platform/AppImageFile.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
+#include "platform/UninstallerPlaces.h"
 #include "updater/WebLink.h"
 #include "util/FS.h"
 
@@ -38,6 +40,21 @@ UpdaterApp::Source sourceOf(const QString& bundlePath, const QVariantMap& plist)
     return UpdaterApp::Source::none();
 }
 
+// An AppImage: no feed to check, whatever update information it carries.
+std::optional<UpdaterApp> feedlessAppImage(const QString& path)
+{
+    const std::optional<AppImageFile::Facts> facts = AppImageFile::readOther(path);
+    if (!facts)
+        return std::nullopt;
+    UpdaterApp app;
+    app.url = path;
+    app.name = facts->name;
+    app.bundleID = facts->identifier;
+    app.shortVersion = facts->version;
+    app.icon = facts->icon;
+    return app;
+}
+
 class Collector
 {
 public:
@@ -45,7 +62,7 @@ public:
     {
         for (const QString& name : FS::childNames(root)) {
             const QString path = root + u'/' + name;
-            if (isAppName(name))
+            if (isAppName(name) || AppImageFile::typeOf(path) > 0)
                 add(path);
             else if (QFileInfo(path).isDir()) // a link to a folder counts
                 addFolder(path);
@@ -58,8 +75,9 @@ private:
     void addFolder(const QString& folder)
     {
         for (const QString& name : FS::childNames(folder)) {
-            if (isAppName(name))
-                add(folder + u'/' + name);
+            const QString path = folder + u'/' + name;
+            if (isAppName(name) || AppImageFile::typeOf(path) > 0)
+                add(path);
         }
     }
 
@@ -82,13 +100,15 @@ private:
 QList<UpdaterApp> enumerateApps()
 {
     Collector collector;
-    collector.addRoot(Paths::underSysroot(QStringLiteral("/Applications")));
-    collector.addRoot(FS::home() + QStringLiteral("/Applications"));
+    for (const QString& folder : UninstallerPlaces::applicationFolders())
+        collector.addRoot(folder);
     return collector.apps();
 }
 
 std::optional<UpdaterApp> info(const QString& bundlePath)
 {
+    if (AppImageFile::typeOf(bundlePath) > 0)
+        return feedlessAppImage(bundlePath);
     const QVariantMap plist = PropertyList::readDictionary(bundlePath + QStringLiteral("/Contents/Info.plist"));
     const std::optional<QString> bundleID = textValue(plist, QStringLiteral("CFBundleIdentifier"));
     if (!bundleID || bundleID->startsWith(QLatin1String("com.apple."))

@@ -11,12 +11,14 @@
 // Blocking file reads; any thread.
 namespace UpdaterInventory {
 
-// The bundles in /Applications and ~/Applications and in their direct sub-folders,
-// in the order listed; a path met twice is listed once.
+// The bundles in /Applications and ~/Applications, the AppImages there and in
+// ~/AppImages and ~/.local/bin, and those in their direct sub-folders, in the order
+// listed; a path met twice is listed once.
 QList<UpdaterApp> enumerateApps();
 
 // The application at the bundle path, or nothing: no readable Info.plist, no text
-// identifier, one of the system's own applications, or this one.
+// identifier, one of the system's own applications, or this one. An AppImage there
+// is listed without a feed.
 std::optional<UpdaterApp> info(const QString& bundlePath);
 
 } // namespace UpdaterInventory

@@ -1,6 +1,7 @@
 #include "app/FootprintReport.h"
 
 #include "BlackBox.h"
+#include "support/AppImageMaker.h"
 #include "support/Forked.h"
 #include "uninstaller/AppFixture.h"
 #include "util/FS.h"
@@ -185,6 +186,38 @@ TEST_F(FootprintCommandTest, PrintsTheWholeReport)
 
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, expected);
+}
+
+// An AppImage is reported like a bundle: its leftovers in the XDG folders, its
+// desktop entry and autostart entry, and the process it started.
+TEST_F(FootprintCommandTest, ReportsAnAppImage)
+{
+    TestDir& home = fixture.home();
+    const QString app = AppImageMaker::app(home, QStringLiteral("Applications/Foo.AppImage"), QStringLiteral("org.example.Foo"),
+                                           QStringLiteral("Foo Tool"), QStringLiteral("2.0"));
+    const QString settings = home.createFile(QStringLiteral(".config/org.example.Foo/settings.ini"), 300'000);
+    const QString entry = home.createFile(QStringLiteral(".local/share/applications/foo.desktop"),
+                                          "[Desktop Entry]\nExec=" + app.toUtf8() + " %U\n");
+    const QString autostart = home.createFile(QStringLiteral(".config/autostart/foo.desktop"),
+                                              "[Desktop Entry]\nExec=" + app.toUtf8() + "\n");
+    QProcess running;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("APPIMAGE"), app);
+    running.setProcessEnvironment(environment);
+    running.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(running.waitForStarted());
+    const qint64 pid = running.processId();
+
+    const RunResult result = runBrimstack(fixture, {QStringLiteral("--footprint"), app});
+    running.kill();
+    running.waitForFinished();
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, QStringLiteral("App: Foo Tool org.example.Foo writable=true\n")
+                                 + item(QStringLiteral("Your Library"), QFileInfo(settings).path())
+                                 + item(QStringLiteral("Your Library"), entry)
+                                 + item(QStringLiteral("Login agent"), autostart) + QStringLiteral("  process ")
+                                 + QString::number(pid) + u' ' + userName() + QStringLiteral(" sleep\n"));
 }
 
 TEST_F(FootprintCommandTest, SkipsWhatIsNoApplication)

@@ -97,6 +97,27 @@ TEST_F(ProcessListFixture, OwnerWithoutANameIsShownAsItsUid)
     EXPECT_EQ(ProcessList::list(proc.path()).value(0).user, QStringLiteral("54321"));
 }
 
+// Another user's process (root's, say) shows no executable link; its first argument
+// names it when it is an absolute path, so a helper inside an application is found.
+TEST_F(ProcessListFixture, AnUnreadableLinkFallsBackToAnAbsoluteFirstArgument)
+{
+    const auto bytes = [](const auto& literal) { return QByteArray(literal, sizeof literal - 1); };
+    addProcess(20, statLine(20, "helper", 0, 0, 0, 0).replace(") S 0 ", ") S 1 "));
+    proc.createFile(QStringLiteral("20/cmdline"), bytes("/Applications/Foo.app/Contents/MacOS/helper\0--daemon\0"));
+    addProcess(21, statLine(21, "worker", 0, 0, 0, 0));
+    proc.createFile(QStringLiteral("21/cmdline"), bytes("worker\0-x\0"));
+    proc.createFile(QStringLiteral("21/environ"), bytes("A=1\0APPIMAGE=/home/u/Foo.AppImage\0B=2\0"));
+
+    const QList<ProcessList::Process> list = ProcessList::list(proc.path());
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].path, QStringLiteral("/Applications/Foo.app/Contents/MacOS/helper"));
+    EXPECT_EQ(list[0].parentPid, 1);
+    EXPECT_EQ(list[1].path, QStringLiteral("worker")) << "a relative first argument names nothing";
+    EXPECT_EQ(ProcessList::environmentValue(21, QStringLiteral("APPIMAGE"), proc.path()),
+              QStringLiteral("/home/u/Foo.AppImage"));
+    EXPECT_EQ(ProcessList::environmentValue(20, QStringLiteral("APPIMAGE"), proc.path()), QString());
+}
+
 TEST_F(ProcessListFixture, ListsThisProcessFromTheRealProc)
 {
     const QList<ProcessList::Process> list = ProcessList::list();

@@ -23,7 +23,8 @@ int runTests(int argc, char** argv)
     if (!home.isValid())
         return 1;
     qputenv("HOME", home.path().toUtf8());
-    for (const char* var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "BRIMSTACK_SYSROOT"})
+    for (const char* var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "BRIMSTACK_SYSROOT",
+                            "APPIMAGE"})
         qunsetenv(var);
 
     Application app(argc, argv);

@@ -161,23 +161,29 @@ TEST_F(RealProcessTest, APidWhoseStartTimeNoLongerMatchesIsNeverSignalled)
 }
 
 // The administrator line run as this user against processes of its own: the guard
-// lets the recorded process be ended and keeps the mismatched one alive.
-TEST(RootKillLineTest, SignalsOnlyPidsThatStillShowTheirStartTime)
+// lets the recorded process be ended and keeps alive the one whose start time differs
+// and the one that only claimed, by its first argument, to run from the bundle.
+TEST(RootKillLineTest, SignalsOnlyPidsThatStillShowTheirExecutableAndStartTime)
 {
     AppFixture fixture;
     QProcess* recorded = fixture.startAt(QStringLiteral("Applications/A.app/Contents/MacOS/a"));
     QProcess* other = fixture.startAt(QStringLiteral("Applications/B.app/Contents/MacOS/b"));
+    QProcess* claimed = fixture.startAt(QStringLiteral("Applications/C.app/Contents/MacOS/c"));
     const std::optional<ProcessList::Process> first = ProcessList::find(int(recorded->processId()));
     const std::optional<ProcessList::Process> second = ProcessList::find(int(other->processId()));
-    ASSERT_TRUE(first && second);
+    const std::optional<ProcessList::Process> third = ProcessList::find(int(claimed->processId()));
+    ASSERT_TRUE(first && second && third);
 
     const QString line = UninstallPlan::rootKillLine(
-        {{first->pid, QStringLiteral("root"), first->path, first->startTicks}, {second->pid, QStringLiteral("root"), second->path, second->startTicks + 1}});
+        {{first->pid, QStringLiteral("root"), first->path, first->startTicks},
+         {second->pid, QStringLiteral("root"), second->path, second->startTicks + 1},
+         {third->pid, QStringLiteral("root"), first->path, third->startTicks}});
     EXPECT_EQ(ProcessRunner::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line}).status, 0);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorded->state() == QProcess::NotRunning; }));
     EXPECT_EQ(recorded->exitCode(), SIGTERM);
     EXPECT_EQ(other->state(), QProcess::Running);
+    EXPECT_EQ(claimed->state(), QProcess::Running);
 }
 
 } // namespace

@@ -78,7 +78,8 @@ TEST(UninstallPlanTest, EveryKindGetsItsReasonItsAdministratorNeedAndItsWayToBeS
     }
 
     const auto guard = [](int pid, int start, const char* signal) {
-        return QStringLiteral("[ \"$(sed 's/^.*) //' /proc/%1/stat 2>/dev/null | cut -d' ' -f20)\" = %2 ] && "
+        return QStringLiteral("[ \"$(readlink /proc/%1/exe 2>/dev/null)\" = '/Applications/Example.app/Contents/MacOS/Example' ] && "
+                              "[ \"$(sed 's/^.*) //' /proc/%1/stat 2>/dev/null | cut -d' ' -f20)\" = %2 ] && "
                               "/bin/kill -%3 %1 2>/dev/null")
             .arg(pid)
             .arg(start)

@@ -1,5 +1,6 @@
 #include "updater/UpdaterInventory.h"
 
+#include "support/AppImageMaker.h"
 #include "support/QtPrinters.h"
 #include "uninstaller/AppFixture.h"
 
@@ -136,6 +137,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpdaterSources, ::testing::Values(
     SourceCase{"NoFeed", QVariant(), false, Source::none()},
     SourceCase{"ReceiptWinsOverFeed", QStringLiteral("https://example.com/appcast.xml"), true, Source::appStore()}),
     [](const ::testing::TestParamInfo<SourceCase>& param) { return std::string(param.param.label); });
+
+// The update check sees the AppImages the Uninstaller lists; they have no feed.
+TEST(UpdaterInventory, ListsAppImagesWithoutAFeed)
+{
+    AppFixture fixture;
+    const QString app = AppImageMaker::app(fixture.home(), QStringLiteral("AppImages/Foo.AppImage"),
+                                           QStringLiteral("org.example.Foo"), QStringLiteral("Foo Tool"), QStringLiteral("3.1"));
+    const QList<UpdaterApp> apps = UpdaterInventory::enumerateApps();
+    ASSERT_EQ(apps.size(), 1);
+    EXPECT_EQ(apps[0].url, app);
+    EXPECT_EQ(apps[0].name, QStringLiteral("Foo Tool"));
+    EXPECT_EQ(apps[0].bundleID, QStringLiteral("org.example.Foo"));
+    EXPECT_EQ(apps[0].installedText(), QStringLiteral("3.1"));
+    EXPECT_EQ(apps[0].source, UpdaterApp::Source::none());
+    EXPECT_FALSE(apps[0].icon.isNull());
+}
 
 TEST(UpdaterApp, InstalledText)
 {

@@ -1,0 +1,217 @@
+#include "uninstaller/LinuxFootprint.h"
+
+#include "platform/AppImageFile.h"
+#include "platform/DesktopEntry.h"
+#include "platform/DirWalk.h"
+#include "platform/DpkgSignatures.h"
+#include "platform/Paths.h"
+#include "platform/RealPath.h"
+#include "platform/StandardPath.h"
+#include "platform/UninstallerPlaces.h"
+#include "util/FS.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <memory>
+#include <stop_token>
+
+namespace LinuxFootprint {
+
+namespace {
+
+constexpr int maxIconEntries = 50000;
+constexpr int maxIconDepth = 6;
+
+// The program an Exec line runs: its first argument, past an "env" and the
+// variables it sets.
+QString programOf(const QString& exec)
+{
+    const QStringList arguments = DesktopEntry::splitExec(exec);
+    qsizetype at = 0;
+    if (arguments.value(0) == u"env" || arguments.value(0) == u"/usr/bin/env") {
+        for (++at; at < arguments.size() && arguments[at].contains(u'='); ++at) {
+        }
+    }
+    return arguments.value(at);
+}
+
+// A desktop entry that is a plain file (a pipe would never end its read).
+std::optional<DesktopEntry::Entry> entryAt(const QString& path)
+{
+    return path.endsWith(QLatin1String(".desktop")) && QFileInfo(path).isFile() ? DesktopEntry::read(path) : std::nullopt;
+}
+
+// "name.png" → "name"; a name without an extension stays as it is.
+QString stem(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot > 0 ? fileName.left(dot) : fileName;
+}
+
+class Finder
+{
+public:
+    Finder(const AppInfo& app, const PackagedName& packaged, const QString& realHome)
+        : m_bid(app.bundleID.toLower())
+        , m_names({app.name.toLower(), QFileInfo(standardizedPath(app.url)).completeBaseName().toLower()})
+        , m_appPath(standardizedPath(app.url))
+        , m_appReal(RealPath::of(app.url).value_or(m_appPath))
+        , m_integration(AppImageFile::typeOf(app.url) > 0 ? AppImageFile::integrationId(app.url).toLower() : QString())
+        , m_packaged(packaged)
+        , m_home(realHome)
+    {
+    }
+
+    QList<Footprint> run()
+    {
+        searchXdgFolders();
+        searchDesktopEntries();
+        searchIcons();
+        searchAutostart();
+        return m_found;
+    }
+
+private:
+    bool matchesIdentifier(const QString& base) const
+    {
+        return !m_bid.isEmpty() && (base == m_bid || base.startsWith(m_bid + u'.'));
+    }
+
+    bool insideHome(const QString& path) const
+    {
+        const std::optional<QString> real = RealPath::of(path);
+        return real && *real != m_home && isPathWithin(*real, m_home);
+    }
+
+    void add(const QString& path, Footprint::Kind kind, bool selected = true)
+    {
+        if (insideHome(path))
+            m_found.append({{}, path, 0, kind, selected});
+    }
+
+    bool launchesApp(const std::optional<QString>& exec) const
+    {
+        const QString program = exec ? programOf(*exec) : QString();
+        if (!program.startsWith(u'/'))
+            return false;
+        return standardizedPath(program) == m_appPath || RealPath::of(program).value_or(QString()) == m_appReal;
+    }
+
+    bool writtenByIntegration(const QString& fileName) const
+    {
+        const QString name = fileName.toLower();
+        const QString prefix = QStringLiteral("appimagekit_") + m_integration;
+        return !m_integration.isEmpty() && (name.startsWith(prefix + u'-') || name.startsWith(prefix + u'_'));
+    }
+
+    void searchXdgFolders()
+    {
+        for (const QString& folder : UninstallerPlaces::xdgFolders()) {
+            if (!insideHome(folder))
+                continue;
+            for (const QString& name : FS::childNames(folder)) {
+                const QString base = name.toLower();
+                if (UninstallerPlaces::isShared(name))
+                    continue;
+                const bool byIdentifier = matchesIdentifier(base);
+                if (byIdentifier || m_names.contains(base))
+                    add(folder + u'/' + name, Footprint::Kind::userFile, byIdentifier || !m_packaged(base));
+            }
+        }
+    }
+
+    void searchDesktopEntries()
+    {
+        const QString folder = UninstallerPlaces::desktopEntries();
+        for (const QString& name : FS::childNames(folder)) {
+            const QString path = folder + u'/' + name;
+            const std::optional<DesktopEntry::Entry> read = entryAt(path);
+            if (!read)
+                continue;
+            const DesktopEntry::Entry& entry = *read;
+            const QString icon = entry.icon.value_or(QString()).trimmed();
+            if (!launchesApp(entry.exec) && !launchesApp(entry.tryExec) && !writtenByIntegration(name)) {
+                m_otherIcons.insert(icon);
+                continue;
+            }
+            add(path, Footprint::Kind::userFile);
+            if (icon.startsWith(u'/') && isPathWithin(standardizedPath(icon), UninstallerPlaces::icons()))
+                m_iconPaths.insert(standardizedPath(icon));
+            else if (!icon.isEmpty())
+                m_iconNames.insert(icon);
+        }
+        m_iconNames.subtract(m_otherIcons);
+    }
+
+    bool isAppIcon(const QString& path, const QString& fileName) const
+    {
+        const QString name = stem(fileName);
+        return m_iconPaths.contains(path) || m_iconNames.contains(name) || writtenByIntegration(fileName)
+               || matchesIdentifier(name.toLower());
+    }
+
+    void searchIcons()
+    {
+        std::stop_source stop;
+        DirWalk::Options options;
+        options.threads = 1;
+        options.stop = stop.get_token();
+        int seen = 0;
+        DirWalk::walk(UninstallerPlaces::icons(), [&](const DirWalk::Entry& entry) {
+            if (++seen > maxIconEntries)
+                stop.request_stop();
+            if (entry.isFolder())
+                return entry.depth < maxIconDepth ? DirWalk::Visit::enter : DirWalk::Visit::skip;
+            const QString path = entry.path();
+            if (entry.depth > 0 && isAppIcon(path, entry.fileName()))
+                add(path, Footprint::Kind::userFile);
+            return DirWalk::Visit::skip;
+        }, options);
+    }
+
+    void searchAutostart()
+    {
+        const QString folder = UninstallerPlaces::autostart();
+        for (const QString& name : FS::childNames(folder)) {
+            const QString path = folder + u'/' + name;
+            const std::optional<DesktopEntry::Entry> entry = entryAt(path);
+            if (entry && launchesApp(entry->exec))
+                add(path, Footprint::Kind::userAgent);
+        }
+    }
+
+    const QString m_bid;
+    const QSet<QString> m_names;
+    const QString m_appPath;
+    const QString m_appReal;
+    const QString m_integration;
+    const PackagedName& m_packaged;
+    const QString m_home;
+    QSet<QString> m_iconNames;  // icons named by the application's desktop entries
+    QSet<QString> m_iconPaths;  // icon files they name by path
+    QSet<QString> m_otherIcons; // icons other entries use too
+    QList<Footprint> m_found;
+};
+
+} // namespace
+
+QList<Footprint> find(const AppInfo& app, const PackagedName& packaged)
+{
+    const std::optional<QString> home = RealPath::of(Paths::home());
+    if (!home || *home == u"/")
+        return {};
+    return Finder(app, packaged, *home).run();
+}
+
+PackagedName packageDatabase()
+{
+    auto database = std::make_shared<std::unique_ptr<DpkgSignatures>>();
+    return [database](const QString& name) {
+        if (!*database)
+            *database = std::make_unique<DpkgSignatures>(Paths::underSysroot(QStringLiteral("/")));
+        return (*database)->ownsProgramOrEntry(name);
+    };
+}
+
+} // namespace LinuxFootprint
