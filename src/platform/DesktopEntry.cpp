@@ -69,6 +69,10 @@ Entry parse(const QByteArray& text)
             entry.exec = value;
         else if (key == u"TryExec" && !entry.tryExec)
             entry.tryExec = value;
+        else if (key == u"Name" && !entry.name)
+            entry.name = value;
+        else if (key == u"Icon" && !entry.icon)
+            entry.icon = value;
         else if (key == u"Hidden" && !hiddenSeen) {
             hiddenSeen = true;
             entry.hidden = value == u"true";

@@ -6,7 +6,8 @@
 
 #include <optional>
 
-// The keys of a freedesktop desktop entry that say what an autostart entry runs.
+// The keys of a freedesktop desktop entry that say what an application is called,
+// which icon it shows and what an autostart entry runs.
 namespace DesktopEntry {
 
 struct Entry
@@ -14,6 +15,8 @@ struct Entry
     std::optional<QString> exec;    // the command line, escapes of string values undone
     std::optional<QString> tryExec; // the program that must exist for the entry to count
     bool hidden = false;            // Hidden=true: the entry is deleted
+    std::optional<QString> name;    // the name in no particular language
+    std::optional<QString> icon;    // an icon theme name, or the absolute path of an image
 };
 
 // The keys of the [Desktop Entry] group (other groups, comments and localised

@@ -16,9 +16,9 @@ public:
     QUrl url() const { return m_url; }
     void setUrl(const QUrl& url);
 
-    // The icon shown for the item at `url`: the file manager's icon where the
-    // desktop has an icon theme to give one; otherwise the symbol of the item's
-    // kind (kindSymbol).
+    // The icon shown for the item at `url`: for a desktop entry, the icon of the
+    // application it starts; else the file manager's icon where the desktop has an
+    // icon theme to give one; otherwise the symbol of the item's kind (kindSymbol).
     static QIcon iconFor(const QUrl& url);
 
     // The one mapping from an item to the symbol of its kind: folder, image,

@@ -84,6 +84,28 @@ TEST_F(DesktopTest, TheFileManagerShowsTheItemItself)
     EXPECT_TRUE(opened.urls.isEmpty());
 }
 
+TEST_F(DesktopTest, SeveralItemsAreShownInOneRequest)
+{
+    PrivateBus bus;
+    if (!bus.isRunning())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    FakeFileManager fileManager;
+    QDBusConnection serviceBus = bus.connect(QStringLiteral("desktop-test-service"));
+    ASSERT_TRUE(serviceBus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
+                                          QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(serviceBus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    const QString other = dir.createFile(QStringLiteral("elsewhere/Cookies"), 1);
+
+    Desktop::reveal(QStringList{file, other}, bus.connect(QStringLiteral("desktop-test-client")));
+
+    EXPECT_TRUE(waitUntil([&] { return !fileManager.shown.isEmpty(); }));
+    EXPECT_EQ(fileManager.shown, (QStringList{QUrl::fromLocalFile(file).toString(), QUrl::fromLocalFile(other).toString()}));
+
+    // Without a file manager: the first item's folder.
+    Desktop::reveal(QStringList{file, other}, QDBusConnection(QStringLiteral("no such connection")));
+    EXPECT_EQ(opened.urls, QList<QUrl>{parentFolder});
+}
+
 // Nothing to show or open the file with (no file manager, no handler, no
 // opener): the caller is told in one line that names the file.
 TEST(DesktopFailureTest, NothingToShowOrOpenWithIsReported)
