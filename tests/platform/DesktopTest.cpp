@@ -65,7 +65,7 @@ TEST_F(DesktopTest, WithoutAFileManagerRevealOpensTheParentFolder)
     EXPECT_EQ(opened.urls, QList<QUrl>{parentFolder});
 }
 
-TEST_F(DesktopTest, TheFileManagerShowsTheItemItself)
+TEST_F(DesktopTest, TheFileManagerShowsTheItemsThemselves)
 {
     PrivateBus bus;
     if (!bus.isRunning())
@@ -82,22 +82,11 @@ TEST_F(DesktopTest, TheFileManagerShowsTheItemItself)
     QTest::qWait(200); // lets the answer reach the caller
     EXPECT_EQ(fileManager.shown, QStringList{QUrl::fromLocalFile(file).toString()});
     EXPECT_TRUE(opened.urls.isEmpty());
-}
 
-TEST_F(DesktopTest, SeveralItemsAreShownInOneRequest)
-{
-    PrivateBus bus;
-    if (!bus.isRunning())
-        GTEST_SKIP() << "dbus-daemon is not installed";
-    FakeFileManager fileManager;
-    QDBusConnection serviceBus = bus.connect(QStringLiteral("desktop-test-service"));
-    ASSERT_TRUE(serviceBus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
-                                          QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(serviceBus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    // Several items go in one request, selected together.
+    fileManager.shown.clear();
     const QString other = dir.createFile(QStringLiteral("elsewhere/Cookies"), 1);
-
-    Desktop::reveal(QStringList{file, other}, bus.connect(QStringLiteral("desktop-test-client")));
-
+    Desktop::reveal(QStringList{file, other}, bus.connect(QStringLiteral("desktop-test-client-2")));
     EXPECT_TRUE(waitUntil([&] { return !fileManager.shown.isEmpty(); }));
     EXPECT_EQ(fileManager.shown, (QStringList{QUrl::fromLocalFile(file).toString(), QUrl::fromLocalFile(other).toString()}));
 

@@ -1,30 +1,20 @@
 #include "platform/UDisks.h"
 
+#include "support/FakeObjectManager.h"
 #include "support/PrivateBus.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
 #include <QtConcurrent>
 
 using namespace Qt::StringLiterals;
 
-using Interfaces = QMap<QString, QVariantMap>;
-using ManagedObjects = QMap<QDBusObjectPath, Interfaces>;
-
 namespace {
 
-// Stands in for UDisks2's object manager.
-class FakeUDisks : public QObject
+// UDisks2's objects: whole disks and their drives.
+struct FakeUDisks : FakeObjectManager
 {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.DBus.ObjectManager")
-
-public:
-    ManagedObjects objects;
-
     // The whole disk /dev/`name`, on `drive`.
     void block(const QString& name, const QString& drive)
     {
@@ -33,9 +23,6 @@ public:
              {{u"Device"_s, QByteArray("/dev/" + name.toUtf8() + '\0')},
               {u"Drive"_s, QVariant::fromValue(QDBusObjectPath(drive))}}}};
     }
-
-public slots:
-    ManagedObjects GetManagedObjects() { return objects; }
 };
 
 const QString ataDrive = u"/org/freedesktop/UDisks2/drives/WDC_WD40EFRX_68N_WD_1"_s;
@@ -59,8 +46,6 @@ protected:
     {
         if (!bus.isRunning())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        qDBusRegisterMetaType<Interfaces>();
-        qDBusRegisterMetaType<ManagedObjects>();
     }
 
     // Serves `udisks` on the bus and reads the disk's health off the main thread,
@@ -137,5 +122,3 @@ TEST_F(UDisksTest, NothingForAnUnknownDiskOrWithoutUDisks)
 }
 
 } // namespace
-
-#include "UDisksTest.moc"
