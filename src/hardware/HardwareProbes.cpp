@@ -89,11 +89,12 @@ StorageHealth HardwareProbes::readStorageHealth() const
     DiskReport::applyNvme(health, nvme.text, disk ? disk->physicalStore : std::nullopt);
     if (!disk && volume) {
         const std::optional<BlockDevices::Drive> drive = BlockDevices::driveOf(m_sources.root, volume->device);
-        if (drive)
-            LinuxFacts::applyDrive(health, *drive);
         std::optional<UDisks::Smart> smart;
-        if (drive)
-            smart = m_sources.smart ? m_sources.smart(drive->name) : UDisks::smartOf(QDBusConnection::systemBus(), drive->name);
+        if (drive) {
+            LinuxFacts::applyDrive(health, *drive);
+            smart = m_sources.smart ? m_sources.smart(drive->name)
+                                    : UDisks::smartOf(QDBusConnection::systemBus(), drive->name);
+        }
         LinuxFacts::applySmart(health, smart);
     }
     return health;

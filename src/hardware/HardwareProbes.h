@@ -20,8 +20,8 @@
 // The blocking probes behind the Battery & Hardware screen. Each runs the system
 // tool the facts come from on macOS (system_profiler, ioreg, diskutil,
 // networkQuality) and, where that tool is not there, reads the same facts from
-// the kernel (/sys, /proc), BlueZ and UDisks2. They never fail: what cannot be read keeps
-// its default or stays absent. Any thread but the main one.
+// the kernel (/sys, /proc), BlueZ and UDisks2. They never fail: what cannot be read
+// keeps its default or stays absent. Any thread but the main one.
 class HardwareProbes
 {
 public:

@@ -60,7 +60,8 @@ Places chromium()
         {QStringLiteral("chromium")}, "org.chromium.Chromium",
         texts({"chromium.desktop", "chromium-browser.desktop", "chromium_chromium.desktop"}),
         texts({"chromium", "chromium-browser"}),
-        texts({"/chromium/chromium", "/chromium/chrome", "/chromium-browser/chromium-browser", "/chromium-browser/chrome"}));
+        texts({"/chromium/chromium", "/chromium/chrome", "/chromium-browser/chromium-browser",
+               "/chromium-browser/chrome"}));
     const QString snap = Paths::home() + QStringLiteral("/snap/chromium/common");
     places.dataRoots.append(snap + QStringLiteral("/chromium"));
     places.cacheRoots.append(snap + QStringLiteral("/.cache/chromium"));

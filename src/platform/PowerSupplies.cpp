@@ -146,8 +146,8 @@ std::optional<Adapter> adapter(const QString& root)
     for (const QString& name : SysFiles::entries(root, supplies)) {
         const Supply supply(root, name);
         const std::optional<QString> type = supply.text(QStringLiteral("type"));
-        if (!type || type == QStringLiteral("Battery") || supply.text(QStringLiteral("scope")) == QStringLiteral("Device")
-            || supply.count(QStringLiteral("online")) != 1)
+        const bool powersMachine = supply.text(QStringLiteral("scope")) != QStringLiteral("Device");
+        if (!type || type == QStringLiteral("Battery") || !powersMachine || supply.count(QStringLiteral("online")) != 1)
             continue;
         const std::optional<qint64> watts = wattsOf(supply);
         if (!connected || watts.value_or(0) > connected->watts.value_or(0))

@@ -5,9 +5,9 @@
 #include <optional>
 
 // The kernel's power supplies (/sys/class/power_supply): the system battery and
-// the external power connected to the machine. Capacities come in µAh ("charge_*") or µWh
-// ("energy_*", turned into mAh through the design minimum voltage); every value
-// that is missing, negative, unreadable or too large to convert stays absent.
+// the external power connected to the machine. Capacities come in µAh ("charge_*")
+// or µWh ("energy_*", turned into mAh through the design minimum voltage); every
+// value that is missing, negative, unreadable or too large to convert stays absent.
 namespace PowerSupplies {
 
 struct Battery

@@ -9,7 +9,8 @@ namespace {
 const QString thermalFolder = QStringLiteral("sys/class/thermal/");
 constexpr int maxZones = 64;
 constexpr int maxTrips = 32;
-// Absolute zero; a disabled trip reads as a value below it on some drivers.
+// A zone whose sensor is off reads at or below absolute zero; a disabled trip reads
+// 0 or less.
 constexpr qint64 absoluteZero = -273'150;
 
 void keepLowest(std::optional<qint64>& trip, qint64 value)
