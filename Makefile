@@ -4,7 +4,7 @@ JOBS  ?= $(shell nproc)
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD     ?= build-fuzz
 FUZZ_SECONDS   ?= 60
-FUZZ_TARGETS   := property_list
+FUZZ_TARGETS   := property_list portal_permissions
 
 .PHONY: all setup configure build test test-sanitize fuzz run clean
 

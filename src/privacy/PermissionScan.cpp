@@ -4,6 +4,7 @@
 #include "platform/DesktopEntry.h"
 #include "platform/Paths.h"
 #include "privacy/JsonFile.h"
+#include "privacy/PortalPermissions.h"
 #include "privacy/PrivBrowser.h"
 
 #include <QFileInfo>
@@ -67,26 +68,17 @@ constexpr PortalEntry portalEntries[] = {
     {"screenshot", "screenshot", "kTCCServiceScreenCapture"},
 };
 
-// More rows than any desktop keeps; the rest is not read.
-constexpr int maxPortalRows = 10'000;
-
-// `flatpak permissions` prints one row per table, object and application, tab
-// separated: table, object, application ID, the permissions joined by commas, data.
-// An application allowed one of the group entries ("yes" first) counts as a
-// bundle identifier. Whether the store could be read.
+// The portal's grants of a group's permission become that group's clients (as
+// bundle identifiers). Whether the store could be read.
 bool readPortalStore(const PrivacyTools::Runner& run, Allowed& allowed)
 {
     const PrivacyTools::Output output = run(QStringLiteral("/usr/bin/flatpak"), {QStringLiteral("permissions")});
     if (output.status != 0)
         return false;
-    const QStringList lines = output.text.split(u'\n', Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i < lines.size() && i < maxPortalRows; ++i) {
-        const QStringList fields = lines[i].split(u'\t');
-        if (fields.size() < 4 || fields[2].isEmpty() || fields[3].split(u',').first().trimmed() != u"yes")
-            continue;
+    for (const PortalPermissions::Grant& grant : PortalPermissions::parse(output.text)) {
         for (const PortalEntry& entry : portalEntries) {
-            if (fields[0] == QLatin1String(entry.table) && fields[1] == QLatin1String(entry.object))
-                allowed[QString::fromLatin1(entry.service)][fields[2]] = 0;
+            if (grant.table == QLatin1String(entry.table) && grant.object == QLatin1String(entry.object))
+                allowed[QString::fromLatin1(entry.service)][grant.app] = 0;
         }
     }
     return true;
