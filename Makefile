@@ -4,8 +4,7 @@ JOBS  ?= $(shell nproc)
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD     ?= build-fuzz
 FUZZ_SECONDS   ?= 60
-FUZZ_TARGETS   := property_list
-FUZZ_TARGETS   += appimage_payload
+FUZZ_TARGETS   := property_list appimage_payload portal_permissions
 
 .PHONY: all setup configure build test test-sanitize fuzz run clean
 

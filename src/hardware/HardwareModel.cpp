@@ -6,7 +6,7 @@ HardwareModel::Probes HardwareModel::Probes::of(const HardwareProbes& hardware)
 {
     return {[hardware] { return hardware.readMacInfo(); }, [hardware] { return hardware.readBattery(); },
             [hardware] { return hardware.readStorageHealth(); }, [hardware] { return hardware.readDevices(); },
-            [hardware] { return hardware.readSpeed(); }};
+            [hardware] { return hardware.readSpeed(); }, [hardware] { return hardware.readThermal(); }};
 }
 
 HardwareModel::HardwareModel(Probes probes, Clock clock, QObject* parent)
@@ -17,6 +17,7 @@ HardwareModel::HardwareModel(Probes probes, Clock clock, QObject* parent)
     , m_batteryReads(this, {.apply = [this](std::optional<BatteryInfo> reading) { applyBattery(std::move(reading)); }})
     , m_storageReads(this, {.apply = [this](StorageHealth health) { applyStorage(std::move(health)); }})
     , m_deviceReads(this, {.apply = [this](QList<ConnectedDevice> found) { applyDevices(std::move(found)); }})
+    , m_thermalReads(this, {.apply = [this](ThermalState state) { setThermal(state); }})
     , m_speedTests(this, {.apply = [this](SpeedReport::Outcome outcome) { applySpeed(std::move(outcome)); }})
 {
 }
@@ -62,6 +63,13 @@ QFuture<void> HardwareModel::refreshStorage()
 QFuture<void> HardwareModel::refreshDevices()
 {
     return m_deviceReads.run(true, [probe = m_probes.devices](Kind, auto&) { return probe(); });
+}
+
+QFuture<void> HardwareModel::refreshThermal()
+{
+    if (!m_probes.thermal)
+        return QtFuture::makeReadyFuture();
+    return m_thermalReads.run(true, [probe = m_probes.thermal](Kind, auto&) { return probe(); });
 }
 
 QFuture<void> HardwareModel::runSpeedTest()

@@ -6,6 +6,7 @@
 #include "hardware/MacInfo.h"
 #include "hardware/SpeedReport.h"
 #include "hardware/StorageHealth.h"
+#include "hardware/ThermalState.h"
 #include "util/JobRunner.h"
 
 #include <QDateTime>
@@ -37,9 +38,7 @@ class HardwareModel : public QObject
     Q_PROPERTY(std::optional<QString> speedError READ speedError NOTIFY speedErrorChanged)
 
 public:
-    // The platform's thermal pressure; Linux reports none, so it stays nominal.
-    enum class ThermalState { nominal, fair, serious, critical };
-    Q_ENUM(ThermalState)
+    using ThermalState = ::ThermalState;
 
     // The blocking reads, each run on a worker thread.
     struct Probes
@@ -49,6 +48,8 @@ public:
         std::function<StorageHealth()> storage;
         std::function<QList<ConnectedDevice>()> devices;
         std::function<SpeedReport::Outcome()> speed;
+        // The kernel's thermal zones, where the platform sends no thermal notice.
+        std::function<ThermalState()> thermal;
 
         // The probes of `hardware`.
         static Probes of(const HardwareProbes& hardware);
@@ -77,6 +78,8 @@ public:
     QFuture<void> refreshBattery();
     QFuture<void> refreshStorage();
     QFuture<void> refreshDevices();
+    // Reads the thermal state again (nothing to read without a thermal probe).
+    QFuture<void> refreshThermal();
     // Starts one speed test; while one runs, its future and nothing new.
     QFuture<void> runSpeedTest();
 
@@ -117,7 +120,7 @@ private:
     bool m_batteryLoaded = false;
     std::optional<StorageHealth> m_storage;
     std::optional<QList<ConnectedDevice>> m_devices;
-    ThermalState m_thermal = ThermalState::nominal;
+    ThermalState m_thermal = ThermalState::unknown;
     std::optional<SpeedResult> m_speed;
     std::optional<QDateTime> m_speedStarted;
     std::optional<QString> m_speedError;
@@ -127,5 +130,6 @@ private:
     JobRunner<Kind, std::optional<BatteryInfo>> m_batteryReads;
     JobRunner<Kind, StorageHealth> m_storageReads;
     JobRunner<Kind, QList<ConnectedDevice>> m_deviceReads;
+    JobRunner<Kind, ThermalState> m_thermalReads;
     JobRunner<Kind, SpeedReport::Outcome> m_speedTests;
 };

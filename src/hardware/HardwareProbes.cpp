@@ -11,6 +11,7 @@
 #include "platform/Peripherals.h"
 #include "platform/PowerSupplies.h"
 #include "platform/SysFiles.h"
+#include "platform/ThermalZones.h"
 
 #include <QDBusConnection>
 #include <QFileInfo>
@@ -62,7 +63,7 @@ std::optional<BatteryInfo> HardwareProbes::readBattery() const
     const std::optional<PowerSupplies::Battery> supply = PowerSupplies::battery(m_sources.root);
     if (!supply)
         return std::nullopt;
-    return LinuxFacts::battery(*supply, PowerSupplies::mainsOnline(m_sources.root));
+    return LinuxFacts::battery(*supply, PowerSupplies::adapter(m_sources.root));
 }
 
 StorageHealth HardwareProbes::readStorageHealth() const
@@ -87,8 +88,14 @@ StorageHealth HardwareProbes::readStorageHealth() const
     const HardwareTools::Output nvme = run(systemProfiler, {QStringLiteral("SPNVMeDataType"), QStringLiteral("-json")}, true);
     DiskReport::applyNvme(health, nvme.text, disk ? disk->physicalStore : std::nullopt);
     if (!disk && volume) {
-        if (const std::optional<BlockDevices::Drive> drive = BlockDevices::driveOf(m_sources.root, volume->device))
+        const std::optional<BlockDevices::Drive> drive = BlockDevices::driveOf(m_sources.root, volume->device);
+        std::optional<UDisks::Smart> smart;
+        if (drive) {
             LinuxFacts::applyDrive(health, *drive);
+            smart = m_sources.smart ? m_sources.smart(drive->name)
+                                    : UDisks::smartOf(QDBusConnection::systemBus(), drive->name);
+        }
+        LinuxFacts::applySmart(health, smart);
     }
     return health;
 }
@@ -106,6 +113,11 @@ QList<ConnectedDevice> HardwareProbes::readDevices() const
         ? m_sources.bluetooth()
         : Bluetooth::connectedDevices(QDBusConnection::systemBus());
     return LinuxFacts::devices(Peripherals::usb(m_sources.root), Peripherals::thunderbolt(m_sources.root), bluetooth);
+}
+
+ThermalState HardwareProbes::readThermal() const
+{
+    return LinuxFacts::thermal(ThermalZones::read(m_sources.root));
 }
 
 SpeedReport::Outcome HardwareProbes::readSpeed() const

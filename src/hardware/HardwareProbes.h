@@ -6,8 +6,10 @@
 #include "hardware/MacInfo.h"
 #include "hardware/SpeedReport.h"
 #include "hardware/StorageHealth.h"
+#include "hardware/ThermalState.h"
 #include "platform/BlockDevices.h"
 #include "platform/Bluetooth.h"
+#include "platform/UDisks.h"
 
 #include <QList>
 
@@ -18,8 +20,8 @@
 // The blocking probes behind the Battery & Hardware screen. Each runs the system
 // tool the facts come from on macOS (system_profiler, ioreg, diskutil,
 // networkQuality) and, where that tool is not there, reads the same facts from
-// the kernel (/sys, /proc) and BlueZ. They never fail: what cannot be read keeps
-// its default or stays absent. Any thread but the main one.
+// the kernel (/sys, /proc), BlueZ and UDisks2. They never fail: what cannot be read
+// keeps its default or stays absent. Any thread but the main one.
 class HardwareProbes
 {
 public:
@@ -31,6 +33,8 @@ public:
         HardwareTools::Runner runTool = HardwareTools::run;
         // Connected Bluetooth devices; by default BlueZ on the system bus.
         std::function<QList<Bluetooth::Device>()> bluetooth;
+        // The SMART state of a whole disk ("sda"); by default UDisks2 on the system bus.
+        std::function<std::optional<UDisks::Smart>(const QString& disk)> smart;
         std::chrono::milliseconds speedTimeout = std::chrono::seconds(120);
     };
 
@@ -42,6 +46,8 @@ public:
     StorageHealth readStorageHealth() const;
     QList<ConnectedDevice> readDevices() const;
     SpeedReport::Outcome readSpeed() const;
+    // The worst of the kernel's thermal zones; unknown without one.
+    ThermalState readThermal() const;
 
     // A kernel variable's text ("kern.ostype" is /proc/sys/kern/ostype here);
     // nothing when there is no such variable.

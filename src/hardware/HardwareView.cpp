@@ -117,6 +117,9 @@ QFuture<void> HardwareView::refresh()
 
 void HardwareView::pollBattery()
 {
+    // The kernel sends no notice when its thermal zones warm up: they are read with
+    // the battery.
+    m_model.refreshThermal();
     m_model.refreshBattery().then(this, [this] {
         if (m_shown && !m_closing)
             m_batteryTimer.start();

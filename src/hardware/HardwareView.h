@@ -25,7 +25,8 @@ class ToolsCard;
 
 // The Battery & Hardware screen: a grid of cards (This Mac, Battery, Storage
 // health, free space, internet speed, devices, tools) over a model of its own,
-// built afresh on every visit. While shown it reads the battery every 30 s.
+// built afresh on every visit. While shown it reads the battery and the thermal
+// state every 30 s.
 class HardwareView : public QWidget
 {
     Q_OBJECT

@@ -37,7 +37,8 @@ MacInfo applyMachine(MacInfo info, const MachineFacts& facts)
     return info;
 }
 
-std::optional<BatteryInfo> battery(const PowerSupplies::Battery& supply, bool mainsOnline)
+std::optional<BatteryInfo> battery(const PowerSupplies::Battery& supply,
+                                   const std::optional<PowerSupplies::Adapter>& adapter)
 {
     const qint64 design = supply.designMah.value_or(0);
     const std::optional<qint64> charge = chargeOf(supply);
@@ -52,7 +53,9 @@ std::optional<BatteryInfo> battery(const PowerSupplies::Battery& supply, bool ma
     info.cycleCount = supply.cycleCount.value_or(0);
     info.isCharging = supply.status == QStringLiteral("Charging");
     info.fullyCharged = supply.status == QStringLiteral("Full");
-    info.pluggedIn = mainsOnline;
+    info.pluggedIn = adapter.has_value();
+    if (adapter)
+        info.adapterWatts = adapter->watts;
     if (supply.temperatureC && *supply.temperatureC != 0)
         info.temperatureC = supply.temperatureC;
     info.voltage = supply.voltage;
@@ -78,6 +81,37 @@ void applyDrive(StorageHealth& health, const BlockDevices::Drive& drive)
         health.solidState = drive.solidState;
     if (!health.trim)
         health.trim = drive.trim;
+    if (!health.internalDisk)
+        health.internalDisk = drive.internal;
+}
+
+void applySmart(StorageHealth& health, const std::optional<UDisks::Smart>& smart)
+{
+    const auto verdict = [](bool failing) { return failing ? QStringLiteral("Failing") : QStringLiteral("Verified"); };
+    if (smart && smart->ataFailing)
+        health.smart = verdict(*smart->ataFailing);
+    else
+        health.smart = QStringLiteral("Not supported");
+    if (smart && smart->nvmeWarnings)
+        health.nvmeSmart = verdict(!smart->nvmeWarnings->isEmpty());
+}
+
+ThermalState thermal(const QList<ThermalZones::Zone>& zones)
+{
+    constexpr qint64 margin = 10'000; // m°C
+    std::optional<ThermalState> worst;
+    for (const ThermalZones::Zone& zone : zones) {
+        ThermalState state = ThermalState::nominal;
+        if (zone.critical && zone.milliCelsius >= *zone.critical)
+            state = ThermalState::critical;
+        else if (zone.passive && zone.milliCelsius >= *zone.passive)
+            state = ThermalState::serious;
+        else if (zone.passive && zone.milliCelsius >= *zone.passive - margin)
+            state = ThermalState::fair;
+        if (!worst || int(state) > int(*worst))
+            worst = state;
+    }
+    return worst.value_or(ThermalState::unknown);
 }
 
 QList<ConnectedDevice> devices(const QList<Peripherals::Device>& usb, const QList<Peripherals::Device>& thunderbolt,

@@ -21,9 +21,9 @@ struct Thermal
     QColor color;
 };
 
-Thermal thermalOf(HardwareModel::ThermalState state)
+Thermal thermalOf(ThermalState state)
 {
-    using State = HardwareModel::ThermalState;
+    using State = ThermalState;
     switch (state) {
     case State::nominal:
         return {QStringLiteral("Normal"), HardwareTexts::green()};
@@ -33,6 +33,8 @@ Thermal thermalOf(HardwareModel::ThermalState state)
         return {QStringLiteral("Hot"), HardwareTexts::orange()};
     case State::critical:
         return {QStringLiteral("Critical"), HardwareTexts::red()};
+    case State::unknown:
+        break;
     }
     return {QStringLiteral("Unknown"), Theme::faintText()};
 }
@@ -69,7 +71,7 @@ void ThisMacCard::showThermal()
     QHBoxLayout* layout = Boxes::row(badge, 4);
     layout->addWidget(new SymbolImage(QStringLiteral("thermometer.medium"), 10, thermal.color), 0, Qt::AlignVCenter);
     layout->addWidget(new Pill(thermal.label, thermal.color), 0, Qt::AlignVCenter);
-    badge->setToolTip(QStringLiteral("Thermal state reported by macOS"));
+    badge->setToolTip(HardwareTexts::thermalSource());
     setTrailing(badge);
 }
 

@@ -15,7 +15,7 @@ class ThisMacCard : public HardwareCard
 public:
     ThisMacCard(HardwareModel& model, SystemMonitor& monitor, QWidget* parent = nullptr);
 
-    // "Normal", "Warm", "Hot" or "Critical".
+    // "Normal", "Warm", "Hot", "Critical" or "Unknown".
     QString thermalLabel() const;
 
 private:

@@ -1,8 +1,11 @@
 #include "platform/BlockDevices.h"
 
+#include "platform/RealPath.h"
 #include "platform/SysFiles.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStorageInfo>
 
 namespace BlockDevices {
@@ -11,23 +14,50 @@ namespace {
 
 const QString blockFolder = QStringLiteral("sys/block/");
 
-// Mapped devices (LVM, LUKS) sit on other block devices; follow a lone one down.
+// Mapped devices (LVM, LUKS, RAID) sit on other block devices, maybe several deep.
 constexpr int maxMappingDepth = 8;
+
+// The disk of `device` when it is a partition; the device itself when it is a disk.
+std::optional<QString> diskOf(const QString& root, const QString& device)
+{
+    const QStringList disks = SysFiles::entries(root, blockFolder);
+    if (disks.contains(device))
+        return device;
+    for (const QString& disk : disks) {
+        if (SysFiles::entries(root, blockFolder + disk).contains(device))
+            return disk;
+    }
+    return std::nullopt;
+}
 
 std::optional<QString> wholeDiskOf(const QString& root, const QString& device, int depth)
 {
     if (device.isEmpty() || device.contains(u'/') || depth > maxMappingDepth)
         return std::nullopt;
-    if (SysFiles::entries(root, blockFolder).contains(device)) {
-        const QStringList under = SysFiles::entries(root, blockFolder + device + QStringLiteral("/slaves"));
-        if (under.size() == 1)
-            return wholeDiskOf(root, under.first(), depth + 1);
-        return device;
-    }
-    for (const QString& disk : SysFiles::entries(root, blockFolder)) {
-        if (SysFiles::entries(root, blockFolder + disk).contains(device))
-            return disk;
-    }
+    const std::optional<QString> disk = diskOf(root, device);
+    if (!disk)
+        return std::nullopt;
+    const QStringList under = SysFiles::entries(root, blockFolder + *disk + QStringLiteral("/slaves"));
+    if (under.isEmpty())
+        return disk;
+    return wholeDiskOf(root, under.first(), depth + 1);
+}
+
+// Whether the disk's device sits below a USB bus ("…/usb2/2-1/…/block/sdb").
+bool onUsb(const QString& root, const QString& disk)
+{
+    static const QRegularExpression usbBus(QStringLiteral("/usb[0-9]+/"));
+    const std::optional<QString> device = RealPath::of(QDir::cleanPath(root + u'/' + blockFolder + disk));
+    return device && usbBus.match(*device).hasMatch();
+}
+
+std::optional<bool> internalOf(const QString& root, const QString& disk)
+{
+    const std::optional<qint64> removable = SysFiles::integer(root, blockFolder + disk + QStringLiteral("/removable"));
+    if (removable == 1 || onUsb(root, disk))
+        return false;
+    if (removable == 0)
+        return true;
     return std::nullopt;
 }
 
@@ -67,6 +97,7 @@ std::optional<Drive> driveOf(const QString& root, const QString& device)
         drive.solidState = rotational == 0;
     if (const auto discard = SysFiles::integer(root, folder + QStringLiteral("queue/discard_max_bytes")); discard && *discard >= 0)
         drive.trim = *discard > 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+    drive.internal = internalOf(root, *disk);
     return drive;
 }
 

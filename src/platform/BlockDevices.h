@@ -26,11 +26,15 @@ struct Drive
     std::optional<qint64> capacity;  // bytes
     std::optional<bool> solidState;  // from the rotational flag
     std::optional<QString> trim;     // "Yes" when the drive takes discards, else "No"
+    // False for a disk marked removable or attached over USB, true for any other
+    // whose flags could be read.
+    std::optional<bool> internal;
 };
 
 // The whole disk behind the block device `device` below `root`: the disk itself,
-// the disk of a partition, or the one disk under a mapped device; nothing when
-// it cannot be found.
+// the disk of a partition, or, for a mapped device (device-mapper, md), the disk
+// under it, followed down its slaves (the first by name where it spans several);
+// nothing when it cannot be found.
 std::optional<Drive> driveOf(const QString& root, const QString& device);
 
 } // namespace BlockDevices

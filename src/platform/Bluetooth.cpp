@@ -1,38 +1,15 @@
 #include "platform/Bluetooth.h"
 
-#include <QDBusArgument>
-#include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
+#include "platform/DBusObjects.h"
+
 #include <QHash>
 
 namespace Bluetooth {
 
 namespace {
 
-using Interfaces = QMap<QString, QVariantMap>;
-using ManagedObjects = QMap<QDBusObjectPath, Interfaces>;
-
-constexpr int answerTimeoutMs = 3000;
-
 const QString deviceInterface = QStringLiteral("org.bluez.Device1");
 const QString batteryInterface = QStringLiteral("org.bluez.Battery1");
-
-std::optional<ManagedObjects> managedObjects(const QDBusConnection& bus)
-{
-    qDBusRegisterMetaType<Interfaces>();
-    qDBusRegisterMetaType<ManagedObjects>();
-    if (!bus.isConnected())
-        return std::nullopt;
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.bluez"), QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
-        QStringLiteral("GetManagedObjects"));
-    const QDBusMessage reply = bus.call(call, QDBus::Block, answerTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1
-        || reply.signature() != QStringLiteral("a{oa{sa{sv}}}"))
-        return std::nullopt;
-    return qdbus_cast<ManagedObjects>(reply.arguments().first());
-}
 
 std::optional<int> percentOf(const QVariantMap& battery)
 {
@@ -47,11 +24,12 @@ std::optional<int> percentOf(const QVariantMap& battery)
 
 QList<Device> connectedDevices(const QDBusConnection& bus)
 {
-    const std::optional<ManagedObjects> objects = managedObjects(bus);
+    const std::optional<DBusObjects::Managed> objects =
+        DBusObjects::managed(bus, QStringLiteral("org.bluez"), QStringLiteral("/"));
     if (!objects)
         return {};
     QList<Device> devices;
-    for (const Interfaces& interfaces : *objects) {
+    for (const DBusObjects::Interfaces& interfaces : *objects) {
         const QVariantMap device = interfaces.value(deviceInterface);
         if (!device.value(QStringLiteral("Connected")).toBool())
             continue;

@@ -25,20 +25,47 @@ QStringList texts(std::initializer_list<const char*> list)
     return out;
 }
 
-// A Chromium-family browser: its folder under ~/.config and ~/.cache, and the same
-// inside its Flatpak sandbox (~/.var/app/ID/config|cache).
-Places chromium(const char* folder, const char* flatpakId, QStringList desktopFiles, QStringList programs,
-                QStringList processNames)
+// A Chromium-family browser: its folders (one per release channel) under ~/.config
+// and ~/.cache, and the same inside its Flatpak sandbox (~/.var/app/ID/config|cache).
+Places chromiumFamily(const QStringList& folders, const char* flatpakId, QStringList desktopFiles,
+                      QStringList programs, QStringList executables)
 {
-    const QString name = QString::fromUtf8(folder);
     const QString sandbox = Paths::home() + QStringLiteral("/.var/app/") + QString::fromUtf8(flatpakId);
-    return {
-        {configHome() + u'/' + name, sandbox + QStringLiteral("/config/") + name},
-        {CleanupPlaces::cacheHome() + u'/' + name, sandbox + QStringLiteral("/cache/") + name},
-        std::move(desktopFiles) << QString::fromUtf8(flatpakId) + QStringLiteral(".desktop"),
-        std::move(programs),
-        std::move(processNames),
-    };
+    Places places{{}, {}, std::move(desktopFiles) << QString::fromUtf8(flatpakId) + QStringLiteral(".desktop"),
+                  std::move(programs), std::move(executables)};
+    for (const QString& folder : folders) {
+        places.dataRoots.append(configHome() + u'/' + folder);
+        places.cacheRoots.append(CleanupPlaces::cacheHome() + u'/' + folder);
+    }
+    for (const QString& folder : folders) {
+        places.dataRoots.append(sandbox + QStringLiteral("/config/") + folder);
+        places.cacheRoots.append(sandbox + QStringLiteral("/cache/") + folder);
+    }
+    return places;
+}
+
+Places chrome()
+{
+    return chromiumFamily(texts({"google-chrome", "google-chrome-beta", "google-chrome-unstable"}), "com.google.Chrome",
+                          texts({"google-chrome.desktop", "google-chrome-beta.desktop", "google-chrome-unstable.desktop"}),
+                          texts({"google-chrome", "google-chrome-stable", "google-chrome-beta", "google-chrome-unstable"}),
+                          texts({"/google/chrome/chrome", "/google/chrome-beta/chrome", "/google/chrome-unstable/chrome",
+                                 "/app/extra/chrome"}));
+}
+
+// Debian's and Ubuntu's own browser; the Snap keeps its profiles in its common folder.
+Places chromium()
+{
+    Places places = chromiumFamily(
+        {QStringLiteral("chromium")}, "org.chromium.Chromium",
+        texts({"chromium.desktop", "chromium-browser.desktop", "chromium_chromium.desktop"}),
+        texts({"chromium", "chromium-browser"}),
+        texts({"/chromium/chromium", "/chromium/chrome", "/chromium-browser/chromium-browser",
+               "/chromium-browser/chrome"}));
+    const QString snap = Paths::home() + QStringLiteral("/snap/chromium/common");
+    places.dataRoots.append(snap + QStringLiteral("/chromium"));
+    places.cacheRoots.append(snap + QStringLiteral("/.cache/chromium"));
+    return places;
 }
 
 Places firefox()
@@ -52,7 +79,7 @@ Places firefox()
          home + QStringLiteral("/.var/app/org.mozilla.firefox/cache/mozilla/firefox")},
         texts({"firefox.desktop", "firefox-esr.desktop", "firefox_firefox.desktop", "org.mozilla.firefox.desktop"}),
         texts({"firefox", "firefox-esr"}),
-        texts({"firefox", "firefox-esr", "firefox-bin"}),
+        texts({"/firefox/firefox", "/firefox/firefox-bin", "/firefox-esr/firefox-esr", "/firefox-esr/firefox-bin"}),
     };
 }
 
@@ -61,19 +88,23 @@ Places firefox()
 Places of(const QString& browser)
 {
     if (browser == QLatin1String("chrome"))
-        return chromium("google-chrome", "com.google.Chrome", texts({"google-chrome.desktop"}),
-                        texts({"google-chrome", "google-chrome-stable"}), texts({"chrome"}));
+        return chrome();
+    if (browser == QLatin1String("chromium"))
+        return chromium();
     if (browser == QLatin1String("brave"))
-        return chromium("BraveSoftware/Brave-Browser", "com.brave.Browser", texts({"brave-browser.desktop"}),
-                        texts({"brave-browser", "brave-browser-stable"}), texts({"brave"}));
+        return chromiumFamily({QStringLiteral("BraveSoftware/Brave-Browser")}, "com.brave.Browser",
+                              texts({"brave-browser.desktop"}), texts({"brave-browser", "brave-browser-stable"}),
+                              texts({"/brave.com/brave/brave", "/app/brave/brave"}));
     if (browser == QLatin1String("edge"))
-        return chromium("microsoft-edge", "com.microsoft.Edge", texts({"microsoft-edge.desktop"}),
-                        texts({"microsoft-edge", "microsoft-edge-stable"}), texts({"msedge"}));
+        return chromiumFamily({QStringLiteral("microsoft-edge")}, "com.microsoft.Edge", texts({"microsoft-edge.desktop"}),
+                              texts({"microsoft-edge", "microsoft-edge-stable"}),
+                              texts({"/microsoft/msedge/msedge", "/app/extra/msedge"}));
     if (browser == QLatin1String("vivaldi"))
-        return chromium("vivaldi", "com.vivaldi.Vivaldi", texts({"vivaldi-stable.desktop"}),
-                        texts({"vivaldi", "vivaldi-stable"}), texts({"vivaldi-bin"}));
+        return chromiumFamily({QStringLiteral("vivaldi")}, "com.vivaldi.Vivaldi", texts({"vivaldi-stable.desktop"}),
+                              texts({"vivaldi", "vivaldi-stable"}), texts({"/vivaldi/vivaldi-bin"}));
     if (browser == QLatin1String("opera"))
-        return chromium("opera", "com.opera.Opera", texts({"opera.desktop"}), texts({"opera"}), texts({"opera"}));
+        return chromiumFamily({QStringLiteral("opera")}, "com.opera.Opera", texts({"opera.desktop"}), texts({"opera"}),
+                              texts({"/opera/opera"}));
     if (browser == QLatin1String("firefox"))
         return firefox();
     return {};
@@ -84,13 +115,8 @@ QStringList applicationFolders()
     const QString dataHome = Paths::dataHome();
     QStringList folders{dataHome + QStringLiteral("/applications"),
                         dataHome + QStringLiteral("/flatpak/exports/share/applications")};
-    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
-    if (dirs.isEmpty())
-        dirs = QStringLiteral("/usr/local/share:/usr/share");
-    for (const QString& dir : dirs.split(u':', Qt::SkipEmptyParts)) {
-        if (QDir::isAbsolutePath(dir))
-            folders.append(Paths::underSysroot(QDir::cleanPath(dir) + QStringLiteral("/applications")));
-    }
+    for (const QString& folder : Paths::systemDataFolders())
+        folders.append(folder + QStringLiteral("/applications"));
     folders.append(Paths::underSysroot(QStringLiteral("/var/lib/flatpak/exports/share/applications")));
     folders.append(Paths::underSysroot(QStringLiteral("/var/lib/snapd/desktop/applications")));
     folders.removeDuplicates();

@@ -16,7 +16,10 @@ struct Places
     QStringList cacheRoots;  // absolute: the browser's cache folders
     QStringList desktopFiles; // desktop entry names that say it is installed
     QStringList programs;    // executable names that say it is installed (ProgramSearch)
-    QStringList processNames; // executable names of its running processes
+    // How its running processes are told: the end of the executable's real path,
+    // folder and file ("/google/chrome/chrome"), since several browsers name their
+    // executable alike (Chromium's is "chrome" too).
+    QStringList executables;
 };
 
 // The Linux places of `browser` (empty lists for one without a Linux form).

@@ -2,21 +2,11 @@
 
 #include "platform/ProcessSignal.h"
 
-#include <QFileInfo>
-
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
 namespace BrowserProcesses {
-
-namespace {
-
-bool isNamed(const ProcessList::Process& process, const QStringList& names)
-{
-    return names.contains(QFileInfo(process.path).fileName()) || names.contains(process.command);
-}
-
-} // namespace
 
 QList<ProcessList::Process> mine()
 {
@@ -26,17 +16,28 @@ QList<ProcessList::Process> mine()
     return own;
 }
 
-bool anyNamed(const QList<ProcessList::Process>& processes, const QStringList& names)
+bool runs(const ProcessList::Process& process, const QStringList& executables)
 {
-    return std::any_of(processes.begin(), processes.end(),
-                       [&](const ProcessList::Process& process) { return isNamed(process, names); });
+    // A process whose executable could not be read has only its short name as its
+    // path, which tells no browser from another.
+    if (!process.path.startsWith(u'/'))
+        return false;
+    return std::any_of(executables.begin(), executables.end(),
+                       [&](const QString& end) { return process.path.endsWith(end); });
 }
 
-int askToQuit(const QStringList& names)
+bool anyRunning(const QList<ProcessList::Process>& processes, const QStringList& executables)
+{
+    return std::any_of(processes.begin(), processes.end(),
+                       [&](const ProcessList::Process& process) { return runs(process, executables); });
+}
+
+int askToQuit(const QStringList& executables)
 {
     int asked = 0;
     for (const ProcessList::Process& process : mine()) {
-        if (isNamed(process, names) && ProcessSignal::sendIfSame(process.pid, process.path, process.startTicks, SIGTERM))
+        if (runs(process, executables)
+            && ProcessSignal::sendIfSame(process.pid, process.path, process.startTicks, SIGTERM))
             ++asked;
     }
     return asked;

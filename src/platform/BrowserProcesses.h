@@ -5,18 +5,22 @@
 #include <QList>
 #include <QStringList>
 
-// The current user's processes that run a browser, told by executable name.
+// The current user's processes that run a browser, told by the real path of their
+// executable.
 namespace BrowserProcesses {
 
 // The current user's processes, read from /proc now.
 QList<ProcessList::Process> mine();
 
-// Whether one of `processes` runs an executable named as one of `names` (the name
-// of its executable file, or its short command name).
-bool anyNamed(const QList<ProcessList::Process>& processes, const QStringList& names);
+// Whether the process runs an executable whose real path ends with one of
+// `executables` ("/google/chrome/chrome": the folder and the file).
+bool runs(const ProcessList::Process& process, const QStringList& executables);
 
-// Asks each of the user's processes named as one of `names` to quit (SIGTERM, each
-// re-checked just before); the number of processes asked.
-int askToQuit(const QStringList& names);
+// Whether one of `processes` runs one of `executables`.
+bool anyRunning(const QList<ProcessList::Process>& processes, const QStringList& executables);
+
+// Asks each of the user's processes that runs one of `executables` to quit
+// (SIGTERM, each re-checked just before); the number of processes asked.
+int askToQuit(const QStringList& executables);
 
 } // namespace BrowserProcesses

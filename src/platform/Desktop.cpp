@@ -37,26 +37,42 @@ QString openFailedMessage(const QString& path)
 
 void reveal(const QString& path, Failed failed)
 {
-    reveal(path, QDBusConnection::sessionBus(), std::move(failed));
+    reveal(QStringList{path}, QDBusConnection::sessionBus(), std::move(failed));
 }
 
 void reveal(const QString& path, const QDBusConnection& bus, Failed failed)
 {
+    reveal(QStringList{path}, bus, std::move(failed));
+}
+
+void reveal(const QStringList& paths, Failed failed)
+{
+    reveal(paths, QDBusConnection::sessionBus(), std::move(failed));
+}
+
+void reveal(const QStringList& paths, const QDBusConnection& bus, Failed failed)
+{
+    if (paths.isEmpty())
+        return;
+    const QString first = paths.first();
     if (!bus.isConnected()) {
-        openParentFolder(path, failed);
+        openParentFolder(first, failed);
         return;
     }
+    QStringList uris;
+    for (const QString& path : paths)
+        uris.append(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString());
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString()} << QString();
+    call << uris << QString();
 
     // Asynchronous, so that a file manager being started does not hold up the window.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [path, failed = std::move(failed)](QDBusPendingCallWatcher* done) {
+                     [first, failed = std::move(failed)](QDBusPendingCallWatcher* done) {
                          if (done->isError())
-                             openParentFolder(path, failed);
+                             openParentFolder(first, failed);
                          done->deleteLater();
                      });
 }

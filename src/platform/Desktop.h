@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -18,6 +19,10 @@ using Failed = std::function<void(const QString& message)>;
 void reveal(const QString& path, Failed failed = {});
 // The same through `bus` instead of the session bus.
 void reveal(const QString& path, const QDBusConnection& bus, Failed failed = {});
+// Several items selected together in one file-manager window; the fallback opens
+// the first one's parent folder.
+void reveal(const QStringList& paths, Failed failed = {});
+void reveal(const QStringList& paths, const QDBusConnection& bus, Failed failed = {});
 
 // Opens the file or folder with its default application.
 void open(const QString& path, Failed failed = {});

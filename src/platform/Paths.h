@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where Brimstack's folders are on this system.
 namespace Paths {
@@ -10,6 +11,10 @@ QString home();
 
 // The user's data folder ($XDG_DATA_HOME, default ~/.local/share).
 QString dataHome();
+
+// The system's shared data folders ($XDG_DATA_DIRS, default /usr/local/share and
+// /usr/share), each seen through BRIMSTACK_SYSROOT.
+QStringList systemDataFolders();
 
 // Brimstack's own data folder (~/.local/share/Brimstack), created on demand by writers.
 QString dataFolder();

@@ -91,6 +91,22 @@ void readTimes(const Supply& supply, Battery& battery)
         battery.minutesToFull = minutesOf(double(*full - *now) / double(*rate));
 }
 
+// Watts from the largest voltage and current the supply offers; nothing when either
+// is missing or zero, or the product does not fit.
+std::optional<qint64> wattsOf(const Supply& supply)
+{
+    const auto microvolts = supply.count(QStringLiteral("voltage_max"));
+    const auto microamps = supply.count(QStringLiteral("current_max"));
+    constexpr qint64 perWatt = 1'000'000'000'000; // µV × µA
+    qint64 product = 0;
+    if (!microvolts || !microamps || qMulOverflow(*microvolts, *microamps, &product))
+        return std::nullopt;
+    const qint64 watts = product / perWatt + (product % perWatt >= perWatt / 2 ? 1 : 0);
+    if (watts <= 0)
+        return std::nullopt;
+    return watts;
+}
+
 Battery read(const Supply& supply, const QString& name)
 {
     Battery battery;
@@ -124,15 +140,20 @@ std::optional<Battery> battery(const QString& root)
     return std::nullopt;
 }
 
-bool mainsOnline(const QString& root)
+std::optional<Adapter> adapter(const QString& root)
 {
+    std::optional<Adapter> connected;
     for (const QString& name : SysFiles::entries(root, supplies)) {
         const Supply supply(root, name);
-        if (supply.text(QStringLiteral("type")) == QStringLiteral("Mains")
-            && supply.count(QStringLiteral("online")) == 1)
-            return true;
+        const std::optional<QString> type = supply.text(QStringLiteral("type"));
+        const bool powersMachine = supply.text(QStringLiteral("scope")) != QStringLiteral("Device");
+        if (!type || type == QStringLiteral("Battery") || !powersMachine || supply.count(QStringLiteral("online")) != 1)
+            continue;
+        const std::optional<qint64> watts = wattsOf(supply);
+        if (!connected || watts.value_or(0) > connected->watts.value_or(0))
+            connected = Adapter{watts};
     }
-    return false;
+    return connected;
 }
 
 } // namespace PowerSupplies

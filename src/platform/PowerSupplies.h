@@ -5,9 +5,9 @@
 #include <optional>
 
 // The kernel's power supplies (/sys/class/power_supply): the system battery and
-// whether mains power is connected. Capacities come in µAh ("charge_*") or µWh
-// ("energy_*", turned into mAh through the design minimum voltage); every value
-// that is missing, negative, unreadable or too large to convert stays absent.
+// the external power connected to the machine. Capacities come in µAh ("charge_*")
+// or µWh ("energy_*", turned into mAh through the design minimum voltage); every
+// value that is missing, negative, unreadable or too large to convert stays absent.
 namespace PowerSupplies {
 
 struct Battery
@@ -30,7 +30,16 @@ struct Battery
 // it is not present.
 std::optional<Battery> battery(const QString& root);
 
-// Whether a supply of type Mains reports itself online.
-bool mainsOnline(const QString& root);
+struct Adapter
+{
+    // The rated power, voltage_max (µV) × current_max (µA) / 10¹², to the nearest
+    // watt; absent when the supply does not report both.
+    std::optional<qint64> watts;
+};
+
+// The external power connected now: every supply that powers the machine and is no
+// battery (Mains, USB, USB_C, USB_PD…: a laptop charges over USB-C too) and reports
+// itself online; of several, the one with the most watts. Nothing when none is online.
+std::optional<Adapter> adapter(const QString& root);
 
 } // namespace PowerSupplies

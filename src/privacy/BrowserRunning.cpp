@@ -10,8 +10,7 @@ QSet<PrivBrowser> running()
     const QList<ProcessList::Process> processes = BrowserProcesses::mine();
     QSet<PrivBrowser> open;
     for (const PrivBrowser browser : PrivBrowser::allCases()) {
-        const QStringList names = BrowserPlaces::of(browser.rawValue()).processNames;
-        if (!names.isEmpty() && BrowserProcesses::anyNamed(processes, names))
+        if (BrowserProcesses::anyRunning(processes, BrowserPlaces::of(browser.rawValue()).executables))
             open.insert(browser);
     }
     return open;
@@ -19,15 +18,12 @@ QSet<PrivBrowser> running()
 
 bool isRunning(PrivBrowser browser)
 {
-    const QStringList names = BrowserPlaces::of(browser.rawValue()).processNames;
-    return !names.isEmpty() && BrowserProcesses::anyNamed(BrowserProcesses::mine(), names);
+    return BrowserProcesses::anyRunning(BrowserProcesses::mine(), BrowserPlaces::of(browser.rawValue()).executables);
 }
 
 void quit(PrivBrowser browser)
 {
-    const QStringList names = BrowserPlaces::of(browser.rawValue()).processNames;
-    if (!names.isEmpty())
-        BrowserProcesses::askToQuit(names);
+    BrowserProcesses::askToQuit(BrowserPlaces::of(browser.rawValue()).executables);
 }
 
 } // namespace BrowserRunning

@@ -31,6 +31,15 @@ bool isFolder(const QString& path)
     return QFileInfo(path).isDir();
 }
 
+bool insideHome(const QString& folder);
+
+// The browser's Linux folders whose real path stays inside the home folder.
+QStringList linuxRoots(QStringList roots)
+{
+    roots.removeIf([](const QString& root) { return !insideHome(root); });
+    return roots;
+}
+
 // Chromium keeps "Default" and "Profile N" folders in its data folder.
 QStringList chromiumProfiles(const QString& root)
 {
@@ -77,14 +86,14 @@ QStringList profilesIn(const QString& root, PrivBrowser browser, bool linuxPlace
 QStringList dataRoots(PrivBrowser browser)
 {
     QStringList roots{browser.dataRoot()};
-    roots.append(BrowserPlaces::of(browser.rawValue()).dataRoots);
+    roots.append(linuxRoots(BrowserPlaces::of(browser.rawValue()).dataRoots));
     return roots;
 }
 
 QStringList cacheRoots(PrivBrowser browser)
 {
     QStringList roots = browser.cacheRoots();
-    roots.append(BrowserPlaces::of(browser.rawValue()).cacheRoots);
+    roots.append(linuxRoots(BrowserPlaces::of(browser.rawValue()).cacheRoots));
     return roots;
 }
 
@@ -206,7 +215,7 @@ QStringList firefoxProfiles(const QString& root)
 QStringList profiles(PrivBrowser browser)
 {
     QStringList found = profilesIn(browser.dataRoot(), browser, false);
-    for (const QString& root : BrowserPlaces::of(browser.rawValue()).dataRoots) {
+    for (const QString& root : linuxRoots(BrowserPlaces::of(browser.rawValue()).dataRoots)) {
         for (const QString& profile : profilesIn(root, browser, true)) {
             if (!found.contains(profile))
                 found.append(profile);

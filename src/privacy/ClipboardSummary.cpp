@@ -1,10 +1,12 @@
 #include "privacy/ClipboardSummary.h"
 
+#include <QClipboard>
 #include <QMimeData>
 #include <QTextBoundaryFinder>
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 
 namespace ClipboardSummary {
 
@@ -23,6 +25,29 @@ bool holdsImage(const QMimeData& data)
            || formats.contains(QStringLiteral("image/tiff"));
 }
 
+// What `data` holds, as the end of "It currently holds …", with the remark that
+// follows it; nothing when it holds nothing.
+struct Contents
+{
+    QString what;
+    QString remark;
+};
+
+std::optional<Contents> contentsOf(const QMimeData* data)
+{
+    if (!data || data->formats().isEmpty())
+        return std::nullopt;
+    if (const qsizetype files = fileReferences(*data); files > 0)
+        return Contents{QStringLiteral("%1 copied file reference(s)").arg(files),
+                        QStringLiteral(" The files themselves are not touched.")};
+    if (data->hasText())
+        return Contents{QStringLiteral("text (%1 characters)").arg(graphemes(data->text())),
+                        QStringLiteral(" Contents are not shown here for privacy.")};
+    if (holdsImage(*data))
+        return Contents{QStringLiteral("an image"), {}};
+    return Contents{QStringLiteral("data copied from an app"), {}};
+}
+
 } // namespace
 
 qsizetype graphemes(const QString& text)
@@ -34,19 +59,27 @@ qsizetype graphemes(const QString& text)
     return count;
 }
 
-QString of(const QMimeData* data)
+QString of(const QMimeData* clipboard, const QMimeData* selection)
 {
-    if (!data || data->formats().isEmpty())
-        return QStringLiteral("The clipboard is already empty.");
-    if (const qsizetype files = fileReferences(*data); files > 0)
-        return QStringLiteral("It currently holds %1 copied file reference(s). The files themselves are not touched.")
-            .arg(files);
-    if (data->hasText())
-        return QStringLiteral("It currently holds text (%1 characters). Contents are not shown here for privacy.")
-            .arg(graphemes(data->text()));
-    if (holdsImage(*data))
-        return QStringLiteral("It currently holds an image.");
-    return QStringLiteral("It currently holds data copied from an app.");
+    QString text = QStringLiteral("The clipboard is already empty.");
+    if (const std::optional<Contents> held = contentsOf(clipboard))
+        text = QStringLiteral("It currently holds ") + held->what + u'.' + held->remark;
+    if (const std::optional<Contents> selected = contentsOf(selection))
+        text += QStringLiteral(" The middle-click selection holds ") + selected->what + u'.';
+    return text;
+}
+
+QString of(const QClipboard& clipboard)
+{
+    return of(clipboard.mimeData(QClipboard::Clipboard),
+              clipboard.supportsSelection() ? clipboard.mimeData(QClipboard::Selection) : nullptr);
+}
+
+void clear(QClipboard& clipboard)
+{
+    clipboard.clear(QClipboard::Clipboard);
+    if (clipboard.supportsSelection())
+        clipboard.clear(QClipboard::Selection);
 }
 
 } // namespace ClipboardSummary

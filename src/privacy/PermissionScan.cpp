@@ -1,8 +1,10 @@
 #include "privacy/PermissionScan.h"
 
 #include "platform/BrowserPlaces.h"
+#include "platform/DesktopEntry.h"
 #include "platform/Paths.h"
 #include "privacy/JsonFile.h"
+#include "privacy/PortalPermissions.h"
 #include "privacy/PrivBrowser.h"
 
 #include <QFileInfo>
@@ -23,20 +25,21 @@ bool isInteger(const QJsonValue& value)
     return value.isDouble() && value.toDouble() == double(qint64(value.toDouble()));
 }
 
-void readDatabase(const QString& path, const PrivacyTools::Runner& run, Allowed& allowed)
+// Whether the database could be read (its rows may still be unusable).
+bool readDatabase(const QString& path, const PrivacyTools::Runner& run, Allowed& allowed)
 {
     const PrivacyTools::Output output =
         run(QStringLiteral("/usr/bin/sqlite3"), {QStringLiteral("-json"), QStringLiteral("-readonly"), path,
                                                  QStringLiteral("select service, client, client_type, auth_value "
                                                                 "from access")});
     if (output.status != 0)
-        return;
+        return false;
     const QJsonValue rows = JsonFile::parse(output.text.toUtf8());
     if (!rows.isArray())
-        return;
+        return true;
     for (const QJsonValue& row : rows.toArray()) {
         if (!row.isObject())
-            return;
+            return true;
     }
     for (const QJsonValue& value : rows.toArray()) {
         const QJsonObject row = value.toObject();
@@ -48,6 +51,37 @@ void readDatabase(const QString& path, const PrivacyTools::Runner& run, Allowed&
         const QJsonValue type = row[QStringLiteral("client_type")];
         allowed[service.toString()][client.toString()] = isInteger(type) ? type.toInt() : 0;
     }
+    return true;
+}
+
+// The portal's entries that stand for a group's permission: table, object, service.
+struct PortalEntry
+{
+    const char* table;
+    const char* object;
+    const char* service;
+};
+
+constexpr PortalEntry portalEntries[] = {
+    {"devices", "camera", "kTCCServiceCamera"},
+    {"devices", "microphone", "kTCCServiceMicrophone"},
+    {"screenshot", "screenshot", "kTCCServiceScreenCapture"},
+};
+
+// The portal's grants of a group's permission become that group's clients (as
+// bundle identifiers). Whether the store could be read.
+bool readPortalStore(const PrivacyTools::Runner& run, Allowed& allowed)
+{
+    const PrivacyTools::Output output = run(QStringLiteral("/usr/bin/flatpak"), {QStringLiteral("permissions")});
+    if (output.status != 0)
+        return false;
+    for (const PortalPermissions::Grant& grant : PortalPermissions::parse(output.text)) {
+        for (const PortalEntry& entry : portalEntries) {
+            if (grant.table == QLatin1String(entry.table) && grant.object == QLatin1String(entry.object))
+                allowed[QString::fromLatin1(entry.service)][grant.app] = 0;
+        }
+    }
+    return true;
 }
 
 PrivTCCClient clientOf(const QString& client, int type)
@@ -55,7 +89,12 @@ PrivTCCClient clientOf(const QString& client, int type)
     if (type == 1)
         return {client, QFileInfo(client).fileName(), client};
     const std::optional<QString> entry = BrowserPlaces::applicationEntry(client);
-    return {client, client, entry};
+    std::optional<QString> name;
+    if (entry) {
+        if (const std::optional<DesktopEntry::Entry> read = DesktopEntry::read(*entry))
+            name = read->name;
+    }
+    return {client, name && !name->isEmpty() ? *name : client, entry};
 }
 
 } // namespace
@@ -90,12 +129,13 @@ QStringList databases()
             Paths::underSysroot(QStringLiteral("/Library/Application Support/com.apple.TCC/TCC.db"))};
 }
 
-QList<PrivTCCGroup> scan(const PrivacyTools::Runner& run)
+Result scan(const PrivacyTools::Runner& run)
 {
     Allowed allowed;
+    Result result;
     for (const QString& database : databases())
-        readDatabase(database, run, allowed);
-    QList<PrivTCCGroup> groups;
+        result.recorded = readDatabase(database, run, allowed) || result.recorded;
+    result.recorded = readPortalStore(run, allowed) || result.recorded;
     for (const Service& service : services()) {
         PrivTCCGroup group{service.service, service.title, service.icon, service.pane, {}};
         const QHash<QString, int> clients = allowed.value(service.service);
@@ -103,9 +143,9 @@ QList<PrivTCCGroup> scan(const PrivacyTools::Runner& run)
             group.clients.append(clientOf(it.key(), it.value()));
         std::stable_sort(group.clients.begin(), group.clients.end(),
                          [](const PrivTCCClient& a, const PrivTCCClient& b) { return a.name.toLower() < b.name.toLower(); });
-        groups.append(std::move(group));
+        result.groups.append(std::move(group));
     }
-    return groups;
+    return result;
 }
 
 } // namespace PermissionScan

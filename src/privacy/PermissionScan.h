@@ -6,8 +6,12 @@
 #include <QList>
 #include <QString>
 
-// Which apps hold each of ten privacy permissions, read from the permission
-// databases with sqlite3 (read-only). Blocking; any thread but the main one.
+// Which apps hold each of ten privacy permissions, read (never changed) from the
+// permission databases with sqlite3 and, on Linux, from the desktop portal's
+// permission store with `flatpak permissions`: its camera and microphone entries
+// (table "devices") and its screenshot entries are the Camera, Microphone and
+// Screen Recording groups; its other tables have no group. Blocking; any thread
+// but the main one.
 namespace PermissionScan {
 
 struct Service
@@ -24,7 +28,12 @@ const QList<Service>& services();
 // The two databases, the user's first.
 QStringList databases();
 
-// Exactly ten groups, in the order of services(), each with its allowed apps.
-QList<PrivTCCGroup> scan(const PrivacyTools::Runner& run = PrivacyTools::run);
+struct Result
+{
+    QList<PrivTCCGroup> groups; // exactly ten, in the order of services()
+    bool recorded = false;      // a database or the portal's store could be read
+};
+
+Result scan(const PrivacyTools::Runner& run = PrivacyTools::run);
 
 } // namespace PermissionScan

@@ -15,13 +15,15 @@ struct Row
     std::array<const char*, 2> cacheRoots;
 };
 
-const std::array<Row, 8>& rows()
+const std::array<Row, 9>& rows()
 {
-    static const std::array<Row, 8> table{{
+    static const std::array<Row, 9> table{{
         {"safari", "Safari", "com.apple.Safari", "~/Library/Safari",
          {"~/Library/Caches/com.apple.Safari", "~/Library/Containers/com.apple.Safari/Data/Library/Caches"}},
         {"chrome", "Google Chrome", "com.google.Chrome", "~/Library/Application Support/Google/Chrome",
          {"~/Library/Caches/Google/Chrome", nullptr}},
+        {"chromium", "Chromium", "org.chromium.Chromium", "~/Library/Application Support/Chromium",
+         {"~/Library/Caches/Chromium", nullptr}},
         {"brave", "Brave", "com.brave.Browser", "~/Library/Application Support/BraveSoftware/Brave-Browser",
          {"~/Library/Caches/BraveSoftware/Brave-Browser", nullptr}},
         {"edge", "Microsoft Edge", "com.microsoft.edgemac", "~/Library/Application Support/Microsoft Edge",
@@ -51,7 +53,7 @@ QString resolvedPlace(const QString& text)
 
 const QList<PrivBrowser>& PrivBrowser::allCases()
 {
-    static const QList<PrivBrowser> all{safari, chrome, brave, edge, arc, opera, vivaldi, firefox};
+    static const QList<PrivBrowser> all{safari, chrome, chromium, brave, edge, arc, opera, vivaldi, firefox};
     return all;
 }
 

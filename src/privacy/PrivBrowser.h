@@ -7,12 +7,13 @@
 
 #include <optional>
 
-// The eight web browsers the privacy cleanup knows, with their display names,
-// bundle identifiers and the folders the catalogue names for them.
+// The web browsers the privacy cleanup knows, with their display names, bundle
+// identifiers and the folders the catalogue names for them: the catalogue's eight
+// and Chromium, the browser Linux distributions ship themselves.
 class PrivBrowser
 {
 public:
-    enum Case { safari, chrome, brave, edge, arc, opera, vivaldi, firefox };
+    enum Case { safari, chrome, chromium, brave, edge, arc, opera, vivaldi, firefox };
 
     constexpr PrivBrowser() : m_case(safari) {}
     constexpr PrivBrowser(Case c) : m_case(c) {}
@@ -20,7 +21,7 @@ public:
 
     // In declaration order: the order of the scan's reports.
     static const QList<PrivBrowser>& allCases();
-    // Exactly the eight raw values; nothing for any other text.
+    // Exactly the nine raw values; nothing for any other text.
     static std::optional<PrivBrowser> fromRawValue(const QString& raw);
 
     QString rawValue() const;

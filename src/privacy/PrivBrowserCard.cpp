@@ -159,11 +159,13 @@ QWidget* PrivBrowserCard::row(const PrivCategory& category)
     size->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(size, 0, Qt::AlignTop);
     if (!empty) {
-        const QString first = category.files.first().path;
+        QStringList paths;
+        for (const PrivFile& file : category.files)
+            paths.append(file.path);
         auto* reveal = new IconButton(QStringLiteral("magnifyingglass"),
-                                      QStringLiteral("Show ") + QFileInfo(first).fileName()
+                                      QStringLiteral("Show ") + QFileInfo(paths.first()).fileName()
                                           + QStringLiteral(" and the other files in Finder"));
-        connect(reveal, &IconButton::clicked, this, [this, first] { Desktop::reveal(first, MessageLine::poster(this)); });
+        connect(reveal, &IconButton::clicked, this, [this, paths] { Desktop::reveal(paths, MessageLine::poster(this)); });
         row->addWidget(reveal, 0, Qt::AlignTop);
     }
     if (empty)

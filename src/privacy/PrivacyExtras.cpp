@@ -3,6 +3,7 @@
 #include "privacy/PrivacyModel.h"
 #include "privacy/PrivacyParts.h"
 #include "privacy/PrivacyTabs.h"
+#include "privacy/ThumbnailCache.h"
 #include "ui/Boxes.h"
 #include "ui/Card.h"
 #include "ui/ConfirmDialog.h"
@@ -39,12 +40,12 @@ QWidget* clipboardCard(PrivacyModel& model, QWidget* host)
     auto* clear = new GlassButton(QStringLiteral("Clear Clipboard"), QStringLiteral("xmark"));
     QObject::connect(clear, &GlassButton::clicked, host, [&model, host] {
         // The description is taken once, when the button is pressed.
-        const QString described = ClipboardSummary::of(QGuiApplication::clipboard()->mimeData());
+        const QString described = ClipboardSummary::of(*QGuiApplication::clipboard());
         ConfirmDialog::ask(host, QStringLiteral("Clear the clipboard?"),
                            described + QStringLiteral("\n\nWhatever you copied last will no longer be available to "
                                                       "paste. This can't be undone."),
                            QStringLiteral("Clear Clipboard"), [&model] {
-                               QGuiApplication::clipboard()->clear();
+                               ClipboardSummary::clear(*QGuiApplication::clipboard());
                                model.setMessage(QStringLiteral("Clipboard cleared."));
                            });
     });
@@ -84,10 +85,7 @@ QWidget* thumbnailCard(PrivacyModel& model, QWidget* host)
 {
     auto* reset = new GlassButton(QStringLiteral("Reset Cache"), QStringLiteral("arrow.counterclockwise"));
     QObject::connect(reset, &GlassButton::clicked, host, [&model, host] {
-        ConfirmDialog::ask(host, QStringLiteral("Reset the Quick Look thumbnail cache?"),
-                           QStringLiteral("Brimstack will run \u201Cqlmanage -r cache\u201D. All stored Quick Look "
-                                          "thumbnails are discarded and rebuilt as you browse files. Your files are "
-                                          "not touched."),
+        ConfirmDialog::ask(host, QStringLiteral("Reset the Quick Look thumbnail cache?"), ThumbnailCache::confirmation(),
                            QStringLiteral("Reset Cache"), [&model] { model.resetQuickLook(); });
     });
     QString text = QStringLiteral("Previews of files you've looked at \u2014 including ones you've since deleted. ");

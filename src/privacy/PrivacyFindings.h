@@ -19,6 +19,7 @@ struct PrivacyFindings
     bool recentReadable = true;
     PrivWiFi wifi;
     std::optional<QList<PrivTCCGroup>> permissions; // none: not read
+    bool permissionsRecorded = true; // false: the system keeps no per-app permission records
     QList<PrivListFile> shellHistory;
     qint64 quickLookSize = 0;
 };

@@ -72,6 +72,8 @@ public:
     const PrivWiFi& wifi() const { return m_found.wifi; }
     const QSet<QString>& selectedNetworks() const { return m_selectedNetworks; }
     const std::optional<QList<PrivTCCGroup>>& permissions() const { return m_found.permissions; }
+    // False when the permissions were read and the system keeps no per-app records.
+    bool permissionsRecorded() const { return m_found.permissionsRecorded; }
     const QList<PrivListFile>& shellHistory() const { return m_found.shellHistory; }
     qint64 quickLookSize() const { return m_found.quickLookSize; }
     QString message() const { return m_message.value_or(QString()); }

@@ -35,8 +35,11 @@ PrivacyFindings run(bool withPermissions, const Step& step, std::stop_token stop
     step(texts[3]);
     found.wifi = WiFiScan::scan();
     step(texts[4]);
-    if (withPermissions)
-        found.permissions = PermissionScan::scan();
+    if (withPermissions) {
+        PermissionScan::Result permissions = PermissionScan::scan();
+        found.permissions = std::move(permissions.groups);
+        found.permissionsRecorded = permissions.recorded;
+    }
     step(texts[5]);
     found.shellHistory = ShellHistoryScan::scan();
     found.quickLookSize = ThumbnailCache::size();

@@ -261,6 +261,10 @@ QWidget* permissions(PrivacyModel& model)
     auto* tab = new QWidget;
     QVBoxLayout* column = tabColumn(tab);
     if (const std::optional<QList<PrivTCCGroup>>& groups = model.permissions()) {
+        if (!model.permissionsRecorded()) {
+            column->addWidget(PrivacyParts::emptyText(QStringLiteral("This desktop keeps no per-app permission records.")));
+            return tab;
+        }
         for (const PrivTCCGroup& group : *groups)
             column->addWidget(groupCard(group));
         column->addWidget(PrivacyParts::note(QStringLiteral(

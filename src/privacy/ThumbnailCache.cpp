@@ -4,6 +4,7 @@
 #include "platform/FileRemoval.h"
 #include "removal/Exclusions.h"
 #include "util/FS.h"
+#include "util/Text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,8 @@ namespace {
 
 const QString kQlmanage = QStringLiteral("/usr/bin/qlmanage");
 const QString kDone = QStringLiteral("Quick Look thumbnail cache reset. Thumbnails will be rebuilt as you browse.");
+const QString kEmptied =
+    QStringLiteral("Thumbnail cache emptied for good. Thumbnails will be made again as you browse.");
 
 // Deletes what the thumbnail folder holds, never following a link: the folder
 // itself stays, an excluded entry stays, and each failure is named.
@@ -38,6 +41,13 @@ QStringList clearThumbnails()
     return failed;
 }
 
+// The reset runs the Quick Look tool where it is there; otherwise it empties the
+// desktop's thumbnail folder for good.
+bool resetRunsTool()
+{
+    return PrivacyTools::exists(kQlmanage);
+}
+
 } // namespace
 
 QString quickLookFolder()
@@ -52,16 +62,26 @@ qint64 size()
     return FS::allocatedSize(quickLookFolder()) + FS::allocatedSize(BrowserPlaces::thumbnailCache());
 }
 
+QString confirmation()
+{
+    if (resetRunsTool())
+        return QStringLiteral("Brimstack will run \u201Cqlmanage -r cache\u201D. All stored Quick Look thumbnails are "
+                              "discarded and rebuilt as you browse files. Your files are not touched.");
+    return QStringLiteral("Brimstack will empty the thumbnail cache folder, ") + prettyPath(BrowserPlaces::thumbnailCache())
+           + QStringLiteral(", for good: the thumbnails do not go to the Trash and cannot be restored. They are made "
+                            "again as you browse files. Your files are not touched.");
+}
+
 QString reset(const PrivacyTools::Runner& run)
 {
-    if (PrivacyTools::exists(kQlmanage)) {
+    if (resetRunsTool()) {
         const PrivacyTools::Output output = run(kQlmanage, {QStringLiteral("-r"), QStringLiteral("cache")});
         return output.status == 0 ? kDone : QStringLiteral("qlmanage failed: ") + output.text;
     }
     const QStringList failed = clearThumbnails();
     if (failed.isEmpty())
-        return kDone;
-    return QStringLiteral("The thumbnail cache was reset in part. Could not delete: ")
+        return kEmptied;
+    return QStringLiteral("The thumbnail cache was emptied in part. Could not delete: ")
            + failed.join(QStringLiteral(", ")) + u'.';
 }
 

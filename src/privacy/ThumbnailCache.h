@@ -16,6 +16,10 @@ QString quickLookFolder();
 // Bytes on disk of both caches.
 qint64 size();
 
+// What the confirmation says the reset will do: run the tool, or empty the
+// thumbnail folder for good.
+QString confirmation();
+
 // The message of the reset: the tool's own result where it is there, otherwise
 // the deletion's; a partial deletion names what could not be deleted.
 QString reset(const PrivacyTools::Runner& run = PrivacyTools::run);

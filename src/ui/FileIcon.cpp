@@ -1,12 +1,16 @@
 #include "ui/FileIcon.h"
 
 #include "cleanup/FileKind.h"
+#include "platform/AppIcon.h"
 #include "ui/Glyph.h"
 #include "ui/Theme.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHash>
 #include <QIconEngine>
+#include <QImage>
+#include <QImageReader>
 #include <QPainter>
 
 #include <cmath>
@@ -71,6 +75,36 @@ QString symbolOfKind(FileKind kind)
     return QStringLiteral("doc.text");
 }
 
+// An icon image of a sane size, read at 256 pixels at most; a null image for a
+// picture past 4096 pixels a side or of no readable size.
+QImage iconImage(const QString& file)
+{
+    constexpr int largest = 4096;
+    constexpr int drawn = 256;
+    QImageReader reader(file);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > largest || size.height() > largest)
+        return {};
+    if (size.width() > drawn || size.height() > drawn)
+        reader.setScaledSize(size.scaled(drawn, drawn, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+// A desktop entry shows the icon of the application it starts, as file managers
+// show it; a null image when it names none that can be drawn. Read once per entry
+// (main thread only; images, not pixmaps, so that nothing outlives the display).
+QImage desktopEntryImage(const QString& path)
+{
+    static QHash<QString, QImage> known;
+    if (const auto found = known.constFind(path); found != known.constEnd())
+        return *found;
+    QImage image;
+    if (const std::optional<QString> file = AppIcon::ofDesktopEntry(path))
+        image = iconImage(*file);
+    known.insert(path, image);
+    return image;
+}
+
 } // namespace
 
 FileIcon::FileIcon(const QUrl& url, qreal size, QWidget* parent)
@@ -97,6 +131,10 @@ QIcon FileIcon::iconFor(const QUrl& url)
 {
     static const QFileIconProvider provider;
     const QString path = url.toLocalFile();
+    if (path.endsWith(QLatin1String(".desktop"))) {
+        if (const QImage image = desktopEntryImage(path); !image.isNull())
+            return QIcon(QPixmap::fromImage(image));
+    }
     if (desktopHasIconTheme()) {
         const QIcon icon = provider.icon(QFileInfo(path));
         if (!icon.isNull())

@@ -20,9 +20,9 @@ public:
     // manager's icon; a null image gives the file icon back.
     void setImage(const QImage& image);
 
-    // The icon shown for the item at `url`: the file manager's icon where the
-    // desktop has an icon theme to give one; otherwise the symbol of the item's
-    // kind (kindSymbol).
+    // The icon shown for the item at `url`: for a desktop entry, the icon of the
+    // application it starts; else the file manager's icon where the desktop has an
+    // icon theme to give one; otherwise the symbol of the item's kind (kindSymbol).
     static QIcon iconFor(const QUrl& url);
 
     // The one mapping from an item to the symbol of its kind: folder, image,

@@ -41,7 +41,8 @@ class HardwareModelTest : public ::testing::Test
 {
 protected:
     HardwareModelTest()
-        : model({mac.probe(), battery.probe(), storage.probe(), devices.probe(), speed.probe()}, [] { return kNow; })
+        : model({mac.probe(), battery.probe(), storage.probe(), devices.probe(), speed.probe(), thermal.probe()},
+                [] { return kNow; })
     {
         mac.answer->modelName = u"ThinkPad"_s;
         storage.answer->volumeName = u"/"_s;
@@ -52,6 +53,7 @@ protected:
     Gate<StorageHealth> storage;
     Gate<QList<ConnectedDevice>> devices;
     Gate<SpeedReport::Outcome> speed;
+    Gate<ThermalState> thermal;
     HardwareModel model;
 };
 
@@ -163,7 +165,7 @@ TEST_F(HardwareModelTest, AFailureKeepsTheLastResultAndTheNextTestClearsIt)
 TEST_F(HardwareModelTest, AReadFinishingAfterTheModelIsGoneIsDropped)
 {
     auto owned = std::make_unique<HardwareModel>(
-        HardwareModel::Probes{mac.probe(), battery.probe(), storage.probe(), devices.probe(), speed.probe()},
+        HardwareModel::Probes{mac.probe(), battery.probe(), storage.probe(), devices.probe(), speed.probe(), {}},
         [] { return kNow; });
     QFuture<void> reading = owned->refreshStorage();
     owned->loadOnce();
@@ -176,13 +178,28 @@ TEST_F(HardwareModelTest, AReadFinishingAfterTheModelIsGoneIsDropped)
     EXPECT_EQ(*devices.calls, 0);
 }
 
-TEST_F(HardwareModelTest, ThermalStateStartsNominal)
+// Nothing is known of the thermal state until it is read; a notice from the
+// platform and a reading of the kernel's zones both set it.
+TEST_F(HardwareModelTest, ThermalStateStartsUnknownUntilRead)
 {
     QSignalSpy spy(&model, &HardwareModel::thermalChanged);
-    EXPECT_EQ(model.thermal(), HardwareModel::ThermalState::nominal);
-    model.setThermal(HardwareModel::ThermalState::serious);
-    model.setThermal(HardwareModel::ThermalState::serious);
+    EXPECT_EQ(model.thermal(), ThermalState::unknown);
+    model.setThermal(ThermalState::serious);
+    model.setThermal(ThermalState::serious);
     EXPECT_EQ(spy.count(), 1);
+
+    *thermal.answer = ThermalState::fair;
+    QFuture<void> reading = model.refreshThermal();
+    thermal.letThrough();
+    ASSERT_TRUE(waitFor(reading));
+    EXPECT_EQ(model.thermal(), ThermalState::fair);
+    EXPECT_EQ(spy.count(), 2);
+
+    // A model without a thermal probe keeps what it was told.
+    HardwareModel plain({mac.probe(), battery.probe(), storage.probe(), devices.probe(), speed.probe(), {}},
+                        [] { return kNow; });
+    EXPECT_TRUE(waitFor(plain.refreshThermal()));
+    EXPECT_EQ(plain.thermal(), ThermalState::unknown);
 }
 
 } // namespace

@@ -44,10 +44,16 @@ protected:
             return std::optional<BlockDevices::Volume>({u""_s, u"nvme0n1p2"_s, u"ext4"_s, 400'000'000'000, 1'000'000'000'000});
         };
         sources.bluetooth = [bluetooth] { return bluetooth; };
+        sources.smart = [this](const QString& disk) {
+            smartAskedFor.append(disk);
+            return smart;
+        };
         return HardwareProbes(sources);
     }
 
     FakeTools tools;
+    std::optional<UDisks::Smart> smart; // what UDisks2 answers
+    QStringList smartAskedFor;
 };
 
 TEST_F(HardwareProbesTest, TheLaptopFromItsKernelFacts)
@@ -107,6 +113,18 @@ TEST_F(HardwareProbesTest, TheLaptopBatteryFromItsPowerSupply)
     EXPECT_FALSE(battery->adapterWatts);
 }
 
+// Charging over USB-C is charging on a connected adapter, whose watts it reports.
+TEST_F(HardwareProbesTest, TheLaptopChargingOverUsbC)
+{
+    MachineTree laptop(MachineKind::laptop);
+    laptop.chargeOverUsbC();
+    const std::optional<BatteryInfo> battery = probes(laptop).readBattery();
+    ASSERT_TRUE(battery);
+    EXPECT_TRUE(battery->isCharging);
+    EXPECT_TRUE(battery->pluggedIn);
+    EXPECT_EQ(battery->adapterWatts, 65);
+}
+
 TEST_F(HardwareProbesTest, NoBatteryOnTheDesktopAndBrokenValuesAbsent)
 {
     const MachineTree desktop(MachineKind::desktop);
@@ -145,7 +163,38 @@ TEST_F(HardwareProbesTest, TheStartupDiskFromTheVolumeAndItsDrive)
     EXPECT_EQ(health.capacity, 1953525168LL * 512);
     EXPECT_EQ(health.solidState, true);
     EXPECT_EQ(health.trim, u"Yes"_s);
+    EXPECT_EQ(health.internalDisk, true);
+    EXPECT_EQ(health.smart, u"Not supported"_s); // UDisks2 gave nothing
     EXPECT_EQ(health.overallSmart(), u"Not supported"_s);
+    EXPECT_EQ(smartAskedFor, QStringList{u"nvme0n1"_s}); // the whole disk, not the partition
+}
+
+TEST_F(HardwareProbesTest, TheDrivesHealthFromUDisks)
+{
+    const MachineTree laptop(MachineKind::laptop);
+    smart = UDisks::Smart{std::nullopt, QStringList()};
+    StorageHealth health = probes(laptop).readStorageHealth();
+    EXPECT_EQ(health.nvmeSmart, u"Verified"_s);
+    EXPECT_EQ(health.overallSmart(), u"Verified"_s);
+
+    smart = UDisks::Smart{std::nullopt, QStringList{u"spare"_s}};
+    EXPECT_EQ(probes(laptop).readStorageHealth().overallSmart(), u"Failing"_s);
+
+    // The disk utility, where it runs, speaks for the disk: UDisks2 is not asked.
+    smartAskedFor.clear();
+    tools.install(u"/usr/sbin/diskutil"_s, u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>SMARTStatus</key>"
+                                                 "<string>Verified</string></dict></plist>"_s);
+    EXPECT_EQ(probes(laptop).readStorageHealth().smart, u"Verified"_s);
+    EXPECT_TRUE(smartAskedFor.isEmpty());
+}
+
+TEST_F(HardwareProbesTest, TheThermalStateFromTheKernelsZones)
+{
+    MachineTree laptop(MachineKind::laptop);
+    EXPECT_EQ(probes(laptop).readThermal(), ThermalState::unknown); // no zone has trips
+    laptop.addThermalZone(0, 45'000, {{u"critical"_s, 100'000}});
+    laptop.addThermalZone(1, 83'000, {{u"passive"_s, 90'000}, {u"critical"_s, 105'000}});
+    EXPECT_EQ(probes(laptop).readThermal(), ThermalState::fair);
 }
 
 TEST_F(HardwareProbesTest, DevicesFromSysfsAndBluez)

@@ -5,6 +5,7 @@
 #include "hardware/ScreenCleaner.h"
 #include "hardware/StorageHistory.h"
 #include "hardware/StorageHistoryFile.h"
+#include "hardware/ThisMacCard.h"
 #include "hardware/ToolsCard.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/Paths.h"
@@ -12,6 +13,8 @@
 #include "support/Wait.h"
 #include "ui/GlassButton.h"
 #include "ui/MessageLine.h"
+#include "ui/Pill.h"
+#include "ui/TextLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,7 @@ protected:
         sources.bluetooth = [] {
             return QList<Bluetooth::Device>{{u"WH-1000XM4"_s, u"Headset"_s, 80}, {u"MX Master 3"_s, u"Mouse"_s, 55}};
         };
+        sources.smart = [](const QString&) { return std::optional(UDisks::Smart{std::nullopt, QStringList()}); };
         HardwareModel::Probes probes = HardwareModel::Probes::of(HardwareProbes(sources));
         if (speed)
             probes.speed = [speed] { return SpeedReport::Outcome(*speed); };
@@ -74,6 +78,14 @@ protected:
         view.show();
         ASSERT_TRUE(waitFor(view.model().loadOnce()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().batteryLoaded(); }));
+    }
+
+    static bool showsText(const QWidget& view, const QString& text)
+    {
+        const QList<TextLabel*> labels = view.findChildren<TextLabel*>();
+        const QList<Pill*> pills = view.findChildren<Pill*>();
+        return std::any_of(labels.begin(), labels.end(), [&](const TextLabel* l) { return l->text() == text; })
+               || std::any_of(pills.begin(), pills.end(), [&](const Pill* p) { return p->text() == text; });
     }
 
     TestDir home;
@@ -131,6 +143,30 @@ TEST_F(HardwareViewTest, RefreshReadsAgainAndTakesASample)
     ASSERT_TRUE(waitFor(view->refresh()));
     EXPECT_GE(history.samples().size(), before);
     EXPECT_TRUE(view->model().devices());
+}
+
+// Charging over USB-C reads as a connected adapter with its watts; the thermal
+// badge comes from the kernel's zones, read as the screen opens, and says so.
+TEST_F(HardwareViewTest, UsbCPowerThermalZonesAndTheDrivesHealth)
+{
+    MachineTree laptop(Kind::laptop);
+    laptop.chargeOverUsbC();
+    laptop.addThermalZone(0, 84'000, {{u"passive"_s, 90'000}, {u"critical"_s, 105'000}});
+    auto view = viewOf(laptop);
+    load(*view);
+    auto* thisMac = view->findChild<ThisMacCard*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thisMac->thermalLabel() == u"Warm"_s; }));
+    const QList<Pill*> pills = thisMac->findChildren<Pill*>();
+    ASSERT_EQ(pills.size(), 1);
+    EXPECT_EQ(pills[0]->parentWidget()->toolTip(), u"Thermal state from the kernel's thermal zones"_s);
+    EXPECT_TRUE(showsText(*view, u"65 W connected"_s));
+    EXPECT_TRUE(showsText(*view, u"Charging · 1h 0m to full"_s));
+    EXPECT_TRUE(showsText(*view, u"Verified"_s)); // the NVMe drive's health from UDisks2
+    ScreenShots::render(*view, Module::hardware, u"hardware-usb-c"_s, {1000, 1500});
+
+    QDir(laptop.path(u"sys/class/thermal"_s)).removeRecursively();
+    ASSERT_TRUE(waitFor(view->model().refreshThermal()));
+    EXPECT_EQ(thisMac->thermalLabel(), u"Unknown"_s); // no zone with trip points left
 }
 
 TEST_F(HardwareViewTest, SystemInformationThatIsNotThereIsSaidInOneLine)

@@ -1,33 +1,18 @@
 #include "platform/Bluetooth.h"
 
+#include "support/FakeObjectManager.h"
 #include "support/PrivateBus.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
 #include <QtConcurrent>
 
 using namespace Qt::StringLiterals;
 
-using Interfaces = QMap<QString, QVariantMap>;
-using ManagedObjects = QMap<QDBusObjectPath, Interfaces>;
+using Interfaces = FakeObjectManager::Interfaces;
 
 namespace {
-
-// Stands in for BlueZ's object manager.
-class FakeBluez : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.DBus.ObjectManager")
-
-public:
-    ManagedObjects objects;
-
-public slots:
-    ManagedObjects GetManagedObjects() { return objects; }
-};
 
 Interfaces device(const QString& alias, bool connected, const QString& icon, std::optional<uchar> percent = {})
 {
@@ -46,8 +31,6 @@ protected:
     {
         if (!bus.isRunning())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        qDBusRegisterMetaType<Interfaces>();
-        qDBusRegisterMetaType<ManagedObjects>();
     }
 
     // The reader blocks on its call, so it runs where the real probes do: off the
@@ -64,7 +47,7 @@ protected:
 
 TEST_F(BluetoothTest, ListsConnectedDevicesWithTheirTypeAndBattery)
 {
-    FakeBluez bluez;
+    FakeObjectManager bluez;
     bluez.objects[QDBusObjectPath(u"/org/bluez"_s)] = {{u"org.bluez.AgentManager1"_s, {}}};
     bluez.objects[QDBusObjectPath(u"/org/bluez/hci0"_s)] = {{u"org.bluez.Adapter1"_s, {{u"Powered"_s, true}}}};
     bluez.objects[QDBusObjectPath(u"/org/bluez/hci0/dev_AA"_s)] = device(u"WH-1000XM4"_s, true, u"audio-headset"_s, 80);
@@ -98,5 +81,3 @@ TEST(BluetoothTypes, IconNamesBecomeReadableTypes)
 }
 
 } // namespace
-
-#include "BluetoothTest.moc"

@@ -55,7 +55,9 @@ TEST(DesktopEntryParse, ReadsOnlyTheDesktopEntryGroup)
         "# comment\n"
         "Exec=/before/group\n"
         "[Desktop Entry]\n"
+        "Name[de]=Ding\n"
         "Name=Thing\n"
+        "Icon=thing-browser\n"
         "Exec[de]=/localised\n"
         "Exec = /usr/bin/thing\\s--flag %u\n"
         "TryExec=thing\n"
@@ -67,6 +69,8 @@ TEST(DesktopEntryParse, ReadsOnlyTheDesktopEntryGroup)
     EXPECT_EQ(entry.exec, QStringLiteral("/usr/bin/thing --flag %u"));
     EXPECT_EQ(entry.tryExec, QStringLiteral("thing"));
     EXPECT_TRUE(entry.hidden);
+    EXPECT_EQ(entry.name, QStringLiteral("Thing"));
+    EXPECT_EQ(entry.icon, QStringLiteral("thing-browser"));
 }
 
 TEST(DesktopEntryParse, MissingKeysAndOtherHiddenValues)
@@ -74,6 +78,8 @@ TEST(DesktopEntryParse, MissingKeysAndOtherHiddenValues)
     const DesktopEntry::Entry entry = DesktopEntry::parse("[Desktop Entry]\nHidden=True\nType=Application\n");
     EXPECT_FALSE(entry.exec);
     EXPECT_FALSE(entry.tryExec);
+    EXPECT_FALSE(entry.name);
+    EXPECT_FALSE(entry.icon);
     EXPECT_FALSE(entry.hidden); // booleans are "true" or "false", nothing else
 }
 

@@ -65,7 +65,7 @@ TEST_F(DesktopTest, WithoutAFileManagerRevealOpensTheParentFolder)
     EXPECT_EQ(opened.urls, QList<QUrl>{parentFolder});
 }
 
-TEST_F(DesktopTest, TheFileManagerShowsTheItemItself)
+TEST_F(DesktopTest, TheFileManagerShowsTheItemsThemselves)
 {
     PrivateBus bus;
     if (!bus.isRunning())
@@ -82,6 +82,17 @@ TEST_F(DesktopTest, TheFileManagerShowsTheItemItself)
     QTest::qWait(200); // lets the answer reach the caller
     EXPECT_EQ(fileManager.shown, QStringList{QUrl::fromLocalFile(file).toString()});
     EXPECT_TRUE(opened.urls.isEmpty());
+
+    // Several items go in one request, selected together.
+    fileManager.shown.clear();
+    const QString other = dir.createFile(QStringLiteral("elsewhere/Cookies"), 1);
+    Desktop::reveal(QStringList{file, other}, bus.connect(QStringLiteral("desktop-test-client-2")));
+    EXPECT_TRUE(waitUntil([&] { return !fileManager.shown.isEmpty(); }));
+    EXPECT_EQ(fileManager.shown, (QStringList{QUrl::fromLocalFile(file).toString(), QUrl::fromLocalFile(other).toString()}));
+
+    // Without a file manager: the first item's folder.
+    Desktop::reveal(QStringList{file, other}, QDBusConnection(QStringLiteral("no such connection")));
+    EXPECT_EQ(opened.urls, QList<QUrl>{parentFolder});
 }
 
 // Nothing to show or open the file with (no file manager, no handler, no

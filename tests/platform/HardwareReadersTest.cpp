@@ -2,6 +2,7 @@
 #include "platform/MachineFacts.h"
 #include "platform/Peripherals.h"
 #include "platform/PowerSupplies.h"
+#include "platform/ThermalZones.h"
 #include "support/MachineTree.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,35 @@ TEST(PowerSuppliesTest, ReadsTheSystemBatteryInMilliampHours)
     EXPECT_DOUBLE_EQ(battery->voltage.value_or(0), 17.012);
     EXPECT_EQ(battery->minutesToFull, 60);
     EXPECT_FALSE(battery->minutesToEmpty);
-    EXPECT_TRUE(PowerSupplies::mainsOnline(laptop.path()));
+    const auto adapter = PowerSupplies::adapter(laptop.path());
+    ASSERT_TRUE(adapter); // on mains
+    EXPECT_FALSE(adapter->watts);
+}
+
+TEST(PowerSuppliesTest, AUsbCPortChargesAndSaysItsWatts)
+{
+    MachineTree laptop(Kind::laptop);
+    laptop.chargeOverUsbC();
+    const auto adapter = PowerSupplies::adapter(laptop.path());
+    ASSERT_TRUE(adapter);
+    EXPECT_EQ(adapter->watts, 65); // 20 V × 3.25 A
+
+    const QString port = u"sys/class/power_supply/ucsi-source-psy-USBC000:001/"_s;
+    laptop.set(port + u"current_max"_s, u"2220000"_s); // 9 V × 2.22 A: 19.98 W
+    laptop.set(port + u"voltage_max"_s, u"9000000"_s);
+    EXPECT_EQ(PowerSupplies::adapter(laptop.path())->watts, 20);
+    laptop.set(port + u"current_max"_s, u"9223372036854775807"_s); // the product does not fit
+    EXPECT_EQ(PowerSupplies::adapter(laptop.path())->watts, std::nullopt);
+    laptop.set(port + u"voltage_max"_s, u"0"_s);
+    EXPECT_EQ(PowerSupplies::adapter(laptop.path())->watts, std::nullopt);
+
+    // A device's own supply (a mouse charging over its cable) is not the machine's.
+    laptop.set(port + u"online"_s, u"0"_s);
+    laptop.set(u"sys/class/power_supply/hidpp_battery_0/online"_s, u"1"_s);
+    laptop.set(u"sys/class/power_supply/hid-mouse-usb/type"_s, u"USB"_s);
+    laptop.set(u"sys/class/power_supply/hid-mouse-usb/scope"_s, u"Device"_s);
+    laptop.set(u"sys/class/power_supply/hid-mouse-usb/online"_s, u"1"_s);
+    EXPECT_FALSE(PowerSupplies::adapter(laptop.path()));
 }
 
 TEST(PowerSuppliesTest, ChargeFilesAreMicroampHours)
@@ -117,13 +146,13 @@ TEST(PowerSuppliesTest, NoBatteryOnADesktopOrWhenNotPresent)
 {
     const MachineTree desktop(Kind::desktop);
     EXPECT_FALSE(PowerSupplies::battery(desktop.path()));
-    EXPECT_TRUE(PowerSupplies::mainsOnline(desktop.path()));
+    EXPECT_TRUE(PowerSupplies::adapter(desktop.path()));
 
     MachineTree removed(Kind::laptop);
     removed.set(u"sys/class/power_supply/BAT0/present"_s, u"0"_s);
     removed.set(u"sys/class/power_supply/AC/online"_s, u"0"_s);
     EXPECT_FALSE(PowerSupplies::battery(removed.path()));
-    EXPECT_FALSE(PowerSupplies::mainsOnline(removed.path()));
+    EXPECT_FALSE(PowerSupplies::adapter(removed.path()));
 }
 
 TEST(BlockDevicesTest, FindsTheDiskOfAPartition)
@@ -136,6 +165,7 @@ TEST(BlockDevicesTest, FindsTheDiskOfAPartition)
     EXPECT_EQ(drive->capacity, 1953525168LL * 512);
     EXPECT_EQ(drive->solidState, true);
     EXPECT_EQ(drive->trim, u"Yes"_s);
+    EXPECT_EQ(drive->internal, true);
 }
 
 TEST(BlockDevicesTest, AWholeDiskAndAMappedDevice)
@@ -152,6 +182,45 @@ TEST(BlockDevicesTest, AWholeDiskAndAMappedDevice)
     EXPECT_FALSE(BlockDevices::driveOf(desktop.path(), u"../sda"_s));
 }
 
+// LUKS on a partition of a RAID mirror: dm-1 → md0p1 → md0 → sda1, sdb1 → sda.
+TEST(BlockDevicesTest, MappingsAreFollowedThroughRaidAndPartitionsToTheFirstDisk)
+{
+    MachineTree desktop(Kind::desktop);
+    desktop.createDir(u"sys/block/sdb/sdb1"_s);
+    desktop.createDir(u"sys/block/md0/md0p1"_s);
+    desktop.createDir(u"sys/block/md0/slaves/sdb1"_s);
+    desktop.createDir(u"sys/block/md0/slaves/sda1"_s);
+    desktop.createDir(u"sys/block/dm-1/slaves/md0p1"_s);
+    EXPECT_EQ(BlockDevices::driveOf(desktop.path(), u"dm-1"_s).value_or(BlockDevices::Drive()).name, u"sda"_s);
+    EXPECT_EQ(BlockDevices::driveOf(desktop.path(), u"md0p1"_s).value_or(BlockDevices::Drive()).model,
+              u"WDC WD40EFRX-68N"_s);
+
+    // A loop of slaves ends at the depth limit, not in a crash.
+    desktop.createDir(u"sys/block/dm-2/slaves/dm-3"_s);
+    desktop.createDir(u"sys/block/dm-3/slaves/dm-2"_s);
+    EXPECT_FALSE(BlockDevices::driveOf(desktop.path(), u"dm-2"_s));
+}
+
+// A disk on a USB bus, or marked removable, is external; one whose flags say
+// nothing is neither.
+TEST(BlockDevicesTest, RemovableAndUsbDisksAreExternal)
+{
+    MachineTree desktop(Kind::desktop);
+    const QString usbDisk = u"sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb/"_s;
+    desktop.createDir(usbDisk + u"sdb1"_s);
+    desktop.set(usbDisk + u"removable"_s, u"0"_s);
+    desktop.set(usbDisk + u"queue/rotational"_s, u"0"_s);
+    desktop.createSymlink(u"../devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb"_s,
+                          u"sys/block/sdb"_s);
+    desktop.set(u"sys/block/mmcblk0/removable"_s, u"1"_s);
+    desktop.createDir(u"sys/block/vdz"_s);
+
+    EXPECT_EQ(BlockDevices::driveOf(desktop.path(), u"sdb1"_s).value_or(BlockDevices::Drive()).internal, false);
+    EXPECT_EQ(BlockDevices::driveOf(desktop.path(), u"mmcblk0"_s).value_or(BlockDevices::Drive()).internal, false);
+    EXPECT_EQ(BlockDevices::driveOf(desktop.path(), u"sda1"_s).value_or(BlockDevices::Drive()).internal, true);
+    EXPECT_EQ(BlockDevices::driveOf(desktop.path(), u"vdz"_s).value_or(BlockDevices::Drive()).internal, std::nullopt);
+}
+
 TEST(BlockDevicesTest, TheRootVolumeOfThisMachine)
 {
     const auto volume = BlockDevices::volumeOf(u"/"_s);
@@ -160,6 +229,28 @@ TEST(BlockDevicesTest, TheRootVolumeOfThisMachine)
     EXPECT_FALSE(volume->device.contains(u'/'));
     EXPECT_FALSE(volume->fileSystem.isEmpty());
     EXPECT_GT(volume->total, 0);
+}
+
+TEST(ThermalZonesTest, ZonesWithTheirLowestPassiveAndCriticalTrips)
+{
+    MachineTree laptop(Kind::laptop);
+    laptop.addThermalZone(0, 52'000, {{u"passive"_s, 95'000}, {u"passive"_s, 90'000}, {u"critical"_s, 105'000}});
+    laptop.addThermalZone(1, 40'000, {{u"active"_s, 60'000}, {u"hot"_s, 80'000}});
+    laptop.addThermalZone(2, 45'000, {{u"active"_s, 60'000}});              // a fan's steps only
+    laptop.addThermalZone(3, -274'000, {{u"critical"_s, 100'000}});         // no real reading
+    laptop.addThermalZone(4, 30'000, {{u"critical"_s, 0}, {u"passive"_s, -1}}); // disabled trips
+    laptop.set(u"sys/class/thermal/cooling_device0/type"_s, u"Processor"_s);
+    const QList<ThermalZones::Zone> zones = ThermalZones::read(laptop.path());
+    ASSERT_EQ(zones.size(), 2);
+    EXPECT_EQ(zones[0].name, u"thermal_zone0"_s);
+    EXPECT_EQ(zones[0].milliCelsius, 52'000);
+    EXPECT_EQ(zones[0].passive, 90'000);
+    EXPECT_EQ(zones[0].critical, 105'000);
+    EXPECT_EQ(zones[1].passive, 80'000); // a hot trip stands in for a passive one
+    EXPECT_FALSE(zones[1].critical);
+
+    const MachineTree desktop(Kind::desktop);
+    EXPECT_TRUE(ThermalZones::read(desktop.path()).isEmpty());
 }
 
 TEST(PeripheralsTest, UsbDevicesWithoutRootHubsAndInterfaces)

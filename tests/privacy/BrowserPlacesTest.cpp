@@ -4,13 +4,40 @@
 #include "platform/BrowserProcesses.h"
 #include "privacy/BrowserRunning.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
 
 namespace {
 
 class BrowserPlacesTest : public PrivacyFixture
 {
+protected:
+    ~BrowserPlacesTest() override
+    {
+        for (const auto& process : processes) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+
+    // A program at `relative` under the system root that stays running, started
+    // through `through` (a link to it) when given.
+    QProcess& start(const QString& relative, const QString& through = {})
+    {
+        const QString path = sysroot.path(relative);
+        sysroot.createDir(relative.section(u'/', 0, -2));
+        QFile::copy(QStringLiteral("/bin/sleep"), path);
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+        const QString started = through.isEmpty() ? path : sysroot.createSymlink(path, through);
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->start(started, {QStringLiteral("60")});
+        EXPECT_TRUE(processes.back()->waitForStarted());
+        return *processes.back();
+    }
+
+    std::vector<std::unique_ptr<QProcess>> processes;
 };
 
 TEST_F(BrowserPlacesTest, InstalledByDesktopEntryInTheSystemFoldersOrNotAtAll)
@@ -22,15 +49,45 @@ TEST_F(BrowserPlacesTest, InstalledByDesktopEntryInTheSystemFoldersOrNotAtAll)
     EXPECT_EQ(BrowserPlaces::installedAt(firefox), entry);
     EXPECT_TRUE(BrowserPlaces::of(QStringLiteral("safari")).dataRoots.isEmpty());
     EXPECT_EQ(BrowserPlaces::of(QStringLiteral("chrome")).dataRoots.first(), home.path(QStringLiteral(".config/google-chrome")));
+    const QString snap = sysroot.createFile(QStringLiteral("var/lib/snapd/desktop/applications/chromium_chromium.desktop"),
+                                            QByteArray("[Desktop Entry]\n"));
+    EXPECT_EQ(BrowserPlaces::installedAt(BrowserPlaces::of(QStringLiteral("chromium"))), snap);
 }
 
-TEST_F(BrowserPlacesTest, TheUsersProcessesAreToldByExecutableName)
+// Chromium's executable is named "chrome" too (in the Snap): only the folder it
+// runs from tells it from Google Chrome. A link to the executable counts as the
+// executable it leads to, and a "chrome" elsewhere is no browser at all.
+TEST_F(BrowserPlacesTest, RunningBrowsersAreToldByTheRealPathOfTheirExecutable)
 {
-    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const QList<ProcessList::Process> mine = BrowserProcesses::mine();
-    EXPECT_TRUE(BrowserProcesses::anyNamed(mine, {self}));
-    EXPECT_FALSE(BrowserProcesses::anyNamed(mine, {QStringLiteral("no-such-browser-here")}));
+    start(QStringLiteral("elsewhere/chrome"));
+    EXPECT_TRUE(BrowserRunning::running().isEmpty());
+
+    QProcess& snapChromium = start(QStringLiteral("snap/chromium/2497/usr/lib/chromium-browser/chrome"));
+    EXPECT_EQ(BrowserRunning::running(), QSet<PrivBrowser>{PrivBrowser::chromium});
+    EXPECT_FALSE(BrowserRunning::isRunning(PrivBrowser::chrome));
+
+    start(QStringLiteral("usr/lib/chromium/chromium"), QStringLiteral("usr/bin/chromium"));
+    start(QStringLiteral("opt/google/chrome/chrome"));
+    EXPECT_EQ(BrowserRunning::running(), (QSet<PrivBrowser>{PrivBrowser::chromium, PrivBrowser::chrome}));
+
+    // Quitting Chromium asks both of its processes and leaves Chrome running.
+    BrowserRunning::quit(PrivBrowser::chromium);
+    EXPECT_TRUE(snapChromium.waitForFinished(5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !BrowserRunning::isRunning(PrivBrowser::chromium); }));
+    EXPECT_TRUE(BrowserRunning::isRunning(PrivBrowser::chrome));
     EXPECT_FALSE(BrowserRunning::isRunning(PrivBrowser::safari)); // no Linux form
+}
+
+TEST(BrowserProcessesTest, AProcessWithoutAReadableExecutableIsNoBrowser)
+{
+    ProcessList::Process unreadable;
+    unreadable.path = QStringLiteral("chrome");
+    unreadable.command = QStringLiteral("chrome");
+    EXPECT_FALSE(BrowserProcesses::runs(unreadable, {QStringLiteral("/google/chrome/chrome")}));
+    ProcessList::Process chrome;
+    chrome.path = QStringLiteral("/opt/google/chrome/chrome");
+    EXPECT_TRUE(BrowserProcesses::runs(chrome, {QStringLiteral("/google/chrome/chrome")}));
+    EXPECT_FALSE(BrowserProcesses::runs(chrome, {QStringLiteral("/chromium/chrome")}));
 }
 
 } // namespace

@@ -89,7 +89,7 @@ TEST_F(BrowserScanTest, ScanFindsChromiumAndFirefoxDataInTextAndLinuxPlaces)
                     QByteArray("[Profile0]\nIsRelative=1\nPath=ab12.default-esr\n"));
     home.createFile(QStringLiteral(".cache/mozilla/firefox/ab12.default-esr/cache2/entries/A"), 4096);
 
-    const QList<PrivBrowserReport> reports = BrowserScan::scan();
+    const QList<PrivBrowserReport> reports = scanBrowsers();
     ASSERT_EQ(reports.size(), 3);
     EXPECT_EQ(reports[0].browser, PrivBrowser::chrome);
     EXPECT_EQ(reports[1].browser, PrivBrowser::brave);
@@ -123,7 +123,7 @@ TEST_F(BrowserScanTest, InstalledBrowserWithoutDataHasFiveEmptyCategories)
 {
     home.createFile(QStringLiteral(".local/share/applications/microsoft-edge.desktop"), QByteArray("[Desktop Entry]\n"));
     home.createDir(QStringLiteral("Library/Application Support/com.operasoftware.Opera"));
-    const QList<PrivBrowserReport> reports = BrowserScan::scan();
+    const QList<PrivBrowserReport> reports = scanBrowsers();
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(reports[0].browser, PrivBrowser::edge);
     EXPECT_TRUE(reports[0].appPath.has_value());
@@ -136,7 +136,7 @@ TEST_F(BrowserScanTest, SafariKeepsItsDownloadsCategoryAndFixedCookieFiles)
 {
     home.createFile(QStringLiteral("Library/Safari/History.db"), 4096);
     home.createFile(QStringLiteral("Library/Cookies/Cookies.binarycookies"), 4096);
-    const QList<PrivBrowserReport> reports = BrowserScan::scan();
+    const QList<PrivBrowserReport> reports = scanBrowsers();
     const PrivBrowserReport* safari = reportOf(reports, PrivBrowser::safari);
     ASSERT_NE(safari, nullptr);
     EXPECT_EQ(safari->categories.size(), 6);
@@ -150,15 +150,67 @@ TEST_F(BrowserScanTest, ExcludedAndDanglingFilesAreLeftOut)
     chromiumProfile(QStringLiteral(".config/google-chrome/Default"));
     Exclusions::add(home.path(QStringLiteral(".config/google-chrome/Default/History")));
     home.createSymlink(home.path(QStringLiteral("missing")), QStringLiteral(".config/google-chrome/Default/Top Sites"));
-    const QList<PrivBrowserReport> reports = BrowserScan::scan();
+    const QList<PrivBrowserReport> reports = scanBrowsers();
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].categories[1].files.isEmpty());
     Exclusions::remove(home.path(QStringLiteral(".config/google-chrome/Default/History")));
 }
 
+// Debian's Chromium and the Snap's are one browser; Chrome's beta and unstable
+// channels are Chrome's profiles; none of them is mistaken for the other.
+TEST_F(BrowserScanTest, ChromiumIsABrowserOfItsOwnInDebianAndSnapPlaces)
+{
+    chromiumProfile(QStringLiteral(".config/chromium/Default"), QStringLiteral("Work"));
+    home.createFile(QStringLiteral(".cache/chromium/Default/Cache/Cache_Data/f_0001"), 16384);
+    chromiumProfile(QStringLiteral("snap/chromium/common/chromium/Default"), QStringLiteral("Snap"));
+    home.createFile(QStringLiteral("snap/chromium/common/.cache/chromium/Default/Cache/Cache_Data/f_0002"), 8192);
+    chromiumProfile(QStringLiteral(".config/google-chrome-beta/Default"), QStringLiteral("Beta"));
+    chromiumProfile(QStringLiteral(".config/google-chrome-unstable/Profile 1"), QStringLiteral("Dev"));
+
+    const QList<PrivBrowserReport> reports = scanBrowsers();
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_EQ(reports[0].browser, PrivBrowser::chrome);
+    EXPECT_EQ(reports[0].profiles, (QStringList{QStringLiteral("Beta"), QStringLiteral("Dev")}));
+    const PrivBrowserReport& chromium = reports[1];
+    EXPECT_EQ(chromium.browser, PrivBrowser::chromium);
+    EXPECT_EQ(chromium.browser.title(), QStringLiteral("Chromium"));
+    EXPECT_EQ(chromium.profiles, (QStringList{QStringLiteral("Work"), QStringLiteral("Snap")}));
+    EXPECT_EQ(kinds(chromium), (QStringList{QStringLiteral("cache"), QStringLiteral("history"), QStringLiteral("cookies"),
+                                            QStringLiteral("autofill"), QStringLiteral("sessions")}));
+    QStringList cache;
+    for (const PrivFile& file : chromium.categories[0].files)
+        cache.append(file.path.mid(home.path().size() + 1));
+    EXPECT_EQ(cache, (QStringList{QStringLiteral(".config/chromium/Default/Code Cache"),
+                                  QStringLiteral("snap/chromium/common/chromium/Default/Code Cache"),
+                                  QStringLiteral(".cache/chromium/Default"),
+                                  QStringLiteral("snap/chromium/common/.cache/chromium/Default")}));
+    EXPECT_EQ(chromium.categories[1].files.size(), 2); // one History per profile
+}
+
+// A Linux browser folder whose real path leaves the home folder is not read.
+TEST_F(BrowserScanTest, ChromiumPlacesLinkedOutOfTheHomeAreNotRead)
+{
+    TestDir outside;
+    outside.createFile(QStringLiteral("chromium/Default/History"), 4096);
+    outside.createFile(QStringLiteral("cache/Default/Cache/f"), 4096);
+    home.createDir(QStringLiteral("snap/chromium/common"));
+    home.createSymlink(outside.path(QStringLiteral("chromium")), QStringLiteral("snap/chromium/common/chromium"));
+    home.createSymlink(outside.path(QStringLiteral("cache")), QStringLiteral(".cache/chromium"));
+    home.createFile(QStringLiteral(".local/share/applications/chromium.desktop"), QByteArray("[Desktop Entry]\n"));
+
+    const QList<PrivBrowserReport> reports = scanBrowsers();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].browser, PrivBrowser::chromium);
+    EXPECT_TRUE(reports[0].profiles.isEmpty());
+    EXPECT_EQ(reports[0].total(), 0);
+}
+
 TEST(PrivCatalogue, RawValuesAreExact)
 {
-    EXPECT_EQ(PrivBrowser::allCases().size(), 8);
+    EXPECT_EQ(PrivBrowser::allCases().size(), 9);
+    EXPECT_EQ(PrivBrowser::allCases().indexOf(PrivBrowser::chromium), PrivBrowser::allCases().indexOf(PrivBrowser::chrome) + 1);
+    EXPECT_EQ(PrivBrowser::fromRawValue(QStringLiteral("chromium")), PrivBrowser(PrivBrowser::chromium));
+    EXPECT_EQ(PrivBrowser::fromRawValue(QStringLiteral("chrome")), PrivBrowser(PrivBrowser::chrome));
     EXPECT_EQ(PrivBrowser::fromRawValue(QStringLiteral("edge")), PrivBrowser(PrivBrowser::edge));
     EXPECT_FALSE(PrivBrowser::fromRawValue(QStringLiteral("Edge")));
     EXPECT_EQ(PrivBrowser(PrivBrowser::arc).title(), QStringLiteral("Arc"));

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "privacy/BrowserScan.h"
 #include "support/TestDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -48,6 +50,18 @@ protected:
         home.createFile(folder + QStringLiteral("/cookies.sqlite"), 4096);
         home.createFile(folder + QStringLiteral("/startupCache/startupCache.8.little"), 4096);
         home.createFile(folder + QStringLiteral("/sessionstore.jsonlz4"), 4096);
+    }
+
+    // The browser scan of the fixture: the reports of browsers this machine itself
+    // has installed (found by their programs in /usr/bin, outside the fixture) are
+    // left out.
+    static QList<PrivBrowserReport> scanBrowsers()
+    {
+        QList<PrivBrowserReport> reports = BrowserScan::scan();
+        reports.removeIf([](const PrivBrowserReport& report) {
+            return report.profiles.isEmpty() && report.appPath && !QFileInfo::exists(*report.appPath);
+        });
+        return reports;
     }
 
     // An executable script at `absolute` under the system root.

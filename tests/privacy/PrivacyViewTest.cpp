@@ -6,6 +6,7 @@
 #include "privacy/PrivBrowserCard.h"
 #include "privacy/PrivacyResults.h"
 #include "privacy/PrivacyView.h"
+#include "privacy/ThumbnailCache.h"
 #include "ui/ActionCircle.h"
 #include "ui/BottomBar.h"
 #include "ui/CheckBox.h"
@@ -75,6 +76,12 @@ protected:
     static QString textOf(const Pill* pill) { return pill->text(); }
 
     bool showsText(const QString& text) { return withText<TextLabel>(text) != nullptr; }
+
+    static bool dialogSays(const ConfirmDialog* dialog, const QString& message)
+    {
+        const QList<TextLabel*> labels = dialog->findChildren<TextLabel*>();
+        return std::any_of(labels.begin(), labels.end(), [&](const TextLabel* label) { return label->text() == message; });
+    }
 
     ConfirmDialog* openDialog()
     {
@@ -193,20 +200,61 @@ TEST_F(PrivacyViewTest, ForgettingAsksFirst)
     EXPECT_EQ(model().message(), QStringLiteral("Forgot 1 network(s): Cafe."));
 }
 
+// Both X selections are emptied: the clipboard and, where the platform has one,
+// the primary selection a middle click pastes (the offscreen platform has none).
 TEST_F(PrivacyViewTest, ClearingTheClipboardSaysSo)
 {
     scanned();
     showTab(PrivTab::extras);
-    QGuiApplication::clipboard()->setText(QStringLiteral("secret"));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("secret"));
+    const bool selection = clipboard->supportsSelection();
+    if (selection)
+        clipboard->setText(QStringLiteral("middle"), QClipboard::Selection);
     withText<GlassButton>(QStringLiteral("Clear Clipboard"))->click();
     ConfirmDialog* dialog = openDialog();
     ASSERT_TRUE(dialog);
-    EXPECT_TRUE(dialog->findChildren<TextLabel*>().size() > 0);
+    const QString told = QStringLiteral("It currently holds text (6 characters). Contents are not shown here for "
+                                        "privacy.")
+                         + (selection ? QStringLiteral(" The middle-click selection holds text (6 characters).") : QString())
+                         + QStringLiteral("\n\nWhatever you copied last will no longer be available to paste. This "
+                                          "can't be undone.");
+    EXPECT_TRUE(dialogSays(dialog, told));
     dialog->actionButton()->click();
     settle();
     EXPECT_EQ(model().message(), QStringLiteral("Clipboard cleared."));
-    EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(QStringLiteral("secret")));
+    EXPECT_FALSE(clipboard->text().contains(QStringLiteral("secret")));
+    if (selection) {
+        EXPECT_TRUE(clipboard->text(QClipboard::Selection).isEmpty());
+    }
     EXPECT_EQ(results()->header()->subtitle(), QStringLiteral("Clipboard cleared."));
+}
+
+// Without the Quick Look tool the reset empties the thumbnail folder for good, and
+// the confirmation and the result say so.
+TEST_F(PrivacyViewTest, TheThumbnailResetSaysItDeletesForGood)
+{
+    scanned();
+    showTab(PrivTab::extras);
+    withText<GlassButton>(QStringLiteral("Reset Cache"))->click();
+    ConfirmDialog* dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Reset the Quick Look thumbnail cache?"));
+    EXPECT_TRUE(dialogSays(dialog, ThumbnailCache::confirmation()));
+    EXPECT_TRUE(ThumbnailCache::confirmation().contains(QStringLiteral("for good")));
+    EXPECT_TRUE(withText<TextLabel>(QStringLiteral("Quick Look thumbnail cache"))); // the card's title stays
+}
+
+TEST_F(PrivacyViewTest, WithoutAPermissionStoreOneLineStandsForTheGroups)
+{
+    world.found.permissions = QList<PrivTCCGroup>{{QStringLiteral("kTCCServiceCamera"), QStringLiteral("Camera"),
+                                                   QStringLiteral("camera.fill"), QStringLiteral("Privacy_Camera"), {}}};
+    world.found.permissionsRecorded = false;
+    scanned();
+    showTab(PrivTab::permissions);
+    EXPECT_TRUE(showsText(QStringLiteral("This desktop keeps no per-app permission records.")));
+    EXPECT_FALSE(showsText(QStringLiteral("No apps allowed")));
+    EXPECT_FALSE(withText<GlassButton>(QStringLiteral("Manage in Settings")));
 }
 
 } // namespace

@@ -89,7 +89,9 @@ TEST_F(TraceScanTest, PermissionsListAllowedClientsOncePerServiceInTenGroups)
     sysroot.createDir(QStringLiteral("Library/Application Support/com.apple.TCC"));
     QFile::copy(home.path(system), sysroot.path(system));
 
-    const QList<PrivTCCGroup> groups = PermissionScan::scan();
+    const PermissionScan::Result result = PermissionScan::scan();
+    EXPECT_TRUE(result.recorded);
+    const QList<PrivTCCGroup>& groups = result.groups;
     ASSERT_EQ(groups.size(), 10);
     EXPECT_EQ(groups[0].title, QStringLiteral("Full Disk Access"));
     const PrivTCCGroup& camera = groups[4];
@@ -104,10 +106,50 @@ TEST_F(TraceScanTest, PermissionsListAllowedClientsOncePerServiceInTenGroups)
 
 TEST_F(TraceScanTest, UnreadableDatabasesStillGiveTenEmptyGroups)
 {
-    const QList<PrivTCCGroup> groups = PermissionScan::scan();
-    ASSERT_EQ(groups.size(), 10);
-    for (const PrivTCCGroup& group : groups)
+    const PermissionScan::Result result = PermissionScan::scan();
+    ASSERT_EQ(result.groups.size(), 10);
+    for (const PrivTCCGroup& group : result.groups)
         EXPECT_TRUE(group.clients.isEmpty());
+    EXPECT_FALSE(result.recorded); // no database, no portal store: nothing keeps such records
+
+    tool(QStringLiteral("/usr/bin/flatpak"), "echo 'error: No permission store' >&2; exit 1\n");
+    EXPECT_FALSE(PermissionScan::scan().recorded);
+}
+
+// The portal's store as `flatpak permissions` prints it: camera and microphone
+// devices and screenshots fill their groups; other tables and refusals do not.
+TEST_F(TraceScanTest, ThePortalStoreFillsCameraMicrophoneAndScreenRecording)
+{
+    tool(QStringLiteral("/usr/bin/flatpak"),
+         "[ \"$1\" = permissions ] || exit 2\n"
+         "printf 'devices\\tcamera\\torg.gnome.Cheese\\tyes\\t0x00\\n'\n"
+         "printf 'devices\\tcamera\\tcom.example.Spy\\tno\\t\\n'\n"
+         "printf 'devices\\tcamera\\t\\tyes\\t\\n'\n"
+         "printf 'devices\\tmicrophone\\tcom.obsproject.Studio\\tyes\\t\\n'\n"
+         "printf 'devices\\tspeakers\\torg.gnome.Lollypop\\tyes\\t\\n'\n"
+         "printf 'screenshot\\tscreenshot\\torg.gnome.Shotwell\\tyes\\t\\n'\n"
+         "printf 'location\\tlocation\\torg.gnome.Maps\\tEXACT,1700000000\\t\\n'\n"
+         "printf 'background\\tbackground\\torg.mozilla.firefox\\tyes\\t\\n'\n"
+         "printf 'notifications\\tnotification\\torg.gnome.Calendar\\tyes\\t\\n'\n"
+         "echo 'a line of something else'\n");
+    sysroot.createFile(QStringLiteral("var/lib/flatpak/exports/share/applications/org.gnome.Cheese.desktop"),
+                       QByteArray("[Desktop Entry]\nName[de]=Käse\nName=Cheese\nIcon=org.gnome.Cheese\n"));
+
+    const PermissionScan::Result result = PermissionScan::scan();
+    EXPECT_TRUE(result.recorded);
+    QStringList filled;
+    for (const PrivTCCGroup& group : result.groups) {
+        if (!group.clients.isEmpty())
+            filled.append(group.title);
+    }
+    EXPECT_EQ(filled, (QStringList{QStringLiteral("Screen Recording"), QStringLiteral("Camera"), QStringLiteral("Microphone")}));
+    const PrivTCCGroup& camera = result.groups[4];
+    ASSERT_EQ(camera.clients.size(), 1);
+    EXPECT_EQ(camera.clients[0].client, QStringLiteral("org.gnome.Cheese"));
+    EXPECT_EQ(camera.clients[0].name, QStringLiteral("Cheese")); // from its desktop entry
+    EXPECT_TRUE(camera.clients[0].appPath.value_or(QString()).endsWith(QLatin1String("org.gnome.Cheese.desktop")));
+    EXPECT_EQ(result.groups[5].clients[0].name, QStringLiteral("com.obsproject.Studio")); // no desktop entry
+    EXPECT_EQ(result.groups[2].clients[0].client, QStringLiteral("org.gnome.Shotwell"));
 }
 
 TEST_F(TraceScanTest, ThumbnailResetDeletesTheCacheContentsAndKeepsTheFolder)
@@ -117,8 +159,13 @@ TEST_F(TraceScanTest, ThumbnailResetDeletesTheCacheContentsAndKeepsTheFolder)
     const QString outside = home.createFile(QStringLiteral("keep/c.png"), 10);
     home.createSymlink(home.path(QStringLiteral("keep")), QStringLiteral(".cache/thumbnails/fail"));
     EXPECT_GT(ThumbnailCache::size(), 0);
+    // The confirmation says what happens here: a permanent delete, not the tool.
+    EXPECT_EQ(ThumbnailCache::confirmation(),
+              QStringLiteral("Brimstack will empty the thumbnail cache folder, ~/.cache/thumbnails, for good: the "
+                             "thumbnails do not go to the Trash and cannot be restored. They are made again as you "
+                             "browse files. Your files are not touched."));
     EXPECT_EQ(ThumbnailCache::reset(),
-              QStringLiteral("Quick Look thumbnail cache reset. Thumbnails will be rebuilt as you browse."));
+              QStringLiteral("Thumbnail cache emptied for good. Thumbnails will be made again as you browse."));
     EXPECT_TRUE(TestDir::exists(home.path(QStringLiteral(".cache/thumbnails"))));
     EXPECT_FALSE(TestDir::exists(home.path(QStringLiteral(".cache/thumbnails/normal"))));
     EXPECT_TRUE(TestDir::exists(outside));
@@ -128,6 +175,7 @@ TEST_F(TraceScanTest, ThumbnailResetDeletesTheCacheContentsAndKeepsTheFolder)
 TEST_F(TraceScanTest, ThumbnailResetThroughTheToolReportsItsOutput)
 {
     tool(QStringLiteral("/usr/bin/qlmanage"), "echo 'cannot reset'; exit 3\n");
+    EXPECT_TRUE(ThumbnailCache::confirmation().startsWith(QStringLiteral("Brimstack will run \u201Cqlmanage -r cache\u201D.")));
     EXPECT_EQ(ThumbnailCache::reset(), QStringLiteral("qlmanage failed: cannot reset\n"));
 }
 
@@ -147,6 +195,22 @@ TEST_P(ClipboardSummaryTest, DescribesWithoutShowing)
     QMimeData data;
     GetParam().fill(data);
     EXPECT_EQ(ClipboardSummary::of(&data), GetParam().expected);
+}
+
+// The primary selection (what a middle click pastes) is told after the clipboard.
+TEST(ClipboardSelectionSummary, TheSelectionIsToldWhenItHoldsSomething)
+{
+    QMimeData clipboard, selection, empty;
+    clipboard.setText(QStringLiteral("secret"));
+    selection.setText(QStringLiteral("hunter2"));
+    EXPECT_EQ(ClipboardSummary::of(&clipboard, &selection),
+              QStringLiteral("It currently holds text (6 characters). Contents are not shown here for privacy. The "
+                             "middle-click selection holds text (7 characters)."));
+    EXPECT_EQ(ClipboardSummary::of(&empty, &selection),
+              QStringLiteral("The clipboard is already empty. The middle-click selection holds text (7 characters)."));
+    EXPECT_EQ(ClipboardSummary::of(&clipboard, &empty),
+              QStringLiteral("It currently holds text (6 characters). Contents are not shown here for privacy."));
+    EXPECT_EQ(ClipboardSummary::of(nullptr, nullptr), QStringLiteral("The clipboard is already empty."));
 }
 
 INSTANTIATE_TEST_SUITE_P(

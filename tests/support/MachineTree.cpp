@@ -25,6 +25,33 @@ void MachineTree::set(const QString& relative, const QString& content)
     createFile(relative, (content + u'\n').toUtf8());
 }
 
+void MachineTree::chargeOverUsbC()
+{
+    set(QStringLiteral("sys/class/power_supply/AC/online"), QStringLiteral("0"));
+    const QString port = QStringLiteral("sys/class/power_supply/ucsi-source-psy-USBC000:001/");
+    set(port + QStringLiteral("type"), QStringLiteral("USB"));
+    set(port + QStringLiteral("usb_type"), QStringLiteral("C [PD] PD_PPS"));
+    set(port + QStringLiteral("scope"), QStringLiteral("Unknown"));
+    set(port + QStringLiteral("online"), QStringLiteral("1"));
+    set(port + QStringLiteral("voltage_max"), QStringLiteral("20000000"));
+    set(port + QStringLiteral("current_max"), QStringLiteral("3250000"));
+    // The other port, nothing plugged in.
+    const QString idle = QStringLiteral("sys/class/power_supply/ucsi-source-psy-USBC000:002/");
+    set(idle + QStringLiteral("type"), QStringLiteral("USB"));
+    set(idle + QStringLiteral("online"), QStringLiteral("0"));
+}
+
+void MachineTree::addThermalZone(int number, qint64 milliCelsius, const QList<QPair<QString, qint64>>& trips)
+{
+    const QString zone = QStringLiteral("sys/class/thermal/thermal_zone%1/").arg(number);
+    set(zone + QStringLiteral("type"), QStringLiteral("x86_pkg_temp"));
+    set(zone + QStringLiteral("temp"), QString::number(milliCelsius));
+    for (qsizetype i = 0; i < trips.size(); ++i) {
+        set(zone + QStringLiteral("trip_point_%1_type").arg(i), trips[i].first);
+        set(zone + QStringLiteral("trip_point_%1_temp").arg(i), QString::number(trips[i].second));
+    }
+}
+
 void MachineTree::cpuAndMemory(int processors, const QString& model, qint64 memTotalKiB)
 {
     QString cpuinfo;
@@ -75,6 +102,7 @@ void MachineTree::laptop()
     set(disk + QStringLiteral("size"), QStringLiteral("1953525168"));
     set(disk + QStringLiteral("queue/rotational"), QStringLiteral("0"));
     set(disk + QStringLiteral("queue/discard_max_bytes"), QStringLiteral("2199023255040"));
+    set(disk + QStringLiteral("removable"), QStringLiteral("0"));
 
     const QString usb = QStringLiteral("sys/bus/usb/devices/");
     set(usb + QStringLiteral("usb1/product"), QStringLiteral("xHCI Host Controller"));
@@ -112,5 +140,6 @@ void MachineTree::desktop()
     set(disk + QStringLiteral("size"), QStringLiteral("7814037168"));
     set(disk + QStringLiteral("queue/rotational"), QStringLiteral("1"));
     set(disk + QStringLiteral("queue/discard_max_bytes"), QStringLiteral("0"));
+    set(disk + QStringLiteral("removable"), QStringLiteral("0"));
     createDir(QStringLiteral("sys/bus/usb/devices"));
 }

@@ -20,6 +20,13 @@ public:
     // Writes `content` plus a line break to the attribute file at `relative`.
     void set(const QString& relative, const QString& content);
 
+    // The laptop charging over USB-C: its mains supply offline, a Power Delivery
+    // port online at 20 V and 3.25 A (65 W).
+    void chargeOverUsbC();
+
+    // A thermal zone at `milliCelsius` with its trip points (type, m°C) in order.
+    void addThermalZone(int number, qint64 milliCelsius, const QList<QPair<QString, qint64>>& trips);
+
 private:
     void laptop();
     void desktop();

@@ -148,6 +148,26 @@ TEST_F(FileIconTest, DrawsTheIconOfFilesFoldersAndMissingItems)
     }
 }
 
+// A desktop entry shows the icon of the application it starts (as a file manager
+// does), not the generic icon of its file; without one it shows the generic icon.
+TEST_F(FileIconTest, ADesktopEntryShowsItsApplicationsIcon)
+{
+    TestDir dir;
+    QImage logo(64, 64, QImage::Format_ARGB32);
+    logo.fill(QColor(200, 30, 30));
+    ASSERT_TRUE(logo.save(dir.path(QStringLiteral("chromium.png"))));
+    const QString entry = dir.createFile(QStringLiteral("chromium.desktop"),
+                                         QByteArray("[Desktop Entry]\nName=Chromium\nIcon=")
+                                             + dir.path(QStringLiteral("chromium.png")).toUtf8() + '\n');
+    FileIcon icon(QUrl::fromLocalFile(entry), 34);
+    const QColor middle(Render::onBlack(icon).pixel(17, 17));
+    EXPECT_EQ(middle, QColor(200, 30, 30));
+
+    const QString bare = dir.createFile(QStringLiteral("bare.desktop"), QByteArray("[Desktop Entry]\nIcon=missing\n"));
+    FileIcon generic(QUrl::fromLocalFile(bare), 34);
+    EXPECT_NE(QColor(Render::onBlack(generic).pixel(17, 17)), QColor(200, 30, 30));
+}
+
 // One mapping from an item to the symbol of its kind, drawn where the desktop
 // has no icon theme (as here).
 TEST_F(FileIconTest, KindSymbolOfEachItem)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The desktop portal's permission store as `flatpak permissions` prints it: one
+// row per table, object and application, tab separated (table, object, application
+// ID, the permissions joined by commas, data). Pure; any thread.
+namespace PortalPermissions {
+
+// An application allowed an object of a table ("yes" is its first permission).
+struct Grant
+{
+    QString table;  // "devices", "screenshot"…
+    QString object; // "camera", "microphone", "screenshot"…
+    QString app;    // "org.gnome.Cheese"
+};
+
+// The grants of `text`, in row order; rows of another shape, refusals and rows
+// without an application are passed over, and at most 10,000 rows are read.
+QList<Grant> parse(const QString& text);
+
+} // namespace PortalPermissions
