@@ -69,6 +69,18 @@ public:
     }
 };
 
+using Continuation = std::function<void(const QFutureInterfaceBase&)>;
+
+// A future's continuation runs where the future finishes, after what its setter did.
+Continuation ordered(Continuation continuation)
+{
+    return [continuation = std::move(continuation)](const QFutureInterfaceBase& parent) {
+        acquired();
+        continuation(parent);
+        released();
+    };
+}
+
 void installTsanFilter()
 {
     QCoreApplication::instance()->installEventFilter(new AcquiringFilter(QCoreApplication::instance()));
@@ -97,8 +109,9 @@ void __wrap__ZN11QThreadPool5startESt8functionIFvvEEi(QThreadPool* pool, std::fu
 void __real__ZN11QThreadPool5startEP9QRunnablei(QThreadPool*, QRunnable*, int);
 void __wrap__ZN11QThreadPool5startEP9QRunnablei(QThreadPool* pool, QRunnable* runnable, int priority)
 {
+    auto* ordered = new AcquiringRunnable(runnable);
     released();
-    __real__ZN11QThreadPool5startEP9QRunnablei(pool, new AcquiringRunnable(runnable), priority);
+    __real__ZN11QThreadPool5startEP9QRunnablei(pool, ordered, priority);
 }
 
 // QThreadPool::waitForDone(int)
@@ -145,6 +158,27 @@ void __wrap__ZN20QFutureInterfaceBase14reportFinishedEv(QFutureInterfaceBase* fu
 {
     released();
     __real__ZN20QFutureInterfaceBase14reportFinishedEv(future);
+}
+
+// QFutureInterfaceBase::setContinuation(...)
+void __real__ZN20QFutureInterfaceBase15setContinuationESt8functionIFvRKS_EE(QFutureInterfaceBase*, Continuation);
+void __wrap__ZN20QFutureInterfaceBase15setContinuationESt8functionIFvRKS_EE(QFutureInterfaceBase* future,
+                                                                            Continuation continuation)
+{
+    Continuation wrapped = ordered(std::move(continuation));
+    released();
+    __real__ZN20QFutureInterfaceBase15setContinuationESt8functionIFvRKS_EE(future, std::move(wrapped));
+}
+
+void __real__ZN20QFutureInterfaceBase15setContinuationESt8functionIFvRKS_EEP27QFutureInterfaceBasePrivate(
+    QFutureInterfaceBase*, Continuation, void*);
+void __wrap__ZN20QFutureInterfaceBase15setContinuationESt8functionIFvRKS_EEP27QFutureInterfaceBasePrivate(
+    QFutureInterfaceBase* future, Continuation continuation, void* data)
+{
+    Continuation wrapped = ordered(std::move(continuation));
+    released();
+    __real__ZN20QFutureInterfaceBase15setContinuationESt8functionIFvRKS_EEP27QFutureInterfaceBasePrivate(
+        future, std::move(wrapped), data);
 }
 
 void __real__ZN20QFutureInterfaceBase13waitForResultEi(QFutureInterfaceBase*, int);
