@@ -2,11 +2,12 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD     ?= build-tsan
 FUZZ_BUILD     ?= build-fuzz
 FUZZ_SECONDS   ?= 60
 FUZZ_TARGETS   := property_list appimage_payload portal_permissions
 
-.PHONY: all setup configure build test test-sanitize fuzz run clean
+.PHONY: all setup configure build test test-sanitize test-tsan fuzz run clean
 
 all: build
 
@@ -38,6 +39,16 @@ test-sanitize: setup
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/leaks.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The core tests of the code that works on several threads, under ThreadSanitizer, in a
+# build folder of their own; a race report fails the test that made it. Qt itself is not
+# instrumented: tests/sanitize/races.supp names what TSan cannot see it synchronise.
+test-tsan: setup
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSTACK_TSAN=ON >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS)
+	@cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitize/races.supp \
+	  ctest --output-on-failure -j $(JOBS)
+
 # Each fuzz target for FUZZ_SECONDS seconds, from its seed corpus and the inputs that
 # once crashed it (by hand, not in CI).
 fuzz: setup
@@ -61,4 +72,4 @@ run: configure
 	fi
 
 clean:
-	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -1,6 +1,7 @@
 // The developer clean-up scan on a real home folder.
 //   bench_devtools [HOME]          the whole scan (walk, Xcode and caches, sizes), listed
 //   bench_devtools --size PATH...  only the sizing of the given folders (the scan's own)
+#include "TypicalNeverTouch.h"
 #include "devtools/DevToolsModel.h"
 #include "util/Text.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
         return sizeOnly(args.mid(1));
     if (!args.isEmpty())
         qputenv("HOME", args.first().toLocal8Bit());
+    useTypicalNeverTouchList();
 
     const auto now = [] { return QDateTime::currentDateTime(); };
     const DevToolsModel::Services services = DevToolsModel::Services::real(now);

@@ -1,10 +1,11 @@
-// Prints the sets of identical files below a folder as DupFinder::find finds
-// them, in the text form of jdupes: each group's paths one per line, a blank line
+// Prints the sets of identical files below a folder as the Duplicates module finds
+// them (with a never-touch list of a few entries), in the text form of jdupes: each group's paths one per line, a blank line
 // after each group. With --digest-rate it then reads every file of those groups
 // again for its full digest, on one thread and on one per core, and prints the
 // throughput to standard error.
-#include "space/DupFinder.h"
+#include "TypicalNeverTouch.h"
 #include "space/DupHasher.h"
+#include "space/DuplicatesModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -65,7 +66,8 @@ int main(int argc, char** argv)
         return 2;
     }
     QCoreApplication app(argc, argv);
-    const QList<DupGroup> groups = DupFinder::find(QString::fromLocal8Bit(argv[1]), [](const QString&) {});
+    useTypicalNeverTouchList();
+    const QList<DupGroup> groups = DuplicatesModel::find(QString::fromLocal8Bit(argv[1]), [](const QString&) {}, {});
     printGroups(groups);
     if (digestRate)
         measureDigests(groups);

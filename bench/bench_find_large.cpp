@@ -1,5 +1,6 @@
 // Prints the files of at least 50,000,000 allocated bytes below a folder, as
 // LargeFilesModel::findLarge finds them, and their count.
+#include "TypicalNeverTouch.h"
 #include "cleanup/LargeFileFinder.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QCoreApplication app(argc, argv);
+    useTypicalNeverTouchList();
     const QList<LargeFile> found = LargeFileFinder::find(QString::fromLocal8Bit(argv[1]), false,
                                                               [](qint64, const QString&) {});
     if (argc == 3) {

@@ -6,6 +6,7 @@
 //   bench_photos group [COUNT] [DAYS]   groups COUNT (20,000) random photos taken over
 //                                       DAYS (1) days and prints the time
 //   bench_photos screenshots            lists the screenshots of the home folder
+#include "TypicalNeverTouch.h"
 #include "photos/PhotoAnalysis.h"
 #include "photos/PhotoDiscovery.h"
 #include "photos/PhotoGrouping.h"
@@ -118,6 +119,7 @@ int screenshots()
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    useTypicalNeverTouchList();
     const QStringList args = app.arguments().mid(1);
     const QString mode = args.value(0);
     if (mode == QStringLiteral("generate") && args.size() >= 2)

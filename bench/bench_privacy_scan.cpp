@@ -1,5 +1,6 @@
 // Runs the privacy scan on the current HOME and prints what it found, with the
 // time each step took: `bench_privacy_scan` (point HOME elsewhere to scan a copy).
+#include "TypicalNeverTouch.h"
 #include "privacy/PrivacyScan.h"
 #include "util/Text.h"
 
@@ -20,6 +21,7 @@ void line(const QString& text)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    useTypicalNeverTouchList();
     QElapsedTimer clock;
     clock.start();
     const PrivacyFindings found = PrivacyScan::run(true, [&](const QString& step) {

@@ -19,11 +19,11 @@ int main(int argc, char** argv)
         return 2;
     }
     QList<SpaceItem> items = SpaceLevel::list(QString::fromLocal8Bit(argv[1]));
-    QStringList paths;
+    QList<QByteArray> paths;
     QList<qsizetype> positions;
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (!items[i].size) {
-            paths.append(items[i].path());
+            paths.append(items[i].nativePath());
             positions.append(i);
         }
     }

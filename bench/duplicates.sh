@@ -1,12 +1,15 @@
 #!/bin/sh
-# Times the duplicate finder (bench_duplicates) against jdupes -r -q, and fdupes
-# and rdfind where installed, with hyperfine on /usr and on a generated tree: warm
-# cache, then cold (caches dropped before every run; needs root). First it checks
+# Times the duplicate finder (bench_duplicates, run as the app runs it: with a
+# never-touch list of a few entries) against jdupes -r -q, rmlint, fdupes and
+# rdfind with hyperfine on /usr and on a generated tree: warm cache, then cold
+# (caches dropped before every run; needs root). First it checks
 # that the finder's groups are those of `jdupes -r -H -A` (hard links count as
 # copies, hidden files left out) once jdupes's output is restricted to files of
 # at least 524,288 bytes outside bundles; last it measures the full digest's
 # throughput on one thread and on one per core.
 # Usage: bench/duplicates.sh [DIR ...]   (default: /usr and the generated tree)
+#        bench/duplicates.sh same-size   many files of one size: 18,000 distinct
+#                                        files of 1 MiB and 2,000 copies (20 GB)
 set -e
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -26,6 +29,9 @@ need() {
 }
 need hyperfine hyperfine
 need jdupes jdupes
+need rmlint rmlint
+need fdupes fdupes
+need rdfind rdfind
 
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMSTACK_BENCH=ON >/dev/null
 cmake --build "$BUILD" --target bench_duplicates >/dev/null
@@ -71,6 +77,25 @@ make_tree() {
   touch "$TREE/.complete"
 }
 
+# Where every file has the same size, the quick digests decide: each file's
+# first and last 64 KiB are read, and the copies in full.
+SAME_SIZE_TREE="${SAME_SIZE_TREE:-/tmp/brimstack-dups-same-size}"
+make_same_size_tree() {
+  [ -f "$SAME_SIZE_TREE/.complete" ] && return
+  echo "Generating $SAME_SIZE_TREE"
+  rm -rf "$SAME_SIZE_TREE"
+  for d in $(seq 0 99); do
+    mkdir -p "$SAME_SIZE_TREE/d$d"
+    for f in $(seq 0 179); do
+      head -c 1048576 /dev/urandom > "$SAME_SIZE_TREE/d$d/f$f.bin"
+    done
+  done
+  for i in $(seq 0 1999); do
+    cp "$SAME_SIZE_TREE/d$((i % 100))/f$((i / 100)).bin" "$SAME_SIZE_TREE/d$(((i + 37) % 100))/copy$i.bin"
+  done
+  touch "$SAME_SIZE_TREE/.complete"
+}
+
 # Groups in a form `diff` can compare: paths sorted inside each group, groups
 # sorted, one group per line. With --jdupes, only groups of files of at least
 # 524,288 bytes, their paths inside bundles left out.
@@ -112,20 +137,30 @@ compare_groups() {
 
 timings() {
   dir="$1"
-  shift
-  set -- -n bench_duplicates "'$BIN' '$dir' >/dev/null" -n jdupes "jdupes -r -q '$dir' >/dev/null" "$@"
-  command -v fdupes >/dev/null && set -- "$@" -n fdupes "fdupes -r -q '$dir' >/dev/null"
-  command -v rdfind >/dev/null && set -- "$@" -n rdfind "rdfind -dryrun true -outputname /dev/null '$dir' >/dev/null"
-  echo "-- warm"
-  hyperfine --warmup 1 --runs "$RUNS" --ignore-failure --style basic "$@"
+  json="$BUILD/duplicates-$(echo "$dir" | tr '/' '_')"
+  set -- -n bench_duplicates "'$BIN' '$dir' >/dev/null" -n jdupes "jdupes -r -q '$dir' >/dev/null" \
+    -n rmlint "rmlint -T df -o fdupes:/dev/null '$dir' >/dev/null" -n fdupes "fdupes -r -q '$dir' >/dev/null" \
+    -n rdfind "rdfind -dryrun true -outputname /dev/null '$dir' >/dev/null"
+  if [ "$WARM" = 1 ]; then
+    echo "-- warm"
+    hyperfine --warmup 1 --runs "$RUNS" --ignore-failure --style basic --export-json "$json-warm.json" "$@"
+    echo "Warm medians:"; "$ROOT/bench/medians.sh" "$json-warm.json"
+  fi
   if [ "$(id -u)" -eq 0 ]; then
     echo "-- cold"
     hyperfine --runs "$COLD_RUNS" --prepare 'sync; echo 3 > /proc/sys/vm/drop_caches' --ignore-failure \
-      --style basic "$@"
+      --style basic --export-json "$json-cold.json" "$@"
+    echo "Cold medians:"; "$ROOT/bench/medians.sh" "$json-cold.json"
   fi
 }
 
-if [ $# -eq 0 ]; then
+WARM=1
+if [ "$1" = same-size ]; then
+  # 20 GB stay in no page cache: only the cold run means something.
+  make_same_size_tree
+  WARM=0
+  set -- "$SAME_SIZE_TREE"
+elif [ $# -eq 0 ]; then
   make_tree
   set -- /usr "$TREE"
 fi

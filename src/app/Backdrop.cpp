@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QRegion>
 #include <QVariantAnimation>
 
 namespace {
@@ -60,7 +61,7 @@ std::array<QColor, 4> Backdrop::colors() const
     return shown;
 }
 
-void Backdrop::paint(QPainter& painter, const QRectF& rect) const
+void Backdrop::paint(QPainter& painter, const QRectF& rect, const QRegion& dirty) const
 {
     const std::array<QColor, 4> shown = colors();
 
@@ -68,12 +69,14 @@ void Backdrop::paint(QPainter& painter, const QRectF& rect) const
     linear.setColorAt(0, shown[0]);
     linear.setColorAt(0.5, shown[1]);
     linear.setColorAt(1, shown[2]);
-    painter.fillRect(rect, linear);
-
     QRadialGradient glow(QPointF(rect.center().x(), rect.top()), glowRadius);
     glow.setColorAt(0, Theme::withOpacity(shown[3], glowOpacity));
     glow.setColorAt(1, Theme::withOpacity(shown[3], 0));
-    painter.fillRect(rect, glow);
+    for (const QRect& part : dirty) {
+        const QRectF area = rect.intersected(part);
+        painter.fillRect(area, linear);
+        painter.fillRect(area, glow);
+    }
 }
 
 #include "moc_Backdrop.cpp"

@@ -9,6 +9,7 @@
 
 class QPainter;
 class QRectF;
+class QRegion;
 class QVariantAnimation;
 
 // The main window's backdrop in the selected module's colours: a linear
@@ -32,7 +33,9 @@ public:
     // The colours shown now: the three gradient stops, then the tint.
     std::array<QColor, 4> colors() const;
 
-    void paint(QPainter& painter, const QRectF& rect) const;
+    // Paints the backdrop of `rect`, only where `dirty` needs it: a small repaint
+    // (a gauge, a figure) then fills a small area instead of the whole window.
+    void paint(QPainter& painter, const QRectF& rect, const QRegion& dirty) const;
 
 signals:
     void changed();

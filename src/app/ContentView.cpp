@@ -60,10 +60,10 @@ void ContentView::showEvent(QShowEvent* event)
         openSheet();
 }
 
-void ContentView::paintEvent(QPaintEvent*)
+void ContentView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    m_backdrop->paint(painter, rect());
+    m_backdrop->paint(painter, rect(), event->region());
 }
 
 void ContentView::showModule(bool animated)

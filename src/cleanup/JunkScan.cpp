@@ -57,9 +57,9 @@ bool isOffered(const Root& root, const std::optional<QSet<QString>>& extensions,
 }
 
 // On the never-touch list, or holding something that is: its removal would be refused.
-bool isNeverTouched(const QString& path)
+bool isNeverTouched(const QString& path, const ExcludedPaths& excluded)
 {
-    return Exclusions::isExcluded(path) || Exclusions::holdsAnExcludedEntry(path);
+    return excluded.holds(path) || excluded.holdsOneInside(path);
 }
 
 } // namespace
@@ -71,6 +71,7 @@ JunkCategory scan(const JunkSpec& spec, std::stop_token stop)
     std::optional<QSet<QString>> extensions = spec.extensions;
     if (extensions)
         *extensions += CleanupPlaces::junkExtensions(spec.id);
+    const ExcludedPaths excluded = Exclusions::current();
     QStringList offered;
     for (const Root& root : rootsOf(spec)) {
         const QString& folder = root.folder;
@@ -84,7 +85,7 @@ JunkCategory scan(const JunkSpec& spec, std::stop_token stop)
         }
         for (const QString& name : *names) {
             const QString path = folder + u'/' + name;
-            if (isOffered(root, extensions, name) && !isNeverTouched(path))
+            if (isOffered(root, extensions, name) && !isNeverTouched(path, excluded))
                 offered.append(path);
         }
     }

@@ -182,9 +182,10 @@ QList<LargeFile> find(const QString& root, bool skipContainers, const Progress& 
     DirWalk::walk(folder, [&](const DirWalk::Entry& entry) { return walk.visit(entry); }, options);
     progress(walk.total(), QString());
     QList<LargeFile> found = walk.takeFound();
-    // Checked on what was found, not on every entry: the list of exclusions is
-    // read again on each call.
-    found.removeIf([](const LargeFile& file) { return Exclusions::isExcluded(file.url.toLocalFile()); });
+    // Checked on what was found, not on every entry.
+    found.removeIf([excluded = Exclusions::current()](const LargeFile& file) {
+        return excluded.holds(file.url.toLocalFile());
+    });
     return found;
 }
 

@@ -20,7 +20,11 @@ QString resolve(const QString& text)
 
 QStringList children(const QString& text)
 {
-    const QString folder = resolve(text);
+    return childrenOf(resolve(text));
+}
+
+QStringList childrenOf(const QString& folder)
+{
     if (!isFolder(folder))
         return {};
     QStringList paths;

@@ -16,6 +16,8 @@ QString resolve(const QString& text);
 // The visible items of the folder (hidden ones and ".DS_Store" left out), files and
 // folders, in listing order, as full paths; empty when it cannot be listed.
 QStringList children(const QString& text);
+// The same for a folder already resolved to its full path (an item `children` gave).
+QStringList childrenOf(const QString& folder);
 
 // The item's modification date (links not followed); nothing when unreadable.
 std::optional<QDateTime> mtime(const QString& path);

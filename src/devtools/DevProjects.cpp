@@ -46,7 +46,7 @@ class Visitor
 public:
     Visitor(const QString& home, DevWalkProgress& progress, const DirWalk::Options& options)
         : m_goPkg(QFile::encodeName(QDir(home).filePath(QStringLiteral("go"))))
-        , m_checkExclusions(!Exclusions::list().isEmpty())
+        , m_excluded(Exclusions::current())
         , m_progress(progress)
         , m_found(options)
     {
@@ -63,7 +63,7 @@ public:
             return DirWalk::Visit::skip;
         if (entry.depth == 2 && name == "pkg" && *entry.parent == m_goPkg)
             return DirWalk::Visit::skip;
-        if (m_checkExclusions && Exclusions::isExcluded(entry.path()))
+        if (!m_excluded.isEmpty() && m_excluded.holds(entry.path()))
             return DirWalk::Visit::skip;
         if (recordArtifact(entry))
             return DirWalk::Visit::skip;
@@ -105,7 +105,7 @@ private:
     }
 
     QByteArray m_goPkg;
-    bool m_checkExclusions;
+    const ExcludedPaths m_excluded;
     DevWalkProgress& m_progress;
     DirWalk::PerWorker<std::vector<Found>> m_found;
     std::atomic<quint64> m_entered = 0;

@@ -33,6 +33,11 @@ DevGroup cacheGroup(QList<DevEntry> entries)
             std::move(entries), true, std::nullopt};
 }
 
+void dropExcluded(QList<DevEntry>& entries, const ExcludedPaths& excluded)
+{
+    entries.removeIf([&](const DevEntry& entry) { return excluded.holds(entry.path()); });
+}
+
 void sortBySize(QList<DevEntry>& entries)
 {
     std::stable_sort(entries.begin(), entries.end(), [](const DevEntry& a, const DevEntry& b) { return a.size > b.size; });
@@ -212,8 +217,9 @@ QList<DevGroup> DevToolsModel::findAll(const Services& services, DevWalkProgress
 
     int count = 0;
     QList<QList<DevEntry>*> lists;
+    const ExcludedPaths excluded = Exclusions::current();
     for (DevGroup& each : found) {
-        each.entries.removeIf([](const DevEntry& entry) { return Exclusions::isExcluded(entry.path()); });
+        dropExcluded(each.entries, excluded);
         count += int(each.entries.size());
         lists.append(&each.entries);
     }
@@ -386,6 +392,7 @@ QFuture<void> DevToolsModel::refreshSimulatorCaches()
         if (found == fresh.end())
             return std::nullopt;
         DevGroup caches = *found;
+        dropExcluded(caches.entries, Exclusions::current());
         measure({&caches.entries}, services, [] {}, job.stopToken());
         sortBySize(caches.entries);
         return caches;

@@ -62,7 +62,7 @@ DevGroup archives()
         "Not pre-selected: archives contain the dSYMs needed to read crash reports from shipped versions.");
     for (const QString& dateFolder : DevLocations::children(QStringLiteral("~/Library/Developer/Xcode/Archives"))) {
         const QString day = QFileInfo(dateFolder).fileName();
-        for (const QString& path : DevLocations::children(dateFolder)) {
+        for (const QString& path : DevLocations::childrenOf(dateFolder)) {
             const QFileInfo archive(path);
             if (archive.suffix() != QLatin1String("xcarchive"))
                 continue;

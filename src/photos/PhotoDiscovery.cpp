@@ -47,12 +47,11 @@ Kind kindOf(const QString& name)
     return kind;
 }
 
-// The exclusion test for a walk: none at all while the list is empty.
-std::function<bool(const QString&)> exclusionTest()
+// Whether the walk leaves the entry out as never to be touched; no path is built
+// while the list is empty.
+bool isExcluded(const DirWalk::Entry& entry, const ExcludedPaths& excluded)
 {
-    if (Exclusions::list().isEmpty())
-        return [](const QString&) { return false; };
-    return [](const QString& path) { return Exclusions::isExcluded(path); };
+    return !excluded.isEmpty() && excluded.holds(entry.path());
 }
 
 // The folder given is walked also when it is a link (a Pictures folder kept on
@@ -71,11 +70,11 @@ bool isHidden(const DirWalk::Entry& entry)
 }
 
 // Hidden entries, packages and excluded folders are not entered.
-bool skipsFolder(const DirWalk::Entry& entry, const std::function<bool(const QString&)>& excluded)
+bool skipsFolder(const DirWalk::Entry& entry, const ExcludedPaths& excluded)
 {
     if (entry.depth == 0)
         return false;
-    return isHidden(entry) || FS::hasPackageExtension(entry.fileName()) || excluded(entry.path());
+    return isHidden(entry) || FS::hasPackageExtension(entry.fileName()) || isExcluded(entry, excluded);
 }
 
 QDateTime screenshotDate(const QString& path, const QDateTime& modified)
@@ -119,7 +118,7 @@ bool isSvgName(const QString& name)
 
 QList<QUrl> findImages(const QString& root, const Progress& progress, std::stop_token stop)
 {
-    const auto excluded = exclusionTest();
+    const ExcludedPaths excluded = Exclusions::current();
     std::mutex mutex;
     QList<QUrl> found;
     DirWalk::walk(
@@ -133,7 +132,7 @@ QList<QUrl> findImages(const QString& root, const Progress& progress, std::stop_
             if (!isImageName(name))
                 return DirWalk::Visit::enter;
             const QString path = entry.path();
-            if (excluded(path))
+            if (excluded.holds(path))
                 return DirWalk::Visit::enter;
             const std::lock_guard lock(mutex);
             found.append(QUrl::fromLocalFile(path));
@@ -168,7 +167,7 @@ QList<ScreenshotItem> findScreenshots(std::stop_token stop)
 
 QList<ScreenshotItem> findScreenshots(const QStringList& folders, std::stop_token stop)
 {
-    const auto excluded = exclusionTest();
+    const ExcludedPaths excluded = Exclusions::current();
     std::mutex mutex;
     QSet<QString> seen;
     QList<ScreenshotItem> found;
@@ -186,7 +185,7 @@ QList<ScreenshotItem> findScreenshots(const QStringList& folders, std::stop_toke
             if (kindOf(name) == Kind::other)
                 return DirWalk::Visit::enter;
             const QString path = standardizedPath(entry.path());
-            if (excluded(path))
+            if (excluded.holds(path))
                 return DirWalk::Visit::enter;
             if (!hasScreenshotName(name) && !isPng(name))
                 return DirWalk::Visit::enter;

@@ -1,6 +1,7 @@
 #include "platform/DirWalk.h"
 
 #include "platform/FileNames.h"
+#include "platform/FolderEntries.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -96,6 +98,31 @@ void fill(Entry& entry, const struct stat& st)
     entry.modified = st.st_mtim;
 }
 
+struct stat statOf(const struct statx& x)
+{
+    struct stat st {};
+    st.st_mode = x.stx_mode;
+    st.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+    st.st_ino = x.stx_ino;
+    st.st_nlink = x.stx_nlink;
+    st.st_size = off_t(x.stx_size);
+    st.st_blocks = blkcnt_t(x.stx_blocks);
+    st.st_mtim = {x.stx_mtime.tv_sec, x.stx_mtime.tv_nsec};
+    return st;
+}
+
+// Reads the entry `name` of the folder open at `dirFd`, links not followed. With
+// `mount` (walks that keep to one mount), its mount as well, in the same call.
+bool readEntry(int dirFd, const char* name, struct stat& st, struct statx* mount)
+{
+    if (!mount)
+        return ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_MNT_ID, mount) != 0)
+        return false;
+    st = statOf(*mount);
+    return true;
+}
+
 bool isDotOrDotDot(const char* name)
 {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
@@ -143,7 +170,6 @@ struct Job
     QByteArray name;
     int root = 0;
     int depth = 0; // of the folder's entries
-    dev_t rootDevice = 0;
     dev_t device = 0;
     ino_t inode = 0;
 };
@@ -215,13 +241,15 @@ public:
         , m_options(options)
         , m_maxWorkers(workerCount(options))
         , m_openJobs(std::size_t(roots), 0)
+        , m_rootMounts(std::size_t(roots))
     {
     }
 
-    // Before the workers start: `job` is the first folder of its root.
-    void push(Job job)
+    // Before the workers start: `job` is the first folder of its root, on `mount`.
+    void push(Job job, const struct statx& mount)
     {
         m_openJobs[std::size_t(job.root)] = 1;
+        m_rootMounts[std::size_t(job.root)] = mount;
         m_stack.push_back(std::move(job));
     }
     bool hasWork() const { return !m_stack.empty(); }
@@ -386,15 +414,16 @@ private:
             if (m_options.faithfulNamesOnly && !FileNames::isFaithful(QByteArrayView(name)))
                 continue;
             struct stat st;
-            if (::fstatat(entry.parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            struct statx mount;
+            if (!readEntry(entry.parentFd, name, st, m_options.oneFileSystem ? &mount : nullptr))
                 continue;
             entry.rawName = name;
             fill(entry, st);
             ++visited;
             if (m_visitor(entry) == Visit::enter && entry.isFolder()
-                && !(m_options.oneFileSystem && st.st_dev != job.rootDevice)) {
-                found.push_back(Job{folder, QByteArray(name), job.root, job.depth + 1, job.rootDevice,
-                                    st.st_dev, st.st_ino});
+                && !(m_options.oneFileSystem
+                     && FolderEntries::isOtherMount(m_rootMounts[std::size_t(job.root)], mount))) {
+                found.push_back(Job{folder, QByteArray(name), job.root, job.depth + 1, st.st_dev, st.st_ino});
             }
         }
         return true;
@@ -407,6 +436,7 @@ private:
     std::condition_variable m_wake;
     std::vector<Job> m_stack;
     std::vector<int> m_openJobs; // per root: its folders listed or waiting to be
+    std::vector<struct statx> m_rootMounts; // per root, for walks that keep to one mount
     int m_busy = 0;
     int m_nextWorker = 1;
     int m_helpersCalled = 0;
@@ -417,20 +447,49 @@ private:
 };
 
 // Visits one root as an entry of depth 0; the job for its folder when entered.
-std::optional<Job> visitRoot(const QString& rootPath, int index, const Visitor& visitor, const Options& options,
-                             Walk& walk)
+// A root's path as the system's bytes: cleaned; empty when it names no file.
+QByteArray nativeRoot(const QString& root)
 {
-    if (rootPath.isEmpty() || rootPath.contains(QChar(u'\0')))
+    if (root.isEmpty() || root.contains(QChar(u'\0')))
+        return {};
+    return QFile::encodeName(QDir::cleanPath(root));
+}
+
+// The mount a walk that keeps to one mount compares folders with: the root's (or
+// its link's target's, when `followed`); its device alone when statx fails.
+struct statx rootMount(const QByteArray& native, bool followed, const struct stat& st)
+{
+    struct statx mount {};
+    const int flags = AT_NO_AUTOMOUNT | (followed ? 0 : AT_SYMLINK_NOFOLLOW);
+    if (::statx(AT_FDCWD, native.constData(), flags, STATX_TYPE | STATX_INO | STATX_MNT_ID, &mount) != 0) {
+        mount = {};
+        mount.stx_dev_major = major(st.st_dev);
+        mount.stx_dev_minor = minor(st.st_dev);
+    }
+    return mount;
+}
+
+struct RootJob
+{
+    Job job;
+    struct statx mount;
+};
+
+std::optional<RootJob> visitRoot(const QByteArray& native, int index, const Visitor& visitor, const Options& options,
+                                 Walk& walk)
+{
+    if (native.isEmpty() || native.contains('\0'))
         return std::nullopt;
-    const QString clean = QDir::cleanPath(rootPath);
-    const QByteArray native = QFile::encodeName(clean);
     struct stat st;
     if (::lstat(native.constData(), &st) != 0)
         return std::nullopt;
+    bool followed = false;
     if (S_ISLNK(st.st_mode) && options.followRootLink) {
         struct stat target;
-        if (::stat(native.constData(), &target) == 0 && S_ISDIR(target.st_mode))
+        if (::stat(native.constData(), &target) == 0 && S_ISDIR(target.st_mode)) {
             st = target;
+            followed = true;
+        }
     }
     const qsizetype slash = native.lastIndexOf('/');
     const QByteArray parent = slash <= 0 ? QByteArray() : native.left(slash);
@@ -443,7 +502,10 @@ std::optional<Job> visitRoot(const QString& rootPath, int index, const Visitor& 
     walk.countVisit();
     if (visitor(entry) != Visit::enter || !entry.isFolder())
         return std::nullopt;
-    return Job{nullptr, native, index, 1, st.st_dev, st.st_dev, st.st_ino};
+    struct statx mount {};
+    if (options.oneFileSystem)
+        mount = rootMount(native, followed, st);
+    return RootJob{Job{nullptr, native, index, 1, st.st_dev, st.st_ino}, mount};
 }
 
 } // namespace
@@ -475,20 +537,20 @@ int workerCount(const Options& options)
     return options.threads > 0 ? options.threads : std::max(1, QThread::idealThreadCount());
 }
 
-Summary walk(const QStringList& roots, const Visitor& visitor, const Options& options)
+Summary walkNative(const QList<QByteArray>& roots, const Visitor& visitor, const Options& options)
 {
     const auto state = std::make_shared<Walk>(visitor, options, roots.size());
-    std::vector<Job> jobs;
+    std::vector<RootJob> jobs;
     for (qsizetype i = 0; i < roots.size(); ++i) {
         if (options.stop.stop_requested())
             break;
-        if (std::optional<Job> job = visitRoot(roots.at(i), int(i), visitor, options, *state))
+        if (std::optional<RootJob> job = visitRoot(roots.at(i), int(i), visitor, options, *state))
             jobs.push_back(std::move(*job));
         else if (options.rootDone && !options.stop.stop_requested())
             options.rootDone(int(i));
     }
     for (auto it = jobs.rbegin(); it != jobs.rend(); ++it)
-        state->push(std::move(*it));
+        state->push(std::move(it->job), it->mount);
     if (state->hasWork())
         state->work(0);
     if (g_openFolders.load(std::memory_order_relaxed) == 0)
@@ -496,6 +558,15 @@ Summary walk(const QStringList& roots, const Visitor& visitor, const Options& op
     Summary summary = state->summary();
     summary.stopped = summary.stopped || options.stop.stop_requested();
     return summary;
+}
+
+Summary walk(const QStringList& roots, const Visitor& visitor, const Options& options)
+{
+    QList<QByteArray> natives;
+    natives.reserve(roots.size());
+    for (const QString& root : roots)
+        natives.append(nativeRoot(root));
+    return walkNative(natives, visitor, options);
 }
 
 Summary walk(const QString& root, const Visitor& visitor, const Options& options)

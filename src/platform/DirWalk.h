@@ -79,7 +79,9 @@ struct Entry
 
 struct Options
 {
-    // Folders on another device than their root are not entered (they are visited).
+    // Folders on another mount than their root are not entered (they are visited):
+    // another file system, or a bind mount of the same one, told apart as the space
+    // map's levels tell them (FolderEntries::isOtherMount).
     bool oneFileSystem = false;
     // A root that is a link to a folder is walked; links below a root never are.
     bool followRootLink = false;
@@ -112,6 +114,9 @@ using Visitor = std::function<Visit(const Entry&)>;
 // thread, also from inside another walk's visitor.
 Summary walk(const QStringList& roots, const Visitor& visitor, const Options& options = {});
 Summary walk(const QString& root, const Visitor& visitor, const Options& options = {});
+// The same for roots given as the system's bytes (clean paths), which may hold
+// names that are no valid text: a QString cannot name those files.
+Summary walkNative(const QList<QByteArray>& roots, const Visitor& visitor, const Options& options = {});
 
 // An upper bound of `Entry::worker` + 1 for a walk with these options.
 int workerCount(const Options& options = {});

@@ -1,6 +1,5 @@
 #include "removal/Exclusions.h"
 
-#include "platform/RealPath.h"
 #include "platform/StandardPath.h"
 #include "platform/UserDefaults.h"
 
@@ -18,39 +17,6 @@ void store(const QStringList& entries)
     UserDefaults::setValue(kKey, entries);
 }
 
-// An entry as a folder to compare against: standardized, so that "/" and
-// "/a/b/" hold what lies below them. Entries that are no absolute path hold nothing.
-QString comparableEntry(const QString& entry)
-{
-    if (!entry.startsWith(u'/'))
-        return {};
-    return standardizedPath(entry);
-}
-
-// Every entry in both forms, resolved again whenever the list's text changes.
-QStringList entryForms(const QStringList& entries)
-{
-    static std::mutex mutex;
-    static QStringList cachedEntries;
-    static QStringList cachedForms;
-    const std::lock_guard lock(mutex);
-    if (entries != cachedEntries || cachedEntries.isEmpty()) {
-        QStringList forms;
-        for (const QString& entry : entries) {
-            const QString folder = comparableEntry(entry);
-            if (folder.isEmpty())
-                continue;
-            forms.append(folder);
-            const QString real = RealPath::resolvedAsFarAsItExists(folder);
-            if (!real.isEmpty() && real != folder)
-                forms.append(real);
-        }
-        cachedEntries = entries;
-        cachedForms = forms;
-    }
-    return cachedForms;
-}
-
 } // namespace
 
 QStringList list()
@@ -58,22 +24,30 @@ QStringList list()
     return UserDefaults::value(kKey).toStringList();
 }
 
+ExcludedPaths current()
+{
+    // Resolving links costs a look at the disk per entry: done again only when the
+    // list's text changes.
+    static std::mutex mutex;
+    static QStringList lastEntries;
+    static ExcludedPaths lastRead;
+    const QStringList entries = list();
+    const std::lock_guard lock(mutex);
+    if (entries != lastEntries || lastEntries.isEmpty()) {
+        lastRead = ExcludedPaths(entries);
+        lastEntries = entries;
+    }
+    return lastRead;
+}
+
 bool isExcluded(const QString& path)
 {
-    const QString standardized = standardizedPath(path);
-    const QStringList forms = entryForms(list());
-    return !standardized.isEmpty() && std::any_of(forms.begin(), forms.end(), [&](const QString& folder) {
-        return isPathWithin(standardized, folder);
-    });
+    return current().holds(path);
 }
 
 bool holdsAnExcludedEntry(const QString& path)
 {
-    const QString standardized = standardizedPath(path);
-    const QStringList forms = entryForms(list());
-    return !standardized.isEmpty() && std::any_of(forms.begin(), forms.end(), [&](const QString& folder) {
-        return folder != standardized && isPathWithin(folder, standardized);
-    });
+    return current().holdsOneInside(path);
 }
 
 void add(const QString& path)

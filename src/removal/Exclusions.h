@@ -1,5 +1,7 @@
 #pragma once
 
+#include "removal/ExcludedPaths.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,6 +9,11 @@
 namespace Exclusions {
 
 QStringList list();
+
+// The list as it is now, read once for a scan that consults it for many paths. The
+// removal does not keep one: it asks isExcluded() at every check, so a change made
+// while a removal runs still counts.
+ExcludedPaths current();
 
 // Whether `path` is an entry or lies inside one. The list is read on every call;
 // each entry holds in its own form and in its real form (its links resolved), so an

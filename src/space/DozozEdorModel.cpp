@@ -118,19 +118,21 @@ void DozozEdorModel::load()
 
 void DozozEdorModel::measureItems()
 {
-    m_measuredPaths.clear();
+    m_measuredIds.clear();
     m_measuredSlots.clear();
+    QList<QByteArray> paths;
     for (qsizetype i = 0; i < m_items.size(); ++i) {
         if (!m_items[i].size) {
-            m_measuredPaths.append(m_items[i].path());
+            m_measuredIds.append(m_items[i].id);
             m_measuredSlots.append(i);
+            paths.append(m_items[i].nativePath());
         }
     }
-    if (m_measuredPaths.isEmpty()) {
+    if (paths.isEmpty()) {
         finishLevel({});
         return;
     }
-    m_sizes.run(Measuring{m_generation, m_measuredPaths}, [measure = m_measure](const Measuring& input, auto& job) {
+    m_sizes.run(Measuring{m_generation, paths}, [measure = m_measure](const Measuring& input, auto& job) {
         SizeBatches batches([&job](QList<SizedEntry> batch) { job.progress(std::move(batch)); });
         measure(input.paths, job.stopToken(), [&batches](int index, qint64 bytes) { batches.add({index, bytes}); });
         return batches.finish();
@@ -141,14 +143,14 @@ void DozozEdorModel::applySizes(const QList<SizedEntry>& sizes)
 {
     bool changed = false;
     for (const SizedEntry& sized : sizes) {
-        if (sized.index < 0 || sized.index >= m_measuredPaths.size())
+        if (sized.index < 0 || sized.index >= m_measuredIds.size())
             continue;
-        const QString& path = m_measuredPaths[sized.index];
+        const QUuid& id = m_measuredIds[sized.index];
         qsizetype at = m_measuredSlots[sized.index];
         // A removal since the listing moves entries up.
-        if (at >= m_items.size() || m_items[at].path() != path) {
+        if (at >= m_items.size() || m_items[at].id != id) {
             const auto found = std::find_if(m_items.cbegin(), m_items.cend(),
-                                            [&](const SpaceItem& item) { return item.path() == path; });
+                                            [&](const SpaceItem& item) { return item.id == id; });
             if (found == m_items.cend())
                 continue;
             at = found - m_items.cbegin();

@@ -88,7 +88,7 @@ private:
     struct Measuring
     {
         quint64 generation = 0;
-        QStringList paths;
+        QList<QByteArray> paths;
         friend bool operator==(const Measuring&, const Measuring&) = default;
     };
 
@@ -110,10 +110,10 @@ private:
     QHash<QString, QList<SpaceItem>> m_cache;
     quint64 m_generation = 0;
     QString m_message;
-    // The level being measured: its folder, and for each measured path the
-    // position its entry had when listed.
+    // The level being measured: its folder, and for each measured entry its id
+    // and the position it had when listed.
     QString m_measuredFolder;
-    QStringList m_measuredPaths;
+    QList<QUuid> m_measuredIds;
     QList<qsizetype> m_measuredSlots;
     JobRunner<Measuring, QList<SizedEntry>, QList<SizedEntry>> m_sizes;
 };

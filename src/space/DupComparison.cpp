@@ -9,6 +9,8 @@
 #include <deque>
 #include <mutex>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 namespace DupComparison {
 
@@ -33,14 +35,27 @@ QList<qsizetype> allOf(const QList<DupEntry>& files)
     return positions;
 }
 
+// What the tasks of one size share. Several pool threads use it at once, so a
+// list they all read is never reached through a non-const accessor (a copy-on-write
+// list would detach under the other readers), and what they write are slots of
+// plain vectors, one per file or bucket, each written by one task alone.
 struct Candidate
 {
-    QList<DupEntry> files;
-    QList<DupHasher::Quick> quick;
-    QList<std::optional<QByteArray>> full;
+    explicit Candidate(const QList<DupEntry>& sameSize)
+        : files(sameSize)
+        , quick(std::size_t(sameSize.size()))
+        , full(std::size_t(sameSize.size()))
+        , quickLeft(sameSize.size())
+    {
+    }
+
+    const QList<DupEntry> files;
+    std::vector<DupHasher::Quick> quick;
+    std::vector<std::optional<QByteArray>> full;
+    // Set before the tasks that read it start, never changed while they run.
     QList<QList<qsizetype>> quickBuckets;
-    QList<QList<DupHasher::SameSet>> sideBySide; // per quick bucket read side by side
-    std::atomic<qsizetype> quickLeft = 0;
+    std::vector<QList<DupHasher::SameSet>> sideBySide; // per quick bucket read side by side
+    std::atomic<qsizetype> quickLeft;
     std::atomic<qsizetype> fullLeft = 0;
     QList<DupGroup> groups;
 };
@@ -50,18 +65,12 @@ class Comparison
 public:
     Comparison(const QList<QList<DupEntry>>& sizes, const DupHasher& hasher, int threads,
                const std::function<void(const QString&)>& progress, std::stop_token stop)
-        : m_candidates(std::size_t(sizes.size()))
-        , m_hasher(hasher)
+        : m_hasher(hasher)
         , m_progress(progress)
         , m_stop(std::move(stop))
     {
-        for (qsizetype c = 0; c < sizes.size(); ++c) {
-            Candidate& candidate = m_candidates[std::size_t(c)];
-            candidate.files = sizes[c];
-            candidate.quick.resize(sizes[c].size());
-            candidate.full.resize(sizes[c].size());
-            candidate.quickLeft = sizes[c].size();
-        }
+        for (const QList<DupEntry>& sameSize : sizes)
+            m_candidates.emplace_back(sameSize);
         m_pool.setMaxThreadCount(threads > 0 ? threads : QThread::idealThreadCount());
     }
 
@@ -93,7 +102,7 @@ private:
         Candidate& candidate = m_candidates[c];
         if (!m_stop.stop_requested()) {
             announce(c);
-            candidate.quick[f] = m_hasher.quick(candidate.files[f].path);
+            candidate.quick[std::size_t(f)] = m_hasher.quick(candidate.files.at(f).path);
         }
         if (--candidate.quickLeft == 0)
             quickDone(c);
@@ -109,9 +118,9 @@ private:
             quick.key.reset();
         }
         candidate.quickBuckets = DupGrouping::matching(keys);
-        candidate.sideBySide.resize(candidate.quickBuckets.size());
+        candidate.sideBySide.resize(std::size_t(candidate.quickBuckets.size()));
         qsizetype tasks = 0;
-        for (const QList<qsizetype>& bucket : candidate.quickBuckets)
+        for (const QList<qsizetype>& bucket : std::as_const(candidate.quickBuckets))
             tasks += readsSideBySide(bucket) ? 1 : bucket.size();
         // Heads of the files that matched nothing are no longer needed.
         releaseHeadsOutside(candidate);
@@ -119,7 +128,7 @@ private:
             return;
         candidate.fullLeft = tasks;
         for (qsizetype b = 0; b < candidate.quickBuckets.size(); ++b) {
-            const QList<qsizetype>& bucket = candidate.quickBuckets[b];
+            const QList<qsizetype>& bucket = candidate.quickBuckets.at(b);
             if (readsSideBySide(bucket)) {
                 m_pool.start([this, c, b] { sideBySideTask(c, b); }, kFullPriority);
                 continue;
@@ -132,16 +141,16 @@ private:
     void sideBySideTask(std::size_t c, qsizetype b)
     {
         Candidate& candidate = m_candidates[c];
-        const QList<qsizetype>& bucket = candidate.quickBuckets[b];
+        const QList<qsizetype>& bucket = candidate.quickBuckets.at(b);
         if (!m_stop.stop_requested()) {
             announce(c);
             QStringList paths;
             for (const qsizetype f : bucket)
-                paths.append(candidate.files[f].path);
-            candidate.sideBySide[b] = m_hasher.sameSets(paths, candidate.files[bucket.first()].size);
+                paths.append(candidate.files.at(f).path);
+            candidate.sideBySide[std::size_t(b)] = m_hasher.sameSets(paths, candidate.files.at(bucket.first()).size);
         }
         for (const qsizetype f : bucket)
-            candidate.quick[f].head.reset();
+            candidate.quick[std::size_t(f)].head.reset();
         if (--candidate.fullLeft == 0)
             fullDone(candidate);
     }
@@ -149,9 +158,11 @@ private:
     void fullTask(std::size_t c, qsizetype f)
     {
         Candidate& candidate = m_candidates[c];
+        const DupEntry& file = candidate.files.at(f);
+        DupHasher::Quick& quick = candidate.quick[std::size_t(f)];
         if (!m_stop.stop_requested())
-            candidate.full[f] = m_hasher.full(candidate.files[f].path, candidate.files[f].size, &candidate.quick[f]);
-        candidate.quick[f].head.reset();
+            candidate.full[std::size_t(f)] = m_hasher.full(file.path, file.size, &quick);
+        quick.head.reset();
         if (--candidate.fullLeft == 0)
             fullDone(candidate);
     }
@@ -161,13 +172,13 @@ private:
         if (m_stop.stop_requested())
             return;
         for (qsizetype b = 0; b < candidate.quickBuckets.size(); ++b) {
-            const QList<qsizetype>& bucket = candidate.quickBuckets[b];
+            const QList<qsizetype>& bucket = candidate.quickBuckets.at(b);
             const QList<DupHasher::SameSet> sets =
-                readsSideBySide(bucket) ? candidate.sideBySide[b] : byFullDigest(candidate, bucket);
+                readsSideBySide(bucket) ? candidate.sideBySide[std::size_t(b)] : byFullDigest(candidate, bucket);
             for (const DupHasher::SameSet& set : sets) {
                 QList<DupEntry> copies;
                 for (const qsizetype m : set.files)
-                    copies.append(candidate.files[bucket[m]]);
+                    copies.append(candidate.files.at(bucket.at(m)));
                 candidate.groups.append(DupGrouping::makeGroup(copies, set.digest));
             }
         }
@@ -177,7 +188,7 @@ private:
     {
         QList<std::optional<QByteArray>> keys;
         for (const qsizetype f : bucket)
-            keys.append(candidate.full[f]);
+            keys.append(candidate.full[std::size_t(f)]);
         QList<DupHasher::SameSet> sets;
         for (const QList<qsizetype>& match : DupGrouping::matching(keys))
             sets.append({match, *keys[match.first()]});
@@ -186,12 +197,12 @@ private:
 
     static void releaseHeadsOutside(Candidate& candidate)
     {
-        QList<bool> needed(candidate.quick.size(), false);
-        for (const QList<qsizetype>& bucket : candidate.quickBuckets) {
+        std::vector<bool> needed(candidate.quick.size(), false);
+        for (const QList<qsizetype>& bucket : std::as_const(candidate.quickBuckets)) {
             for (const qsizetype f : bucket)
-                needed[f] = true;
+                needed[std::size_t(f)] = true;
         }
-        for (qsizetype f = 0; f < needed.size(); ++f) {
+        for (std::size_t f = 0; f < needed.size(); ++f) {
             if (!needed[f])
                 candidate.quick[f].head.reset();
         }

@@ -96,7 +96,9 @@ DupGroup makeGroup(QList<DupEntry> copies, const QByteArray& digest)
     group.digest = digest;
     for (const DupEntry& entry : copies) {
         DupFile file = copyOf(entry);
-        file.selected = !group.files.isEmpty();
+        // Another name of the kept file frees nothing and may be what a link
+        // points to: it is listed but never ticked for the user.
+        file.selected = !group.files.isEmpty() && !file.stamp.sameInode(group.files.first().stamp);
         group.files.append(std::move(file));
     }
     return group;

@@ -27,7 +27,8 @@ QList<QList<DupEntry>> candidateSizes(const QList<DupEntry>& entries);
 QList<QList<qsizetype>> matching(const QList<std::optional<QByteArray>>& keys);
 
 // A group of these copies (of `size` bytes, digest `digest`): oldest first,
-// undated ones last, ties in the given order; every copy but the first selected.
+// undated ones last, ties in the given order; every copy selected but the first
+// and the other names (hard links) of that first one.
 DupGroup makeGroup(QList<DupEntry> copies, const QByteArray& digest);
 
 // Largest wasted bytes first; equal ones keep their order.

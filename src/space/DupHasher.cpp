@@ -179,6 +179,9 @@ DupHasher::Quick DupHasher::quick(const QString& path) const
     const OpenFile file(m_reader, path);
     if (!file.isOpen())
         return {};
+    // Only the two edges are wanted: the kernel's readahead would read past each
+    // of them, which on many files of one size is most of what comes off the disk.
+    ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_RANDOM);
     char edge[edgeLength];
     const ssize_t headRead = m_reader.readFully(file.fd(), edge, edgeLength, 0);
     if (headRead < 0)

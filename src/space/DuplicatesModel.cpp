@@ -39,7 +39,7 @@ DuplicatesModel::DuplicatesModel(ReviewStep review, QObject* parent)
 QList<DupGroup> DuplicatesModel::find(const QString& root, const DupFinder::Progress& progress, std::stop_token stop)
 {
     DupFinder::Options options;
-    options.leaveOut = [](const QString& path) { return Exclusions::isExcluded(path); };
+    options.leaveOut = [excluded = Exclusions::current()](const QString& path) { return excluded.holds(path); };
     return DupFinder::find(root, progress, std::move(stop), options);
 }
 

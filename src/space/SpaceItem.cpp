@@ -1,6 +1,13 @@
 #include "space/SpaceItem.h"
 
+#include <QFile>
+
 #include <algorithm>
+
+QByteArray SpaceItem::nativePath() const
+{
+    return hasFaithfulName() ? QFile::encodeName(path()) : rawPath;
+}
 
 QList<SpaceItem> sortedBySize(const QList<SpaceItem>& items)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -19,9 +20,17 @@ struct SpaceItem
     // A mount point: another file system, counted as 0 bytes at once and not
     // walked; opening it maps its contents like any level.
     bool otherFileSystem = false;
+    // Set only for a name that is no valid text: the path's bytes as the system
+    // stores them. The url then holds a readable form of the name, which names no
+    // file: the entry is measured through these bytes but never opened, removed or
+    // added to the never-touch list, which all take paths as text.
+    QByteArray rawPath;
 
     QString path() const { return url.toLocalFile(); }
     QString name() const { return url.fileName(); }
+    bool hasFaithfulName() const { return rawPath.isEmpty(); }
+    // The path as the system's bytes, for measuring.
+    QByteArray nativePath() const;
 
     friend bool operator==(const SpaceItem&, const SpaceItem&) = default;
 };

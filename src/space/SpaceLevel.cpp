@@ -25,6 +25,11 @@ SpaceItem itemFor(int folderFd, const struct statx& level, const QDir& dir, cons
     const QString name = QFile::decodeName(rawName);
     SpaceItem item;
     item.url = QUrl::fromLocalFile(dir.filePath(name));
+    const bool faithful = FS::isFaithfulName(rawName);
+    if (!faithful) {
+        const QByteArray folder = QFile::encodeName(dir.path());
+        item.rawPath = folder + (folder.endsWith('/') ? "" : "/") + rawName;
+    }
     struct statx entry {};
     // An entry whose kind cannot be read counts as a file; it is still measured.
     if (FolderEntries::stat(folderFd, rawName, &entry) != 0 || !(entry.stx_mask & STATX_TYPE))
@@ -32,12 +37,12 @@ SpaceItem itemFor(int folderFd, const struct statx& level, const QDir& dir, cons
     if (!S_ISDIR(entry.stx_mode))
         return item;
     if (FolderEntries::isOtherMount(level, entry)) {
-        item.isDir = true;
+        item.isDir = faithful;
         item.otherFileSystem = true;
         item.size = 0;
         return item;
     }
-    item.isDir = !FS::hasPackageExtension(name);
+    item.isDir = faithful && !FS::hasPackageExtension(name);
     return item;
 }
 
@@ -54,7 +59,7 @@ QList<SpaceItem> list(const QString& folder)
     if (FolderEntries::stat(fd, {}, &level) == 0 && FolderEntries::listNames(fd, &names) == 0) {
         const QDir dir(folder);
         for (const QByteArray& name : names) {
-            if (name == ".DS_Store" || !FS::isFaithfulName(name))
+            if (name == ".DS_Store")
                 continue;
             items.append(itemFor(fd, level, dir, name));
         }

@@ -15,6 +15,7 @@
 #include "ui/Theme.h"
 #include "util/Text.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -34,6 +35,7 @@ SpaceRow::SpaceRow(QWidget* parent)
     , m_icon(new FileIcon(QUrl(), 22))
     , m_name(TextLabel::oneLine({}, Symbols::textFont(13), Theme::white(), Qt::ElideMiddle))
     , m_otherFileSystem(new Pill(QStringLiteral("Another file system"), Theme::gray()))
+    , m_unreadableName(new Pill(QStringLiteral("Name not readable"), Theme::gray()))
     , m_bar(new FillBar(Theme::white(0.35), Qt::transparent, spaceBarHeight))
     , m_size(TextLabel::oneLine({}, Symbols::textFont(12, QFont::DemiBold), Theme::white()))
     , m_spinner(new Spinner(12))
@@ -42,6 +44,9 @@ SpaceRow::SpaceRow(QWidget* parent)
     m_bar->setMinimumFill(3);
     m_otherFileSystem->setToolTip(
         QStringLiteral("A disk or file system mounted here. It is not counted in this folder; open it to map it."));
+    m_unreadableName->setToolTip(QStringLiteral(
+        "This name is not valid text, so Brimstack shows a readable form of it and cannot open, remove or exclude it. "
+        "Its size is counted here."));
     QSizePolicy keepSpace = m_chevron->sizePolicy();
     keepSpace.setRetainSizeWhenHidden(true);
     m_chevron->setSizePolicy(keepSpace);
@@ -50,6 +55,7 @@ SpaceRow::SpaceRow(QWidget* parent)
     nameRow->setSpacing(6);
     nameRow->addWidget(m_name);
     nameRow->addWidget(m_otherFileSystem);
+    nameRow->addWidget(m_unreadableName);
     nameRow->addStretch(1);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
@@ -95,6 +101,7 @@ void SpaceRow::setItem(const SpaceItem& item, const QColor& color, qint64 maxSiz
     m_icon->setUrl(item.url);
     m_name->setText(item.name());
     m_otherFileSystem->setVisible(item.otherFileSystem);
+    m_unreadableName->setVisible(!item.hasFaithfulName());
     m_bar->setFill(Theme::withOpacity(color, 0.75));
     m_bar->setShare(double(item.size.value_or(0)) / double(std::max<qint64>(maxSize, 1)));
     m_size->setVisible(item.size.has_value());
@@ -109,10 +116,16 @@ QMenu* SpaceRow::makeContextMenu()
 {
     QMenu* menu = PopupSurface::menu(this);
     const SpaceItem item = m_item;
+    // A name the path text cannot hold is shown through the folder that holds it.
+    const QString shown = item.hasFaithfulName() ? item.path() : QFileInfo(item.path()).path();
     menu->addAction(QStringLiteral("Show in Finder"), this,
-                    [this, item] { Desktop::reveal(item.path(), MessageLine::poster(this)); });
-    menu->addAction(QStringLiteral("Remove\u2026"), this, [this, item] { emit removeRequested(item); });
-    menu->addAction(QStringLiteral("Never touch this"), this, [this, item] { emit neverTouchRequested(item); });
+                    [this, shown] { Desktop::reveal(shown, MessageLine::poster(this)); });
+    QAction* remove =
+        menu->addAction(QStringLiteral("Remove\u2026"), this, [this, item] { emit removeRequested(item); });
+    QAction* neverTouch =
+        menu->addAction(QStringLiteral("Never touch this"), this, [this, item] { emit neverTouchRequested(item); });
+    remove->setEnabled(item.hasFaithfulName());
+    neverTouch->setEnabled(item.hasFaithfulName());
     return menu;
 }
 

@@ -32,8 +32,10 @@ public:
     Spinner* spinner() const { return m_spinner; }
     SymbolImage* chevron() const { return m_chevron; }
     Pill* otherFileSystemPill() const { return m_otherFileSystem; }
+    Pill* unreadableNamePill() const { return m_unreadableName; }
     FillBar* sizeBar() const { return m_bar; }
-    // "Show in Finder", "Remove…", "Never touch this" (the caller owns it).
+    // "Show in Finder", "Remove…", "Never touch this" (the caller owns it); the last
+    // two are disabled for a name that is no valid text.
     QMenu* makeContextMenu();
 
 signals:
@@ -49,6 +51,7 @@ private:
     FileIcon* m_icon;
     TextLabel* m_name;
     Pill* m_otherFileSystem;
+    Pill* m_unreadableName;
     FillBar* m_bar;
     TextLabel* m_size;
     Spinner* m_spinner;

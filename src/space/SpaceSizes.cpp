@@ -6,7 +6,7 @@
 
 namespace SpaceSizes {
 
-void measure(const QStringList& paths, std::stop_token stop, const Sized& sized)
+void measure(const QList<QByteArray>& paths, std::stop_token stop, const Sized& sized)
 {
     DirWalk::Options options;
     options.stop = std::move(stop);
@@ -20,7 +20,7 @@ void measure(const QStringList& paths, std::stop_token stop, const Sized& sized)
         sums.forEach([&](const std::vector<qint64>& perRoot) { total += perRoot[std::size_t(root)]; });
         sized(root, total);
     };
-    DirWalk::walk(paths, [&](const DirWalk::Entry& entry) {
+    DirWalk::walkNative(paths, [&](const DirWalk::Entry& entry) {
         if (entry.isFile())
             sums[entry.worker][std::size_t(entry.root)] += entry.allocated;
         return DirWalk::Visit::enter;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
-#include <QStringList>
 
 #include <functional>
 #include <stop_token>
@@ -14,14 +14,15 @@ namespace SpaceSizes {
 using Sized = std::function<void(int index, qint64 bytes)>;
 
 // How a level is measured; the model takes one so that tests can watch it.
-using Measure = std::function<void(const QStringList& paths, std::stop_token stop, const Sized& sized)>;
+using Measure = std::function<void(const QList<QByteArray>& paths, std::stop_token stop, const Sized& sized)>;
 
-// Sizes `paths` on the shared walker's pool, one walk for all of them, so that
+// Sizes `paths` (as the system's bytes: SpaceItem::nativePath) on the shared
+// walker's pool, one walk for all of them, so that
 // a huge folder is spread over every core while small entries finish early. A
 // folder's size is what its regular files take on disk; links count nothing and
-// are never followed; no walk leaves the file system of the entry it started
-// at. Returns once every entry is told, or early when `stop` is set (the
+// are never followed; no walk leaves the mount of the entry it started at (a
+// bind mount below it is another one). Returns once every entry is told, or early when `stop` is set (the
 // entries not finished by then are never told).
-void measure(const QStringList& paths, std::stop_token stop, const Sized& sized);
+void measure(const QList<QByteArray>& paths, std::stop_token stop, const Sized& sized);
 
 } // namespace SpaceSizes

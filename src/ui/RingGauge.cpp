@@ -8,10 +8,14 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <numbers>
 
 RingGauge::RingGauge(QWidget* parent)
     : QWidget(parent)
-    , m_overhang(new Overhang(0, [this](QPainter& p) { paintRing(p); }, this))
+    , m_overhang(new Overhang(0, [this](QPainter& p) {
+        paintRing(p);
+        m_drawnEnd = m_arcEnd;
+    }, this))
 {
     setGraphicsEffect(m_overhang);
     m_animation.setDuration(animationMs);
@@ -37,14 +41,27 @@ double RingGauge::arcEndFor(double value)
     return std::isnan(value) ? 0.001 : qBound(0.001, value, 1.0);
 }
 
+bool RingGauge::shows(double from, double to) const
+{
+    const double circumference = std::numbers::pi * qMin(width(), height());
+    return std::abs(to - from) * circumference >= 0.5;
+}
+
 void RingGauge::setValue(double value)
 {
     m_value = value;
     const double end = arcEndFor(value);
+    if (isAnimating() ? m_animation.endValue().toDouble() == end : m_arcEnd == end)
+        return;
     m_animation.stop();
     if (!isVisible()) {
-        m_arcEnd = end;
+        // Drawn as it is when the gauge is shown.
+        m_arcEnd = m_drawnEnd = end;
         update();
+        return;
+    }
+    if (!shows(m_drawnEnd, end)) {
+        m_arcEnd = end; // drawn with the next repaint, whatever brings it
         return;
     }
     m_animation.setStartValue(m_arcEnd);

@@ -9,8 +9,9 @@ class Overhang;
 // A fraction from 0 to 1 drawn as an arc that starts at twelve o'clock and grows
 // clockwise over a faint full-circle track. The ring is the circle that fits the
 // widget; its strokes are centred on that circle, so half a line width reaches
-// past the widget's edges. Changes of the value animate. Callers lay their own
-// text over it.
+// past the widget's edges. A change of the value that shows animates; one that
+// moves the arc's end by less than half a pixel repaints nothing, so a gauge fed
+// the same figure every few seconds stays idle. Callers lay their own text over it.
 class RingGauge : public QWidget
 {
     Q_OBJECT
@@ -36,9 +37,12 @@ public:
 
     // Where the arc ends now, as a fraction of the circle (0.001 to 1).
     double arcEnd() const { return m_arcEnd; }
+    bool isAnimating() const { return m_animation.state() == QAbstractAnimation::Running; }
 
 private:
     static double arcEndFor(double value);
+    // Whether moving the arc's end from `from` to `to` changes what is drawn.
+    bool shows(double from, double to) const;
     QRectF ringRect() const;
     void paintRing(QPainter& painter) const;
 
@@ -46,6 +50,7 @@ private:
     QColor m_tint = Qt::white;
     qreal m_lineWidth = 8;
     double m_arcEnd = arcEndFor(0);
+    double m_drawnEnd = m_arcEnd; // where the arc ended when last painted
     QVariantAnimation m_animation;
     Overhang* m_overhang;
 };

@@ -47,6 +47,9 @@ void TextLabel::setText(const QString& text)
 
 void TextLabel::setRuns(const QList<Run>& runs)
 {
+    // Figures set again every few seconds mostly stay the same: nothing to lay out or paint.
+    if (runs == m_runs)
+        return;
     m_runs = runs;
     textChanged();
 }

@@ -20,6 +20,7 @@ public:
     struct Run {
         QString text;
         QColor color;
+        friend bool operator==(const Run&, const Run&) = default;
     };
 
     explicit TextLabel(const QString& text = {}, const QFont& font = {}, const QColor& color = Qt::white,

@@ -5,6 +5,7 @@
 #include "updater/UpdaterInventory.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <thread>
 
@@ -29,7 +30,8 @@ UpdaterModel::UpdaterModel(Services services, Clock clock, QObject* parent)
     , m_brewAvailable(m_services.brewPath().has_value())
     , m_checks(this, {.progress = [this](const CheckNews& news) { applyNews(news); },
                       .apply = [this](bool) { finishCheckStep(m_checkNumber); }})
-    , m_refreshes(this, {.apply = [this](BrewRefresh refresh) { applyBrew(std::move(refresh)); }})
+    , m_refreshLink(std::make_shared<JobLink>(this))
+    , m_refreshGeneration(m_refreshLink->advance())
     , m_upgradeLink(std::make_shared<JobLink>(this))
     , m_upgradeGeneration(m_upgradeLink->advance())
 {
@@ -37,8 +39,9 @@ UpdaterModel::UpdaterModel(Services services, Clock clock, QObject* parent)
 
 UpdaterModel::~UpdaterModel()
 {
-    // A running upgrade goes on; what it reports goes nowhere.
+    // A running upgrade or refresh goes on; what it reports goes nowhere.
     m_upgradeLink->detach();
+    m_refreshLink->detach();
 }
 
 void UpdaterModel::setSearch(const QString& search)
@@ -134,32 +137,46 @@ QFuture<void> UpdaterModel::refreshBrew(bool countProgress)
 {
     if (!m_brewAvailable)
         return QtFuture::makeReadyFuture();
+    ++m_refreshesRunning;
     setBrewLoading(true);
-    return m_refreshes.run({++m_refreshNumber, countProgress},
-                           [services = m_services](const RefreshRequest& request, auto&) {
-                               BrewRefresh refresh;
-                               refresh.outdated = services.outdated();
-                               QStringList casks;
-                               for (const BrewItem& item : refresh.outdated.items) {
-                                   if (item.kind == BrewItem::Kind::cask)
-                                       casks << item.name;
-                               }
-                               if (!casks.isEmpty())
-                                   refresh.caskApps = services.caskApps(casks);
-                               refresh.countProgress = request.countProgress;
-                               return refresh;
-                           });
+    // Dropped unresolved (so cancelled) when the model goes first.
+    auto applied = std::make_shared<QPromise<void>>();
+    applied->start();
+    QThreadPool::globalInstance()->start([this, link = m_refreshLink, generation = m_refreshGeneration,
+                                          services = m_services, countProgress, applied] {
+        // `this` is touched only on the main thread, through the link, while it lives.
+        auto refresh = std::make_shared<BrewRefresh>(readBrew(services));
+        link->post(generation, [this, refresh, countProgress, applied] {
+            applyBrew(std::move(*refresh), countProgress);
+            applied->finish();
+        });
+    });
+    return applied->future();
 }
 
-void UpdaterModel::applyBrew(BrewRefresh refresh)
+UpdaterModel::BrewRefresh UpdaterModel::readBrew(const Services& services)
+{
+    BrewRefresh refresh;
+    refresh.outdated = services.outdated();
+    QStringList casks;
+    for (const BrewItem& item : refresh.outdated.items) {
+        if (item.kind == BrewItem::Kind::cask)
+            casks << item.name;
+    }
+    if (!casks.isEmpty())
+        refresh.caskApps = services.caskApps(casks);
+    return refresh;
+}
+
+void UpdaterModel::applyBrew(BrewRefresh refresh, bool countProgress)
 {
     linkCasks(refresh.outdated.items, refresh.caskApps);
     m_brewItems = std::move(refresh.outdated.items);
     m_brewError = std::move(refresh.outdated.error);
     emit appsChanged();
     emit brewItemsChanged();
-    setBrewLoading(false);
-    if (refresh.countProgress) {
+    setBrewLoading(--m_refreshesRunning > 0);
+    if (countProgress) {
         ++m_checked;
         emit progressChanged();
     }

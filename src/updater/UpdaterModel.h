@@ -104,7 +104,9 @@ public:
     QFuture<void> check();
 
     // Reloads the outdated Homebrew packages and links casks to the apps; counts
-    // as one step of a check's progress when `countProgress`.
+    // as one step of a check's progress when `countProgress`. Refreshes never cancel
+    // each other: each one finishes and counts, and the one that finishes last sets
+    // the lists. The future resolves once its result is applied.
     QFuture<void> refreshBrew(bool countProgress);
 
     // Upgrades the packages with one brew command for the casks and one for the
@@ -142,13 +144,6 @@ private:
     {
         Brew::Outdated outdated;
         Brew::CaskAppMap caskApps;
-        bool countProgress = false;
-    };
-    struct RefreshRequest
-    {
-        quint64 number = 0;
-        bool countProgress = false;
-        friend bool operator==(const RefreshRequest&, const RefreshRequest&) = default;
     };
 
     void setPhase(Phase phase);
@@ -158,7 +153,8 @@ private:
     void applyNews(const CheckNews& news);
     void appsListed(QList<UpdaterApp> apps);
     void feedAnswered(const FeedAnswer& answer);
-    void applyBrew(BrewRefresh refresh);
+    static BrewRefresh readBrew(const Services& services);
+    void applyBrew(BrewRefresh refresh, bool countProgress);
     void linkCasks(QList<BrewItem>& items, const Brew::CaskAppMap& caskApps);
     void finishCheckStep(quint64 check);
     void runUpgrade(const QList<QStringList>& commands);
@@ -186,11 +182,14 @@ private:
     std::shared_ptr<ToolStop> m_brewStop;
 
     quint64 m_checkNumber = 0;
-    quint64 m_refreshNumber = 0;
+    int m_refreshesRunning = 0;
     int m_checkStepsLeft = 0; // the feeds and Homebrew, while a check runs
     std::shared_ptr<QPromise<void>> m_checkDone; // resolved when the running check ends
     JobRunner<quint64, bool, CheckNews> m_checks;
-    JobRunner<RefreshRequest, BrewRefresh> m_refreshes;
+    // Homebrew refreshes post their results through this link while the model is
+    // there, and nowhere once it is gone.
+    std::shared_ptr<JobLink> m_refreshLink;
+    quint64 m_refreshGeneration = 0;
     // Upgrades outlive the model: their thread posts through this link while the
     // model is there, and nowhere once it is gone.
     std::shared_ptr<JobLink> m_upgradeLink;

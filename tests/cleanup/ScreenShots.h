@@ -31,7 +31,7 @@ inline QImage render(QWidget& screen, Module module, const QString& name, QSize 
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     {
         QPainter painter(&image);
-        Backdrop(module).paint(painter, image.rect());
+        Backdrop(module).paint(painter, image.rect(), image.rect());
     }
     screen.render(&image, {}, {}, QWidget::DrawChildren);
     const QString folder = qEnvironmentVariable("BRIMSTACK_SHOTS_DIR");

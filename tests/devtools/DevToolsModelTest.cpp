@@ -187,14 +187,20 @@ TEST_F(DevToolsModelTest, SizesDropEmptyEntriesAndOrderGroups)
     EXPECT_EQ(model->groups(DevSection::xcode).size(), 1);
 }
 
-TEST_F(DevToolsModelTest, ExcludedEntriesAreNotOffered)
+TEST_F(DevToolsModelTest, ExcludedEntriesAreNotOfferedNorBroughtBackByARefresh)
 {
     caches = {entry("/c/npm"), entry("/c/pip")};
-    sizes = {{QStringLiteral("/c/npm"), 5}, {QStringLiteral("/c/pip"), 50}};
+    xcode = {xcodeGroup("simcaches", {entry("/s/a"), entry("/s/kept")})};
+    sizes = {{QStringLiteral("/c/npm"), 5}, {QStringLiteral("/c/pip"), 50}, {QStringLiteral("/s/a"), 5},
+             {QStringLiteral("/s/kept"), 50}};
     Exclusions::add(QStringLiteral("/c/pip"));
+    Exclusions::add(QStringLiteral("/s/kept"));
     auto model = makeModel();
     scan(*model);
     EXPECT_EQ(titlesOf(*model, QStringLiteral("caches")), QStringList{QStringLiteral("npm")});
+    EXPECT_EQ(titlesOf(*model, QStringLiteral("simcaches")), QStringList{QStringLiteral("a")});
+    ASSERT_TRUE(waitFor(model->refresh(DevRefresh::simulators)));
+    EXPECT_EQ(titlesOf(*model, QStringLiteral("simcaches")), QStringList{QStringLiteral("a")});
 }
 
 TEST_F(DevToolsModelTest, AgeFilterHidesYoungProjectsOnly)

@@ -1,6 +1,7 @@
 #include "devtools/DevCaches.h"
 #include "devtools/DevXcode.h"
 
+#include "ToolRoot.h"
 #include "support/TestDir.h"
 #include "util/Text.h"
 
@@ -104,6 +105,21 @@ TEST_F(DevXcodeTest, ArchivesOnlyInsideDateFolders)
     EXPECT_TRUE(archives.entries[0].badgeWarn);
     EXPECT_EQ(archives.entries[0].subtitle, QStringLiteral("2024-01-05"));
     EXPECT_TRUE(archives.warning);
+}
+
+// Tests and the app's system root see /Library and tools elsewhere; the home
+// folder's items stay where they are.
+TEST(DevXcodeSystemRoot, ArchivesAreFoundWhileASystemRootIsSet)
+{
+    ToolRoot root;
+    root.home.createDir(QStringLiteral("Library/Developer/Xcode/Archives/2024-01-05/Shop 1.2.xcarchive"));
+    for (const DevGroup& each : DevXcode::groups(kXcodeNow)) {
+        if (each.id == QStringLiteral("archives")) {
+            ASSERT_EQ(each.entries.size(), 1);
+            EXPECT_EQ(each.entries[0].path(),
+                      root.home.path(QStringLiteral("Library/Developer/Xcode/Archives/2024-01-05/Shop 1.2.xcarchive")));
+        }
+    }
 }
 
 TEST_F(DevXcodeTest, NewestDeviceSupportOfEachPlatformKept)

@@ -57,13 +57,22 @@ TEST_F(ExclusionsTest, EntryHoldsItselfAndBelow)
     }
 }
 
-TEST_F(ExclusionsTest, ReadOnEveryCall)
+// The removal reads the list at every check; a scan reads it once and consults
+// what it read, so a scan over many files pays for the list once.
+TEST_F(ExclusionsTest, ReadOnEveryCallWhileAScanKeepsWhatItRead)
 {
+    const ExcludedPaths scanned = Exclusions::current();
     EXPECT_FALSE(Exclusions::isExcluded(QStringLiteral("/data/P/x")));
     Exclusions::add(QStringLiteral("/data/P"));
     EXPECT_TRUE(Exclusions::isExcluded(QStringLiteral("/data/P/x")));
+    EXPECT_FALSE(scanned.holds(QStringLiteral("/data/P/x")));
+    const ExcludedPaths next = Exclusions::current();
+    EXPECT_TRUE(next.holds(QStringLiteral("/data/P/x")));
+    EXPECT_TRUE(next.holdsOneInside(QStringLiteral("/data")));
+    EXPECT_FALSE(next.holdsOneInside(QStringLiteral("/data/P")));
     Exclusions::remove(QStringLiteral("/data/P"));
     EXPECT_FALSE(Exclusions::isExcluded(QStringLiteral("/data/P/x")));
+    EXPECT_TRUE(next.holds(QStringLiteral("/data/P/x")));
 }
 
 TEST_F(ExclusionsTest, AddStoresStandardizedOnceSortedByCharacterCode)

@@ -9,7 +9,10 @@
 #include <QDir>
 #include <QSignalSpy>
 
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -421,7 +424,7 @@ TEST_F(DozozEdorModelTest, MountPointIsNotEntered)
         if (!plain->isDir || plain->otherFileSystem || plain->size)
             code |= 2;
         qint64 plainBytes = -1;
-        SpaceSizes::measure({plain->path()}, {}, [&](int, qint64 bytes) { plainBytes = bytes; });
+        SpaceSizes::measure({plain->nativePath()}, {}, [&](int, qint64 bytes) { plainBytes = bytes; });
         if (plainBytes != TestDir::blocksOf(level + u"/plain/file"_s))
             code |= 4;
         return code;
@@ -429,6 +432,78 @@ TEST_F(DozozEdorModelTest, MountPointIsNotEntered)
     if (status == kNoMountNamespace)
         GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(status, 0);
+}
+
+// The sizes of a level's entries, each measured as the model measures it.
+qint64 measuredTotal(const QList<SpaceItem>& items)
+{
+    QList<QByteArray> paths;
+    for (const SpaceItem& item : items)
+        paths.append(item.nativePath());
+    std::atomic<qint64> total = 0;
+    SpaceSizes::measure(paths, {}, [&](int, qint64 bytes) { total += bytes; });
+    return total;
+}
+
+// A folder bound elsewhere on the same disk is another mount: the level that holds
+// the mount point shows it at 0 bytes, and no walk from above counts it again.
+TEST_F(DozozEdorModelTest, ABindMountIsCountedOnce)
+{
+    const QString file = home.createFile(u"map/X/file"_s, 1'000'000);
+    const QString point = home.createDir(u"map/Y/mnt"_s);
+    const int status = runInOwnMounts([&] {
+        if (::mount(QFile::encodeName(home.path(u"map/X"_s)).constData(), QFile::encodeName(point).constData(),
+                    nullptr, MS_BIND, nullptr) != 0)
+            return kNoMountNamespace;
+        int code = 0;
+        if (measuredTotal(SpaceLevel::list(map)) != TestDir::blocksOf(file))
+            code |= 1;
+        const QList<SpaceItem> inY = SpaceLevel::list(home.path(u"map/Y"_s));
+        if (inY.size() != 1 || !inY.first().otherFileSystem || inY.first().size != 0)
+            code |= 2;
+        return code;
+    });
+    if (status == kNoMountNamespace)
+        GTEST_SKIP() << "mounting is not permitted here";
+    EXPECT_EQ(status, 0);
+}
+
+// A name that is no valid text still has its row, under a readable form, so that
+// every byte the level counts can be found; such a row opens nothing and is never
+// offered for removal.
+TEST_F(DozozEdorModelTest, NamesThatAreNoTextKeepTheirRowsAndBytes)
+{
+    home.createFile(u"map/plain"_s, 10'000);
+    const QByteArray folder = QFile::encodeName(map);
+    const QByteArray badFile = folder + "/bad\xffname.bin";
+    const QByteArray badFolder = folder + "/dir\xfe";
+    ASSERT_EQ(::mkdir(badFolder.constData(), 0755), 0);
+    for (const QByteArray& path : {badFile, badFolder + "/inside"}) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        const QByteArray bytes(50'000, 'x');
+        EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+    }
+    const auto blocks = [](const QByteArray& path) {
+        struct stat st {};
+        ::lstat(path.constData(), &st);
+        return qint64(st.st_blocks) * 512;
+    };
+
+    DozozEdorModel& m = mapped(map);
+    ASSERT_EQ(m.items().size(), 3);
+    EXPECT_EQ(m.total(), TestDir::blocksOf(home.path(u"map/plain"_s)) + blocks(badFile) + blocks(badFolder + "/inside"));
+    for (const SpaceItem& item : m.items()) {
+        if (item.name() == u"plain"_s) {
+            EXPECT_TRUE(item.hasFaithfulName());
+            continue;
+        }
+        EXPECT_FALSE(item.hasFaithfulName()) << item.name().toStdString();
+        EXPECT_FALSE(item.isDir);
+        EXPECT_TRUE(item.name().contains(QChar::ReplacementCharacter));
+        EXPECT_EQ(item.size, item.rawPath == badFile ? blocks(badFile) : blocks(badFolder + "/inside"));
+    }
 }
 
 TEST_F(DozozEdorModelTest, NeverTouchAddsTheExclusionAndKeepsTheRow)

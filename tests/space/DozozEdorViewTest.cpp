@@ -11,6 +11,7 @@
 #include "space/SpaceSlices.h"
 #include "ui/ActionCircle.h"
 #include "ui/ColorDot.h"
+#include "ui/Pill.h"
 #include "ui/DonutChart.h"
 #include "ui/FillBar.h"
 #include "ui/GlassButton.h"
@@ -26,6 +27,9 @@
 
 #include <QMenu>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -271,6 +275,26 @@ TEST_F(DozozEdorViewTest, ContextMenuRevealsRemovesAndExcludes)
     removal.answer(outcome);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->items().isEmpty(); }));
     EXPECT_EQ(results()->header()->subtitle(), formatBytes(0) + u" in 0 items"_s);
+}
+
+TEST_F(DozozEdorViewTest, ANameThatIsNoTextIsMarkedAndNeverOffered)
+{
+    const QByteArray bad = QFile::encodeName(map) + "/bad\xffname.bin";
+    const int fd = ::open(bad.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "bytes", 5), 5);
+    ::close(fd);
+    makeView(counted.measure());
+    model->start(map);
+    ASSERT_TRUE(waitUntilMeasured(*model));
+    ASSERT_EQ(rows().size(), 1);
+    SpaceRow* row = rows().first();
+    EXPECT_FALSE(row->unreadableNamePill()->isHidden());
+    std::unique_ptr<QMenu> menu(row->makeContextMenu());
+    QList<bool> enabled;
+    for (QAction* action : menu->actions())
+        enabled.append(action->isEnabled());
+    EXPECT_EQ(enabled, (QList<bool>{true, false, false}));
 }
 
 TEST_F(DozozEdorViewTest, ChooseFolderStartsANewMapAndRefreshMeasuresAgain)

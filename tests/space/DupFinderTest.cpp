@@ -98,6 +98,38 @@ TEST_F(DupFinderTest, OneEntryMetTwiceIsNoDuplicateAHardLinkIs)
     EXPECT_EQ(groups.first().wasted(), 0);
 }
 
+// The kept copy's other name frees nothing when removed and may be what a link
+// points to: it is listed, never ticked. A copy of its own is.
+TEST_F(DupFinderTest, AnotherNameOfTheKeptFileIsNotTicked)
+{
+    const QString report = dir.createFile(u"report.pdf"_s, patterned(kFinderSize, 13));
+    ASSERT_EQ(::link(QFile::encodeName(report).constData(), QFile::encodeName(dir.path(u"a-link.pdf"_s)).constData()),
+              0);
+    dir.createSymlink(report, u"latest.pdf"_s);
+    dir.createFile(u"z-copy.pdf"_s, patterned(kFinderSize, 13));
+    dir.setModified(u"z-copy.pdf"_s, QDateTime::currentDateTime().addDays(1));
+
+    const QList<DupGroup> groups = DupFinder::find(dir.path(), texts.progress());
+    ASSERT_EQ(pathsOf(groups), (QList<QStringList>{{u"a-link.pdf"_s, u"report.pdf"_s, u"z-copy.pdf"_s}}));
+    QList<bool> ticks;
+    for (const DupFile& file : groups.first().files)
+        ticks.append(file.selected);
+    EXPECT_EQ(ticks, (QList<bool>{false, false, true}));
+}
+
+// Many files of one size get their quick digests side by side on several threads,
+// all of them reading the one list of that size (under ThreadSanitizer in
+// make test-tsan, a task that changed the shared list would be reported).
+TEST_F(DupFinderTest, ManyFilesOfOneSizeAreComparedOnSeveralThreads)
+{
+    QList<DupEntry> entries;
+    for (int i = 0; i < 40; ++i)
+        entries.append(entryOf(dir.createFile(u"f%1"_s.arg(i, 2, 10, QLatin1Char('0')), patterned(kFinderSize, i % 36))));
+    const QList<DupGroup> groups = find(entries);
+    EXPECT_EQ(pathsOf(groups), (QList<QStringList>{{u"f00"_s, u"f36"_s}, {u"f01"_s, u"f37"_s}, {u"f02"_s, u"f38"_s},
+                                                   {u"f03"_s, u"f39"_s}}));
+}
+
 TEST_F(DupFinderTest, AFileWhoseReadFailsMidwayJoinsNoGroup)
 {
     const qint64 size = DupHasher::chunkLength * 2;

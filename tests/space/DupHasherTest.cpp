@@ -3,6 +3,14 @@
 #include "space/DupHasher.h"
 #include "util/Sha256.h"
 
+#include <algorithm>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr qint64 kSize = 600'000;
@@ -32,6 +40,37 @@ TEST_F(DupHasherTest, QuickDigestSeesOnlyTheHeadAndTheTail)
     EXPECT_EQ(hasher.quick(middle).key, key);
     EXPECT_NE(hasher.quick(last).key, key);
     EXPECT_NE(hasher.full(middle, kSize), hasher.full(original, kSize));
+}
+
+// Pages of the file in the page cache.
+qint64 residentBytes(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    struct stat st {};
+    ::fstat(fd, &st);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    std::vector<unsigned char> pages(std::size_t((st.st_size + page - 1) / page));
+    const bool read = map != MAP_FAILED && ::mincore(map, size_t(st.st_size), pages.data()) == 0;
+    if (map != MAP_FAILED)
+        ::munmap(map, size_t(st.st_size));
+    ::close(fd);
+    return read ? qint64(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; })) * page : -1;
+}
+
+// On many files of one size the quick digests decide, and the disk reads only
+// their edges: the kernel's readahead brings in nothing past them.
+TEST_F(DupHasherTest, QuickDigestReadsNoMoreThanItsEdgesFromTheDisk)
+{
+    const QString path = dir.createFile(QStringLiteral("big"), patterned(kTwoChunks, 7));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+    if (residentBytes(path) != 0)
+        GTEST_SKIP() << "this file system keeps the file in memory";
+    ASSERT_TRUE(hasher.quick(path).key);
+    EXPECT_LE(residentBytes(path), 2 * DupHasher::edgeLength);
 }
 
 TEST_F(DupHasherTest, FullDigestResumedFromTheHeadEqualsOneReadFromTheStart)

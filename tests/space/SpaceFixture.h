@@ -4,6 +4,7 @@
 #include "space/DozozEdorModel.h"
 #include "space/SpaceSizes.h"
 
+#include <QFile>
 #include <QHash>
 #include <QStringList>
 
@@ -18,10 +19,13 @@ class GatedMeasure
 public:
     SpaceSizes::Measure measure()
     {
-        return [this](const QStringList& paths, std::stop_token stop, const SpaceSizes::Sized& sized) {
+        return [this](const QList<QByteArray>& paths, std::stop_token stop, const SpaceSizes::Sized& sized) {
             {
                 std::unique_lock lock(m_mutex);
-                m_calls.append(paths);
+                QStringList decoded;
+                for (const QByteArray& path : paths)
+                    decoded.append(QFile::decodeName(path));
+                m_calls.append(decoded);
                 m_changed.notify_all();
                 m_changed.wait(lock, stop, [this] { return m_open; });
                 if (stop.stop_requested())
@@ -73,7 +77,7 @@ class CountedMeasure
 public:
     SpaceSizes::Measure measure()
     {
-        return [this](const QStringList& paths, std::stop_token stop, const SpaceSizes::Sized& sized) {
+        return [this](const QList<QByteArray>& paths, std::stop_token stop, const SpaceSizes::Sized& sized) {
             ++calls;
             SpaceSizes::measure(paths, std::move(stop), sized);
         };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QHash>
 
 #include <mutex>
@@ -25,9 +26,12 @@ TEST(SpaceSizes, TellsEachEntryOnceWithItsWholeSize)
     dir.createSymlink(dir.path(u"big"_s), u"link"_s);
     const QStringList paths = {dir.path(u"big"_s), dir.path(u"small"_s), dir.path(u"empty"_s),
                                dir.path(u"link"_s), dir.path(u"gone"_s)};
+    QList<QByteArray> natives;
+    for (const QString& path : paths)
+        natives.append(QFile::encodeName(path));
     std::mutex mutex;
     QHash<int, QList<qint64>> told;
-    SpaceSizes::measure(paths, {}, [&](int index, qint64 bytes) {
+    SpaceSizes::measure(natives, {}, [&](int index, qint64 bytes) {
         std::lock_guard lock(mutex);
         told[index].append(bytes);
     });

@@ -104,6 +104,24 @@ TEST_F(RingGaugeTest, VisibleGaugeEasesToTheNewValue)
     EXPECT_EQ(gauge.value(), 0.75);
 }
 
+// A monitor sets every gauge again at each sample, mostly to what it shows already.
+TEST_F(RingGaugeTest, OnlyAChangeThatShowsAnimates)
+{
+    RingGauge gauge(0.5, tint, 10);
+    gauge.resize(100, 100);
+    gauge.show();
+    gauge.setValue(0.5);
+    EXPECT_FALSE(gauge.isAnimating());
+    gauge.setValue(0.5005); // a sixth of a pixel along a 100-point ring
+    EXPECT_FALSE(gauge.isAnimating());
+    EXPECT_EQ(gauge.value(), 0.5005);
+    gauge.setValue(0.6);
+    EXPECT_TRUE(gauge.isAnimating());
+    gauge.setValue(0.6); // the same aim again: the running animation goes on
+    EXPECT_TRUE(gauge.isAnimating());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gauge.arcEnd() == 0.6; }, 3000));
+}
+
 QImage sparkline(const QList<double>& values)
 {
     Sparkline line(values, tint);

@@ -229,6 +229,40 @@ TEST_F(UpdaterModelTest, HomebrewFailureIsKeptAsItsMessage)
     EXPECT_EQ(loading.count(), 2); // on, then off
 }
 
+// An upgrade's closing refresh that lands during a check: both finish and count,
+// and the one that finishes last sets the lists.
+TEST_F(UpdaterModelTest, OverlappingRefreshesBothFinishAndTheLastOneWins)
+{
+    std::atomic<int> calls = 0;
+    std::atomic<bool> release = false;
+    auto services = fakes.services();
+    services.outdated = [&] {
+        const int call = calls++;
+        while (call == 0 && !release) // the check's own refresh is slow
+            std::this_thread::yield();
+        Brew::Outdated answer;
+        answer.items = {outdated(call == 0 ? "from-check" : "from-upgrade", BrewItem::Kind::formula)};
+        return answer;
+    };
+    setApps({UpdaterFakes::feedApp(QStringLiteral("A"))});
+    UpdaterModel model(services, fakes.clock());
+    const QFuture<void> check = model.check();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 10'000));
+
+    ASSERT_TRUE(waitFor(model.refreshBrew(false)));
+    EXPECT_EQ(namesOf(model.brewItems()), QStringList{QStringLiteral("from-upgrade")});
+    EXPECT_TRUE(model.brewLoading()); // the check's refresh still runs
+    EXPECT_EQ(model.phase(), UpdaterModel::Phase::scanning);
+
+    release = true;
+    ASSERT_TRUE(waitFor(check));
+    EXPECT_EQ(model.phase(), UpdaterModel::Phase::results);
+    EXPECT_EQ(model.checked(), 2);
+    EXPECT_EQ(model.total(), 2);
+    EXPECT_FALSE(model.brewLoading());
+    EXPECT_EQ(namesOf(model.brewItems()), QStringList{QStringLiteral("from-check")});
+}
+
 TEST_F(UpdaterModelTest, LeavingDuringACheckLeavesNothingBehind)
 {
     std::atomic<bool> release = false;
