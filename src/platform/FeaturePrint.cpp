@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <span>
 #include <vector>
 
 namespace FeaturePrint {
@@ -198,9 +199,17 @@ Part spectrumMagnitudes(const Plane& plane)
     return out;
 }
 
+double lengthOf(std::span<const double> values)
+{
+    double squares = 0;
+    for (const double value : values)
+        squares += value * value;
+    return std::sqrt(squares);
+}
+
 // Gradient strength by region and orientation (0 to 180°), each gradient shared
 // between its two nearest regions on each axis and its two nearest orientations.
-Part edgesOf(const Plane& luma)
+Part gradientsOf(const Plane& luma)
 {
     const Plane& w = window();
     Part bins(edgeRegions * edgeRegions * edgeOrientations);
@@ -238,33 +247,29 @@ Part edgesOf(const Plane& luma)
             }
         }
     }
-    // Each region to unit length, with the mean region's strength as a floor so
-    // that nearly flat regions stay small.
-    std::vector<double> norms(edgeRegions * edgeRegions);
-    double mean = 0;
-    for (std::size_t r = 0; r < norms.size(); ++r) {
-        double squares = 0;
-        for (int o = 0; o < edgeOrientations; ++o)
-            squares += bins[r * edgeOrientations + std::size_t(o)] * bins[r * edgeOrientations + std::size_t(o)];
-        norms[r] = std::sqrt(squares);
-        mean += norms[r] / double(norms.size());
-    }
-    if (mean > 0) {
-        for (std::size_t r = 0; r < norms.size(); ++r) {
-            const double scale = 1 / std::hypot(norms[r], mean);
-            for (int o = 0; o < edgeOrientations; ++o)
-                bins[r * edgeOrientations + std::size_t(o)] *= scale;
-        }
-    }
     return bins;
 }
 
-double lengthOf(const Part& part)
+// The gradients of each region scaled to unit length, with the mean region's
+// strength as a floor so that nearly flat regions stay small.
+Part edgesOf(const Plane& luma)
 {
-    double squares = 0;
-    for (const double value : part)
-        squares += value * value;
-    return std::sqrt(squares);
+    Part bins = gradientsOf(luma);
+    const auto region = [&](std::size_t r) { return std::span(bins).subspan(r * edgeOrientations, edgeOrientations); };
+    constexpr std::size_t regions = edgeRegions * edgeRegions;
+    std::vector<double> lengths(regions);
+    double mean = 0;
+    for (std::size_t r = 0; r < regions; ++r) {
+        lengths[r] = lengthOf(region(r));
+        mean += lengths[r] / regions;
+    }
+    if (mean > 0) {
+        for (std::size_t r = 0; r < regions; ++r) {
+            for (double& value : region(r))
+                value /= std::hypot(lengths[r], mean);
+        }
+    }
+    return bins;
 }
 
 // The part at unit length times `weight`; a part of zeros stays zeros.

@@ -20,9 +20,10 @@ class QImage;
 // - edges: the luma gradients of 5 × 5 regions by 8 orientations, each region
 //   scaled to its share of the picture's detail, so that the shapes inside an
 //   outline count and not only the outline;
-// - texture: spectrum magnitudes (DFT) of the luma below a tenth of the cell
-//   rate, which say how fine the detail is and which way it runs wherever it
-//   lies, so that a view moved by a tenth of the picture stays close;
+// - texture: spectrum magnitudes (DFT) of the luma up to 5 cycles across the
+//   picture, the lowest left to the layout, which say how fine the detail is and
+//   which way it runs wherever it lies, so that a view moved by a tenth of the
+//   picture stays close;
 // - colour: the 4 × 4 lowest frequencies of both chroma planes with their
 //   constant terms, weighted by how colourful the picture is and small enough
 //   that a grey copy of a colour picture stays near it, while the same drawing
@@ -42,7 +43,8 @@ struct Observation
 
 inline constexpr int layoutLength = 4 * 4 - 1;
 inline constexpr int edgeLength = 5 * 5 * 8;
-inline constexpr int textureLength = 56;
+// 6 × 11 frequency pairs, less the 6 that mirror others and the 4 of the lowest ring.
+inline constexpr int textureLength = 6 * 11 - 6 - 4;
 inline constexpr int colourLength = 2 * 4 * 4;
 inline constexpr int length = layoutLength + edgeLength + textureLength + colourLength;
 
