@@ -1,8 +1,11 @@
 // Similar photos by hand:
 //   bench_photos generate DIR [COUNT]   writes COUNT (1,000) 12-megapixel JPEGs, in
 //                                       bursts of three look-alike shots
-//   bench_photos analyze DIR            finds and analyses the pictures below DIR,
-//                                       prints photos per second and the groups
+//   bench_photos analyze DIR [STRICTNESS [GROUPS]]
+//                                       finds and analyses the pictures below DIR,
+//                                       prints photos per second and the first
+//                                       GROUPS (10) groups at STRICTNESS (loose,
+//                                       normal or strict; normal)
 //   bench_photos group [COUNT] [DAYS]   groups COUNT (20,000) random photos taken over
 //                                       DAYS (1) days and prints the time
 //   bench_photos screenshots            lists the screenshots of the home folder
@@ -11,6 +14,7 @@
 #include "photos/PhotoDiscovery.h"
 #include "photos/PhotoGrouping.h"
 #include "photos/Strictness.h"
+#include "platform/FeaturePrint.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,7 +60,13 @@ int generate(const QString& dir, int count)
     return 0;
 }
 
-int analyze(const QString& dir)
+std::optional<Strictness> strictnessNamed(const QString& name)
+{
+    const QStringList names = {QStringLiteral("loose"), QStringLiteral("normal"), QStringLiteral("strict")};
+    return Strictnesses::fromRaw(int(names.indexOf(name)));
+}
+
+int analyze(const QString& dir, Strictness strictness, int shown)
 {
     QElapsedTimer timer;
     timer.start();
@@ -64,11 +74,11 @@ int analyze(const QString& dir)
     const qint64 found = timer.elapsed();
     const QList<AnalyzedPhoto> photos = PhotoAnalysis::analyze(urls, {});
     const qint64 analysed = timer.elapsed() - found;
-    const QList<PhotoGroup> groups = PhotoGrouping::group(photos, Strictnesses::threshold(Strictness::normal));
+    const QList<PhotoGroup> groups = PhotoGrouping::group(photos, Strictnesses::threshold(strictness));
     std::printf("%lld pictures found in %lld ms; %lld analysed in %lld ms on %d threads: %.0f photos/s; %lld groups\n",
                 qlonglong(urls.size()), found, qlonglong(photos.size()), analysed, QThread::idealThreadCount(),
                 photos.size() * 1000.0 / std::max<qint64>(1, analysed), qlonglong(groups.size()));
-    for (const PhotoGroup& group : groups.mid(0, 10)) {
+    for (const PhotoGroup& group : groups.mid(0, shown)) {
         std::printf("  keep %s\n", qPrintable(group.keeper.toLocalFile()));
         for (const PhotoItem& item : group.items.mid(1))
             std::printf("     ~ %s\n", qPrintable(item.url.toLocalFile()));
@@ -85,7 +95,7 @@ int group(int count, int days)
         AnalyzedPhoto photo;
         photo.item.url = QUrl::fromLocalFile(QStringLiteral("/p/%1.jpg").arg(i));
         photo.item.date = start.addSecs(qint64(random.bounded(days * 86'400)));
-        std::vector<float> values(35);
+        std::vector<float> values(FeaturePrint::length);
         float sum = 0;
         for (float& v : values) {
             v = float(random.generateDouble() - 0.5);
@@ -124,12 +134,14 @@ int main(int argc, char** argv)
     const QString mode = args.value(0);
     if (mode == QStringLiteral("generate") && args.size() >= 2)
         return generate(args[1], args.value(2, QStringLiteral("1000")).toInt());
-    if (mode == QStringLiteral("analyze") && args.size() >= 2)
-        return analyze(args[1]);
+    const std::optional<Strictness> strictness = strictnessNamed(args.value(2, QStringLiteral("normal")));
+    if (mode == QStringLiteral("analyze") && args.size() >= 2 && strictness)
+        return analyze(args[1], *strictness, args.value(3, QStringLiteral("10")).toInt());
     if (mode == QStringLiteral("group"))
         return group(args.value(1, QStringLiteral("20000")).toInt(), args.value(2, QStringLiteral("1")).toInt());
     if (mode == QStringLiteral("screenshots"))
         return screenshots();
-    std::fprintf(stderr, "usage: bench_photos generate DIR [COUNT] | analyze DIR | group [COUNT] [DAYS] | screenshots\n");
+    std::fprintf(stderr, "usage: bench_photos generate DIR [COUNT] | analyze DIR [STRICTNESS [GROUPS]] | group [COUNT] [DAYS] | "
+                         "screenshots\n");
     return 2;
 }

@@ -1,12 +1,12 @@
 #include "photos/PhotoAnalysis.h"
 
 #include "platform/ExifReader.h"
+#include "util/Threads.h"
 
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QThread>
-#include <QThreadPool>
 
 #include <atomic>
 #include <cmath>
@@ -178,15 +178,7 @@ QList<AnalyzedPhoto> analyze(const QList<QUrl>& urls, const Progress& progress, 
                 progress(QStringLiteral("Analyzing %1 of %2").arg(finished).arg(total));
         }
     };
-    // One worker per core on a pool of our own (the caller may itself run on the
-    // global pool); the calling thread is one of them.
-    const int workers = int(std::min<qsizetype>(QThread::idealThreadCount(), total));
-    QThreadPool pool;
-    pool.setMaxThreadCount(std::max(1, workers - 1));
-    for (int w = 1; w < workers; ++w)
-        pool.start(work);
-    work();
-    pool.waitForDone();
+    runOnThreads(int(std::min<qsizetype>(QThread::idealThreadCount(), total)), work);
 
     QList<AnalyzedPhoto> photos;
     photos.reserve(total);

@@ -77,9 +77,15 @@ bool skipsFolder(const DirWalk::Entry& entry, const ExcludedPaths& excluded)
     return isHidden(entry) || FS::hasPackageExtension(entry.fileName()) || isExcluded(entry, excluded);
 }
 
+// The earlier of the file's creation and modification dates. Here a file is
+// created when it lands on this disk, so a screenshot copied or restored with its
+// modification date kept (rsync, a backup, History & Undo) would otherwise count
+// as new and never grow old.
 QDateTime screenshotDate(const QString& path, const QDateTime& modified)
 {
     const QDateTime created = QFileInfo(path).birthTime();
+    if (created.isValid() && modified.isValid())
+        return std::min(created, modified);
     if (created.isValid())
         return created;
     if (modified.isValid())

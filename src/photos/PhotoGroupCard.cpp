@@ -10,7 +10,6 @@
 #include "util/Text.h"
 
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QVBoxLayout>
 
 namespace {
@@ -90,7 +89,7 @@ void PhotoGroupCard::showHeader()
 {
     m_title->setText(QString::number(m_group.items.size()) + QStringLiteral(" similar photos"));
     const PhotoItem* keeper = m_group.keeperItem();
-    m_date->setText(keeper ? QLocale().toString(keeper->date, QLocale::ShortFormat) : QString());
+    m_date->setText(keeper ? abbreviatedDateTime(keeper->date) : QString());
     m_selection->setText(m_group.selected.isEmpty()
                              ? QStringLiteral("Nothing selected")
                              : formatBytes(m_group.selectedSize()) + QStringLiteral(" selected"));

@@ -26,6 +26,7 @@ public:
     const PhotoGroup& group() const { return m_group; }
 
     TextLabel* titleLabel() const { return m_title; }
+    TextLabel* dateLabel() const { return m_date; }
     TextLabel* selectionLabel() const { return m_selection; }
     QList<PhotoTile*> tiles() const;
 

@@ -1,10 +1,14 @@
 #include "photos/PhotoGrouping.h"
 
 #include "util/Text.h"
+#include "util/Threads.h"
 
 #include <QHash>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <numeric>
 #include <set>
 #include <tuple>
@@ -89,6 +93,35 @@ private:
     std::vector<std::size_t> m_lengths;
 };
 
+// The pairs of photos whose vectors lie closer than `limit`, each photo compared
+// with the later ones (from `windowFrom` photos on, only with those taken within
+// `windowSeconds`). The photos are shared out among the cores one at a time, so
+// the long comparisons of the first ones do not all fall to one thread; the pairs
+// come back in order.
+std::vector<std::pair<int, int>> closePairs(const Vectors& vectors, const std::vector<qint64>& seconds, float limit)
+{
+    const qsizetype n = qsizetype(seconds.size());
+    const bool windowed = n >= windowFrom;
+    std::atomic<qsizetype> next = 0;
+    std::mutex gathering;
+    std::vector<std::pair<int, int>> pairs;
+    runOnThreads(std::clamp(int(n / 256), 1, QThread::idealThreadCount()), [&] {
+        std::vector<std::pair<int, int>> found;
+        for (qsizetype i = next++; i < n; i = next++) {
+            for (qsizetype j = i + 1; j < n; ++j) {
+                if (windowed && seconds[std::size_t(j)] - seconds[std::size_t(i)] > windowSeconds)
+                    break;
+                if (vectors.sameLength(i, j) && vectors.closerThan(i, j, limit))
+                    found.emplace_back(int(i), int(j));
+            }
+        }
+        const std::lock_guard lock(gathering);
+        pairs.insert(pairs.end(), found.begin(), found.end());
+    });
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
 bool isBetter(const PhotoItem& candidate, const PhotoItem& best)
 {
     if (candidate.area() != best.area())
@@ -156,18 +189,9 @@ QList<PhotoGroup> group(const QList<AnalyzedPhoto>& given, float threshold)
     std::vector<qint64> seconds(static_cast<std::size_t>(n));
     for (qsizetype i = 0; i < n; ++i)
         seconds[std::size_t(i)] = photos[i].item.date.toSecsSinceEpoch();
-    const bool windowed = n >= windowFrom;
-    const float limit = threshold * threshold;
-    const Vectors vectors(photos);
     Sets sets(n);
-    for (qsizetype i = 0; i < n; ++i) {
-        for (qsizetype j = i + 1; j < n; ++j) {
-            if (windowed && seconds[std::size_t(j)] - seconds[std::size_t(i)] > windowSeconds)
-                break;
-            if (vectors.sameLength(i, j) && vectors.closerThan(i, j, limit))
-                sets.join(int(i), int(j));
-        }
-    }
+    for (const auto& [i, j] : closePairs(Vectors(photos), seconds, threshold * threshold))
+        sets.join(i, j);
 
     QHash<int, QList<PhotoItem>> members;
     QList<int> roots;

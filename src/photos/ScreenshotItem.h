@@ -8,7 +8,7 @@ struct ScreenshotItem
 {
     QUrl url;        // as the walk reached it
     qint64 size = 0; // logical length, 0 when unreadable
-    QDateTime date;  // creation date, else modification date, else when it was found
+    QDateTime date;  // the earlier of creation and modification dates, else when it was found
 
     friend bool operator==(const ScreenshotItem&, const ScreenshotItem&) = default;
 };

@@ -4,6 +4,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <array>
 
@@ -137,6 +138,18 @@ QString prettyPath(const QString& path)
     if (path.startsWith(homeFolder + u'/'))
         return u'~' + path.mid(homeFolder.size());
     return path;
+}
+
+QString abbreviatedDateTime(const QDateTime& date, const QLocale& locale)
+{
+    // The locale's long date without the weekday and with short month names; its
+    // short time without seconds (the C locale's short time keeps them).
+    static const QRegularExpression weekday(QStringLiteral("dddd[,،]?\\s*|[,،]?\\s*dddd"));
+    static const QRegularExpression seconds(QStringLiteral("[:.]s{1,2}\\b"));
+    QString dateFormat = locale.dateFormat(QLocale::LongFormat).remove(weekday).trimmed();
+    dateFormat.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    const QString timeFormat = locale.timeFormat(QLocale::ShortFormat).remove(seconds).trimmed();
+    return locale.toString(date, dateFormat + u' ' + timeFormat);
 }
 
 QString relativeDate(const std::optional<QDateTime>& date, const QDateTime& now)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -17,6 +18,11 @@ QString prettyPath(const QString& path);
 // A date relative to `now` in full units ("2 days ago", "in 3 hours"); "—" for none.
 QString relativeDate(const std::optional<QDateTime>& date,
                      const QDateTime& now = QDateTime::currentDateTime());
+
+// A date as an abbreviated date and hours:minutes in the locale's order and words,
+// never with seconds ("14 Dec 2026 20:46" in the C locale, "Dec 14, 2026 8:46 PM"
+// in American English).
+QString abbreviatedDateTime(const QDateTime& date, const QLocale& locale = QLocale());
 
 // The Finder's order of names: case ignored, runs of digits compared by their value
 // ("iOS 9.3" before "iOS 17.2"), in the user's locale (English where that is "C").

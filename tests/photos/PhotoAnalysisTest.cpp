@@ -5,6 +5,8 @@
 #include "support/QtPrinters.h"
 #include "support/TestDir.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -83,6 +85,32 @@ TEST(PhotoAnalysisTest, VectorsAreScaledToUnitLengthAndUnusableOnesRefused)
     EXPECT_FALSE(PhotoAnalysis::normalizedVector(observation(1, {})));
     EXPECT_FALSE(PhotoAnalysis::normalizedVector(observation(1, {0, 0, 0})));
     EXPECT_FALSE(PhotoAnalysis::normalizedVector(observation(1, {std::nan(""), 1})));
+}
+
+// What is see-through counts as white, whatever colour the file keeps beneath it;
+// a picture of one flat tone has no print.
+TEST(PhotoAnalysisTest, SeeThroughPartsPrintAsWhiteAndFlatPicturesHaveNoVector)
+{
+    const auto withSquare = [](QImage image) {
+        QPainter(&image).fillRect(32, 24, 64, 48, Qt::darkBlue);
+        return image;
+    };
+    QImage hiddenBlack(128, 96, QImage::Format_ARGB32);
+    hiddenBlack.fill(Qt::transparent);
+    QImage hiddenRed(128, 96, QImage::Format_ARGB32);
+    hiddenRed.fill(QColor(255, 0, 0, 0));
+    QImage white(128, 96, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    const std::optional<std::vector<float>> onWhite = PhotoAnalysis::vectorOf(withSquare(white));
+    ASSERT_TRUE(onWhite);
+    EXPECT_EQ(PhotoAnalysis::vectorOf(withSquare(hiddenBlack)), onWhite);
+    EXPECT_EQ(PhotoAnalysis::vectorOf(withSquare(hiddenRed)), onWhite);
+
+    EXPECT_FALSE(PhotoAnalysis::vectorOf(white));
+    EXPECT_FALSE(PhotoAnalysis::vectorOf(hiddenRed));
+    QImage red(128, 96, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    EXPECT_FALSE(PhotoAnalysis::vectorOf(red));
 }
 
 TEST(PhotoAnalysisTest, ReadsTheExifValuesAsWritten)

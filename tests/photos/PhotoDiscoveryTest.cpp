@@ -115,6 +115,26 @@ TEST_F(PhotoDiscoveryTest, OverlappingFoldersListAScreenshotOnceOldestFirst)
     EXPECT_LE(shots[0].date, shots[1].date);
 }
 
+// A screenshot copied or restored with its modification date kept counts from
+// that date, though this disk made the file just now; one changed after it was
+// made counts from when it was made.
+TEST_F(PhotoDiscoveryTest, AScreenshotIsDatedByTheEarlierOfItsCreationAndModification)
+{
+    const QDateTime restored = QDateTime::currentDateTime().addDays(-90);
+    const QDateTime changed = QDateTime::currentDateTime().addDays(1);
+    dir.createFile(QStringLiteral("Desktop/Screenshot restored.png"), 10);
+    dir.setModified(QStringLiteral("Desktop/Screenshot restored.png"), restored);
+    dir.createFile(QStringLiteral("Desktop/Screenshot changed.png"), 10);
+    dir.setModified(QStringLiteral("Desktop/Screenshot changed.png"), changed);
+
+    const QList<ScreenshotItem> shots = PhotoDiscovery::findScreenshots({dir.path(QStringLiteral("Desktop"))});
+    ASSERT_EQ(shots.size(), 2);
+    EXPECT_EQ(shots[0].url.fileName(), QStringLiteral("Screenshot restored.png"));
+    EXPECT_EQ(shots[0].date, restored);
+    const QDateTime made = QFileInfo(shots[1].url.toLocalFile()).birthTime();
+    EXPECT_EQ(shots[1].date, made.isValid() ? made : changed);
+}
+
 TEST_F(PhotoDiscoveryTest, ScreenshotFoldersAreTheHomeFoldersThenThePicturesScreenshotsFolder)
 {
     const QStringList base = {dir.path(QStringLiteral("Desktop")), dir.path(QStringLiteral("Downloads")),

@@ -149,6 +149,21 @@ TEST_F(SimilarPhotosViewTest, ResultsShowEachGroupWithItsKeeperFirst)
     EXPECT_TRUE(renders(view));
 }
 
+// Whatever the locale's short format holds (the C locale's has seconds).
+TEST_F(SimilarPhotosViewTest, AGroupHeaderDatesItsKeeperToTheMinute)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    PhotoItem keeper;
+    keeper.url = QUrl::fromLocalFile(home.path(QStringLiteral("a.jpg")));
+    keeper.date = QDateTime(QDate(2026, 12, 14), QTime(20, 46, 12));
+    PhotoItem other;
+    other.url = QUrl::fromLocalFile(home.path(QStringLiteral("b.jpg")));
+    const PhotoGroupCard card(PhotoGroup{QUuid::createUuid(), {keeper, other}, keeper.url, {other.url}});
+    EXPECT_EQ(card.dateLabel()->text(), QStringLiteral("14 Dec 2026 20:46"));
+    QLocale::setDefault(before);
+}
+
 TEST_F(SimilarPhotosViewTest, EmptyResultsSayWhy)
 {
     SimilarPhotosView view(makeModel());

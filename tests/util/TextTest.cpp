@@ -121,6 +121,25 @@ TEST(RelativeDate, NoDateIsADash)
     EXPECT_EQ(relativeDate(std::nullopt), QString::fromUtf8("—"));
 }
 
+TEST(AbbreviatedDateTime, ShortMonthAndMinutesInTheLocalesOrder)
+{
+    const QDateTime date(QDate(2026, 12, 14), QTime(20, 46, 12));
+    struct Case
+    {
+        const char* locale;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"C", "14 Dec 2026 20:46"},           // its own short form keeps the seconds
+        {"en_US", "Dec 14, 2026 8:46 PM"},    // the weekday of its long form goes
+        {"de_DE", "14. Dez. 2026 20:46"},
+        {"ja_JP", "2026年12月14日 20:46"},    // no blank after the weekday
+        {"fi_FI", "14. jouluk. 2026 20.46"},  // hours and minutes apart by a dot
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(abbreviatedDateTime(date, QLocale(QString::fromLatin1(c.locale))), QString::fromUtf8(c.text)) << c.locale;
+}
+
 TEST(SplitFields, BlanksAndTabsSeparateTheLastFieldTakesTheRest)
 {
     struct Case
