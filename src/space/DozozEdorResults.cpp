@@ -1,5 +1,6 @@
 #include "space/DozozEdorResults.h"
 
+#include "platform/BlockDevices.h"
 #include "platform/Symbols.h"
 #include "space/DozozEdorModel.h"
 #include "space/SpaceBreadcrumb.h"
@@ -99,7 +100,7 @@ QWidget* DozozEdorResults::makeChartArea()
 QString DozozEdorResults::titleFor(const DozozEdorModel& model)
 {
     const QString name = QFileInfo(model.current()).fileName();
-    return name.isEmpty() ? QStringLiteral("Macintosh HD") : name;
+    return name.isEmpty() ? BlockDevices::startupVolumeName() : name;
 }
 
 QString DozozEdorResults::statusFor(const DozozEdorModel& model)

@@ -6,6 +6,7 @@
 #include "ui/PopupSurface.h"
 #include "ui/Theme.h"
 
+#include <QAction>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
@@ -71,14 +72,25 @@ void FilterMenu::paintEvent(QPaintEvent*)
     FocusRing::draw(p, this, rect(), menuRingRadius);
 }
 
-void FilterMenu::openMenu()
+QMenu* FilterMenu::makeMenu()
 {
-    const std::unique_ptr<QMenu> menu(PopupSurface::menu(this));
+    QMenu* menu = PopupSurface::menu(this);
     for (const Choice& choice : m_choices) {
         const QVariant value = choice.second;
-        menu->addAction(choice.first, this, [this, value] { emit chosen(value); });
+        QAction* action = menu->addAction(choice.first, this, [this, value] { emit chosen(value); });
+        action->setCheckable(true);
+        if (m_current.isValid() && value == m_current) {
+            action->setChecked(true);
+            menu->setActiveAction(action);
+        }
     }
-    menu->exec(mapToGlobal(QPoint(0, height())));
+    return menu;
+}
+
+void FilterMenu::openMenu()
+{
+    const std::unique_ptr<QMenu> menu(makeMenu());
+    menu->exec(mapToGlobal(QPoint(0, height())), menu->activeAction());
 }
 
 #include "moc_FilterMenu.cpp"

@@ -1,6 +1,7 @@
 #include "SpaceFixture.h"
 #include "cleanup/ScreenShots.h"
 
+#include "platform/BlockDevices.h"
 #include "removal/Exclusions.h"
 #include "space/DozozEdorResults.h"
 #include "space/DozozEdorView.h"
@@ -15,6 +16,7 @@
 #include "ui/FillBar.h"
 #include "ui/GlassButton.h"
 #include "ui/IntroView.h"
+#include "ui/MessageLine.h"
 #include "ui/ModuleHeader.h"
 #include "ui/Spinner.h"
 #include "ui/SymbolImage.h"
@@ -271,6 +273,42 @@ TEST_F(DozozEdorViewTest, ContextMenuRevealsRemovesAndExcludes)
     removal.answer(outcome);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->items().isEmpty(); }));
     EXPECT_EQ(results()->header()->subtitle(), formatBytes(0) + u" in 0 items"_s);
+}
+
+// A refusal is said of an entry of the folder on screen: moving to another
+// folder clears it. Return opens a folder row as Space does.
+TEST_F(DozozEdorViewTest, ReturnOpensAFolderAndTheRefusalStaysWithItsFolder)
+{
+    home.createFile(u"map/folder/inner"_s, 10'000);
+    home.createFile(u"map/file"_s, 10'000);
+    makeView(counted.measure());
+    model->start(map);
+    ASSERT_TRUE(waitUntilMeasured(*model));
+    shot(u"space-refused"_s);
+    std::unique_ptr<QMenu> menu(rowNamed(u"file"_s)->makeContextMenu());
+    menu->actions()[1]->trigger(); // "Remove…", which the service holds back
+    ASSERT_EQ(removal.plans.size(), 1);
+    removal.answer(RemovalOutcome{});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->message().isEmpty(); }));
+    const MessageLine* line = results()->header()->messageLine();
+    EXPECT_TRUE(line->isVisibleTo(results()));
+
+    SpaceList* list = results()->list();
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(int(rows().indexOf(rowNamed(u"folder"_s))));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(model->path(), (QStringList{map, map + u"/folder"_s}));
+    EXPECT_TRUE(model->message().isEmpty());
+    EXPECT_FALSE(line->isVisibleTo(results()));
+}
+
+// Mapping the root: the title is the startup volume's name, never the Mac's.
+TEST_F(DozozEdorViewTest, TheRootIsTitledByTheStartupVolume)
+{
+    makeView(counted.measure());
+    model->start(u"/"_s);
+    EXPECT_EQ(results()->header()->title(), BlockDevices::startupVolumeName());
+    EXPECT_NE(results()->header()->title(), u"Macintosh HD"_s);
 }
 
 TEST_F(DozozEdorViewTest, ChooseFolderStartsANewMapAndRefreshMeasuresAgain)
