@@ -4,6 +4,7 @@
 #include "ui/FocusRing.h"
 #include "ui/Glyph.h"
 #include "ui/PopupSurface.h"
+#include "ui/ReturnKey.h"
 #include "ui/Theme.h"
 
 #include <QAction>
@@ -34,6 +35,7 @@ FilterMenu::FilterMenu(const QString& symbol, const QList<Choice>& choices, QWid
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     FocusRing::takeTabFocus(this);
+    ReturnKey::clicks(this);
     connect(this, &QAbstractButton::clicked, this, &FilterMenu::openMenu);
 }
 

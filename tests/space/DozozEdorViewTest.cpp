@@ -26,6 +26,7 @@
 #include "util/FS.h"
 #include "util/Text.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
 
@@ -144,6 +145,16 @@ protected:
 
     QImage shot(const QString& name) { return ScreenShots::render(*view, Module::dozozEdor, name, {1100, 760}); }
 
+    // Maps a folder holding a folder and a file; false when it does not finish.
+    bool mapFolderAndFile()
+    {
+        home.createFile(u"map/folder/inner"_s, 10'000);
+        home.createFile(u"map/file"_s, 10'000);
+        makeView(counted.measure());
+        model->start(map);
+        return waitUntilMeasured(*model);
+    }
+
     QString map;
     FakeRemoval removal;
     CountedMeasure counted;
@@ -221,11 +232,7 @@ TEST_F(DozozEdorViewTest, FinishedLevelColoursTheSevenLargestAndGreysTheRest)
 
 TEST_F(DozozEdorViewTest, RowsOpenFoldersAndTheBreadcrumbLeadsBack)
 {
-    home.createFile(u"map/folder/inner"_s, 10'000);
-    home.createFile(u"map/file"_s, 10'000);
-    makeView(counted.measure());
-    model->start(map);
-    ASSERT_TRUE(waitUntilMeasured(*model));
+    ASSERT_TRUE(mapFolderAndFile());
 
     QTest::mouseClick(rowNamed(u"file"_s), Qt::LeftButton);
     EXPECT_EQ(model->path().size(), 1);
@@ -279,11 +286,7 @@ TEST_F(DozozEdorViewTest, ContextMenuRevealsRemovesAndExcludes)
 // folder clears it. Return opens a folder row as Space does.
 TEST_F(DozozEdorViewTest, ReturnOpensAFolderAndTheRefusalStaysWithItsFolder)
 {
-    home.createFile(u"map/folder/inner"_s, 10'000);
-    home.createFile(u"map/file"_s, 10'000);
-    makeView(counted.measure());
-    model->start(map);
-    ASSERT_TRUE(waitUntilMeasured(*model));
+    ASSERT_TRUE(mapFolderAndFile());
     shot(u"space-refused"_s);
     std::unique_ptr<QMenu> menu(rowNamed(u"file"_s)->makeContextMenu());
     menu->actions()[1]->trigger(); // "Remove…", which the service holds back
@@ -300,6 +303,19 @@ TEST_F(DozozEdorViewTest, ReturnOpensAFolderAndTheRefusalStaysWithItsFolder)
     EXPECT_EQ(model->path(), (QStringList{map, map + u"/folder"_s}));
     EXPECT_TRUE(model->message().isEmpty());
     EXPECT_FALSE(line->isVisibleTo(results()));
+
+    // The breadcrumb made for the new folder sits between the header and the list for Tab.
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QCoreApplication::processEvents(); // new buttons are shown by a queued event
+    const QList<TextButton*> crumbs = results()->breadcrumb()->buttons();
+    ASSERT_EQ(crumbs.size(), 2);
+    crumbs[1]->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(crumbs[1]->hasFocus());
+    QTest::keyClick(crumbs[1], Qt::Key_Tab);
+    EXPECT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Backtab);
+    EXPECT_TRUE(crumbs[1]->hasFocus());
 }
 
 // Mapping the root: the title is the startup volume's name, never the Mac's.

@@ -5,6 +5,7 @@
 #include "ui/GlassButton.h"
 #include "ui/LazyRowList.h"
 #include "ui/LogView.h"
+#include "ui/PushButton.h"
 
 #include "FocusWindow.h"
 #include "Render.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -60,6 +62,34 @@ TEST_F(KeysTest, ReturnPressesTheActionCircle)
     QTest::keyClick(circle, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(circle, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(clicked.count(), 2);
+}
+
+// Inside a dialog, Return on a focused kit button is the dialog's: it presses
+// the default button, never the focused one.
+TEST_F(KeysTest, ReturnInADialogPressesItsDefaultButton)
+{
+    FocusWindow window(keysTint);
+    auto* rescan = window.add(new GlassButton(QStringLiteral("Rescan")));
+    window.open();
+    rescan->setFocus(Qt::TabFocusReason);
+    QSignalSpy rescanned(rescan, &GlassButton::clicked);
+    QTest::keyClick(rescan, Qt::Key_Return);
+    EXPECT_EQ(rescanned.count(), 1);
+
+    QDialog dialog;
+    auto* reveal = new GlassButton(QStringLiteral("Show in Finder"), {}, &dialog);
+    auto* remove = new PushButton(QStringLiteral("Remove"), Qt::red, &dialog);
+    remove->move(0, 40);
+    remove->setDefault(true);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    reveal->setFocus(Qt::TabFocusReason);
+    QSignalSpy revealed(reveal, &GlassButton::clicked);
+    QSignalSpy removed(remove, &PushButton::clicked);
+    QTest::keyClick(reveal, Qt::Key_Return);
+    EXPECT_EQ(revealed.count(), 0);
+    EXPECT_EQ(removed.count(), 1);
 }
 
 class KeyRowListTest : public KeysTest
