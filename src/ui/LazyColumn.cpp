@@ -54,17 +54,16 @@ void LazyColumn::fillVisible()
     m_fillQueued = false;
     if (!isVisible() || m_rows.isEmpty())
         return;
-    // What the scroll area (or the window) shows of the column, and a screenful
-    // beyond it either way, so that Tab always finds the next row made.
+    // Every row down to what the scroll area (or the window) shows of the
+    // column, and a screenful beyond: rows are made top down, with no gap Tab
+    // could jump over, and Tab always finds the next row made.
     const QWidget* frame = m_watched ? m_watched->viewport() : window();
     const QRect shown = QRect(mapFrom(frame, QPoint(0, 0)), frame->size()) & rect();
     if (shown.isEmpty())
         return;
-    const int spare = frame->height();
-    const int first = std::max(0, (shown.top() - spare) / m_rowHeight);
-    const int last = std::min(int(m_rows.size()) - 1, (shown.bottom() + spare) / m_rowHeight);
+    const int last = std::min(int(m_rows.size()) - 1, (shown.bottom() + frame->height()) / m_rowHeight);
     bool made = false;
-    for (int i = first; i <= last; ++i) {
+    for (int i = 0; i <= last; ++i) {
         if (m_rows[i])
             continue;
         QWidget* row = m_makeRow(i);

@@ -9,9 +9,9 @@
 class QAbstractScrollArea;
 
 // A column of equally high rows that lies in a scroll area with other content
-// (a card's rows in a list of cards) and makes each row only when it comes into
-// view, or near it: a long column costs no more than what has been scrolled
-// past. A row, once made, stays until the count is set again.
+// (a card's rows in a list of cards) and makes each row only when it, or a row
+// below it, comes into view or near it: a long column costs no more than what
+// has been scrolled to. A row, once made, stays until the count is set again.
 //
 // The keyboard meets the rows in their order, right after the anchor widget
 // (whatever precedes the column in Tab order); the rows after the last one made
@@ -35,7 +35,7 @@ public:
     QList<std::pair<int, QWidget*>> madeRows() const;
     // What the keyboard reaches just before the first row.
     void setTabAnchor(QWidget* anchor);
-    // Makes the rows that are in view now (with a screenful to spare).
+    // Makes the rows down to those in view now (with a screenful to spare).
     void fillVisible();
 
     QSize sizeHint() const override;

@@ -3,6 +3,7 @@
 #include "ui/FilterField.h"
 #include "ui/FilterMenu.h"
 #include "ui/GlassButton.h"
+#include "ui/LazyColumn.h"
 #include "ui/LazyRowList.h"
 #include "ui/LogView.h"
 #include "ui/PushButton.h"
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -153,6 +156,42 @@ TEST_F(KeysTest, ShiftF10ReachesTheMenuAroundTheFocus)
     QSignalSpy asked(row, &QWidget::customContextMenuRequested);
     QTest::keyClick(button, Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_EQ(asked.count(), 1);
+}
+
+// A long column in a scroll area makes its rows as they come into view, top
+// down with no gap, and Tab meets them in order right after its anchor.
+TEST_F(KeysTest, ALazyColumnMakesRowsAsTheyComeIntoViewInTabOrder)
+{
+    FocusWindow window(keysTint);
+    auto* content = new QWidget;
+    auto* anchor = new GlassButton(QStringLiteral("Expand"), {}, content);
+    auto* column = new LazyColumn(20, [](int index) {
+        auto* row = new QWidget;
+        new GlassButton(QString::number(index), {}, row);
+        return row;
+    }, content);
+    column->move(0, 30);
+    column->setCount(100);
+    column->resize(200, 100 * 20);
+    content->resize(200, 30 + 100 * 20);
+    auto* scroll = window.add(new QScrollArea);
+    scroll->setFixedSize(220, 200);
+    scroll->setWidget(content);
+    column->setTabAnchor(anchor);
+    window.open();
+
+    const qsizetype first = column->madeRows().size();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 40);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    EXPECT_EQ(column->madeRows().size(), 100);
+
+    scroll->verticalScrollBar()->setValue(0);
+    anchor->setFocus(Qt::TabFocusReason);
+    for (int index : {0, 1, 2}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget()->parentWidget(), column->rowAt(index)) << index;
+    }
 }
 
 // The size and age menus open with the value in force ticked and the keyboard on it.
