@@ -13,6 +13,7 @@
 #include "ui/RingStat.h"
 #include "ui/ScrollArea.h"
 #include "ui/Sparkline.h"
+#include "ui/TabOrder.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "util/Text.h"
@@ -60,8 +61,7 @@ void PerformanceView::orderTabStops()
     QList<QWidget*> stops = m_processes->quitButtons();
     for (const MaintenanceTask& task : Performance::tasks())
         stops.append(m_maintenance->runButton(task.id));
-    for (qsizetype i = 1; i < stops.size(); ++i)
-        QWidget::setTabOrder(stops[i - 1], stops[i]);
+    TabOrder::chain(stops);
 }
 
 QWidget* PerformanceView::makeContent()

@@ -10,6 +10,7 @@
 #include "ui/DonutChart.h"
 #include "ui/GlassButton.h"
 #include "ui/ModuleHeader.h"
+#include "ui/TabOrder.h"
 #include "ui/TextButton.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
@@ -130,8 +131,7 @@ void DozozEdorResults::orderTabStops()
     for (QWidget* crumb : m_breadcrumb->buttons())
         stops.append(crumb);
     stops.append(m_list);
-    for (qsizetype i = 1; i < stops.size(); ++i)
-        QWidget::setTabOrder(stops[i - 1], stops[i]);
+    TabOrder::chain(stops);
 }
 
 void DozozEdorResults::showItems()

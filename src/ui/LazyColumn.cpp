@@ -1,5 +1,7 @@
 #include "ui/LazyColumn.h"
 
+#include "ui/TabOrder.h"
+
 #include <QAbstractScrollArea>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -79,18 +81,12 @@ void LazyColumn::fillVisible()
 
 void LazyColumn::chainTabOrder()
 {
-    QWidget* previous = m_anchor;
+    QList<QWidget*> stops{m_anchor};
     for (QWidget* row : std::as_const(m_rows)) {
-        if (!row)
-            continue;
-        for (QWidget* stop : row->findChildren<QWidget*>()) {
-            if (!(stop->focusPolicy() & Qt::TabFocus))
-                continue;
-            if (previous && previous->window() == stop->window())
-                QWidget::setTabOrder(previous, stop);
-            previous = stop;
-        }
+        if (row)
+            stops.append(row->findChildren<QWidget*>());
     }
+    TabOrder::chain(stops);
 }
 
 void LazyColumn::watchScrolling()
