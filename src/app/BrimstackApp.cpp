@@ -8,6 +8,7 @@
 #include "monitor/SystemMonitor.h"
 #include "platform/Symbols.h"
 #include "removal/RemovalCenter.h"
+#include "ui/ContextMenuKey.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -81,6 +82,7 @@ BrimstackApp::~BrimstackApp()
 void BrimstackApp::launch(Background background)
 {
     qApp->installEventFilter(new QuitGuard(m_state->removal(), {}, this));
+    qApp->installEventFilter(new ContextMenuKey(this));
     if (TrayIcon::isAvailable()) {
         m_tray = new TrayIcon(*m_monitor, desktopPalette().color(QPalette::WindowText), this);
         connect(m_tray, &TrayIcon::openRequested, this, &BrimstackApp::openMainWindow);
@@ -99,7 +101,7 @@ void BrimstackApp::openMainWindow()
     if (!m_window) {
         m_window = new MainWindow(*m_state, *m_monitor, m_state->removal());
         m_window->setAttribute(Qt::WA_DeleteOnClose);
-        m_window->resize(1280, 880);
+        m_window->fitToScreen();
     }
     // A minimized window would otherwise stay in the taskbar, and a second
     // launch would seem to do nothing.

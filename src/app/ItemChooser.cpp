@@ -1,5 +1,8 @@
 #include "app/ItemChooser.h"
 
+#include "util/FS.h"
+#include "util/PrivateDialogState.h"
+
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -29,7 +32,8 @@ QStringList selectedPaths(QFileDialog& dialog)
 
 QStringList chooseFilesAndFolders(QWidget* parent)
 {
-    QFileDialog dialog(parent);
+    const PrivateDialogState state;
+    QFileDialog dialog(parent, QString(), FS::home());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFiles);
 

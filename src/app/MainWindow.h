@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+#include <QRect>
 #include <QWidget>
 
 class AppState;
@@ -15,6 +17,10 @@ class MainWindow : public QWidget
 
 public:
     static constexpr QSize minimumWindowSize{1080, 700};
+    // The size it opens at where the screen has room for it.
+    static constexpr QSize designedSize{1280, 880};
+    // What the window manager's frame is taken to need before it is known.
+    static constexpr QMargins assumedFrame{0, 32, 0, 0};
     // sRGB 0.06, 0.07, 0.13.
     static QColor backgroundColor();
 
@@ -22,6 +28,21 @@ public:
 
     ContentView* content() const { return m_content; }
 
+    // Where a window of `size` with `frame` around it goes in the screen's free
+    // `area`: the designed size or as much of it as fits (never less than the
+    // minimum), the whole frame inside the area where it fits. The content's
+    // rectangle, frame excluded.
+    static QRect fittedGeometry(const QSize& size, const QRect& area, const QMargins& frame);
+    // Fits the window to the free area of its screen, once it is shown with its
+    // frame known as well.
+    void fitToScreen();
+
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    QMargins frame() const;
+
     ContentView* m_content;
+    bool m_fitAfterShow = false;
 };

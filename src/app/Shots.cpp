@@ -3,8 +3,6 @@
 #include "app/AppState.h"
 #include "app/ContentView.h"
 #include "cleanup/JunkTable.h"
-#include "devtools/DevToolsModel.h"
-#include "devtools/DevToolsView.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/CleanupPlaces.h"
 #include "platform/DirWalk.h"
@@ -75,24 +73,13 @@ QList<Capture> captures(const QString& folder, AppState* state, SystemMonitor* m
 {
     QList<Capture> list;
     const QDir dir(folder);
-    for (const Module module : {Module::smartScan, Module::cleanup, Module::largeFiles, Module::uninstaller,
-                                Module::dozozEdor, Module::devtools, Module::privacy, Module::history,
-                                Module::settings}) {
+    for (const Module module : capturedModules()) {
         list.append({[state, monitor, module]() -> QWidget* {
                          state->setModule(module);
                          return new ContentView(*state, *monitor, state->removal());
                      },
                      windowSize, dir.filePath(QStringLiteral("app-%1.png").arg(Module(module).rawValue()))});
     }
-    // Developer Tools after a scan of the real home folder.
-    list.append({[state, monitor]() -> QWidget* {
-                     state->setModule(Module::devtools);
-                     auto* content = new ContentView(*state, *monitor, state->removal());
-                     if (auto* devtools = content->findChild<DevToolsView*>())
-                         devtools->model().scan();
-                     return content;
-                 },
-                 windowSize, dir.filePath(QStringLiteral("app-devtools-results.png"))});
     // The plan is measured once, when the first sheet is built, and shared by both.
     auto plan = std::make_shared<RemovalPlan>();
     list.append({[plan] {
@@ -163,6 +150,12 @@ private:
 };
 
 } // namespace
+
+QList<Module> capturedModules()
+{
+    return {Module::smartScan, Module::cleanup,   Module::largeFiles, Module::uninstaller,
+            Module::dozozEdor, Module::privacy,   Module::history,    Module::settings};
+}
 
 void run(const QString& folder, bool layer)
 {

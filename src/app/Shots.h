@@ -1,6 +1,7 @@
 #pragma once
 
 #include "removal/RemovalPlan.h"
+#include "ui/Module.h"
 
 #include <QSize>
 #include <QString>
@@ -12,13 +13,18 @@ class QWidget;
 
 // The capture mode ("--shots FOLDER"): renders eight module screens of the main
 // window and two variants of the review sheet into PNG files, then ends the
-// process with status 0. Nothing is removed and nothing is recorded.
+// process with status 0. Nothing is removed and nothing is recorded, and no
+// module's scan is started: the screens are drawn as they first show. (The other
+// screens and their later stages are drawn by the screens' own tests.)
 namespace Shots {
 
 inline constexpr QSize windowSize{1280, 880};
 inline constexpr QSize sheetSize{900, 620};
 // Each screen runs this long (its timers and tasks included) before it is drawn.
 inline constexpr int waitMs = 2500;
+
+// The module screens drawn, in order, into "app-" + the module's case name + ".png".
+QList<Module> capturedModules();
 
 // Starts the capture sequence in `folder` (made when missing) and returns at
 // once; the process exits when the last image is done.

@@ -14,6 +14,7 @@
 #include "ui/Theme.h"
 #include "util/Text.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -89,11 +90,22 @@ QWidget* Sidebar::moduleList()
             connect(row, &SidebarRow::clicked, this, [this, module] { m_state.setModule(module); });
             m_rows.append(row);
             m_focusGroup->add(row);
+            row->installEventFilter(this);
             layout->addWidget(row);
         }
     }
     layout->addStretch(1);
-    return ScrollArea::over(list, ScrollArea::Bar::hidden);
+    m_moduleScroll = ScrollArea::over(list, ScrollArea::Bar::hidden);
+    return m_moduleScroll;
+}
+
+// Where the window is too short for every row, the list scrolls: the row the
+// keyboard moves to is scrolled into view.
+bool Sidebar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        m_moduleScroll->ensureWidgetVisible(static_cast<QWidget*>(watched), 0, 4);
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* Sidebar::footer()

@@ -7,6 +7,7 @@
 
 class AppState;
 class FocusGroup;
+class QScrollArea;
 class RemovalCenter;
 class SidebarRow;
 class TextLabel;
@@ -29,8 +30,11 @@ public:
     QWidget* accessNotice() const { return m_notice; }
     TextLabel* freedLabel() const { return m_freed; }
 
+    QScrollArea* moduleScroll() const { return m_moduleScroll; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* header();
@@ -44,6 +48,7 @@ private:
     RemovalCenter& m_removal;
     QList<SidebarRow*> m_rows;
     FocusGroup* m_focusGroup = nullptr;
+    QScrollArea* m_moduleScroll = nullptr;
     QWidget* m_notice = nullptr;
     TextLabel* m_freed = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Symbols.h"
 #include "ui/FocusRing.h"
+#include "ui/ReturnKey.h"
 #include "ui/Shapes.h"
 #include "ui/SymbolTile.h"
 #include "ui/TextLabel.h"
@@ -33,6 +34,7 @@ SidebarRow::SidebarRow(Module module, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     FocusRing::takeTabFocus(this);
+    ReturnKey::clicks(this);
 }
 
 void SidebarRow::setSelected(bool selected)

@@ -127,7 +127,9 @@ void LargeFilesResults::refresh()
     m_header->setTitle(m_model.title());
     m_header->setSubtitle(m_model.subtitle());
     m_sizeMenu->setLabel(formatBytes(m_model.minSize()) + u'+');
+    m_sizeMenu->setCurrent(m_model.minSize());
     m_ageMenu->setLabel(ageLabel(m_model.olderThanDays()));
+    m_ageMenu->setCurrent(m_model.olderThanDays());
     m_kinds->setSelection(int(m_model.kind()));
 
     m_selectAll->setOn(summary.selectable > 0 && summary.selected == summary.selectable);

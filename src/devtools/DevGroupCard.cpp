@@ -1,22 +1,20 @@
 #include "devtools/DevGroupCard.h"
 
+#include "devtools/DevEntryRow.h"
 #include "devtools/DevToolsModel.h"
-#include "platform/Desktop.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"
 #include "ui/Divider.h"
 #include "ui/GroupCardHeader.h"
 #include "ui/IconButton.h"
-#include "ui/MessageLine.h"
+#include "ui/LazyColumn.h"
 #include "ui/Module.h"
-#include "ui/Pill.h"
-#include "ui/SymbolImage.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "util/Text.h"
 
-#include <QHBoxLayout>
+#include <QApplication>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,12 +41,17 @@ QString detailText(const DevGroup& group, qsizetype visible, qsizetype hidden)
     return hidden > 0 ? QStringLiteral("Nothing matches the filter (%1 hidden)").arg(hidden) : QStringLiteral("Nothing found");
 }
 
-TextLabel* fixedText(const QString& text, const QFont& font, const QColor& color, int width)
+bool allSelected(const QList<DevEntry>& entries)
 {
-    TextLabel* label = TextLabel::oneLine(text, font, color);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setFixedWidth(width);
-    return label;
+    return !entries.isEmpty() && std::all_of(entries.begin(), entries.end(), [](const DevEntry& e) { return e.selected; });
+}
+
+QList<QUuid> idsOf(const QList<DevEntry>& entries, qsizetype count)
+{
+    QList<QUuid> ids;
+    for (qsizetype i = 0; i < std::min(count, entries.size()); ++i)
+        ids.append(entries[i].id);
+    return ids;
 }
 
 } // namespace
@@ -58,97 +61,113 @@ DevGroupCard::DevGroupCard(DevToolsModel& model, const DevGroup& group, QWidget*
     , m_model(model)
     , m_group(group)
     , m_visible(model.visible(group))
+    , m_header(new GroupCardHeader(group.icon, group.title, groupAccent()))
+    , m_list(new QWidget)
+    , m_rows(new LazyColumn(DevEntryRow::rowHeight(), [this](int index) { return makeRow(index); }))
+    , m_more(new TextLabel({}, Symbols::textFont(10), Theme::faintText()))
 {
+    // The id stays; the group's entries and ticks are read when pressed.
+    const QString id = m_group.id;
+    connect(m_header, &GroupCardHeader::checkClicked, this, [this, id] { m_model.setAll(id, !allSelected(m_visible)); });
+    connect(m_header, &GroupCardHeader::expandClicked, this, [this, id] { m_model.toggleExpanded(id); });
+    m_rows->setTabAnchor(m_header->expandButton());
+
+    QVBoxLayout* rows = Boxes::column(m_list, 0);
+    rows->addWidget(new Divider(Qt::Horizontal, Theme::white(0.08)));
+    rows->addWidget(m_rows);
+    m_more->setContentsMargins(8, 8, 8, 8);
+    rows->addWidget(m_more);
+
     auto* content = new QWidget;
     QVBoxLayout* column = Boxes::column(content, 0);
-    column->addWidget(makeHeader());
-    if (m_group.expanded && !m_visible.isEmpty())
-        column->addWidget(makeRows());
+    column->addWidget(m_header);
+    column->addWidget(m_list);
     setContent(content);
+    showHeader();
+    showRows();
 }
 
-QWidget* DevGroupCard::makeHeader()
+void DevGroupCard::setGroup(const DevGroup& group)
 {
-    m_header = new GroupCardHeader(m_group.icon, m_group.title, groupAccent());
+    m_group = group;
+    m_visible = m_model.visible(group);
+    showHeader();
+    showRows();
+}
+
+void DevGroupCard::showHeader()
+{
     const qsizetype shown = m_visible.size();
     const qsizetype hidden = m_group.entries.size() - shown;
     const qsizetype ticked = std::count_if(m_visible.begin(), m_visible.end(), [](const DevEntry& e) { return e.selected; });
     const bool allOn = shown > 0 && ticked == shown;
     m_header->setChecks(allOn, !allOn && ticked > 0, shown > 0);
-    if (shown > 0)
-        m_header->setTags({{QString::number(shown), groupAccent()}});
+    m_header->setTags(shown > 0 ? QList<GroupCardHeader::Tag>{{QString::number(shown), groupAccent()}}
+                                : QList<GroupCardHeader::Tag>{});
     m_header->setDetail(detailText(m_group, shown, hidden), Theme::softText());
     m_header->setWarning(shown > 0 ? m_group.warning : std::nullopt);
     m_header->setTotal(formatBytes(visibleTotal(m_visible)), shown > 0 ? Theme::white() : Theme::faintText());
     m_header->setExpansion(m_group.expanded, shown > 0);
-
-    const QString id = m_group.id;
-    connect(m_header, &GroupCardHeader::checkClicked, this, [this, id, allOn] { m_model.setAll(id, !allOn); });
-    connect(m_header, &GroupCardHeader::expandClicked, this, [this, id] { m_model.toggleExpanded(id); });
-    return m_header;
 }
 
-QWidget* DevGroupCard::makeRows()
+// The same entries in the same order: the rows made are shown again in place.
+// Other entries: the rows are made anew as they come into view, and the keyboard
+// goes back to the control it was on when its entry is still listed.
+void DevGroupCard::showRows()
 {
-    auto* list = new QWidget;
-    QVBoxLayout* column = Boxes::column(list, 0);
-    column->addWidget(new Divider(Qt::Horizontal, Theme::white(0.08)));
-    const qsizetype shown = std::min<qsizetype>(m_visible.size(), maxRows);
-    for (qsizetype i = 0; i < shown; ++i)
-        column->addWidget(makeRow(m_visible[i]));
-    if (!moreItemsText().isEmpty()) {
-        auto* more = new TextLabel(moreItemsText(), Symbols::textFont(10), Theme::faintText());
-        more->setContentsMargins(8, 8, 8, 8);
-        column->addWidget(more);
+    const bool open = m_group.expanded && !m_visible.isEmpty();
+    m_list->setVisible(open);
+    const int count = open ? int(std::min<qsizetype>(m_visible.size(), maxRows)) : 0;
+    m_more->setText(moreItemsText());
+    m_more->setVisible(open && !moreItemsText().isEmpty());
+
+    const QList<QUuid> wanted = idsOf(m_visible, count);
+    const QList<std::pair<int, QWidget*>> made = m_rows->madeRows();
+    const bool inPlace = m_rows->count() == count && std::all_of(made.begin(), made.end(), [&](const auto& each) {
+                             return static_cast<DevEntryRow*>(each.second)->entry().id == wanted[each.first];
+                         });
+    if (inPlace) {
+        for (const auto& [index, row] : made)
+            static_cast<DevEntryRow*>(row)->setEntry(m_visible[index]);
+        return;
     }
-    return list;
+
+    // Which entry's control had the focus, to give it back after the rows are made anew.
+    QUuid focusedEntry;
+    bool onReveal = false;
+    const QWidget* focused = QApplication::focusWidget();
+    for (const auto& [index, row] : made) {
+        auto* entryRow = static_cast<DevEntryRow*>(row);
+        if (entryRow->isAncestorOf(focused)) {
+            focusedEntry = entryRow->entry().id;
+            onReveal = focused == entryRow->revealButton();
+        }
+    }
+    m_rows->setCount(count);
+    if (focusedEntry.isNull())
+        return;
+    const int at = int(wanted.indexOf(focusedEntry));
+    if (auto* row = static_cast<DevEntryRow*>(m_rows->rowAt(at))) {
+        QWidget* control = onReveal ? static_cast<QWidget*>(row->revealButton()) : row->checkBox();
+        control->setFocus(Qt::OtherFocusReason);
+    }
 }
 
-QWidget* DevGroupCard::makeRow(const DevEntry& entry)
+DevEntryRow* DevGroupCard::makeRow(int index)
 {
-    auto* rowWidget = new QWidget;
-    rowWidget->setToolTip(entry.reason);
-    QHBoxLayout* row = Boxes::row(rowWidget, 10, {16, 5, 16, 5});
+    auto* row = new DevEntryRow(m_group.section == DevSection::projects);
+    row->setEntry(m_visible[index]);
+    connect(row, &DevEntryRow::toggleRequested, this,
+            [this, groupId = m_group.id](const QUuid& entry) { m_model.toggle(groupId, entry); });
+    return row;
+}
 
-    auto* check = new CheckBox(entry.selected);
-    connect(check, &CheckBox::clicked, this, [this, groupId = m_group.id, entryId = entry.id] {
-        m_model.toggle(groupId, entryId);
-    });
-    m_rowChecks.append(check);
-    row->addWidget(check);
-    auto* symbol = new SymbolImage(entry.icon, 12, groupAccent());
-    symbol->setFixedWidth(18);
-    row->addWidget(symbol);
-
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(6);
-    TextLabel* title = TextLabel::oneLine(entry.title, Symbols::textFont(12, QFont::Medium), Qt::white, Qt::ElideMiddle);
-    titleRow->addWidget(title);
-    if (entry.badge)
-        titleRow->addWidget(new Pill(*entry.badge, entry.badgeWarn ? Theme::orange() : groupAccent()));
-    titleRow->addStretch(1);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(1);
-    texts->addLayout(titleRow);
-    TextLabel* subtitle = TextLabel::oneLine(entry.subtitle, Symbols::textFont(10), Theme::faintText(), Qt::ElideMiddle);
-    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    texts->addWidget(subtitle);
-    row->addLayout(texts, 1);
-
-    const bool projects = m_group.section == DevSection::projects;
-    if (projects || entry.lastChanged) {
-        TextLabel* date = fixedText(relativeDate(entry.lastChanged), Symbols::textFont(11), Theme::faintText(), 110);
-        date->setToolTip(projects ? QStringLiteral("Project last changed") : QStringLiteral("Last modified"));
-        row->addWidget(date);
-    }
-    row->addWidget(fixedText(formatBytes(std::max<qint64>(entry.size, 0)), Symbols::textFont(12), Theme::softText(), 70));
-
-    auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Finder"));
-    connect(reveal, &IconButton::clicked, this, [this, path = entry.path()] {
-        Desktop::reveal(path, MessageLine::poster(this));
-    });
-    row->addWidget(reveal);
-    return rowWidget;
+QList<CheckBox*> DevGroupCard::rowCheckBoxes() const
+{
+    QList<CheckBox*> boxes;
+    for (const auto& [index, row] : m_rows->madeRows())
+        boxes.append(static_cast<DevEntryRow*>(row)->checkBox());
+    return boxes;
 }
 
 QString DevGroupCard::moreItemsText() const
@@ -158,3 +177,4 @@ QString DevGroupCard::moreItemsText() const
 }
 
 #include "moc_DevGroupCard.cpp"
+

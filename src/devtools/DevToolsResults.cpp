@@ -5,6 +5,7 @@
 #include "devtools/DevGroupCard.h"
 #include "devtools/DevToolsModel.h"
 #include "platform/Symbols.h"
+#include "ui/ActionCircle.h"
 #include "ui/BottomBar.h"
 #include "ui/Boxes.h"
 #include "ui/ChipPicker.h"
@@ -16,8 +17,8 @@
 #include "util/Text.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,19 +53,21 @@ DevToolsResults::DevToolsResults(DevToolsModel& model, DevSimulatorCard::Copy co
     m_ageFilter->setToolTip(QStringLiteral("Only show projects untouched for this long"));
     connect(m_ageFilter, &ChipPicker::activated, &m_model, [this](const QVariant& days) { m_model.setProjectFilter(days.toInt()); });
 
+    // Each part is made where it shows, so that Tab meets them in the list's order.
     auto* list = new QWidget;
     QVBoxLayout* items = Boxes::column(list, 10, {28, 0, 28, 20});
-    const auto section = [&](const QString& title, QWidget* trailing) {
+    const auto section = [&](DevSection which, const QString& title, QWidget* trailing) {
         items->addWidget(sectionHeader(title, trailing));
         auto* groups = new QWidget;
         items->addWidget(groups);
-        return Boxes::column(groups, 10);
+        m_sections[int(which)] = Boxes::column(groups, 10);
+        showSection(which);
     };
-    m_sections[int(DevSection::projects)] = section(QStringLiteral("Project folders"), m_ageFilter);
-    m_sections[int(DevSection::xcode)] = section(QStringLiteral("Xcode"), nullptr);
+    section(DevSection::projects, QStringLiteral("Project folders"), m_ageFilter);
+    section(DevSection::xcode, QStringLiteral("Xcode"), nullptr);
     m_simulators = new DevSimulatorCard(m_model, std::move(copy));
     items->addWidget(m_simulators);
-    m_sections[int(DevSection::caches)] = section(QStringLiteral("Package caches"), nullptr);
+    section(DevSection::caches, QStringLiteral("Package caches"), nullptr);
     items->addWidget(sectionHeader(QStringLiteral("Homebrew")));
     items->addWidget(new DevBrewCard(m_model));
     items->addWidget(sectionHeader(QStringLiteral("Docker")));
@@ -84,7 +87,29 @@ DevToolsResults::DevToolsResults(DevToolsModel& model, DevSimulatorCard::Copy co
     connect(&m_model, &DevToolsModel::projectFilterChanged, this, &DevToolsResults::showGroups);
     connect(&m_model, &DevToolsModel::selectionChanged, this, &DevToolsResults::showSelection);
     connect(&m_model, &DevToolsModel::lastResultChanged, this, &DevToolsResults::showHeader);
+    // A tool card makes its buttons anew when its tool is read again; the
+    // bottom bar stays the last stop after them. (The cards are told first.)
+    for (const auto changed : {&DevToolsModel::simulatorsChanged, &DevToolsModel::brewChanged,
+                               &DevToolsModel::dockerChanged})
+        connect(&m_model, changed, this, &DevToolsResults::keepBottomBarLast);
     showGroups();
+}
+
+// Tab reaches the bottom bar after every stop of the list: stops of the list
+// made after it (which come right after it) are put before it.
+void DevToolsResults::keepBottomBarLast()
+{
+    QWidget* circle = m_bottomBar->actionCircle();
+    QWidget* lastOfList = nullptr;
+    for (QWidget* next = circle->nextInFocusChain(); next && next != circle; next = next->nextInFocusChain()) {
+        if (!(next->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (!m_scroll->isAncestorOf(next))
+            break;
+        lastOfList = next;
+    }
+    if (lastOfList)
+        QWidget::setTabOrder(lastOfList, circle);
 }
 
 QWidget* DevToolsResults::sectionHeader(const QString& title, QWidget* trailing)
@@ -113,17 +138,41 @@ QList<DevGroupCard*> DevToolsResults::cards() const
 
 void DevToolsResults::showGroups()
 {
-    const int scrolled = m_scroll->verticalScrollBar()->value();
-    for (const DevSection section : {DevSection::projects, DevSection::xcode, DevSection::caches}) {
-        QVBoxLayout* box = m_sections[int(section)];
-        Boxes::clear(box);
-        for (const DevGroup& group : m_model.groups(section))
-            box->addWidget(new DevGroupCard(m_model, group));
-    }
+    for (const DevSection section : {DevSection::projects, DevSection::xcode, DevSection::caches})
+        showSection(section);
     m_ageFilter->setSelection(m_model.projectFilter());
-    m_scroll->verticalScrollBar()->setValue(scrolled);
     showHeader();
     showSelection();
+}
+
+// A group keeps its card: the card shows its entries and ticks in place, so a
+// tick keeps the keyboard focus and costs no more than what changed. Cards of
+// groups that are gone go; new groups get theirs.
+void DevToolsResults::showSection(DevSection section)
+{
+    QVBoxLayout* box = m_sections[int(section)];
+    QHash<QString, DevGroupCard*> previous;
+    for (int i = 0; i < box->count(); ++i) {
+        if (auto* card = qobject_cast<DevGroupCard*>(box->itemAt(i)->widget()))
+            previous.insert(card->group().id, card);
+    }
+    QList<DevGroupCard*> cards;
+    for (const DevGroup& group : m_model.groups(section)) {
+        DevGroupCard* card = previous.take(group.id);
+        if (card)
+            card->setGroup(group);
+        else
+            card = new DevGroupCard(m_model, group);
+        cards.append(card);
+    }
+    while (QLayoutItem* item = box->takeAt(0))
+        delete item;
+    for (DevGroupCard* card : std::as_const(cards))
+        box->addWidget(card);
+    for (DevGroupCard* gone : std::as_const(previous)) {
+        gone->hide();
+        gone->deleteLater();
+    }
 }
 
 void DevToolsResults::showSelection()

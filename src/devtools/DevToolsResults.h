@@ -34,8 +34,10 @@ public:
 private:
     QWidget* sectionHeader(const QString& title, QWidget* trailing = nullptr);
     void showGroups();
+    void showSection(DevSection section);
     void showSelection();
     void showHeader();
+    void keepBottomBarLast();
 
     DevToolsModel& m_model;
     ModuleHeader* m_header;

@@ -19,6 +19,7 @@ bool CleaningController::start(Time now, int screens)
     m_running = true;
     m_startedAt = now;
     m_escHeld = false;
+    m_escReleased.reset();
     m_escProgress = 0;
     m_remaining = 60;
     return true;
@@ -26,16 +27,26 @@ bool CleaningController::start(Time now, int screens)
 
 void CleaningController::keyDown(Time now, bool autoRepeat)
 {
-    if (!m_running || m_escHeld || autoRepeat)
+    if (!m_running)
+        return;
+    if (m_escHeld) {
+        // Back down after a real release that no tick has ended yet: a new hold.
+        if (m_escReleased && now - *m_escReleased > repeatGap)
+            m_escDown = now;
+        m_escReleased.reset();
+        return;
+    }
+    if (autoRepeat)
         return;
     m_escHeld = true;
+    m_escReleased.reset();
     m_escDown = now;
 }
 
-void CleaningController::keyUp()
+void CleaningController::keyUp(Time now)
 {
-    m_escHeld = false;
-    m_escProgress = 0;
+    if (m_escHeld)
+        m_escReleased = now;
 }
 
 bool CleaningController::tick(Time now)
@@ -45,7 +56,14 @@ bool CleaningController::tick(Time now)
     const double elapsed = seconds(now - m_startedAt);
     const double left = std::ceil(seconds(limit) - elapsed);
     m_remaining = left < 1 ? 0 : int(left);
-    if (m_escHeld) {
+    if (m_escHeld && m_escReleased && now - *m_escReleased > repeatGap) {
+        m_escHeld = false;
+        m_escReleased.reset();
+        m_escProgress = 0;
+    }
+    // While a release may yet prove a repeat, the ring waits and the hold
+    // cannot end the mode.
+    if (m_escHeld && !m_escReleased) {
         const double held = seconds(now - m_escDown);
         m_escProgress = std::min(held / seconds(hold), 1.0);
         if (held >= seconds(hold)) {
@@ -66,5 +84,6 @@ void CleaningController::stop()
         return;
     m_running = false;
     m_escHeld = false;
+    m_escReleased.reset();
     m_escProgress = 0;
 }

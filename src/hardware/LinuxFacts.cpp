@@ -66,7 +66,7 @@ std::optional<BatteryInfo> battery(const PowerSupplies::Battery& supply,
 
 void applyVolume(StorageHealth& health, const BlockDevices::Volume& volume)
 {
-    health.volumeName = volume.name.isEmpty() ? QStringLiteral("/") : volume.name;
+    health.volumeName = BlockDevices::startupVolumeName(volume);
     health.device = volume.device;
     health.fileSystem = volume.fileSystem;
 }

@@ -132,7 +132,7 @@ bool ScreenCleaner::handleKey(QEvent* event)
     if (event->type() == QEvent::KeyPress)
         m_controller.keyDown(m_clock(), key->isAutoRepeat());
     else if (!key->isAutoRepeat())
-        m_controller.keyUp();
+        m_controller.keyUp(m_clock());
     return true;
 }
 

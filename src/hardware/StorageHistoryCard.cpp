@@ -88,10 +88,12 @@ QWidget* StorageHistoryCard::alertRow()
     layout->addStretch(1);
     m_alertMenu = new FilterMenu({}, alertChoices());
     m_alertMenu->setLabel(alertLabel(StorageHistory::lowDiskAlertGB()));
+    m_alertMenu->setCurrent(StorageHistory::lowDiskAlertGB());
     m_alertMenu->setFixedWidth(90);
     connect(m_alertMenu, &FilterMenu::chosen, this, [this](const QVariant& value) {
         StorageHistory::setLowDiskAlertGB(value.toLongLong());
         m_alertMenu->setLabel(alertLabel(value.toLongLong()));
+        m_alertMenu->setCurrent(value);
     });
     layout->addWidget(m_alertMenu, 0, Qt::AlignVCenter);
     return line;

@@ -79,6 +79,17 @@ std::optional<Volume> volumeOf(const QString& path)
     return volume;
 }
 
+QString startupVolumeName(const Volume& volume)
+{
+    return volume.name.isEmpty() ? QStringLiteral("/") : volume.name;
+}
+
+QString startupVolumeName()
+{
+    const std::optional<Volume> volume = volumeOf(QStringLiteral("/"));
+    return volume ? startupVolumeName(*volume) : QStringLiteral("/");
+}
+
 std::optional<Drive> driveOf(const QString& root, const QString& device)
 {
     const std::optional<QString> disk = wholeDiskOf(root, device, 0);

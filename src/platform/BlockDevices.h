@@ -19,6 +19,12 @@ struct Volume
 // The mounted volume holding `path`; nothing when it cannot be read.
 std::optional<Volume> volumeOf(const QString& path);
 
+// The name the startup volume goes by where the Mac's would show: its label,
+// else "/".
+QString startupVolumeName(const Volume& volume);
+// The same for the volume mounted at "/" now ("/" when it cannot be read).
+QString startupVolumeName();
+
 struct Drive
 {
     QString name;                    // the whole disk: "nvme0n1"

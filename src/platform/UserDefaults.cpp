@@ -1,15 +1,29 @@
 #include "platform/UserDefaults.h"
 
-#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
+
+#include <optional>
 
 namespace UserDefaults {
 
 namespace {
+
+std::optional<QString>& chosenFolder()
+{
+    static std::optional<QString> folder;
+    return folder;
+}
+
+// The store is named by its file, not found through QSettings' user-scope path:
+// that path is the process's to redirect (Qt's own dialogs keep their state
+// there), and the defaults, the never-touch list among them, must never move
+// with it.
 QSettings store()
 {
-    return QSettings(QStringLiteral("Brimstack"), QStringLiteral("Brimstack"));
+    return QSettings(folder() + QStringLiteral("/Brimstack/Brimstack.conf"), QSettings::NativeFormat);
 }
+
 } // namespace
 
 QVariant value(const QString& key, const QVariant& fallback)
@@ -34,12 +48,12 @@ bool contains(const QString& key)
 
 QString folder()
 {
-    return QFileInfo(QFileInfo(store().fileName()).path()).path();
+    return chosenFolder().value_or(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 void useFolder(const QString& path)
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
+    chosenFolder() = path;
 }
 
 } // namespace UserDefaults

@@ -26,6 +26,15 @@ constexpr int iconSize = 96;
 constexpr int pictureHeight = 160;
 const QSize thumbnailPoints(260, 160);
 
+// Wrapped text that takes the pane's width and never asks for more: a long
+// unbroken name or path breaks anywhere rather than widen the pane.
+TextLabel* paneText(const QFont& font, const QColor& color, int maxLines = 0)
+{
+    TextLabel* label = TextLabel::wrapped({}, font, color, maxLines);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
 TextLabel* heading(const QString& text)
 {
     return TextLabel::oneLine(text, Symbols::textFont(10, QFont::DemiBold), Theme::faintText());
@@ -88,7 +97,7 @@ QWidget* ItemPreview::buildColumn()
     column->addWidget(m_thumbnail);
     column->addWidget(m_icon, 0, Qt::AlignHCenter);
 
-    m_name = TextLabel::wrapped({}, Symbols::textFont(14, QFont::DemiBold), Qt::white, 3);
+    m_name = paneText(Symbols::textFont(14, QFont::DemiBold), Qt::white, 3);
     column->addWidget(m_name);
     column->addWidget(buildFacts());
     column->addWidget(buildReason());
@@ -111,7 +120,7 @@ QWidget* ItemPreview::buildFacts()
     for (int row = 0; row < labels.size(); ++row) {
         auto* label = TextLabel::oneLine(labels[row], Symbols::textFont(11), Theme::faintText());
         label->setFixedWidth(64);
-        auto* value = TextLabel::wrapped({}, Symbols::textFont(11), Theme::softText(), 3);
+        TextLabel* value = paneText(Symbols::textFont(11), Theme::softText(), 3);
         grid->addWidget(label, row, 0, Qt::AlignTop);
         grid->addWidget(value, row, 1, Qt::AlignTop);
         values.append(value);
@@ -126,7 +135,7 @@ QWidget* ItemPreview::buildReason()
 {
     auto* block = new QWidget;
     auto* column = Boxes::column(block, 4);
-    m_reason = TextLabel::wrapped({}, Symbols::textFont(12), Theme::softText());
+    m_reason = paneText(Symbols::textFont(12), Theme::softText());
     column->addWidget(heading(QStringLiteral("WHY IT'S LISTED")));
     column->addWidget(m_reason);
     return block;

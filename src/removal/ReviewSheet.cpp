@@ -76,7 +76,10 @@ ReviewSheet::ReviewSheet(const RemovalPlan& plan, RemovalCenter& center, QWidget
         showRows();
         showCounts();
     });
-    connect(m_model, &ReviewSheetModel::searchChanged, this, &ReviewSheet::showRows);
+    connect(m_model, &ReviewSheetModel::searchChanged, this, [this] {
+        showRows();
+        showCounts();
+    });
     connect(m_model, &ReviewSheetModel::focusedChanged, this, &ReviewSheet::showRows);
     connect(m_model, &ReviewSheetModel::toTrashChanged, this, [this] {
         if (m_picker)
@@ -89,8 +92,10 @@ ReviewSheet::ReviewSheet(const RemovalPlan& plan, RemovalCenter& center, QWidget
     showRows();
     showCounts();
     // Never the Remove button: a key pressed without looking must not remove
-    // anything. Typing filters at once.
-    m_filter->setFocus();
+    // anything. On the list the arrows preview and Space ticks; its first row is
+    // the keyboard's without counting as clicked, so nothing is highlighted yet.
+    m_list->setCurrentIndex(0);
+    m_list->setFocus();
 }
 
 QWidget* ReviewSheet::buildHeader()
@@ -107,6 +112,12 @@ QWidget* ReviewSheet::buildHeader()
 
     m_filter = new FilterField(QStringLiteral("Filter"), 140);
     connect(m_filter, &FilterField::textChanged, m_model, &ReviewSheetModel::setSearch);
+    // Return applies the filter: it takes the keyboard to the rows it left, and
+    // never removes anything from here.
+    connect(m_filter, &FilterField::submitted, this, [this] {
+        m_list->setFocus(Qt::ShortcutFocusReason);
+        previewRow(m_list->currentIndex());
+    });
 
     auto* header = new QWidget;
     QHBoxLayout* row = Boxes::row(header, 14, {18, 18, 18, 18});
@@ -146,8 +157,8 @@ QWidget* ReviewSheet::buildList()
     // The keyboard works like the pointer: the row it moves to is previewed,
     // Space ticks or unticks it.
     connect(m_list, &LazyRowList::currentChanged, this, [this](int index) {
-        if (m_list->hasFocus() && index >= 0)
-            m_model->setFocused(m_model->items()[m_shown[index]].id);
+        if (m_list->hasFocus())
+            previewRow(index);
     });
     connect(m_list, &LazyRowList::activated, this,
             [this](int index) { m_model->toggleIncluded(m_model->items()[m_shown[index]].id); });
@@ -179,7 +190,8 @@ QWidget* ReviewSheet::buildFooter()
     notes->setSpacing(2);
     m_trashNote = TextLabel::wrapped({}, Symbols::textFont(11), Theme::softText(), 2);
     m_permanentNote = TextLabel::wrapped({}, Symbols::textFont(11), Theme::orange(), 2);
-    for (TextLabel* note : {m_trashNote, m_permanentNote}) {
+    m_hiddenNote = TextLabel::wrapped({}, Symbols::textFont(11), Theme::orange(), 2);
+    for (TextLabel* note : {m_trashNote, m_permanentNote, m_hiddenNote}) {
         note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         notes->addWidget(note);
     }
@@ -196,6 +208,12 @@ QWidget* ReviewSheet::buildFooter()
     row->addWidget(m_cancel, 0, Qt::AlignVCenter);
     row->addWidget(m_remove, 0, Qt::AlignVCenter);
     return footer;
+}
+
+void ReviewSheet::previewRow(int shownIndex)
+{
+    if (shownIndex >= 0 && shownIndex < m_shown.size())
+        m_model->setFocused(m_model->items()[m_shown[shownIndex]].id);
 }
 
 void ReviewSheet::bindRow(QWidget* row, int shownIndex)
@@ -220,6 +238,9 @@ void ReviewSheet::showCounts()
     const std::optional<QString> permanentNote = m_model->permanentNote();
     m_permanentNote->setText(permanentNote.value_or(QString()));
     m_permanentNote->setVisible(permanentNote.has_value());
+    const std::optional<QString> hiddenNote = m_model->hiddenTickedNote();
+    m_hiddenNote->setText(hiddenNote.value_or(QString()));
+    m_hiddenNote->setVisible(hiddenNote.has_value());
     m_remove->setText(m_model->removeButtonText());
     m_remove->setFill(m_model->toTrash() ? accentBlue : Theme::red());
     showWorking();

@@ -58,6 +58,8 @@ public:
     ChipPicker* trashPicker() const { return m_picker; }
     TextLabel* trashNoteLabel() const { return m_trashNote; }
     TextLabel* permanentNoteLabel() const { return m_permanentNote; }
+    // Says how many ticked items the filter hides; hidden while it hides none.
+    TextLabel* hiddenNoteLabel() const { return m_hiddenNote; }
     PushButton* cancelButton() const { return m_cancel; }
     PushButton* removeButton() const { return m_remove; }
 
@@ -69,6 +71,8 @@ private:
     QWidget* buildList();
     QWidget* buildFooter();
     void bindRow(QWidget* row, int shownIndex);
+    // The row the keyboard is on becomes the one previewed and highlighted.
+    void previewRow(int shownIndex);
     void showRows();
     void showCounts();
     void showWorking();
@@ -90,6 +94,7 @@ private:
     ChipPicker* m_picker = nullptr;
     TextLabel* m_trashNote = nullptr;
     TextLabel* m_permanentNote = nullptr;
+    TextLabel* m_hiddenNote = nullptr;
     PushButton* m_cancel = nullptr;
     PushButton* m_remove = nullptr;
 };

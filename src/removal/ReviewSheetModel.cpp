@@ -37,11 +37,16 @@ void ReviewSheetModel::setToTrash(bool toTrash)
     emit toTrashChanged();
 }
 
+bool ReviewSheetModel::matchesSearch(const PlanItem& item) const
+{
+    return m_search.isEmpty() || item.path().contains(m_search, Qt::CaseInsensitive);
+}
+
 QList<int> ReviewSheetModel::shownRows() const
 {
     QList<int> rows;
     for (int row = 0; row < int(items().size()); ++row) {
-        if (m_search.isEmpty() || items()[row].path().contains(m_search, Qt::CaseInsensitive))
+        if (matchesSearch(items()[row]))
             rows.append(row);
     }
     return rows;
@@ -120,6 +125,24 @@ std::optional<QString> ReviewSheetModel::permanentNote() const
     if (!m_plan.toTrash || count < 1)
         return std::nullopt;
     return QStringLiteral("%1 item(s) are already in the Trash and will be deleted for good.").arg(count);
+}
+
+int ReviewSheetModel::hiddenTickedCount() const
+{
+    if (m_search.isEmpty())
+        return 0;
+    int count = 0;
+    for (const PlanItem& item : items())
+        count += item.include && !matchesSearch(item);
+    return count;
+}
+
+std::optional<QString> ReviewSheetModel::hiddenTickedNote() const
+{
+    const int count = hiddenTickedCount();
+    if (count < 1)
+        return std::nullopt;
+    return QStringLiteral("%1 ticked items hidden by the filter will be removed too.").arg(count);
 }
 
 QString ReviewSheetModel::copyListText() const

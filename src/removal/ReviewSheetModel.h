@@ -59,6 +59,10 @@ public:
     QString trashNote() const;
     // Only while moving to the Trash with ticked items that are deleted all the same.
     std::optional<QString> permanentNote() const;
+    // Ticked items the filter hides: Remove takes them too.
+    int hiddenTickedCount() const;
+    // Only while the filter hides ticked items.
+    std::optional<QString> hiddenTickedNote() const;
     // One line per ticked item: its size, a tab, its full path.
     QString copyListText() const;
 
@@ -78,6 +82,8 @@ signals:
     void toTrashChanged();
 
 private:
+    bool matchesSearch(const PlanItem& item) const;
+
     RemovalPlan m_plan;
     QString m_search;
     QUuid m_focused;

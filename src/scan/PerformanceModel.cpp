@@ -5,6 +5,7 @@
 #include "scan/Performance.h"
 #include "util/JobRunner.h"
 
+#include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
@@ -103,9 +104,17 @@ QFuture<void> PerformanceModel::run(const MaintenanceTask& task)
         });
 }
 
+bool PerformanceModel::isOwn(const ProcessRow& row)
+{
+    if (row.id == QCoreApplication::applicationPid())
+        return true;
+    const QString program = QCoreApplication::applicationFilePath();
+    return !program.isEmpty() && row.path == program;
+}
+
 bool PerformanceModel::canQuit(const ProcessRow& row)
 {
-    return row.id > 0 && !SessionProcesses::contains(row.path);
+    return row.id > 0 && !isOwn(row) && !SessionProcesses::contains(row.path);
 }
 
 void PerformanceModel::quit(const ProcessRow& row)

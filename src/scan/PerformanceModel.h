@@ -56,7 +56,9 @@ public:
     // Runs the task's command off the main thread and stores its result text.
     QFuture<void> run(const MaintenanceTask& task);
 
-    // The desktop session's own processes offer no Quit.
+    // Brimstack itself: this process, or another started from the same program.
+    static bool isOwn(const ProcessRow& row);
+    // Neither Brimstack nor the desktop session's own processes offer a Quit.
     static bool canQuit(const ProcessRow& row);
     // Asks the row's process to end (SIGTERM), if it is still the one listed.
     void quit(const ProcessRow& row);

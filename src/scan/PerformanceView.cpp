@@ -4,13 +4,16 @@
 #include "monitor/SystemMonitor.h"
 #include "platform/Symbols.h"
 #include "scan/MaintenanceCard.h"
+#include "scan/Performance.h"
 #include "scan/ProcessListCard.h"
 #include "ui/Boxes.h"
 #include "ui/Card.h"
+#include "ui/GlassButton.h"
 #include "ui/ModuleHeader.h"
 #include "ui/RingStat.h"
 #include "ui/ScrollArea.h"
 #include "ui/Sparkline.h"
+#include "ui/TabOrder.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "util/Text.h"
@@ -47,7 +50,18 @@ PerformanceView::PerformanceView(SystemMonitor& monitor, PerformanceModel::Servi
     for (auto changed : {&SystemMonitor::cpuChanged, &SystemMonitor::cpuHistoryChanged, &SystemMonitor::memUsedChanged,
                          &SystemMonitor::diskFreeChanged, &SystemMonitor::diskTotalChanged})
         connect(&m_monitor, changed, this, &PerformanceView::showFigures);
+    connect(m_model, &PerformanceModel::processesChanged, this, &PerformanceView::orderTabStops);
     showFigures();
+}
+
+// The process rows are made after the maintenance commands beside them, with
+// each listing: Tab meets the list first all the same, the commands after it.
+void PerformanceView::orderTabStops()
+{
+    QList<QWidget*> stops = m_processes->quitButtons();
+    for (const MaintenanceTask& task : Performance::tasks())
+        stops.append(m_maintenance->runButton(task.id));
+    TabOrder::chain(stops);
 }
 
 QWidget* PerformanceView::makeContent()

@@ -37,6 +37,7 @@ private:
     QWidget* makeGauges();
     QWidget* makeHistory();
     void showFigures();
+    void orderTabStops();
 
     SystemMonitor& m_monitor;
     PerformanceModel* m_model;

@@ -5,6 +5,7 @@
 #include "ui/Boxes.h"
 #include "ui/GlassButton.h"
 #include "ui/IconButton.h"
+#include "ui/MessageLine.h"
 #include "ui/Pill.h"
 #include "ui/SymbolImage.h"
 #include "ui/TextLabel.h"
@@ -53,7 +54,7 @@ StartupRow::StartupRow(const StartupItem& item, QWidget* parent)
 
     m_pill = new Pill(item.verdict.label(), look.color);
     auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Finder"));
-    connect(reveal, &IconButton::clicked, this, [this] { Desktop::reveal(m_item.plist); });
+    connect(reveal, &IconButton::clicked, this, [this] { Desktop::reveal(m_item.plist, MessageLine::poster(this)); });
     m_remove = new GlassButton(QStringLiteral("Remove"));
     connect(m_remove, &GlassButton::clicked, this, [this] { emit removeRequested(m_item); });
 

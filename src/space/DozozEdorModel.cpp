@@ -64,6 +64,8 @@ void DozozEdorModel::setPath(QStringList path)
         return;
     m_path = std::move(path);
     emit pathChanged();
+    // What was said of an entry belongs to the folder it was in.
+    setMessage({});
 }
 
 void DozozEdorModel::setItems(QList<SpaceItem> items)

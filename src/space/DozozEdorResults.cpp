@@ -1,5 +1,6 @@
 #include "space/DozozEdorResults.h"
 
+#include "platform/BlockDevices.h"
 #include "platform/Symbols.h"
 #include "space/DozozEdorModel.h"
 #include "space/SpaceBreadcrumb.h"
@@ -9,6 +10,8 @@
 #include "ui/DonutChart.h"
 #include "ui/GlassButton.h"
 #include "ui/ModuleHeader.h"
+#include "ui/TabOrder.h"
+#include "ui/TextButton.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "util/Text.h"
@@ -38,10 +41,10 @@ DozozEdorResults::DozozEdorResults(DozozEdorModel& model, FolderChooser chooseFo
         if (const std::optional<QString> chosen = m_chooseFolder(m_model.current()))
             m_model.start(*chosen);
     });
-    auto* refresh = new GlassButton(QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"));
-    connect(refresh, &GlassButton::clicked, &m_model, [this] { m_model.refresh(); });
+    m_refresh = new GlassButton(QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"));
+    connect(m_refresh, &GlassButton::clicked, &m_model, [this] { m_model.refresh(); });
     m_header->addTrailing(choose);
-    m_header->addTrailing(refresh);
+    m_header->addTrailing(m_refresh);
 
     connect(m_breadcrumb, &SpaceBreadcrumb::jumpRequested, &m_model, [this](qsizetype i) { m_model.jump(i); });
     connect(m_list, &SpaceList::openRequested, &m_model, [this](const SpaceItem& item) { m_model.open(item); });
@@ -99,7 +102,7 @@ QWidget* DozozEdorResults::makeChartArea()
 QString DozozEdorResults::titleFor(const DozozEdorModel& model)
 {
     const QString name = QFileInfo(model.current()).fileName();
-    return name.isEmpty() ? QStringLiteral("Macintosh HD") : name;
+    return name.isEmpty() ? BlockDevices::startupVolumeName() : name;
 }
 
 QString DozozEdorResults::statusFor(const DozozEdorModel& model)
@@ -115,8 +118,20 @@ void DozozEdorResults::showHeader()
     m_header->setSubtitle(statusFor(m_model));
     m_header->setMessage(m_model.message());
     m_breadcrumb->setPath(m_model.path());
+    orderTabStops();
     m_total->setText(formatBytes(m_model.total()));
     m_caption->setText(m_model.loading() ? QStringLiteral("measuring\u2026") : QStringLiteral("total"));
+}
+
+// The breadcrumb's buttons are made anew for each folder: Tab meets them
+// between the header's buttons and the list all the same.
+void DozozEdorResults::orderTabStops()
+{
+    QList<QWidget*> stops{m_refresh};
+    for (QWidget* crumb : m_breadcrumb->buttons())
+        stops.append(crumb);
+    stops.append(m_list);
+    TabOrder::chain(stops);
 }
 
 void DozozEdorResults::showItems()

@@ -7,6 +7,7 @@
 #include <optional>
 
 class DonutChart;
+class GlassButton;
 class DozozEdorModel;
 class ModuleHeader;
 class SpaceBreadcrumb;
@@ -40,10 +41,12 @@ private:
     QWidget* makeChartArea();
     void showHeader();
     void showItems();
+    void orderTabStops();
 
     DozozEdorModel& m_model;
     FolderChooser m_chooseFolder;
     ModuleHeader* m_header;
+    GlassButton* m_refresh = nullptr;
     SpaceBreadcrumb* m_breadcrumb;
     DonutChart* m_chart = nullptr;
     TextLabel* m_total = nullptr;

@@ -25,6 +25,7 @@ SpaceList::SpaceList(QWidget* parent)
           parent)
 {
     setFocusRadius(SpaceRow::cornerRadius);
+    setReturnActivates(true);
     connect(this, &LazyRowList::activated, this, [this](int index) {
         if (m_items[index].isDir)
             emit openRequested(m_items[index]);

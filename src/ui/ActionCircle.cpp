@@ -4,6 +4,7 @@
 #include "ui/FocusRing.h"
 #include "ui/Motion.h"
 #include "ui/Overhang.h"
+#include "ui/ReturnKey.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
@@ -33,6 +34,7 @@ ActionCircle::ActionCircle(const QString& title, const std::optional<QString>& s
 {
     setDisabled(disabled);
     FocusRing::takeTabFocus(this);
+    ReturnKey::clicks(this);
     setGraphicsEffect(m_overhang);
     m_hoverAnimation->setDuration(Motion::springDurationMs);
     m_hoverAnimation->setEasingCurve(Motion::spring());

@@ -8,6 +8,8 @@ class QLineEdit;
 // A compact search field: a magnifying glass and a borderless text field of a
 // fixed width on a faint rounded rectangle. Each keystroke emits textChanged().
 // Focusing the field focuses its text; the rectangle then shows the focus ring.
+// Return and Enter in the field emit submitted() and go no further: a filter
+// is applied as it is typed, and Return never presses a dialog's default button.
 class FilterField : public QWidget
 {
     Q_OBJECT
@@ -25,6 +27,7 @@ public:
 
 signals:
     void textChanged(const QString& text);
+    void submitted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

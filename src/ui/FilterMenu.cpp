@@ -4,8 +4,10 @@
 #include "ui/FocusRing.h"
 #include "ui/Glyph.h"
 #include "ui/PopupSurface.h"
+#include "ui/ReturnKey.h"
 #include "ui/Theme.h"
 
+#include <QAction>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
@@ -33,6 +35,7 @@ FilterMenu::FilterMenu(const QString& symbol, const QList<Choice>& choices, QWid
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     FocusRing::takeTabFocus(this);
+    ReturnKey::clicks(this);
     connect(this, &QAbstractButton::clicked, this, &FilterMenu::openMenu);
 }
 
@@ -71,14 +74,25 @@ void FilterMenu::paintEvent(QPaintEvent*)
     FocusRing::draw(p, this, rect(), menuRingRadius);
 }
 
-void FilterMenu::openMenu()
+QMenu* FilterMenu::makeMenu()
 {
-    const std::unique_ptr<QMenu> menu(PopupSurface::menu(this));
+    QMenu* menu = PopupSurface::menu(this);
     for (const Choice& choice : m_choices) {
         const QVariant value = choice.second;
-        menu->addAction(choice.first, this, [this, value] { emit chosen(value); });
+        QAction* action = menu->addAction(choice.first, this, [this, value] { emit chosen(value); });
+        action->setCheckable(true);
+        if (m_current.isValid() && value == m_current) {
+            action->setChecked(true);
+            menu->setActiveAction(action);
+        }
     }
-    menu->exec(mapToGlobal(QPoint(0, height())));
+    return menu;
+}
+
+void FilterMenu::openMenu()
+{
+    const std::unique_ptr<QMenu> menu(makeMenu());
+    menu->exec(mapToGlobal(QPoint(0, height())), menu->activeAction());
 }
 
 #include "moc_FilterMenu.cpp"

@@ -6,8 +6,11 @@
 
 #include <utility>
 
+class QMenu;
+
 // A borderless menu button of a filter bar: a symbol and the current choice;
-// a press opens the list of choices, and picking one emits chosen().
+// a press opens the list of choices with the current one marked (and the
+// keyboard on it), and picking one emits chosen().
 class FilterMenu : public QAbstractButton
 {
     Q_OBJECT
@@ -21,6 +24,12 @@ public:
     QString label() const { return m_label; }
     void setLabel(const QString& label);
     const QList<Choice>& choices() const { return m_choices; }
+    // The value of the choice in force, which the list marks.
+    QVariant current() const { return m_current; }
+    void setCurrent(const QVariant& value) { m_current = value; }
+
+    // The list of choices, as a press opens it; the caller owns it.
+    QMenu* makeMenu();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -38,4 +47,5 @@ private:
     QString m_symbol;
     QString m_label;
     QList<Choice> m_choices;
+    QVariant m_current;
 };

@@ -4,6 +4,7 @@
 #include "ui/FocusRing.h"
 #include "ui/Glyph.h"
 #include "ui/Motion.h"
+#include "ui/ReturnKey.h"
 #include "ui/Shapes.h"
 #include "ui/Theme.h"
 
@@ -32,6 +33,7 @@ GlassButton::GlassButton(const QString& title, const QString& icon, QWidget* par
     setFont(Symbols::textFont(12, QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     FocusRing::takeTabFocus(this);
+    ReturnKey::clicks(this);
     m_fillAnimation->setDuration(120);
     m_fillAnimation->setEasingCurve(Motion::easeOut());
     connect(m_fillAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {

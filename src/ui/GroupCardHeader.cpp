@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 GroupCardHeader::GroupCardHeader(const QString& symbol, const QString& title, const QColor& tint, QWidget* parent)
     : QWidget(parent)
     , m_check(new CheckBox)
@@ -59,6 +61,10 @@ void GroupCardHeader::setChecks(bool on, bool mixed, bool enabled)
 
 void GroupCardHeader::setTags(const QList<Tag>& tags)
 {
+    const auto same = [](const Tag& a, const Tag& b) { return a.text == b.text && a.color == b.color; };
+    if (std::equal(tags.begin(), tags.end(), m_shownTags.begin(), m_shownTags.end(), same))
+        return;
+    m_shownTags = tags;
     Boxes::clear(m_tags);
     for (const Tag& tag : tags)
         m_tags->addWidget(new Pill(tag.text, tag.color));

@@ -54,6 +54,7 @@ signals:
 private:
     CheckBox* m_check;
     QHBoxLayout* m_tags;
+    QList<Tag> m_shownTags;
     TextLabel* m_detail;
     TextLabel* m_warning;
     TextLabel* m_total;

@@ -2,6 +2,7 @@
 
 #include "ui/FocusRing.h"
 #include "ui/Glyph.h"
+#include "ui/ReturnKey.h"
 #include "ui/Theme.h"
 
 #include <QPainter>
@@ -20,6 +21,7 @@ IconButton::IconButton(const QString& symbol, const QString& help, QWidget* pare
     setToolTip(help);
     setFixedSize(side, side);
     FocusRing::takeTabFocus(this);
+    ReturnKey::clicks(this);
 }
 
 void IconButton::setSymbol(const QString& symbol)

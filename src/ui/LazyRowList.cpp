@@ -1,6 +1,7 @@
 #include "ui/LazyRowList.h"
 
 #include "ui/FocusRing.h"
+#include "ui/ReturnKey.h"
 #include "ui/ScrollArea.h"
 
 #include <QApplication>
@@ -215,18 +216,33 @@ void LazyRowList::keyPressEvent(QKeyEvent* event)
         if (m_current >= 0 && !event->isAutoRepeat())
             emit activated(m_current);
         break;
-    case Qt::Key_Menu:
-        if (QWidget* row = rowFor(m_current)) {
-            QContextMenuEvent menu(QContextMenuEvent::Keyboard, row->rect().center(),
-                                   row->mapToGlobal(row->rect().center()));
-            QApplication::sendEvent(row, &menu);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!m_returnActivates) {
+            event->ignore();
+            return;
         }
+        if (m_current >= 0 && ReturnKey::isPress(event))
+            emit activated(m_current);
         break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
     event->accept();
+}
+
+// From the keyboard the menu is the current row's, opened at its middle; the
+// pointer's menu reaches the row under it directly.
+void LazyRowList::contextMenuEvent(QContextMenuEvent* event)
+{
+    QWidget* row = event->reason() == QContextMenuEvent::Keyboard ? rowFor(m_current) : nullptr;
+    if (!row) {
+        event->ignore();
+        return;
+    }
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, row->rect().center(), row->mapToGlobal(row->rect().center()));
+    QApplication::sendEvent(row, &menu);
 }
 
 void LazyRowList::focusInEvent(QFocusEvent* event)

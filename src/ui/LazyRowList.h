@@ -12,8 +12,10 @@
 //
 // The list is one Tab stop however long it is: the keyboard moves a current
 // row (arrows, Page Up/Down, Home, End), which shows the focus ring while the
-// list has focus; Space activates it and the menu key opens its context menu.
-// Nothing inside the rows takes the focus.
+// list has focus; Space activates it (Return and Enter too, where the list says
+// so) and the menu key or Shift+F10 opens its context menu. Nothing inside the
+// rows takes the focus.
+class QContextMenuEvent;
 class QKeyEvent;
 class RowRing;
 
@@ -49,16 +51,20 @@ public:
     void setCurrentIndex(int index);
     // The corner radius of the rows, for the focus ring.
     void setFocusRadius(qreal radius);
+    // Return and Enter activate the current row as Space does. Off by default:
+    // where a tick is what Space changes, Return belongs to the window.
+    void setReturnActivates(bool activates) { m_returnActivates = activates; }
 
 signals:
     void currentChanged(int index);
-    // Space on the current item.
+    // Space (and Return, when asked for) on the current item.
     void activated(int index);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -79,5 +85,6 @@ private:
     QList<QWidget*> m_rows;
     QList<int> m_indexes; // item shown by each row of m_rows, -1 for none
     int m_current = -1;
+    bool m_returnActivates = false;
     RowRing* m_ring;
 };

@@ -1,10 +1,12 @@
 #include "ui/LogView.h"
 
 #include "ui/Boxes.h"
+#include "ui/FocusRing.h"
 #include "ui/ScrollArea.h"
 #include "ui/Shapes.h"
 #include "ui/Theme.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -33,6 +35,9 @@ LogView::LogView(int height, QWidget* parent)
     palette.setColor(QPalette::Highlight, Theme::white(0.25));
     m_editor->setPalette(palette);
     ScrollArea::setUp(m_editor, ScrollArea::Bar::thin);
+    // A Tab stop of its own, so that the keyboard can scroll and select the text.
+    FocusRing::takeTabFocus(m_editor);
+    m_editor->installEventFilter(this);
     Boxes::column(this, 0, {10, 8, 10, 8})->addWidget(m_editor);
 }
 
@@ -71,6 +76,16 @@ void LogView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillPath(Shapes::roundedRect(rect(), logCornerRadius), Theme::black(0.3));
+    // The text's own highlight is the selection's colour: the ring takes the box's.
+    if (FocusRing::isShown(m_editor))
+        FocusRing::paint(p, this, rect(), logCornerRadius);
+}
+
+bool LogView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editor && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return QWidget::eventFilter(watched, event);
 }
 
 #include "moc_LogView.cpp"

@@ -5,7 +5,8 @@
 class QPlainTextEdit;
 
 // A command's output: selectable monospaced text in the secondary colour on a dark
-// rounded box of a fixed height, kept scrolled to its end as text arrives.
+// rounded box of a fixed height, kept scrolled to its end as text arrives. The
+// text is a Tab stop, ringed while it has the focus.
 class LogView : public QWidget
 {
     Q_OBJECT
@@ -25,6 +26,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void scrollToEnd();

@@ -11,4 +11,10 @@ SymbolImage::SymbolImage(const QString& symbol, qreal pointSize, const QColor& c
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void SymbolImage::setSymbol(const QString& symbol)
+{
+    m_symbol = symbol;
+    setText(Symbols::glyph(symbol));
+}
+
 #include "moc_SymbolImage.cpp"

@@ -11,6 +11,7 @@ public:
     SymbolImage(const QString& symbol, qreal pointSize, const QColor& color, QWidget* parent = nullptr);
 
     QString symbol() const { return m_symbol; }
+    void setSymbol(const QString& symbol);
 
 private:
     QString m_symbol;

@@ -1,6 +1,7 @@
 #include "ui/TextButton.h"
 
 #include "ui/FocusRing.h"
+#include "ui/ReturnKey.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -23,6 +24,7 @@ TextButton::TextButton(const QString& title, const QFont& font, const QColor& co
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     FocusRing::takeTabFocus(this);
+    ReturnKey::clicks(this);
 }
 
 QSize TextButton::sizeHint() const

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -92,19 +93,25 @@ void TextLabel::textChanged()
 
 qreal TextLabel::naturalWidth() const
 {
-    // Measured the way wrapped text is laid out, so that this width never wraps.
+    const QList<qreal> widths = lineWidths();
+    return widths.isEmpty() ? 0 : *std::max_element(widths.begin(), widths.end());
+}
+
+QList<qreal> TextLabel::lineWidths() const
+{
+    // Measured the way wrapped text is laid out, so that these widths never wrap.
     QTextLayout layout;
     layoutWrapped(layout, QWIDGETSIZE_MAX);
-    qreal width = 0;
+    QList<qreal> widths;
     for (int i = 0; i < layout.lineCount(); ++i)
-        width = std::max(width, layout.lineAt(i).naturalTextWidth());
-    return width;
+        widths.append(layout.lineAt(i).naturalTextWidth());
+    return widths;
 }
 
 QSize TextLabel::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(naturalWidth())), int(std::ceil(metrics.height())));
+    return QSize(int(std::ceil(naturalWidth())), int(std::ceil(metrics.height()))).grownBy(contentsMargins());
 }
 
 QSize TextLabel::minimumSizeHint() const
@@ -112,11 +119,12 @@ QSize TextLabel::minimumSizeHint() const
     const QFontMetricsF metrics(font());
     qreal width = metrics.horizontalAdvance(QStringLiteral("…"));
     if (!isSingleLine()) {
-        for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        for (const QString& word : text().split(blanks, Qt::SkipEmptyParts))
             width = std::max(width, metrics.horizontalAdvance(word));
         width = std::min(width, naturalWidth());
     }
-    return QSize(int(std::ceil(width)), int(std::ceil(metrics.height())));
+    return QSize(int(std::ceil(width)), int(std::ceil(metrics.height()))).grownBy(contentsMargins());
 }
 
 bool TextLabel::hasHeightForWidth() const
@@ -126,13 +134,15 @@ bool TextLabel::hasHeightForWidth() const
 
 int TextLabel::heightForWidth(int width) const
 {
+    const QMargins margins = contentsMargins();
+    const int vertical = margins.top() + margins.bottom();
     const qreal lineHeight = QFontMetricsF(font()).height();
     if (isSingleLine())
-        return int(std::ceil(lineHeight));
-    int lines = wrappedLineCount(width);
+        return int(std::ceil(lineHeight)) + vertical;
+    int lines = wrappedLineCount(width - margins.left() - margins.right());
     if (m_lineLimit > 0)
         lines = std::min(lines, m_lineLimit);
-    return int(std::ceil(std::max(1, lines) * lineHeight));
+    return int(std::ceil(std::max(1, lines) * lineHeight)) + vertical;
 }
 
 int TextLabel::wrappedLineCount(qreal width) const
@@ -144,7 +154,12 @@ int TextLabel::wrappedLineCount(qreal width) const
 
 void TextLabel::layoutWrapped(QTextLayout& layout, qreal width) const
 {
-    layout.setText(text());
+    // QTextLayout breaks lines only at the Unicode line separator; a line feed
+    // would show as a blank. The swap keeps every position, so the runs' colours
+    // stay where they are.
+    QString shown = text();
+    shown.replace(u'\n', isSingleLine() ? QChar(u' ') : QChar(QChar::LineSeparator));
+    layout.setText(shown);
     layout.setFont(font());
     QTextOption option(m_alignment);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -216,26 +231,36 @@ QString TextLabel::visibleText() const
 {
     if (!isSingleLine())
         return text();
-    return fittedText(text(), width(), {font(), m_color, m_minimumScale, m_elideMode, m_alignment});
+    return fittedText(oneLineText(), contentsRect().width(), {font(), m_color, m_minimumScale, m_elideMode, m_alignment});
 }
 
+QString TextLabel::oneLineText() const
+{
+    QString line = text();
+    line.replace(u'\n', u' ');
+    return line;
+}
+
+// The text keeps within the contents margins.
 void TextLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRect box = contentsRect();
+    painter.translate(box.topLeft());
     if (isSingleLine())
-        paintSingleLine(painter);
+        paintSingleLine(painter, box.size());
     else
-        paintWrapped(painter);
+        paintWrapped(painter, box.size());
 }
 
-void TextLabel::paintSingleLine(QPainter& painter)
+void TextLabel::paintSingleLine(QPainter& painter, const QSize& box)
 {
-    const QString all = text();
-    const qreal scale = fittedScale(font(), all, width(), m_minimumScale);
+    const QString all = oneLineText();
+    const qreal scale = fittedScale(font(), all, box.width(), m_minimumScale);
     const QFontMetricsF metrics(font());
-    if (metrics.horizontalAdvance(all) * scale > width() || m_runs.size() <= 1) {
-        drawLine(painter, rect(), all, {font(), colorAt(0), m_minimumScale, m_elideMode, m_alignment});
+    if (metrics.horizontalAdvance(all) * scale > box.width() || m_runs.size() <= 1) {
+        drawLine(painter, QRectF(QPointF(), box), all, {font(), colorAt(0), m_minimumScale, m_elideMode, m_alignment});
         return;
     }
     // Several colours that fit: draw run by run.
@@ -243,39 +268,45 @@ void TextLabel::paintSingleLine(QPainter& painter)
     painter.scale(scale, scale);
     painter.setFont(font());
     const qreal total = metrics.horizontalAdvance(all);
-    const qreal available = width() / scale;
+    const qreal available = box.width() / scale;
     qreal x = (m_alignment & Qt::AlignHCenter) ? (available - total) / 2
               : (m_alignment & Qt::AlignRight) ? available - total
                                                : 0;
-    const QRectF line(0, 0, available, height() / scale);
+    const QRectF line(0, 0, available, box.height() / scale);
     for (const Run& run : m_runs) {
         painter.setPen(run.color.isValid() ? run.color : m_color);
-        painter.drawText(QRectF(x, line.y(), available, line.height()), Qt::AlignLeft | Qt::AlignVCenter, run.text);
+        painter.drawText(QRectF(x, line.y(), available, line.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         run.text);
         x += metrics.horizontalAdvance(run.text);
     }
     painter.restore();
 }
 
-void TextLabel::paintWrapped(QPainter& painter)
+void TextLabel::paintWrapped(QPainter& painter, const QSize& box)
 {
     QTextLayout layout;
-    layoutWrapped(layout, width());
+    layoutWrapped(layout, box.width());
     const int total = layout.lineCount();
     const int shown = m_lineLimit > 0 ? std::min(total, m_lineLimit) : total;
     if (shown == 0)
         return;
     const qreal lineHeight = QFontMetricsF(font()).height();
-    const QPointF origin(0, std::max<qreal>(0, (height() - shown * lineHeight) / 2));
+    const QPointF origin(0, std::max<qreal>(0, (box.height() - shown * lineHeight) / 2));
     painter.setPen(m_color);
 
     const bool cut = shown < total;
     const int whole = cut ? shown - 1 : shown;
     if (whole > 0)
-        layout.draw(&painter, origin, {}, QRectF(0, origin.y(), width(), whole * lineHeight));
+        layout.draw(&painter, origin, {}, QRectF(0, origin.y(), box.width(), whole * lineHeight));
     if (cut) {
         const QTextLine last = layout.lineAt(shown - 1);
-        const QString rest = text().mid(last.textStart()).simplified();
-        const QRectF lineRect(0, origin.y() + (shown - 1) * lineHeight, width(), lineHeight);
+        // The last line shown ends with an ellipsis: what follows it on its own
+        // line, and any lines after that, are left out.
+        QString rest = text().mid(last.textStart());
+        if (const qsizetype lineEnd = rest.indexOf(u'\n'); lineEnd >= 0)
+            rest = rest.left(lineEnd).trimmed() + QStringLiteral("…");
+        rest = rest.simplified();
+        const QRectF lineRect(0, origin.y() + (shown - 1) * lineHeight, box.width(), lineHeight);
         drawLine(painter, lineRect, rest,
                  {font(), colorAt(last.textStart()), 1.0, Qt::ElideRight, m_alignment});
     }

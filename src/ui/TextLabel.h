@@ -10,7 +10,8 @@ class QTextLayout;
 // Text in the kit's fonts and colours, laid out like the platform's text views:
 // either one line that may shrink to a minimum scale and is then elided, or
 // wrapped onto as many lines as it needs, optionally up to a line limit with an
-// ellipsis at the end.
+// ellipsis at the end. Wrapped text starts a new line at every line feed; on one
+// line a line feed reads as a blank. The text keeps within the contents margins.
 class TextLabel : public QWidget
 {
     Q_OBJECT
@@ -45,6 +46,8 @@ public:
     void setElideMode(Qt::TextElideMode mode);
     void setAlignment(Qt::Alignment alignment);
 
+    // The width each line of the text takes unwrapped (lines end at line feeds).
+    QList<qreal> lineWidths() const;
     // What one-line text shows at the current width (shrunk and elided as needed);
     // the whole text when it wraps.
     QString visibleText() const;
@@ -78,11 +81,12 @@ protected:
 
 private:
     bool isSingleLine() const { return m_lineLimit == 1; }
+    QString oneLineText() const;
     qreal naturalWidth() const;
     int wrappedLineCount(qreal width) const;
     void layoutWrapped(QTextLayout& layout, qreal width) const;
-    void paintSingleLine(QPainter& painter);
-    void paintWrapped(QPainter& painter);
+    void paintSingleLine(QPainter& painter, const QSize& box);
+    void paintWrapped(QPainter& painter, const QSize& box);
     void textChanged();
 
     QList<Run> m_runs;

@@ -7,7 +7,6 @@
 #include "ui/FilterMenu.h"
 #include "ui/LazyRowList.h"
 #include "ui/Module.h"
-#include "ui/ScrollArea.h"
 #include "ui/ToggleRow.h"
 
 #include <QHBoxLayout>
@@ -37,8 +36,8 @@ AppListPane::AppListPane(UninstallerModel& model, QWidget* parent)
             const AppInfo& app = m_shown.at(index);
             static_cast<AppRow*>(row)->setApp(app, app.url == m_model.selectedApp());
         });
-    ScrollArea::setUp(m_list, ScrollArea::Bar::thin);
     m_list->setFocusRadius(RowBackground::cornerRadius);
+    m_list->setReturnActivates(true);
     connect(m_list, &LazyRowList::activated, this, [this](int index) { m_model.select(m_shown.at(index).url); });
 
     m_search->setText(m_model.search());
@@ -82,6 +81,7 @@ QWidget* AppListPane::makeFilterRow()
 void AppListPane::showControls()
 {
     m_sort->setLabel(UninstallerModel::label(m_model.sort()));
+    m_sort->setCurrent(QVariant::fromValue(m_model.sort()));
     m_unused->setOn(m_model.unusedOnly());
 }
 

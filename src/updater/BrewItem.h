@@ -20,6 +20,8 @@ struct BrewItem
     static QString rawValue(Kind kind);
     // "Cask:NAME" or "Formula:NAME".
     QString id() const { return rawValue(kind) + u':' + name; }
+    // An Upgrade can be offered: not pinned, and a name brew takes as a package.
+    bool isUpgradable() const;
 
     friend bool operator==(const BrewItem&, const BrewItem&) = default;
 };

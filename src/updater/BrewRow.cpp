@@ -39,7 +39,7 @@ BrewRow::BrewRow(const BrewItem& item, bool busy, bool disabled, QWidget* parent
     if (busy) {
         m_spinner = new Spinner;
         row->addWidget(m_spinner, 0, Qt::AlignVCenter);
-    } else if (!item.pinned) {
+    } else if (item.isUpgradable()) {
         m_upgrade = new GlassButton(QStringLiteral("Upgrade"), QStringLiteral("arrow.up.circle"));
         m_upgrade->setEnabled(!disabled);
         Dimming::set(m_upgrade, disabled, 0.5);

@@ -9,7 +9,8 @@ class Spinner;
 
 // An outdated Homebrew package: its app's icon or a cask/formula symbol, its name
 // with tags, the installed and newest versions, and an Upgrade button (none for a
-// pinned package; a progress indicator while it is being upgraded).
+// pinned package or a name brew would not take as one; a progress indicator
+// while it is being upgraded).
 class BrewRow : public QWidget
 {
     Q_OBJECT

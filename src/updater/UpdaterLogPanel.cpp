@@ -23,7 +23,14 @@ UpdaterLogPanel::UpdaterLogPanel(UpdaterModel& model, QWidget* parent)
     , m_log(new LogView(150))
 {
     connect(m_stop, &GlassButton::clicked, &m_model, &UpdaterModel::stopUpgrade);
-    connect(m_clear, &GlassButton::clicked, &m_model, &UpdaterModel::clearLog);
+    // Clear takes Stop's place when the command ends: a click meant for Stop
+    // that lands just after must not wipe the log.
+    m_clearDelay.setSingleShot(true);
+    m_clearDelay.setInterval(clearDelayMs);
+    connect(m_clear, &GlassButton::clicked, &m_model, [this] {
+        if (!m_clearDelay.isActive())
+            m_model.clearLog();
+    });
     connect(&m_model, &UpdaterModel::brewLogAppended, m_log, &LogView::append);
     connect(&m_model, &UpdaterModel::brewLogChanged, this, [this] {
         m_log->setText(m_model.brewLog());
@@ -55,8 +62,16 @@ void UpdaterLogPanel::refresh()
     setVisible(running || !m_model.brewLog().isEmpty());
     m_spinner->setVisible(running);
     m_title->setText(running ? QStringLiteral("Homebrew is working…") : QStringLiteral("Homebrew log"));
-    m_stop->setVisible(running);
-    m_clear->setVisible(!running);
+    if (m_shownRunning && !running)
+        m_clearDelay.start();
+    m_shownRunning = running;
+    // The keyboard stays on the spot the two buttons share.
+    GlassButton* shown = running ? m_stop : m_clear;
+    GlassButton* hidden = running ? m_clear : m_stop;
+    shown->setVisible(true);
+    if (hidden->hasFocus())
+        shown->setFocus(Qt::OtherFocusReason);
+    hidden->setVisible(false);
 }
 
 #include "moc_UpdaterLogPanel.cpp"

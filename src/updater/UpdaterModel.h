@@ -111,7 +111,8 @@ public:
 
     // Upgrades the packages with one brew command for the casks and one for the
     // formulae, logging their output. Does nothing while one runs or for none. A
-    // name brew would take for an option is left out and logged.
+    // name brew would take for an option is left out and logged, and its row is
+    // not marked as upgrading.
     void upgrade(const QList<BrewItem>& items);
     // Ends the running brew command (SIGTERM to its group, SIGKILL 2 s later).
     void stopUpgrade();
@@ -160,6 +161,7 @@ private:
     void runUpgrade(const QList<QStringList>& commands);
     void commandStarted(const QStringList& args, const std::shared_ptr<ToolStop>& stop);
     void commandEnded(int status);
+    void appendLine(const QString& line);
 
     Services m_services;
     Clock m_clock;

@@ -148,12 +148,12 @@ QWidget* UpdaterResults::brewHeaderControls()
         all->setEnabled(!m_model.brewRunning());
         Dimming::set(all, m_model.brewRunning(), 0.5);
         connect(all, &GlassButton::clicked, this, [this] {
-            QList<BrewItem> unpinned;
+            QList<BrewItem> upgradable;
             for (const BrewItem& item : m_model.brewItems()) {
-                if (!item.pinned)
-                    unpinned << item;
+                if (item.isUpgradable())
+                    upgradable << item;
             }
-            m_requestUpgrade(unpinned);
+            m_requestUpgrade(upgradable);
         });
         row->addWidget(all);
     }

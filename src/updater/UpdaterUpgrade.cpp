@@ -6,20 +6,23 @@ void UpdaterModel::upgrade(const QList<BrewItem>& items)
 {
     if (m_brewRunning || items.isEmpty())
         return;
+    // A name the package-name check refuses is never handed to brew: its row
+    // is not marked as upgrading, and the log says why.
     QSet<QString> ids;
-    for (const BrewItem& item : items)
-        ids.insert(item.id());
-    setRunning(true, ids);
-
     QStringList casks;
     QStringList formulae;
+    QStringList skipped;
     for (const BrewItem& item : items) {
         if (!Brew::isPackageName(item.name)) {
-            appendLog(QStringLiteral("✗ skipped %1 (not a package name)\n").arg(item.name));
+            skipped << QStringLiteral("✗ skipped %1 (not a package name)\n").arg(item.name);
             continue;
         }
+        ids.insert(item.id());
         (item.kind == BrewItem::Kind::cask ? casks : formulae) << item.name;
     }
+    setRunning(true, ids);
+    for (const QString& line : std::as_const(skipped))
+        appendLine(line);
     QList<QStringList> commands;
     if (!casks.isEmpty())
         commands << QStringList{QStringLiteral("upgrade"), QStringLiteral("--cask"), QStringLiteral("--greedy")} + casks;
@@ -52,21 +55,28 @@ void UpdaterModel::runUpgrade(const QList<QStringList>& commands)
 
 void UpdaterModel::commandStarted(const QStringList& args, const std::shared_ptr<ToolStop>& stop)
 {
-    appendLog(QStringLiteral("$ brew ") + args.join(u' ') + u'\n');
+    appendLine(QStringLiteral("$ brew ") + args.join(u' ') + u'\n');
     m_brewStop = stop;
 }
 
 void UpdaterModel::commandEnded(int status)
 {
     m_brewStop.reset();
-    appendLog(status == 0 ? QStringLiteral("✓ Finished\n\n") : QStringLiteral("✗ brew exited with status %1\n\n").arg(status));
+    appendLine(status == 0 ? QStringLiteral("✓ Finished\n\n") : QStringLiteral("✗ brew exited with status %1\n\n").arg(status));
 }
 
 void UpdaterModel::stopUpgrade()
 {
     if (m_brewStop)
         m_brewStop->request();
-    appendLog(QStringLiteral("Stopping…\n"));
+    appendLine(QStringLiteral("Stopping…\n"));
+}
+
+// The tool's output may stop mid-line; a line of our own starts a line of its own.
+void UpdaterModel::appendLine(const QString& line)
+{
+    const QString& log = m_log.text();
+    appendLog(log.isEmpty() || log.endsWith(u'\n') ? line : u'\n' + line);
 }
 
 void UpdaterModel::appendLog(const QString& text)

@@ -1,11 +1,14 @@
 #include "util/FolderChooser.h"
 
+#include "util/PrivateDialogState.h"
+
 #include <QFileDialog>
 
 namespace FS {
 
 std::optional<QString> chooseFolder(const QString& start, QWidget* parent)
 {
+    const PrivateDialogState state;
     QFileDialog dialog(parent, QString(), start);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);

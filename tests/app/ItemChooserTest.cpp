@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QPushButton>
 #include <QTimer>
@@ -73,6 +74,22 @@ TEST(ItemChooserTest, CancellingChoosesNothing)
 {
     whenOpen([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_TRUE(ItemChooser::chooseFilesAndFolders().isEmpty());
+}
+
+// It opens in the home folder, not wherever the process was started, and
+// leaves ~/.config/QtProject.conf (every Qt program's) alone.
+TEST(ItemChooserTest, OpensAtHomeAndKeepsNoStateOfItsOwn)
+{
+    TestDir home;
+    home.becomeHome();
+    QString opened;
+    whenOpen([&opened](QFileDialog& dialog) {
+        opened = dialog.directory().absolutePath();
+        dialog.reject();
+    });
+    ItemChooser::chooseFilesAndFolders();
+    EXPECT_EQ(opened, home.path());
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral(".config/QtProject.conf"))));
 }
 
 } // namespace

@@ -91,13 +91,18 @@ protected:
     TestDir home;
 };
 
-const QStringList shotNames = {QStringLiteral("app-smartScan.png"), QStringLiteral("app-cleanup.png"),   QStringLiteral("app-largeFiles.png"),
-                               QStringLiteral("app-uninstaller.png"), QStringLiteral("app-dozozEdor.png"), QStringLiteral("app-devtools.png"),
-                               QStringLiteral("app-privacy.png"),     QStringLiteral("app-history.png"),   QStringLiteral("app-settings.png"),
-                               QStringLiteral("app-devtools-results.png"), QStringLiteral("review-sheet-all.png"), QStringLiteral("review-sheet.png")};
+// The ten images of the capture mode, in the order they are made: eight module
+// screens, then the review sheet twice. No screen is drawn after a scan.
+const QStringList shotNames = {QStringLiteral("app-smartScan.png"),   QStringLiteral("app-cleanup.png"),
+                               QStringLiteral("app-largeFiles.png"),  QStringLiteral("app-uninstaller.png"),
+                               QStringLiteral("app-dozozEdor.png"),   QStringLiteral("app-privacy.png"),
+                               QStringLiteral("app-history.png"),     QStringLiteral("app-settings.png"),
+                               QStringLiteral("review-sheet-all.png"), QStringLiteral("review-sheet.png")};
 
-const QStringList capturedModules = {QStringLiteral("smartScan"), QStringLiteral("cleanup"), QStringLiteral("largeFiles"), QStringLiteral("uninstaller"), QStringLiteral("dozozEdor"),
-                                     QStringLiteral("devtools"), QStringLiteral("privacy"), QStringLiteral("history"), QStringLiteral("settings"), QStringLiteral("devtools")};
+const QStringList capturedModules = {QStringLiteral("smartScan"),   QStringLiteral("cleanup"),
+                                     QStringLiteral("largeFiles"),  QStringLiteral("uninstaller"),
+                                     QStringLiteral("dozozEdor"),   QStringLiteral("privacy"),
+                                     QStringLiteral("history"),     QStringLiteral("settings")};
 
 TEST_F(ShotsFixture, TheSamplePlanHoldsTheNineLargestEligibleEntries)
 {
@@ -145,8 +150,9 @@ TEST_F(ShotsFixture, EachCaptureBuildsItsScreenOnce)
 
     ASSERT_TRUE(finished);
     EXPECT_EQ(built, capturedModules);
-    for (const QString& name : shotNames)
-        EXPECT_TRUE(QFile::exists(home.path(QStringLiteral("shots/") + name))) << name.toStdString();
+    QStringList expected = shotNames;
+    expected.sort();
+    EXPECT_EQ(QDir(home.path(QStringLiteral("shots"))).entryList(QDir::Files, QDir::Name), expected);
 }
 
 struct EnvironmentCase

@@ -1,10 +1,13 @@
 #include "app/Sidebar.h"
 
 #include "ShellFixture.h"
+#include "app/MainWindow.h"
 #include "app/SidebarRow.h"
 #include "ui/TextLabel.h"
 #include "util/Text.h"
 
+#include <QApplication>
+#include <QScrollArea>
 #include <QTest>
 
 namespace {
@@ -89,6 +92,70 @@ TEST_F(SidebarTest, TheFooterShowsTheTotalFreed)
 
     removal->addFreed(2'500'000);
     EXPECT_EQ(bar.freedLabel()->text(), formatBytes(2'500'000));
+}
+
+// A window too short for every row (a 1280 × 800 screen, the notice shown): the
+// rows scroll, the footer stays below them, and the row the keyboard moves to
+// comes into view.
+TEST_F(SidebarTest, ATooShortSidebarScrollsTheFocusedRowIntoView)
+{
+    makeState();
+    state->setHasFDA(false);
+    Sidebar& bar = makeSidebar();
+    bar.resize(Sidebar::fixedWidth, MainWindow::minimumWindowSize.height());
+    QApplication::setActiveWindow(&bar);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bar));
+    settle();
+
+    const QWidget* viewport = bar.moduleScroll()->viewport();
+    const auto inView = [viewport](const QWidget* row) {
+        const QRect place(row->mapTo(viewport, QPoint()), row->size());
+        return viewport->rect().contains(place);
+    };
+    SidebarRow* settings = bar.row(Module::settings);
+    ASSERT_FALSE(inView(settings)) << "the window is tall enough for every row";
+    // The footer lies below the rows, never over them.
+    const QRect rows(viewport->mapTo(&bar, QPoint()), viewport->size());
+    EXPECT_LE(rows.bottom(), bar.freedLabel()->mapTo(&bar, QPoint()).y());
+
+    SidebarRow* first = bar.row(Module::smartScan);
+    first->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_TRUE(settings->hasFocus());
+    EXPECT_TRUE(inView(settings));
+    QTest::keyClick(settings, Qt::Key_Return);
+    EXPECT_EQ(state->module(), Module::settings);
+
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_TRUE(inView(first));
+}
+
+struct FitCase
+{
+    const char* name;
+    QRect area;
+    QMargins frame;
+    QRect expected;
+};
+
+// The designed size where it fits, the free height where it does not (never
+// below the minimum), centred, with the title bar inside the free area.
+TEST(MainWindowFit, FitsTheScreensFreeArea)
+{
+    const FitCase cases[] = {
+        {"1920 x 1080", QRect(0, 0, 1920, 1080), QMargins(0, 30, 0, 0), QRect(320, 115, 1280, 880)},
+        {"1280 x 800 under a 24-point panel", QRect(0, 24, 1280, 776), QMargins(0, 30, 0, 0),
+         QRect(0, 54, 1280, 746)},
+        {"1280 x 800, frame all round", QRect(0, 0, 1280, 800), QMargins(4, 24, 4, 4), QRect(4, 24, 1272, 772)},
+        {"1024 x 600: the minimum, title bar on screen", QRect(0, 0, 1024, 600), QMargins(0, 30, 0, 0),
+         QRect(0, 30, 1080, 700)},
+        {"second screen", QRect(1920, 0, 1366, 768), QMargins(0, 30, 0, 0), QRect(1963, 30, 1280, 738)},
+    };
+    for (const FitCase& c : cases)
+        EXPECT_EQ(MainWindow::fittedGeometry(MainWindow::designedSize, c.area, c.frame), c.expected) << c.name;
 }
 
 } // namespace

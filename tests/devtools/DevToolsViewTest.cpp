@@ -5,13 +5,16 @@
 #include "FakeMeasure.h"
 #include "ToolRoot.h"
 #include "cleanup/ScreenShots.h"
+#include "devtools/DevEntryRow.h"
 #include "devtools/DevGroupCard.h"
 #include "devtools/DevToolsModel.h"
 #include "devtools/DevToolsResults.h"
 #include "support/FakeRemoval.h"
 #include "support/Wait.h"
+#include "ui/ActionCircle.h"
 #include "ui/BottomBar.h"
 #include "ui/CheckBox.h"
+#include "ui/Chip.h"
 #include "ui/ChipPicker.h"
 #include "ui/ClickArea.h"
 #include "ui/GlassButton.h"
@@ -25,11 +28,15 @@
 #include "ui/TextLabel.h"
 #include "util/Text.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iostream>
 
 namespace {
 
@@ -106,6 +113,14 @@ protected:
         return view.get();
     }
 
+    // On screen, so that the rows in view are made.
+    void show()
+    {
+        view->resize(1000, 720);
+        view->show();
+        QTest::qWait(30);
+    }
+
     DevToolsResults* scanned()
     {
         makeView();
@@ -174,13 +189,16 @@ TEST_F(DevToolsViewTest, ResultsInEverySection)
 TEST_F(DevToolsViewTest, GroupCardTicksAndEmptyGroup)
 {
     DevToolsResults* results = scanned();
+    show();
     DevGroupCard* projects = results->cards().first();
     ASSERT_EQ(projects->rowCheckBoxes().size(), 2);
     emit projects->rowCheckBoxes().first()->clicked();
-    projects = results->cards().first();
+    EXPECT_EQ(results->cards().first(), projects); // shown again in place
+    EXPECT_FALSE(projects->rowCheckBoxes().first()->isOn());
     EXPECT_TRUE(projects->header()->checkBox()->isMixed());
     emit projects->header()->checkClicked();
-    EXPECT_TRUE(results->cards().first()->header()->checkBox()->isOn());
+    EXPECT_TRUE(projects->header()->checkBox()->isOn());
+    EXPECT_TRUE(projects->rowCheckBoxes().first()->isOn());
 
     view->model().setProjectFilter(500);
     const DevGroupCard* hidden = results->cards().first();
@@ -188,6 +206,85 @@ TEST_F(DevToolsViewTest, GroupCardTicksAndEmptyGroup)
     EXPECT_FALSE(hidden->header()->checkBox()->isEnabled());
     EXPECT_FALSE(hidden->header()->expandButton()->isEnabled());
     EXPECT_TRUE(hidden->rowCheckBoxes().isEmpty());
+}
+
+// 581 project folders: only the rows in view are made, a tick is shown in
+// place in a few milliseconds, and the keyboard stays on the box it ticked.
+TEST_F(DevToolsViewTest, ALongGroupIsMadeAsItScrollsAndATickKeepsTheFocus)
+{
+    services.findProjects = [](DevWalkProgress&, std::stop_token) {
+        QList<DevEntry> found;
+        for (int i = 0; i < 581; ++i)
+            found.append(entry(QStringLiteral("/p/project%1/node_modules").arg(i).toUtf8().constData(), -1,
+                               kNow.addDays(-i)));
+        return found;
+    };
+    DevToolsResults* results = scanned();
+    show();
+    DevGroupCard* projects = results->cards().first();
+    const qsizetype made = projects->rowCheckBoxes().size();
+    EXPECT_GT(made, 0);
+    EXPECT_LT(made, 100); // of the 300 rows the card holds
+    EXPECT_EQ(projects->moreItemsText(), QStringLiteral("+ 281 more items"));
+
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    CheckBox* third = projects->rowCheckBoxes()[2];
+    third->setFocus(Qt::TabFocusReason);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(third, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    const qint64 tickMs = clock.elapsed();
+    std::cout << "one tick among 581 project folders: " << tickMs << " ms\n";
+    const DevGroup group = view->model().groups(DevSection::projects).first();
+    EXPECT_FALSE(view->model().visible(group)[2].selected);
+    EXPECT_TRUE(third->hasFocus());
+    EXPECT_FALSE(third->isOn());
+    EXPECT_EQ(results->cards().first(), projects);
+
+    // Tab walks the rows in their order, and the rows below are made as it goes.
+    for (int i = 0; i < 2 * int(made); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_GT(projects->rowCheckBoxes().size(), made);
+    const auto* row = qobject_cast<const DevEntryRow*>(QApplication::focusWidget()->parentWidget());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->entry().id, view->model().visible(group)[2 + made].id);
+}
+
+// Tab meets the parts of the results in the order they show: the header, the
+// age filter, each card with its rows, the tool cards, then the bottom bar.
+TEST_F(DevToolsViewTest, TabFollowsTheListsOrder)
+{
+    DevToolsResults* results = scanned();
+    show();
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QWidget* rescan = button(results->header(), QStringLiteral("Rescan"));
+    ASSERT_TRUE(rescan);
+    rescan->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> stops;
+    for (QWidget* focused = rescan; focused && !stops.contains(focused); focused = QApplication::focusWidget()) {
+        stops.append(focused);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    const QList<DevGroupCard*> cards = results->cards();
+    ASSERT_EQ(cards.size(), 3);
+    const auto at = [&stops](const QWidget* widget) { return stops.indexOf(const_cast<QWidget*>(widget)); };
+    const QList<qsizetype> order = {
+        at(rescan),
+        at(results->ageFilter()->findChild<Chip*>()),
+        at(cards[0]->header()->checkBox()),
+        at(cards[0]->rowCheckBoxes().first()),
+        at(cards[0]->rowCheckBoxes().last()),
+        at(cards[1]->header()->checkBox()),
+        at(cards[2]->rowCheckBoxes().first()),
+        at(button(results, QStringLiteral("Remove build cache…"))),
+        at(results->bottomBar()->actionCircle()),
+    };
+    for (qsizetype i = 0; i < order.size(); ++i)
+        EXPECT_GE(order[i], 0) << "stop " << i << " is never reached";
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
 }
 
 TEST_F(DevToolsViewTest, ToolCardsInEachState)

@@ -32,7 +32,8 @@ TEST_F(CleaningControllerTest, AShortHoldOnlyMovesTheRing)
     cleaning.keyDown(t0 + 1s, false);
     EXPECT_TRUE(cleaning.tick(t0 + 2s));
     EXPECT_DOUBLE_EQ(cleaning.escProgress(), 0.5);
-    cleaning.keyUp();
+    cleaning.keyUp(t0 + 2s);
+    EXPECT_TRUE(cleaning.tick(t0 + 2s + CleaningController::repeatGap + 10ms));
     EXPECT_DOUBLE_EQ(cleaning.escProgress(), 0);
     EXPECT_TRUE(cleaning.tick(t0 + 3500ms));
     EXPECT_TRUE(cleaning.running());
@@ -56,13 +57,51 @@ TEST_F(CleaningControllerTest, KeyRepeatsDoNotRestartTheHold)
     EXPECT_FALSE(cleaning.tick(t0 + 3s));
 }
 
-TEST_F(CleaningControllerTest, APressAfterAReleaseIsTimedAfresh)
+// Under X a held key repeats as release and press pairs, some without the
+// repeat flag: the hold goes on from the first press, and ends the mode 2 s after it.
+TEST_F(CleaningControllerTest, ReleaseAndPressPairsAreOneHold)
 {
     cleaning.keyDown(t0 + 1s, false);
-    cleaning.keyUp();
+    for (auto at = t0 + 1500ms; at < t0 + 3s; at += 30ms) {
+        cleaning.keyUp(at);
+        cleaning.keyDown(at + 1ms, false);
+        if (at < t0 + 2950ms) {
+            EXPECT_TRUE(cleaning.tick(at + 2ms));
+        }
+    }
+    EXPECT_NEAR(cleaning.escProgress(), 0.97, 0.02);
+    EXPECT_FALSE(cleaning.tick(t0 + 3s));
+    EXPECT_FALSE(cleaning.running());
+}
+
+// A tick between the release and the press of a pair neither ends the hold nor
+// ends the mode.
+TEST_F(CleaningControllerTest, ATickWithinTheGapWaits)
+{
+    cleaning.keyDown(t0 + 1s, false);
+    cleaning.keyUp(t0 + 3s);
+    EXPECT_TRUE(cleaning.tick(t0 + 3s + CleaningController::repeatGap / 2));
+    cleaning.keyDown(t0 + 3s + CleaningController::repeatGap - 1ms, false);
+    EXPECT_FALSE(cleaning.tick(t0 + 3s + CleaningController::repeatGap));
+}
+
+TEST_F(CleaningControllerTest, APressAfterAReleaseIsTimedAfresh)
+{
+    // A release that the next tick finds still up ends the hold.
+    cleaning.keyDown(t0 + 1s, false);
+    cleaning.keyUp(t0 + 1500ms);
+    EXPECT_TRUE(cleaning.tick(t0 + 1700ms));
     cleaning.keyDown(t0 + 2s, false);
     EXPECT_TRUE(cleaning.tick(t0 + 3500ms));
     EXPECT_FALSE(cleaning.tick(t0 + 4s));
+
+    // So does one followed by a press only after the gap, before any tick.
+    ASSERT_TRUE(cleaning.start(t0 + 10s, 1));
+    cleaning.keyDown(t0 + 10s, false);
+    cleaning.keyUp(t0 + 11s);
+    cleaning.keyDown(t0 + 11s + CleaningController::repeatGap + 50ms, false);
+    EXPECT_TRUE(cleaning.tick(t0 + 12500ms));
+    EXPECT_FALSE(cleaning.tick(t0 + 13200ms));
 }
 
 TEST_F(CleaningControllerTest, CountsDownAndEndsAfterSixtySeconds)

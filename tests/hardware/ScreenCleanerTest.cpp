@@ -75,9 +75,13 @@ TEST_F(ScreenCleanerTest, SwallowsInputUntilEscHasBeenHeld)
     press(cleaner.windows().first(), Qt::Key_Escape);
     EXPECT_EQ(other.keys, 0);
 
-    // Key repeats arrive as release and press pairs: they keep the hold going.
-    now += 1s;
+    // Key repeats arrive as release and press pairs, flagged as repeats or not:
+    // they keep the hold going.
+    now += 500ms;
     press(cleaner.windows().first(), Qt::Key_Escape, true);
+    now += 500ms;
+    release(cleaner.windows().first(), Qt::Key_Escape);
+    press(cleaner.windows().first(), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return cleaner.controller().escProgress() >= 0.5; }));
     EXPECT_TRUE(cleaner.isRunning());
     now += 1s;

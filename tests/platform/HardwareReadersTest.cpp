@@ -253,6 +253,18 @@ TEST(ThermalZonesTest, ZonesWithTheirLowestPassiveAndCriticalTrips)
     EXPECT_TRUE(ThermalZones::read(desktop.path()).isEmpty());
 }
 
+// Where the Mac would show "Macintosh HD": the startup volume's label, else "/".
+TEST(BlockDevicesTest, TheStartupVolumeGoesByItsLabelElseTheRoot)
+{
+    BlockDevices::Volume labelled;
+    labelled.name = u"debian-root"_s;
+    EXPECT_EQ(BlockDevices::startupVolumeName(labelled), u"debian-root"_s);
+    EXPECT_EQ(BlockDevices::startupVolumeName(BlockDevices::Volume()), u"/"_s);
+    const auto root = BlockDevices::volumeOf(u"/"_s);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(BlockDevices::startupVolumeName(), BlockDevices::startupVolumeName(*root));
+}
+
 TEST(PeripheralsTest, UsbDevicesWithoutRootHubsAndInterfaces)
 {
     const MachineTree laptop(Kind::laptop);

@@ -397,6 +397,28 @@ TEST_F(ItemPreviewTest, APlainFileShowsItsFactsIconAndNoFolderList)
     EXPECT_TRUE(preview.openButton()->isVisibleTo(&preview));
 }
 
+// An extension id or a profile path has no blank to wrap at: it breaks
+// anywhere, and the pane keeps its width, so location, reason and size show.
+TEST_F(ItemPreviewTest, ALongUnbrokenNameKeepsToThePane)
+{
+    const QString name = QStringLiteral("nkbihfbeogaeaoehlefnkodbefgpgknn") + QString(60, u'x');
+    const QString folder = QStringLiteral("Profiles/") + QString(80, u'p') + QStringLiteral(".default-release");
+    const QString path = home.createFile(folder + u'/' + name, 10);
+    preview.resize(ItemPreview::paneWidth, 500);
+    preview.show();
+    showAndWait(itemAt(path, 4'200'000));
+    QCoreApplication::processEvents();
+
+    const QWidget* content = preview.widget();
+    EXPECT_LE(content->width(), preview.viewport()->width());
+    for (const TextLabel* label : {preview.nameLabel(), preview.sizeValue(), preview.locationValue(),
+                                   preview.reasonLabel()}) {
+        const QRect place(label->mapTo(content, QPoint()), label->size());
+        EXPECT_LE(place.right(), preview.viewport()->width()) << label->text().toStdString();
+        EXPECT_GT(label->width(), 0);
+    }
+}
+
 TEST_F(ItemPreviewTest, AFolderListsItsBiggestThings)
 {
     const QString folder = home.createDir(QStringLiteral("Projects/build"));

@@ -68,6 +68,23 @@ TEST(ReviewSheetModelTest, FilterHidesRowsButCountsAndCopyStillCoverTheWholePlan
     EXPECT_EQ(model.copyListText().count(u'\n'), 3);
 }
 
+// Remove takes ticked items the filter hides: the footer says how many.
+TEST(ReviewSheetModelTest, TheNoteCountsTickedItemsTheFilterHides)
+{
+    ReviewSheetModel model(samplePlan());
+    EXPECT_EQ(model.hiddenTickedNote(), std::nullopt);
+    model.setSearch(QStringLiteral("caches"));
+    EXPECT_EQ(model.hiddenTickedCount(), 2);
+    EXPECT_EQ(model.hiddenTickedNote(), QStringLiteral("2 ticked items hidden by the filter will be removed too."));
+    model.setIncluded(1, false); // the log, hidden
+    EXPECT_EQ(model.hiddenTickedNote(), QStringLiteral("1 ticked items hidden by the filter will be removed too."));
+    model.setIncluded(3, false); // the installer, hidden
+    EXPECT_EQ(model.hiddenTickedNote(), std::nullopt);
+    model.setIncluded(3, true);
+    model.setSearch({});
+    EXPECT_EQ(model.hiddenTickedCount(), 0);
+}
+
 TEST(ReviewSheetModelTest, SelectAllActsOnTheWholePlanAndShowsMixed)
 {
     RemovalPlan plan = samplePlan();

@@ -131,17 +131,21 @@ TEST_F(ReviewSheetTest, RemoveIsTheDefaultButtonAndNeedsATick)
 }
 
 // A key pressed without looking must never remove anything: the sheet opens
-// with the focus on the filter, not on the Remove button.
-TEST_F(ReviewSheetTest, SpaceWithTheFirstFocusRemovesNothing)
+// with the focus on the list, not on the Remove button, and no row counts as
+// clicked until the keyboard moves.
+TEST_F(ReviewSheetTest, OpensOnTheListWhereSpaceRemovesNothing)
 {
     ReviewSheet& view = open(planOf({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     view.show();
     QApplication::setActiveWindow(&view);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-    ASSERT_TRUE(view.filterField()->hasFocus());
+    ASSERT_TRUE(view.list()->hasFocus());
+    EXPECT_TRUE(view.model()->focused().isNull());
+    EXPECT_FALSE(row(0)->isFocused());
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCoreApplication::processEvents();
+    EXPECT_FALSE(view.model()->items()[0].include); // Space ticks and unticks
     EXPECT_FALSE(center->working());
     EXPECT_TRUE(center->pending());
     EXPECT_FALSE(answer.isFinished());
@@ -150,8 +154,41 @@ TEST_F(ReviewSheetTest, SpaceWithTheFirstFocusRemovesNothing)
     center->cancel();
 }
 
+// Return applies the filter: it takes the keyboard to the rows and removes
+// nothing. The footer says what the filter hides and Remove would take; Return
+// on the list is Remove.
+TEST_F(ReviewSheetTest, ReturnInTheFilterGoesToTheListAndRemovesNothing)
+{
+    ReviewSheet& view = open(planOf({QStringLiteral("npm/a"), QStringLiteral("cargo/registry"), QStringLiteral("pip/b"),
+                                     QStringLiteral("gradle/c"), QStringLiteral("go/d")}));
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.filterField()->setFocus();
+    EXPECT_FALSE(view.hiddenNoteLabel()->isVisibleTo(&view));
+
+    QTest::keyClicks(view.filterField()->lineEdit(), QStringLiteral("cargo"));
+    QTest::keyClick(view.filterField()->lineEdit(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.list()->hasFocus());
+    EXPECT_FALSE(center->working());
+    EXPECT_FALSE(answer.isFinished());
+    for (const char* name : {"npm/a", "cargo/registry", "pip/b", "gradle/c", "go/d"})
+        EXPECT_TRUE(existsOnDisk(tree.path(QString::fromLatin1(name)))) << name;
+    EXPECT_EQ(view.list()->count(), 1);
+    EXPECT_EQ(view.model()->previewedItem()->url.fileName(), QStringLiteral("registry"));
+    EXPECT_TRUE(view.hiddenNoteLabel()->isVisibleTo(&view));
+    EXPECT_EQ(view.hiddenNoteLabel()->text(), QStringLiteral("4 ticked items hidden by the filter will be removed too."));
+    EXPECT_EQ(view.removeButton()->text(), QStringLiteral("Remove 5 items · ") + formatBytes(5000));
+
+    QTest::keyClick(view.list(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor(answer));
+    ASSERT_TRUE(answer.result());
+    EXPECT_EQ(answer.result()->removed.size(), 5);
+}
+
 // Tab through the whole sheet: every stop shows its ring in the sheet's tint,
-// the list is one stop, and Remove comes last.
+// the list is one stop, Remove comes after Cancel and the filter after Remove.
 TEST_F(ReviewSheetTest, TabShowsWhereTheFocusIsAtEveryStop)
 {
     const QColor ringTint(255, 0, 255);
@@ -163,24 +200,26 @@ TEST_F(ReviewSheetTest, TabShowsWhereTheFocusIsAtEveryStop)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
 
     QList<QWidget*> stops;
-    while (QWidget* focused = QApplication::focusWidget()) {
+    for (QWidget* focused = QApplication::focusWidget(); focused; focused = QApplication::focusWidget()) {
         if (stops.contains(focused) || stops.size() > 20)
             break;
         stops.append(focused);
-        // The filter's text field is ringed by the field around it.
-        const QWidget* ringed = focused->parentWidget() == view.filterField() ? view.filterField() : focused;
-        const QRect area(ringed->mapTo(&view, QPoint()), ringed->size());
-        const QImage image = view.grab().toImage();
-        EXPECT_GT(Render::pixelsNear(image, ringTint, area), 20) << focused->metaObject()->className();
         QTest::keyClick(focused, Qt::Key_Tab);
+        // The filter's text field is ringed by the field around it.
+        const QWidget* now = QApplication::focusWidget();
+        const QWidget* ringed = now->parentWidget() == view.filterField() ? view.filterField() : now;
+        const QRect area(ringed->mapTo(&view, QPoint()), ringed->size());
+        EXPECT_GT(Render::pixelsNear(view.grab().toImage(), ringTint, area), 20) << now->metaObject()->className();
     }
     ASSERT_GE(stops.size(), 6);
-    EXPECT_EQ(stops[0]->parentWidget(), view.filterField());
-    EXPECT_EQ(stops[1], view.selectAllBox());
-    EXPECT_EQ(stops[2], view.copyButton());
-    EXPECT_EQ(stops[3], view.list());
-    EXPECT_EQ(stops[stops.size() - 2], view.cancelButton());
-    EXPECT_EQ(stops.last(), view.removeButton());
+    EXPECT_EQ(stops[0], view.list());
+    const qsizetype remove = stops.indexOf(view.removeButton());
+    ASSERT_GT(remove, 0);
+    EXPECT_EQ(stops[remove - 1], view.cancelButton());
+    ASSERT_LT(remove + 3, stops.size());
+    EXPECT_EQ(stops[remove + 1]->parentWidget(), view.filterField());
+    EXPECT_EQ(stops[remove + 2], view.selectAllBox());
+    EXPECT_EQ(stops[remove + 3], view.copyButton());
     center->cancel();
 }
 

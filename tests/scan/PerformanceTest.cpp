@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QProcess>
 #include <QSignalSpy>
@@ -242,6 +243,23 @@ TEST_F(PerformanceModelTest, SessionProcessesAndBadIdsAreNeverQuit)
     EXPECT_EQ(quitted, QList<int>{97});
     EXPECT_FALSE(PerformanceModel::canQuit(shell));
     EXPECT_TRUE(PerformanceModel::canQuit(editor));
+}
+
+// Brimstack's own rows stay listed but offer no Quit: this process, and any
+// other started from the same program.
+TEST_F(PerformanceModelTest, BrimstackItselfIsNeverQuit)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    const ProcessRow self{int(QCoreApplication::applicationPid()), QStringLiteral("brimstack"), 0, 1,
+                          QStringLiteral("/elsewhere/brimstack"), 1};
+    const ProcessRow sibling{4242, QStringLiteral("brimstack"), 0, 1, program, 1};
+    const ProcessRow other{4243, QStringLiteral("editor"), 0, 1, QStringLiteral("/usr/bin/editor"), 1};
+    for (const ProcessRow& row : {self, sibling, other})
+        model.quit(row);
+    EXPECT_EQ(quitted, QList<int>{4243});
+    EXPECT_TRUE(PerformanceModel::isOwn(self));
+    EXPECT_TRUE(PerformanceModel::isOwn(sibling));
+    EXPECT_FALSE(PerformanceModel::canQuit(sibling));
 }
 
 TEST(ProcessSignal, ReachesOnlyTheProcessThatWasListed)

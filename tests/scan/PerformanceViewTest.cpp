@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QSemaphore>
 #include <QSignalSpy>
 
@@ -95,6 +96,55 @@ TEST_F(PerformanceViewTest, StartsWithASpinnerThenListsTheProcesses)
     EXPECT_EQ(ProcessListCard::cpuText(0.04), QStringLiteral("0%"));
     EXPECT_TRUE(shown[2]->findChild<SymbolImage*>()->symbol() == QStringLiteral("gearshape"));
     ScreenShots::render(view, Module::performance, QStringLiteral("performance"), {1100, 820}, false);
+}
+
+// Each listing keeps the rows of processes still listed: the Quit button the
+// keyboard is on keeps the focus, in the row's new place; when its process has
+// ended, the focus moves to the Quit in its place.
+TEST_F(PerformanceViewTest, AListingKeepsTheFocusedQuitButton)
+{
+    SystemMonitor monitor(sources);
+    PerformanceView view(monitor, services());
+    view.resize(1100, 820);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QSignalSpy listed(&view.model(), &PerformanceModel::processesChanged);
+    ASSERT_TRUE(listed.wait(5000));
+    QCoreApplication::processEvents(); // new rows are shown by a queued event
+    // No row, nor any part of one, ever opens as a window of its own.
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), 1);
+    EXPECT_TRUE(view.isActiveWindow());
+    auto quitOf = [](QWidget* row) { return row->findChild<GlassButton*>(QStringLiteral("quit")); };
+    GlassButton* codeQuit = quitOf(view.processList()->rows()[2]);
+    codeQuit->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(codeQuit->hasFocus());
+
+    // The next listing comes 3 s after this one was stored: time to change it.
+    rows[2].memory = 2'000'000'000; // Code Helper grows to the top
+    rows.move(2, 0);
+    rows[1].cpu = 40;
+    ASSERT_TRUE(listed.wait(PerformanceModel::refreshMs + 5000));
+    const QList<QWidget*> shown = view.processList()->rows();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(quitOf(shown[0]), codeQuit);
+    EXPECT_TRUE(codeQuit->hasFocus());
+
+    rows.removeAt(0); // Code Helper has ended
+    ASSERT_TRUE(listed.wait(PerformanceModel::refreshMs + 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.processList()->rows().size(), 2);
+    GlassButton* firefoxQuit = quitOf(view.processList()->rows()[0]);
+    EXPECT_TRUE(firefoxQuit->hasFocus());
+
+    // Tab meets the list before the maintenance commands beside it, however
+    // late its rows were made: the first Run comes after the last Quit, and
+    // Shift+Tab from it goes back to that Quit.
+    GlassButton* firstRun = view.maintenance()->runButton(QStringLiteral("ram"));
+    QTest::keyClick(firefoxQuit, Qt::Key_Tab); // past the shell's row, which has no Quit
+    EXPECT_EQ(QApplication::focusWidget(), firstRun);
+    QTest::keyClick(firstRun, Qt::Key_Backtab);
+    EXPECT_TRUE(firefoxQuit->hasFocus());
 }
 
 TEST_F(PerformanceViewTest, GaugesFollowTheMonitor)

@@ -1,13 +1,16 @@
 #include "StartupFixture.h"
 
 #include "../cleanup/ScreenShots.h"
+#include "platform/Desktop.h"
 #include "scan/StartupResults.h"
 #include "scan/StartupRow.h"
 #include "scan/StartupView.h"
 #include "support/Wait.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/GlassButton.h"
+#include "ui/IconButton.h"
 #include "ui/IntroView.h"
+#include "ui/MessageLine.h"
 #include "ui/ModuleHeader.h"
 #include "ui/Pill.h"
 #include "ui/PushButton.h"
@@ -15,6 +18,8 @@
 #include "ui/SymbolImage.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
+
+#include <QStandardPaths>
 
 namespace {
 
@@ -122,6 +127,22 @@ TEST_F(StartupViewTest, NothingFound)
               QStringLiteral("0 background items checked. Signed items from known developers are normally fine."));
     EXPECT_TRUE(results()->sectionTitles().isEmpty());
     EXPECT_TRUE(results()->emptyText()->isVisibleTo(results()));
+}
+
+// Nothing here can show a file (no file manager on a bus, no opener): the
+// screen says so in its message line instead of doing nothing.
+TEST_F(StartupViewTest, ShowInFinderWithNothingToShowItSaysSo)
+{
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        GTEST_SKIP() << "xdg-open would show the file";
+    fill();
+    ASSERT_TRUE(waitFor(model.scan()));
+    StartupRow* tray = row(QStringLiteral("tray"));
+    ASSERT_TRUE(tray);
+    emit tray->findChild<IconButton*>()->clicked();
+    const MessageLine* line = results()->header()->messageLine();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !line->message().isEmpty(); }));
+    EXPECT_EQ(line->message(), Desktop::revealFailedMessage(tray->item().plist));
 }
 
 TEST_F(StartupViewTest, RemovesAfterConfirmationAndShowsTheOutcome)

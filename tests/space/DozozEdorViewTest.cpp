@@ -1,6 +1,7 @@
 #include "SpaceFixture.h"
 #include "cleanup/ScreenShots.h"
 
+#include "platform/BlockDevices.h"
 #include "removal/Exclusions.h"
 #include "space/DozozEdorResults.h"
 #include "space/DozozEdorView.h"
@@ -16,6 +17,7 @@
 #include "ui/FillBar.h"
 #include "ui/GlassButton.h"
 #include "ui/IntroView.h"
+#include "ui/MessageLine.h"
 #include "ui/ModuleHeader.h"
 #include "ui/Spinner.h"
 #include "ui/SymbolImage.h"
@@ -25,6 +27,7 @@
 #include "util/FS.h"
 #include "util/Text.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
 
@@ -146,6 +149,16 @@ protected:
 
     QImage shot(const QString& name) { return ScreenShots::render(*view, Module::dozozEdor, name, {1100, 760}); }
 
+    // Maps a folder holding a folder and a file; false when it does not finish.
+    bool mapFolderAndFile()
+    {
+        home.createFile(u"map/folder/inner"_s, 10'000);
+        home.createFile(u"map/file"_s, 10'000);
+        makeView(counted.measure());
+        model->start(map);
+        return waitUntilMeasured(*model);
+    }
+
     QString map;
     FakeRemoval removal;
     CountedMeasure counted;
@@ -223,11 +236,7 @@ TEST_F(DozozEdorViewTest, FinishedLevelColoursTheSevenLargestAndGreysTheRest)
 
 TEST_F(DozozEdorViewTest, RowsOpenFoldersAndTheBreadcrumbLeadsBack)
 {
-    home.createFile(u"map/folder/inner"_s, 10'000);
-    home.createFile(u"map/file"_s, 10'000);
-    makeView(counted.measure());
-    model->start(map);
-    ASSERT_TRUE(waitUntilMeasured(*model));
+    ASSERT_TRUE(mapFolderAndFile());
 
     QTest::mouseClick(rowNamed(u"file"_s), Qt::LeftButton);
     EXPECT_EQ(model->path().size(), 1);
@@ -295,6 +304,51 @@ TEST_F(DozozEdorViewTest, ANameThatIsNoTextIsMarkedAndNeverOffered)
     for (QAction* action : menu->actions())
         enabled.append(action->isEnabled());
     EXPECT_EQ(enabled, (QList<bool>{true, false, false}));
+}
+
+// A refusal is said of an entry of the folder on screen: moving to another
+// folder clears it. Return opens a folder row as Space does.
+TEST_F(DozozEdorViewTest, ReturnOpensAFolderAndTheRefusalStaysWithItsFolder)
+{
+    ASSERT_TRUE(mapFolderAndFile());
+    shot(u"space-refused"_s);
+    std::unique_ptr<QMenu> menu(rowNamed(u"file"_s)->makeContextMenu());
+    menu->actions()[1]->trigger(); // "Remove…", which the service holds back
+    ASSERT_EQ(removal.plans.size(), 1);
+    removal.answer(RemovalOutcome{});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->message().isEmpty(); }));
+    const MessageLine* line = results()->header()->messageLine();
+    EXPECT_TRUE(line->isVisibleTo(results()));
+
+    SpaceList* list = results()->list();
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(int(rows().indexOf(rowNamed(u"folder"_s))));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(model->path(), (QStringList{map, map + u"/folder"_s}));
+    EXPECT_TRUE(model->message().isEmpty());
+    EXPECT_FALSE(line->isVisibleTo(results()));
+
+    // The breadcrumb made for the new folder sits between the header and the list for Tab.
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QCoreApplication::processEvents(); // new buttons are shown by a queued event
+    const QList<TextButton*> crumbs = results()->breadcrumb()->buttons();
+    ASSERT_EQ(crumbs.size(), 2);
+    crumbs[1]->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(crumbs[1]->hasFocus());
+    QTest::keyClick(crumbs[1], Qt::Key_Tab);
+    EXPECT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Backtab);
+    EXPECT_TRUE(crumbs[1]->hasFocus());
+}
+
+// Mapping the root: the title is the startup volume's name, never the Mac's.
+TEST_F(DozozEdorViewTest, TheRootIsTitledByTheStartupVolume)
+{
+    makeView(counted.measure());
+    model->start(u"/"_s);
+    EXPECT_EQ(results()->header()->title(), BlockDevices::startupVolumeName());
+    EXPECT_NE(results()->header()->title(), u"Macintosh HD"_s);
 }
 
 TEST_F(DozozEdorViewTest, ChooseFolderStartsANewMapAndRefreshMeasuresAgain)

@@ -69,6 +69,46 @@ TEST_F(TextLabelTest, NaturalWidthNeverWraps)
     EXPECT_EQ(label.heightForWidth(label.sizeHint().width()), lineHeight);
 }
 
+// A line feed starts a new line wherever the text wraps; on one line it reads as a blank.
+TEST_F(TextLabelTest, LineFeedsStartNewLines)
+{
+    const QString first = QStringLiteral("git (formula): 2.44.0 → 2.45.1");
+    TextLabel label(first + QStringLiteral("\nwget (formula): 1.24.5 → 1.25.0"), Symbols::textFont(12));
+    const qreal lineHeight = QFontMetricsF(label.font()).height();
+    const auto linesHigh = [lineHeight](int lines) { return int(std::ceil(lines * lineHeight)); };
+    ASSERT_EQ(label.lineWidths().size(), 2);
+    TextLabel alone(first, Symbols::textFont(12));
+    EXPECT_EQ(label.lineWidths()[0], alone.lineWidths()[0]);
+    EXPECT_EQ(label.sizeHint().width(), int(std::ceil(std::max(label.lineWidths()[0], label.lineWidths()[1]))));
+    EXPECT_EQ(label.heightForWidth(label.sizeHint().width()), linesHigh(2));
+    EXPECT_EQ(label.heightForWidth(5000), linesHigh(2));
+    EXPECT_LT(label.minimumSizeHint().width(), alone.sizeHint().width()); // words, not lines, set the minimum
+
+    label.setText(QStringLiteral("one\n\nthree"));
+    EXPECT_EQ(label.heightForWidth(5000), linesHigh(3));
+
+    label.setLineLimit(1);
+    label.resize(5000, linesHigh(1));
+    EXPECT_EQ(label.visibleText(), QStringLiteral("one  three"));
+}
+
+// Contents margins inset the text, as a screen that sets them expects.
+TEST_F(TextLabelTest, TheTextKeepsWithinTheContentsMargins)
+{
+    TextLabel label(QStringLiteral("No shell history files found."), Symbols::textFont(12));
+    const QSize bare = label.sizeHint();
+    const int bareHeight = label.heightForWidth(bare.width());
+    label.setContentsMargins(16, 0, 16, 12);
+    EXPECT_EQ(label.sizeHint(), bare + QSize(32, 12));
+    EXPECT_EQ(label.heightForWidth(bare.width() + 32), bareHeight + 12);
+
+    label.resize(label.sizeHint());
+    const QImage image = Render::onBlack(label);
+    EXPECT_EQ(Render::litPixels(image.copy(0, 0, 16, image.height())), 0);
+    EXPECT_EQ(Render::litPixels(image.copy(0, image.height() - 12, image.width(), 12)), 0);
+    EXPECT_GT(Render::litPixels(image), 0);
+}
+
 TEST_F(TextLabelTest, RunsColourTheirOwnStretch)
 {
     TextLabel label;

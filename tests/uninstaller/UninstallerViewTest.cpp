@@ -9,6 +9,7 @@
 #include "ui/ActionCircle.h"
 #include "ui/Card.h"
 #include "ui/CheckBox.h"
+#include "ui/FilterField.h"
 #include "ui/GlassButton.h"
 #include "ui/LazyRowList.h"
 #include "ui/Panel.h"
@@ -17,7 +18,9 @@
 #include "ui/Theme.h"
 #include "util/Text.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 #include <QMimeData>
 
 namespace {
@@ -120,6 +123,26 @@ TEST_F(UninstallerViewTest, AClickOnARowSelectsItsApplicationAndTheTickBoxToggle
     ASSERT_TRUE(cache);
     emit cache->checkBox()->clicked();
     EXPECT_FALSE(rowOf(Footprint::Kind::userFile)->item().selected);
+}
+
+// The application list is a Tab stop: Tab reaches it from the search field, and
+// Return (or Space) selects the application the keyboard is on.
+TEST_F(UninstallerViewTest, TheKeyboardReachesAndSelectsAnApplication)
+{
+    fixture.model.select(QStringLiteral("/nowhere/Else.app"));
+    view->resize(1000, 720);
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    LazyRowList* list = view->listPane()->list();
+    EXPECT_EQ(list->focusPolicy(), Qt::TabFocus);
+
+    view->listPane()->searchField()->setFocus();
+    for (int i = 0; i < 5 && !list->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(fixture.model.selectedApp(), app.url);
 }
 
 TEST_F(UninstallerViewTest, DroppedApplicationsAreHandedToTheModelAndTheLastOneIsSelected)

@@ -89,6 +89,20 @@ TEST(Brew, PackageNames)
         EXPECT_FALSE(Brew::isPackageName(QString::fromUtf8(name))) << name;
 }
 
+// What the screen offers an Upgrade for: neither a pinned package nor a name
+// the package-name check refuses.
+TEST(Brew, UpgradableItems)
+{
+    const BrewItem wget{QStringLiteral("wget"), BrewItem::Kind::formula, {}, {}, false, std::nullopt};
+    BrewItem pinned = wget;
+    pinned.pinned = true;
+    BrewItem option = wget;
+    option.name = QStringLiteral("-rf");
+    EXPECT_TRUE(wget.isUpgradable());
+    EXPECT_FALSE(pinned.isUpgradable());
+    EXPECT_FALSE(option.isUpgradable());
+}
+
 TEST(Brew, QuietEnvironmentWithHomebrewFirstOnPath)
 {
     qputenv("HOMEBREW_NO_COLOR", "0");

@@ -80,6 +80,8 @@ TEST_F(UpdaterUpgradeTest, NameThatWouldBeAnOptionIsSkipped)
     brew.run(QStringLiteral("upgrade*"), QStringLiteral("echo \"got $*\""));
     model->upgrade({upgradePackage("--force", BrewItem::Kind::formula), upgradePackage("wget", BrewItem::Kind::formula),
                     upgradePackage("-rf", BrewItem::Kind::cask)});
+    // Only what brew is given is being upgraded.
+    EXPECT_EQ(model->upgradingIDs(), QSet<QString>{QStringLiteral("Formula:wget")});
     ASSERT_TRUE(waitUntilDone());
     EXPECT_EQ(model->brewLog(), QStringLiteral("✗ skipped --force (not a package name)\n"
                                                "✗ skipped -rf (not a package name)\n"
@@ -110,6 +112,24 @@ TEST_F(UpdaterUpgradeTest, StopEndsTheCommandAndItsChildren)
         QFile stat(proc);
         return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
     }, 10'000));
+}
+
+// Output that stops mid-line: "Stopping…" and the status line each start a line
+// of their own.
+TEST_F(UpdaterUpgradeTest, OurLinesStartOnAFreshLine)
+{
+    brew.run(QStringLiteral("upgrade --cask*"), QStringLiteral("printf 'Downloading 40%%'; sleep 60"));
+    brew.run(QStringLiteral("upgrade*"), QStringLiteral("printf 'half a line'; exit 1"));
+    model->upgrade({upgradePackage("firefox", BrewItem::Kind::cask), upgradePackage("wget", BrewItem::Kind::formula)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->brewLog().contains(QStringLiteral("40%")); }, 20'000));
+    model->stopUpgrade();
+    ASSERT_TRUE(waitUntilDone());
+    const QString log = model->brewLog();
+    EXPECT_TRUE(log.startsWith(QStringLiteral("$ brew upgrade --cask --greedy firefox\nDownloading 40%\nStopping…\n"
+                                              "✗ brew exited with status ")))
+        << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("$ brew upgrade wget\nhalf a line\n✗ brew exited with status 1\n\n")))
+        << log.toStdString();
 }
 
 TEST_F(UpdaterUpgradeTest, StopWithNothingRunningOnlyLogs)

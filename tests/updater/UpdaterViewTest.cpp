@@ -227,6 +227,9 @@ TEST_F(UpdaterViewTest, BrewRowsByState)
     BrewRow dimmed(outdated("wget", BrewItem::Kind::formula), false, true);
     ASSERT_TRUE(dimmed.upgradeButton());
     EXPECT_FALSE(dimmed.upgradeButton()->isEnabled());
+    // A name brew would take for an option can never be upgraded: no button.
+    BrewRow refused(outdated("-rf", BrewItem::Kind::formula), false, false);
+    EXPECT_EQ(refused.upgradeButton(), nullptr);
 }
 
 TEST_F(UpdaterViewTest, UpgradeAllAsksFirstAndLeavesPinnedOut)
@@ -273,6 +276,12 @@ TEST_F(UpdaterViewTest, UpgradeAllAsksFirstAndLeavesPinnedOut)
     EXPECT_TRUE(stopped);
     EXPECT_EQ(panel->title()->text(), QStringLiteral("Homebrew log"));
     EXPECT_TRUE(panel->log()->text().contains(QStringLiteral("Stopping…\n✗ brew exited with status 15")));
+    // Clear has just taken Stop's place: a click meant for Stop keeps the log.
+    EXPECT_TRUE(panel->isClearHeldBack());
+    panel->clearButton()->click();
+    EXPECT_TRUE(panel->isVisibleTo(results()));
+    EXPECT_FALSE(view->model().brewLog().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->isClearHeldBack(); }, UpdaterLogPanel::clearDelayMs + 2000));
     panel->clearButton()->click();
     EXPECT_FALSE(panel->isVisibleTo(results()));
 }

@@ -1,10 +1,13 @@
+#include "platform/UserDefaults.h"
 #include "support/TestDir.h"
 #include "util/FolderChooser.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <functional>
@@ -42,6 +45,27 @@ TEST(ChooseFolder, CancelGivesNothing)
     TestDir dir;
     whenDialogShows([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_EQ(FS::chooseFolder(dir.path()), std::nullopt);
+}
+
+// Qt's dialogs remember their state in ~/.config/QtProject.conf, every Qt
+// program's file: the picker leaves it alone, and Brimstack's own settings
+// stay where they are meanwhile.
+TEST(ChooseFolder, LeavesQtsOwnSettingsAlone)
+{
+    TestDir home;
+    home.becomeHome();
+    UserDefaults::setValue(QStringLiteral("junkToTrash"), true);
+    bool readDuring = false;
+    whenDialogShows([&readDuring](QFileDialog* dialog) {
+        readDuring = UserDefaults::value(QStringLiteral("junkToTrash")).toBool();
+        dialog->reject();
+    });
+    FS::chooseFolder(home.path());
+    EXPECT_TRUE(readDuring);
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral(".config/QtProject.conf"))));
+    EXPECT_EQ(QDir(home.path(QStringLiteral(".config"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Brimstack")});
+    EXPECT_TRUE(UserDefaults::value(QStringLiteral("junkToTrash")).toBool());
 }
 
 } // namespace

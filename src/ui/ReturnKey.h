@@ -1,0 +1,16 @@
+#pragma once
+
+class QAbstractButton;
+class QKeyEvent;
+
+// Return and Enter as the keyboard's way of pressing what has the focus.
+namespace ReturnKey {
+
+// Return or Enter went down (not a repeat of a key held down).
+bool isPress(const QKeyEvent* event);
+
+// Makes Return and Enter press `button` the way Space does. Inside a dialog
+// they go on to the dialog, whose default button they press.
+void clicks(QAbstractButton* button);
+
+} // namespace ReturnKey
