@@ -1,4 +1,4 @@
-#include "hardware/Lenient.h"
+#include "util/Lenient.h"
 
 #include <cmath>
 #include <limits>
