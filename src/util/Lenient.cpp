@@ -46,6 +46,12 @@ std::optional<qint64> rounded(double value)
     return truncated(std::round(value));
 }
 
+std::optional<qint64> wholeNumber(double value)
+{
+    const std::optional<qint64> whole = truncated(value);
+    return whole && double(*whole) == value ? whole : std::nullopt;
+}
+
 std::optional<qint64> plainInteger(QStringView text)
 {
     QStringView digits = text;
