@@ -4,7 +4,8 @@ JOBS  ?= $(shell nproc)
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD     ?= build-fuzz
 FUZZ_SECONDS   ?= 60
-FUZZ_TARGETS   := property_list
+FUZZ_TARGETS   := appcast brew_json desktop_entry dev_tools exif history ini_json proc_sys property_list \
+                  tool_output version_order
 
 .PHONY: all setup configure build test test-sanitize fuzz run clean
 
