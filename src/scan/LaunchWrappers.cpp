@@ -15,7 +15,7 @@ struct Grammar
 {
     QStringView name;
     QStringView valueLetters;
-    std::initializer_list<QStringView> valueNames;
+    std::array<QStringView, 5> valueNames;
     int operands = 0;
 };
 

@@ -96,9 +96,9 @@ const QSet<QString>& StartupModel::interpreters()
 }
 
 // The name and script checks come before the signature, so that no signer, however
-// official its name, can vouch for an adware item or a hidden script.
-// A launch wrapper (env, nohup, nice …) vouches for nothing: the rules apply to the
-// program it starts, so that a wrapper's package cannot launder a hidden payload.
+// official its name, can vouch for an adware item or a hidden script; nor does a
+// launch wrapper (env, nohup, nice …) vouch for anything: the rules apply to the
+// program it starts.
 StartupItem::Verdict StartupModel::judge(const QString& label, const std::optional<QString>& program,
                                          const std::optional<QStringList>& args, bool managed,
                                          const CodeSignature::Provider& signatures)
