@@ -1,11 +1,14 @@
 // The hostile inputs the parsers and scanners must stay bounded against, one per
 // run: `bench_hostile CASE` prints what came out and how long it took. Run it under
 // /usr/bin/time -v for the peak memory (bench/hostile.sh runs every case so).
+#include "devtools/DevReaders.h"
 #include "photos/PhotoAnalysis.h"
 #include "photos/PhotoThumbs.h"
 #include "platform/DpkgSignatures.h"
 #include "privacy/BrowserScan.h"
 #include "privacy/ExtensionScan.h"
+#include "platform/ProcessList.h"
+#include "removal/HistoryEntry.h"
 #include "removal/PreviewLoader.h"
 #include "scan/StartupModel.h"
 #include "support/EndlessServer.h"
@@ -17,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -123,6 +127,24 @@ void wrappers(const QString& home)
             + StartupModel::judge(QStringLiteral("item"), args.first(), args, false, signatures).label());
 }
 
+// Numbers past 64 bits in a runtime list, the history file and a process's stat line.
+void numbers(const QString& home)
+{
+    const std::optional<QList<DevRuntime>> runtimes = DevReaders::runtimes(R"({"A": {"sizeBytes": 1e300}})");
+    const std::optional<HistoryEntry> entry = HistoryEntry::fromJson(QJsonDocument::fromJson(
+        R"({"id":"6F1C2A9E-0B7D-4C55-9A41-3E2D1C0B9A87","date":9223371500000000,"module":"m","originalPath":"/a",)"
+        R"("size":1,"restored":false})").object());
+    write(home + QStringLiteral("/proc/uptime"), "1000.00 3000.00\n");
+    write(home + QStringLiteral("/proc/7/stat"), "7 (big) S 0 0 0 0 0 0 0 0 0 0 9223372036854775797 9223372036854775797 "
+                                                 "0 0 0 0 0 0 0 0 2305843009213693951 0 0 0\n");
+    const std::optional<ProcessList::Process> process = ProcessList::find(7, home + QStringLiteral("/proc"));
+    say(QStringLiteral("runtime size %1; history record %2; process cpu %3 %, resident %4 bytes")
+            .arg(runtimes && !runtimes->isEmpty() ? QString::number(runtimes->first().size) : QStringLiteral("-"))
+            .arg(entry ? entry->date.toString(Qt::ISODate) : QStringLiteral("unreadable"))
+            .arg(process ? QString::number(process->cpu) : QStringLiteral("-"))
+            .arg(process ? QString::number(process->residentBytes) : QStringLiteral("-")));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -156,6 +178,7 @@ int main(int argc, char** argv)
                      .arg(PhotoAnalysis::analyze(claimingPictures(home.path(), 16), [](const QString&) {}).size()));
          }},
         {QStringLiteral("startup-wrappers"), [&] { wrappers(home.path()); }},
+        {QStringLiteral("numbers"), [&] { numbers(home.path()); }},
     };
     const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const auto found = cases.find(name);

@@ -2,13 +2,14 @@
 
 #include "devtools/DevReaders.h"
 
-// Any bytes, read as the developer tools' outputs: the simulator and runtime JSON of
-// simctl, Docker's disk-usage lines and verbose JSON, Homebrew's clean-up dry run.
+// Any bytes, read as the developer tools' outputs: the runtime JSON of simctl,
+// Docker's disk-usage lines and verbose JSON, Homebrew's clean-up dry run. (The
+// device list is left out: it measures the folders it names, a walk of the whole
+// disk for "/".)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = fuzzBytes(data, size);
     const QString text = QString::fromUtf8(bytes);
-    DevReaders::unavailableSimulators(bytes);
     DevReaders::runtimes(bytes);
     DevReaders::dockerRows(text);
     DevDockerState docker;

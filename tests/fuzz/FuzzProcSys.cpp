@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 namespace {
@@ -18,13 +19,20 @@ const QTemporaryDir& tree()
     return dir;
 }
 
+// Writes a file of the tree, unless it already holds these bytes: most runs change
+// only some of the texts, and writing is what takes the time here.
 void put(const QString& relative, const QByteArray& bytes)
 {
+    static QHash<QString, QByteArray> written;
+    const auto known = written.constFind(relative);
+    if (known != written.constEnd() && *known == bytes)
+        return;
     const QString path = tree().filePath(relative);
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(bytes);
+    written.insert(relative, bytes);
 }
 
 } // namespace
