@@ -221,6 +221,14 @@ TEST_F(FeedCheckTest, RedirectIsFollowed)
     EXPECT_EQ(checkOne(appWithFeed(server.url(QStringLiteral("/old.xml")))).kind, Status::Kind::update);
 }
 
+// Under AddressSanitizer time and memory are the sanitizer's (shadow memory, freed
+// blocks held in quarantine): only the outcome is checked there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMeasurable = false;
+#else
+constexpr bool kMeasurable = true;
+#endif
+
 // The peak resident memory of this process from now on, in bytes.
 class PeakMemory
 {
@@ -290,8 +298,10 @@ TEST(FeedCheckHostile, EndlessBodiesAreAbandonedAtTheCap)
             ++answered;
         });
         EXPECT_EQ(answered, 3) << c.form;
-        EXPECT_LT(timer.elapsed(), 2000) << c.form;
-        EXPECT_LT(memory.growth(), 100 * 1024 * 1024) << c.form;
+        if (kMeasurable) {
+            EXPECT_LT(timer.elapsed(), 2000) << c.form;
+            EXPECT_LT(memory.growth(), 100 * 1024 * 1024) << c.form;
+        }
     }
 }
 
