@@ -5,7 +5,6 @@
 
 #include <QJsonValue>
 
-
 namespace {
 
 // Dates are written as seconds since 1 January 2001 00:00:00 UTC.
