@@ -92,7 +92,8 @@ void longVersion()
     item.version = QStringLiteral("1a").repeated(4'000'000);
     const AppcastParser::Choice choice = AppcastParser::newestCompatible({item}, QStringLiteral("14.0.0"));
     const bool newer = choice.item && AppcastParser::isNewer(*choice.item, QStringLiteral("1.0"), QStringLiteral("1"));
-    say(QStringLiteral("candidate: %1, newer: %2").arg(choice.item ? "yes" : "no", newer ? "yes" : "no"));
+    say(QStringLiteral("candidate: %1, newer: %2")
+            .arg(QLatin1String(choice.item ? "yes" : "no"), QLatin1String(newer ? "yes" : "no")));
 }
 
 void hostileFeed(const QByteArray& feed)
