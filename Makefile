@@ -5,7 +5,8 @@ SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD     ?= build-tsan
 FUZZ_BUILD     ?= build-fuzz
 FUZZ_SECONDS   ?= 60
-FUZZ_TARGETS   := property_list appimage_payload portal_permissions
+FUZZ_TARGETS   := appcast appimage_payload brew_json desktop_entry dev_tools exif history ini_json \
+                  portal_permissions proc_sys property_list tool_output version_order
 
 .PHONY: all setup configure build test test-sanitize test-tsan fuzz run clean
 

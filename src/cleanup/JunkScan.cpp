@@ -3,6 +3,7 @@
 #include "cleanup/FileExtension.h"
 #include "platform/CleanupPlaces.h"
 #include "platform/DirWalk.h"
+#include "platform/RealPath.h"
 #include "platform/Trash.h"
 #include "removal/Exclusions.h"
 #include "util/FS.h"
@@ -75,6 +76,10 @@ JunkCategory scan(const JunkSpec& spec, std::stop_token stop)
     QStringList offered;
     for (const Root& root : rootsOf(spec)) {
         const QString& folder = root.folder;
+        // A root linked out of the home folder offers nothing: its entries are
+        // not the user's junk, and removing them would reach anywhere.
+        if (FS::exists(folder) && !RealPath::isInsideHome(folder))
+            continue;
         const std::optional<QStringList> names = FS::readableChildNames(folder);
         if (!names) {
             // A root that is not there has nothing to offer; one that is there but

@@ -99,7 +99,7 @@ QList<DevEntry> entries()
     QList<DevEntry> made;
     for (const Row& row : catalogue()) {
         for (const QString& path : candidates(row)) {
-            if (!DevLocations::isFolder(path))
+            if (!DevLocations::isHomeFolder(path))
                 continue;
             DevEntry entry;
             entry.url = QUrl::fromLocalFile(path);

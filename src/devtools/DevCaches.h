@@ -25,8 +25,8 @@ const QList<Row>& catalogue();
 // A row's candidate folders, resolved, in order, each path once.
 QStringList candidates(const Row& row);
 
-// One entry per candidate folder that exists (a link to a folder counts), rows in
-// catalogue order; sizes not measured.
+// One entry per candidate folder that exists with its real path in the home folder
+// (a link to a folder there counts), rows in catalogue order; sizes not measured.
 QList<DevEntry> entries();
 
 } // namespace DevCaches

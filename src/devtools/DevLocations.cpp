@@ -1,6 +1,7 @@
 #include "devtools/DevLocations.h"
 
 #include "platform/Paths.h"
+#include "platform/RealPath.h"
 #include "util/FS.h"
 
 #include <QFile>
@@ -25,7 +26,7 @@ QStringList children(const QString& text)
 
 QStringList childrenOf(const QString& folder)
 {
-    if (!isFolder(folder))
+    if (!isHomeFolder(folder))
         return {};
     QStringList paths;
     for (const QString& name : FS::childNames(folder)) {
@@ -43,9 +44,9 @@ std::optional<QDateTime> mtime(const QString& path)
     return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000);
 }
 
-bool isFolder(const QString& path)
+bool isHomeFolder(const QString& path)
 {
-    return QFileInfo(path).isDir();
+    return QFileInfo(path).isDir() && RealPath::isInsideHome(path);
 }
 
 } // namespace DevLocations

@@ -2,6 +2,7 @@
 
 #include "devtools/DevProc.h"
 #include "util/FS.h"
+#include "util/Lenient.h"
 #include "util/Text.h"
 
 #include <QFileInfo>
@@ -68,7 +69,7 @@ DevRuntime runtime(const QString& key, const QJsonObject& object)
                 text(object, QStringLiteral("version"));
     made.build = text(object, QStringLiteral("build"));
     const QJsonValue size = object.value(QStringLiteral("sizeBytes"));
-    made.size = size.isDouble() ? qint64(size.toDouble()) : 0;
+    made.size = size.isDouble() ? Lenient::truncated(size.toDouble()).value_or(0) : 0;
     made.lastUsed = internetDate(text(object, QStringLiteral("lastUsedAt")));
     const QJsonValue deletable = object.value(QStringLiteral("deletable"));
     made.deletable = deletable.isBool() && deletable.toBool();
@@ -163,8 +164,9 @@ QString str(const QJsonObject& object, const QString& key)
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QJsonValue::Double: {
         const double number = value.toDouble();
-        if (std::trunc(number) == number && std::abs(number) < 1e18)
-            return QString::number(qint64(number));
+        const std::optional<qint64> whole = Lenient::wholeNumber(number);
+        if (whole && std::abs(number) < 1e18)
+            return QString::number(*whole);
         return QString::number(number, 'g', 17);
     }
     case QJsonValue::Array:

@@ -1,7 +1,7 @@
 #include "hardware/BatteryReport.h"
 
-#include "hardware/Lenient.h"
 #include "platform/PropertyList.h"
+#include "util/Lenient.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "hardware/DiskReport.h"
 
 #include "hardware/JsonValues.h"
-#include "hardware/Lenient.h"
 #include "platform/PropertyList.h"
+#include "util/Lenient.h"
 
 #include <QRegularExpression>
 

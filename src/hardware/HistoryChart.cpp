@@ -1,7 +1,7 @@
 #include "hardware/HistoryChart.h"
 
 #include "hardware/HistoryChartScale.h"
-#include "hardware/Lenient.h"
+#include "util/Lenient.h"
 #include "util/Text.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "hardware/JsonValues.h"
 
-#include "hardware/Lenient.h"
+#include "util/Lenient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

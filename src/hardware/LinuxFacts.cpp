@@ -2,7 +2,7 @@
 
 #include "hardware/BatteryReport.h"
 #include "hardware/DeviceList.h"
-#include "hardware/Lenient.h"
+#include "util/Lenient.h"
 #include "util/Text.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "hardware/MacProfile.h"
 
 #include "hardware/JsonValues.h"
-#include "hardware/Lenient.h"
+#include "util/Lenient.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "hardware/SpeedReport.h"
 
 #include "hardware/JsonValues.h"
-#include "hardware/Lenient.h"
+#include "util/Lenient.h"
 
 namespace SpeedReport {
 

@@ -2,6 +2,7 @@
 
 #include "platform/ExifReader.h"
 #include "util/Threads.h"
+#include "util/PictureLimit.h"
 
 #include <QFile>
 #include <QImage>
@@ -130,6 +131,8 @@ std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url)
     if (!reader.canRead())
         return std::nullopt;
     const QSize stored = reader.size();
+    if (!PictureLimit::allows(stored))
+        return std::nullopt;
     const ExifReader::Facts exif = ExifReader::fromFile(path);
     std::optional<int> orientation = exif.orientation;
     if (!orientation && (reader.transformation() & QImageIOHandler::TransformationRotate90))

@@ -1,5 +1,7 @@
 #include "photos/PhotoThumbs.h"
 
+#include "util/PictureLimit.h"
+
 #include <QCache>
 #include <QCoreApplication>
 #include <QImageReader>
@@ -28,6 +30,8 @@ QImage decode(const QString& path)
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
+    if (!PictureLimit::allows(stored))
+        return {};
     if (stored.isValid() && (stored.width() > side || stored.height() > side))
         reader.setScaledSize(stored.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     return reader.read();

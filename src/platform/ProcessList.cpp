@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QtNumeric>
 
 #include <algorithm>
 #include <climits>
@@ -71,7 +72,10 @@ std::optional<StatFields> parseStat(const QByteArray& text)
     StatFields stat;
     stat.command = QString::fromUtf8(text.mid(open + 1, close - open - 1));
     stat.parentPid = fields[1].toInt();
-    stat.cpuTicks = fields[11].toLongLong() + fields[12].toLongLong();
+    // A figure that does not fit reads as unknown (0): kernels print none such, a
+    // fixture or a future field layout might.
+    if (qAddOverflow(fields[11].toLongLong(), fields[12].toLongLong(), &stat.cpuTicks))
+        stat.cpuTicks = 0;
     stat.startTicks = fields[19].toLongLong();
     stat.residentPages = fields[21].toLongLong();
     return stat;
@@ -108,7 +112,8 @@ public:
         if (process.path.isEmpty())
             process.path = stat->command;
         process.cpu = cpuPercent(*stat);
-        process.residentBytes = stat->residentPages * m_pageSize;
+        if (qMulOverflow(stat->residentPages, m_pageSize, &process.residentBytes))
+            process.residentBytes = 0;
         process.startTicks = stat->startTicks;
         process.parentPid = stat->parentPid;
         return process;

@@ -1,5 +1,6 @@
 #include "platform/RealPath.h"
 
+#include "platform/Paths.h"
 #include "platform/StandardPath.h"
 
 #include <QFile>
@@ -36,6 +37,13 @@ QString resolvedAsFarAsItExists(const QString& path)
         existing = slash == 0 ? QStringLiteral("/") : existing.left(slash);
     }
     return standardized;
+}
+
+bool isInsideHome(const QString& path)
+{
+    const std::optional<QString> real = of(path);
+    const std::optional<QString> home = of(Paths::home());
+    return real && home && isPathWithin(*real, *home);
 }
 
 } // namespace RealPath

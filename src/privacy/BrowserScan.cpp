@@ -2,7 +2,6 @@
 
 #include "platform/BrowserPlaces.h"
 #include "platform/RealPath.h"
-#include "platform/StandardPath.h"
 #include "privacy/IniFile.h"
 #include "privacy/JsonFile.h"
 #include "removal/Exclusions.h"
@@ -31,13 +30,17 @@ bool isFolder(const QString& path)
     return QFileInfo(path).isDir();
 }
 
-bool insideHome(const QString& folder);
-
-// The browser's Linux folders whose real path stays inside the home folder.
-QStringList linuxRoots(QStringList roots)
+// A folder found by listing a browser's own folder: a link there is never followed.
+bool isListedFolder(const QString& path)
 {
-    roots.removeIf([](const QString& root) { return !insideHome(root); });
-    return roots;
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
+}
+
+// A browser folder the scan may take: one whose real path lies in the home folder.
+bool isHomeFolder(const QString& path)
+{
+    return isFolder(path) && RealPath::isInsideHome(path);
 }
 
 // Chromium keeps "Default" and "Profile N" folders in its data folder.
@@ -49,7 +52,7 @@ QStringList chromiumProfiles(const QString& root)
     QStringList found;
     for (const QString& name : *entries) {
         if ((name == QLatin1String("Default") || name.startsWith(QLatin1String("Profile ")))
-            && isFolder(root + u'/' + name))
+            && isListedFolder(root + u'/' + name))
             found.append(name);
     }
     std::stable_sort(found.begin(), found.end());
@@ -63,7 +66,7 @@ QStringList listedFolders(const QString& root)
 {
     QStringList found;
     for (const QString& name : FS::childNames(root)) {
-        if (isFolder(root + u'/' + name))
+        if (isListedFolder(root + u'/' + name))
             found.append(root + u'/' + name);
     }
     return found;
@@ -71,6 +74,8 @@ QStringList listedFolders(const QString& root)
 
 QStringList profilesIn(const QString& root, PrivBrowser browser, bool linuxPlace)
 {
+    if (!isHomeFolder(root))
+        return {};
     switch (PrivBrowser::Case(browser)) {
     case PrivBrowser::safari:
         return FS::exists(root) ? QStringList{root} : QStringList{};
@@ -83,18 +88,20 @@ QStringList profilesIn(const QString& root, PrivBrowser browser, bool linuxPlace
     }
 }
 
+QStringList homeFolders(QStringList folders)
+{
+    folders.removeIf([](const QString& folder) { return !isHomeFolder(folder); });
+    return folders;
+}
+
 QStringList dataRoots(PrivBrowser browser)
 {
-    QStringList roots{browser.dataRoot()};
-    roots.append(linuxRoots(BrowserPlaces::of(browser.rawValue()).dataRoots));
-    return roots;
+    return homeFolders(QStringList{browser.dataRoot()} + BrowserPlaces::of(browser.rawValue()).dataRoots);
 }
 
 QStringList cacheRoots(PrivBrowser browser)
 {
-    QStringList roots = browser.cacheRoots();
-    roots.append(linuxRoots(BrowserPlaces::of(browser.rawValue()).cacheRoots));
-    return roots;
+    return homeFolders(browser.cacheRoots() + BrowserPlaces::of(browser.rawValue()).cacheRoots);
 }
 
 QStringList safariPaths(PrivDataKind kind)
@@ -188,13 +195,6 @@ std::optional<QString> installedAt(PrivBrowser browser)
     return BrowserPlaces::installedAt(BrowserPlaces::of(browser.rawValue()));
 }
 
-bool insideHome(const QString& folder)
-{
-    const std::optional<QString> real = RealPath::of(folder);
-    const std::optional<QString> home = RealPath::of(FS::home());
-    return real && home && isPathWithin(*real, *home) && isFolder(*real);
-}
-
 } // namespace
 
 QStringList firefoxProfiles(const QString& root)
@@ -206,7 +206,7 @@ QStringList firefoxProfiles(const QString& root)
             continue;
         const bool relative = section.values.value(QStringLiteral("IsRelative"), QStringLiteral("1")) != u"0";
         const QString folder = QDir::cleanPath(relative ? root + u'/' + path : path);
-        if (insideHome(folder) && !found.contains(folder))
+        if (isHomeFolder(folder) && !found.contains(folder))
             found.append(folder);
     }
     return found;
@@ -215,7 +215,7 @@ QStringList firefoxProfiles(const QString& root)
 QStringList profiles(PrivBrowser browser)
 {
     QStringList found = profilesIn(browser.dataRoot(), browser, false);
-    for (const QString& root : linuxRoots(BrowserPlaces::of(browser.rawValue()).dataRoots)) {
+    for (const QString& root : BrowserPlaces::of(browser.rawValue()).dataRoots) {
         for (const QString& profile : profilesIn(root, browser, true)) {
             if (!found.contains(profile))
                 found.append(profile);
@@ -259,7 +259,10 @@ QList<PrivFile> files(const QStringList& candidates)
 {
     QList<PrivFile> found;
     for (const QString& path : candidates) {
-        if (QFileInfo::exists(path) && !Exclusions::isExcluded(path))
+        // A link on the way from the profile (a "Network" folder linked elsewhere)
+        // would make the removal reach a file outside the home folder.
+        if (QFileInfo::exists(path) && RealPath::isInsideHome(QFileInfo(path).path())
+            && !Exclusions::isExcluded(path))
             found.append({path, FS::allocatedSize(path)});
     }
     return found;

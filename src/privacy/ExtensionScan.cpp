@@ -6,6 +6,7 @@
 #include "privacy/JsonFile.h"
 #include "removal/Exclusions.h"
 #include "util/FS.h"
+#include "util/Lenient.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +18,12 @@
 namespace ExtensionScan {
 
 namespace {
+
+// A folder found by listing the profile's own folders: a link there is never followed.
+bool isListedFolder(const QFileInfo& info)
+{
+    return info.isDir() && !info.isSymLink();
+}
 
 struct Found
 {
@@ -33,7 +40,7 @@ std::optional<Found> newestVersion(const QString& extension)
     std::optional<Found> newest;
     for (const QString& name : *entries) {
         const QFileInfo info(extension + u'/' + name);
-        if (!info.isDir())
+        if (!isListedFolder(info))
             continue;
         const Found found{info.filePath(), info.lastModified()};
         const QDateTime date = found.modified.isValid() ? found.modified : QDateTime::fromSecsSinceEpoch(0);
@@ -78,22 +85,27 @@ std::optional<PrivExtension> chromiumExtension(PrivBrowser browser, const QStrin
 void addChromium(PrivBrowser browser, const QString& profileFolder, QList<PrivExtension>& out)
 {
     const QString root = profileFolder + QStringLiteral("/Extensions");
+    if (!isListedFolder(QFileInfo(root)))
+        return;
     const QString profile = BrowserScan::profileName(profileFolder, browser);
     for (const QString& name : FS::childNames(root)) {
         const QString folder = root + u'/' + name;
-        if (name == QLatin1String("Temp") || !QFileInfo(folder).isDir())
+        if (name == QLatin1String("Temp") || !isListedFolder(QFileInfo(folder)))
             continue;
         if (std::optional<PrivExtension> extension = chromiumExtension(browser, profile, folder))
             out.append(std::move(*extension));
     }
 }
 
+// A number beyond 64 bits of milliseconds is no date at all.
 std::optional<QDateTime> dateOf(const QJsonObject& addon)
 {
     for (const char* key : {"updateDate", "installDate"}) {
         const QJsonValue value = addon[QString::fromLatin1(key)];
-        if (value.isDouble())
-            return QDateTime::fromMSecsSinceEpoch(qint64(value.toDouble()));
+        if (!value.isDouble())
+            continue;
+        if (const std::optional<qint64> msecs = Lenient::truncated(value.toDouble()))
+            return QDateTime::fromMSecsSinceEpoch(*msecs);
     }
     return std::nullopt;
 }

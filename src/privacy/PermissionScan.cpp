@@ -6,6 +6,7 @@
 #include "privacy/JsonFile.h"
 #include "privacy/PortalPermissions.h"
 #include "privacy/PrivBrowser.h"
+#include "util/Lenient.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -18,11 +19,12 @@ namespace PermissionScan {
 
 namespace {
 
-using Allowed = QHash<QString, QHash<QString, int>>; // service -> client -> client type
+using Allowed = QHash<QString, QHash<QString, qint64>>; // service -> client -> client type
 
-bool isInteger(const QJsonValue& value)
+// A JSON integer: a whole number within 64 bits.
+std::optional<qint64> integerOf(const QJsonValue& value)
 {
-    return value.isDouble() && value.toDouble() == double(qint64(value.toDouble()));
+    return value.isDouble() ? Lenient::wholeNumber(value.toDouble()) : std::nullopt;
 }
 
 // Whether the database could be read (its rows may still be unusable).
@@ -46,10 +48,9 @@ bool readDatabase(const QString& path, const PrivacyTools::Runner& run, Allowed&
         const QJsonValue service = row[QStringLiteral("service")];
         const QJsonValue client = row[QStringLiteral("client")];
         const QJsonValue auth = row[QStringLiteral("auth_value")];
-        if (!service.isString() || !client.isString() || !isInteger(auth) || auth.toInt() != 2)
+        if (!service.isString() || !client.isString() || integerOf(auth) != 2)
             continue;
-        const QJsonValue type = row[QStringLiteral("client_type")];
-        allowed[service.toString()][client.toString()] = isInteger(type) ? type.toInt() : 0;
+        allowed[service.toString()][client.toString()] = integerOf(row[QStringLiteral("client_type")]).value_or(0);
     }
     return true;
 }
@@ -84,7 +85,7 @@ bool readPortalStore(const PrivacyTools::Runner& run, Allowed& allowed)
     return true;
 }
 
-PrivTCCClient clientOf(const QString& client, int type)
+PrivTCCClient clientOf(const QString& client, qint64 type)
 {
     if (type == 1)
         return {client, QFileInfo(client).fileName(), client};
@@ -138,7 +139,7 @@ Result scan(const PrivacyTools::Runner& run)
     result.recorded = readPortalStore(run, allowed) || result.recorded;
     for (const Service& service : services()) {
         PrivTCCGroup group{service.service, service.title, service.icon, service.pane, {}};
-        const QHash<QString, int> clients = allowed.value(service.service);
+        const QHash<QString, qint64> clients = allowed.value(service.service);
         for (auto it = clients.begin(); it != clients.end(); ++it)
             group.clients.append(clientOf(it.key(), it.value()));
         std::stable_sort(group.clients.begin(), group.clients.end(),

@@ -1,6 +1,7 @@
 #include "privacy/RecentScan.h"
 
 #include "platform/BrowserPlaces.h"
+#include "platform/RealPath.h"
 #include "privacy/PrivBrowser.h"
 #include "removal/Exclusions.h"
 #include "util/FS.h"
@@ -89,7 +90,10 @@ Result scan()
     const QString xbel = BrowserPlaces::recentlyUsedList();
     if (QFileInfo(xbel).isFile())
         result.files.append(listFile(xbel, QStringLiteral("Recent documents")));
-    result.files.removeIf([](const PrivListFile& file) { return Exclusions::isExcluded(file.path); });
+    // A list reached through a folder linked out of the home folder is not the user's.
+    result.files.removeIf([](const PrivListFile& file) {
+        return Exclusions::isExcluded(file.path) || !RealPath::isInsideHome(QFileInfo(file.path).path());
+    });
     std::stable_sort(result.files.begin(), result.files.end(),
                      [](const PrivListFile& a, const PrivListFile& b) { return a.label < b.label; });
     return result;

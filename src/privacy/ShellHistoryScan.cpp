@@ -1,8 +1,11 @@
 #include "privacy/ShellHistoryScan.h"
 
+#include "platform/RealPath.h"
 #include "privacy/PrivBrowser.h"
 #include "removal/Exclusions.h"
 #include "util/FS.h"
+
+#include <QFileInfo>
 
 namespace ShellHistoryScan {
 
@@ -17,7 +20,8 @@ QList<PrivListFile> scan()
     QList<PrivListFile> found;
     for (const auto& candidate : candidates) {
         const QString path = resolvedPlace(QString::fromUtf8(candidate[0]));
-        if (!FS::exists(path) || Exclusions::isExcluded(path))
+        // One reached through a folder linked out of the home folder is not the user's.
+        if (!FS::exists(path) || Exclusions::isExcluded(path) || !RealPath::isInsideHome(QFileInfo(path).path()))
             continue;
         PrivListFile file;
         file.path = path;

@@ -2,6 +2,7 @@
 
 #include "platform/BrowserPlaces.h"
 #include "platform/FileRemoval.h"
+#include "platform/RealPath.h"
 #include "removal/Exclusions.h"
 #include "util/FS.h"
 #include "util/Text.h"
@@ -20,13 +21,14 @@ const QString kDone = QStringLiteral("Quick Look thumbnail cache reset. Thumbnai
 const QString kEmptied =
     QStringLiteral("Thumbnail cache emptied for good. Thumbnails will be made again as you browse.");
 
-// Deletes what the thumbnail folder holds, never following a link: the folder
-// itself stays, an excluded entry stays, and each failure is named.
+// Deletes what the thumbnail folder holds, never following a link (nor reaching out
+// of the home folder through a linked folder above it): the folder itself stays, an
+// excluded entry stays, and each failure is named.
 QStringList clearThumbnails()
 {
     const QString folder = BrowserPlaces::thumbnailCache();
     const QFileInfo info(folder);
-    if (!info.isDir() || info.isSymLink())
+    if (!info.isDir() || info.isSymLink() || !RealPath::isInsideHome(folder))
         return {};
     QStringList failed;
     for (const QString& name : FS::childNames(folder)) {

@@ -1,10 +1,9 @@
 #include "removal/HistoryEntry.h"
 
 #include "util/FS.h"
+#include "util/Lenient.h"
 
 #include <QJsonValue>
-
-#include <cmath>
 
 namespace {
 
@@ -22,9 +21,21 @@ const QString kTrashedDevice = QStringLiteral("trashedDevice");
 const QString kTrashedInode = QStringLiteral("trashedInode");
 const QString kTrashedDeletionDate = QStringLiteral("trashedDeletionDate");
 
-bool isWholeNumber(const QJsonValue& value)
+std::optional<qint64> wholeNumber(const QJsonValue& value)
 {
-    return value.isDouble() && std::trunc(value.toDouble()) == value.toDouble();
+    return value.isDouble() ? Lenient::wholeNumber(value.toDouble()) : std::nullopt;
+}
+
+// Seconds since the reference date as milliseconds since 1970; nothing for a date
+// no clock can hold.
+std::optional<qint64> epochMSecs(const QJsonValue& date)
+{
+    const std::optional<qint64> sinceReference = date.isDouble() ? Lenient::rounded(date.toDouble() * 1000.0)
+                                                                 : std::nullopt;
+    qint64 msecs = 0;
+    if (!sinceReference || qAddOverflow(kReferenceDateMSecs, *sinceReference, &msecs))
+        return std::nullopt;
+    return msecs;
 }
 
 void writeIdentity(QJsonObject* object, const TrashedIdentity& identity)
@@ -105,19 +116,20 @@ std::optional<HistoryEntry> HistoryEntry::fromJson(const QJsonValue& value)
 
     const QUuid uuid = QUuid::fromString(id.toString());
     const bool trashedPathOk = trashedPath.isUndefined() || trashedPath.isNull() || trashedPath.isString();
-    if (!value.isObject() || uuid.isNull() || !date.isDouble() || !module.isString()
-        || !originalPath.isString() || !trashedPathOk || !isWholeNumber(size) || !restored.isBool())
+    const std::optional<qint64> msecs = epochMSecs(date);
+    const std::optional<qint64> bytes = wholeNumber(size);
+    if (!value.isObject() || uuid.isNull() || !msecs || !module.isString() || !originalPath.isString()
+        || !trashedPathOk || !bytes || !restored.isBool())
         return std::nullopt;
 
     HistoryEntry entry;
     entry.id = uuid;
-    entry.date = QDateTime::fromMSecsSinceEpoch(kReferenceDateMSecs + std::llround(date.toDouble() * 1000.0),
-                                                Qt::UTC);
+    entry.date = QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC);
     entry.module = module.toString();
     entry.originalPath = originalPath.toString();
     if (trashedPath.isString())
         entry.trashedPath = trashedPath.toString();
-    entry.size = size.toInteger();
+    entry.size = *bytes;
     entry.restored = restored.toBool();
     entry.trashedItem = readIdentity(object);
     return entry;

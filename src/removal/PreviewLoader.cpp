@@ -1,6 +1,7 @@
 #include "removal/PreviewLoader.h"
 
 #include "platform/DirWalk.h"
+#include "util/PictureLimit.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -121,6 +122,8 @@ QImage thumbnail(const QString& path, const QSize& box)
     if (!reader.canRead())
         return {};
     const QSize original = reader.size();
+    if (!PictureLimit::allows(original))
+        return {};
     if (original.isValid()) {
         // The scaled size applies before the image is turned upright.
         QSize fit = box;

@@ -1,4 +1,6 @@
+#include "platform/Paths.h"
 #include "platform/ProgramSearch.h"
+#include "scan/LaunchWrappers.h"
 #include "scan/StartupModel.h"
 
 #include <QFileInfo>
@@ -7,18 +9,68 @@ namespace {
 
 using Verdict = StartupItem::Verdict;
 
+// Wrappers looked through, at most, before an item counts as unreadable: no real
+// command line nests more than a few.
+constexpr int kMaxWrappers = 16;
+
+QString homeExpanded(const QString& text)
+{
+    return text.startsWith(QStringLiteral("~/")) ? Paths::home() + u'/' + text.mid(2) : text;
+}
+
 // The element after the interpreter that names what it runs: the first one that is
-// no option. Nothing when every element is an option.
+// no option ("~/" standing for the home folder). Nothing when every element is an
+// option.
 std::optional<QString> scriptArgument(const QStringList& args)
 {
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (!args[i].startsWith(u'-'))
-            return args[i];
+            return homeExpanded(args[i]);
     }
     return std::nullopt;
 }
 
+std::optional<Verdict> adwareVerdict(const QString& label, const std::optional<QString>& program)
+{
+    const QString text = (label + u' ' + program.value_or(QString())).toLower();
+    for (const QString& hint : StartupModel::adwareHints()) {
+        if (text.contains(hint))
+            return Verdict::suspiciousFor(QStringLiteral("matches ") + hint + QStringLiteral(" adware"));
+    }
+    return std::nullopt;
+}
+
+// What the item finally runs once the launch wrappers are looked through.
+struct Launched
+{
+    QString program;
+    std::optional<QStringList> args;
+    bool unreadable = false; // wrapped deeper than anything real
+};
+
+Launched lookThrough(const QString& program, const std::optional<QStringList>& args)
+{
+    Launched launched{program, args};
+    for (int depth = 0; launched.args && LaunchWrappers::isWrapper(QFileInfo(launched.program).fileName()); ++depth) {
+        std::optional<QStringList> command =
+            LaunchWrappers::wrappedCommand(QFileInfo(launched.program).fileName(), *launched.args);
+        if (!command)
+            break;
+        if (depth == kMaxWrappers)
+            return {launched.program, launched.args, true};
+        launched = {StartupModel::programPath(command->first()), std::move(command)};
+    }
+    return launched;
+}
+
 } // namespace
+
+QString StartupModel::programPath(const QString& program)
+{
+    if (program.startsWith(QStringLiteral("~/")))
+        return homeExpanded(program);
+    return ProgramSearch::resolve(program).value_or(program);
+}
 
 const QStringList& StartupModel::adwareHints()
 {
@@ -44,30 +96,39 @@ const QSet<QString>& StartupModel::interpreters()
 }
 
 // The name and script checks come before the signature, so that no signer, however
-// official its name, can vouch for an adware item or a hidden script.
+// official its name, can vouch for an adware item or a hidden script; nor does a
+// launch wrapper (env, nohup, nice …) vouch for anything: the rules apply to the
+// program it starts.
 StartupItem::Verdict StartupModel::judge(const QString& label, const std::optional<QString>& program,
                                          const std::optional<QStringList>& args, bool managed,
                                          const CodeSignature::Provider& signatures)
 {
-    const QString text = (label + u' ' + program.value_or(QString())).toLower();
-    for (const QString& hint : adwareHints()) {
-        if (text.contains(hint))
-            return Verdict::suspiciousFor(QStringLiteral("matches ") + hint + QStringLiteral(" adware"));
-    }
+    if (const std::optional<Verdict> adware = adwareVerdict(label, program))
+        return *adware;
     if (!program)
         return Verdict::of(managed ? Verdict::managed : Verdict::missing);
     if (!ProgramSearch::exists(*program))
         return Verdict::of(Verdict::missing);
 
-    if (interpreters().contains(QFileInfo(*program).fileName()) && args && args->size() > 1) {
-        const std::optional<QString> script = scriptArgument(*args);
+    const Launched launched = lookThrough(*program, args);
+    if (launched.unreadable)
+        return Verdict::of(Verdict::notSigned);
+    if (launched.program != *program) {
+        if (const std::optional<Verdict> adware = adwareVerdict(label, launched.program))
+            return *adware;
+        if (!ProgramSearch::exists(launched.program))
+            return Verdict::of(Verdict::missing);
+    }
+    if (interpreters().contains(QFileInfo(launched.program).fileName()) && launched.args
+        && launched.args->size() > 1) {
+        const std::optional<QString> script = scriptArgument(*launched.args);
         if (script && script->startsWith(u'/')) {
             if (QFileInfo(*script).fileName().startsWith(u'.'))
                 return Verdict::suspiciousFor(QStringLiteral("hidden script"));
             return signature(*script, signatures);
         }
     }
-    return signature(*program, signatures);
+    return signature(launched.program, signatures);
 }
 
 StartupItem::Verdict StartupModel::signature(const QString& path, const CodeSignature::Provider& signatures)

@@ -64,6 +64,10 @@ public:
                          const CodeSignature::Provider& signatures);
     // The verdict of the code signature of the file at `path`.
     static Verdict signature(const QString& path, const CodeSignature::Provider& signatures);
+    // A program as it is started: "~/" stands for the home folder, and a bare name is
+    // looked up on the fixed search path (never in the working folder). Anything else
+    // stays as written.
+    static QString programPath(const QString& program);
 
     const QList<StartupItem>& items() const { return m_items; }
     bool scanning() const { return m_scanning; }

@@ -1,7 +1,7 @@
 #include "platform/DesktopEntry.h"
-#include "platform/Paths.h"
 #include "platform/ProgramSearch.h"
 #include "platform/PropertyList.h"
+#include "platform/RealPath.h"
 #include "platform/StartupPlaces.h"
 #include "scan/StartupModel.h"
 #include "util/FS.h"
@@ -15,21 +15,11 @@ namespace {
 using Scope = StartupItem::Scope;
 using Verdict = StartupItem::Verdict;
 
-// A program as it is started: "~/" stands for the home folder, and a bare name is
-// looked up on the fixed search path (never in the working folder). Anything else
-// stays as written.
-QString programPath(const QString& program)
-{
-    if (program.startsWith(QStringLiteral("~/")))
-        return Paths::home() + u'/' + program.mid(2);
-    return ProgramSearch::resolve(program).value_or(program);
-}
-
 std::optional<QString> programOf(const std::optional<QString>& written)
 {
     if (!written)
         return std::nullopt;
-    return programPath(*written);
+    return StartupModel::programPath(*written);
 }
 
 std::optional<QStringList> textList(const QVariant& value)
@@ -57,6 +47,10 @@ public:
     void read(const QList<StartupPlaces::Folder>& folders, Scope scope)
     {
         for (const StartupPlaces::Folder& folder : folders) {
+            // The user's own folders are removed from without a password: one linked
+            // out of the home folder would hand its items over as the user's.
+            if (scope == Scope::user && !RealPath::isInsideHome(folder.path))
+                continue;
             for (const QString& name : FS::childNames(folder.path)) {
                 if (m_stop.stop_requested())
                     return;
@@ -120,7 +114,7 @@ private:
         if (entry.exec) {
             args = DesktopEntry::splitExec(*entry.exec);
             if (!args->isEmpty())
-                program = programPath(args->first());
+                program = StartupModel::programPath(args->first());
         }
         Verdict verdict = StartupModel::judge(label, program, args, false, m_signatures);
         if (verdict.kind != Verdict::suspicious && entry.tryExec && !tryExecFound(*entry.tryExec))
@@ -130,7 +124,7 @@ private:
 
     static bool tryExecFound(const QString& tryExec)
     {
-        return ProgramSearch::exists(programPath(tryExec));
+        return ProgramSearch::exists(StartupModel::programPath(tryExec));
     }
 
     void append(const QString& path, const QString& label, const std::optional<QString>& program, Scope scope,

@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
+#include "platform/RealPath.h"
 #include "platform/StandardPath.h"
 #include "removal/Protection.h"
 #include "uninstaller/LinuxFootprint.h"
@@ -52,6 +53,13 @@ QStringList childrenOf(const QString& folder)
     for (const QString& name : names)
         paths.append(folder + u'/' + name);
     return paths;
+}
+
+// The children of one of the user's folders, which are removed without a password:
+// none when the folder is linked out of the home folder.
+QStringList userChildrenOf(const QString& folder)
+{
+    return RealPath::isInsideHome(folder) ? childrenOf(folder) : QStringList();
 }
 
 QString baseName(const QString& path)
@@ -143,7 +151,7 @@ private:
         for (const FolderRow& row : kUserFolders) {
             const QString folder = home + u'/' + QLatin1String(row.path);
             const bool groupContainers = folder.endsWith(QLatin1String("Group Containers"));
-            for (const QString& child : childrenOf(folder)) {
+            for (const QString& child : userChildrenOf(folder)) {
                 const QString base = baseName(child);
                 if (matchesIdentifier(base) || (row.nameTest && matchesName(base))
                     || (groupContainers && matchesGroupContainer(base)))
@@ -163,7 +171,8 @@ private:
             {Paths::underSysroot(QStringLiteral("/Library/LaunchDaemons")), Footprint::Kind::daemon},
         };
         for (const auto& row : rows) {
-            for (const QString& child : childrenOf(row.folder)) {
+            const bool userFolder = row.kind == Footprint::Kind::userAgent;
+            for (const QString& child : userFolder ? userChildrenOf(row.folder) : childrenOf(row.folder)) {
                 if (QFileInfo(child).suffix() != QLatin1String("plist"))
                     continue;
                 const QString target = launchTarget(PropertyList::readDictionary(child));

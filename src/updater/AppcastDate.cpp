@@ -1,4 +1,5 @@
 #include "updater/AppcastParser.h"
+#include "util/Lenient.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -58,7 +59,10 @@ std::optional<QDateTime> readWith(const icu::SimpleDateFormat& formatter, const 
     const UDate when = formatter.parse(text, position);
     if (position.getErrorIndex() >= 0 || position.getIndex() != text.length())
         return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(when), QTimeZone::utc());
+    const std::optional<qint64> msecs = Lenient::truncated(when);
+    if (!msecs)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(*msecs, QTimeZone::utc());
 }
 
 // Internet date and time: full date, "T", time with seconds, and a zone.

@@ -49,10 +49,17 @@ bool isField(QStringView name)
     return std::find(fields.begin(), fields.end(), name) != fields.end();
 }
 
+// A feed is read no further than this many items or this element depth: past
+// either, reading fails, and the items completed before are the result. Real feeds
+// hold a few hundred releases, nested four or five levels deep.
+constexpr qsizetype kMaxItems = 20'000;
+constexpr int kMaxDepth = 64;
+constexpr qsizetype kPiece = 64 * 1024;
+
 // Room for the items a feed holds, so that the list never moves them while it grows.
 qsizetype itemsIn(const QByteArray& feed)
 {
-    return QByteArrayView(feed).count(QByteArrayView("<item"));
+    return std::min(QByteArrayView(feed).count(QByteArrayView("<item")), kMaxItems);
 }
 
 // The reading state of one feed: the items ended so far, the one being read, and
@@ -100,6 +107,7 @@ public:
             setField(*m_current, name, value);
     }
 
+    qsizetype itemCount() const { return m_items.size(); }
     QList<AppcastItem> takeItems() { return std::move(m_items); }
 
 private:
@@ -150,19 +158,40 @@ private:
 
 std::optional<QList<AppcastItem>> parse(const QByteArray& feed)
 {
-    QXmlStreamReader xml(feed);
+    QXmlStreamReader xml;
     xml.setNamespaceProcessing(false); // "sparkle:version" arrives as written
+    // The document is handed over piece by piece, so that a reading stopped at a bound
+    // has not decoded (nor moved about) the megabytes after it.
+    qsizetype handedOver = 0;
+    const auto handOver = [&] {
+        xml.addData(feed.mid(handedOver, kPiece));
+        handedOver += kPiece;
+    };
+    handOver();
     FeedReader reader(itemsIn(feed));
     bool broken = false;
-    while (!xml.atEnd() && !broken) {
-        switch (xml.readNext()) {
+    int depth = 0;
+    while (!broken) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && handedOver < feed.size()) {
+            handOver();
+            continue;
+        }
+        if (xml.atEnd() || xml.hasError())
+            break;
+        switch (token) {
         case QXmlStreamReader::StartElement:
+            if (++depth > kMaxDepth || (reader.itemCount() == kMaxItems && xml.qualifiedName() == u"item")) {
+                broken = true;
+                break;
+            }
             reader.startElement(xml.qualifiedName(), xml);
             break;
         case QXmlStreamReader::Characters:
             reader.characters(xml.text());
             break;
         case QXmlStreamReader::EndElement:
+            --depth;
             reader.endElement(xml.qualifiedName());
             break;
         case QXmlStreamReader::DTD:

@@ -13,7 +13,8 @@
 namespace AppcastParser {
 
 // The releases of a feed, in document order. A document that breaks off keeps the
-// items completed before the break; nothing when not even one was. Element names
+// items completed before the break; nothing when not even one was. Reading breaks
+// off the same way at a 20,001st item or a 65th level of elements. Element names
 // are matched as written, prefix included ("sparkle:version"). A document with a
 // DTD is refused (no entity of its can then be expanded).
 std::optional<QList<AppcastItem>> parse(const QByteArray& feed);

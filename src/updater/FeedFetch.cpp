@@ -8,11 +8,20 @@
 
 namespace {
 
+// Qt keeps what arrives in the reply's buffer until it is read: without a bound, an
+// endless body (chunked, without a length, compressed) outruns the cap check by
+// gigabytes. With one, no more is taken from the connection until this much is read.
+constexpr qint64 kReadBuffer = 64 * 1024;
+
 QNetworkRequest feedRequest(const QUrl& url, const FeedLimits& limits)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(static_cast<int>(limits.idleTimeout.count()));
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Brimstack/1.0 Sparkle/2"));
+    // Bodies as sent, never decompressed: Qt inflates a compressed body in full before
+    // anyone reads it, so a small compressed stream could stand for gigabytes (and Qt
+    // stalls on the one it refuses). A feed is text well under the cap either way.
+    request.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -41,6 +50,7 @@ public:
         , m_maxBody(limits.maxBody)
         , m_done(std::move(done))
     {
+        m_reply->setReadBufferSize(kReadBuffer);
         connect(m_reply, &QNetworkReply::metaDataChanged, this, &Download::checkDeclaredLength);
         connect(m_reply, &QNetworkReply::readyRead, this, &Download::gather);
         connect(m_reply, &QNetworkReply::finished, this, &Download::finish);

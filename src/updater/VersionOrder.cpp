@@ -10,10 +10,14 @@ enum class CharKind { digit, letter, separator };
 
 CharKind kindOf(QStringView grapheme)
 {
+    if (grapheme.isEmpty())
+        return CharKind::separator;
     if (grapheme.size() == 1 && grapheme[0] >= u'0' && grapheme[0] <= u'9')
         return CharKind::digit;
     // A letter with combining marks is still one letter; its first code point decides.
-    const char32_t first = grapheme.isEmpty() ? 0 : QStringView(grapheme).toUcs4().value(0);
+    char32_t first = grapheme[0].unicode();
+    if (grapheme[0].isHighSurrogate() && grapheme.size() > 1 && grapheme[1].isLowSurrogate())
+        first = QChar::surrogateToUcs4(grapheme[0], grapheme[1]);
     return QChar::isLetter(first) ? CharKind::letter : CharKind::separator;
 }
 
@@ -102,6 +106,13 @@ QList<VersionToken> versionTokens(QStringView version)
         start = end;
     }
     return tokenizer.finish();
+}
+
+std::optional<QList<VersionToken>> boundedVersionTokens(QStringView version)
+{
+    if (version.size() > maxVersionLength)
+        return std::nullopt;
+    return versionTokens(version);
 }
 
 std::strong_ordering compareVersions(QStringView a, QStringView b)

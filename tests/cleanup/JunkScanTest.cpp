@@ -168,6 +168,27 @@ TEST_F(JunkScanTest, DropsEmptyEntriesAndLinks)
     EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("logs"))).items), QStringList({QStringLiteral("kept.log")}));
 }
 
+// A package cache (or any root) linked out of the home folder offers nothing: its
+// entries are not the user's junk. One linked within the home folder still counts.
+TEST_F(JunkScanTest, RootsLinkedOutOfTheHomeOfferNothing)
+{
+    TestDir outside;
+    outside.createFile(QStringLiteral("registry/crate.tar"), 100000);
+    outside.createFile(QStringLiteral("logs/old.log"), 100000);
+    home.createDir(QStringLiteral(".cargo/registry"));
+    home.createSymlink(outside.path(QStringLiteral("registry")), QStringLiteral(".cargo/registry/cache"));
+    home.createDir(QStringLiteral("Library"));
+    home.createSymlink(outside.path(QStringLiteral("logs")), QStringLiteral("Library/Logs"));
+    home.createFile(QStringLiteral("npm-cache/index"), 100);
+    home.createDir(QStringLiteral(".npm"));
+    home.createSymlink(home.path(QStringLiteral("npm-cache")), QStringLiteral(".npm/_cacache"));
+
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("dev"))).items), QStringList{QStringLiteral("index")});
+    const JunkCategory logs = JunkScan::scan(specWithId(QStringLiteral("logs")));
+    EXPECT_TRUE(logs.items.isEmpty());
+    EXPECT_FALSE(logs.error);
+}
+
 TEST_F(JunkScanTest, LeavesOutWhatIsNeverToBeTouched)
 {
     home.createFile(QStringLiteral("Library/Logs/kept.log"), 100);

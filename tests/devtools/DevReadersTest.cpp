@@ -24,7 +24,7 @@ const QByteArray kRuntimes = QByteArrayLiteral(R"({
   "B": {"platformIdentifier": "com.apple.platform.iphonesimulator", "version": "9.3", "lastUsedAt": "2024-03-01T10:00:00Z"},
   "C": {"platformIdentifier": "com.apple.platform.xrsimulator", "version": "1.0", "lastUsedAt": 5, "deletable": "yes"},
   "D": {"platformIdentifier": "com.apple.platform.watchsimulator.iphone", "version": "10.0", "lastUsedAt": "yesterday"},
-  "E": {"platformIdentifier": "com.example.other", "version": "2"}
+  "E": {"platformIdentifier": "com.example.other", "version": "2", "sizeBytes": 1e300}
 })");
 
 QStringList runtimeNames(const QList<DevRuntime>& runtimes)
@@ -83,6 +83,7 @@ TEST(DevReaders, RuntimeFields)
     EXPECT_FALSE(byId("C").lastUsed);
     EXPECT_FALSE(byId("C").deletable);
     EXPECT_FALSE(byId("D").lastUsed);
+    EXPECT_EQ(byId("E").size, 0); // past 64 bits: no size
 }
 
 TEST(DevReaders, SimulatorListFailures)

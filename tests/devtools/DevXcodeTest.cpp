@@ -136,6 +136,24 @@ TEST_F(DevXcodeTest, NewestDeviceSupportOfEachPlatformKept)
                            QStringLiteral("iOS 16.1 +"), QStringLiteral("watchOS 10.0 [Most recent]")}));
 }
 
+// A developer folder linked out of the home folder lists nothing: its items would
+// be offered for removal as if they were the user's.
+TEST_F(DevXcodeTest, FoldersLinkedOutOfTheHomeListNothing)
+{
+    TestDir outside;
+    outside.createDir(QStringLiteral("derived/Shop-abcdefghijklmnopqrstuvwxyzab"));
+    outside.createDir(QStringLiteral("dated/Shop 1.2.xcarchive"));
+    home.createDir(QStringLiteral("Library/Developer/Xcode/Archives"));
+    home.createSymlink(outside.path(QStringLiteral("derived")), QStringLiteral("Library/Developer/Xcode/DerivedData"));
+    home.createSymlink(outside.path(QStringLiteral("dated")), QStringLiteral("Library/Developer/Xcode/Archives/2024-01-05"));
+    // A link that stays in the home folder is no threat.
+    home.createDir(QStringLiteral("sims/dyld"));
+    home.createSymlink(home.path(QStringLiteral("sims")), QStringLiteral("Library/Developer/CoreSimulator/Caches"));
+    EXPECT_TRUE(group(QStringLiteral("derived")).entries.isEmpty());
+    EXPECT_TRUE(group(QStringLiteral("archives")).entries.isEmpty());
+    EXPECT_EQ(titles(group(QStringLiteral("simcaches"))), QStringList{QStringLiteral("dyld +")});
+}
+
 TEST(DevXcodeOrder, UndatedLastEqualDatesKeepTheirOrder)
 {
     TestDir dir;
@@ -198,6 +216,17 @@ TEST_F(DevCachesTest, BothColumnsEachPathOnceFilesIgnored)
                           QStringLiteral("Composer ~/xdg-cache/composer +"),
                           QStringLiteral("Hugging Face ~/xdg-cache/huggingface [Re-downloads models]"),
                       }));
+}
+
+TEST_F(DevCachesTest, CacheLinkedOutOfTheHomeIsNotOffered)
+{
+    TestDir outside;
+    outside.createDir(QStringLiteral("npm"));
+    home.createDir(QStringLiteral(".npm"));
+    home.createSymlink(outside.path(QStringLiteral("npm")), QStringLiteral(".npm/_cacache"));
+    home.createSymlink(outside.path(), QStringLiteral(".cache"));
+    outside.createDir(QStringLiteral("huggingface"));
+    EXPECT_TRUE(DevCaches::entries().isEmpty());
 }
 
 TEST_F(DevCachesTest, SameFolderThroughBothColumnsTakenOnce)

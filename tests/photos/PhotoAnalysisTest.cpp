@@ -1,13 +1,18 @@
 #include "PhotoFixture.h"
 
 #include "photos/PhotoAnalysis.h"
+#include "photos/PhotoThumbs.h"
 #include "platform/ExifReader.h"
+#include "support/HostilePicture.h"
 #include "support/QtPrinters.h"
 #include "support/TestDir.h"
+#include "util/PictureLimit.h"
 
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
 
 #include <cstring>
 #include <mutex>
@@ -192,6 +197,22 @@ TEST_F(AnalyzeOneTest, FilesThatAreNoPicturesGiveNothing)
     EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(text)));
     EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(damaged)));
     EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(dir.path(QStringLiteral("missing.jpg")))));
+}
+
+// A few kilobytes claiming 45,000 × 45,000 pixels are left out, by the analysis
+// and the thumbnails alike, without decoding a pixel.
+TEST_F(AnalyzeOneTest, PicturesClaimingTooManyPixelsAreNotDecoded)
+{
+    const QString path = write(QStringLiteral("claims.jpg"), jpegClaiming(45'000, 45'000));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(path)));
+    EXPECT_TRUE(PhotoThumbs::decode(path).isNull());
+    EXPECT_LT(timer.elapsed(), 500);
+    // 200 megapixels at most; a size the header does not give is left to the decoder.
+    EXPECT_FALSE(PictureLimit::allows(QSize(45'000, 45'000)));
+    EXPECT_TRUE(PictureLimit::allows(QSize(16'000, 12'000)));
+    EXPECT_TRUE(PictureLimit::allows(QSize()));
 }
 
 // Progress after every 5th finished file and after the last; files that give

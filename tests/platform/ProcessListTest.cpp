@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <limits>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -70,6 +71,18 @@ TEST_F(ProcessListFixture, ReadsTheRecordOfEachProcess)
     EXPECT_DOUBLE_EQ(p.cpu, 50.0);
     EXPECT_EQ(p.residentBytes, 256 * pageSize);
     EXPECT_EQ(p.startTicks, 800 * ticks);
+}
+
+// Processor time and resident size that do not fit in 64 bits read as unknown
+// rather than wrapping round.
+TEST_F(ProcessListFixture, FiguresPast64BitsReadAsUnknown)
+{
+    const qint64 nearLimit = std::numeric_limits<qint64>::max() - 10;
+    addProcess(7, statLine(7, "big", nearLimit, nearLimit, 0, std::numeric_limits<qint64>::max() / 2));
+    const QList<ProcessList::Process> list = ProcessList::list(proc.path());
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].cpu, 0.0);
+    EXPECT_EQ(list[0].residentBytes, 0);
 }
 
 TEST_F(ProcessListFixture, PathFallsBackAndSkipsWhatCannotBeRead)

@@ -1,6 +1,7 @@
 #include "PrivacyFixture.h"
 
 #include "privacy/BrowserScan.h"
+#include "privacy/ExtensionScan.h"
 #include "removal/Exclusions.h"
 
 namespace {
@@ -203,6 +204,42 @@ TEST_F(BrowserScanTest, ChromiumPlacesLinkedOutOfTheHomeAreNotRead)
     EXPECT_EQ(reports[0].browser, PrivBrowser::chromium);
     EXPECT_TRUE(reports[0].profiles.isEmpty());
     EXPECT_EQ(reports[0].total(), 0);
+}
+
+// A profile, a folder inside one, an extensions folder, a data folder and a cache
+// folder linked to a place outside the home folder: nothing there is offered, so no
+// removal can reach it.
+TEST_F(BrowserScanTest, LinksOutOfTheHomeFolderOfferNothing)
+{
+    TestDir outside;
+    outside.createFile(QStringLiteral("data/History"), 4096);
+    outside.createFile(QStringLiteral("data/Cookies"), 4096);
+    outside.createFile(QStringLiteral("data/Network/Cookies"), 4096);
+    outside.createFile(QStringLiteral("data/Code Cache/js/a"), 4096);
+    outside.createFile(QStringLiteral("data/Extensions/abcd/1.0/manifest.json"), QByteArray(R"({"name":"Planted"})"));
+    const QString data = outside.path(QStringLiteral("data"));
+    chromiumProfile(QStringLiteral(".config/google-chrome/Default"));
+    home.createSymlink(data, QStringLiteral(".config/google-chrome/Profile 1"));
+    home.createFile(QStringLiteral(".config/google-chrome/Profile 2/History"), 4096);
+    home.createSymlink(data + QStringLiteral("/Network"), QStringLiteral(".config/google-chrome/Profile 2/Network"));
+    home.createSymlink(data + QStringLiteral("/Extensions"), QStringLiteral(".config/google-chrome/Profile 2/Extensions"));
+    home.createSymlink(data, QStringLiteral(".cache/google-chrome"));
+    home.createSymlink(data, QStringLiteral(".config/BraveSoftware/Brave-Browser"));
+
+    const QList<PrivBrowserReport> reports = BrowserScan::scan();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].browser, PrivBrowser::chrome);
+    EXPECT_EQ(profileFolders(PrivBrowser::chrome), (QStringList{QStringLiteral("Default"), QStringLiteral("Profile 2")}));
+    const QString realHome = QFileInfo(home.path()).canonicalFilePath() + u'/';
+    int offered = 0;
+    for (const PrivCategory& category : reports[0].categories) {
+        for (const PrivFile& file : category.files) {
+            EXPECT_TRUE(QFileInfo(file.path).canonicalFilePath().startsWith(realHome)) << file.path.toStdString();
+            ++offered;
+        }
+    }
+    EXPECT_EQ(offered, 6); // Default's five kinds and Profile 2's history
+    EXPECT_TRUE(ExtensionScan::scan().isEmpty());
 }
 
 TEST(PrivCatalogue, RawValuesAreExact)

@@ -93,17 +93,23 @@ TEST_F(ExtensionScanTest, FirefoxAddonsOutsideTheirProfileOrMissingAreLeftOut)
     QJsonObject dated = addon(QStringLiteral("good@x"), inside);
     dated[QStringLiteral("installDate")] = 1000000.0;
     dated[QStringLiteral("updateDate")] = 2000000.0;
+    // An update date past 64 bits of milliseconds is none: the install date counts.
+    QJsonObject huge = addon(QStringLiteral("huge@x"),
+                             home.createFile(QStringLiteral(".mozilla/firefox/ab.default/extensions/huge@x.xpi"), 4096));
+    huge[QStringLiteral("updateDate")] = 1e300;
+    huge[QStringLiteral("installDate")] = 3000000.0;
     json(QStringLiteral(".mozilla/firefox/ab.default/extensions.json"),
          {{QStringLiteral("addons"),
-           QJsonArray{dated, addon(QStringLiteral("hostile@x"), outside), addon(QStringLiteral("etc@x"), QStringLiteral("/etc/passwd")),
+           QJsonArray{dated, huge, addon(QStringLiteral("hostile@x"), outside), addon(QStringLiteral("etc@x"), QStringLiteral("/etc/passwd")),
                       addon(QStringLiteral("link@x"), escaping + QStringLiteral("/precious.txt")),
                       addon(QStringLiteral("gone@x"), profile + QStringLiteral("/extensions/gone.xpi")), theme, system}}});
 
     const QList<PrivExtension> found = ExtensionScan::scan();
-    ASSERT_EQ(names(found), QStringList{QStringLiteral("GOOD@X")});
+    ASSERT_EQ(names(found), (QStringList{QStringLiteral("GOOD@X"), QStringLiteral("HUGE@X")}));
     EXPECT_EQ(found[0].browser, PrivBrowser::firefox);
     EXPECT_EQ(found[0].profile, QStringLiteral("default"));
     EXPECT_EQ(found[0].updated, QDateTime::fromMSecsSinceEpoch(2000000));
+    EXPECT_EQ(found[1].updated, QDateTime::fromMSecsSinceEpoch(3000000));
 }
 
 TEST_F(ExtensionScanTest, ResultIsSortedByBrowserTitleThenName)

@@ -75,6 +75,24 @@ TEST_F(TraceScanTest, ShellHistoriesAreFoundUntickedInTableOrder)
     EXPECT_FALSE(found[0].selected);
 }
 
+// Lists and histories reached through a folder linked out of the home folder are
+// not offered: removing them would reach outside.
+TEST_F(TraceScanTest, ListsBehindLinksOutOfTheHomeAreNotOffered)
+{
+    TestDir outside;
+    outside.createFile(QStringLiteral("lists/com.apple.LSSharedFileList.RecentDocuments.sfl2"), 100);
+    outside.createFile(QStringLiteral("fish/fish_history"), 100);
+    home.createDir(QStringLiteral("Library/Application Support"));
+    home.createSymlink(outside.path(QStringLiteral("lists")), QStringLiteral("Library/Application Support/com.apple.sharedfilelist"));
+    home.createDir(QStringLiteral(".local/share"));
+    home.createSymlink(outside.path(QStringLiteral("fish")), QStringLiteral(".local/share/fish"));
+    home.createFile(QStringLiteral(".bash_history"), 100);
+    EXPECT_TRUE(RecentScan::scan().files.isEmpty());
+    const QList<PrivListFile> histories = ShellHistoryScan::scan();
+    ASSERT_EQ(histories.size(), 1);
+    EXPECT_EQ(histories[0].label, QStringLiteral("bash history"));
+}
+
 TEST_F(TraceScanTest, PermissionsListAllowedClientsOncePerServiceInTenGroups)
 {
     sysroot.createSymlink(QStringLiteral("/usr/bin/sqlite3"), QStringLiteral("usr/bin/sqlite3"));
@@ -84,7 +102,9 @@ TEST_F(TraceScanTest, PermissionsListAllowedClientsOncePerServiceInTenGroups)
                             "('kTCCServiceCamera', 'com.denied', 0, 0, ''),"
                             "('kTCCServiceMicrophone', 'com.limited', 0, 3, ''),"
                             "('kTCCServiceUnknown', 'x', 0, 2, ''),"
-                            "('kTCCServiceMicrophone', 'Apple.Notes', null, 2, '');"));
+                            "('kTCCServiceMicrophone', 'Apple.Notes', null, 2, ''),"
+                            "('kTCCServicePhotos', 'com.huge', 0, 1e300, ''),"
+                            "('kTCCServicePhotos', '/usr/bin/typed', 1e300, 2, '');"));
     const QString system = QStringLiteral("Library/Application Support/com.apple.TCC/TCC.db");
     sysroot.createDir(QStringLiteral("Library/Application Support/com.apple.TCC"));
     QFile::copy(home.path(system), sysroot.path(system));
@@ -102,6 +122,10 @@ TEST_F(TraceScanTest, PermissionsListAllowedClientsOncePerServiceInTenGroups)
     EXPECT_FALSE(camera.clients[1].appPath.has_value());
     ASSERT_EQ(groups[5].clients.size(), 1);
     EXPECT_EQ(groups[5].clients[0].client, QStringLiteral("Apple.Notes"));
+    // Numbers past 64 bits are no integers: no allowed value, no client type.
+    ASSERT_EQ(groups[6].clients.size(), 1);
+    EXPECT_EQ(groups[6].clients[0].client, QStringLiteral("/usr/bin/typed"));
+    EXPECT_FALSE(groups[6].clients[0].appPath.has_value());
 }
 
 TEST_F(TraceScanTest, UnreadableDatabasesStillGiveTenEmptyGroups)
@@ -170,6 +194,16 @@ TEST_F(TraceScanTest, ThumbnailResetDeletesTheCacheContentsAndKeepsTheFolder)
     EXPECT_FALSE(TestDir::exists(home.path(QStringLiteral(".cache/thumbnails/normal"))));
     EXPECT_TRUE(TestDir::exists(outside));
     EXPECT_EQ(ThumbnailCache::size(), 0);
+}
+
+// A cache folder linked out of the home folder: the reset touches nothing there.
+TEST_F(TraceScanTest, ThumbnailResetLeavesACacheLinkedOutOfTheHomeAlone)
+{
+    TestDir outside;
+    const QString kept = outside.createFile(QStringLiteral("thumbnails/normal/a.png"), 8192);
+    home.createSymlink(outside.path(), QStringLiteral(".cache"));
+    ThumbnailCache::reset();
+    EXPECT_TRUE(TestDir::exists(kept));
 }
 
 TEST_F(TraceScanTest, ThumbnailResetThroughTheToolReportsItsOutput)

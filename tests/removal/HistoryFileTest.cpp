@@ -111,6 +111,10 @@ TEST_F(HistoryFileTest, OneBadRecordMakesTheWholeFileUnreadable)
         R"({"id":"6F1C2A9E-0B7D-4C55-9A41-3E2D1C0B9A87","date":1,"module":"m","originalPath":"/a","size":"1","restored":false})",
         R"({"id":"not a uuid","date":1,"module":"m","originalPath":"/a","size":1,"restored":false})",
         R"({"id":"6F1C2A9E-0B7D-4C55-9A41-3E2D1C0B9A87","date":1,"module":"m","originalPath":"/a","trashedPath":3,"size":1,"restored":false})",
+        // Numbers no clock or size can hold.
+        R"({"id":"6F1C2A9E-0B7D-4C55-9A41-3E2D1C0B9A87","date":9223371500000000,"module":"m","originalPath":"/a","size":1,"restored":false})",
+        R"({"id":"6F1C2A9E-0B7D-4C55-9A41-3E2D1C0B9A87","date":1e300,"module":"m","originalPath":"/a","size":1,"restored":false})",
+        R"({"id":"6F1C2A9E-0B7D-4C55-9A41-3E2D1C0B9A87","date":1,"module":"m","originalPath":"/a","size":1e300,"restored":false})",
         R"(7)",
     };
     for (const QByteArray& record : bad) {

@@ -2,6 +2,7 @@
 #include "removal/PreviewLoader.h"
 #include "removal/PreviewModel.h"
 #include "RemovalTestKit.h"
+#include "support/HostilePicture.h"
 #include "ui/FileIcon.h"
 #include "ui/FittedImage.h"
 #include "ui/GlassButton.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageWriter>
 #include <QPromise>
@@ -121,6 +123,17 @@ TEST(PreviewLoaderTest, NoThumbnailForWhatIsNoImage)
 
     for (const QString& path : {text, fake, folder, link, dir.path(QStringLiteral("missing.png"))})
         EXPECT_TRUE(PreviewLoader::thumbnail(path, QSize(260, 160)).isNull()) << path.toStdString();
+}
+
+// A few kilobytes claiming 45,000 × 45,000 pixels show their icon, undecoded.
+TEST(PreviewLoaderTest, NoThumbnailForAPictureClaimingTooManyPixels)
+{
+    TestDir dir;
+    const QString path = dir.createFile(QStringLiteral("claims.jpg"), jpegClaiming(45'000, 45'000));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(PreviewLoader::thumbnail(path, QSize(260, 160)).isNull());
+    EXPECT_LT(timer.elapsed(), 500);
 }
 
 TEST(PreviewLoaderTest, ModificationDateOfTheItemItself)

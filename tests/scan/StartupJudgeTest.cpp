@@ -11,7 +11,7 @@ struct JudgeCase
 {
     const char* name;
     QString label;
-    std::optional<QString> program; // "@x" stands for the file x in the test folder
+    std::optional<QString> program; // "@x" stands for the file x in the test folder (in arguments too)
     std::optional<QStringList> args;
     bool managed;
     Verdict expected;
@@ -27,9 +27,14 @@ class Judge : public ::testing::TestWithParam<JudgeCase>
 protected:
     void SetUp() override
     {
-        for (const char* file : {"bin/bash", "bin/python3.11", "bin/agent", "scripts/run.sh", "scripts/.run.sh",
-                                 ".hidden/run.sh", "Library/Application Support/spigot/conduit/agent"})
+        for (const char* file : {"bin/bash", "bin/python3.11", "bin/python3", "bin/agent", "scripts/run.sh",
+                                 "scripts/.run.sh", ".hidden/run.sh", ".cache/.x/payload",
+                                 "Library/Application Support/spigot/conduit/agent"})
             dir.createFile(QString::fromUtf8(file), 10);
+        for (const char* wrapper : {"env", "nohup", "nice", "ionice", "setsid", "stdbuf", "timeout", "chrt", "taskset"}) {
+            const QString file = dir.createFile(QStringLiteral("bin/") + QString::fromUtf8(wrapper), 10);
+            signatures.sign(file, QStringLiteral("coreutils"));
+        }
         signatures.sign(path(QStringLiteral("bin/bash")), QStringLiteral("Software Signing"));
         signatures.sign(path(QStringLiteral("bin/agent")), QStringLiteral("Developer ID Application: Ann Dev (AB12CD)"));
         signatures.sign(path(QStringLiteral("scripts/run.sh")), QStringLiteral("script signer"));
@@ -39,7 +44,7 @@ protected:
 
     QString path(const QString& relative) const { return dir.path(relative); }
 
-    QString expand(const QString& text) const { return text.startsWith(u'@') ? path(text.mid(1)) : text; }
+    QString expand(const QString& text) const { return QString(text).replace(u'@', dir.path() + u'/'); }
 
     TestDir dir;
     FakeSignatures signatures;
@@ -116,6 +121,58 @@ INSTANTIATE_TEST_SUITE_P(
         // A program named alongside BundleProgram is judged by the program.
         JudgeCase{"program and BundleProgram", QStringLiteral("a"), QStringLiteral("@bin/agent"), std::nullopt, true,
                   signedWith("Ann Dev (AB12CD)")}),
+    [](const auto& param) { return std::to_string(param.index); });
+
+QStringList words(std::initializer_list<const char*> list)
+{
+    QStringList made;
+    for (const char* word : list)
+        made.append(QString::fromUtf8(word));
+    return made;
+}
+
+JudgeCase wrapped(const char* name, std::initializer_list<const char*> args, Verdict expected)
+{
+    const QStringList list = words(args);
+    return {name, QStringLiteral("item"), QStringLiteral("@bin/") + list.first(), list, false, expected};
+}
+
+QStringList deepNohup()
+{
+    QStringList args(20, QStringLiteral("nohup"));
+    args.append(QStringLiteral("@bin/agent"));
+    return args;
+}
+
+// Launch wrappers are looked through: the program they start is judged, not them.
+INSTANTIATE_TEST_SUITE_P(
+    LookThrough, Judge,
+    ::testing::Values(
+        wrapped("env with assignments", {"env", "A=1", "B=2", "@.cache/.x/payload"}, Verdict::of(Verdict::notSigned)),
+        wrapped("env with options", {"env", "-i", "-u", "HOME", "--chdir=/tmp", "-", "@.cache/.x/payload"},
+                Verdict::of(Verdict::notSigned)),
+        wrapped("env splitting a string", {"env", "-S", "@bin/bash @scripts/.run.sh"}, suspicious("hidden script")),
+        wrapped("nohup", {"nohup", "@bin/agent"}, signedWith("Ann Dev (AB12CD)")),
+        wrapped("nice and a script in the home folder", {"nice", "-n", "5", "@bin/python3", "~/.x/.run.py"},
+                suspicious("hidden script")),
+        wrapped("nice with its value attached", {"nice", "-n5", "@.cache/.x/payload"}, Verdict::of(Verdict::notSigned)),
+        wrapped("ionice", {"ionice", "-c", "3", "-t", "@.cache/.x/payload"}, Verdict::of(Verdict::notSigned)),
+        wrapped("setsid", {"setsid", "-f", "@bin/bash", "@scripts/.run.sh"}, suspicious("hidden script")),
+        wrapped("stdbuf", {"stdbuf", "-oL", "-e", "0", "@.cache/.x/payload"}, Verdict::of(Verdict::notSigned)),
+        wrapped("timeout and its duration", {"timeout", "-s", "KILL", "--kill-after=5", "30s", "@.cache/.x/payload"},
+                Verdict::of(Verdict::notSigned)),
+        wrapped("chrt and its priority", {"chrt", "-f", "10", "@.cache/.x/payload"}, Verdict::of(Verdict::notSigned)),
+        wrapped("taskset and its mask", {"taskset", "-c", "0-3", "@.cache/.x/payload"}, Verdict::of(Verdict::notSigned)),
+        wrapped("wrappers nested", {"nice", "-n", "5", "@bin/nohup", "@bin/env", "A=1", "@.cache/.x/payload"},
+                Verdict::of(Verdict::notSigned)),
+        wrapped("inline shell code keeps the shell's verdict", {"nohup", "@bin/bash", "-c", "echo hi"},
+                Verdict::of(Verdict::apple)),
+        wrapped("a wrapper given no command is judged itself", {"env"}, signedWith("coreutils")),
+        wrapped("wrapped program missing", {"nohup", "@bin/gone"}, Verdict::of(Verdict::missing)),
+        wrapped("wrapped adware path", {"nohup", "@Library/Application Support/spigot/conduit/agent"},
+                suspicious("matches spigot adware")),
+        JudgeCase{"wrapped deeper than anything real", QStringLiteral("item"), QStringLiteral("@bin/nohup"), deepNohup(),
+                  false, Verdict::of(Verdict::notSigned)}),
     [](const auto& param) { return std::to_string(param.index); });
 
 struct SignatureCase

@@ -165,6 +165,20 @@ TEST_F(StartupCollect, BareNamesAreNeverFoundInTheWorkingFolder)
     }
 }
 
+// The user's folders are removed from without a password: linked out of the home
+// folder, what they hold is not the user's to list.
+TEST_F(StartupCollect, UserFoldersLinkedOutOfTheHomeAreNotRead)
+{
+    TestDir outside;
+    outside.createFile(QStringLiteral("agents/planted.plist"), plist({{QStringLiteral("Label"), QStringLiteral("planted")}}));
+    outside.createFile(QStringLiteral("autostart/planted.desktop"), desktopEntry(QStringLiteral("/nowhere/x")));
+    home.createDir(QStringLiteral("Library"));
+    home.createDir(QStringLiteral(".config"));
+    home.createSymlink(outside.path(QStringLiteral("agents")), QStringLiteral("Library/LaunchAgents"));
+    home.createSymlink(outside.path(QStringLiteral("autostart")), QStringLiteral(".config/autostart"));
+    EXPECT_TRUE(collect().isEmpty());
+}
+
 TEST_F(StartupCollect, NothingToReadIsNoItems)
 {
     EXPECT_TRUE(collect().isEmpty());

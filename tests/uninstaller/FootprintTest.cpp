@@ -242,6 +242,22 @@ TEST_F(FootprintTest, SortsLargestFirstAndKeepsFindingOrderForEqualSizes)
     EXPECT_EQ(ids.size(), items.size());
 }
 
+// The user's folders are removed from without a password: one linked out of the
+// home folder lists nothing, one linked within it still does.
+TEST_F(FootprintTest, UserFoldersLinkedOutOfTheHomeListNothing)
+{
+    TestDir outside;
+    outside.createFile(QStringLiteral("prefs/com.example.app.plist"));
+    outside.createFile(QStringLiteral("agents/com.example.app.agent.plist"));
+    homeDir(QStringLiteral("Library"));
+    fixture.home().createSymlink(outside.path(QStringLiteral("prefs")), QStringLiteral("Library/Preferences"));
+    fixture.home().createSymlink(outside.path(QStringLiteral("agents")), QStringLiteral("Library/LaunchAgents"));
+    home(QStringLiteral("moved-logs/com.example.app.log"));
+    fixture.home().createSymlink(fixture.home().path(QStringLiteral("moved-logs")), QStringLiteral("Library/Logs"));
+    EXPECT_EQ(describe(UninstallerModel::findFootprint(app)),
+              QStringList{QStringLiteral("userFile ") + fixture.home().path(QStringLiteral("Library/Logs/com.example.app.log"))});
+}
+
 TEST_F(FootprintTest, AnApplicationWithNothingLeftBehindHasAnEmptyFootprint)
 {
     home(QStringLiteral("Library/Preferences/org.unrelated.plist"));

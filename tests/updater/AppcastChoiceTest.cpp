@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 namespace {
 
 AppcastItem release(const char* version, const char* minimum = nullptr, const char* maximum = nullptr)
@@ -86,6 +88,26 @@ TEST(NewestCompatible, EqualKeysKeepFeedOrder)
     EXPECT_EQ(choice.item->title, QStringLiteral("first"));
 }
 
+// A version text of megabytes (an item, a system bound or the installed copy's) is
+// read no further than 256 characters: such an item is no candidate, and the whole
+// choice costs next to nothing.
+TEST(NewestCompatible, OverlongVersionsAreNoCandidates)
+{
+    const QString hostile = QStringLiteral("1a").repeated(4'000'000);
+    QElapsedTimer timer;
+    timer.start();
+    AppcastItem overlong = release("");
+    overlong.version = hostile;
+    AppcastItem overlongBound = release("3.0");
+    overlongBound.minimumSystemVersion = hostile;
+    bool skipped = true;
+    EXPECT_EQ(chosenVersion({overlong, overlongBound, release("2.0")}, "14.0.0", &skipped), QStringLiteral("2.0"));
+    EXPECT_TRUE(skipped); // 3.0 ranks higher but its bound cannot be read
+    EXPECT_FALSE(AppcastParser::isNewer(overlong, QStringLiteral("1.0"), QStringLiteral("1")));
+    EXPECT_FALSE(AppcastParser::isNewer(release("2.0"), hostile, QString()));
+    EXPECT_LT(timer.elapsed(), 500);
+}
+
 struct NewerCase
 {
     const char* label;
@@ -120,7 +142,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, IsNewer, ::testing::Values(
     NewerCase{"NoShortVersionUsesVersion", QStringLiteral("2.1"), std::nullopt, "2.0", "", true},
     NewerCase{"NoVersionAtAll", std::nullopt, std::nullopt, "1.0", "1", false},
     NewerCase{"NoInstalledVersions", QStringLiteral("2"), QStringLiteral("2.0"), "", "", false},
-    NewerCase{"ShortOnlyAgainstABuild", std::nullopt, QStringLiteral("2.0"), "1.0", "77", true}),
+    NewerCase{"ShortOnlyAgainstABuild", std::nullopt, QStringLiteral("2.0"), "1.0", "77", true},
+    // A version past 256 characters is unreadable: an installed one counts as none.
+    NewerCase{"OverlongInstalledBuildFallsToShortVersions", QStringLiteral("2"), QStringLiteral("2.1"), "2.0",
+              "1111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111"
+              "1111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111"
+              "11111111111111111111111111111111111111111111111111111111111111111", true},
+    NewerCase{"OverlongRemoteIsNotNewer", QString(300, u'9'), std::nullopt, "1.0", "1", false}),
     [](const ::testing::TestParamInfo<NewerCase>& param) { return std::string(param.param.label); });
 
 } // namespace

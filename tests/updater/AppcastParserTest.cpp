@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTimeZone>
 
 namespace {
@@ -178,9 +179,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppcastDocuments, ::testing::Values(
     DocumentCase{"InternalEntities", QByteArrayLiteral(
         "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
         "<rss><channel><item><title>&b;</title></item></channel></rss>"), std::nullopt},
+    // Depth is counted from the document's root: 64 levels are read, 65 are not.
+    DocumentCase{"SixtyFourLevels", "<rss><channel><item>" + QByteArray("<x>").repeated(61)
+                                        + QByteArray("</x>").repeated(61) + "</item></channel></rss>", 1},
+    DocumentCase{"SixtyFiveLevels", "<rss><channel><item>" + QByteArray("<x>").repeated(62)
+                                        + QByteArray("</x>").repeated(62) + "</item></channel></rss>", std::nullopt},
     DocumentCase{"ExternalEntity", QByteArrayLiteral(
         "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
         "<rss><channel><item><title>&x;</title></item></channel></rss>"), std::nullopt}),
     [](const ::testing::TestParamInfo<DocumentCase>& param) { return std::string(param.param.label); });
+
+// 8 MiB of empty items, or of nested elements after one item: reading stops at
+// 20,000 items or 64 levels, with the items completed before, at once.
+TEST(AppcastParser, HostileFeedsStopAtTheirBound)
+{
+    const qsizetype size = 8 * 1024 * 1024;
+    const QByteArray manyItems = "<rss><channel>" + QByteArray("<item/>").repeated(size / 7);
+    const QByteArray deepElements = "<rss><channel><item><title>1</title></item>" + QByteArray("<a>").repeated(size / 3);
+    QElapsedTimer timer;
+    timer.start();
+    const std::optional<QList<AppcastItem>> many = AppcastParser::parse(manyItems);
+    ASSERT_TRUE(many);
+    EXPECT_EQ(many->size(), 20'000);
+    const std::optional<QList<AppcastItem>> deep = AppcastParser::parse(deepElements);
+    ASSERT_TRUE(deep);
+    EXPECT_EQ(deep->size(), 1);
+    EXPECT_LT(timer.elapsed(), 500);
+}
 
 } // namespace

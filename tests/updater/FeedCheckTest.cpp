@@ -1,12 +1,17 @@
 #include "updater/FeedCheck.h"
 
+#include "support/EndlessServer.h"
 #include "support/LoopbackServer.h"
 #include "support/QtPrinters.h"
 #include "support/TestCertificate.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
+
+#include <list>
 
 namespace {
 
@@ -214,6 +219,90 @@ TEST_F(FeedCheckTest, RedirectIsFollowed)
                  {.status = 301, .headers = {{"Location", server.url(QStringLiteral("/feed.xml")).toEncoded()}}});
     server.serve(QStringLiteral("/feed.xml"), {200, appcast(itemXml("2.1"))});
     EXPECT_EQ(checkOne(appWithFeed(server.url(QStringLiteral("/old.xml")))).kind, Status::Kind::update);
+}
+
+// Under AddressSanitizer time and memory are the sanitizer's (shadow memory, freed
+// blocks held in quarantine): only the outcome is checked there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMeasurable = false;
+#else
+constexpr bool kMeasurable = true;
+#endif
+
+// The peak resident memory of this process from now on, in bytes.
+class PeakMemory
+{
+public:
+    PeakMemory()
+    {
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (reset.open(QIODevice::WriteOnly))
+            reset.write("5"); // the peak starts again from what is resident now
+        m_start = field("VmRSS:");
+    }
+
+    qint64 growth() const { return field("VmHWM:") - m_start; }
+
+private:
+    static qint64 field(const QByteArray& name)
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        status.open(QIODevice::ReadOnly);
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(name))
+                return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+        return 0;
+    }
+
+    qint64 m_start = 0;
+};
+
+// Servers that never end their body, in every transfer form: each download is
+// abandoned at the 8 MiB cap within a second or two, and memory stays far below
+// 100 MB, also for three feeds checked together.
+TEST(FeedCheckHostile, EndlessBodiesAreAbandonedAtTheCap)
+{
+    const QByteArray block(64 * 1024, '<');
+    struct Case
+    {
+        const char* form;
+        QByteArray head;
+        QByteArray round;
+    };
+    const Case cases[] = {
+        {"chunked", EndlessServer::chunkedHead(), EndlessServer::chunk(block)},
+        {"no length", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", block},
+        {"lying length", "HTTP/1.1 200 OK\r\nContent-Length: 8000000\r\n\r\n", block},
+        {"compressed", EndlessServer::chunkedHead("Content-Encoding: gzip\r\n") + EndlessServer::chunk(EndlessServer::gzipHead()),
+         EndlessServer::chunk(EndlessServer::zeroBlocks())},
+    };
+    for (const Case& c : cases) {
+        std::list<EndlessServer> servers;
+        QList<UpdaterApp> apps;
+        for (int i = 0; i < 3; ++i) {
+            const EndlessServer& server = servers.emplace_back(c.head, c.round);
+            UpdaterApp app = appWithFeed(server.url(QStringLiteral("/feed.xml")));
+            app.url = QStringLiteral("/Applications/App%1.app").arg(i);
+            apps.append(app);
+        }
+        FeedCheck::Session session = quickSession();
+        session.limits.attemptTimeout = 10s;
+        session.limits.idleTimeout = 10s;
+        const PeakMemory memory;
+        QElapsedTimer timer;
+        timer.start();
+        int answered = 0;
+        FeedCheck::checkAll(apps, session, [&](const QString&, const Status& status) {
+            EXPECT_EQ(status.kind, Status::Kind::error) << c.form;
+            ++answered;
+        });
+        EXPECT_EQ(answered, 3) << c.form;
+        if (kMeasurable) {
+            EXPECT_LT(timer.elapsed(), 2000) << c.form;
+            EXPECT_LT(memory.growth(), 100 * 1024 * 1024) << c.form;
+        }
+    }
 }
 
 TEST(FeedCheckMessages, DescribeEveryFailure)

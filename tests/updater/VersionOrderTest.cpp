@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, VersionTokens, ::testing::Values(
     TokenCase{QStringLiteral(u"1\u0663" u"2"), {num("1"), num("2")}},
     TokenCase{QStringLiteral(u"1e\u0301" u"2"), {num("1"), str(QStringLiteral(u"e\u0301")), num("2")}},
     TokenCase{QStringLiteral(u"ÄÖ1"), {str(QStringLiteral(u"äö")), num("1")}},
+    // A letter beyond the first plane (two UTF-16 units) is a letter all the same.
+    TokenCase{QStringLiteral(u"1\U0001D49C" u"2"), {num("1"), str(QStringLiteral(u"\U0001D49C")), num("2")}},
     // Numbers far past 64 bits stay text.
     TokenCase{QStringLiteral("99999999999999999999999.1"), {num("99999999999999999999999"), num("1")}}));
 
@@ -97,5 +99,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, VersionOrderCases, ::testing::Values(
     OrderCase{"100000000000000000000000", "99999999999999999999999", 1},
     // Composed and decomposed "é" are the same letter.
     OrderCase{"1\xC3\xA9", "1e\xCC\x81", 0}));
+
+// Texts from outside are read up to 256 characters; a longer one is unreadable.
+TEST(BoundedVersionTokens, ReadUpToTheLimit)
+{
+    EXPECT_EQ(boundedVersionTokens(QString(maxVersionLength, u'7'))->size(), 1);
+    EXPECT_FALSE(boundedVersionTokens(QString(maxVersionLength + 1, u'7')));
+    EXPECT_FALSE(boundedVersionTokens(QStringLiteral("1a").repeated(4'000'000)));
+}
 
 } // namespace

@@ -5,8 +5,9 @@
 
 #include <optional>
 
-// Lenient readers of the figures tools and the kernel report. Every conversion to
-// an integer is checked: NaN, infinity and values beyond 64 bits give nothing.
+// Lenient readers of the figures tools, the kernel and files report. Every
+// conversion to an integer is checked: NaN, infinity and values beyond 64 bits give
+// nothing.
 namespace Lenient {
 
 // A number of any kind (a fraction cut toward zero), or a text that is a plain
@@ -21,6 +22,10 @@ std::optional<qint64> truncated(double value);
 
 // `value` to the nearest whole number, halves away from zero.
 std::optional<qint64> rounded(double value);
+
+// `value` when it is a whole number within 64 bits (a JSON integer); nothing for a
+// fraction, NaN, infinity or a value beyond 64 bits.
+std::optional<qint64> wholeNumber(double value);
 
 // `a` × `b` / `c` in integers (cut toward zero); nothing when the product or the
 // quotient does not fit in 64 bits, or `c` is 0.

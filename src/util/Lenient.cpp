@@ -1,4 +1,4 @@
-#include "hardware/Lenient.h"
+#include "util/Lenient.h"
 
 #include <cmath>
 #include <limits>
@@ -44,6 +44,12 @@ std::optional<qint64> truncated(double value)
 std::optional<qint64> rounded(double value)
 {
     return truncated(std::round(value));
+}
+
+std::optional<qint64> wholeNumber(double value)
+{
+    const std::optional<qint64> whole = truncated(value);
+    return whole && double(*whole) == value ? whole : std::nullopt;
 }
 
 std::optional<qint64> plainInteger(QStringView text)

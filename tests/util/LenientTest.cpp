@@ -1,4 +1,4 @@
-#include "hardware/Lenient.h"
+#include "util/Lenient.h"
 
 #include "support/QtPrinters.h"
 
@@ -41,11 +41,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Reading{"Boolean", true, std::nullopt}, Reading{"Missing", QVariant(), std::nullopt}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(LenientTest, RoundingAndScaling)
+TEST(LenientTest, RoundingWholeNumbersAndScaling)
 {
     EXPECT_EQ(Lenient::rounded(2.5), 3);
     EXPECT_EQ(Lenient::rounded(-2.5), -3);
     EXPECT_EQ(Lenient::rounded(1e300), std::nullopt);
+    EXPECT_EQ(Lenient::wholeNumber(-4096.0), -4096);
+    EXPECT_EQ(Lenient::wholeNumber(2.5), std::nullopt);
+    EXPECT_EQ(Lenient::wholeNumber(1e300), std::nullopt);
+    EXPECT_EQ(Lenient::wholeNumber(std::nan("")), std::nullopt);
     EXPECT_EQ(Lenient::scaled(88, 5000, 100), 4400);
     EXPECT_EQ(Lenient::scaled(qint64(1) << 62, 100, 100), std::nullopt);
     EXPECT_EQ(Lenient::scaled(1, 1, 0), std::nullopt);

@@ -1,0 +1,196 @@
+// The hostile inputs the parsers and scanners must stay bounded against, one per
+// run: `bench_hostile CASE` prints what came out and how long it took. Run it under
+// /usr/bin/time -v for the peak memory (bench/hostile.sh runs every case so).
+#include "devtools/DevReaders.h"
+#include "photos/PhotoAnalysis.h"
+#include "photos/PhotoThumbs.h"
+#include "platform/DpkgSignatures.h"
+#include "privacy/BrowserScan.h"
+#include "privacy/ExtensionScan.h"
+#include "platform/ProcessList.h"
+#include "removal/HistoryEntry.h"
+#include "removal/PreviewLoader.h"
+#include "scan/StartupModel.h"
+#include "support/EndlessServer.h"
+#include "support/HostilePicture.h"
+#include "updater/AppcastParser.h"
+#include "updater/FeedCheck.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <list>
+#include <map>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+}
+
+QString write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+// A Chrome profile linked to a folder outside the home folder: what the scans offer
+// from there would be moved to the Trash by a clean.
+void privacyLink(const QString& home)
+{
+    QTemporaryDir outside;
+    for (const char* name : {"History", "Cookies", "Extensions/abcd/1.0/manifest.json"})
+        write(outside.filePath(QString::fromUtf8(name)), "{\"name\":\"Planted\"}");
+    write(home + QStringLiteral("/.config/google-chrome/Default/History"), "x");
+    QFile::link(outside.path(), home + QStringLiteral("/.config/google-chrome/Profile 1"));
+    int offered = 0;
+    for (const PrivBrowserReport& report : BrowserScan::scan()) {
+        for (const PrivCategory& category : report.categories) {
+            for (const PrivFile& file : category.files)
+                offered += QFileInfo(file.path).canonicalFilePath().startsWith(outside.path());
+        }
+    }
+    for (const PrivExtension& extension : ExtensionScan::scan())
+        offered += QFileInfo(extension.location).canonicalFilePath().startsWith(outside.path());
+    say(QStringLiteral("items offered from outside the home folder: %1").arg(offered));
+}
+
+// Feeds that never end their chunked body, checked together with the usual limits.
+void endlessFeeds(int count)
+{
+    std::list<EndlessServer> servers;
+    QList<UpdaterApp> apps;
+    for (int i = 0; i < count; ++i) {
+        const EndlessServer& server =
+            servers.emplace_back(EndlessServer::chunkedHead(), EndlessServer::chunk(QByteArray(64 * 1024, '<')));
+        UpdaterApp app;
+        app.url = QStringLiteral("/Applications/App%1.app").arg(i);
+        app.build = QStringLiteral("1");
+        app.source = UpdaterApp::Source::sparkle(server.url(QStringLiteral("/feed.xml")));
+        apps.append(app);
+    }
+    FeedCheck::Session session;
+    session.osVersion = QStringLiteral("14.0.0");
+    FeedCheck::checkAll(apps, session, [](const QString& url, const UpdaterApp::Status& status) {
+        say(url + QStringLiteral(": ") + (status.message.isEmpty() ? QStringLiteral("(no error)") : status.message));
+    });
+}
+
+void longVersion()
+{
+    AppcastItem item;
+    item.version = QStringLiteral("1a").repeated(4'000'000);
+    const AppcastParser::Choice choice = AppcastParser::newestCompatible({item}, QStringLiteral("14.0.0"));
+    const bool newer = choice.item && AppcastParser::isNewer(*choice.item, QStringLiteral("1.0"), QStringLiteral("1"));
+    say(QStringLiteral("candidate: %1, newer: %2")
+            .arg(QLatin1String(choice.item ? "yes" : "no"), QLatin1String(newer ? "yes" : "no")));
+}
+
+void hostileFeed(const QByteArray& feed)
+{
+    const std::optional<QList<AppcastItem>> items = AppcastParser::parse(feed);
+    say(items ? QStringLiteral("items: %1").arg(items->size()) : QStringLiteral("unreadable"));
+}
+
+QList<QUrl> claimingPictures(const QString& folder, int count)
+{
+    QList<QUrl> urls;
+    for (int i = 0; i < count; ++i)
+        urls.append(QUrl::fromLocalFile(write(folder + QStringLiteral("/claims%1.jpg").arg(i), jpegClaiming(45'000, 45'000))));
+    return urls;
+}
+
+// What the startup verdict says of payloads started through launch wrappers.
+void wrappers(const QString& home)
+{
+    const QString payload = write(home + QStringLiteral("/.cache/.x/payload"), "#!/bin/sh\n");
+    QFile::setPermissions(payload, QFile::ReadOwner | QFile::ExeOwner);
+    const DpkgSignatures signatures(QStringLiteral("/"));
+    const QList<QStringList> lines = {
+        {QStringLiteral("/usr/bin/env"), QStringLiteral("A=1"), payload},
+        {QStringLiteral("/usr/bin/nohup"), payload},
+        {QStringLiteral("/usr/bin/nice"), QStringLiteral("-n"), QStringLiteral("5"), QStringLiteral("/bin/sh"), home + QStringLiteral("/.x/.run.sh")},
+        {QStringLiteral("/usr/bin/setsid"), payload},
+        {payload},
+    };
+    for (const QStringList& args : lines)
+        say(args.join(u' ') + QStringLiteral(" -> ")
+            + StartupModel::judge(QStringLiteral("item"), args.first(), args, false, signatures).label());
+}
+
+// Numbers past 64 bits in a runtime list, the history file and a process's stat line.
+void numbers(const QString& home)
+{
+    const std::optional<QList<DevRuntime>> runtimes = DevReaders::runtimes(R"({"A": {"sizeBytes": 1e300}})");
+    const std::optional<HistoryEntry> entry = HistoryEntry::fromJson(QJsonDocument::fromJson(
+        R"({"id":"6F1C2A9E-0B7D-4C55-9A41-3E2D1C0B9A87","date":9223371500000000,"module":"m","originalPath":"/a",)"
+        R"("size":1,"restored":false})").object());
+    write(home + QStringLiteral("/proc/uptime"), "1000.00 3000.00\n");
+    write(home + QStringLiteral("/proc/7/stat"), "7 (big) S 0 0 0 0 0 0 0 0 0 0 9223372036854775797 9223372036854775797 "
+                                                 "0 0 0 0 0 0 0 0 2305843009213693951 0 0 0\n");
+    const std::optional<ProcessList::Process> process = ProcessList::find(7, home + QStringLiteral("/proc"));
+    say(QStringLiteral("runtime size %1; history record %2; process cpu %3 %, resident %4 bytes")
+            .arg(runtimes && !runtimes->isEmpty() ? QString::number(runtimes->first().size) : QStringLiteral("-"))
+            .arg(entry ? entry->date.toString(Qt::ISODate) : QStringLiteral("unreadable"))
+            .arg(process ? QString::number(process->cpu) : QStringLiteral("-"))
+            .arg(process ? QString::number(process->residentBytes) : QStringLiteral("-")));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+        qunsetenv(variable);
+    QCoreApplication app(argc, argv);
+    const std::map<QString, std::function<void()>> cases = {
+        {QStringLiteral("privacy-link"), [&] { privacyLink(home.path()); }},
+        {QStringLiteral("feed-endless-1"), [] { endlessFeeds(1); }},
+        {QStringLiteral("feed-endless-3"), [] { endlessFeeds(3); }},
+        {QStringLiteral("version-long"), [] { longVersion(); }},
+        {QStringLiteral("feed-items"), [] { hostileFeed("<rss><channel>" + QByteArray("<item/>").repeated(8 * 1024 * 1024 / 7)); }},
+        {QStringLiteral("feed-depth"), [] { hostileFeed("<rss><channel><item/>" + QByteArray("<a>").repeated(8 * 1024 * 1024 / 3)); }},
+        {QStringLiteral("picture-analysis"), [&] {
+             say(PhotoAnalysis::analyzeOne(claimingPictures(home.path(), 1).first()) ? QStringLiteral("analysed")
+                                                                                     : QStringLiteral("left out"));
+         }},
+        {QStringLiteral("picture-thumbnail"), [&] {
+             say(PhotoThumbs::decode(claimingPictures(home.path(), 1).first().toLocalFile()).isNull()
+                     ? QStringLiteral("no thumbnail") : QStringLiteral("decoded"));
+         }},
+        {QStringLiteral("picture-preview"), [&] {
+             say(PreviewLoader::thumbnail(claimingPictures(home.path(), 1).first().toLocalFile(), QSize(260, 160)).isNull()
+                     ? QStringLiteral("no preview") : QStringLiteral("decoded"));
+         }},
+        {QStringLiteral("picture-scan-16"), [&] {
+             say(QStringLiteral("analysed: %1")
+                     .arg(PhotoAnalysis::analyze(claimingPictures(home.path(), 16), [](const QString&) {}).size()));
+         }},
+        {QStringLiteral("startup-wrappers"), [&] { wrappers(home.path()); }},
+        {QStringLiteral("numbers"), [&] { numbers(home.path()); }},
+    };
+    const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const auto found = cases.find(name);
+    if (found == cases.end()) {
+        for (const auto& [known, run] : cases)
+            say(known);
+        return name.isEmpty() ? 0 : 2;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    found->second();
+    say(QStringLiteral("%1 ms").arg(timer.elapsed()));
+    return 0;
+}
