@@ -121,17 +121,30 @@ protected:
         QTest::qWait(30);
     }
 
+    ~DevToolsViewTest() override
+    {
+        if (view)
+            settle();
+    }
+
     DevToolsResults* scanned()
     {
         makeView();
         EXPECT_TRUE(waitFor(view->model().scan()));
         // Each tool card is read on its own after the walk.
+        settle();
+        return qobject_cast<DevToolsResults*>(view->stage());
+    }
+
+    // The tool cards are read on the pool from this fixture's states: wait for
+    // every read before a test changes a state or the fixture goes away.
+    void settle()
+    {
         EXPECT_TRUE(QTest::qWaitFor([&] {
             const DevToolsModel& model = view->model();
             return !model.docker().status.isChecking() && !model.brew().status.isChecking()
                    && !model.simulators().status.isChecking();
         }));
-        return qobject_cast<DevToolsResults*>(view->stage());
     }
 
     ToolRoot root;
@@ -369,6 +382,7 @@ TEST_F(DevToolsViewTest, CommandSheetFailureTimeOutAndCancel)
     EXPECT_TRUE(sheet->output()->text().endsWith(QStringLiteral("(Stopped after 1 seconds without finishing.)")));
     ScreenShots::render(*sheet, Module::devtools, QStringLiteral("devtools-sheet-timeout"), {680, 540});
     emit sheet->doneButton()->clicked();
+    settle();
 
     docker.path = root.script(QStringLiteral("/bin/fails"), QStringLiteral("exit 2"));
     view->model().refresh(DevRefresh::docker);
