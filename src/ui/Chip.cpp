@@ -2,6 +2,7 @@
 
 #include "platform/Symbols.h"
 #include "ui/FocusRing.h"
+#include "ui/ReturnKey.h"
 #include "ui/Shapes.h"
 #include "ui/Theme.h"
 
@@ -23,6 +24,7 @@ Chip::Chip(const QString& label, const QColor& tint, QWidget* parent)
     setFont(Symbols::textFont(12, QFont::Normal));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     FocusRing::takeTabFocus(this);
+    ReturnKey::clicks(this);
 }
 
 void Chip::setLabel(const QString& label)

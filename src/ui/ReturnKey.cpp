@@ -1,7 +1,6 @@
 #include "ui/ReturnKey.h"
 
 #include <QAbstractButton>
-#include <QDialog>
 #include <QKeyEvent>
 
 namespace ReturnKey {
@@ -25,7 +24,7 @@ protected:
             return QObject::eventFilter(watched, event);
         auto* key = static_cast<QKeyEvent*>(event);
         const bool modified = (key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) != Qt::NoModifier;
-        if (!isPress(key) || modified || qobject_cast<const QDialog*>(m_button->window()))
+        if (!isPress(key) || modified)
             return QObject::eventFilter(watched, event);
         if (m_button->isEnabled())
             m_button->click();

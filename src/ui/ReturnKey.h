@@ -9,8 +9,8 @@ namespace ReturnKey {
 // Return or Enter went down (not a repeat of a key held down).
 bool isPress(const QKeyEvent* event);
 
-// Makes Return and Enter press `button` the way Space does. Inside a dialog
-// they go on to the dialog, whose default button they press.
+// Makes Return and Enter press `button` the way Space does, inside a dialog
+// too: a focused button is what the keyboard means, never the dialog's default.
 void clicks(QAbstractButton* button);
 
 } // namespace ReturnKey

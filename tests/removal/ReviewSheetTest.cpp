@@ -187,14 +187,21 @@ TEST_F(ReviewSheetTest, ReturnInTheFilterGoesToTheListAndRemovesNothing)
     EXPECT_EQ(answer.result()->removed.size(), 5);
 }
 
-// Return presses the button that has the focus: on Cancel it closes the sheet
-// and removes nothing.
-TEST_F(ReviewSheetTest, ReturnOnAFocusedCancelCancels)
+// Return presses the button that has the focus, never Remove behind it: on a
+// chip it picks that chip, on Cancel it closes the sheet and removes nothing.
+TEST_F(ReviewSheetTest, ReturnOnAFocusedButtonPressesThatButton)
 {
     ReviewSheet& view = open(planOf({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     view.show();
     QApplication::setActiveWindow(&view);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    Chip* deleteNow = view.trashPicker()->chips()[1];
+    deleteNow->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(deleteNow, Qt::Key_Return);
+    EXPECT_FALSE(view.model()->toTrash());
+    EXPECT_FALSE(center->working());
+    EXPECT_FALSE(answer.isFinished());
+
     view.cancelButton()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(view.cancelButton(), Qt::Key_Return);
     ASSERT_TRUE(waitFor(answer));

@@ -67,9 +67,9 @@ TEST_F(KeysTest, ReturnPressesTheActionCircle)
     EXPECT_EQ(clicked.count(), 2);
 }
 
-// Inside a dialog, Return on a focused kit button is the dialog's: it presses
-// the default button, never the focused one.
-TEST_F(KeysTest, ReturnInADialogPressesItsDefaultButton)
+// Inside a dialog too, Return presses the focused kit button, never the
+// dialog's default one.
+TEST_F(KeysTest, ReturnInADialogPressesTheFocusedButton)
 {
     FocusWindow window(keysTint);
     auto* rescan = window.add(new GlassButton(QStringLiteral("Rescan")));
@@ -91,8 +91,8 @@ TEST_F(KeysTest, ReturnInADialogPressesItsDefaultButton)
     QSignalSpy revealed(reveal, &GlassButton::clicked);
     QSignalSpy removed(remove, &PushButton::clicked);
     QTest::keyClick(reveal, Qt::Key_Return);
-    EXPECT_EQ(revealed.count(), 0);
-    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(revealed.count(), 1);
+    EXPECT_EQ(removed.count(), 0);
 }
 
 class KeyRowListTest : public KeysTest
