@@ -1,6 +1,7 @@
 #include "updater/AppcastParser.h"
 
 #include "support/QtPrinters.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -204,7 +205,8 @@ TEST(AppcastParser, HostileFeedsStopAtTheirBound)
     const std::optional<QList<AppcastItem>> deep = AppcastParser::parse(deepElements);
     ASSERT_TRUE(deep);
     EXPECT_EQ(deep->size(), 1);
-    EXPECT_LT(timer.elapsed(), 500);
+    if (!kUnderSanitizer)
+        EXPECT_LT(timer.elapsed(), 500);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/EndlessServer.h"
 #include "support/LoopbackServer.h"
 #include "support/QtPrinters.h"
+#include "support/Sanitizers.h"
 #include "support/TestCertificate.h"
 
 #include <gtest/gtest.h>
@@ -221,14 +222,6 @@ TEST_F(FeedCheckTest, RedirectIsFollowed)
     EXPECT_EQ(checkOne(appWithFeed(server.url(QStringLiteral("/old.xml")))).kind, Status::Kind::update);
 }
 
-// Under AddressSanitizer time and memory are the sanitizer's (shadow memory, freed
-// blocks held in quarantine): only the outcome is checked there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMeasurable = false;
-#else
-constexpr bool kMeasurable = true;
-#endif
-
 // The peak resident memory of this process from now on, in bytes.
 class PeakMemory
 {
@@ -298,7 +291,7 @@ TEST(FeedCheckHostile, EndlessBodiesAreAbandonedAtTheCap)
             ++answered;
         });
         EXPECT_EQ(answered, 3) << c.form;
-        if (kMeasurable) {
+        if (!kUnderSanitizer) {
             EXPECT_LT(timer.elapsed(), 2000) << c.form;
             EXPECT_LT(memory.growth(), 100 * 1024 * 1024) << c.form;
         }
