@@ -48,7 +48,8 @@ HistoryView::HistoryView(RemovalCenter& center, QWidget* parent)
     m_list = new LazyRowList(HistoryRowView::rowHeight, 2, makeRow, bindRow);
     m_list->setPadding(QMargins(28, 0, 28, 20));
     m_list->setFocusRadius(HistoryRowView::cornerRadius);
-    // The keyboard's way to the row's Restore button.
+    // The keyboard's way to the row's Restore button: Space or Return on the row.
+    m_list->setReturnActivates(true);
     connect(m_list, &LazyRowList::activated, this, [this](int index) {
         const HistoryRow row = HistoryRow::of(m_center.history()[index]);
         if (row.state == HistoryRow::State::Restore)

@@ -18,6 +18,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -208,6 +209,22 @@ TEST_F(HistoryViewTest, RestorePutsTheItemBackAndAFailureShowsInTheSubtitle)
     EXPECT_TRUE(existsOnDisk(home.path(QStringLiteral("Downloads/report.pdf"))));
     EXPECT_EQ(row(0)->statePill()->text(), QStringLiteral("Restored"));
     EXPECT_FALSE(row(0)->restoreButton()->isVisible());
+}
+
+// From the keyboard, Space or Return on a row restores it.
+TEST_F(HistoryViewTest, SpaceOrReturnOnARowRestoresIt)
+{
+    center->record({trashed(QStringLiteral("Downloads/a.pdf")), trashed(QStringLiteral("Downloads/b.pdf"))});
+    LazyRowList* list = view().list();
+    list->setFocus();
+    list->setCurrentIndex(0);
+    QTest::keyClick(list, Qt::Key_Space);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    for (const char* name : {"Downloads/a.pdf", "Downloads/b.pdf"})
+        EXPECT_TRUE(existsOnDisk(home.path(QString::fromLatin1(name)))) << name;
+    EXPECT_EQ(row(0)->statePill()->text(), QStringLiteral("Restored"));
+    EXPECT_EQ(row(1)->statePill()->text(), QStringLiteral("Restored"));
 }
 
 TEST_F(HistoryViewTest, ClearAsksFirstAndKeepsTheTrash)
