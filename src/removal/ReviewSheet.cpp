@@ -71,6 +71,9 @@ ReviewSheet::ReviewSheet(const RemovalPlan& plan, RemovalCenter& center, QWidget
     column->addLayout(middle, 1);
     column->addWidget(separator(Qt::Horizontal));
     column->addWidget(buildFooter());
+    // Set once Remove is inside the dialog, so the dialog keeps it as its
+    // default when Cancel takes the focus and gives it back.
+    m_remove->setDefault(true);
 
     connect(m_model, &ReviewSheetModel::itemsChanged, this, [this] {
         showRows();
@@ -199,11 +202,11 @@ QWidget* ReviewSheet::buildFooter()
     row->addSpacing(8);
 
     m_cancel = new PushButton(QStringLiteral("Cancel"));
-    m_cancel->setAutoDefault(false);
+    // Return on a focused Cancel cancels; everywhere else it stays Remove.
+    m_cancel->setAutoDefault(true);
     connect(m_cancel, &PushButton::clicked, this, &ReviewSheet::reject);
     m_remove = new PushButton({}, accentBlue);
     m_remove->setMinimumLabelWidth(140);
-    m_remove->setDefault(true);
     connect(m_remove, &PushButton::clicked, this, &ReviewSheet::confirm);
     row->addWidget(m_cancel, 0, Qt::AlignVCenter);
     row->addWidget(m_remove, 0, Qt::AlignVCenter);

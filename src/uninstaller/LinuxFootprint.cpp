@@ -78,10 +78,10 @@ private:
         return !m_bid.isEmpty() && (base == m_bid || base.startsWith(m_bid + u'.'));
     }
 
+    // Inside the home folder, and not the home folder itself.
     bool insideHome(const QString& path) const
     {
-        const std::optional<QString> real = RealPath::of(path);
-        return real && *real != m_home && isPathWithin(*real, m_home);
+        return RealPath::isInsideHome(path) && RealPath::of(path) != m_home;
     }
 
     void add(const QString& path, Footprint::Kind kind, bool selected = true)

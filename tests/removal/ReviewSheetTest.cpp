@@ -187,6 +187,23 @@ TEST_F(ReviewSheetTest, ReturnInTheFilterGoesToTheListAndRemovesNothing)
     EXPECT_EQ(answer.result()->removed.size(), 5);
 }
 
+// Return presses the button that has the focus: on Cancel it closes the sheet
+// and removes nothing.
+TEST_F(ReviewSheetTest, ReturnOnAFocusedCancelCancels)
+{
+    ReviewSheet& view = open(planOf({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.cancelButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view.cancelButton(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor(answer));
+    EXPECT_EQ(answer.result(), std::nullopt);
+    EXPECT_FALSE(center->working());
+    EXPECT_TRUE(existsOnDisk(tree.path(QStringLiteral("a.txt"))));
+    EXPECT_TRUE(existsOnDisk(tree.path(QStringLiteral("b.txt"))));
+}
+
 // Tab through the whole sheet: every stop shows its ring in the sheet's tint,
 // the list is one stop, Remove comes after Cancel and the filter after Remove.
 TEST_F(ReviewSheetTest, TabShowsWhereTheFocusIsAtEveryStop)
