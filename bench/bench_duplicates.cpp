@@ -4,8 +4,8 @@
 // again for its full digest, on one thread and on one per core, and prints the
 // throughput to standard error.
 #include "TypicalNeverTouch.h"
-#include "space/DupHasher.h"
-#include "space/DuplicatesModel.h"
+#include "duplicates/DupHasher.h"
+#include "duplicates/DuplicatesModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

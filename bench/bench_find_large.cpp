@@ -1,7 +1,7 @@
 // Prints the files of at least 50,000,000 allocated bytes below a folder, as
 // LargeFilesModel::findLarge finds them, and their count.
 #include "TypicalNeverTouch.h"
-#include "cleanup/LargeFileFinder.h"
+#include "largefiles/LargeFileFinder.h"
 
 #include <QCoreApplication>
 #include <QString>

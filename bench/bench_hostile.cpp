@@ -10,7 +10,7 @@
 #include "platform/ProcessList.h"
 #include "removal/HistoryEntry.h"
 #include "removal/PreviewLoader.h"
-#include "scan/StartupModel.h"
+#include "startup/StartupModel.h"
 #include "support/EndlessServer.h"
 #include "support/HostilePicture.h"
 #include "updater/AppcastParser.h"

@@ -2,9 +2,9 @@
 // every entry on the walker's pool with sizes handed on in batches, and prints
 // each entry's on-disk bytes and name, then the level's total. It returns once
 // every entry has its size.
-#include "space/SizeBatches.h"
-#include "space/SpaceLevel.h"
-#include "space/SpaceSizes.h"
+#include "spacemap/SizeBatches.h"
+#include "spacemap/SpaceLevel.h"
+#include "spacemap/SpaceSizes.h"
 
 #include <QList>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "app/AppState.h"
 
 #include "cleanup/CleanupModel.h"
-#include "cleanup/LargeFilesModel.h"
+#include "largefiles/LargeFilesModel.h"
 #include "removal/ReviewStep.h"
-#include "scan/StartupModel.h"
-#include "space/DozozEdorModel.h"
-#include "space/SpaceSizes.h"
-#include "space/DuplicatesModel.h"
+#include "startup/StartupModel.h"
+#include "spacemap/DozozEdorModel.h"
+#include "spacemap/SpaceSizes.h"
+#include "duplicates/DuplicatesModel.h"
 #include "uninstaller/UninstallerModel.h"
 #include "util/Preferences.h"
 

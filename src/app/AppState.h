@@ -20,21 +20,6 @@ class UninstallerModel;
 class AppState : public QObject
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("cleanup/CleanupModel.h")
-    Q_MOC_INCLUDE("cleanup/LargeFilesModel.h")
-    Q_MOC_INCLUDE("scan/StartupModel.h")
-    Q_MOC_INCLUDE("space/DozozEdorModel.h")
-    Q_MOC_INCLUDE("space/DuplicatesModel.h")
-    Q_MOC_INCLUDE("uninstaller/UninstallerModel.h")
-    Q_PROPERTY(Module module READ module WRITE setModule NOTIFY moduleChanged)
-    Q_PROPERTY(bool hasFDA READ hasFDA WRITE setHasFDA NOTIFY hasFDAChanged)
-    Q_PROPERTY(bool junkToTrash READ junkToTrash WRITE setJunkToTrash NOTIFY junkToTrashChanged)
-    Q_PROPERTY(CleanupModel* cleanup READ cleanup CONSTANT)
-    Q_PROPERTY(LargeFilesModel* largeFiles READ largeFiles CONSTANT)
-    Q_PROPERTY(DozozEdorModel* spaceMap READ spaceMap CONSTANT)
-    Q_PROPERTY(DuplicatesModel* duplicates READ duplicates CONSTANT)
-    Q_PROPERTY(UninstallerModel* apps READ apps CONSTANT)
-    Q_PROPERTY(StartupModel* startup READ startup CONSTANT)
 
 public:
     // `removal` must outlive the state.

@@ -50,11 +50,6 @@ public:
     };
 
 private:
-    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
-    Q_PROPERTY(QList<JunkCategory> categories READ categories NOTIFY categoriesChanged)
-    Q_PROPERTY(qint64 total READ total NOTIFY categoriesChanged)
-    Q_PROPERTY(qint64 selectedTotal READ selectedTotal NOTIFY categoriesChanged)
-    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
 
 public:
     // `review` hands a plan to the removal service.

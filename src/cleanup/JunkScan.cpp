@@ -1,6 +1,6 @@
 #include "cleanup/JunkScan.h"
 
-#include "cleanup/FileExtension.h"
+#include "largefiles/FileExtension.h"
 #include "platform/CleanupPlaces.h"
 #include "platform/DirWalk.h"
 #include "platform/RealPath.h"

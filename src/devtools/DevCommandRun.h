@@ -15,7 +15,6 @@
 class DevCommandRun : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool running READ running NOTIFY changed)
 
 public:
     // Runs a program with its arguments and time-out (blocking; off the main thread).

@@ -29,15 +29,6 @@
 class DevToolsModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(DevPhase phase READ phase NOTIFY phaseChanged)
-    Q_PROPERTY(QList<DevGroup> groups READ groups NOTIFY groupsChanged)
-    Q_PROPERTY(int projectFilter READ projectFilter WRITE setProjectFilter NOTIFY projectFilterChanged)
-    Q_PROPERTY(DevSimulatorState simulators READ simulators NOTIFY simulatorsChanged)
-    Q_PROPERTY(DevBrewState brew READ brew NOTIFY brewChanged)
-    Q_PROPERTY(DevDockerState docker READ docker NOTIFY dockerChanged)
-    Q_PROPERTY(QString lastResult READ lastResult NOTIFY lastResultChanged)
-    Q_PROPERTY(qint64 total READ total NOTIFY groupsChanged)
-    Q_PROPERTY(qint64 selectedTotal READ selectedTotal NOTIFY selectionChanged)
 
 public:
     using Clock = std::function<QDateTime()>;

@@ -26,16 +26,6 @@
 class HardwareModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(std::optional<MacInfo> mac READ mac NOTIFY macChanged)
-    Q_PROPERTY(std::optional<BatteryInfo> battery READ battery NOTIFY batteryChanged)
-    Q_PROPERTY(bool batteryLoaded READ batteryLoaded NOTIFY batteryLoadedChanged)
-    Q_PROPERTY(std::optional<StorageHealth> storage READ storage NOTIFY storageChanged)
-    Q_PROPERTY(std::optional<QList<ConnectedDevice>> devices READ devices NOTIFY devicesChanged)
-    Q_PROPERTY(ThermalState thermal READ thermal WRITE setThermal NOTIFY thermalChanged)
-    Q_PROPERTY(std::optional<SpeedResult> speed READ speed NOTIFY speedChanged)
-    Q_PROPERTY(bool speedRunning READ speedRunning NOTIFY speedRunningChanged)
-    Q_PROPERTY(std::optional<QDateTime> speedStarted READ speedStarted NOTIFY speedRunningChanged)
-    Q_PROPERTY(std::optional<QString> speedError READ speedError NOTIFY speedErrorChanged)
 
 public:
     using ThermalState = ::ThermalState;

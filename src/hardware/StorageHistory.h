@@ -17,7 +17,6 @@ class QTimer;
 class StorageHistory : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QList<StorageHistory::Sample> samples READ samples NOTIFY samplesChanged)
 
 public:
     struct Sample

@@ -17,14 +17,6 @@
 class SystemMonitor : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(double cpu READ cpu NOTIFY cpuChanged)
-    Q_PROPERTY(QList<double> cpuHistory READ cpuHistory NOTIFY cpuHistoryChanged)
-    Q_PROPERTY(quint64 memUsed READ memUsed NOTIFY memUsedChanged)
-    Q_PROPERTY(quint64 memTotal READ memTotal CONSTANT)
-    Q_PROPERTY(qint64 diskTotal READ diskTotal NOTIFY diskTotalChanged)
-    Q_PROPERTY(qint64 diskFree READ diskFree NOTIFY diskFreeChanged)
-    Q_PROPERTY(double uptime READ uptime NOTIFY uptimeChanged)
-    Q_PROPERTY(double diskFraction READ diskFraction NOTIFY diskFractionChanged)
 
 public:
     static constexpr int historyLength = 40;

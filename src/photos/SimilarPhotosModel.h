@@ -27,16 +27,6 @@
 class SimilarPhotosModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
-    Q_PROPERTY(PhotoTab tab READ tab WRITE setTab NOTIFY tabChanged)
-    Q_PROPERTY(QString root READ root WRITE setRoot NOTIFY rootChanged)
-    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
-    Q_PROPERTY(qsizetype photoCount READ photoCount NOTIFY groupsChanged)
-    Q_PROPERTY(int strictness READ strictnessRaw NOTIFY strictnessChanged)
-    Q_PROPERTY(int minAgeDays READ minAgeDays WRITE setMinAgeDays NOTIFY minAgeDaysChanged)
-    Q_PROPERTY(qsizetype selectedCount READ selectedCount NOTIFY selectionChanged)
-    Q_PROPERTY(qint64 selectedSize READ selectedSize NOTIFY selectionChanged)
-    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
 
 public:
     enum class Phase { intro, scanning, results };

@@ -30,12 +30,6 @@
 class PrivacyModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
-    Q_PROPERTY(QString scanStep READ scanStep NOTIFY phaseChanged)
-    Q_PROPERTY(bool hasFDA READ hasFDA NOTIFY phaseChanged)
-    Q_PROPERTY(qint64 quickLookSize READ quickLookSize NOTIFY quickLookSizeChanged)
-    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
 public:
     enum class Phase { scanning, idle, results };

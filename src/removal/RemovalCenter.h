@@ -22,10 +22,6 @@
 class RemovalCenter : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(std::optional<RemovalPlan> pending READ pending NOTIFY pendingChanged)
-    Q_PROPERTY(QList<HistoryEntry> history READ history NOTIFY historyChanged)
-    Q_PROPERTY(qint64 totalFreed READ totalFreed NOTIFY totalFreedChanged)
-    Q_PROPERTY(bool working READ working NOTIFY workingChanged)
 
 public:
     using Answer = std::optional<RemovalOutcome>;

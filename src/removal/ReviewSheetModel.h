@@ -17,9 +17,6 @@
 class ReviewSheetModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
-    Q_PROPERTY(QUuid focused READ focused WRITE setFocused NOTIFY focusedChanged)
-    Q_PROPERTY(bool toTrash READ toTrash WRITE setToTrash NOTIFY toTrashChanged)
 
 public:
     explicit ReviewSheetModel(RemovalPlan plan, QObject* parent = nullptr);

@@ -1,6 +1,6 @@
 #include "ui/FileIcon.h"
 
-#include "cleanup/FileKind.h"
+#include "largefiles/FileKind.h"
 #include "platform/AppIcon.h"
 #include "ui/Glyph.h"
 #include "ui/Theme.h"

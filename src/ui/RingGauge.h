@@ -15,9 +15,6 @@ class Overhang;
 class RingGauge : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(double value READ value WRITE setValue)
-    Q_PROPERTY(QColor tint READ tint WRITE setTint)
-    Q_PROPERTY(qreal lineWidth READ lineWidth WRITE setLineWidth)
 
 public:
     static constexpr int animationMs = 600;

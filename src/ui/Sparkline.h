@@ -11,8 +11,6 @@ class QPainter;
 class Sparkline : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QList<double> values READ values WRITE setValues)
-    Q_PROPERTY(QColor tint READ tint WRITE setTint)
 
 public:
     explicit Sparkline(QWidget* parent = nullptr);

@@ -27,19 +27,6 @@
 class UninstallerModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QList<AppInfo> apps READ apps NOTIFY appsChanged)
-    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
-    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
-    Q_PROPERTY(Sort sort READ sort WRITE setSort NOTIFY sortChanged)
-    Q_PROPERTY(bool unusedOnly READ unusedOnly WRITE setUnusedOnly NOTIFY unusedOnlyChanged)
-    Q_PROPERTY(QString selectedApp READ selectedApp NOTIFY selectedAppChanged)
-    Q_PROPERTY(QList<Footprint> footprint READ footprint NOTIFY footprintChanged)
-    Q_PROPERTY(QList<RunningProcess> processes READ processes NOTIFY processesChanged)
-    Q_PROPERTY(bool isRunning READ isRunning NOTIFY processesChanged)
-    Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    Q_PROPERTY(QString alert READ alert NOTIFY alertChanged)
-    Q_PROPERTY(QString lastResult READ lastResult NOTIFY lastResultChanged)
 
 public:
     enum class Sort { size, name, lastUsed };

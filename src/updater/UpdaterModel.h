@@ -29,20 +29,6 @@
 class UpdaterModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
-    Q_PROPERTY(QList<UpdaterApp> apps READ apps NOTIFY appsChanged)
-    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
-    Q_PROPERTY(int checked READ checked NOTIFY progressChanged)
-    Q_PROPERTY(int total READ total NOTIFY progressChanged)
-    Q_PROPERTY(QString currentName READ currentName NOTIFY progressChanged)
-    Q_PROPERTY(std::optional<QDateTime> lastChecked READ lastChecked NOTIFY lastCheckedChanged)
-    Q_PROPERTY(bool brewAvailable READ brewAvailable NOTIFY brewAvailableChanged)
-    Q_PROPERTY(QList<BrewItem> brewItems READ brewItems NOTIFY brewItemsChanged)
-    Q_PROPERTY(std::optional<QString> brewError READ brewError NOTIFY brewItemsChanged)
-    Q_PROPERTY(bool brewLoading READ brewLoading NOTIFY brewLoadingChanged)
-    Q_PROPERTY(bool brewRunning READ brewRunning NOTIFY brewRunningChanged)
-    Q_PROPERTY(QString brewLog READ brewLog NOTIFY brewLogChanged)
-    Q_PROPERTY(QSet<QString> upgradingIDs READ upgradingIDs NOTIFY brewRunningChanged)
 
 public:
     enum class Phase { intro, scanning, results };

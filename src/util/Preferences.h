@@ -10,8 +10,6 @@
 class Preferences : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool junkToTrash READ junkToTrash WRITE setJunkToTrash NOTIFY junkToTrashChanged)
-    Q_PROPERTY(bool hasFDA READ hasFDA WRITE setHasFDA NOTIFY hasFDAChanged)
 
 public:
     // The user default that holds the junk-to-Trash preference.

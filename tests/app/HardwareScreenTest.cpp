@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 #include "app/ContentView.h"
-#include "cleanup/ScreenShots.h"
+#include "support/ScreenShots.h"
 #include "hardware/HardwareView.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "CleanupFixture.h"
+#include "cleanup/CleanupFixture.h"
 
 #include "platform/AdminRunner.h"
 #include "platform/Trash.h"

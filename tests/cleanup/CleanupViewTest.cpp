@@ -1,5 +1,5 @@
-#include "CleanupFixture.h"
-#include "ScreenShots.h"
+#include "cleanup/CleanupFixture.h"
+#include "support/ScreenShots.h"
 
 #include "util/Preferences.h"
 #include "cleanup/CleanupResults.h"

@@ -1,8 +1,8 @@
-#include "CleanupFixture.h"
+#include "cleanup/CleanupFixture.h"
 
-#include "cleanup/FileKind.h"
-#include "cleanup/LargeFile.h"
-#include "cleanup/LargeFilesModel.h"
+#include "largefiles/FileKind.h"
+#include "largefiles/LargeFile.h"
+#include "largefiles/LargeFilesModel.h"
 #include "platform/Trash.h"
 
 #include <QSet>

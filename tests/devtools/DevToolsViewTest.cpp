@@ -4,7 +4,7 @@
 
 #include "FakeMeasure.h"
 #include "ToolRoot.h"
-#include "cleanup/ScreenShots.h"
+#include "support/ScreenShots.h"
 #include "devtools/DevEntryRow.h"
 #include "devtools/DevGroupCard.h"
 #include "devtools/DevToolsModel.h"

@@ -1,7 +1,7 @@
 #include "FuzzInput.h"
 
 #include "platform/DesktopEntry.h"
-#include "scan/LaunchWrappers.h"
+#include "startup/LaunchWrappers.h"
 
 #include <QFileInfo>
 

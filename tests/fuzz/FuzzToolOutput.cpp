@@ -7,7 +7,7 @@
 #include "hardware/SpeedReport.h"
 #include "privacy/PermissionScan.h"
 #include "privacy/WiFiScan.h"
-#include "scan/Performance.h"
+#include "performance/Performance.h"
 
 // Any bytes, as the output of every tool whose output is read through a runner:
 // system_profiler (machine, devices), diskutil and ioreg (property lists), the NVMe

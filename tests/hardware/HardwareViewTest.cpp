@@ -1,6 +1,6 @@
 #include "hardware/HardwareView.h"
 
-#include "cleanup/ScreenShots.h"
+#include "support/ScreenShots.h"
 #include "hardware/BatteryCard.h"
 #include "hardware/ScreenCleaner.h"
 #include "hardware/StorageHistory.h"

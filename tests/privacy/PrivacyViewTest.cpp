@@ -1,5 +1,5 @@
 #include "PrivacyFakes.h"
-#include "cleanup/ScreenShots.h"
+#include "support/ScreenShots.h"
 #include "support/TestDir.h"
 #include "support/Wait.h"
 

@@ -1,6 +1,6 @@
 #include "uninstaller/UninstallerView.h"
 
-#include "../cleanup/ScreenShots.h"
+#include "support/ScreenShots.h"
 #include "ModelFixture.h"
 #include "uninstaller/AppDetail.h"
 #include "uninstaller/AppListPane.h"

@@ -2,7 +2,7 @@
 
 #include "UpdaterFakes.h"
 #include "app/AppState.h"
-#include "cleanup/ScreenShots.h"
+#include "support/ScreenShots.h"
 #include "removal/RemovalCenter.h"
 #include "support/QtPrinters.h"
 #include "support/TestDir.h"

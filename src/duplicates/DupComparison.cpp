@@ -1,0 +1,244 @@
+#include "duplicates/DupComparison.h"
+
+#include "duplicates/DupGrouping.h"
+
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+namespace DupComparison {
+
+namespace {
+
+// Quick digests wait behind full ones: the pool finishes the sizes it has begun.
+constexpr int kQuickPriority = 0;
+constexpr int kFullPriority = 1;
+
+// A few files of one quick digest are compared side by side (one task); more get
+// a full digest each, on as many tasks.
+template<typename T>
+bool readsSideBySide(const QList<T>& files)
+{
+    return files.size() <= DupHasher::maxSideBySide;
+}
+
+QList<qsizetype> allOf(const QList<DupEntry>& files)
+{
+    QList<qsizetype> positions(files.size());
+    std::iota(positions.begin(), positions.end(), qsizetype(0));
+    return positions;
+}
+
+// What the tasks of one size share. Several pool threads use it at once, so a
+// list they all read is never reached through a non-const accessor (a copy-on-write
+// list would detach under the other readers), and what they write are slots of
+// plain vectors, one per file or bucket, each written by one task alone.
+struct Candidate
+{
+    explicit Candidate(const QList<DupEntry>& sameSize)
+        : files(sameSize)
+        , quick(std::size_t(sameSize.size()))
+        , full(std::size_t(sameSize.size()))
+        , quickLeft(sameSize.size())
+    {
+    }
+
+    const QList<DupEntry> files;
+    std::vector<DupHasher::Quick> quick;
+    std::vector<std::optional<QByteArray>> full;
+    // Set before the tasks that read it start, never changed while they run.
+    QList<QList<qsizetype>> quickBuckets;
+    std::vector<QList<DupHasher::SameSet>> sideBySide; // per quick bucket read side by side
+    std::atomic<qsizetype> quickLeft;
+    std::atomic<qsizetype> fullLeft = 0;
+    QList<DupGroup> groups;
+};
+
+class Comparison
+{
+public:
+    Comparison(const QList<QList<DupEntry>>& sizes, const DupHasher& hasher, int threads,
+               const std::function<void(const QString&)>& progress, std::stop_token stop)
+        : m_hasher(hasher)
+        , m_progress(progress)
+        , m_stop(std::move(stop))
+    {
+        for (const QList<DupEntry>& sameSize : sizes)
+            m_candidates.emplace_back(sameSize);
+        m_pool.setMaxThreadCount(threads > 0 ? threads : QThread::idealThreadCount());
+    }
+
+    QList<DupGroup> run()
+    {
+        for (std::size_t c = 0; c < m_candidates.size(); ++c) {
+            Candidate& candidate = m_candidates[c];
+            if (readsSideBySide(candidate.files)) {
+                // So few files need no quick digests: they are compared side by side at once.
+                candidate.quickBuckets = {allOf(candidate.files)};
+                candidate.sideBySide.resize(1);
+                candidate.fullLeft = 1;
+                m_pool.start([this, c] { sideBySideTask(c, 0); }, kQuickPriority);
+                continue;
+            }
+            for (qsizetype f = 0; f < candidate.files.size(); ++f)
+                m_pool.start([this, c, f] { quickTask(c, f); }, kQuickPriority);
+        }
+        m_pool.waitForDone();
+        QList<DupGroup> groups;
+        for (Candidate& candidate : m_candidates)
+            groups += std::move(candidate.groups);
+        return groups;
+    }
+
+private:
+    void quickTask(std::size_t c, qsizetype f)
+    {
+        Candidate& candidate = m_candidates[c];
+        if (!m_stop.stop_requested()) {
+            announce(c);
+            candidate.quick[std::size_t(f)] = m_hasher.quick(candidate.files.at(f).path);
+        }
+        if (--candidate.quickLeft == 0)
+            quickDone(c);
+    }
+
+    void quickDone(std::size_t c)
+    {
+        Candidate& candidate = m_candidates[c];
+        QList<std::optional<QByteArray>> keys;
+        keys.reserve(candidate.quick.size());
+        for (DupHasher::Quick& quick : candidate.quick) {
+            keys.append(quick.key);
+            quick.key.reset();
+        }
+        candidate.quickBuckets = DupGrouping::matching(keys);
+        candidate.sideBySide.resize(std::size_t(candidate.quickBuckets.size()));
+        qsizetype tasks = 0;
+        for (const QList<qsizetype>& bucket : std::as_const(candidate.quickBuckets))
+            tasks += readsSideBySide(bucket) ? 1 : bucket.size();
+        // Heads of the files that matched nothing are no longer needed.
+        releaseHeadsOutside(candidate);
+        if (tasks == 0 || m_stop.stop_requested())
+            return;
+        candidate.fullLeft = tasks;
+        for (qsizetype b = 0; b < candidate.quickBuckets.size(); ++b) {
+            const QList<qsizetype>& bucket = candidate.quickBuckets.at(b);
+            if (readsSideBySide(bucket)) {
+                m_pool.start([this, c, b] { sideBySideTask(c, b); }, kFullPriority);
+                continue;
+            }
+            for (const qsizetype f : bucket)
+                m_pool.start([this, c, f] { fullTask(c, f); }, kFullPriority);
+        }
+    }
+
+    void sideBySideTask(std::size_t c, qsizetype b)
+    {
+        Candidate& candidate = m_candidates[c];
+        const QList<qsizetype>& bucket = candidate.quickBuckets.at(b);
+        if (!m_stop.stop_requested()) {
+            announce(c);
+            QStringList paths;
+            for (const qsizetype f : bucket)
+                paths.append(candidate.files.at(f).path);
+            candidate.sideBySide[std::size_t(b)] = m_hasher.sameSets(paths, candidate.files.at(bucket.first()).size);
+        }
+        for (const qsizetype f : bucket)
+            candidate.quick[std::size_t(f)].head.reset();
+        if (--candidate.fullLeft == 0)
+            fullDone(candidate);
+    }
+
+    void fullTask(std::size_t c, qsizetype f)
+    {
+        Candidate& candidate = m_candidates[c];
+        const DupEntry& file = candidate.files.at(f);
+        DupHasher::Quick& quick = candidate.quick[std::size_t(f)];
+        if (!m_stop.stop_requested())
+            candidate.full[std::size_t(f)] = m_hasher.full(file.path, file.size, &quick);
+        quick.head.reset();
+        if (--candidate.fullLeft == 0)
+            fullDone(candidate);
+    }
+
+    void fullDone(Candidate& candidate)
+    {
+        if (m_stop.stop_requested())
+            return;
+        for (qsizetype b = 0; b < candidate.quickBuckets.size(); ++b) {
+            const QList<qsizetype>& bucket = candidate.quickBuckets.at(b);
+            const QList<DupHasher::SameSet> sets =
+                readsSideBySide(bucket) ? candidate.sideBySide[std::size_t(b)] : byFullDigest(candidate, bucket);
+            for (const DupHasher::SameSet& set : sets) {
+                QList<DupEntry> copies;
+                for (const qsizetype m : set.files)
+                    copies.append(candidate.files.at(bucket.at(m)));
+                candidate.groups.append(DupGrouping::makeGroup(copies, set.digest));
+            }
+        }
+    }
+
+    static QList<DupHasher::SameSet> byFullDigest(const Candidate& candidate, const QList<qsizetype>& bucket)
+    {
+        QList<std::optional<QByteArray>> keys;
+        for (const qsizetype f : bucket)
+            keys.append(candidate.full[std::size_t(f)]);
+        QList<DupHasher::SameSet> sets;
+        for (const QList<qsizetype>& match : DupGrouping::matching(keys))
+            sets.append({match, *keys[match.first()]});
+        return sets;
+    }
+
+    static void releaseHeadsOutside(Candidate& candidate)
+    {
+        std::vector<bool> needed(candidate.quick.size(), false);
+        for (const QList<qsizetype>& bucket : std::as_const(candidate.quickBuckets)) {
+            for (const qsizetype f : bucket)
+                needed[std::size_t(f)] = true;
+        }
+        for (std::size_t f = 0; f < needed.size(); ++f) {
+            if (!needed[f])
+                candidate.quick[f].head.reset();
+        }
+    }
+
+    // Sends "Comparing group i of n" for every candidate up to `c` not yet announced,
+    // so the texts go out in order whichever worker gets there first.
+    void announce(std::size_t c)
+    {
+        if (m_announced.load(std::memory_order_relaxed) > c)
+            return;
+        const std::lock_guard lock(m_announceMutex);
+        const std::size_t total = m_candidates.size();
+        while (m_announced <= c) {
+            const std::size_t number = m_announced.load() + 1;
+            m_progress(QStringLiteral("Comparing group %1 of %2").arg(number).arg(total));
+            ++m_announced;
+        }
+    }
+
+    std::deque<Candidate> m_candidates;
+    const DupHasher& m_hasher;
+    const std::function<void(const QString&)>& m_progress;
+    std::stop_token m_stop;
+    std::mutex m_announceMutex;
+    std::atomic<std::size_t> m_announced = 0;
+    QThreadPool m_pool;
+};
+
+} // namespace
+
+QList<DupGroup> run(const QList<QList<DupEntry>>& candidates, const DupHasher& hasher, int threads,
+                    const std::function<void(const QString&)>& progress, std::stop_token stop)
+{
+    Comparison comparison(candidates, hasher, threads, progress, std::move(stop));
+    return comparison.run();
+}
+
+} // namespace DupComparison

@@ -1,0 +1,47 @@
+#include "duplicates/DupFinder.h"
+
+#include "platform/DirWalk.h"
+#include "util/FS.h"
+
+#include <sys/stat.h>
+
+namespace DupFinder {
+
+namespace {
+
+bool isHidden(const DirWalk::Entry& entry)
+{
+    return entry.rawName[0] == '.';
+}
+
+// Only a folder whose name has a dot inside can carry a bundle extension.
+bool isPackage(const DirWalk::Entry& entry)
+{
+    return entry.name().indexOf('.', 1) > 0 && FS::hasPackageExtension(entry.fileName());
+}
+
+} // namespace
+
+void walkFolder(const QString& root, const Found& found, std::stop_token stop)
+{
+    DirWalk::Options options;
+    options.followRootLink = true;
+    options.stop = std::move(stop);
+    DirWalk::walk(root, [&](const DirWalk::Entry& entry) {
+        if (entry.depth == 0)
+            return DirWalk::Visit::enter;
+        if (isHidden(entry) || (entry.isFolder() && isPackage(entry)))
+            return DirWalk::Visit::skip;
+        if (!entry.isFile() || entry.size < minimumSize)
+            return DirWalk::Visit::enter;
+        struct stat folder;
+        if (::fstat(entry.parentFd, &folder) != 0)
+            return DirWalk::Visit::enter;
+        found({entry.path(), entry.size,
+               qint64(entry.modified.tv_sec) * 1'000'000'000 + entry.modified.tv_nsec,
+               quint64(entry.device), quint64(entry.inode), quint64(folder.st_dev), quint64(folder.st_ino)});
+        return DirWalk::Visit::enter;
+    }, options);
+}
+
+} // namespace DupFinder

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "duplicates/DupResults.h"
+#include "ui/StageHost.h"
+
+class AppState;
+class DuplicatesModel;
+class TextLabel;
+
+// The Duplicates screen: the introduction with the folder to search, the progress
+// screen, then the groups of identical files. Everything it shows comes from the
+// model.
+class DuplicatesView : public StageHost
+{
+    Q_OBJECT
+
+public:
+    using FolderChooser = DupResults::FolderChooser;
+
+    // `chooseFolder` opens the folder picker (by default the platform's).
+    explicit DuplicatesView(DuplicatesModel& model, FolderChooser chooseFolder = {}, QWidget* parent = nullptr);
+
+    // The introduction's folder line ("Folder: ~/Downloads"), while it is shown.
+    TextLabel* folderLine() const { return m_folderLine; }
+
+private:
+    enum class Stage { none, intro, scanning, results };
+
+    void showState();
+    void showStage(Stage kind, QWidget* stage);
+    QWidget* makeIntro();
+    QWidget* makeFolderLine();
+    QString folderLineText() const;
+
+    DuplicatesModel& m_model;
+    FolderChooser m_chooseFolder;
+    Stage m_kind = Stage::none;
+    TextLabel* m_folderLine = nullptr;
+};

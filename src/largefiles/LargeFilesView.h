@@ -1,0 +1,38 @@
+#pragma once
+
+#include "largefiles/LargeFilesResults.h"
+#include "ui/StageHost.h"
+
+class LargeFilesModel;
+class TextLabel;
+
+// The Large & Old Files screen: the introduction with the folder to scan, the
+// progress screen, then the filterable list of large files.
+class LargeFilesView : public StageHost
+{
+    Q_OBJECT
+
+public:
+    using FolderChooser = LargeFilesResults::FolderChooser;
+
+    // `chooseFolder` opens the folder picker (by default the platform's).
+    LargeFilesView(LargeFilesModel& model, FolderChooser chooseFolder = {}, QWidget* parent = nullptr);
+
+    // The introduction's folder line ("Scanning: ~"), while it is shown.
+    TextLabel* folderLine() const { return m_folderLine; }
+
+private:
+    enum class Stage { none, intro, scanning, results };
+
+    void showState();
+    void showStage(Stage kind, QWidget* stage);
+    QWidget* makeIntro();
+    QWidget* makeFolderLine();
+    QString folderLineText() const;
+    QString progressText() const;
+
+    LargeFilesModel& m_model;
+    FolderChooser m_chooseFolder;
+    Stage m_kind = Stage::none;
+    TextLabel* m_folderLine = nullptr;
+};

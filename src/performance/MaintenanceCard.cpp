@@ -1,0 +1,116 @@
+#include "performance/MaintenanceCard.h"
+
+#include "platform/Symbols.h"
+#include "performance/Performance.h"
+#include "performance/PerformanceModel.h"
+#include "ui/Boxes.h"
+#include "ui/Dimming.h"
+#include "ui/GlassButton.h"
+#include "ui/Spinner.h"
+#include "ui/SymbolImage.h"
+#include "ui/SymbolTile.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+MaintenanceCard::MaintenanceCard(PerformanceModel& model, const QColor& tint, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_tint(tint)
+{
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(12);
+    for (const MaintenanceTask& task : Performance::tasks()) {
+        m_rows.append(makeRow(task));
+        rows->addWidget(m_rows.last().widget);
+    }
+    QVBoxLayout* column = Boxes::column(this, 12);
+    column->addWidget(TextLabel::oneLine(QStringLiteral("Maintenance"), Symbols::textFont(14, QFont::DemiBold)));
+    column->addLayout(rows);
+    connect(&m_model, &PerformanceModel::runningChanged, this, &MaintenanceCard::showRuns);
+    connect(&m_model, &PerformanceModel::statusChanged, this, &MaintenanceCard::showRuns);
+    showRuns();
+}
+
+const MaintenanceCard::Row* MaintenanceCard::find(const QString& id) const
+{
+    for (const Row& row : m_rows) {
+        if (row.id == id)
+            return &row;
+    }
+    return nullptr;
+}
+
+QWidget* MaintenanceCard::row(const QString& id) const
+{
+    return find(id) ? find(id)->widget : nullptr;
+}
+
+TextLabel* MaintenanceCard::detail(const QString& id) const
+{
+    return find(id) ? find(id)->detail : nullptr;
+}
+
+GlassButton* MaintenanceCard::runButton(const QString& id) const
+{
+    return find(id) ? find(id)->run : nullptr;
+}
+
+Spinner* MaintenanceCard::spinner(const QString& id) const
+{
+    return find(id) ? find(id)->spinner : nullptr;
+}
+
+// A result replaces the detail, in the accent colour; the running command shows a
+// spinner in place of its button, and every other button is off meanwhile.
+void MaintenanceCard::showRuns()
+{
+    for (const Row& row : m_rows) {
+        const auto status = m_model.status().constFind(row.id);
+        const bool hasStatus = status != m_model.status().constEnd();
+        row.detail->setText(hasStatus ? *status : row.taskDetail);
+        row.detail->setColor(hasStatus ? m_tint : Theme::softText());
+        const bool running = m_model.running() == row.id;
+        row.spinner->setVisible(running);
+        row.run->setVisible(!running);
+        row.run->setEnabled(!m_model.running());
+        Dimming::set(row.run, !row.run->isEnabled());
+    }
+}
+
+MaintenanceCard::Row MaintenanceCard::makeRow(const MaintenanceTask& task)
+{
+    auto* widget = new QWidget;
+    widget->setObjectName(task.id);
+    QHBoxLayout* line = Boxes::row(widget, 10);
+    line->addWidget(new SymbolTile(task.icon, 28, {7, 13, Theme::withOpacity(m_tint, 0.25), Theme::white()}), 0,
+                    Qt::AlignTop);
+
+    auto* titleLine = new QHBoxLayout;
+    titleLine->setSpacing(6);
+    titleLine->addWidget(TextLabel::oneLine(task.title, Symbols::textFont(13, QFont::Medium)));
+    if (task.admin) {
+        auto* lock = new SymbolImage(QStringLiteral("lock.fill"), 9, Theme::faintText());
+        lock->setObjectName(QStringLiteral("lock"));
+        lock->setToolTip(QStringLiteral("Asks for your password"));
+        titleLine->addWidget(lock);
+    }
+    titleLine->addStretch(1);
+    TextLabel* detail = TextLabel::wrapped(task.detail, Symbols::textFont(11), Theme::softText());
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addLayout(titleLine);
+    texts->addWidget(detail);
+    line->addLayout(texts, 1);
+
+    auto* spinner = new Spinner;
+    auto* run = new GlassButton(QStringLiteral("Run"));
+    connect(run, &GlassButton::clicked, &m_model, [this, task] { m_model.run(task); });
+    line->addWidget(spinner, 0, Qt::AlignTop);
+    line->addWidget(run, 0, Qt::AlignTop);
+    return {task.id, widget, detail, run, spinner, task.detail};
+}
+
+#include "moc_MaintenanceCard.cpp"

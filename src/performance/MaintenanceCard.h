@@ -1,0 +1,46 @@
+#pragma once
+
+#include "performance/MaintenanceTask.h"
+
+#include <QWidget>
+
+class GlassButton;
+class PerformanceModel;
+class Spinner;
+class TextLabel;
+
+// "Maintenance": the five commands, each with its detail or the result of its
+// last run, and a Run button (a spinner while it runs; every Run is off while any
+// command runs).
+class MaintenanceCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    MaintenanceCard(PerformanceModel& model, const QColor& tint, QWidget* parent = nullptr);
+
+    // The row of task `id` and its parts.
+    QWidget* row(const QString& id) const;
+    TextLabel* detail(const QString& id) const;
+    GlassButton* runButton(const QString& id) const;
+    Spinner* spinner(const QString& id) const;
+
+private:
+    struct Row
+    {
+        QString id;
+        QWidget* widget;
+        TextLabel* detail;
+        GlassButton* run;
+        Spinner* spinner;
+        QString taskDetail;
+    };
+
+    const Row* find(const QString& id) const;
+    void showRuns();
+    Row makeRow(const MaintenanceTask& task);
+
+    PerformanceModel& m_model;
+    QColor m_tint;
+    QList<Row> m_rows;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/ProcessList.h"
+#include "platform/ToolRunner.h"
+#include "performance/MaintenanceTask.h"
+#include "performance/ProcessRow.h"
+#include "util/Shell.h"
+
+#include <QList>
+#include <QString>
+
+// The Performance module's fixed parts: the maintenance table, the heaviest
+// processes of the user, and what a command's run leaves to show.
+namespace Performance {
+
+// The five maintenance commands, in screen order.
+const QList<MaintenanceTask>& tasks();
+
+// The user's processes that hold the most memory, at most 10, heaviest first; equal
+// sizes keep the listing's order. Only processes owned by exactly `user` with a
+// positive id count.
+QList<ProcessRow> topProcesses(const QList<ProcessList::Process>& processes, const QString& user);
+// The same from this system's process list, for the current user. Blocking.
+QList<ProcessRow> topProcesses();
+
+// The name shown for an executable: its last path component, or the name of the
+// outermost application bundle it lies in ("/Applications/A.app/…" gives "A").
+QString displayName(const QString& executable);
+
+// The result text of a run: "Done ✓", or "Didn't finish: " and the first 80
+// characters (as a reader counts them) of what went wrong.
+QString resultText(bool ok, const QString& message);
+QString resultText(const Shell::AdminResult& result);
+QString resultText(const ToolRunner::Result& result);
+
+// The login name of the current user.
+QString userName();
+
+} // namespace Performance

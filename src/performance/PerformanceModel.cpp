@@ -1,0 +1,134 @@
+#include "performance/PerformanceModel.h"
+
+#include "platform/ProcessSignal.h"
+#include "platform/SessionProcesses.h"
+#include "performance/Performance.h"
+#include "util/JobRunner.h"
+
+#include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <chrono>
+#include <csignal>
+
+namespace {
+
+// A plain command may not hang the screen's row for ever.
+constexpr std::chrono::minutes plainCommandLimit{10};
+
+QString runTask(const MaintenanceTask& task, const PerformanceModel::Services& services)
+{
+    if (task.admin)
+        return Performance::resultText(services.runAdmin(task.command.line));
+    return Performance::resultText(services.runTool({
+        .program = task.command.tool,
+        .arguments = task.command.arguments,
+        .timeout = ToolRunner::Timeout::after(plainCommandLimit),
+        .channels = ToolRunner::Channels::Merged,
+    }));
+}
+
+} // namespace
+
+struct PerformanceModel::Listing
+{
+    explicit Listing(PerformanceModel* model)
+        : runner(model, {.started = {}, .progress = {}, .apply = [model](QList<ProcessRow> rows) {
+                             model->setProcesses(std::move(rows));
+                         }})
+    {
+    }
+
+    JobRunner<int, QList<ProcessRow>> runner;
+};
+
+PerformanceModel::Services PerformanceModel::Services::system()
+{
+    return {
+        [] { return Performance::topProcesses(); },
+        Shell::runAdmin,
+        ToolRunner::run,
+        [](const ProcessRow& row) { return ProcessSignal::sendIfSame(row.id, row.path, row.startTicks, SIGTERM); },
+    };
+}
+
+PerformanceModel::PerformanceModel(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_lister(std::make_unique<Listing>(this))
+{
+    m_next.setSingleShot(true);
+    m_next.setInterval(refreshMs);
+    connect(&m_next, &QTimer::timeout, this, &PerformanceModel::listNow);
+}
+
+PerformanceModel::~PerformanceModel() = default;
+
+void PerformanceModel::startListing()
+{
+    if (m_listing)
+        return;
+    m_listing = true;
+    listNow();
+}
+
+void PerformanceModel::stopListing()
+{
+    m_listing = false;
+    m_next.stop();
+    m_lister->runner.cancel();
+}
+
+void PerformanceModel::listNow()
+{
+    m_lister->runner.run(0, [list = m_services.listProcesses](const int&, auto&) { return list(); });
+}
+
+// The next listing starts 3 s after this one has been stored.
+void PerformanceModel::setProcesses(QList<ProcessRow> rows)
+{
+    m_processes = std::move(rows);
+    emit processesChanged();
+    if (m_listing)
+        m_next.start();
+}
+
+QFuture<void> PerformanceModel::run(const MaintenanceTask& task)
+{
+    setRunning(task.id);
+    return QtConcurrent::run([task, services = m_services] { return runTask(task, services); })
+        .then(this, [this, id = task.id](const QString& text) {
+            m_status.insert(id, text);
+            emit statusChanged();
+            setRunning(std::nullopt);
+        });
+}
+
+bool PerformanceModel::isOwn(const ProcessRow& row)
+{
+    if (row.id == QCoreApplication::applicationPid())
+        return true;
+    const QString program = QCoreApplication::applicationFilePath();
+    return !program.isEmpty() && row.path == program;
+}
+
+bool PerformanceModel::canQuit(const ProcessRow& row)
+{
+    return row.id > 0 && !isOwn(row) && !SessionProcesses::contains(row.path);
+}
+
+void PerformanceModel::quit(const ProcessRow& row)
+{
+    if (canQuit(row))
+        m_services.quit(row);
+}
+
+void PerformanceModel::setRunning(const std::optional<QString>& id)
+{
+    if (m_running == id)
+        return;
+    m_running = id;
+    emit runningChanged();
+}
+
+#include "moc_PerformanceModel.cpp"

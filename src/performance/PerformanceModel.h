@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/ToolRunner.h"
+#include "performance/MaintenanceTask.h"
+#include "performance/ProcessRow.h"
+#include "util/Shell.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// What the Performance screen shows besides the live gauges: the heaviest
+// processes of the user, listed again 3 s after each listing while it is on, and
+// the maintenance commands with the result of each run. Made with the screen and
+// gone with it. Main thread only; the listing and the commands run off it.
+class PerformanceModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int refreshMs = 3000;
+
+    // What the model acts through; all but `quit` are called off the main thread.
+    struct Services
+    {
+        std::function<QList<ProcessRow>()> listProcesses;
+        std::function<Shell::AdminResult(const QString& line)> runAdmin;
+        std::function<ToolRunner::Result(const ToolRunner::Command& command)> runTool;
+        // Ends the process of a row if it is still the one listed.
+        std::function<bool(const ProcessRow& row)> quit;
+
+        static Services system();
+    };
+
+    explicit PerformanceModel(Services services, QObject* parent = nullptr);
+    ~PerformanceModel() override;
+
+    const QList<ProcessRow>& processes() const { return m_processes; }
+    const std::optional<QString>& running() const { return m_running; }
+    const QHash<QString, QString>& status() const { return m_status; }
+
+    // Lists now and again 3 s after each listing has been stored, until stopped.
+    void startListing();
+    void stopListing();
+    bool isListing() const { return m_listing; }
+
+    // Runs the task's command off the main thread and stores its result text.
+    QFuture<void> run(const MaintenanceTask& task);
+
+    // Brimstack itself: this process, or another started from the same program.
+    static bool isOwn(const ProcessRow& row);
+    // Neither Brimstack nor the desktop session's own processes offer a Quit.
+    static bool canQuit(const ProcessRow& row);
+    // Asks the row's process to end (SIGTERM), if it is still the one listed.
+    void quit(const ProcessRow& row);
+
+signals:
+    void processesChanged();
+    void runningChanged();
+    void statusChanged();
+
+private:
+    struct Listing;
+
+    void listNow();
+    void setProcesses(QList<ProcessRow> rows);
+    void setRunning(const std::optional<QString>& id);
+
+    Services m_services;
+    std::unique_ptr<Listing> m_lister;
+    QTimer m_next;
+    bool m_listing = false;
+    QList<ProcessRow> m_processes;
+    std::optional<QString> m_running;
+    QHash<QString, QString> m_status;
+};

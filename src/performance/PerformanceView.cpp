@@ -1,0 +1,133 @@
+#include "performance/PerformanceView.h"
+
+#include "monitor/MonitorText.h"
+#include "monitor/SystemMonitor.h"
+#include "platform/Symbols.h"
+#include "performance/MaintenanceCard.h"
+#include "performance/Performance.h"
+#include "performance/ProcessListCard.h"
+#include "ui/Boxes.h"
+#include "ui/Card.h"
+#include "ui/GlassButton.h"
+#include "ui/ModuleHeader.h"
+#include "ui/RingStat.h"
+#include "ui/ScrollArea.h"
+#include "ui/Sparkline.h"
+#include "ui/TabOrder.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+#include "util/Text.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor gaugeMemoryTint(192, 132, 252);
+const QColor gaugeStorageTint(96, 165, 250);
+
+RingStat* gauge(const QString& title, const QColor& tint)
+{
+    return new RingStat(title, tint,
+                        {70, 9, 13, 16, 3, Symbols::textFont(12), Symbols::textFont(20, QFont::Bold),
+                         Symbols::textFont(11)});
+}
+
+} // namespace
+
+PerformanceView::PerformanceView(SystemMonitor& monitor, PerformanceModel::Services services, QWidget* parent)
+    : QWidget(parent)
+    , m_monitor(monitor)
+    , m_model(new PerformanceModel(std::move(services), this))
+{
+    QVBoxLayout* column = Boxes::column(this, 0);
+    column->addWidget(new ModuleHeader(
+        Module::performance, QStringLiteral("Performance"),
+        QStringLiteral("Live system load, the apps using the most memory, and maintenance tasks.")));
+    column->addWidget(ScrollArea::over(makeContent(), ScrollArea::Bar::thin), 1);
+
+    for (auto changed : {&SystemMonitor::cpuChanged, &SystemMonitor::cpuHistoryChanged, &SystemMonitor::memUsedChanged,
+                         &SystemMonitor::diskFreeChanged, &SystemMonitor::diskTotalChanged})
+        connect(&m_monitor, changed, this, &PerformanceView::showFigures);
+    connect(m_model, &PerformanceModel::processesChanged, this, &PerformanceView::orderTabStops);
+    showFigures();
+}
+
+// The process rows are made after the maintenance commands beside them, with
+// each listing: Tab meets the list first all the same, the commands after it.
+void PerformanceView::orderTabStops()
+{
+    QList<QWidget*> stops = m_processes->quitButtons();
+    for (const MaintenanceTask& task : Performance::tasks())
+        stops.append(m_maintenance->runButton(task.id));
+    TabOrder::chain(stops);
+}
+
+QWidget* PerformanceView::makeContent()
+{
+    auto* content = new QWidget;
+    QVBoxLayout* column = Boxes::column(content, 14, {28, 0, 28, 20});
+    column->addWidget(makeGauges());
+    column->addWidget(makeHistory());
+
+    const QColor tint = Module(Module::performance).tint();
+    m_processes = new ProcessListCard(*m_model);
+    m_maintenance = new MaintenanceCard(*m_model, tint);
+    auto* lists = new QHBoxLayout;
+    lists->setSpacing(14);
+    lists->addWidget(new Card(16, m_processes), 1, Qt::AlignTop);
+    lists->addWidget(new Card(16, m_maintenance), 1, Qt::AlignTop);
+    column->addLayout(lists);
+    column->addStretch(1);
+    return content;
+}
+
+QWidget* PerformanceView::makeGauges()
+{
+    m_cpu = gauge(QStringLiteral("CPU"), Module(Module::performance).tint());
+    m_memory = gauge(QStringLiteral("Memory"), gaugeMemoryTint);
+    m_storage = gauge(QStringLiteral("Storage"), gaugeStorageTint);
+    auto* row = new QWidget;
+    QHBoxLayout* line = Boxes::row(row, 14);
+    for (RingStat* stat : {m_cpu, m_memory, m_storage})
+        line->addWidget(new Card(18, stat), 1);
+    return row;
+}
+
+QWidget* PerformanceView::makeHistory()
+{
+    auto* box = new QWidget;
+    QVBoxLayout* column = Boxes::column(box, 8);
+    column->addWidget(TextLabel::oneLine(QStringLiteral("CPU, last 80 seconds"), Symbols::textFont(12, QFont::DemiBold),
+                                         Theme::softText()));
+    m_history = new Sparkline({}, Module(Module::performance).tint());
+    m_history->setFixedHeight(60);
+    column->addWidget(m_history);
+    return new Card(16, box);
+}
+
+void PerformanceView::showFigures()
+{
+    m_cpu->setFigures(m_monitor.cpu(), MonitorText::percentText(m_monitor.cpu()), QStringLiteral("load"));
+    m_memory->setFigures(MonitorText::memoryFraction(m_monitor.memUsed(), m_monitor.memTotal()),
+                         formatBytes(qint64(m_monitor.memUsed())),
+                         QStringLiteral("of ") + formatBytes(qint64(m_monitor.memTotal())));
+    m_storage->setFigures(m_monitor.diskFraction(), formatBytes(m_monitor.diskFree()),
+                          QStringLiteral("free of ") + formatBytes(m_monitor.diskTotal()));
+    m_history->setValues(m_monitor.cpuHistory());
+}
+
+void PerformanceView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_model->startListing();
+}
+
+void PerformanceView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_model->stopListing();
+}
+
+#include "moc_PerformanceView.cpp"

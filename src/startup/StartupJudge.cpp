@@ -1,0 +1,147 @@
+#include "platform/Paths.h"
+#include "platform/ProgramSearch.h"
+#include "startup/LaunchWrappers.h"
+#include "startup/StartupModel.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using Verdict = StartupItem::Verdict;
+
+// Wrappers looked through, at most, before an item counts as unreadable: no real
+// command line nests more than a few.
+constexpr int kMaxWrappers = 16;
+
+QString homeExpanded(const QString& text)
+{
+    return text.startsWith(QStringLiteral("~/")) ? Paths::home() + u'/' + text.mid(2) : text;
+}
+
+// The element after the interpreter that names what it runs: the first one that is
+// no option ("~/" standing for the home folder). Nothing when every element is an
+// option.
+std::optional<QString> scriptArgument(const QStringList& args)
+{
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (!args[i].startsWith(u'-'))
+            return homeExpanded(args[i]);
+    }
+    return std::nullopt;
+}
+
+std::optional<Verdict> adwareVerdict(const QString& label, const std::optional<QString>& program)
+{
+    const QString text = (label + u' ' + program.value_or(QString())).toLower();
+    for (const QString& hint : StartupModel::adwareHints()) {
+        if (text.contains(hint))
+            return Verdict::suspiciousFor(QStringLiteral("matches ") + hint + QStringLiteral(" adware"));
+    }
+    return std::nullopt;
+}
+
+// What the item finally runs once the launch wrappers are looked through.
+struct Launched
+{
+    QString program;
+    std::optional<QStringList> args;
+    bool unreadable = false; // wrapped deeper than anything real
+};
+
+Launched lookThrough(const QString& program, const std::optional<QStringList>& args)
+{
+    Launched launched{program, args};
+    for (int depth = 0; launched.args && LaunchWrappers::isWrapper(QFileInfo(launched.program).fileName()); ++depth) {
+        std::optional<QStringList> command =
+            LaunchWrappers::wrappedCommand(QFileInfo(launched.program).fileName(), *launched.args);
+        if (!command)
+            break;
+        if (depth == kMaxWrappers)
+            return {launched.program, launched.args, true};
+        launched = {StartupModel::programPath(command->first()), std::move(command)};
+    }
+    return launched;
+}
+
+} // namespace
+
+QString StartupModel::programPath(const QString& program)
+{
+    if (program.startsWith(QStringLiteral("~/")))
+        return homeExpanded(program);
+    return ProgramSearch::resolve(program).value_or(program);
+}
+
+const QStringList& StartupModel::adwareHints()
+{
+    static const QStringList hints{
+        QStringLiteral("genieo"),     QStringLiteral("pirrit"),      QStringLiteral("bundlore"),
+        QStringLiteral("shlayer"),    QStringLiteral("vsearch"),     QStringLiteral("crossrider"),
+        QStringLiteral("adload"),     QStringLiteral("mughthesec"),  QStringLiteral("spigot"),
+        QStringLiteral("installcore"), QStringLiteral("conduit"),    QStringLiteral("searchmine"),
+        QStringLiteral("operatormac"), QStringLiteral("mapsfrommac"), QStringLiteral("searchbaron"),
+        QStringLiteral("chumsearch"), QStringLiteral("safefinder"),
+    };
+    return hints;
+}
+
+const QSet<QString>& StartupModel::interpreters()
+{
+    static const QSet<QString> names{
+        QStringLiteral("sh"),   QStringLiteral("bash"),    QStringLiteral("zsh"),
+        QStringLiteral("python"), QStringLiteral("python3"), QStringLiteral("perl"),
+        QStringLiteral("ruby"), QStringLiteral("osascript"), QStringLiteral("node"),
+    };
+    return names;
+}
+
+// The name and script checks come before the signature, so that no signer, however
+// official its name, can vouch for an adware item or a hidden script; nor does a
+// launch wrapper (env, nohup, nice …) vouch for anything: the rules apply to the
+// program it starts.
+StartupItem::Verdict StartupModel::judge(const QString& label, const std::optional<QString>& program,
+                                         const std::optional<QStringList>& args, bool managed,
+                                         const CodeSignature::Provider& signatures)
+{
+    if (const std::optional<Verdict> adware = adwareVerdict(label, program))
+        return *adware;
+    if (!program)
+        return Verdict::of(managed ? Verdict::managed : Verdict::missing);
+    if (!ProgramSearch::exists(*program))
+        return Verdict::of(Verdict::missing);
+
+    const Launched launched = lookThrough(*program, args);
+    if (launched.unreadable)
+        return Verdict::of(Verdict::notSigned);
+    if (launched.program != *program) {
+        if (const std::optional<Verdict> adware = adwareVerdict(label, launched.program))
+            return *adware;
+        if (!ProgramSearch::exists(launched.program))
+            return Verdict::of(Verdict::missing);
+    }
+    if (interpreters().contains(QFileInfo(launched.program).fileName()) && launched.args
+        && launched.args->size() > 1) {
+        const std::optional<QString> script = scriptArgument(*launched.args);
+        if (script && script->startsWith(u'/')) {
+            if (QFileInfo(*script).fileName().startsWith(u'.'))
+                return Verdict::suspiciousFor(QStringLiteral("hidden script"));
+            return signature(*script, signatures);
+        }
+    }
+    return signature(launched.program, signatures);
+}
+
+StartupItem::Verdict StartupModel::signature(const QString& path, const CodeSignature::Provider& signatures)
+{
+    const CodeSignature::Facts facts = signatures.facts(path);
+    // Code that is not signed, and a signature that fails validation, both read "Unsigned".
+    if (!facts.hasCode || facts.validity != 0)
+        return Verdict::of(Verdict::notSigned);
+    if (facts.certificateCount == 0)
+        return Verdict::of(Verdict::adhoc);
+    const QString summary = facts.subjectSummary.value_or(QStringLiteral("Signed"));
+    if (summary.startsWith(QStringLiteral("Software Signing"))
+        || summary.contains(QStringLiteral("Apple Mac OS Application Signing")))
+        return Verdict::of(Verdict::apple);
+    return Verdict::signedWith(QString(summary).remove(QStringLiteral("Developer ID Application: ")));
+}

@@ -1,0 +1,114 @@
+#include "startup/StartupModel.h"
+
+#include "platform/DpkgSignatures.h"
+#include "platform/Paths.h"
+#include "removal/Exclusions.h"
+#include "startup/StartupRemoval.h"
+#include "util/JobRunner.h"
+
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <unistd.h>
+
+// One collection at a time: the scan has no input, so every scan asked for while
+// one runs joins it.
+struct StartupModel::Scans
+{
+    explicit Scans(StartupModel* model)
+        : runner(model, {.started = [model](const int&) { model->setScanning(true); },
+                         .progress = {},
+                         .apply = [model](QList<StartupItem> items) { model->apply(std::move(items)); }})
+    {
+    }
+
+    JobRunner<int, QList<StartupItem>> runner;
+};
+
+StartupModel::Services StartupModel::Services::system()
+{
+    return {ProcessRunner::run, Shell::runAdmin,
+            [] { return std::make_unique<DpkgSignatures>(Paths::underSysroot(QStringLiteral("/"))); }};
+}
+
+StartupModel::StartupModel(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_scans(std::make_unique<Scans>(this))
+{
+}
+
+StartupModel::~StartupModel() = default;
+
+int StartupModel::flaggedCount() const
+{
+    return int(std::count_if(m_items.begin(), m_items.end(),
+                             [](const StartupItem& item) { return item.verdict.isFlagged(); }));
+}
+
+QFuture<void> StartupModel::scan()
+{
+    return m_scans->runner.run(0, [signatures = m_services.signatures](const int&, auto& job) {
+        const std::unique_ptr<CodeSignature::Provider> provider = signatures();
+        return collect(*provider, job.stopToken());
+    });
+}
+
+// Items on the user's never-touch list are not offered.
+void StartupModel::apply(QList<StartupItem> items)
+{
+    items.removeIf([](const StartupItem& item) { return Exclusions::isExcluded(item.plist); });
+    m_items = std::move(items);
+    emit itemsChanged();
+    setScanning(false);
+    if (!m_hasScanned) {
+        m_hasScanned = true;
+        emit hasScannedChanged();
+    }
+}
+
+QFuture<void> StartupModel::remove(const StartupItem& item)
+{
+    // The never-touch list is read again now: it may have changed since the scan.
+    if (Exclusions::isExcluded(item.plist)) {
+        return rescanAfter(QtFuture::makeReadyFuture(QStringLiteral("Not removed: ") + item.label
+                                                     + QStringLiteral(" is on your never-touch list.")));
+    }
+    return rescanAfter(QtConcurrent::run([services = m_services, item, uid = uint(::getuid())] {
+        return StartupRemoval::remove(item, services, uid);
+    }));
+}
+
+// A collection that was running during the removal may still list the item, so
+// it is waited for and a fresh one follows.
+QFuture<void> StartupModel::rescanAfter(QFuture<QString> outcome)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    outcome.then(this, [this, promise](const QString& text) {
+        setMessage(text);
+        auto fresh = [this, promise] { scan().then(this, [promise] { promise->finish(); }); };
+        if (m_scans->runner.isRunning())
+            scan().then(this, fresh);
+        else
+            fresh();
+    });
+    return promise->future();
+}
+
+void StartupModel::setScanning(bool scanning)
+{
+    if (m_scanning == scanning)
+        return;
+    m_scanning = scanning;
+    emit scanningChanged();
+}
+
+void StartupModel::setMessage(const QString& message)
+{
+    m_message = message;
+    emit messageChanged();
+}
+
+#include "moc_StartupModel.cpp"

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/CodeSignature.h"
+#include "startup/StartupItem.h"
+#include "platform/ProcessRunner.h"
+#include "util/Shell.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+
+// The Startup & Security module: the startup items of the last scan, flagged
+// ones first, and the removal of one item at a time (stopped, then moved to the
+// Trash; through the administrator shell for items outside the user's folders).
+// Main thread only; the collection runs off it.
+class StartupModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Verdict = StartupItem::Verdict;
+
+    // What the model acts through: child processes, the administrator shell (both
+    // blocking; called off the main thread) and the code-signature facts, made
+    // anew for each scan.
+    struct Services
+    {
+        std::function<ProcessRunner::Result(const QString& tool, const QStringList& args)> run;
+        std::function<Shell::AdminResult(const QString& command)> runAdmin;
+        std::function<std::unique_ptr<CodeSignature::Provider>()> signatures;
+
+        // The system's own: Shell and the package database.
+        static Services system();
+    };
+
+    explicit StartupModel(Services services, QObject* parent = nullptr);
+    ~StartupModel() override;
+
+    // Adware family names, lower case, in the order they are tested.
+    static const QStringList& adwareHints();
+    // Program file names that run a script given as an argument.
+    static const QSet<QString>& interpreters();
+
+    // Reads every startup folder and judges each item; flagged items first, then by
+    // label. Blocking, any thread; stops early (with what it has) when asked.
+    static QList<StartupItem> collect(const CodeSignature::Provider& signatures, std::stop_token stop = {});
+    // The first rule that applies: adware name, no program, missing program,
+    // interpreter script, code signature.
+    static Verdict judge(const QString& label, const std::optional<QString>& program,
+                         const std::optional<QStringList>& args, bool managed,
+                         const CodeSignature::Provider& signatures);
+    // The verdict of the code signature of the file at `path`.
+    static Verdict signature(const QString& path, const CodeSignature::Provider& signatures);
+    // A program as it is started: "~/" stands for the home folder, and a bare name is
+    // looked up on the fixed search path (never in the working folder). Anything else
+    // stays as written.
+    static QString programPath(const QString& program);
+
+    const QList<StartupItem>& items() const { return m_items; }
+    bool scanning() const { return m_scanning; }
+    bool hasScanned() const { return m_hasScanned; }
+    const std::optional<QString>& message() const { return m_message; }
+    int flaggedCount() const;
+
+    // Collects the items off the main thread and replaces `items`. A scan asked for
+    // while one runs starts nothing and finishes when the running one is applied.
+    QFuture<void> scan();
+    // Stops and removes the item, sets `message` to the outcome, then waits for a
+    // running scan and runs a fresh one; finishes when that one is applied.
+    QFuture<void> remove(const StartupItem& item);
+
+signals:
+    void itemsChanged();
+    void scanningChanged();
+    void hasScannedChanged();
+    void messageChanged();
+
+private:
+    struct Scans;
+
+    void apply(QList<StartupItem> items);
+    void setScanning(bool scanning);
+    void setMessage(const QString& message);
+    QFuture<void> rescanAfter(QFuture<QString> outcome);
+
+    Services m_services;
+    std::unique_ptr<Scans> m_scans;
+    QList<StartupItem> m_items;
+    bool m_scanning = false;
+    bool m_hasScanned = false;
+    std::optional<QString> m_message;
+};

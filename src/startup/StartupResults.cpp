@@ -1,0 +1,140 @@
+#include "startup/StartupResults.h"
+
+#include "platform/LoginItem.h"
+#include "platform/Symbols.h"
+#include "startup/StartupModel.h"
+#include "startup/StartupRow.h"
+#include "ui/Boxes.h"
+#include "ui/Card.h"
+#include "ui/Dimming.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/GlassButton.h"
+#include "ui/ModuleHeader.h"
+#include "ui/ScrollArea.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr StartupItem::Scope sectionOrder[] = {StartupItem::Scope::user, StartupItem::Scope::systemAgent,
+                                               StartupItem::Scope::daemon};
+
+QWidget* section(const QString& title, const QList<StartupRow*>& rows)
+{
+    auto* box = new QWidget;
+    QVBoxLayout* column = Boxes::column(box, 8);
+    auto* heading = TextLabel::oneLine(title.toUpper(), Symbols::textFont(11, QFont::DemiBold), Theme::faintText());
+    heading->setObjectName(QStringLiteral("sectionTitle"));
+    column->addWidget(heading);
+    auto* rowBox = new QWidget;
+    QVBoxLayout* rowColumn = Boxes::column(rowBox, 0);
+    for (StartupRow* row : rows)
+        rowColumn->addWidget(row);
+    column->addWidget(new Card(6, rowBox));
+    return box;
+}
+
+} // namespace
+
+StartupResults::StartupResults(StartupModel& model, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_header(new ModuleHeader(Module::startup, {}, {}))
+    , m_rescan(new GlassButton(QStringLiteral("Rescan"), QStringLiteral("arrow.clockwise")))
+{
+    auto* loginItems = new GlassButton(QStringLiteral("Login Items…"), QStringLiteral("person.crop.circle"));
+    connect(loginItems, &GlassButton::clicked, this, [] { LoginItem::openSettings(); });
+    connect(m_rescan, &GlassButton::clicked, &m_model, [this] { m_model.scan(); });
+    m_header->addTrailing(loginItems);
+    m_header->addTrailing(m_rescan);
+
+    QVBoxLayout* column = Boxes::column(this, 0);
+    column->addWidget(m_header);
+    column->addWidget(ScrollArea::over(makeList(), ScrollArea::Bar::thin), 1);
+
+    connect(&m_model, &StartupModel::itemsChanged, this, &StartupResults::showItems);
+    connect(&m_model, &StartupModel::messageChanged, this, &StartupResults::showHeader);
+    // One scan at a time: a second press would only wait for the one running.
+    connect(&m_model, &StartupModel::scanningChanged, this, &StartupResults::showScanning);
+    showScanning();
+    showItems();
+}
+
+QWidget* StartupResults::makeList()
+{
+    auto* list = new QWidget;
+    QVBoxLayout* column = Boxes::column(list, 14, {28, 0, 28, 20});
+    m_sections = new QVBoxLayout;
+    m_sections->setSpacing(14);
+    column->addLayout(m_sections);
+    m_empty = TextLabel::wrapped(QStringLiteral("No background launch items found."), Symbols::textFont(13),
+                                 Theme::softText());
+    m_empty->setContentsMargins(30, 30, 30, 30);
+    column->addWidget(m_empty);
+    column->addWidget(TextLabel::wrapped(QStringLiteral("Apps that register with macOS's newer login item system "
+                                                        "appear in System Settings → General → Login Items."),
+                                         Symbols::textFont(11), Theme::faintText()));
+    column->addStretch(1);
+    return list;
+}
+
+QList<StartupRow*> StartupResults::rows() const
+{
+    return findChildren<StartupRow*>();
+}
+
+QStringList StartupResults::sectionTitles() const
+{
+    QStringList titles;
+    for (const TextLabel* label : findChildren<TextLabel*>(QStringLiteral("sectionTitle")))
+        titles.append(label->text());
+    return titles;
+}
+
+void StartupResults::showItems()
+{
+    Boxes::clear(m_sections);
+    for (const StartupItem::Scope scope : sectionOrder) {
+        QList<StartupRow*> rows;
+        for (const StartupItem& item : m_model.items()) {
+            if (item.scope != scope)
+                continue;
+            auto* row = new StartupRow(item);
+            connect(row, &StartupRow::removeRequested, this, &StartupResults::confirmRemoval);
+            rows.append(row);
+        }
+        if (!rows.isEmpty())
+            m_sections->addWidget(section(StartupItem::rawValue(scope), rows));
+    }
+    m_empty->setVisible(m_model.items().isEmpty());
+    showHeader();
+}
+
+void StartupResults::showScanning()
+{
+    m_rescan->setEnabled(!m_model.scanning());
+    Dimming::set(m_rescan, m_model.scanning());
+}
+
+void StartupResults::showHeader()
+{
+    const int flagged = m_model.flaggedCount();
+    m_header->setTitle(flagged > 0 ? QString::number(flagged) + QStringLiteral(" item(s) need attention")
+                                   : QStringLiteral("Everything looks fine"));
+    m_header->setSubtitle(m_model.message().value_or(
+        QString::number(m_model.items().size())
+        + QStringLiteral(" background items checked. Signed items from known developers are normally fine.")));
+}
+
+void StartupResults::confirmRemoval(const StartupItem& item)
+{
+    ConfirmDialog::ask(this, QStringLiteral("Remove ") + item.label + u'?',
+                       QStringLiteral("The item is stopped and its file is moved to the Trash. The app that installed "
+                                      "it may stop working fully."),
+                       QStringLiteral("Remove"), [this, item] { m_model.remove(item); });
+}
+
+#include "moc_StartupResults.cpp"

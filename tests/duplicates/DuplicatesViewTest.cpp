@@ -1,0 +1,238 @@
+#include "duplicates/DupFixture.h"
+#include "cleanup/CleanupFixture.h"
+#include "support/ScreenShots.h"
+
+#include "duplicates/DupGroupCard.h"
+#include "duplicates/DuplicatesModel.h"
+#include "duplicates/DuplicatesView.h"
+#include "ui/ActionCircle.h"
+#include "ui/BottomBar.h"
+#include "ui/CheckBox.h"
+#include "ui/GlassButton.h"
+#include "ui/IntroView.h"
+#include "ui/MessageLine.h"
+#include "ui/ModuleHeader.h"
+#include "ui/ScanningView.h"
+#include "ui/TextLabel.h"
+#include "util/FS.h"
+#include "util/Text.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+DupFile copy(const QString& path, bool selected, std::optional<QDateTime> modified)
+{
+    static quint64 inode = 1;
+    DupFile file;
+    file.id = QUuid::createUuid();
+    file.url = QUrl::fromLocalFile(path);
+    file.selected = selected;
+    file.modified = modified;
+    file.stamp.inode = ++inode;
+    return file;
+}
+
+DupGroup group(qint64 size, QList<DupFile> files)
+{
+    DupGroup made;
+    made.id = QUuid::createUuid();
+    made.size = size;
+    made.files = std::move(files);
+    return made;
+}
+
+GlassButton* buttonTitled(QWidget* in, const QString& title)
+{
+    for (GlassButton* button : in->findChildren<GlassButton*>()) {
+        if (button->title() == title)
+            return button;
+    }
+    return nullptr;
+}
+
+class DuplicatesViewTest : public HomeTest
+{
+protected:
+    void SetUp() override
+    {
+        HomeTest::SetUp();
+        Symbols::loadFonts();
+        model = std::make_unique<DuplicatesModel>(removal.step());
+        view = std::make_unique<DuplicatesView>(*model, [this](const QString& start) {
+            chooserStarts.append(start);
+            return nextChoice;
+        });
+    }
+
+    // Shows the results: a scan of an empty folder, then these groups.
+    void showResults(const QList<DupGroup>& groups)
+    {
+        const QString root = model->root();
+        model->setRoot(empty.path());
+        ASSERT_TRUE(waitFor(model->scan()));
+        model->setRoot(root);
+        model->setGroups(groups);
+        ASSERT_TRUE(results());
+    }
+
+    QList<DupGroup> sampleGroups() const
+    {
+        const QString d = FS::home() + u"/Downloads/"_s;
+        const QDateTime now = QDateTime::currentDateTime();
+        return {
+            group(1'800'000'000, {copy(d + u"ubuntu-24.04-desktop-amd64.iso"_s, false, now.addDays(-300)),
+                                  copy(d + u"old/ubuntu-24.04-desktop-amd64 (1).iso"_s, true, now.addDays(-40))}),
+            group(48'200'000, {copy(d + u"Holiday/IMG_2041.MOV"_s, false, now.addDays(-700)),
+                               copy(d + u"Phone backup/DCIM/IMG_2041.MOV"_s, true, now.addDays(-90)),
+                               copy(d + u"Shared/IMG_2041.MOV"_s, true, std::nullopt)}),
+            group(2'400'000, {copy(d + u"report-final.pdf"_s, true, now.addDays(-3)),
+                              copy(d + u"report-final (2).pdf"_s, true, now.addDays(-1))}),
+        };
+    }
+
+    DupResults* results() const { return qobject_cast<DupResults*>(view->stage()); }
+
+    TestDir empty;
+    FakeRemoval removal;
+    std::unique_ptr<DuplicatesModel> model;
+    std::optional<QString> nextChoice;
+    QStringList chooserStarts;
+    std::unique_ptr<DuplicatesView> view;
+};
+
+TEST_F(DuplicatesViewTest, TheIntroductionNamesTheFolderAndChangeDoesNotScan)
+{
+    auto* intro = qobject_cast<IntroView*>(view->stage());
+    ASSERT_TRUE(intro);
+    EXPECT_EQ(intro->headlineLabel()->text(), u"Spot and delete duplicate files"_s);
+    EXPECT_EQ(view->folderLine()->text(), u"Folder: ~/Downloads"_s);
+    ScreenShots::render(*view, Module::duplicates, u"duplicates-intro"_s);
+
+    nextChoice = empty.path();
+    buttonTitled(intro, u"Change…"_s)->click();
+    EXPECT_EQ(chooserStarts, QStringList{home.path(u"Downloads"_s)});
+    EXPECT_EQ(model->root(), empty.path());
+    EXPECT_EQ(view->folderLine()->text(), u"Folder: "_s + prettyPath(empty.path()));
+    EXPECT_FALSE(model->scanning());
+
+    // A cancelled picker changes nothing.
+    nextChoice.reset();
+    buttonTitled(intro, u"Change…"_s)->click();
+    EXPECT_EQ(model->root(), empty.path());
+}
+
+TEST_F(DuplicatesViewTest, TheScanningFaceShowsTheFindersTexts)
+{
+    const QByteArray content = patterned(DupFinder::minimumSize, 1);
+    home.createFile(u"Downloads/a"_s, content);
+    home.createFile(u"Downloads/b"_s, content);
+    QStringList faces;
+    QObject::connect(model.get(), &DuplicatesModel::statusChanged, [&] {
+        if (auto* scanning = qobject_cast<ScanningView*>(view->stage()))
+            faces.append(scanning->title() + u" | "_s + scanning->detail());
+    });
+    ASSERT_TRUE(waitFor(model->scan()));
+    EXPECT_EQ(faces, QStringList{u"Looking for duplicates… | Comparing group 1 of 1"_s});
+    ASSERT_TRUE(results());
+    EXPECT_EQ(results()->cards().size(), 1);
+}
+
+TEST_F(DuplicatesViewTest, NoGroupsReadsNoDuplicatesFound)
+{
+    showResults({});
+    EXPECT_EQ(results()->header()->title(), u"No duplicates found"_s);
+    EXPECT_EQ(results()->header()->subtitle(), u"0 groups in ~/Downloads. The oldest copy of each is kept."_s);
+    EXPECT_TRUE(results()->cards().isEmpty());
+    EXPECT_TRUE(results()->bottomBar()->isActionDisabled());
+    EXPECT_EQ(results()->selectionLabel()->text(), u"0 copies selected"_s);
+    ScreenShots::render(*view, Module::duplicates, u"duplicates-none"_s);
+}
+
+TEST_F(DuplicatesViewTest, CardsShowEachCopyAndTicksGoToTheModel)
+{
+    showResults(sampleGroups());
+    ScreenShots::render(*view, Module::duplicates, u"duplicates-results"_s);
+    EXPECT_EQ(results()->header()->title(), formatBytes(model->wasted()) + u" in duplicates"_s);
+    EXPECT_EQ(results()->header()->subtitle(), u"3 groups in ~/Downloads. The oldest copy of each is kept."_s);
+    ASSERT_EQ(results()->cards().size(), 3);
+
+    DupGroupCard* videos = results()->cards()[1];
+    EXPECT_EQ(videos->titleLabel()->text(), u"3 copies of IMG_2041.MOV"_s);
+    EXPECT_EQ(videos->sizeLabel()->text(), formatBytes(48'200'000) + u" each"_s);
+    EXPECT_EQ(videos->pathLabels()[1]->text(), u"~/Downloads/Phone backup/DCIM/IMG_2041.MOV"_s);
+    EXPECT_EQ(videos->dateLabels()[2]->text(), u"—"_s);
+    QList<bool> ticks;
+    for (const CheckBox* box : videos->checkBoxes())
+        ticks.append(box->isOn() && !box->isMixed());
+    EXPECT_EQ(ticks, (QList<bool>{false, true, true}));
+
+    // Every ticked copy counts, those of the group ticked throughout too.
+    EXPECT_EQ(results()->selectionLabel()->text(), u"5 copies selected"_s);
+    EXPECT_EQ(results()->bottomBar()->actionCircle()->subtitle(), formatBytes(model->selectedSize()));
+    EXPECT_FALSE(results()->bottomBar()->isActionDisabled());
+
+    videos->checkBoxes()[0]->click();
+    EXPECT_TRUE(model->groups()[1].files[0].selected);
+    EXPECT_TRUE(results()->cards()[1]->checkBoxes()[0]->isOn());
+    EXPECT_EQ(results()->selectionLabel()->text(), u"6 copies selected"_s);
+
+    results()->bottomBar()->actionCircle()->click();
+    ASSERT_EQ(removal.plans.size(), 1);
+    EXPECT_EQ(removal.plans.first().items.size(), 6);
+}
+
+TEST_F(DuplicatesViewTest, FolderPicksAndScansRescanScans)
+{
+    showResults(sampleGroups());
+    nextChoice.reset();
+    buttonTitled(results(), u"Folder…"_s)->click();
+    EXPECT_FALSE(model->scanning());
+
+    nextChoice = empty.path();
+    buttonTitled(results(), u"Folder…"_s)->click();
+    EXPECT_EQ(model->root(), empty.path());
+    EXPECT_TRUE(model->scanning());
+    EXPECT_TRUE(qobject_cast<ScanningView*>(view->stage()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results() != nullptr; }));
+    EXPECT_TRUE(model->groups().isEmpty());
+
+    buttonTitled(results(), u"Rescan"_s)->click();
+    EXPECT_TRUE(model->scanning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->scanning(); }));
+}
+
+TEST_F(DuplicatesViewTest, ManyGroupsAreBuiltAsTheListScrolls)
+{
+    QList<DupGroup> many;
+    for (int i = 0; i < 100; ++i)
+        many.append(group(600'000 + i, {copy(u"/a%1"_s.arg(i), false, {}), copy(u"/b%1"_s.arg(i), true, {})}));
+    showResults(many);
+    ScreenShots::render(*view, Module::duplicates, u"duplicates-many"_s);
+    EXPECT_EQ(results()->cards().size(), DupResults::batch);
+    QScrollBar* bar = results()->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        bar->setValue(bar->maximum());
+        return results()->cards().size() == 100;
+    }));
+}
+
+TEST_F(DuplicatesViewTest, WhatTheRemovalKeptIsSaidUnderTheHeader)
+{
+    showResults(sampleGroups());
+    EXPECT_TRUE(results()->header()->messageLine()->message().isEmpty());
+    const QFuture<qint64> freed = model->trashSelected();
+    RemovalOutcome outcome;
+    outcome.failed = {model->groups()[0].files[1].url};
+    outcome.errorMessage = u"1 copy changed since the scan and was kept."_s;
+    removal.answer(outcome);
+    ASSERT_TRUE(waitFor(freed));
+    EXPECT_EQ(results()->header()->messageLine()->message(), u"1 copy changed since the scan and was kept."_s);
+    ScreenShots::render(*view, Module::duplicates, u"duplicates-kept"_s);
+}
+
+} // namespace
+

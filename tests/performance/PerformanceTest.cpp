@@ -1,0 +1,289 @@
+#include "performance/Performance.h"
+#include "platform/ProcessSignal.h"
+#include "performance/PerformanceModel.h"
+#include "support/ProcTree.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <csignal>
+
+namespace {
+
+ProcessList::Process record(int pid, const QString& user, qint64 kib, const QString& path)
+{
+    ProcessList::Process process;
+    process.pid = pid;
+    process.user = user;
+    process.path = path;
+    process.residentBytes = kib * 1024;
+    return process;
+}
+
+QList<int> idsOf(const QList<ProcessRow>& rows)
+{
+    QList<int> ids;
+    for (const ProcessRow& row : rows)
+        ids.append(row.id);
+    return ids;
+}
+
+const QString annName = QStringLiteral("ann");
+
+TEST(TopProcesses, KeepsTheUsersTenHeaviestInListingOrderOfTies)
+{
+    QList<ProcessList::Process> listed;
+    for (int pid = 1; pid <= 12; ++pid)
+        listed.append(record(pid, annName, pid * 100, QStringLiteral("/usr/bin/p") + QString::number(pid)));
+    listed.append(record(20, QStringLiteral("anna"), 999'999, QStringLiteral("/usr/bin/other"))); // not ann
+    listed.append(record(21, QStringLiteral("root"), 999'999, QStringLiteral("/usr/bin/root")));
+    listed.append(record(0, annName, 999'999, QStringLiteral("/usr/bin/zero")));
+    listed.append(record(-1, annName, 999'999, QStringLiteral("/usr/bin/negative")));
+    listed.append(record(30, annName, 500, QStringLiteral("/usr/bin/tie-a")));
+    listed.append(record(31, annName, 500, QStringLiteral("/usr/bin/tie-b")));
+
+    const QList<ProcessRow> rows = Performance::topProcesses(listed, annName);
+    EXPECT_EQ(idsOf(rows), QList<int>({12, 11, 10, 9, 8, 7, 6, 5, 30, 31}));
+    EXPECT_EQ(rows.first().memory, 1'228'800);
+
+    EXPECT_EQ(idsOf(Performance::topProcesses(listed.mid(0, 3), annName)), QList<int>({3, 2, 1}));
+    EXPECT_TRUE(Performance::topProcesses(listed.mid(12, 2), annName).isEmpty());
+    EXPECT_TRUE(Performance::topProcesses({}, annName).isEmpty());
+}
+
+TEST(TopProcesses, ReadsAProcTree)
+{
+    ProcTree proc;
+    const QString user = Performance::userName();
+    proc.addProcess(40, ProcTree::statLine(40, "Photo Tool", 10, 10, 0, 1024 * 1024 / ProcTree::pageSize),
+                    QStringLiteral("/Applications/Photo Tool.app/Contents/MacOS/Photo Tool"));
+    proc.addProcess(41, ProcTree::statLine(41, "worker", 0, 0, 0, 2));
+    proc.addProcess(42, ProcTree::statLine(42, "my (odd) tool", 0, 0, 5, 3), QStringLiteral("/opt/My Tools/tool x"));
+
+    const QList<ProcessRow> rows = Performance::topProcesses(ProcessList::list(proc.path()), user);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].name, QStringLiteral("Photo Tool"));
+    EXPECT_EQ(rows[0].memory, 1'048'576); // 1024 KiB
+    EXPECT_EQ(rows[0].path, QStringLiteral("/Applications/Photo Tool.app/Contents/MacOS/Photo Tool"));
+    EXPECT_EQ(rows[1].name, QStringLiteral("tool x"));
+    EXPECT_EQ(rows[1].startTicks, 5);
+    EXPECT_EQ(rows[2].name, QStringLiteral("worker")); // no executable: the command name
+}
+
+TEST(TopProcesses, DisplayNames)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/Applications/Photo Tool.app/Contents/MacOS/Photo Tool", "Photo Tool"},
+        {"/Applications/Outer.app/Contents/Frameworks/Inner.framework/Versions/A/Inner Agent.app/Contents/MacOS/"
+         "Inner Agent",
+         "Outer"},
+        {"/usr/lib/firefox-esr/firefox-esr", "firefox-esr"},
+        {"bash", "bash"},
+        {"/opt/x.APP/run", "run"}, // the bundle test is case-sensitive
+    };
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(Performance::displayName(QString::fromUtf8(path)), QString::fromUtf8(name)) << path;
+}
+
+TEST(PerformanceResult, CutsMessagesAtEightyCharacters)
+{
+    EXPECT_EQ(Performance::resultText(true, QStringLiteral("ignored")), QStringLiteral("Done ✓"));
+    const QString longMessage = QString(200, u'x');
+    EXPECT_EQ(Performance::resultText(false, longMessage), QStringLiteral("Didn't finish: ") + QString(80, u'x'));
+    EXPECT_EQ(Performance::resultText(false, QStringLiteral("0123456789")), QStringLiteral("Didn't finish: 0123456789"));
+    EXPECT_EQ(Performance::resultText(false, QString()), QStringLiteral("Didn't finish: "));
+    // A character made of several code points counts once.
+    const QString accented = QStringLiteral("e\u0301");
+    const QString flags = QString(79, u'a') + accented + QStringLiteral("tail");
+    EXPECT_EQ(Performance::resultText(false, flags), QStringLiteral("Didn't finish: ") + QString(79, u'a') + accented);
+}
+
+TEST(PerformanceTasks, TableAndThisSystemsCommands)
+{
+    const QList<MaintenanceTask>& tasks = Performance::tasks();
+    ASSERT_EQ(tasks.size(), 5);
+    QStringList ids;
+    QStringList admin;
+    for (const MaintenanceTask& task : tasks) {
+        ids.append(task.id);
+        if (task.admin)
+            admin.append(task.id);
+    }
+    EXPECT_EQ(ids, QStringList({QStringLiteral("ram"), QStringLiteral("dns"), QStringLiteral("spotlight"),
+                                QStringLiteral("snapshots"), QStringLiteral("launchservices")}));
+    EXPECT_EQ(admin, ids.mid(0, 4));
+    EXPECT_EQ(tasks[0].command.line, QStringLiteral("sync; echo 3 > /proc/sys/vm/drop_caches"));
+    EXPECT_EQ(tasks[1].command.line, QStringLiteral("resolvectl flush-caches"));
+    EXPECT_EQ(tasks[2].command.line, QStringLiteral("updatedb"));
+    EXPECT_EQ(tasks[3].command.line, QStringLiteral("/usr/bin/tmutil thinlocalsnapshots / 999999999999 4"));
+    EXPECT_EQ(tasks[4].detail,
+              QStringLiteral("Fixes duplicate entries in the \"Open With\" menu and wrong default apps."));
+}
+
+// Runners that answer as the test says and record what they were given.
+class PerformanceModelTest : public ::testing::Test
+{
+protected:
+    PerformanceModel::Services services()
+    {
+        return {
+            [this] {
+                QMutexLocker lock(&mutex);
+                ++listings;
+                return listed;
+            },
+            [this](const QString& line) {
+                QMutexLocker lock(&mutex);
+                adminLines.append(line);
+                return adminAnswer;
+            },
+            [this](const ToolRunner::Command& command) {
+                {
+                    QMutexLocker lock(&mutex);
+                    tools.append(QStringList{command.program} + command.arguments);
+                }
+                return toolAnswer ? *toolAnswer : ToolRunner::run(command);
+            },
+            [this](const ProcessRow& row) {
+                quitted.append(row.id);
+                return true;
+            },
+        };
+    }
+
+    const MaintenanceTask& task(const QString& id) const
+    {
+        for (const MaintenanceTask& found : Performance::tasks()) {
+            if (found.id == id)
+                return found;
+        }
+        return Performance::tasks().first();
+    }
+
+    QMutex mutex;
+    QList<ProcessRow> listed{{7, QStringLiteral("tool"), 1.5, 2048, QStringLiteral("/usr/bin/tool"), 10}};
+    int listings = 0;
+    QStringList adminLines;
+    Shell::AdminResult adminAnswer{true, {}, false, {}};
+    QList<QStringList> tools;
+    std::optional<ToolRunner::Result> toolAnswer;
+    QList<int> quitted;
+    PerformanceModel model{services()};
+};
+
+TEST_F(PerformanceModelTest, RunsAdministratorCommandsOffTheMainThread)
+{
+    QSignalSpy running(&model, &PerformanceModel::runningChanged);
+    const QFuture<void> done = model.run(task(QStringLiteral("ram")));
+    EXPECT_EQ(model.running(), QStringLiteral("ram"));
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_EQ(adminLines, QStringList{QStringLiteral("sync; echo 3 > /proc/sys/vm/drop_caches")});
+    EXPECT_EQ(model.status().value(QStringLiteral("ram")), QStringLiteral("Done ✓"));
+    EXPECT_FALSE(model.running());
+    EXPECT_EQ(running.count(), 2);
+
+    adminAnswer = {false, QString(200, u'm'), false, {}};
+    ASSERT_TRUE(waitFor(model.run(task(QStringLiteral("ram")))));
+    EXPECT_EQ(model.status().value(QStringLiteral("ram")), QStringLiteral("Didn't finish: ") + QString(80, u'm'));
+}
+
+TEST_F(PerformanceModelTest, RunsThePlainToolWithItsFolderAsOneArgument)
+{
+    TestDir data;
+    const QString dataHome = data.createDir(QStringLiteral("my data"));
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome.toUtf8());
+    const MaintenanceTask launchServices{QStringLiteral("launchservices"), {}, {}, {}, false,
+                                         MaintenanceCommands::of(QStringLiteral("launchservices"))};
+    qputenv("XDG_DATA_HOME", saved);
+    toolAnswer = ToolRunner::Result{1, QStringLiteral("no such folder"), false, false, {}};
+
+    ASSERT_TRUE(waitFor(model.run(launchServices)));
+    EXPECT_EQ(tools, QList<QStringList>({{QStringLiteral("/usr/bin/update-desktop-database"),
+                                          dataHome + QStringLiteral("/applications")}}));
+    EXPECT_EQ(model.status().value(QStringLiteral("launchservices")), QStringLiteral("Didn't finish: no such folder"));
+}
+
+TEST_F(PerformanceModelTest, AMissingToolFailsWithItsReason)
+{
+    MaintenanceTask missing = task(QStringLiteral("launchservices"));
+    missing.command.tool = QStringLiteral("/nonexistent/update-desktop-database");
+    ASSERT_TRUE(waitFor(model.run(missing)));
+    const QString status = model.status().value(QStringLiteral("launchservices"));
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Didn't finish: "))) << status.toStdString();
+    EXPECT_GT(status.size(), QStringLiteral("Didn't finish: ").size());
+}
+
+TEST_F(PerformanceModelTest, ListsAgainAfterEachListingUntilStopped)
+{
+    QSignalSpy stored(&model, &PerformanceModel::processesChanged);
+    model.startListing();
+    ASSERT_TRUE(stored.wait(5000));
+    EXPECT_EQ(model.processes().size(), 1);
+    ASSERT_TRUE(stored.wait(PerformanceModel::refreshMs + 5000));
+    model.stopListing();
+    EXPECT_FALSE(model.isListing());
+    EXPECT_FALSE(stored.wait(PerformanceModel::refreshMs + 500));
+}
+
+TEST_F(PerformanceModelTest, SessionProcessesAndBadIdsAreNeverQuit)
+{
+    const ProcessRow shell{99, QStringLiteral("gnome-shell"), 0, 1, QStringLiteral("/usr/bin/gnome-shell"), 1};
+    const ProcessRow bus{98, QStringLiteral("dbus-daemon"), 0, 1, QStringLiteral("/usr/bin/dbus-daemon"), 1};
+    const ProcessRow everyone{-1, QStringLiteral("x"), 0, 1, QStringLiteral("/usr/bin/x"), 1};
+    const ProcessRow group{0, QStringLiteral("x"), 0, 1, QStringLiteral("/usr/bin/x"), 1};
+    const ProcessRow editor{97, QStringLiteral("editor"), 0, 1, QStringLiteral("/usr/bin/editor"), 1};
+    for (const ProcessRow& row : {shell, bus, everyone, group, editor})
+        model.quit(row);
+    EXPECT_EQ(quitted, QList<int>{97});
+    EXPECT_FALSE(PerformanceModel::canQuit(shell));
+    EXPECT_TRUE(PerformanceModel::canQuit(editor));
+}
+
+// Brimstack's own rows stay listed but offer no Quit: this process, and any
+// other started from the same program.
+TEST_F(PerformanceModelTest, BrimstackItselfIsNeverQuit)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    const ProcessRow self{int(QCoreApplication::applicationPid()), QStringLiteral("brimstack"), 0, 1,
+                          QStringLiteral("/elsewhere/brimstack"), 1};
+    const ProcessRow sibling{4242, QStringLiteral("brimstack"), 0, 1, program, 1};
+    const ProcessRow other{4243, QStringLiteral("editor"), 0, 1, QStringLiteral("/usr/bin/editor"), 1};
+    for (const ProcessRow& row : {self, sibling, other})
+        model.quit(row);
+    EXPECT_EQ(quitted, QList<int>{4243});
+    EXPECT_TRUE(PerformanceModel::isOwn(self));
+    EXPECT_TRUE(PerformanceModel::isOwn(sibling));
+    EXPECT_FALSE(PerformanceModel::canQuit(sibling));
+}
+
+TEST(ProcessSignal, ReachesOnlyTheProcessThatWasListed)
+{
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    const int pid = int(sleeper.processId());
+    std::optional<ProcessList::Process> listed;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        listed = ProcessList::find(pid);
+        return listed && listed->path.endsWith(QStringLiteral("sleep"));
+    }));
+
+    // A pid now running another program, or started at another time, is someone else.
+    EXPECT_FALSE(ProcessSignal::sendIfSame(pid, listed->path, listed->startTicks + 1, SIGTERM));
+    EXPECT_FALSE(ProcessSignal::sendIfSame(pid, QStringLiteral("/usr/bin/other"), listed->startTicks, SIGTERM));
+    EXPECT_FALSE(ProcessSignal::sendIfSame(0, listed->path, listed->startTicks, SIGTERM));
+    EXPECT_FALSE(ProcessSignal::sendIfSame(-1, listed->path, listed->startTicks, SIGTERM));
+    EXPECT_FALSE(sleeper.waitForFinished(100));
+
+    EXPECT_TRUE(ProcessSignal::sendIfSame(pid, listed->path, listed->startTicks, SIGTERM));
+    ASSERT_TRUE(sleeper.waitForFinished(10000));
+    EXPECT_EQ(sleeper.exitStatus(), QProcess::CrashExit);
+}
+
+} // namespace

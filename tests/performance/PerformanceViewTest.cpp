@@ -1,0 +1,199 @@
+#include "support/ScreenShots.h"
+#include "monitor/SystemMonitor.h"
+#include "performance/MaintenanceCard.h"
+#include "performance/PerformanceView.h"
+#include "performance/Performance.h"
+#include "performance/ProcessListCard.h"
+#include "support/TestDir.h"
+#include "support/Wait.h"
+#include "ui/GlassButton.h"
+#include "ui/RingGauge.h"
+#include "ui/RingStat.h"
+#include "ui/Spinner.h"
+#include "ui/SymbolImage.h"
+#include "ui/TextLabel.h"
+#include "util/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSemaphore>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+// A monitor over sample files: 25 % load history, 4 of 16 GB in use.
+class PerformanceViewTest : public ::testing::Test
+{
+protected:
+    PerformanceViewTest()
+    {
+        dir.createFile(QStringLiteral("stat"), QByteArray("cpu  100 0 100 800 0 0 0 0 0 0\n"));
+        dir.createFile(QStringLiteral("meminfo"), QByteArray("MemTotal: 16000000 kB\nMemAvailable: 12000000 kB\n"));
+        dir.createFile(QStringLiteral("uptime"), QByteArray("3600.25 100.00\n"));
+        sources.stat = dir.path(QStringLiteral("stat"));
+        sources.meminfo = dir.path(QStringLiteral("meminfo"));
+        sources.uptime = dir.path(QStringLiteral("uptime"));
+        sources.volume = dir.createDir(QStringLiteral("volume"));
+    }
+
+    PerformanceModel::Services services()
+    {
+        return {
+            [this] {
+                if (holdListing)
+                    holdListing->acquire();
+                return rows;
+            },
+            [this](const QString&) {
+                if (holdCommand)
+                    holdCommand->acquire();
+                return Shell::AdminResult{true, {}, false, {}};
+            },
+            [](const ToolRunner::Command&) { return ToolRunner::Result{0, {}, false, false, {}}; },
+            [](const ProcessRow&) { return true; },
+        };
+    }
+
+    TextLabel* detailOf(PerformanceView& view, const QString& id) const
+    {
+        return view.maintenance()->detail(id);
+    }
+
+    TestDir dir;
+    SystemMonitor::Sources sources;
+    QList<ProcessRow> rows{
+        {101, QStringLiteral("Firefox"), 12.6, 1'200'000'000, QStringLiteral("/usr/lib/firefox-esr/firefox-esr"), 1},
+        {102, QStringLiteral("gnome-shell"), 3.2, 600'000'000, QStringLiteral("/usr/bin/gnome-shell"), 1},
+        {103, QStringLiteral("Code Helper"), 0.04, 300'000'000, QStringLiteral("/usr/share/code/code"), 1},
+    };
+    std::shared_ptr<QSemaphore> holdListing;
+    std::shared_ptr<QSemaphore> holdCommand;
+};
+
+TEST_F(PerformanceViewTest, StartsWithASpinnerThenListsTheProcesses)
+{
+    SystemMonitor monitor(sources);
+    holdListing = std::make_shared<QSemaphore>();
+    PerformanceView view(monitor, services());
+    ScreenShots::render(view, Module::performance, QStringLiteral("performance-listing"), {1100, 820}, false);
+    EXPECT_TRUE(view.processList()->rows().isEmpty());
+    EXPECT_TRUE(view.processList()->spinner()->isVisibleTo(&view));
+
+    QSignalSpy listed(&view.model(), &PerformanceModel::processesChanged);
+    holdListing->release(100);
+    ASSERT_TRUE(listed.wait(5000));
+    QCoreApplication::processEvents(); // new rows are shown by a queued event
+    const QList<QWidget*> shown = view.processList()->rows();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_FALSE(view.processList()->spinner()->isVisibleTo(&view));
+    auto quitOf = [](QWidget* row) { return row->findChild<GlassButton*>(QStringLiteral("quit")); };
+    EXPECT_TRUE(quitOf(shown[0])->isVisibleTo(&view));
+    EXPECT_FALSE(quitOf(shown[1])->isVisibleTo(&view)); // the desktop shell offers no Quit
+    EXPECT_EQ(ProcessListCard::cpuText(12.6), QStringLiteral("13%"));
+    EXPECT_EQ(ProcessListCard::cpuText(0.04), QStringLiteral("0%"));
+    EXPECT_TRUE(shown[2]->findChild<SymbolImage*>()->symbol() == QStringLiteral("gearshape"));
+    ScreenShots::render(view, Module::performance, QStringLiteral("performance"), {1100, 820}, false);
+}
+
+// Each listing keeps the rows of processes still listed: the Quit button the
+// keyboard is on keeps the focus, in the row's new place; when its process has
+// ended, the focus moves to the Quit in its place.
+TEST_F(PerformanceViewTest, AListingKeepsTheFocusedQuitButton)
+{
+    SystemMonitor monitor(sources);
+    PerformanceView view(monitor, services());
+    view.resize(1100, 820);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QSignalSpy listed(&view.model(), &PerformanceModel::processesChanged);
+    ASSERT_TRUE(listed.wait(5000));
+    QCoreApplication::processEvents(); // new rows are shown by a queued event
+    // No row, nor any part of one, ever opens as a window of its own.
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), 1);
+    EXPECT_TRUE(view.isActiveWindow());
+    auto quitOf = [](QWidget* row) { return row->findChild<GlassButton*>(QStringLiteral("quit")); };
+    GlassButton* codeQuit = quitOf(view.processList()->rows()[2]);
+    codeQuit->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(codeQuit->hasFocus());
+
+    // The next listing comes 3 s after this one was stored: time to change it.
+    rows[2].memory = 2'000'000'000; // Code Helper grows to the top
+    rows.move(2, 0);
+    rows[1].cpu = 40;
+    ASSERT_TRUE(listed.wait(PerformanceModel::refreshMs + 5000));
+    const QList<QWidget*> shown = view.processList()->rows();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(quitOf(shown[0]), codeQuit);
+    EXPECT_TRUE(codeQuit->hasFocus());
+
+    rows.removeAt(0); // Code Helper has ended
+    ASSERT_TRUE(listed.wait(PerformanceModel::refreshMs + 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.processList()->rows().size(), 2);
+    GlassButton* firefoxQuit = quitOf(view.processList()->rows()[0]);
+    EXPECT_TRUE(firefoxQuit->hasFocus());
+
+    // Tab meets the list before the maintenance commands beside it, however
+    // late its rows were made: the first Run comes after the last Quit, and
+    // Shift+Tab from it goes back to that Quit.
+    GlassButton* firstRun = view.maintenance()->runButton(QStringLiteral("ram"));
+    QTest::keyClick(firefoxQuit, Qt::Key_Tab); // past the shell's row, which has no Quit
+    EXPECT_EQ(QApplication::focusWidget(), firstRun);
+    QTest::keyClick(firstRun, Qt::Key_Backtab);
+    EXPECT_TRUE(firefoxQuit->hasFocus());
+}
+
+TEST_F(PerformanceViewTest, GaugesFollowTheMonitor)
+{
+    SystemMonitor monitor(sources);
+    PerformanceView view(monitor, services());
+    EXPECT_EQ(view.memoryGauge()->gauge()->value(), 0.25);
+    EXPECT_EQ(view.memoryGauge()->centerLabel()->text(), QStringLiteral("25%"));
+    EXPECT_EQ(view.memoryGauge()->captionLabel()->text(),
+              QStringLiteral("of ") + formatBytes(16'000'000LL * 1024));
+    EXPECT_EQ(view.cpuGauge()->figureLabel()->text(), QStringLiteral("0%"));
+    EXPECT_EQ(view.cpuGauge()->captionLabel()->text(), QStringLiteral("load"));
+    EXPECT_TRUE(view.storageGauge()->captionLabel()->text().startsWith(QStringLiteral("free of ")));
+    EXPECT_EQ(view.storageGauge()->gauge()->value(), monitor.diskFraction());
+
+    dir.createFile(QStringLiteral("meminfo"), QByteArray("MemTotal: 0 kB\nMemAvailable: 0 kB\n"));
+    SystemMonitor empty(sources);
+    PerformanceView emptyView(empty, services());
+    EXPECT_EQ(emptyView.memoryGauge()->gauge()->value(), 0);
+    EXPECT_EQ(emptyView.memoryGauge()->centerLabel()->text(), QStringLiteral("0%"));
+}
+
+TEST_F(PerformanceViewTest, OneCommandAtATimeAndItsResultInPlaceOfItsDetail)
+{
+    SystemMonitor monitor(sources);
+    PerformanceView view(monitor, services());
+    QStringList locked;
+    for (const MaintenanceTask& task : Performance::tasks()) {
+        if (view.maintenance()->row(task.id)->findChild<SymbolImage*>(QStringLiteral("lock")))
+            locked.append(task.id);
+    }
+    EXPECT_EQ(locked, QStringList({QStringLiteral("ram"), QStringLiteral("dns"), QStringLiteral("spotlight"),
+                                   QStringLiteral("snapshots")}));
+
+    holdCommand = std::make_shared<QSemaphore>();
+    view.maintenance()->runButton(QStringLiteral("dns"))->click();
+    EXPECT_TRUE(view.maintenance()->spinner(QStringLiteral("dns"))->isVisibleTo(&view));
+    EXPECT_FALSE(view.maintenance()->runButton(QStringLiteral("dns"))->isVisibleTo(&view));
+    for (const QString& id : {QStringLiteral("ram"), QStringLiteral("launchservices")})
+        EXPECT_FALSE(view.maintenance()->runButton(id)->isEnabled());
+    ScreenShots::render(view, Module::performance, QStringLiteral("performance-running"), {1100, 820}, false);
+
+    QSignalSpy finished(&view.model(), &PerformanceModel::runningChanged);
+    holdCommand->release();
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(detailOf(view, QStringLiteral("dns"))->text(), QStringLiteral("Done ✓"));
+    EXPECT_EQ(detailOf(view, QStringLiteral("dns"))->color(), Module(Module::performance).tint());
+    EXPECT_EQ(detailOf(view, QStringLiteral("ram"))->text(), Performance::tasks().first().detail);
+    EXPECT_TRUE(view.maintenance()->runButton(QStringLiteral("ram"))->isEnabled());
+}
+
+} // namespace

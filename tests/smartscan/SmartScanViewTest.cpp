@@ -1,0 +1,149 @@
+#include "startup/StartupFixture.h"
+
+#include "support/ScreenShots.h"
+#include "app/AppState.h"
+#include "cleanup/CleanupModel.h"
+#include "largefiles/LargeFilesModel.h"
+#include "monitor/SystemMonitor.h"
+#include "removal/RemovalCenter.h"
+#include "smartscan/ResultCard.h"
+#include "smartscan/SmartScan.h"
+#include "smartscan/SmartScanProgress.h"
+#include "smartscan/SmartScanResults.h"
+#include "smartscan/SmartScanView.h"
+#include "smartscan/SmartScanWelcome.h"
+#include "startup/StartupModel.h"
+#include "support/Wait.h"
+#include "ui/ActionCircle.h"
+#include "ui/BottomBar.h"
+#include "ui/DoneView.h"
+#include "ui/GlassButton.h"
+#include "ui/ScanningView.h"
+#include "util/Text.h"
+
+namespace {
+
+// The real models of the app state over a home and a system root of the test's.
+class SmartScanViewTest : public StartupHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        StartupHomeTest::SetUp();
+        home.createFile(QStringLiteral("Library/Caches/com.example.browser/cache.db"), 420'000);
+        home.createFile(QStringLiteral("Library/Logs/install.log"), 12'000);
+        home.createFile(QStringLiteral("Downloads/Setup.dmg"), 800'000); // found, not selected
+        home.createFile(QStringLiteral(".config/autostart/tray.desktop"),
+                        desktopEntry(QStringLiteral("/opt/tray/gone")));
+        removal = std::make_unique<RemovalCenter>(data.path(QStringLiteral("history.json")));
+        state = std::make_unique<AppState>(*removal);
+        view = std::make_unique<SmartScanView>(*state, monitor);
+    }
+
+    template<class Page>
+    Page* page() const
+    {
+        return qobject_cast<Page*>(view->stage());
+    }
+
+    void scanToResults()
+    {
+        view->flow().runScan();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page<SmartScanResults>() != nullptr; }, 20000));
+    }
+
+    ResultCard* card(Module module) const
+    {
+        for (ResultCard* found : page<SmartScanResults>()->cards()) {
+            if (found->module() == module)
+                return found;
+        }
+        return nullptr;
+    }
+
+    TestDir data;
+    SystemMonitor monitor;
+    std::unique_ptr<RemovalCenter> removal;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<SmartScanView> view;
+};
+
+TEST_F(SmartScanViewTest, WelcomeScanningResults)
+{
+    ASSERT_TRUE(page<SmartScanWelcome>());
+    ScreenShots::render(*view, Module::smartScan, QStringLiteral("smartscan-welcome"), {1000, 760});
+
+    page<SmartScanWelcome>()->scanButton()->click();
+    SmartScanProgress* progress = page<SmartScanProgress>();
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->scanningView()->title(), QStringLiteral("Scanning your Mac…"));
+    EXPECT_EQ(progress->stepTitles().value(0), QStringLiteral("Looking for junk"));
+    EXPECT_TRUE(progress->stepTitles().value(1).startsWith(QStringLiteral("Finding large files (")));
+    EXPECT_EQ(progress->stepTitles().value(2), QStringLiteral("Checking startup items"));
+    EXPECT_EQ(progress->stepsRunning(), QList<bool>({true, true, true}));
+    ScreenShots::render(*view, Module::smartScan, QStringLiteral("smartscan-scanning"), {1000, 760}, false);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page<SmartScanResults>() != nullptr; }, 20000));
+    ScreenShots::render(*view, Module::smartScan, QStringLiteral("smartscan-results"), {1000, 760});
+    const CleanupModel& cleanup = *state->cleanup();
+    EXPECT_EQ(card(Module::cleanup)->value(), formatBytes(cleanup.selectedTotal()));
+    EXPECT_EQ(card(Module::cleanup)->text(),
+              QStringLiteral("selected of ") + formatBytes(cleanup.total()) + QStringLiteral(" found"));
+    EXPECT_LT(cleanup.selectedTotal(), cleanup.total()); // the installer waits for a look
+    EXPECT_EQ(card(Module::largeFiles)->value(), QStringLiteral("0"));
+    EXPECT_EQ(card(Module::largeFiles)->text(), QStringLiteral("files over 500 MB · ") + formatBytes(0));
+    EXPECT_EQ(card(Module::startup)->value(), QStringLiteral("1"));
+    EXPECT_EQ(card(Module::startup)->text(), QStringLiteral("items need your attention"));
+    EXPECT_TRUE(card(Module::performance)->value().endsWith(QStringLiteral("% RAM")));
+    EXPECT_FALSE(page<SmartScanResults>()->bottomBar()->isActionDisabled());
+}
+
+TEST_F(SmartScanViewTest, AScanAskedForAgainWhileTheModelsScanWaitsForThem)
+{
+    view->flow().runScan();
+    ASSERT_TRUE(state->largeFiles()->scanning() || state->startup()->scanning()
+                || state->cleanup()->phase().kind == CleanupModel::Phase::scanning);
+    // Leaving Smart Scan and coming back, then scanning again while the first runs.
+    view = std::make_unique<SmartScanView>(*state, monitor);
+    ASSERT_TRUE(page<SmartScanWelcome>());
+    scanToResults();
+    EXPECT_EQ(state->cleanup()->categories().size(), 8); // once each, not twice
+    EXPECT_EQ(state->startup()->items().size(), 1);
+}
+
+TEST_F(SmartScanViewTest, CleansTheSelectedJunkThroughTheReview)
+{
+    scanToResults();
+    const qint64 selected = state->cleanup()->selectedTotal();
+    ASSERT_GT(selected, 0);
+
+    page<SmartScanResults>()->bottomBar()->actionClicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return removal->pending().has_value(); }));
+    EXPECT_TRUE(page<SmartScanResults>()->bottomBar()->isActionDisabled()); // cleaning
+    removal->cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->flow().phase() == SmartScan::Phase::results; }));
+    EXPECT_TRUE(TestDir::exists(home.path(QStringLiteral("Library/Caches/com.example.browser/cache.db"))));
+
+    page<SmartScanResults>()->bottomBar()->actionClicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return removal->pending().has_value(); }));
+    removal->confirm(*removal->pending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page<DoneView>() != nullptr; }, 20000));
+    EXPECT_GT(view->flow().freed(), 0);
+    EXPECT_FALSE(TestDir::exists(home.path(QStringLiteral("Library/Caches/com.example.browser/cache.db"))));
+    EXPECT_TRUE(TestDir::exists(home.path(QStringLiteral("Downloads/Setup.dmg"))));
+    ScreenShots::render(*view, Module::smartScan, QStringLiteral("smartscan-done"), {1000, 760});
+}
+
+TEST_F(SmartScanViewTest, CardsOpenTheirModules)
+{
+    scanToResults();
+    card(Module::startup)->reviewButton()->click();
+    EXPECT_EQ(state->module(), Module::startup);
+    EXPECT_EQ(state->largeFiles()->minSize(), 100'000'000);
+
+    card(Module::largeFiles)->reviewButton()->click();
+    EXPECT_EQ(state->module(), Module::largeFiles);
+    EXPECT_EQ(state->largeFiles()->minSize(), SmartScan::bigFileSize);
+}
+
+} // namespace

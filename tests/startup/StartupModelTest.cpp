@@ -1,0 +1,270 @@
+#include "startup/StartupFixture.h"
+
+#include "platform/Trash.h"
+#include "removal/Exclusions.h"
+#include "startup/StartupRemoval.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QSemaphore>
+#include <QSignalSpy>
+
+#include <atomic>
+#include <unistd.h>
+
+namespace {
+
+using Scope = StartupItem::Scope;
+
+class StartupModelTest : public StartupHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        StartupHomeTest::SetUp();
+        shell.program = home.createFile(QStringLiteral("bin/agent"), 10);
+    }
+
+    QString userAgent(const QString& name, const QString& label)
+    {
+        return home.createFile(QStringLiteral("Library/LaunchAgents/") + name,
+                               plist({{QStringLiteral("Label"), label}, {QStringLiteral("Program"), shell.program}}));
+    }
+
+    QString trashFile(const QString& name) const { return Trash::filesFolder() + u'/' + name; }
+    QString trashInfo(const QString& name) const { return Trash::infoFolder() + u'/' + name + QStringLiteral(".trashinfo"); }
+
+    const StartupItem* item(const QString& label) const
+    {
+        for (const StartupItem& found : model.items()) {
+            if (found.label == label)
+                return &found;
+        }
+        return nullptr;
+    }
+
+    void scanNow() { ASSERT_TRUE(waitFor(model.scan())); }
+
+    QString uid() const { return QString::number(::getuid()); }
+
+    FakeShell shell;
+    StartupModel model{shell.services()};
+};
+
+TEST_F(StartupModelTest, StartsEmptyAndCountsFlaggedItems)
+{
+    EXPECT_EQ(model.flaggedCount(), 0);
+    EXPECT_FALSE(model.hasScanned());
+    scanNow();
+    EXPECT_TRUE(model.hasScanned()); // also when nothing was found
+    EXPECT_EQ(model.flaggedCount(), 0);
+
+    userAgent(QStringLiteral("a.plist"), QStringLiteral("a"));
+    home.createFile(QStringLiteral("Library/LaunchAgents/b.plist"), plist({{QStringLiteral("Program"), QStringLiteral("/gone")}}));
+    sysroot.createFile(QStringLiteral("etc/xdg/autostart/c.desktop"), desktopEntry(QStringLiteral("/gone")));
+    scanNow();
+    EXPECT_EQ(model.items().size(), 3);
+    EXPECT_EQ(model.flaggedCount(), 2);
+    EXPECT_FALSE(model.message());
+}
+
+TEST_F(StartupModelTest, AScanAskedForWhileOneRunsJoinsIt)
+{
+    userAgent(QStringLiteral("a.plist"), QStringLiteral("a"));
+    shell.gate = std::make_shared<Gate>();
+    const std::shared_ptr<Gate> gate = shell.gate;
+    QSignalSpy scanning(&model, &StartupModel::scanningChanged);
+    QSignalSpy applied(&model, &StartupModel::itemsChanged);
+
+    const QFuture<void> first = model.scan();
+    const QFuture<void> second = model.scan();
+    EXPECT_TRUE(model.scanning());
+    gate->open.release();
+    ASSERT_TRUE(waitFor(second));
+    EXPECT_TRUE(first.isFinished());
+    EXPECT_EQ(shell.collections, 1);
+    EXPECT_EQ(applied.count(), 1);
+    EXPECT_EQ(scanning.count(), 2); // on once, off once
+    EXPECT_FALSE(model.scanning());
+}
+
+TEST_F(StartupModelTest, RemovesAUserAgentToTheTrashRestorably)
+{
+    const QString path = userAgent(QStringLiteral("com.ann.plist"), QStringLiteral("com.ann.agent"));
+    scanNow();
+    ASSERT_TRUE(item(QStringLiteral("com.ann.agent")));
+
+    ASSERT_TRUE(waitFor(model.remove(*item(QStringLiteral("com.ann.agent")))));
+    EXPECT_EQ(model.message(), QStringLiteral("com.ann.agent removed."));
+    EXPECT_EQ(shell.runs, QList<QStringList>({{QStringLiteral("/bin/launchctl"), QStringLiteral("bootout"),
+                                               QStringLiteral("gui/") + uid(), path}}));
+    EXPECT_TRUE(shell.adminLines.isEmpty());
+    EXPECT_FALSE(item(QStringLiteral("com.ann.agent")));
+    EXPECT_FALSE(TestDir::exists(path));
+    ASSERT_TRUE(TestDir::exists(trashInfo(QStringLiteral("com.ann.plist"))));
+    EXPECT_TRUE(Trash::restore(trashFile(QStringLiteral("com.ann.plist")), path).ok());
+    EXPECT_TRUE(TestDir::exists(path));
+}
+
+TEST_F(StartupModelTest, RemovesAUserAutostartEntryWithoutLaunchctl)
+{
+    const QString path = home.createFile(QStringLiteral(".config/autostart/tray.desktop"), desktopEntry(shell.program));
+    scanNow();
+    ASSERT_TRUE(waitFor(model.remove(*item(QStringLiteral("tray")))));
+    EXPECT_EQ(model.message(), QStringLiteral("tray removed."));
+    EXPECT_TRUE(shell.runs.isEmpty());
+    EXPECT_TRUE(TestDir::exists(trashFile(QStringLiteral("tray.desktop"))));
+    EXPECT_FALSE(TestDir::exists(path));
+    EXPECT_TRUE(model.items().isEmpty());
+}
+
+TEST_F(StartupModelTest, AUserItemThatCannotBeTrashedSaysWhy)
+{
+    userAgent(QStringLiteral("a.plist"), QStringLiteral("a"));
+    scanNow();
+    const StartupItem stale = *item(QStringLiteral("a"));
+    QFile::remove(stale.plist);
+    ASSERT_TRUE(waitFor(model.remove(stale)));
+    EXPECT_EQ(model.message(), QStringLiteral("Could not remove a: ") + qt_error_string(ENOENT));
+}
+
+TEST_F(StartupModelTest, SystemItemsGoThroughTheAdministratorLine)
+{
+    const QString agent = sysroot.createFile(QStringLiteral("Library/LaunchAgents/x.agent.plist"),
+                                             plist({{QStringLiteral("Label"), QStringLiteral("x.agent")}}));
+    const QString daemon = sysroot.createFile(QStringLiteral("Library/LaunchDaemons/x.daemon.plist"),
+                                              plist({{QStringLiteral("Label"), QStringLiteral("x.daemon")}}));
+    const QString entry = sysroot.createFile(QStringLiteral("etc/xdg/autostart/x.entry.desktop"), desktopEntry(shell.program));
+    scanNow();
+    ASSERT_EQ(model.items().size(), 3);
+
+    const std::pair<const char*, QString> expected[] = {
+        {"x.agent", QStringLiteral("/bin/launchctl bootout gui/%1 '%2' 2>/dev/null; /bin/mv -n -T -- '%2' '%3' && test ! -e '%2'")
+                        .arg(uid(), agent, trashFile(QStringLiteral("x.agent.plist")))},
+        {"x.daemon", QStringLiteral("/bin/launchctl bootout system '%1' 2>/dev/null; /bin/mv -n -T -- '%1' '%2' && test ! -e '%1'")
+                         .arg(daemon, trashFile(QStringLiteral("x.daemon.plist")))},
+        {"x.entry", QStringLiteral("/bin/mv -n -T -- '%1' '%2' && test ! -e '%1'")
+                        .arg(entry, trashFile(QStringLiteral("x.entry.desktop")))},
+    };
+    for (const auto& [label, line] : expected) {
+        SCOPED_TRACE(label);
+        shell.adminLines.clear();
+        ASSERT_TRUE(item(QString::fromUtf8(label)));
+        ASSERT_TRUE(waitFor(model.remove(*item(QString::fromUtf8(label)))));
+        EXPECT_EQ(shell.adminLines, QStringList{line});
+        EXPECT_EQ(model.message(), QString::fromUtf8(label) + QStringLiteral(" removed. It will not start again."));
+        EXPECT_FALSE(item(QString::fromUtf8(label)));
+    }
+    EXPECT_TRUE(shell.runs.isEmpty());
+    EXPECT_TRUE(TestDir::exists(trashInfo(QStringLiteral("x.entry.desktop"))));
+    EXPECT_TRUE(Trash::restore(trashFile(QStringLiteral("x.entry.desktop")), entry).ok());
+}
+
+TEST_F(StartupModelTest, ANameAlreadyInTheTrashIsNeverReplaced)
+{
+    const QString entry = sysroot.createFile(QStringLiteral("etc/xdg/autostart/x.desktop"), desktopEntry(shell.program));
+    home.createFile(QStringLiteral(".local/share/Trash/files/x.desktop"), QByteArray("older item"));
+    home.createFile(QStringLiteral(".local/share/Trash/info/x.desktop.trashinfo"), QByteArray("[Trash Info]\nPath=/elsewhere\n"));
+    home.createFile(QStringLiteral(".local/share/Trash/files/x 2.desktop"), QByteArray("an item without info"));
+    scanNow();
+
+    ASSERT_TRUE(waitFor(model.remove(*item(QStringLiteral("x")))));
+    EXPECT_EQ(TestDir::readAll(trashFile(QStringLiteral("x.desktop"))), QByteArray("older item"));
+    EXPECT_EQ(TestDir::readAll(trashFile(QStringLiteral("x 2.desktop"))), QByteArray("an item without info"));
+    EXPECT_EQ(TestDir::readAll(trashFile(QStringLiteral("x 3.desktop"))), desktopEntry(shell.program));
+    EXPECT_TRUE(TestDir::exists(trashInfo(QStringLiteral("x 3.desktop"))));
+    EXPECT_FALSE(TestDir::exists(entry));
+}
+
+TEST_F(StartupModelTest, ACancelledPromptLeavesTheItemAndItsTrashNameFree)
+{
+    const QString entry = sysroot.createFile(QStringLiteral("etc/xdg/autostart/x.desktop"), desktopEntry(shell.program));
+    shell.answer = Shell::AdminResult{false, QStringLiteral("Request dismissed"), true, {}};
+    scanNow();
+
+    ASSERT_TRUE(waitFor(model.remove(*item(QStringLiteral("x")))));
+    EXPECT_EQ(model.message(), QStringLiteral("Not removed: Request dismissed"));
+    EXPECT_TRUE(TestDir::exists(entry));
+    EXPECT_TRUE(item(QStringLiteral("x"))); // the rescan lists it again
+    EXPECT_FALSE(TestDir::exists(trashInfo(QStringLiteral("x.desktop"))));
+
+    scanNow(); // a later scan keeps the outcome
+    EXPECT_EQ(model.message(), QStringLiteral("Not removed: Request dismissed"));
+}
+
+TEST_F(StartupModelTest, PathsReachTheShellAsOneArgumentEach)
+{
+    TestDir work;
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    const QString name = QStringLiteral("it's a $(touch pwned) `touch pwned2`\nname.desktop");
+    const QString entry = sysroot.createFile(QStringLiteral("etc/xdg/autostart/") + name, desktopEntry(shell.program));
+    scanNow();
+    ASSERT_EQ(model.items().size(), 1);
+    const QFuture<void> removed = model.remove(model.items().first());
+    const bool finished = waitFor(removed);
+    QDir::setCurrent(saved);
+
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(model.message(), name.chopped(8) + QStringLiteral(" removed. It will not start again."));
+    EXPECT_FALSE(TestDir::exists(entry));
+    EXPECT_TRUE(TestDir::exists(trashFile(name)));
+    EXPECT_FALSE(TestDir::exists(work.path(QStringLiteral("pwned"))));
+    EXPECT_FALSE(TestDir::exists(work.path(QStringLiteral("pwned2"))));
+}
+
+TEST_F(StartupModelTest, RemovalWaitsForARunningScanAndScansAfresh)
+{
+    userAgent(QStringLiteral("a.plist"), QStringLiteral("a"));
+    scanNow();
+    const StartupItem listed = *item(QStringLiteral("a"));
+
+    shell.gate = std::make_shared<Gate>();
+    const std::shared_ptr<Gate> gate = shell.gate;
+    QList<qsizetype> appliedSizes;
+    QObject::connect(&model, &StartupModel::itemsChanged, [&] { appliedSizes.append(model.items().size()); });
+    const QFuture<void> running = model.scan();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->reached.load(); })); // "a" is listed
+    const QFuture<void> removed = model.remove(listed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !TestDir::exists(listed.plist); }));
+    gate->open.release();
+
+    ASSERT_TRUE(waitFor(removed));
+    EXPECT_TRUE(running.isFinished());
+    EXPECT_EQ(shell.collections, 3);
+    EXPECT_EQ(appliedSizes, QList<qsizetype>({1, 0})); // the stale list, then the fresh one
+    EXPECT_FALSE(item(QStringLiteral("a")));
+}
+
+TEST_F(StartupModelTest, ExcludedItemsAreNotOfferedNorRemoved)
+{
+    const QString kept = userAgent(QStringLiteral("kept.plist"), QStringLiteral("kept"));
+    userAgent(QStringLiteral("other.plist"), QStringLiteral("other"));
+    scanNow();
+    const StartupItem other = *item(QStringLiteral("other"));
+    Exclusions::add(kept);
+    Exclusions::add(other.plist);
+
+    ASSERT_TRUE(waitFor(model.remove(other)));
+    EXPECT_EQ(model.message(), QStringLiteral("Not removed: other is on your never-touch list."));
+    EXPECT_TRUE(TestDir::exists(other.plist));
+    EXPECT_TRUE(model.items().isEmpty());
+}
+
+TEST(StartupRemoval, AdminLineQuotesEachPath)
+{
+    StartupItem item;
+    item.plist = QStringLiteral("/Library/LaunchDaemons/x.agent.plist");
+    item.scope = Scope::daemon;
+    EXPECT_EQ(StartupRemoval::adminLine(item, QStringLiteral("/home/ann's/.local/share/Trash/files/x.agent.plist"), 501),
+              QStringLiteral("/bin/launchctl bootout system '/Library/LaunchDaemons/x.agent.plist' 2>/dev/null; "
+                             "/bin/mv -n -T -- '/Library/LaunchDaemons/x.agent.plist' "
+                             "'/home/ann'\\''s/.local/share/Trash/files/x.agent.plist' && "
+                             "test ! -e '/Library/LaunchDaemons/x.agent.plist'"));
+    item.scope = Scope::systemAgent;
+    EXPECT_TRUE(StartupRemoval::adminLine(item, QStringLiteral("/t"), 501).startsWith(
+        QStringLiteral("/bin/launchctl bootout gui/501 ")));
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+#include "startup/StartupFixture.h"
+
+#include "support/ScreenShots.h"
+#include "platform/Desktop.h"
+#include "startup/StartupResults.h"
+#include "startup/StartupRow.h"
+#include "startup/StartupView.h"
+#include "support/Wait.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/GlassButton.h"
+#include "ui/IconButton.h"
+#include "ui/IntroView.h"
+#include "ui/MessageLine.h"
+#include "ui/ModuleHeader.h"
+#include "ui/Pill.h"
+#include "ui/PushButton.h"
+#include "ui/ScanningView.h"
+#include "ui/SymbolImage.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
+
+#include <QStandardPaths>
+
+namespace {
+
+class StartupViewTest : public StartupHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        StartupHomeTest::SetUp();
+        shell.program = home.createFile(QStringLiteral("bin/agent"), 10);
+        view = std::make_unique<StartupView>(model);
+    }
+
+    StartupResults* results() const { return qobject_cast<StartupResults*>(view->stage()); }
+
+    StartupRow* row(const QString& label) const
+    {
+        for (StartupRow* found : results()->rows()) {
+            if (found->item().label == label)
+                return found;
+        }
+        ADD_FAILURE() << "no row " << label.toStdString();
+        return nullptr;
+    }
+
+    void fill()
+    {
+        auto agent = [&](const QString& label, const QString& program) {
+            return plist({{QStringLiteral("Label"), label}, {QStringLiteral("Program"), program}});
+        };
+        home.createFile(QStringLiteral("Library/LaunchAgents/a.plist"), agent(QStringLiteral("com.ann.sync"), shell.program));
+        home.createFile(QStringLiteral(".config/autostart/tray.desktop"), desktopEntry(QStringLiteral("/opt/tray/gone")));
+        sysroot.createFile(QStringLiteral("etc/xdg/autostart/com.genieo.helper.desktop"), desktopEntry(shell.program));
+        sysroot.createFile(QStringLiteral("Library/LaunchDaemons/d.plist"),
+                           plist({{QStringLiteral("Label"), QStringLiteral("com.vendor.daemon")}}));
+    }
+
+    FakeShell shell;
+    StartupModel model{shell.services()};
+    std::unique_ptr<StartupView> view;
+};
+
+TEST_F(StartupViewTest, IntroThenScanningThenResultsThatStayThroughRescans)
+{
+    ASSERT_TRUE(qobject_cast<IntroView*>(view->stage()));
+    ScreenShots::render(*view, Module::startup, QStringLiteral("startup-intro"));
+
+    fill();
+    shell.gate = std::make_shared<Gate>();
+    const std::shared_ptr<Gate> gate = shell.gate;
+    const QFuture<void> first = model.scan();
+    auto* scanning = qobject_cast<ScanningView*>(view->stage());
+    ASSERT_TRUE(scanning);
+    EXPECT_EQ(scanning->title(), QStringLiteral("Checking startup items…"));
+    EXPECT_EQ(scanning->detail(), QStringLiteral("Verifying code signatures"));
+    gate->open.release();
+    ASSERT_TRUE(waitFor(first));
+    StartupResults* shown = results();
+    ASSERT_TRUE(shown);
+
+    shell.gate = std::make_shared<Gate>();
+    const std::shared_ptr<Gate> second = shell.gate;
+    const QFuture<void> again = model.scan();
+    EXPECT_EQ(results(), shown); // a later scan keeps the list on screen
+    EXPECT_FALSE(shown->rescanButton()->isEnabled());
+    second->open.release();
+    ASSERT_TRUE(waitFor(again));
+    EXPECT_TRUE(shown->rescanButton()->isEnabled());
+}
+
+TEST_F(StartupViewTest, ShowsSectionsRowsAndVerdicts)
+{
+    fill();
+    ASSERT_TRUE(waitFor(model.scan()));
+    ScreenShots::render(*view, Module::startup, QStringLiteral("startup-results"));
+
+    EXPECT_EQ(results()->header()->title(), QStringLiteral("3 item(s) need attention"));
+    EXPECT_EQ(results()->header()->subtitle(),
+              QStringLiteral("4 background items checked. Signed items from known developers are normally fine."));
+    EXPECT_EQ(results()->sectionTitles(), QStringList({QStringLiteral("YOUR LAUNCH AGENTS"),
+                                                       QStringLiteral("SYSTEM-WIDE LAUNCH AGENTS"),
+                                                       QStringLiteral("SYSTEM LAUNCH DAEMONS")}));
+    EXPECT_FALSE(results()->emptyText()->isVisible());
+
+    const StartupRow* adware = row(QStringLiteral("com.genieo.helper"));
+    EXPECT_EQ(adware->pill()->text(), QStringLiteral("Suspicious: matches genieo adware"));
+    EXPECT_EQ(adware->pill()->color(), Theme::red());
+    EXPECT_EQ(adware->symbol()->symbol(), QStringLiteral("exclamationmark.triangle.fill"));
+    const StartupRow* missing = row(QStringLiteral("tray"));
+    EXPECT_EQ(missing->pill()->color(), Theme::orange());
+    const StartupRow* daemon = row(QStringLiteral("com.vendor.daemon"));
+    EXPECT_EQ(daemon->pathLabel()->text(), sysroot.path(QStringLiteral("Library/LaunchDaemons/d.plist")));
+    const StartupRow* unsignedAgent = row(QStringLiteral("com.ann.sync"));
+    EXPECT_EQ(unsignedAgent->pill()->text(), QStringLiteral("Ann"));
+    EXPECT_EQ(unsignedAgent->symbol()->symbol(), QStringLiteral("checkmark.seal.fill"));
+    EXPECT_EQ(unsignedAgent->pathLabel()->text(), shell.program);
+}
+
+TEST_F(StartupViewTest, NothingFound)
+{
+    ASSERT_TRUE(waitFor(model.scan()));
+    ScreenShots::render(*view, Module::startup, QStringLiteral("startup-empty"));
+    EXPECT_EQ(results()->header()->title(), QStringLiteral("Everything looks fine"));
+    EXPECT_EQ(results()->header()->subtitle(),
+              QStringLiteral("0 background items checked. Signed items from known developers are normally fine."));
+    EXPECT_TRUE(results()->sectionTitles().isEmpty());
+    EXPECT_TRUE(results()->emptyText()->isVisibleTo(results()));
+}
+
+// Nothing here can show a file (no file manager on a bus, no opener): the
+// screen says so in its message line instead of doing nothing.
+TEST_F(StartupViewTest, ShowInFinderWithNothingToShowItSaysSo)
+{
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        GTEST_SKIP() << "xdg-open would show the file";
+    fill();
+    ASSERT_TRUE(waitFor(model.scan()));
+    StartupRow* tray = row(QStringLiteral("tray"));
+    ASSERT_TRUE(tray);
+    emit tray->findChild<IconButton*>()->clicked();
+    const MessageLine* line = results()->header()->messageLine();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !line->message().isEmpty(); }));
+    EXPECT_EQ(line->message(), Desktop::revealFailedMessage(tray->item().plist));
+}
+
+TEST_F(StartupViewTest, RemovesAfterConfirmationAndShowsTheOutcome)
+{
+    fill();
+    ASSERT_TRUE(waitFor(model.scan()));
+    view->resize(1000, 720);
+    view->show();
+
+    row(QStringLiteral("tray"))->removeButton()->click();
+    auto* dialog = results()->findChild<ConfirmDialog*>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Remove tray?"));
+    dialog->cancelButton()->click();
+    EXPECT_TRUE(TestDir::exists(home.path(QStringLiteral(".config/autostart/tray.desktop"))));
+
+    row(QStringLiteral("tray"))->removeButton()->click();
+    dialog = nullptr;
+    for (ConfirmDialog* open : results()->findChildren<ConfirmDialog*>()) {
+        if (open->isVisible())
+            dialog = open;
+    }
+    ASSERT_TRUE(dialog);
+    dialog->actionButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.message().has_value() && model.items().size() == 3; }));
+    EXPECT_EQ(results()->header()->subtitle(), QStringLiteral("tray removed."));
+    EXPECT_EQ(results()->header()->title(), QStringLiteral("2 item(s) need attention"));
+    ASSERT_TRUE(waitFor(model.scan()));
+    EXPECT_EQ(results()->header()->subtitle(), QStringLiteral("tray removed."));
+}
+
+} // namespace
