@@ -28,7 +28,9 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The include layers first: a second, and the table in scripts/include-layers says why.
 test: build
+	@scripts/check-includes
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The core library's tests under AddressSanitizer and UndefinedBehaviorSanitizer, in a

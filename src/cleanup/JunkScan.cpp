@@ -1,12 +1,12 @@
 #include "cleanup/JunkScan.h"
 
-#include "largefiles/FileExtension.h"
 #include "platform/CleanupPlaces.h"
 #include "platform/DirWalk.h"
 #include "platform/RealPath.h"
 #include "platform/Trash.h"
 #include "removal/Exclusions.h"
 #include "util/FS.h"
+#include "util/FileExtension.h"
 
 #include <QFileInfo>
 #include <QUuid>

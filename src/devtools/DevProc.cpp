@@ -1,8 +1,8 @@
 #include "devtools/DevProc.h"
 
+#include "platform/Homebrew.h"
 #include "platform/Paths.h"
 #include "platform/ToolRunner.h"
-#include "updater/Brew.h"
 #include "util/FS.h"
 
 #include <QFileInfo>
@@ -88,7 +88,7 @@ std::optional<QString> dockerPath()
 
 std::optional<QString> brewPath()
 {
-    return Brew::path();
+    return Homebrew::path();
 }
 
 QString xcrunPath()

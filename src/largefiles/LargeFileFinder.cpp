@@ -1,12 +1,12 @@
 #include "largefiles/LargeFileFinder.h"
 
-#include "largefiles/FileExtension.h"
 #include "platform/CleanupPlaces.h"
 #include "platform/DirWalk.h"
 #include "platform/FileNames.h"
 #include "platform/Trash.h"
 #include "removal/Exclusions.h"
 #include "util/FS.h"
+#include "util/FileExtension.h"
 #include "util/Text.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "largefiles/FileKind.h"
+#include "util/FileKind.h"
 
-#include "largefiles/FileExtension.h"
 #include "platform/CleanupPlaces.h"
+#include "util/FileExtension.h"
 
 #include <QMimeDatabase>
 #include <QSet>
