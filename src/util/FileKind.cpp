@@ -1,6 +1,7 @@
 #include "util/FileKind.h"
 
 #include "platform/CleanupPlaces.h"
+#include "util/EnumKeys.h"
 #include "util/FileExtension.h"
 
 #include <QMimeDatabase>
@@ -64,7 +65,7 @@ const QSet<QString>& archiveTypes()
 
 const QList<FileKind>& FileKind::allCases()
 {
-    static const QList<FileKind> cases = {all, video, audio, image, archive, diskImage, other};
+    static const QList<FileKind> cases = EnumKeys::values<Case, FileKind>();
     return cases;
 }
 
@@ -112,3 +113,5 @@ FileKind FileKind::ofFileName(const QString& name)
         return archive;
     return other;
 }
+
+#include "moc_FileKind.cpp"

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMetaType>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -10,8 +11,11 @@
 // no file is of that kind.
 class FileKind
 {
+    Q_GADGET
+
 public:
     enum Case { all, video, audio, image, archive, diskImage, other };
+    Q_ENUM(Case)
 
     constexpr FileKind() : m_case(all) {}
     constexpr FileKind(Case c) : m_case(c) {}
