@@ -1,8 +1,8 @@
 #include "devtools/DevLocations.h"
 
+#include "platform/FS.h"
 #include "platform/Paths.h"
 #include "platform/RealPath.h"
-#include "util/FS.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +16,7 @@ QString resolve(const QString& text)
     if (text.startsWith(u'/'))
         return Paths::underSysroot(text);
     const QString relative = text.startsWith(QLatin1String("~/")) ? text.mid(2) : text;
-    return FS::home() + u'/' + relative;
+    return Paths::home() + u'/' + relative;
 }
 
 QStringList children(const QString& text)

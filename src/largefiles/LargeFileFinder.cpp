@@ -2,10 +2,10 @@
 
 #include "platform/CleanupPlaces.h"
 #include "platform/DirWalk.h"
+#include "platform/FS.h"
 #include "platform/FileNames.h"
 #include "platform/Trash.h"
 #include "removal/Exclusions.h"
-#include "util/FS.h"
 #include "util/FileExtension.h"
 #include "util/Text.h"
 

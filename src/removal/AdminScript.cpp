@@ -1,10 +1,10 @@
 #include "removal/AdminScript.h"
 
+#include "platform/FS.h"
 #include "platform/Mounts.h"
 #include "platform/RealPath.h"
 #include "removal/InTrash.h"
 #include "removal/RemovalGuard.h"
-#include "util/FS.h"
 #include "util/Shell.h"
 
 #include <QDateTime>

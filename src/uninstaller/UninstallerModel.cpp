@@ -2,6 +2,7 @@
 
 #include "platform/AppImageFile.h"
 #include "platform/DirWalk.h"
+#include "platform/FS.h"
 #include "platform/Paths.h"
 #include "platform/ProcessList.h"
 #include "platform/ProcessRunner.h"
@@ -13,7 +14,6 @@
 #include "uninstaller/AppImageProcesses.h"
 #include "uninstaller/FootprintSearch.h"
 #include "uninstaller/Workspace.h"
-#include "util/FS.h"
 #include "util/Text.h"
 
 #include <QCollator>

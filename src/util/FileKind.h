@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMetaType>
+#include <QMimeType>
 #include <QObject>
 #include <QString>
 
@@ -30,6 +31,11 @@ public:
 
     // The kind of a file by its name's extension.
     static FileKind ofFileName(const QString& name);
+
+    // The type the shared type database gives a lower-cased extension, by the name alone.
+    static QMimeType typeOfExtension(const QString& extension);
+    // Whether a type is a picture's: it or one of its ancestors is an "image/" type.
+    static bool isImageType(const QMimeType& type);
 
 private:
     Case m_case;
