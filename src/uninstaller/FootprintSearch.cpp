@@ -2,6 +2,7 @@
 
 #include "platform/DirWalk.h"
 #include "platform/FS.h"
+#include "platform/FileStatus.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "platform/RealPath.h"
@@ -13,8 +14,6 @@
 #include <QSet>
 
 #include <algorithm>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -97,8 +96,8 @@ bool isHelperPath(const QString& target)
 
 bool isRegularFile(const QString& path)
 {
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    const std::optional<FileStatus> status = FileStatus::of(path);
+    return status && status->isRegular();
 }
 
 class Search
