@@ -28,7 +28,7 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The include layers first: a second, and the table in scripts/include-layers says why.
+# The include layers (the table is scripts/include-layers), then every test.
 test: build
 	@scripts/check-includes
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
