@@ -138,7 +138,7 @@ TEST_F(CleanupViewTest, AFullCardShowsThreeHundredRowsAndTheRest)
     view->show();
     auto* scroll = results()->findChild<QScrollArea*>();
     ASSERT_TRUE(scroll);
-    QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 0; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 0; }));
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     ScreenShots::render(*view, Module::cleanup, QStringLiteral("cleanup-long-card-end"));
 }

@@ -171,7 +171,7 @@ TEST_F(LargeFilesViewTest, SizeBarsScaleToTheLargestVisibleFile)
     model.setMinSize(0);
     view->resize(1000, 700);
     view->show();
-    QTest::qWaitFor([&] { return rows().size() == 3; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows().size() == 3; }));
     const QList<LargeFileRow*> shown = rows();
     ASSERT_EQ(shown.size(), 3);
     const qreal full = shown[0]->sizeBar()->width();

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 // Screens drawn offscreen on their module's backdrop colours; saved for a look
 // only when BRIMSTACK_SHOTS_DIR names a folder.
 namespace ScreenShots {
@@ -24,7 +26,7 @@ inline QImage render(QWidget& screen, Module module, const QString& name, QSize 
     screen.resize(size);
     screen.show();
     if (settle) {
-        QTest::qWaitForWindowExposed(&screen);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&screen));
         QCoreApplication::processEvents();
     } else {
         for (int pass = 0; pass < 4; ++pass)
