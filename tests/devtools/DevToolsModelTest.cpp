@@ -96,7 +96,7 @@ protected:
     QList<DevGroup> xcode = {xcodeGroup("derived"), xcodeGroup("simcaches")};
     QList<DevEntry> caches;
     QHash<QString, qint64> sizes;
-    Gate walk;
+    WorkerGate walk;
 };
 
 TEST_F(DevToolsModelTest, EmptyScanEndsWithEmptyGroups)
@@ -327,7 +327,7 @@ TEST_F(DevToolsModelTest, SimulatorRefreshRemeasuresTheSimulatorCaches)
 
 TEST_F(DevToolsModelTest, ToolRefreshGoesBackToChecking)
 {
-    Gate brewRead;
+    WorkerGate brewRead;
     brewRead.close();
     services.readBrew = [&] {
         brewRead.pass();

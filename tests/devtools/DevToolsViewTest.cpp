@@ -139,7 +139,7 @@ protected:
     DevSimulatorState simulators;
     DevBrewState brew;
     DevDockerState docker;
-    Gate walk;
+    WorkerGate walk;
     DevCommandRun::Runner runner = &DevProc::run;
     QString copied;
     std::unique_ptr<DevToolsView> view;

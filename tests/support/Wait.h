@@ -13,7 +13,7 @@ bool waitFor(const QFuture<T>& future, int timeoutMs = 10000)
 }
 
 // Where a fake holds its worker thread until the test lets it through; open when made.
-class Gate
+class WorkerGate
 {
 public:
     void close() { m_closed = true; }
