@@ -1,5 +1,6 @@
-BUILD ?= build
-JOBS  ?= $(shell nproc)
+BUILD     ?= build
+RUN_BUILD ?= build-run
+JOBS      ?= $(shell nproc)
 
 SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD     ?= build-tsan
@@ -15,24 +16,28 @@ all: build
 setup:
 	@scripts/setup
 
-# Set on every configure, so a `make run` after `make test` drops -Werror again.
-WERROR ?= OFF
+# Warnings are errors when testing (and so in CI), never for a user's `make run`: the two
+# build in folders of their own, so switching between them rebuilds nothing. moc runs as
+# many at once as the build has jobs.
+configure_in = cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSTACK_WERROR=$(2) \
+  -DCMAKE_AUTOGEN_PARALLEL=$(JOBS) $(CONFIGURE_FLAGS) >/dev/null
 
 configure: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSTACK_WERROR=$(WERROR) $(CONFIGURE_FLAGS) >/dev/null
+	@$(call configure_in,$(BUILD),ON)
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Warnings are errors when testing (and so in CI), never for a user's `make run`.
-test: WERROR = ON
+# The include layers (the table is scripts/include-layers), then every test.
 test: build
+	@scripts/check-includes
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The core library's tests under AddressSanitizer and UndefinedBehaviorSanitizer, in a
 # build folder of their own; any report stops the test that made it.
 test-sanitize: setup
-	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSTACK_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSTACK_SANITIZE=ON \
+	  -DCMAKE_AUTOGEN_PARALLEL=$(JOBS) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
@@ -44,7 +49,8 @@ test-sanitize: setup
 # build folder of their own; a race report fails the test that made it. Qt itself is not
 # instrumented: tests/sanitize/races.supp names what TSan cannot see it synchronise.
 test-tsan: setup
-	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSTACK_TSAN=ON >/dev/null
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSTACK_TSAN=ON \
+	  -DCMAKE_AUTOGEN_PARALLEL=$(JOBS) >/dev/null
 	@cmake --build $(TSAN_BUILD) -j $(JOBS)
 	@cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen \
 	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitize/races.supp \
@@ -63,14 +69,15 @@ fuzz: setup
 	done
 
 # Only the application: the tests are built by `make test`.
-run: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target brimstack
+run: setup
+	@$(call configure_in,$(RUN_BUILD),OFF)
+	@cmake --build $(RUN_BUILD) -j $(JOBS) --target brimstack
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	  $(BUILD)/brimstack; \
+	  $(RUN_BUILD)/brimstack; \
 	else \
 	  echo "No display found: rendering the screens to shots/ instead."; \
-	  $(BUILD)/brimstack --shots shots; \
+	  $(RUN_BUILD)/brimstack --shots shots; \
 	fi
 
 clean:
-	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	@rm -rf $(BUILD) $(RUN_BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Times FS::allocatedSize on a folder (default /usr) against `du -s -B1` and
+# Times DirWalk::allocatedSize on a folder (default /usr) against `du -s -B1` and
 # `gdu -n -p -s` with hyperfine, warm cache, and checks that our byte total equals
 # the allocated bytes of the folder's regular files as find reports them.
 # Usage: bench/allocated-size.sh [DIR]
@@ -27,7 +27,7 @@ cmake --build "$BUILD" --target bench_allocated_size >/dev/null
 
 ours=$("$BIN" "$DIR")
 expected=$(find "$DIR" -type f -printf '%b\n' 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s * 512 }')
-echo "FS::allocatedSize:           $ours bytes"
+echo "DirWalk::allocatedSize:           $ours bytes"
 echo "find -type f %b x 512:       $expected bytes"
 echo "du -s -B1 (dirs, links once): $(du -s -B1 "$DIR" 2>/dev/null | cut -f1) bytes"
 if [ "$ours" != "$expected" ]; then

@@ -1,5 +1,7 @@
-// Prints the allocated bytes of a file or folder as FS::allocatedSize measures them.
-#include "util/FS.h"
+// Prints the allocated bytes of a file or folder as DirWalk::allocatedSize measures them.
+#include "platform/FS.h"
+
+#include "platform/DirWalk.h"
 
 #include <QString>
 
@@ -11,7 +13,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s PATH\n", argv[0]);
         return 2;
     }
-    const qint64 bytes = FS::allocatedSize(QString::fromLocal8Bit(argv[1]));
+    const qint64 bytes = DirWalk::allocatedSize(QString::fromLocal8Bit(argv[1]));
     std::printf("%lld\n", static_cast<long long>(bytes));
     return 0;
 }

@@ -1,5 +1,5 @@
-#include "monitor/SystemMonitor.h"
 #include "platform/DiskSpace.h"
+#include "platform/SystemMonitor.h"
 
 #include <QCoreApplication>
 #include <QStorageInfo>

@@ -5,8 +5,8 @@
 #include "app/QuitGuard.h"
 #include "app/TrayIcon.h"
 #include "hardware/StorageHistory.h"
-#include "monitor/SystemMonitor.h"
 #include "platform/Symbols.h"
+#include "platform/SystemMonitor.h"
 #include "removal/RemovalCenter.h"
 #include "ui/ContextMenuKey.h"
 

@@ -1,13 +1,11 @@
 #include "app/FootprintReport.h"
 
+#include "platform/FileStatus.h"
 #include "platform/StandardPath.h"
 #include "uninstaller/UninstallerModel.h"
 #include "util/Text.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <unistd.h>
 
 namespace FootprintReport {
 
@@ -22,7 +20,7 @@ QString kindLabel(Footprint::Kind kind)
 
 bool isWritableByUser(const QString& path)
 {
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+    return FileStatus::isWritable(path);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "app/ItemChooser.h"
 
-#include "util/FS.h"
+#include "platform/Paths.h"
 #include "util/PrivateDialogState.h"
 
 #include <QAbstractItemView>
@@ -33,7 +33,7 @@ QStringList selectedPaths(QFileDialog& dialog)
 QStringList chooseFilesAndFolders(QWidget* parent)
 {
     const PrivateDialogState state;
-    QFileDialog dialog(parent, QString(), FS::home());
+    QFileDialog dialog(parent, QString(), Paths::home());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFiles);
 

@@ -3,12 +3,12 @@
 #include "app/AppState.h"
 #include "app/ContentView.h"
 #include "cleanup/JunkTable.h"
-#include "monitor/SystemMonitor.h"
 #include "platform/CleanupPlaces.h"
 #include "platform/DirWalk.h"
+#include "platform/Paths.h"
+#include "platform/SystemMonitor.h"
 #include "removal/RemovalCenter.h"
 #include "removal/ReviewSheet.h"
-#include "util/FS.h"
 
 #include <QGuiApplication>
 #include <QDir>
@@ -205,7 +205,7 @@ RemovalPlan samplePlan()
                 paths.append(dir.filePath(name));
         }
     };
-    addEntries(QDir(FS::home()).filePath(QStringLiteral("Library/Caches")), {});
+    addEntries(QDir(Paths::home()).filePath(QStringLiteral("Library/Caches")), {});
     addEntries(CleanupPlaces::cacheHome(), JunkTable::linuxCacheSkip() + CleanupPlaces::developerCacheFolders());
     const QList<qint64> sizes = DirWalk::allocatedSizes(paths);
     QList<PlanItem> items;

@@ -2,8 +2,8 @@
 
 #include "cleanup/JunkScan.h"
 #include "cleanup/JunkTable.h"
+#include "platform/Paths.h"
 #include "removal/HeldPlan.h"
-#include "util/FS.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ void CleanupModel::setPhase(const Phase& phase)
 
 QFuture<void> CleanupModel::scan()
 {
-    return m_scans.run(FS::home(), [](const QString&, auto& job) {
+    return m_scans.run(Paths::home(), [](const QString&, auto& job) {
         for (const JunkSpec& spec : JunkTable::specs()) {
             if (job.stopRequested())
                 break;

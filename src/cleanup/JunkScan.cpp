@@ -1,12 +1,13 @@
 #include "cleanup/JunkScan.h"
 
-#include "largefiles/FileExtension.h"
 #include "platform/CleanupPlaces.h"
 #include "platform/DirWalk.h"
+#include "platform/FS.h"
+#include "platform/Paths.h"
 #include "platform/RealPath.h"
 #include "platform/Trash.h"
 #include "removal/Exclusions.h"
-#include "util/FS.h"
+#include "util/FileExtension.h"
 
 #include <QFileInfo>
 #include <QUuid>
@@ -27,7 +28,7 @@ QString resolveRoot(const QString& root)
         return Trash::filesFolder();
     if (root.startsWith(u'/'))
         return root;
-    return FS::home() + root.mid(1);
+    return Paths::home() + root.mid(1);
 }
 
 // A root of the table, or one of the category's Linux places.

@@ -1,6 +1,6 @@
 #include "devtools/DevArtifactKind.h"
 
-#include "util/FS.h"
+#include "platform/FS.h"
 
 #include <QHash>
 

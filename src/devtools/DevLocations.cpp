@@ -1,13 +1,11 @@
 #include "devtools/DevLocations.h"
 
+#include "platform/FS.h"
+#include "platform/FileStatus.h"
 #include "platform/Paths.h"
 #include "platform/RealPath.h"
-#include "util/FS.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <sys/stat.h>
 
 namespace DevLocations {
 
@@ -16,7 +14,7 @@ QString resolve(const QString& text)
     if (text.startsWith(u'/'))
         return Paths::underSysroot(text);
     const QString relative = text.startsWith(QLatin1String("~/")) ? text.mid(2) : text;
-    return FS::home() + u'/' + relative;
+    return Paths::home() + u'/' + relative;
 }
 
 QStringList children(const QString& text)
@@ -38,10 +36,10 @@ QStringList childrenOf(const QString& folder)
 
 std::optional<QDateTime> mtime(const QString& path)
 {
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    const std::optional<FileStatus> status = FileStatus::of(path);
+    if (!status)
         return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000);
+    return QDateTime::fromMSecsSinceEpoch(status->modifiedMs());
 }
 
 bool isHomeFolder(const QString& path)

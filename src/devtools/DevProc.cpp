@@ -1,9 +1,9 @@
 #include "devtools/DevProc.h"
 
+#include "platform/FS.h"
+#include "platform/Homebrew.h"
 #include "platform/Paths.h"
 #include "platform/ToolRunner.h"
-#include "updater/Brew.h"
-#include "util/FS.h"
 
 #include <QFileInfo>
 
@@ -16,7 +16,7 @@ namespace {
 
 QString inHome(const char* relative)
 {
-    return FS::home() + QString::fromUtf8(relative);
+    return Paths::home() + QString::fromUtf8(relative);
 }
 
 } // namespace
@@ -88,7 +88,7 @@ std::optional<QString> dockerPath()
 
 std::optional<QString> brewPath()
 {
-    return Brew::path();
+    return Homebrew::path();
 }
 
 QString xcrunPath()

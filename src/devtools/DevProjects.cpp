@@ -3,8 +3,8 @@
 #include "devtools/DevArtifactKind.h"
 #include "devtools/DevLocations.h"
 #include "platform/DirWalk.h"
+#include "platform/FS.h"
 #include "removal/Exclusions.h"
-#include "util/FS.h"
 #include "util/Text.h"
 
 #include <QDir>

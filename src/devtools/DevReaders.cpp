@@ -1,7 +1,7 @@
 #include "devtools/DevReaders.h"
 
 #include "devtools/DevProc.h"
-#include "util/FS.h"
+#include "platform/DirWalk.h"
 #include "util/Lenient.h"
 #include "util/Text.h"
 
@@ -210,7 +210,7 @@ std::optional<QList<DevSimulatorState::Unavailable>> unavailableSimulators(const
                 return std::nullopt;
             const QJsonObject device = value.toObject();
             const QJsonValue dataPath = device.value(QStringLiteral("dataPath"));
-            const qint64 size = dataPath.isString() ? FS::allocatedSize(QFileInfo(dataPath.toString()).path()) : 0;
+            const qint64 size = dataPath.isString() ? DirWalk::allocatedSize(QFileInfo(dataPath.toString()).path()) : 0;
             found.append({text(device, QStringLiteral("name"), QStringLiteral("Simulator")), label,
                           text(device, QStringLiteral("udid")), size});
         }

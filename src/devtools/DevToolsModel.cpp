@@ -6,8 +6,8 @@
 #include "devtools/DevReaders.h"
 #include "devtools/DevXcode.h"
 #include "platform/DirWalk.h"
+#include "platform/Paths.h"
 #include "removal/Exclusions.h"
-#include "util/FS.h"
 #include "util/Text.h"
 
 #include <algorithm>
@@ -86,7 +86,7 @@ DevToolsModel::Services DevToolsModel::Services::real(const Clock& clock)
 {
     return {
         .findProjects = [clock](DevWalkProgress& progress, std::stop_token stop) {
-            return DevProjects::find(FS::home(), progress, clock(), std::move(stop));
+            return DevProjects::find(Paths::home(), progress, clock(), std::move(stop));
         },
         .xcodeGroups = [clock] { return DevXcode::groups(clock()); },
         .cacheEntries = &DevCaches::entries,

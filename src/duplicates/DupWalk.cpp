@@ -1,7 +1,7 @@
 #include "duplicates/DupFinder.h"
 
 #include "platform/DirWalk.h"
-#include "util/FS.h"
+#include "platform/FS.h"
 
 #include <sys/stat.h>
 

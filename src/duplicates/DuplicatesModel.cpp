@@ -1,10 +1,10 @@
 #include "duplicates/DuplicatesModel.h"
 
-#include "removal/Exclusions.h"
-#include "removal/HeldPlan.h"
 #include "duplicates/DupHasher.h"
 #include "duplicates/DupPlan.h"
-#include "util/FS.h"
+#include "platform/Paths.h"
+#include "removal/Exclusions.h"
+#include "removal/HeldPlan.h"
 
 #include <QDir>
 
@@ -26,7 +26,7 @@ QString messageFor(const RemovalOutcome& outcome)
 DuplicatesModel::DuplicatesModel(ReviewStep review, QObject* parent)
     : QObject(parent)
     , m_review(std::move(review))
-    , m_root(QDir(FS::home()).filePath(QStringLiteral("Downloads")))
+    , m_root(QDir(Paths::home()).filePath(QStringLiteral("Downloads")))
     , m_scans(this, {.started = [this](const QString&) {
                          setScanning(true);
                          setGroups({});

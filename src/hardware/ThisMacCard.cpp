@@ -2,8 +2,8 @@
 
 #include "hardware/HardwareModel.h"
 #include "hardware/HardwareTexts.h"
-#include "monitor/SystemMonitor.h"
 #include "platform/Symbols.h"
+#include "platform/SystemMonitor.h"
 #include "ui/Boxes.h"
 #include "ui/Module.h"
 #include "ui/Pill.h"

@@ -1,6 +1,6 @@
 #include "largefiles/LargeFile.h"
 
-#include "largefiles/FileExtension.h"
+#include "util/FileExtension.h"
 
 #include <QSet>
 

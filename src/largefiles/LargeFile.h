@@ -1,6 +1,6 @@
 #pragma once
 
-#include "largefiles/FileKind.h"
+#include "util/FileKind.h"
 
 #include <QDateTime>
 #include <QMetaType>

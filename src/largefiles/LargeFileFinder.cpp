@@ -1,12 +1,13 @@
 #include "largefiles/LargeFileFinder.h"
 
-#include "largefiles/FileExtension.h"
 #include "platform/CleanupPlaces.h"
 #include "platform/DirWalk.h"
+#include "platform/FS.h"
 #include "platform/FileNames.h"
+#include "platform/FileStatus.h"
 #include "platform/Trash.h"
 #include "removal/Exclusions.h"
-#include "util/FS.h"
+#include "util/FileExtension.h"
 #include "util/Text.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <sys/stat.h>
 
 // The walk builds text only for what it reports: a file name becomes a QString
 // only when the entry is large, a folder name only when it may be a package.
@@ -34,10 +34,10 @@ struct FileId
 
 FileId idOf(const QString& path)
 {
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    const std::optional<FileStatus> status = FileStatus::of(path, FileStatus::Links::followed);
+    if (!status)
         return {};
-    return {st.st_dev, st.st_ino, true};
+    return {status->device, status->inode, true};
 }
 
 LargeFile found(const DirWalk::Entry& entry, qint64 size)
@@ -171,8 +171,8 @@ const QSet<QString>& packageTypes()
 QList<LargeFile> find(const QString& root, bool skipContainers, const Progress& progress, std::stop_token stop)
 {
     const QString folder = QDir::cleanPath(root);
-    struct stat st;
-    if (root.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    const std::optional<FileStatus> status = FileStatus::of(folder, FileStatus::Links::followed);
+    if (root.isEmpty() || !status || !status->isFolder())
         return {};
     DirWalk::Options options;
     options.followRootLink = true;

@@ -2,9 +2,9 @@
 
 #include "largefiles/LargeFileFinder.h"
 #include "platform/FullDiskAccess.h"
+#include "platform/Paths.h"
 #include "removal/Exclusions.h"
 #include "removal/HeldPlan.h"
-#include "util/FS.h"
 #include "util/Text.h"
 
 #include <algorithm>
@@ -23,7 +23,7 @@ LargeFilesModel::LargeFilesModel(ReviewStep review, Clock now, QObject* parent)
     : QObject(parent)
     , m_review(std::move(review))
     , m_now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTime(); }))
-    , m_root(FS::home())
+    , m_root(Paths::home())
     , m_scans(this, {.started = [this](const ScanInput&) { startScan(); },
                      .progress = [this](const Progress& progress) { applyProgress(progress); },
                      .apply = [this](QList<LargeFile> found) { applyFound(std::move(found)); }})

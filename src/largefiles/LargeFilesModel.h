@@ -1,8 +1,8 @@
 #pragma once
 
-#include "largefiles/FileKind.h"
 #include "largefiles/LargeFile.h"
 #include "removal/ReviewStep.h"
+#include "util/FileKind.h"
 #include "util/JobRunner.h"
 
 #include <QDateTime>

@@ -1,9 +1,8 @@
 #include "monitor/MenuBarView.h"
 
 #include "monitor/Meter.h"
-#include "monitor/MonitorText.h"
-#include "monitor/SystemMonitor.h"
 #include "platform/Symbols.h"
+#include "platform/SystemMonitor.h"
 #include "ui/Boxes.h"
 #include "ui/Divider.h"
 #include "ui/PopupSurface.h"
@@ -11,6 +10,7 @@
 #include "ui/Sparkline.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
+#include "util/MonitorText.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

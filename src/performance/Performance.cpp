@@ -1,9 +1,10 @@
 #include "performance/Performance.h"
 
+#include "platform/UserIds.h"
+
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <unistd.h>
 
 namespace Performance {
 
@@ -101,7 +102,7 @@ QString resultText(const ToolRunner::Result& result)
 
 QString userName()
 {
-    return ProcessList::userName(::geteuid());
+    return ProcessList::userName(UserIds::effective());
 }
 
 } // namespace Performance

@@ -1,11 +1,10 @@
 #include "performance/PerformanceView.h"
 
-#include "monitor/MonitorText.h"
-#include "monitor/SystemMonitor.h"
-#include "platform/Symbols.h"
 #include "performance/MaintenanceCard.h"
 #include "performance/Performance.h"
 #include "performance/ProcessListCard.h"
+#include "platform/Symbols.h"
+#include "platform/SystemMonitor.h"
 #include "ui/Boxes.h"
 #include "ui/Card.h"
 #include "ui/GlassButton.h"
@@ -16,6 +15,7 @@
 #include "ui/TabOrder.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
+#include "util/MonitorText.h"
 #include "util/Text.h"
 
 #include <QHBoxLayout>

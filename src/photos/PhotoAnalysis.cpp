@@ -1,10 +1,10 @@
 #include "photos/PhotoAnalysis.h"
 
 #include "platform/ExifReader.h"
-#include "util/Threads.h"
+#include "platform/FileStatus.h"
 #include "util/PictureLimit.h"
+#include "util/Threads.h"
 
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QThread>
@@ -14,8 +14,6 @@
 #include <cstring>
 #include <mutex>
 #include <numeric>
-
-#include <sys/stat.h>
 
 namespace PhotoAnalysis {
 
@@ -39,19 +37,18 @@ QSize reduced(QSize stored, int side)
 // What the file system says of the file and of the folder holding it.
 std::optional<PhotoStamp> stampOf(const QString& path, qint64* size)
 {
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    const std::optional<FileStatus> file = FileStatus::of(path, FileStatus::Links::followed);
+    if (!file || !file->isRegular())
         return std::nullopt;
     PhotoStamp stamp;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-    *size = st.st_size;
-    struct stat parent;
-    const QByteArray folder = QFile::encodeName(path.left(std::max<qsizetype>(1, path.lastIndexOf(u'/'))));
-    if (::stat(folder.constData(), &parent) == 0) {
-        stamp.parentDevice = parent.st_dev;
-        stamp.parentInode = parent.st_ino;
+    stamp.device = file->device;
+    stamp.inode = file->inode;
+    stamp.modifiedNs = file->modifiedNs;
+    *size = file->size;
+    const QString folder = path.left(std::max<qsizetype>(1, path.lastIndexOf(u'/')));
+    if (const std::optional<FileStatus> parent = FileStatus::of(folder, FileStatus::Links::followed)) {
+        stamp.parentDevice = parent->device;
+        stamp.parentInode = parent->inode;
     }
     return stamp;
 }

@@ -1,15 +1,16 @@
 #include "photos/PhotoDiscovery.h"
 
 #include "platform/DirWalk.h"
+#include "platform/FS.h"
+#include "platform/Paths.h"
 #include "platform/ScreenshotPlaces.h"
 #include "platform/StandardPath.h"
 #include "removal/Exclusions.h"
-#include "util/FS.h"
+#include "util/FileKind.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QMimeDatabase>
 #include <QSet>
 
 #include <algorithm>
@@ -34,14 +35,11 @@ Kind kindOf(const QString& name)
     const auto known = kinds.constFind(suffix);
     if (known != kinds.constEnd())
         return *known;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + suffix, QMimeDatabase::MatchExtension);
-    const QStringList ancestors = type.allAncestors();
+    const QMimeType type = FileKind::typeOfExtension(suffix);
     Kind kind = Kind::other;
     if (type.inherits(QStringLiteral("image/svg+xml")) || type.name() == QStringLiteral("image/svg+xml-compressed"))
         kind = Kind::svg;
-    else if (type.name().startsWith(QStringLiteral("image/"))
-             || std::any_of(ancestors.begin(), ancestors.end(),
-                            [](const QString& parent) { return parent.startsWith(QStringLiteral("image/")); }))
+    else if (FileKind::isImageType(type))
         kind = Kind::image;
     kinds.insert(suffix, kind);
     return kind;
@@ -152,13 +150,13 @@ QList<QUrl> findImages(const QString& root, const Progress& progress, std::stop_
 
 QStringList screenshotFolders()
 {
-    const QDir home(FS::home());
+    const QDir home(Paths::home());
     QStringList folders;
     for (const QString& name : {QStringLiteral("Desktop"), QStringLiteral("Downloads"), QStringLiteral("Documents")})
         folders.append(standardizedPath(home.filePath(name)));
     if (std::optional<QString> configured = ScreenshotPlaces::configuredLocation()) {
         if (configured->startsWith(u'~'))
-            configured = FS::home() + configured->mid(1);
+            configured = Paths::home() + configured->mid(1);
         appendFolder(folders, *configured);
     }
     if (const std::optional<QString> desktop = ScreenshotPlaces::desktopLocation())

@@ -3,7 +3,7 @@
 #include "photos/PhotoDiscovery.h"
 #include "photos/PhotoGrouping.h"
 #include "photos/PhotoPlan.h"
-#include "util/FS.h"
+#include "platform/Paths.h"
 
 #include <QDir>
 
@@ -39,7 +39,7 @@ SimilarPhotosModel::SimilarPhotosModel(ReviewStep review, Services services, QOb
     : QObject(parent)
     , m_review(std::move(review))
     , m_services(std::move(services))
-    , m_root(QDir(FS::home()).filePath(QStringLiteral("Pictures")))
+    , m_root(QDir(Paths::home()).filePath(QStringLiteral("Pictures")))
     , m_scans(this, {.started = [this](const QString&) {
                          m_regroups.cancel();
                          setPhase(Phase::scanning);

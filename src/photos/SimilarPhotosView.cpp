@@ -2,6 +2,8 @@
 
 #include "photos/SimilarPhotosModel.h"
 #include "photos/StrictnessPicker.h"
+#include "platform/FS.h"
+#include "platform/Paths.h"
 #include "platform/StandardPath.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
@@ -11,7 +13,6 @@
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "util/FolderChooser.h"
-#include "util/FS.h"
 #include "util/Text.h"
 
 #include <QDir>
@@ -128,7 +129,7 @@ QWidget* SimilarPhotosView::makeQuickFolders()
     for (const QString& name : quickFolders) {
         auto* button = new GlassButton(name);
         connect(button, &GlassButton::clicked, m_model,
-                [this, name] { m_model->setRoot(QDir(FS::home()).filePath(name)); });
+                [this, name] { m_model->setRoot(QDir(Paths::home()).filePath(name)); });
         row->addWidget(button);
         m_folderButtons.append(button);
     }
@@ -143,7 +144,7 @@ void SimilarPhotosView::showFolder()
     m_folderLine->setText(QStringLiteral("Folder: ") + prettyPath(m_model->root()));
     const QString root = standardizedPath(m_model->root());
     for (qsizetype i = 0; i < m_folderButtons.size(); ++i) {
-        const bool chosen = standardizedPath(QDir(FS::home()).filePath(quickFolders[i])) == root;
+        const bool chosen = standardizedPath(QDir(Paths::home()).filePath(quickFolders[i])) == root;
         m_folderButtons[i]->setSymbol(chosen ? QStringLiteral("checkmark") : QString());
     }
 }

@@ -1,11 +1,12 @@
 #include "privacy/BrowserScan.h"
 
 #include "platform/BrowserPlaces.h"
+#include "platform/DirWalk.h"
+#include "platform/FS.h"
 #include "platform/RealPath.h"
 #include "privacy/IniFile.h"
 #include "privacy/JsonFile.h"
 #include "removal/Exclusions.h"
-#include "util/FS.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -263,7 +264,7 @@ QList<PrivFile> files(const QStringList& candidates)
         // would make the removal reach a file outside the home folder.
         if (QFileInfo::exists(path) && RealPath::isInsideHome(QFileInfo(path).path())
             && !Exclusions::isExcluded(path))
-            found.append({path, FS::allocatedSize(path)});
+            found.append({path, DirWalk::allocatedSize(path)});
     }
     return found;
 }

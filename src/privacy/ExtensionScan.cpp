@@ -1,11 +1,12 @@
 #include "privacy/ExtensionScan.h"
 
+#include "platform/DirWalk.h"
+#include "platform/FS.h"
 #include "platform/RealPath.h"
 #include "platform/StandardPath.h"
 #include "privacy/BrowserScan.h"
 #include "privacy/JsonFile.h"
 #include "removal/Exclusions.h"
-#include "util/FS.h"
 #include "util/Lenient.h"
 
 #include <QDir>
@@ -76,7 +77,7 @@ std::optional<PrivExtension> chromiumExtension(PrivBrowser browser, const QStrin
     extension.name = name;
     extension.version = versionText.isString() ? versionText.toString() : QStringLiteral("?");
     extension.location = folder;
-    extension.size = FS::allocatedSize(folder);
+    extension.size = DirWalk::allocatedSize(folder);
     if (version->modified.isValid())
         extension.updated = version->modified;
     return extension;
@@ -138,7 +139,7 @@ std::optional<PrivExtension> firefoxAddon(const QJsonObject& addon, const QStrin
     extension.name = locale.isObject() && name.isString() ? name.toString() : extension.extID;
     extension.version = version.isString() ? version.toString() : QStringLiteral("?");
     extension.location = path.toString();
-    extension.size = FS::allocatedSize(extension.location);
+    extension.size = DirWalk::allocatedSize(extension.location);
     extension.updated = dateOf(addon);
     return extension;
 }

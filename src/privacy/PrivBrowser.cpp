@@ -1,6 +1,7 @@
 #include "privacy/PrivBrowser.h"
 
-#include "util/FS.h"
+#include "platform/Paths.h"
+#include "util/EnumKeys.h"
 
 #include <array>
 
@@ -8,7 +9,6 @@ namespace {
 
 struct Row
 {
-    const char* raw;
     const char* title;
     const char* bundleID;
     const char* dataRoot;
@@ -18,23 +18,23 @@ struct Row
 const std::array<Row, 9>& rows()
 {
     static const std::array<Row, 9> table{{
-        {"safari", "Safari", "com.apple.Safari", "~/Library/Safari",
+        {"Safari", "com.apple.Safari", "~/Library/Safari",
          {"~/Library/Caches/com.apple.Safari", "~/Library/Containers/com.apple.Safari/Data/Library/Caches"}},
-        {"chrome", "Google Chrome", "com.google.Chrome", "~/Library/Application Support/Google/Chrome",
+        {"Google Chrome", "com.google.Chrome", "~/Library/Application Support/Google/Chrome",
          {"~/Library/Caches/Google/Chrome", nullptr}},
-        {"chromium", "Chromium", "org.chromium.Chromium", "~/Library/Application Support/Chromium",
+        {"Chromium", "org.chromium.Chromium", "~/Library/Application Support/Chromium",
          {"~/Library/Caches/Chromium", nullptr}},
-        {"brave", "Brave", "com.brave.Browser", "~/Library/Application Support/BraveSoftware/Brave-Browser",
+        {"Brave", "com.brave.Browser", "~/Library/Application Support/BraveSoftware/Brave-Browser",
          {"~/Library/Caches/BraveSoftware/Brave-Browser", nullptr}},
-        {"edge", "Microsoft Edge", "com.microsoft.edgemac", "~/Library/Application Support/Microsoft Edge",
+        {"Microsoft Edge", "com.microsoft.edgemac", "~/Library/Application Support/Microsoft Edge",
          {"~/Library/Caches/Microsoft Edge", nullptr}},
-        {"arc", "Arc", "company.thebrowser.Browser", "~/Library/Application Support/Arc/User Data",
+        {"Arc", "company.thebrowser.Browser", "~/Library/Application Support/Arc/User Data",
          {"~/Library/Caches/Arc", "~/Library/Caches/company.thebrowser.Browser"}},
-        {"opera", "Opera", "com.operasoftware.Opera", "~/Library/Application Support/com.operasoftware.Opera",
+        {"Opera", "com.operasoftware.Opera", "~/Library/Application Support/com.operasoftware.Opera",
          {"~/Library/Caches/com.operasoftware.Opera", nullptr}},
-        {"vivaldi", "Vivaldi", "com.vivaldi.Vivaldi", "~/Library/Application Support/Vivaldi",
+        {"Vivaldi", "com.vivaldi.Vivaldi", "~/Library/Application Support/Vivaldi",
          {"~/Library/Caches/Vivaldi", nullptr}},
-        {"firefox", "Firefox", "org.mozilla.firefox", "~/Library/Application Support/Firefox/Profiles",
+        {"Firefox", "org.mozilla.firefox", "~/Library/Application Support/Firefox/Profiles",
          {"~/Library/Caches/Firefox", nullptr}},
     }};
     return table;
@@ -47,28 +47,25 @@ QString resolvedPlace(const QString& text)
     if (text.startsWith(u'/'))
         return text;
     if (text.startsWith(QLatin1String("~/")))
-        return FS::home() + u'/' + text.mid(2);
-    return FS::home() + u'/' + text;
+        return Paths::home() + u'/' + text.mid(2);
+    return Paths::home() + u'/' + text;
 }
 
 const QList<PrivBrowser>& PrivBrowser::allCases()
 {
-    static const QList<PrivBrowser> all{safari, chrome, chromium, brave, edge, arc, opera, vivaldi, firefox};
+    static const QList<PrivBrowser> all = EnumKeys::values<Case, PrivBrowser>();
     return all;
 }
 
 std::optional<PrivBrowser> PrivBrowser::fromRawValue(const QString& raw)
 {
-    for (const PrivBrowser browser : allCases()) {
-        if (browser.rawValue() == raw)
-            return browser;
-    }
-    return std::nullopt;
+    const std::optional<Case> found = EnumKeys::fromKey<Case>(raw);
+    return found ? std::optional<PrivBrowser>(*found) : std::nullopt;
 }
 
 QString PrivBrowser::rawValue() const
 {
-    return QString::fromUtf8(rows()[m_case].raw);
+    return EnumKeys::key(m_case);
 }
 
 QString PrivBrowser::title() const
@@ -95,3 +92,5 @@ QStringList PrivBrowser::cacheRoots() const
     }
     return roots;
 }
+
+#include "moc_PrivBrowser.cpp"

@@ -2,6 +2,7 @@
 
 #include <QHashFunctions>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +13,12 @@
 // and Chromium, the browser Linux distributions ship themselves.
 class PrivBrowser
 {
+    Q_GADGET
+
 public:
+    // The enumerators' names are the raw values.
     enum Case { safari, chrome, chromium, brave, edge, arc, opera, vivaldi, firefox };
+    Q_ENUM(Case)
 
     constexpr PrivBrowser() : m_case(safari) {}
     constexpr PrivBrowser(Case c) : m_case(c) {}

@@ -1,23 +1,24 @@
 #include "privacy/PrivDataKind.h"
 
+#include "util/EnumKeys.h"
+
 #include <array>
 
 namespace {
 
 struct KindRow
 {
-    const char* raw;
     const char* title;
     const char* icon;
 };
 
 constexpr std::array<KindRow, 6> kRows{{
-    {"cache", "Cache", "internaldrive"},
-    {"history", "Browsing history", "clock.arrow.circlepath"},
-    {"cookies", "Cookies", "circle.hexagongrid.fill"},
-    {"autofill", "Autofill & form data", "text.cursor"},
-    {"downloads", "Download history", "arrow.down.circle"},
-    {"sessions", "Open tabs & sessions", "square.on.square"},
+    {"Cache", "internaldrive"},
+    {"Browsing history", "clock.arrow.circlepath"},
+    {"Cookies", "circle.hexagongrid.fill"},
+    {"Autofill & form data", "text.cursor"},
+    {"Download history", "arrow.down.circle"},
+    {"Open tabs & sessions", "square.on.square"},
 }};
 
 QString historyNote(PrivBrowser browser)
@@ -44,22 +45,19 @@ QString autofillNote(PrivBrowser browser)
 
 const QList<PrivDataKind>& PrivDataKind::allCases()
 {
-    static const QList<PrivDataKind> all{cache, history, cookies, autofill, downloads, sessions};
+    static const QList<PrivDataKind> all = EnumKeys::values<Case, PrivDataKind>();
     return all;
 }
 
 std::optional<PrivDataKind> PrivDataKind::fromRawValue(const QString& raw)
 {
-    for (const PrivDataKind kind : allCases()) {
-        if (kind.rawValue() == raw)
-            return kind;
-    }
-    return std::nullopt;
+    const std::optional<Case> found = EnumKeys::fromKey<Case>(raw);
+    return found ? std::optional<PrivDataKind>(*found) : std::nullopt;
 }
 
 QString PrivDataKind::rawValue() const
 {
-    return QString::fromUtf8(kRows[m_case].raw);
+    return EnumKeys::key(m_case);
 }
 
 QString PrivDataKind::title() const
@@ -92,3 +90,5 @@ QString PrivDataKind::note(PrivBrowser browser) const
     }
     return {};
 }
+
+#include "moc_PrivDataKind.cpp"

@@ -3,6 +3,7 @@
 #include "privacy/PrivBrowser.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -10,8 +11,12 @@
 // The six kinds of data a browser keeps per profile.
 class PrivDataKind
 {
+    Q_GADGET
+
 public:
+    // The enumerators' names are the raw values.
     enum Case { cache, history, cookies, autofill, downloads, sessions };
+    Q_ENUM(Case)
 
     constexpr PrivDataKind() : m_case(cache) {}
     constexpr PrivDataKind(Case c) : m_case(c) {}

@@ -1,8 +1,10 @@
 #include "privacy/PrivTab.h"
 
+#include "util/EnumKeys.h"
+
 const QList<PrivTab>& PrivTab::allCases()
 {
-    static const QList<PrivTab> all{browsers, extensions, recent, wifi, permissions, extras};
+    static const QList<PrivTab> all = EnumKeys::values<Case, PrivTab>();
     return all;
 }
 
@@ -33,3 +35,5 @@ QString PrivTab::rawValue() const
     }
     return {};
 }
+
+#include "moc_PrivTab.cpp"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -8,8 +9,11 @@
 // The six result tabs of the Privacy screen, in tab-bar order.
 class PrivTab
 {
+    Q_GADGET
+
 public:
     enum Case { browsers, extensions, recent, wifi, permissions, extras };
+    Q_ENUM(Case)
 
     constexpr PrivTab() : m_case(browsers) {}
     constexpr PrivTab(Case c) : m_case(c) {}

@@ -1,10 +1,11 @@
 #include "privacy/RecentScan.h"
 
 #include "platform/BrowserPlaces.h"
+#include "platform/DirWalk.h"
+#include "platform/FS.h"
 #include "platform/RealPath.h"
 #include "privacy/PrivBrowser.h"
 #include "removal/Exclusions.h"
-#include "util/FS.h"
 
 #include <QFileInfo>
 
@@ -39,7 +40,7 @@ PrivListFile listFile(const QString& path, const QString& label)
 {
     PrivListFile file;
     file.path = path;
-    file.size = FS::allocatedSize(path);
+    file.size = DirWalk::allocatedSize(path);
     file.label = label;
     file.selected = true;
     return file;

@@ -1,9 +1,10 @@
 #include "privacy/ShellHistoryScan.h"
 
+#include "platform/DirWalk.h"
+#include "platform/FS.h"
 #include "platform/RealPath.h"
 #include "privacy/PrivBrowser.h"
 #include "removal/Exclusions.h"
-#include "util/FS.h"
 
 #include <QFileInfo>
 
@@ -25,7 +26,7 @@ QList<PrivListFile> scan()
             continue;
         PrivListFile file;
         file.path = path;
-        file.size = FS::allocatedSize(path);
+        file.size = DirWalk::allocatedSize(path);
         file.label = QString::fromUtf8(candidate[1]);
         found.append(file);
     }

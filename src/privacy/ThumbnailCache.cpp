@@ -1,10 +1,11 @@
 #include "privacy/ThumbnailCache.h"
 
 #include "platform/BrowserPlaces.h"
+#include "platform/DirWalk.h"
+#include "platform/FS.h"
 #include "platform/FileRemoval.h"
 #include "platform/RealPath.h"
 #include "removal/Exclusions.h"
-#include "util/FS.h"
 #include "util/Text.h"
 
 #include <QDir>
@@ -61,7 +62,7 @@ QString quickLookFolder()
 
 qint64 size()
 {
-    return FS::allocatedSize(quickLookFolder()) + FS::allocatedSize(BrowserPlaces::thumbnailCache());
+    return DirWalk::allocatedSize(quickLookFolder()) + DirWalk::allocatedSize(BrowserPlaces::thumbnailCache());
 }
 
 QString confirmation()

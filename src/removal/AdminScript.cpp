@@ -1,19 +1,18 @@
 #include "removal/AdminScript.h"
 
+#include "platform/FS.h"
+#include "platform/FileStatus.h"
 #include "platform/Mounts.h"
 #include "platform/RealPath.h"
+#include "platform/UserIds.h"
 #include "removal/InTrash.h"
 #include "removal/RemovalGuard.h"
-#include "util/FS.h"
 #include "util/Shell.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -41,10 +40,9 @@ Trash::Reservation reserveDestination(const QString& checkedPath, qint64 now, in
 // nor can one whose device cannot be told.
 bool isOnDeviceOf(const QString& path, const QString& folder)
 {
-    struct stat item;
-    struct stat target;
-    return ::lstat(QFile::encodeName(path).constData(), &item) == 0
-           && ::stat(QFile::encodeName(folder).constData(), &target) == 0 && item.st_dev == target.st_dev;
+    const std::optional<FileStatus> item = FileStatus::of(path);
+    const std::optional<FileStatus> target = FileStatus::of(folder, FileStatus::Links::followed);
+    return item && target && item->device == target->device;
 }
 
 // Runs in a shell of its own, so that nothing in it (an unbalanced quote, say)
@@ -82,7 +80,7 @@ std::optional<AdminHelper::Item> helperItemFor(AdminScript::ItemLine& line, bool
 
 AdminScript::Context AdminScript::Context::current()
 {
-    return {QDateTime::currentSecsSinceEpoch(), ::getuid(), ::getgid()};
+    return {QDateTime::currentSecsSinceEpoch(), UserIds::real(), UserIds::realGroup()};
 }
 
 AdminScript AdminScript::build(const QList<PlanItem>& items, const QStringList& prelude, bool toTrash,

@@ -1,13 +1,11 @@
 #include "removal/ChosenItems.h"
 
+#include "platform/FileStatus.h"
 #include "platform/StandardPath.h"
 #include "removal/RemovalGuard.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
-
-#include <sys/stat.h>
 
 namespace ChosenItems {
 
@@ -27,8 +25,8 @@ QString realPathOf(const PlanItem& item)
 // Removing a link removes the link only: it holds nothing.
 bool isLink(const QString& path)
 {
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    const std::optional<FileStatus> status = FileStatus::of(path);
+    return status && status->isLink();
 }
 
 QString parentOf(const QString& path)

@@ -1,6 +1,6 @@
 #include "removal/HistoryEntry.h"
 
-#include "util/FS.h"
+#include "platform/FS.h"
 #include "util/Lenient.h"
 
 #include <QJsonValue>

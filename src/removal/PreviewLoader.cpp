@@ -1,9 +1,9 @@
 #include "removal/PreviewLoader.h"
 
 #include "platform/DirWalk.h"
+#include "platform/FileStatus.h"
 #include "util/PictureLimit.h"
 
-#include <QFile>
 #include <QImageReader>
 #include <QPromise>
 
@@ -12,24 +12,14 @@
 #include <stop_token>
 #include <vector>
 
-#include <sys/stat.h>
-
 namespace PreviewLoader {
 
 namespace {
 
-std::optional<struct stat> statOf(const QString& path)
-{
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return st;
-}
-
 bool isFolder(const QString& path)
 {
-    const std::optional<struct stat> st = statOf(path);
-    return st && S_ISDIR(st->st_mode);
+    const std::optional<FileStatus> st = FileStatus::of(path);
+    return st && st->isFolder();
 }
 
 // The first entries of a folder in listing order: a file with its own size, a link
@@ -114,8 +104,8 @@ bool measureFolders(Listing& listing, const Stop& stop)
 
 QImage thumbnail(const QString& path, const QSize& box)
 {
-    const std::optional<struct stat> st = statOf(path);
-    if (!st || !S_ISREG(st->st_mode) || box.isEmpty())
+    const std::optional<FileStatus> st = FileStatus::of(path);
+    if (!st || !st->isRegular() || box.isEmpty())
         return {};
     QImageReader reader(path);
     reader.setAutoTransform(true);
@@ -142,10 +132,10 @@ QImage thumbnail(const QString& path, const QSize& box)
 
 std::optional<QDateTime> modificationDate(const QString& path)
 {
-    const std::optional<struct stat> st = statOf(path);
+    const std::optional<FileStatus> st = FileStatus::of(path);
     if (!st)
         return std::nullopt;
-    const qint64 msecs = qint64(st->st_mtim.tv_sec) * 1000 + st->st_mtim.tv_nsec / 1000000;
+    const qint64 msecs = st->modifiedMs();
     return QDateTime::fromMSecsSinceEpoch(msecs);
 }
 

@@ -39,6 +39,8 @@ public:
     void setItem(const std::optional<PlanItem>& item);
 
     const PreviewLoader::Preview& loaded() const { return m_loaded; }
+    // Whether the item's load is still running (what it found so far may still be on its way).
+    bool loading() const { return m_load.isRunning(); }
     // The thumbnail's box in pixels.
     void setThumbnailBox(const QSize& box) { m_thumbnailBox = box; }
     // Replaces the thread-pool loader (tests).

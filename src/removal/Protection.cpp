@@ -1,10 +1,10 @@
 #include "removal/Protection.h"
 
+#include "platform/Paths.h"
 #include "platform/ProcessList.h"
 #include "platform/RealPath.h"
 #include "platform/StandardPath.h"
 #include "platform/Trash.h"
-#include "util/FS.h"
 
 #include <QSet>
 
@@ -113,7 +113,7 @@ HomeRules homeRules()
 {
     static std::mutex mutex;
     static HomeRules cached;
-    const QString home = standardizedPath(FS::home());
+    const QString home = standardizedPath(Paths::home());
     const QString trash = standardizedPath(Trash::folder());
     const std::lock_guard lock(mutex);
     if (cached.roots.isEmpty() || cached.home != home || cached.trash != trash) {
@@ -146,7 +146,7 @@ bool isWithinAny(const QString& path, const QStringList& folders)
 
 QStringList lockedRoots()
 {
-    const QString home = standardizedPath(FS::home());
+    const QString home = standardizedPath(Paths::home());
     QStringList roots = {
         QStringLiteral("/"), QStringLiteral("/Applications"), QStringLiteral("/Library"),
         QStringLiteral("/Users"), QStringLiteral("/home"), QStringLiteral("/root"),

@@ -1,10 +1,9 @@
 #include "removal/TrashedIdentity.h"
 
+#include "platform/FileStatus.h"
 #include "platform/Trash.h"
 
 #include <QFile>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -27,8 +26,8 @@ QString deletionDateOf(const QString& trashedPath)
 
 std::optional<TrashedIdentity> TrashedIdentity::of(const QString& trashedPath)
 {
-    struct stat st;
-    if (trashedPath.isEmpty() || ::lstat(QFile::encodeName(trashedPath).constData(), &st) != 0)
+    const std::optional<FileStatus> status = FileStatus::of(trashedPath);
+    if (!status)
         return std::nullopt;
-    return TrashedIdentity{quint64(st.st_dev), quint64(st.st_ino), deletionDateOf(trashedPath)};
+    return TrashedIdentity{status->device, status->inode, deletionDateOf(trashedPath)};
 }

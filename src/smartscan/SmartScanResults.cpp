@@ -3,8 +3,7 @@
 #include "app/AppState.h"
 #include "cleanup/CleanupModel.h"
 #include "largefiles/LargeFilesModel.h"
-#include "monitor/MonitorText.h"
-#include "monitor/SystemMonitor.h"
+#include "platform/SystemMonitor.h"
 #include "smartscan/ResultCard.h"
 #include "smartscan/SmartScan.h"
 #include "startup/StartupModel.h"
@@ -13,6 +12,7 @@
 #include "ui/GlassButton.h"
 #include "ui/ModuleHeader.h"
 #include "ui/ScrollArea.h"
+#include "util/MonitorText.h"
 #include "util/Text.h"
 
 #include <QGridLayout>

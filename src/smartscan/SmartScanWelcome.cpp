@@ -1,8 +1,7 @@
 #include "smartscan/SmartScanWelcome.h"
 
-#include "monitor/MonitorText.h"
-#include "monitor/SystemMonitor.h"
 #include "platform/Symbols.h"
+#include "platform/SystemMonitor.h"
 #include "ui/ActionCircle.h"
 #include "ui/Boxes.h"
 #include "ui/Card.h"
@@ -11,6 +10,7 @@
 #include "ui/RingStat.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
+#include "util/MonitorText.h"
 #include "util/Text.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "spacemap/DozozEdorModel.h"
 
+#include "platform/Paths.h"
 #include "removal/Exclusions.h"
 #include "spacemap/SpaceLevel.h"
-#include "util/FS.h"
 
 #include <QDir>
 
@@ -34,7 +34,7 @@ DozozEdorModel::DozozEdorModel(ReviewStep review, SpaceSizes::Measure measure, Q
     : QObject(parent)
     , m_review(std::move(review))
     , m_measure(std::move(measure))
-    , m_path{FS::home()}
+    , m_path{Paths::home()}
     , m_sizes(this, {.progress = [this](const QList<SizedEntry>& sizes) { applySizes(sizes); },
                      .apply = [this](QList<SizedEntry> rest) { finishLevel(rest); }})
 {
@@ -42,7 +42,7 @@ DozozEdorModel::DozozEdorModel(ReviewStep review, SpaceSizes::Measure measure, Q
 
 QString DozozEdorModel::current() const
 {
-    return m_path.isEmpty() ? FS::home() : m_path.last();
+    return m_path.isEmpty() ? Paths::home() : m_path.last();
 }
 
 qint64 DozozEdorModel::total() const

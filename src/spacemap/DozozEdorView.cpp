@@ -1,8 +1,9 @@
 #include "spacemap/DozozEdorView.h"
 
+#include "platform/FS.h"
+#include "platform/Paths.h"
 #include "spacemap/DozozEdorModel.h"
 #include "ui/IntroView.h"
-#include "util/FS.h"
 #include "util/FolderChooser.h"
 
 DozozEdorView::DozozEdorView(DozozEdorModel& model, FolderChooser chooseFolder, QWidget* parent)
@@ -36,7 +37,7 @@ void DozozEdorView::showState()
         {QStringLiteral("Visual storage map"), QStringLiteral("Largest folders at the top"),
          QStringLiteral("Drill down with one click")},
         QStringLiteral("Map Home"));
-    connect(intro, &IntroView::actionClicked, &m_model, [this] { m_model.start(FS::home()); });
+    connect(intro, &IntroView::actionClicked, &m_model, [this] { m_model.start(Paths::home()); });
     setStage(intro);
 }
 

@@ -1,7 +1,8 @@
 #include "spacemap/SpaceLevel.h"
 
+#include "platform/FS.h"
+#include "platform/FileNames.h"
 #include "platform/FolderEntries.h"
-#include "util/FS.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,7 @@ SpaceItem itemFor(int folderFd, const struct statx& level, const QDir& dir, cons
     const QString name = QFile::decodeName(rawName);
     SpaceItem item;
     item.url = QUrl::fromLocalFile(dir.filePath(name));
-    const bool faithful = FS::isFaithfulName(rawName);
+    const bool faithful = FileNames::isFaithful(rawName);
     if (!faithful) {
         const QByteArray folder = QFile::encodeName(dir.path());
         item.rawPath = folder + (folder.endsWith('/') ? "" : "/") + rawName;

@@ -2,6 +2,7 @@
 
 #include "platform/DpkgSignatures.h"
 #include "platform/Paths.h"
+#include "platform/UserIds.h"
 #include "removal/Exclusions.h"
 #include "startup/StartupRemoval.h"
 #include "util/JobRunner.h"
@@ -10,7 +11,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <unistd.h>
 
 // One collection at a time: the scan has no input, so every scan asked for while
 // one runs joins it.
@@ -75,7 +75,7 @@ QFuture<void> StartupModel::remove(const StartupItem& item)
         return rescanAfter(QtFuture::makeReadyFuture(QStringLiteral("Not removed: ") + item.label
                                                      + QStringLiteral(" is on your never-touch list.")));
     }
-    return rescanAfter(QtConcurrent::run([services = m_services, item, uid = uint(::getuid())] {
+    return rescanAfter(QtConcurrent::run([services = m_services, item, uid = UserIds::real()] {
         return StartupRemoval::remove(item, services, uid);
     }));
 }

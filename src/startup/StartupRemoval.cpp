@@ -1,6 +1,6 @@
 #include "startup/StartupRemoval.h"
 
-#include "util/FS.h"
+#include "platform/FS.h"
 
 #include <QFileInfo>
 

@@ -1,10 +1,10 @@
 #include "platform/DesktopEntry.h"
+#include "platform/FS.h"
 #include "platform/ProgramSearch.h"
 #include "platform/PropertyList.h"
 #include "platform/RealPath.h"
 #include "platform/StartupPlaces.h"
 #include "startup/StartupModel.h"
-#include "util/FS.h"
 
 #include <QFileInfo>
 

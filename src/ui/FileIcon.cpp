@@ -1,9 +1,9 @@
 #include "ui/FileIcon.h"
 
-#include "largefiles/FileKind.h"
 #include "platform/AppIcon.h"
 #include "ui/Glyph.h"
 #include "ui/Theme.h"
+#include "util/FileKind.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>

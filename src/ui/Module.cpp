@@ -1,9 +1,10 @@
 #include "ui/Module.h"
 
+#include "util/EnumKeys.h"
+
 namespace {
 
 struct Entry {
-    const char* rawValue;
     const char* title;
     const char* icon;
     QRgb tint;
@@ -12,35 +13,35 @@ struct Entry {
 
 // Declaration order of Module::Case.
 const Entry moduleEntries[] = {
-    {"smartScan", "Smart Scan", "sparkles", qRgb(94, 234, 212),
+    {"Smart Scan", "sparkles", qRgb(94, 234, 212),
      {qRgb(20, 26, 74), qRgb(43, 42, 122), qRgb(13, 94, 107)}},
-    {"cleanup", "Cleanup", "wand.and.stars", qRgb(74, 222, 128),
+    {"Cleanup", "wand.and.stars", qRgb(74, 222, 128),
      {qRgb(7, 38, 30), qRgb(14, 77, 58), qRgb(22, 115, 80)}},
-    {"largeFiles", "Large & Old Files", "archivebox.fill", qRgb(251, 146, 60),
+    {"Large & Old Files", "archivebox.fill", qRgb(251, 146, 60),
      {qRgb(46, 18, 6), qRgb(107, 44, 14), qRgb(154, 82, 22)}},
-    {"dozozEdor", "Dozoz Edor", "chart.pie.fill", qRgb(96, 165, 250),
+    {"Dozoz Edor", "chart.pie.fill", qRgb(96, 165, 250),
      {qRgb(8, 23, 51), qRgb(18, 58, 125), qRgb(29, 91, 176)}},
-    {"duplicates", "Duplicates", "doc.on.doc.fill", qRgb(192, 132, 252),
+    {"Duplicates", "doc.on.doc.fill", qRgb(192, 132, 252),
      {qRgb(28, 10, 53), qRgb(61, 26, 112), qRgb(90, 45, 154)}},
-    {"uninstaller", "Uninstaller", "xmark.bin.fill", qRgb(56, 189, 248),
+    {"Uninstaller", "xmark.bin.fill", qRgb(56, 189, 248),
      {qRgb(4, 32, 47), qRgb(10, 71, 102), qRgb(19, 108, 146)}},
-    {"performance", "Performance", "bolt.fill", qRgb(251, 191, 36),
+    {"Performance", "bolt.fill", qRgb(251, 191, 36),
      {qRgb(42, 20, 4), qRgb(94, 48, 8), qRgb(140, 84, 16)}},
-    {"startup", "Startup & Security", "checkmark.shield.fill", qRgb(244, 114, 182),
+    {"Startup & Security", "checkmark.shield.fill", qRgb(244, 114, 182),
      {qRgb(42, 10, 30), qRgb(90, 20, 66), qRgb(134, 35, 106)}},
-    {"privacy", "Privacy", "hand.raised.fill", qRgb(232, 121, 249),
+    {"Privacy", "hand.raised.fill", qRgb(232, 121, 249),
      {qRgb(34, 10, 46), qRgb(74, 19, 96), qRgb(110, 33, 144)}},
-    {"hardware", "Battery & Hardware", "cpu", qRgb(45, 212, 191),
+    {"Battery & Hardware", "cpu", qRgb(45, 212, 191),
      {qRgb(3, 32, 30), qRgb(10, 68, 64), qRgb(17, 102, 96)}},
-    {"updater", "App Updater", "arrow.down.circle.fill", qRgb(129, 140, 248),
+    {"App Updater", "arrow.down.circle.fill", qRgb(129, 140, 248),
      {qRgb(16, 18, 58), qRgb(37, 42, 110), qRgb(58, 63, 154)}},
-    {"devtools", "Developer Tools", "hammer.fill", qRgb(163, 230, 53),
+    {"Developer Tools", "hammer.fill", qRgb(163, 230, 53),
      {qRgb(20, 31, 6), qRgb(43, 66, 12), qRgb(63, 94, 18)}},
-    {"similarPhotos", "Similar Photos", "photo.on.rectangle.angled", qRgb(253, 164, 175),
+    {"Similar Photos", "photo.on.rectangle.angled", qRgb(253, 164, 175),
      {qRgb(46, 11, 20), qRgb(92, 26, 44), qRgb(138, 46, 69)}},
-    {"history", "History & Undo", "clock.arrow.circlepath", qRgb(147, 197, 253),
+    {"History & Undo", "clock.arrow.circlepath", qRgb(147, 197, 253),
      {qRgb(11, 22, 38), qRgb(22, 48, 79), qRgb(33, 72, 115)}},
-    {"settings", "Settings", "gearshape.fill", qRgb(203, 213, 225),
+    {"Settings", "gearshape.fill", qRgb(203, 213, 225),
      {qRgb(20, 22, 28), qRgb(38, 42, 51), qRgb(56, 61, 74)}},
 };
 
@@ -53,21 +54,13 @@ const Entry& entry(Module::Case c) { return moduleEntries[c]; }
 
 std::optional<Module> Module::fromRawValue(const QString& raw)
 {
-    for (int i = 0; i < caseCount; ++i) {
-        if (raw == QLatin1String(moduleEntries[i].rawValue))
-            return Module(Case(i));
-    }
-    return std::nullopt;
+    const std::optional<Case> found = EnumKeys::fromKey<Case>(raw);
+    return found ? std::optional<Module>(*found) : std::nullopt;
 }
 
 const QList<Module>& Module::allCases()
 {
-    static const QList<Module> cases = [] {
-        QList<Module> list;
-        for (int i = 0; i < caseCount; ++i)
-            list.append(Module(Case(i)));
-        return list;
-    }();
+    static const QList<Module> cases = EnumKeys::values<Case, Module>();
     return cases;
 }
 
@@ -84,7 +77,7 @@ const QList<QList<Module>>& Module::groups()
     return sidebarGroups;
 }
 
-QString Module::rawValue() const { return QString::fromLatin1(entry(m_case).rawValue); }
+QString Module::rawValue() const { return EnumKeys::key(m_case); }
 QString Module::title() const { return QString::fromLatin1(entry(m_case).title); }
 QString Module::icon() const { return QString::fromLatin1(entry(m_case).icon); }
 QColor Module::tint() const { return QColor(entry(m_case).tint); }
@@ -94,3 +87,5 @@ std::array<QColor, 3> Module::gradient() const
     const auto& g = entry(m_case).gradient;
     return {QColor(g[0]), QColor(g[1]), QColor(g[2])};
 }
+
+#include "moc_Module.cpp"

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QMetaType>
+#include <QObject>
 #include <QString>
 
 #include <array>
@@ -11,11 +12,15 @@
 // The fifteen screens of the app with their titles, symbols and colours.
 class Module
 {
+    Q_GADGET
+
 public:
+    // The enumerators' names are the modules' ids.
     enum Case {
         smartScan, cleanup, largeFiles, dozozEdor, duplicates, uninstaller, performance,
         startup, privacy, hardware, updater, devtools, similarPhotos, history, settings
     };
+    Q_ENUM(Case)
 
     constexpr Module() : m_case(smartScan) {}
     constexpr Module(Case c) : m_case(c) {}

@@ -1,19 +1,19 @@
 #include "uninstaller/FootprintSearch.h"
 
+#include "platform/DirWalk.h"
+#include "platform/FS.h"
+#include "platform/FileStatus.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "platform/RealPath.h"
 #include "platform/StandardPath.h"
 #include "removal/Protection.h"
 #include "uninstaller/LinuxFootprint.h"
-#include "util/FS.h"
 
 #include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -96,8 +96,8 @@ bool isHelperPath(const QString& target)
 
 bool isRegularFile(const QString& path)
 {
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    const std::optional<FileStatus> status = FileStatus::of(path);
+    return status && status->isRegular();
 }
 
 class Search
@@ -141,13 +141,13 @@ private:
     {
         if (m_seen.contains(path) || Protection::isLocked(path))
             return;
-        m_results.append({QUuid::createUuid(), path, FS::allocatedSize(path), kind, selected});
+        m_results.append({QUuid::createUuid(), path, DirWalk::allocatedSize(path), kind, selected});
         m_seen.insert(path);
     }
 
     void searchUserFolders()
     {
-        const QString home = FS::home();
+        const QString home = Paths::home();
         for (const FolderRow& row : kUserFolders) {
             const QString folder = home + u'/' + QLatin1String(row.path);
             const bool groupContainers = folder.endsWith(QLatin1String("Group Containers"));
@@ -166,7 +166,7 @@ private:
             QString folder;
             Footprint::Kind kind;
         } rows[] = {
-            {FS::home() + QStringLiteral("/Library/LaunchAgents"), Footprint::Kind::userAgent},
+            {Paths::home() + QStringLiteral("/Library/LaunchAgents"), Footprint::Kind::userAgent},
             {Paths::underSysroot(QStringLiteral("/Library/LaunchAgents")), Footprint::Kind::systemAgent},
             {Paths::underSysroot(QStringLiteral("/Library/LaunchDaemons")), Footprint::Kind::daemon},
         };

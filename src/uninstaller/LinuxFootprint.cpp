@@ -4,11 +4,11 @@
 #include "platform/DesktopEntry.h"
 #include "platform/DirWalk.h"
 #include "platform/DpkgSignatures.h"
+#include "platform/FS.h"
 #include "platform/Paths.h"
 #include "platform/RealPath.h"
 #include "platform/StandardPath.h"
 #include "platform/UninstallerPlaces.h"
-#include "util/FS.h"
 
 #include <QFileInfo>
 #include <QSet>

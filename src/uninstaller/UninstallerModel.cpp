@@ -2,6 +2,8 @@
 
 #include "platform/AppImageFile.h"
 #include "platform/DirWalk.h"
+#include "platform/FS.h"
+#include "platform/FileStatus.h"
 #include "platform/Paths.h"
 #include "platform/ProcessList.h"
 #include "platform/ProcessRunner.h"
@@ -9,22 +11,20 @@
 #include "platform/PropertyList.h"
 #include "platform/StandardPath.h"
 #include "platform/UninstallerPlaces.h"
+#include "platform/UserIds.h"
 #include "removal/Exclusions.h"
 #include "uninstaller/AppImageProcesses.h"
 #include "uninstaller/FootprintSearch.h"
 #include "uninstaller/Workspace.h"
-#include "util/FS.h"
 #include "util/Text.h"
 
 #include <QCollator>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
 #include <limits>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -170,7 +170,7 @@ constexpr int unusedDays = 90;
 
 QString ownUser()
 {
-    return ProcessList::userName(::geteuid());
+    return ProcessList::userName(UserIds::effective());
 }
 
 bool workspaceRuns(const QList<ProcessList::Process>& table, const AppInfo& app)
@@ -181,8 +181,7 @@ bool workspaceRuns(const QList<ProcessList::Process>& table, const AppInfo& app)
 // The folder holding the bundle and the bundle itself may both be changed by the user.
 bool userMayRemove(const QString& bundle)
 {
-    const auto writable = [](const QString& path) { return ::access(QFile::encodeName(path).constData(), W_OK) == 0; };
-    return writable(bundle) && writable(QFileInfo(bundle).path());
+    return FileStatus::isWritable(bundle) && FileStatus::isWritable(QFileInfo(bundle).path());
 }
 
 QList<RecordedProcess> recorded(const QList<RunningProcess>& processes, const QList<ProcessList::Process>& table)
@@ -474,7 +473,7 @@ std::optional<UninstallPlan::Facts> UninstallerModel::planFacts() const
     if (isAppImage(app->url))
         std::copy_if(facts.processes.begin(), facts.processes.end(), std::back_inserter(facts.applications),
                      [](const RecordedProcess& process) { return process.user != u"root"; });
-    facts.uid = uint(::getuid());
+    facts.uid = UserIds::real();
     return facts;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Homebrew.h"
 #include "platform/ToolStop.h"
 #include "updater/BrewItem.h"
 
@@ -25,13 +26,9 @@ using namespace std::chrono_literals;
 // How long one query may take; a query that takes longer is a failed read.
 inline constexpr std::chrono::milliseconds kQueryTimeout = 120s;
 
-// The first of /opt/homebrew/bin/brew, /usr/local/bin/brew and Homebrew's Linux
-// home /home/linuxbrew/.linuxbrew/bin/brew that is an executable file (through
-// BRIMSTACK_SYSROOT); looked up on every call.
-std::optional<QString> path();
-
-// Ours, quiet and colourless, with Homebrew's folders first on PATH.
-QProcessEnvironment environment();
+// Where brew is and the environment it runs in.
+using Homebrew::environment;
+using Homebrew::path;
 
 // A name brew may be given as a package: letters, digits and @+._/- only, not
 // starting with "-" (which brew would read as an option).

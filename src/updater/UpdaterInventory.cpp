@@ -1,11 +1,11 @@
 #include "updater/UpdaterInventory.h"
 
 #include "platform/AppImageFile.h"
+#include "platform/FS.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "platform/UninstallerPlaces.h"
 #include "updater/WebLink.h"
-#include "util/FS.h"
 
 #include <QFileInfo>
 #include <QSet>

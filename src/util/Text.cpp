@@ -1,6 +1,6 @@
 #include "util/Text.h"
 
-#include "util/FS.h"
+#include "platform/Paths.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -129,7 +129,7 @@ QString formatBytes(qint64 bytes)
 
 QString prettyPath(const QString& path)
 {
-    const QString home = FS::home();
+    const QString home = Paths::home();
     if (home.isEmpty())
         return path;
     if (path == home)

@@ -1,10 +1,10 @@
 #include "app/FootprintReport.h"
 
 #include "BlackBox.h"
+#include "platform/DirWalk.h"
 #include "support/AppImageMaker.h"
 #include "support/Forked.h"
 #include "uninstaller/AppFixture.h"
-#include "util/FS.h"
 #include "util/Text.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +139,7 @@ protected:
     QString item(const QString& label, const QString& path)
     {
         return QStringLiteral("  [") + label + QStringLiteral("] ") + path + QLatin1Char(' ')
-               + formatBytes(FS::allocatedSize(path)) + QLatin1Char('\n');
+               + formatBytes(DirWalk::allocatedSize(path)) + QLatin1Char('\n');
     }
 
     AppFixture fixture;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/AppState.h"
-#include "monitor/SystemMonitor.h"
 #include "platform/FullDiskAccess.h"
 #include "platform/Symbols.h"
+#include "platform/SystemMonitor.h"
 #include "removal/RemovalCenter.h"
 #include "support/TestDir.h"
 

@@ -2,10 +2,10 @@
 
 #include "BlackBox.h"
 #include "app/ModuleDispatch.h"
+#include "platform/DirWalk.h"
 #include "removal/ReviewRow.h"
 #include "support/CapturedOutput.h"
 #include "support/TestDir.h"
-#include "util/FS.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ protected:
         if (!reserved && ::ftruncate(fd, hugeSize) != 0)
             ADD_FAILURE() << "could not make " << path.toStdString();
         ::close(fd);
-        return reserved && FS::allocatedSize(path) >= hugeSize;
+        return reserved && DirWalk::allocatedSize(path) >= hugeSize;
     }
 
     // Every entry under the caches folder with its size and time, to prove it untouched.
@@ -113,7 +113,7 @@ TEST_F(ShotsFixture, TheSamplePlanHoldsTheNineLargestEligibleEntries)
     QStringList names;
     for (const PlanItem& item : plan.items) {
         names.append(item.url.fileName());
-        EXPECT_EQ(item.size, FS::allocatedSize(item.path()));
+        EXPECT_EQ(item.size, DirWalk::allocatedSize(item.path()));
         EXPECT_EQ(item.reason, QStringLiteral("App cache. Apps rebuild it when needed."));
         EXPECT_TRUE(item.include);
         EXPECT_FALSE(item.permanentOnly);

@@ -1,13 +1,13 @@
 #include "cleanup/CleanupFixture.h"
 
 #include "platform/AdminRunner.h"
+#include "platform/DirWalk.h"
 #include "platform/Trash.h"
 #include "removal/Exclusions.h"
 #include "removal/HeldPlan.h"
 #include "removal/OrdinaryPass.h"
 #include "removal/RemovalCenter.h"
 #include "removal/RemovalTarget.h"
-#include "util/FS.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -75,9 +75,9 @@ TEST_F(CleanupModelTest, ScansTheCategoriesOneAfterAnotherInTableOrder)
 
 TEST_F(CleanupModelTest, TotalsCountEverythingAndSelectedTotalOnlyTheTicks)
 {
-    const qint64 cache = FS::allocatedSize(home.createFile(QStringLiteral("Library/Caches/app/data"), 40000));
-    const qint64 log = FS::allocatedSize(home.createFile(QStringLiteral("Library/Logs/a.log"), 9000));
-    const qint64 dev = FS::allocatedSize(home.createFile(QStringLiteral(".npm/_cacache/blob"), 20000));
+    const qint64 cache = DirWalk::allocatedSize(home.createFile(QStringLiteral("Library/Caches/app/data"), 40000));
+    const qint64 log = DirWalk::allocatedSize(home.createFile(QStringLiteral("Library/Logs/a.log"), 9000));
+    const qint64 dev = DirWalk::allocatedSize(home.createFile(QStringLiteral(".npm/_cacache/blob"), 20000));
     scanNow();
 
     EXPECT_EQ(model.total(), cache + log + dev);
@@ -307,7 +307,7 @@ TEST_F(CleanupRemovalTest, AFolderAndItsEntriesFromAnotherCategoryAreRemovedOnce
     const QString pods = home.createDir(QStringLiteral("Library/Caches/CocoaPods"));
     home.createFile(QStringLiteral("Library/Caches/CocoaPods/Specs/spec.json"), 30000);
     home.createFile(QStringLiteral("Library/Caches/CocoaPods/Pods/lib.a"), 60000);
-    const qint64 podsSize = FS::allocatedSize(pods);
+    const qint64 podsSize = DirWalk::allocatedSize(pods);
     ASSERT_TRUE(waitFor(model.scan()));
     model.toggleCategory(QStringLiteral("dev")); // the entries of CocoaPods, a review category
     ASSERT_EQ(model.makePlan(false).items.size(), 3);

@@ -136,9 +136,9 @@ TEST_F(CleanupViewTest, AFullCardShowsThreeHundredRowsAndTheRest)
 
     view->resize(1000, 720);
     view->show();
-    QTest::qWait(10);
     auto* scroll = results()->findChild<QScrollArea*>();
     ASSERT_TRUE(scroll);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 0; }));
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     ScreenShots::render(*view, Module::cleanup, QStringLiteral("cleanup-long-card-end"));
 }

@@ -1,9 +1,9 @@
 #include "cleanup/CleanupFixture.h"
 
+#include "platform/DirWalk.h"
 #include "platform/Paths.h"
 #include "platform/Trash.h"
 #include "removal/Exclusions.h"
-#include "util/FS.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -86,7 +86,7 @@ TEST_F(JunkScanTest, OffersTopLevelEntriesWithTheirAllocatedSizeLargestFirst)
 
     const JunkCategory logs = JunkScan::scan(specWithId(QStringLiteral("logs")));
     EXPECT_EQ(fileNames(logs.items), QStringList({QStringLiteral("app"), QStringLiteral("small.log")}));
-    EXPECT_EQ(logs.items[0].size, FS::allocatedSize(home.path(QStringLiteral("Library/Logs/app"))));
+    EXPECT_EQ(logs.items[0].size, DirWalk::allocatedSize(home.path(QStringLiteral("Library/Logs/app"))));
     EXPECT_EQ(logs.items[0].url, QUrl::fromLocalFile(home.path(QStringLiteral("Library/Logs/app"))));
     EXPECT_TRUE(logs.items[0].selected);
     EXPECT_FALSE(logs.error);

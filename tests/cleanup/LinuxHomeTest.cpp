@@ -1,9 +1,9 @@
 #include "cleanup/CleanupFixture.h"
 
-#include "largefiles/FileKind.h"
 #include "largefiles/LargeFile.h"
 #include "largefiles/LargeFilesModel.h"
 #include "platform/Trash.h"
+#include "util/FileKind.h"
 
 #include <QSet>
 

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <map>
 
 namespace {
@@ -48,8 +47,7 @@ protected:
         home.becomeHome();
         services.findProjects = [this](DevWalkProgress& progress, std::stop_token) {
             progress.setCurrent(QStringLiteral("~/walking"));
-            while (holdWalk.load())
-                QThread::msleep(5);
+            walk.pass();
             return projects;
         };
         services.xcodeGroups = [this] { return xcode; };
@@ -98,7 +96,7 @@ protected:
     QList<DevGroup> xcode = {xcodeGroup("derived"), xcodeGroup("simcaches")};
     QList<DevEntry> caches;
     QHash<QString, qint64> sizes;
-    std::atomic<bool> holdWalk = false;
+    WorkerGate walk;
 };
 
 TEST_F(DevToolsModelTest, EmptyScanEndsWithEmptyGroups)
@@ -122,13 +120,13 @@ TEST_F(DevToolsModelTest, PhasesFromTheWalkToTheResults)
 {
     projects = {entry("/p/a"), entry("/p/b")};
     sizes = {{QStringLiteral("/p/a"), 10}, {QStringLiteral("/p/b"), 20}};
-    holdWalk = true;
+    walk.close();
     auto model = makeModel();
     QList<DevPhase> phases;
     QObject::connect(model.get(), &DevToolsModel::phaseChanged, [&] { phases << model->phase(); });
     const QFuture<void> done = model->scan();
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->phase() == DevPhase::scanning(QStringLiteral("~/walking")); }));
-    holdWalk = false;
+    walk.open();
     ASSERT_TRUE(waitFor(done));
     ASSERT_GE(phases.size(), 6);
     EXPECT_EQ(phases.first(), DevPhase::scanning(QStringLiteral("Looking through your home folder…")));
@@ -329,16 +327,16 @@ TEST_F(DevToolsModelTest, SimulatorRefreshRemeasuresTheSimulatorCaches)
 
 TEST_F(DevToolsModelTest, ToolRefreshGoesBackToChecking)
 {
-    std::atomic<bool> hold = true;
+    WorkerGate brewRead;
+    brewRead.close();
     services.readBrew = [&] {
-        while (hold.load())
-            QThread::msleep(5);
+        brewRead.pass();
         return DevBrewState{DevToolStatus::ready(), QStringLiteral("/b"), {QStringLiteral("x")}, std::nullopt};
     };
     auto model = makeModel();
     const QFuture<void> refreshed = model->refresh(DevRefresh::brew);
     EXPECT_TRUE(model->brew().status.isChecking());
-    hold = false;
+    brewRead.open();
     ASSERT_TRUE(waitFor(refreshed));
     EXPECT_EQ(model->brew().lines, QStringList{QStringLiteral("x")});
 }

@@ -35,7 +35,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <iostream>
 
 namespace {
@@ -82,8 +81,7 @@ protected:
     {
         services.findProjects = [this](DevWalkProgress& progress, std::stop_token) {
             progress.setCurrent(QStringLiteral("~/src"));
-            while (holdWalk.load())
-                QThread::msleep(5);
+            walk.pass();
             return QList<DevEntry>{entry("/p/web", -1, kNow.addDays(-200)), entry("/p/api", -1, kNow.addDays(-2))};
         };
         services.xcodeGroups = [] {
@@ -118,7 +116,8 @@ protected:
     {
         view->resize(1000, 720);
         view->show();
-        QTest::qWait(30);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        QCoreApplication::processEvents();
     }
 
     ~DevToolsViewTest() override
@@ -153,7 +152,7 @@ protected:
     DevSimulatorState simulators;
     DevBrewState brew;
     DevDockerState docker;
-    std::atomic<bool> holdWalk = false;
+    WorkerGate walk;
     DevCommandRun::Runner runner = &DevProc::run;
     QString copied;
     std::unique_ptr<DevToolsView> view;
@@ -164,14 +163,14 @@ TEST_F(DevToolsViewTest, IntroThenScanningThenMeasuredResults)
     makeView();
     ASSERT_TRUE(qobject_cast<IntroView*>(view->stage()));
     ScreenShots::render(*view, Module::devtools, QStringLiteral("devtools-intro"));
-    holdWalk = true;
+    walk.close();
     emit qobject_cast<IntroView*>(view->stage())->actionClicked();
     ASSERT_TRUE(QTest::qWaitFor([&] {
         auto* scanning = qobject_cast<ScanningView*>(view->stage());
         return scanning && scanning->detail() == QStringLiteral("~/src");
     }));
     ScreenShots::render(*view, Module::devtools, QStringLiteral("devtools-scanning"), {1000, 720}, false);
-    holdWalk = false;
+    walk.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<DevToolsResults*>(view->stage()) != nullptr; }));
 }
 

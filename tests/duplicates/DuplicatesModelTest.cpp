@@ -1,9 +1,9 @@
-#include "duplicates/DupFixture.h"
 #include "cleanup/CleanupFixture.h"
+#include "duplicates/DupFixture.h"
+#include "platform/Paths.h"
 
-#include "removal/Exclusions.h"
 #include "duplicates/DuplicatesModel.h"
-#include "util/FS.h"
+#include "removal/Exclusions.h"
 #include "util/Sha256.h"
 
 #include <QDir>
@@ -67,7 +67,7 @@ TEST_F(DuplicatesModelTest, StartsIdleOnDownloads)
     EXPECT_FALSE(model().scanning());
     EXPECT_FALSE(model().hasScanned());
     EXPECT_TRUE(model().status().isEmpty());
-    EXPECT_EQ(model().root(), QDir(FS::home()).filePath(u"Downloads"_s));
+    EXPECT_EQ(model().root(), QDir(Paths::home()).filePath(u"Downloads"_s));
 }
 
 TEST_F(DuplicatesModelTest, ScanFindsTheRootsDuplicatesAndLeavesExcludedFilesOut)

@@ -1,5 +1,6 @@
-#include "duplicates/DupFixture.h"
 #include "cleanup/CleanupFixture.h"
+#include "duplicates/DupFixture.h"
+#include "platform/Paths.h"
 #include "support/ScreenShots.h"
 
 #include "duplicates/DupGroupCard.h"
@@ -14,7 +15,6 @@
 #include "ui/ModuleHeader.h"
 #include "ui/ScanningView.h"
 #include "ui/TextLabel.h"
-#include "util/FS.h"
 #include "util/Text.h"
 
 #include <QScrollArea>
@@ -81,7 +81,7 @@ protected:
 
     QList<DupGroup> sampleGroups() const
     {
-        const QString d = FS::home() + u"/Downloads/"_s;
+        const QString d = Paths::home() + u"/Downloads/"_s;
         const QDateTime now = QDateTime::currentDateTime();
         return {
             group(1'800'000'000, {copy(d + u"ubuntu-24.04-desktop-amd64.iso"_s, false, now.addDays(-300)),

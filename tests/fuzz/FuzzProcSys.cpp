@@ -1,8 +1,8 @@
 #include "FuzzInput.h"
 
-#include "monitor/ProcReaders.h"
 #include "platform/MachineFacts.h"
 #include "platform/PowerSupplies.h"
+#include "platform/ProcReaders.h"
 #include "platform/ProcessList.h"
 
 #include <QDir>

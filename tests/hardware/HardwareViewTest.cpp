@@ -1,15 +1,16 @@
 #include "hardware/HardwareView.h"
 
-#include "support/ScreenShots.h"
 #include "hardware/BatteryCard.h"
+#include "hardware/HistoryChart.h"
 #include "hardware/ScreenCleaner.h"
 #include "hardware/StorageHistory.h"
 #include "hardware/StorageHistoryFile.h"
 #include "hardware/ThisMacCard.h"
 #include "hardware/ToolsCard.h"
-#include "monitor/SystemMonitor.h"
 #include "platform/Paths.h"
+#include "platform/SystemMonitor.h"
 #include "support/MachineTree.h"
+#include "support/ScreenShots.h"
 #include "support/Wait.h"
 #include "ui/GlassButton.h"
 #include "ui/MessageLine.h"
@@ -132,6 +133,9 @@ TEST_F(HardwareViewTest, AnEmptyHistoryWaitsForData)
     ScreenShots::render(*view, Module::hardware, u"hardware-loading"_s, {1000, 1500}, false);
     load(*view);
     ScreenShots::render(*view, Module::hardware, u"hardware-empty-history"_s, {1000, 1500});
+    EXPECT_EQ(view->placedCards().size(), 7);
+    EXPECT_TRUE(showsText(*view, u"Collecting data. Brimstack records free space once an hour."_s));
+    EXPECT_TRUE(view->findChildren<HistoryChart*>().isEmpty());
 }
 
 TEST_F(HardwareViewTest, RefreshReadsAgainAndTakesASample)

@@ -1,6 +1,6 @@
-#include "largefiles/FileKind.h"
 #include "largefiles/LargeFile.h"
 #include "support/QtPrinters.h"
+#include "util/FileKind.h"
 
 #include <gtest/gtest.h>
 

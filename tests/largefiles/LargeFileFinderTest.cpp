@@ -1,8 +1,8 @@
 #include "largefiles/LargeFileFinder.h"
+#include "platform/FS.h"
 #include "platform/Trash.h"
 #include "removal/Exclusions.h"
 #include "support/TestDir.h"
-#include "util/FS.h"
 #include "util/Text.h"
 
 #include <gtest/gtest.h>

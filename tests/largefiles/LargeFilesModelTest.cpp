@@ -2,9 +2,9 @@
 
 #include "largefiles/LargeFileFinder.h"
 #include "largefiles/LargeFilesModel.h"
+#include "platform/Paths.h"
 #include "removal/Exclusions.h"
 #include "removal/HeldPlan.h"
-#include "util/FS.h"
 #include "util/Text.h"
 
 #include <QSignalSpy>
@@ -60,7 +60,7 @@ TEST_F(LargeFilesModelTest, StartsIdleOnTheHomeFolder)
     EXPECT_EQ(idle.minSize(), 100'000'000);
     EXPECT_EQ(idle.olderThanDays(), 0);
     EXPECT_EQ(idle.kind(), FileKind::all);
-    EXPECT_EQ(idle.root(), FS::home());
+    EXPECT_EQ(idle.root(), Paths::home());
 }
 
 TEST_F(LargeFilesModelTest, SizeFilterFromMinSizeUp)

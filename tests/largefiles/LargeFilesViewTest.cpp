@@ -1,4 +1,5 @@
 #include "cleanup/CleanupFixture.h"
+#include "platform/Paths.h"
 #include "support/ScreenShots.h"
 
 #include "largefiles/LargeFileList.h"
@@ -17,7 +18,6 @@
 #include "ui/Pill.h"
 #include "ui/ScanningView.h"
 #include "ui/TextLabel.h"
-#include "util/FS.h"
 #include "util/Text.h"
 
 #include <QMenu>
@@ -45,7 +45,7 @@ protected:
     {
         HomeTest::SetUp();
         Symbols::loadFonts();
-        model.setRoot(FS::home());
+        model.setRoot(Paths::home());
     }
 
     // Shows the result list: a scan of an empty folder, then these files.
@@ -64,7 +64,7 @@ protected:
 
     QList<LargeFile> sampleFiles() const
     {
-        const QString h = FS::home();
+        const QString h = Paths::home();
         return {
             largeFile(h + QStringLiteral("/Movies/Holiday 2019.mov"), 4'812'000'000, kNow.addDays(-400)),
             largeFile(h + QStringLiteral("/Downloads/Xcode_15.xip"), 3'130'000'000, kNow.addDays(-70)),
@@ -97,7 +97,7 @@ TEST_F(LargeFilesViewTest, TheIntroductionNamesTheFolderAndChangeDoesNotScan)
 
     nextChoice = empty.path();
     view->stage()->findChild<GlassButton*>()->click();
-    EXPECT_EQ(chooserStarts, QStringList({FS::home()}));
+    EXPECT_EQ(chooserStarts, QStringList({Paths::home()}));
     EXPECT_EQ(view->folderLine()->text(), QStringLiteral("Scanning: ") + prettyPath(empty.path()));
     EXPECT_FALSE(model.scanning());
     EXPECT_TRUE(qobject_cast<IntroView*>(view->stage()));
@@ -171,7 +171,7 @@ TEST_F(LargeFilesViewTest, SizeBarsScaleToTheLargestVisibleFile)
     model.setMinSize(0);
     view->resize(1000, 700);
     view->show();
-    QTest::qWait(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows().size() == 3; }));
     const QList<LargeFileRow*> shown = rows();
     ASSERT_EQ(shown.size(), 3);
     const qreal full = shown[0]->sizeBar()->width();
@@ -245,7 +245,7 @@ TEST_F(LargeFilesViewTest, FolderButtonRescansOnlyWhenAFolderIsChosen)
     ASSERT_EQ(folder->title(), QStringLiteral("Folder…"));
     QSignalSpy scans(&model, &LargeFilesModel::scanningChanged);
     folder->click();
-    EXPECT_EQ(model.root(), FS::home());
+    EXPECT_EQ(model.root(), Paths::home());
     EXPECT_EQ(scans.count(), 0);
     EXPECT_EQ(model.files().size(), sampleFiles().size());
 

@@ -1,11 +1,11 @@
 #include "monitor/MenuBarView.h"
 
 #include "monitor/Meter.h"
-#include "monitor/MonitorText.h"
-#include "monitor/SystemMonitor.h"
+#include "platform/SystemMonitor.h"
 #include "support/TestDir.h"
 #include "ui/Sparkline.h"
 #include "ui/TextLabel.h"
+#include "util/MonitorText.h"
 #include "util/Text.h"
 
 #include <QPushButton>

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QStandardPaths>
 #include <QTest>
@@ -36,6 +38,17 @@ public:
 public slots:
     void ShowItems(const QStringList& uris, const QString&) { shown += uris; }
 };
+
+// Whether the caller has handled every answer `service` sent it so far: the bus keeps the
+// order of one sender's messages, so they all come before the answer to a ping sent now.
+bool answersHandled(const QDBusConnection& caller, const QString& service)
+{
+    QDBusPendingCallWatcher ping(caller.asyncCall(QDBusMessage::createMethodCall(
+        service, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"))));
+    bool answered = false;
+    QObject::connect(&ping, &QDBusPendingCallWatcher::finished, [&] { answered = true; });
+    return QTest::qWaitFor([&] { return answered; });
+}
 
 class DesktopTest : public ::testing::Test
 {
@@ -76,10 +89,11 @@ TEST_F(DesktopTest, TheFileManagerShowsTheItemsThemselves)
                                           QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(serviceBus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
 
-    Desktop::reveal(file, bus.connect(QStringLiteral("desktop-test-client")));
+    const QDBusConnection client = bus.connect(QStringLiteral("desktop-test-client"));
+    Desktop::reveal(file, client);
 
     EXPECT_TRUE(waitUntil([&] { return !fileManager.shown.isEmpty(); }));
-    QTest::qWait(200); // lets the answer reach the caller
+    EXPECT_TRUE(answersHandled(client, QStringLiteral("org.freedesktop.FileManager1")));
     EXPECT_EQ(fileManager.shown, QStringList{QUrl::fromLocalFile(file).toString()});
     EXPECT_TRUE(opened.urls.isEmpty());
 

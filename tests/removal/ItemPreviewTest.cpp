@@ -1,13 +1,13 @@
+#include "RemovalTestKit.h"
+#include "platform/DirWalk.h"
 #include "removal/ItemPreview.h"
 #include "removal/PreviewLoader.h"
 #include "removal/PreviewModel.h"
-#include "RemovalTestKit.h"
 #include "support/HostilePicture.h"
 #include "ui/FileIcon.h"
 #include "ui/FittedImage.h"
 #include "ui/GlassButton.h"
 #include "ui/TextLabel.h"
-#include "util/FS.h"
 #include "util/Text.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +160,7 @@ TEST(PreviewLoaderTest, BiggestEntriesAreTheSixLargestHiddenAndFoldersIncluded)
     QStringList names;
     for (const FolderEntry& entry : entries) {
         names.append(entry.name);
-        EXPECT_EQ(entry.size, FS::allocatedSize(folder + u'/' + entry.name)) << entry.name.toStdString();
+        EXPECT_EQ(entry.size, DirWalk::allocatedSize(folder + u'/' + entry.name)) << entry.name.toStdString();
     }
     EXPECT_EQ(names,
               QStringList({QStringLiteral(".hidden-big"), QStringLiteral("Contents"), QStringLiteral("file6"),
@@ -444,7 +444,7 @@ TEST_F(ItemPreviewTest, AFolderListsItsBiggestThings)
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview.biggestRows().size() == 2; }, 5000));
     const auto rows = preview.biggestRows();
     EXPECT_EQ(rows[0].first, QStringLiteral("big.o"));
-    EXPECT_EQ(rows[0].second, formatBytes(FS::allocatedSize(folder + QStringLiteral("/big.o"))));
+    EXPECT_EQ(rows[0].second, formatBytes(DirWalk::allocatedSize(folder + QStringLiteral("/big.o"))));
     EXPECT_EQ(rows[1].first, QStringLiteral("small.o"));
 }
 

@@ -450,8 +450,7 @@ TEST_F(RemovalCenterTest, ASecondConfirmationWhileWorkingIsRefused)
     center->confirm(*center->pending());
     ASSERT_TRUE(QTest::qWaitFor([&] { return promptShown.available() == 1; }));
 
-    center->confirm(planOf({other}));
-    QTest::qWait(200);
+    center->confirm(planOf({other})); // refused at once; a second run would show after the answer
     EXPECT_EQ(admin.scripts().size(), 1);
     EXPECT_TRUE(center->pending());
     promptAnswered.release(2);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "removal/ItemPreview.h"
+#include "removal/PreviewModel.h"
 #include "removal/RemovalPlan.h"
 #include "support/TestDir.h"
 
@@ -8,6 +10,10 @@
 #include <QImageWriter>
 #include <QTest>
 #include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 // Offscreen pictures of the review sheet and the history screen, to be looked
 // at by eye: written to the folder named by $BRIMSTACK_SHOTS_DIR when it is set.
@@ -66,11 +72,16 @@ inline RemovalPlan samplePlan(TestDir& home)
     return plan;
 }
 
-// The widget shown offscreen, given time to lay out and load, then drawn.
+// The widget shown offscreen, laid out and its previews loaded, then drawn.
 inline QImage render(QWidget& widget, const QString& fileName)
 {
     widget.show();
-    QTest::qWait(600);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    const QList<ItemPreview*> previews = widget.findChildren<ItemPreview*>();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return std::none_of(previews.begin(), previews.end(), [](ItemPreview* p) { return p->model()->loading(); });
+    }));
+    QCoreApplication::processEvents(); // what the loads delivered last
     const QImage image = widget.grab().toImage();
     const QString folder = qEnvironmentVariable("BRIMSTACK_SHOTS_DIR");
     if (!folder.isEmpty())

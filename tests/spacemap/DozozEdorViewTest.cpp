@@ -1,30 +1,30 @@
+#include "platform/Paths.h"
 #include "spacemap/SpaceFixture.h"
 #include "support/ScreenShots.h"
 
 #include "platform/BlockDevices.h"
 #include "removal/Exclusions.h"
-#include "spacemap/SpaceResults.h"
 #include "spacemap/DozozEdorView.h"
 #include "spacemap/SpaceBreadcrumb.h"
 #include "spacemap/SpaceList.h"
 #include "spacemap/SpacePalette.h"
+#include "spacemap/SpaceResults.h"
 #include "spacemap/SpaceRow.h"
 #include "spacemap/SpaceSlices.h"
 #include "ui/ActionCircle.h"
 #include "ui/ColorDot.h"
-#include "ui/Pill.h"
 #include "ui/DonutChart.h"
 #include "ui/FillBar.h"
 #include "ui/GlassButton.h"
 #include "ui/IntroView.h"
 #include "ui/MessageLine.h"
 #include "ui/ModuleHeader.h"
+#include "ui/Pill.h"
 #include "ui/Spinner.h"
 #include "ui/SymbolImage.h"
 #include "ui/TextButton.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
-#include "util/FS.h"
 #include "util/Text.h"
 
 #include <QApplication>
@@ -179,10 +179,10 @@ TEST_F(DozozEdorViewTest, IntroUntilTheFirstMapThenMapsHome)
 
     intro->actionCircle()->click();
     EXPECT_TRUE(model->started());
-    EXPECT_EQ(model->path(), QStringList{FS::home()});
+    EXPECT_EQ(model->path(), QStringList{Paths::home()});
     ASSERT_NE(results(), nullptr);
     ASSERT_TRUE(waitUntilMeasured(*model));
-    EXPECT_EQ(results()->header()->title(), QFileInfo(FS::home()).fileName());
+    EXPECT_EQ(results()->header()->title(), QFileInfo(Paths::home()).fileName());
 }
 
 TEST_F(DozozEdorViewTest, LoadingLevelShowsSpinnersAndCountsWhatIsLeft)

@@ -10,12 +10,15 @@
 #include <QTest>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 // Screens drawn offscreen on their module's backdrop colours; saved for a look
 // only when BRIMSTACK_SHOTS_DIR names a folder.
 namespace ScreenShots {
 
-// `settle` lets the event loop run first; without it only layouts are brought up
-// to date, so that work in flight (a scan) cannot finish before the picture.
+// `settle` waits for the window to be shown and applies what was posted meanwhile;
+// without it only layouts are brought up to date, so that work in flight (a scan)
+// cannot finish before the picture.
 inline QImage render(QWidget& screen, Module module, const QString& name, QSize size = {1000, 720},
                      bool settle = true)
 {
@@ -23,7 +26,8 @@ inline QImage render(QWidget& screen, Module module, const QString& name, QSize 
     screen.resize(size);
     screen.show();
     if (settle) {
-        QTest::qWait(30);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&screen));
+        QCoreApplication::processEvents();
     } else {
         for (int pass = 0; pass < 4; ++pass)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

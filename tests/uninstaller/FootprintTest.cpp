@@ -1,8 +1,8 @@
 #include "uninstaller/UninstallerModel.h"
 
 #include "AppFixture.h"
+#include "platform/DirWalk.h"
 #include "removal/Protection.h"
-#include "util/FS.h"
 
 #include <gtest/gtest.h>
 
@@ -224,8 +224,8 @@ TEST_F(FootprintTest, SortsLargestFirstAndKeepsFindingOrderForEqualSizes)
     const QString bigLog = home.createFile(QStringLiteral("Library/Logs/com.example.app.log"), 200'000);
     const QString systemLog = root.createFile(QStringLiteral("Library/Logs/com.example.app"));
     const QString systemCache = root.createFile(QStringLiteral("Library/Caches/com.example.app"), 100'000);
-    ASSERT_GT(FS::allocatedSize(bigLog), FS::allocatedSize(systemCache));
-    ASSERT_GT(FS::allocatedSize(systemCache), 0);
+    ASSERT_GT(DirWalk::allocatedSize(bigLog), DirWalk::allocatedSize(systemCache));
+    ASSERT_GT(DirWalk::allocatedSize(systemCache), 0);
 
     const QList<Footprint> items = UninstallerModel::findFootprint(app);
 
@@ -235,7 +235,7 @@ TEST_F(FootprintTest, SortsLargestFirstAndKeepsFindingOrderForEqualSizes)
                             QStringLiteral("systemFile ") + systemLog}));
     QSet<QUuid> ids;
     for (const Footprint& item : items) {
-        EXPECT_EQ(item.size, FS::allocatedSize(item.url));
+        EXPECT_EQ(item.size, DirWalk::allocatedSize(item.url));
         EXPECT_TRUE(item.selected);
         ids.insert(item.id);
     }

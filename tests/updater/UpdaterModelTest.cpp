@@ -279,7 +279,7 @@ TEST_F(UpdaterModelTest, LeavingDuringACheckLeavesNothingBehind)
     model.reset(); // the screen is left: the running check is dropped
     release = true;
     QThreadPool::globalInstance()->waitForDone(10'000);
-    QTest::qWait(10);
+    QCoreApplication::processEvents(); // what the dropped check posted arrives now
     auto next = std::make_unique<UpdaterModel>(fakes.services(), fakes.clock());
     EXPECT_EQ(next->phase(), UpdaterModel::Phase::intro);
 }

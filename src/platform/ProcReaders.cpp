@@ -1,4 +1,4 @@
-#include "monitor/ProcReaders.h"
+#include "platform/ProcReaders.h"
 
 #include <array>
 #include <charconv>

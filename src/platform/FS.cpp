@@ -1,8 +1,6 @@
-#include "util/FS.h"
+#include "platform/FS.h"
 
-#include "platform/DirWalk.h"
 #include "platform/FileNames.h"
-#include "platform/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,27 +43,12 @@ const QStringList& packageExtensions()
 
 } // namespace
 
-QString home()
-{
-    return Paths::home();
-}
-
 bool exists(const QString& path)
 {
     if (path.isEmpty() || path.contains(QChar(u'\0')))
         return false;
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-qint64 allocatedSize(const QString& path)
-{
-    return DirWalk::allocatedSize(path);
-}
-
-bool isFaithfulName(const QByteArray& raw)
-{
-    return FileNames::isFaithful(raw);
 }
 
 std::optional<QStringList> readableChildNames(const QString& folder)
@@ -79,7 +62,7 @@ std::optional<QStringList> readableChildNames(const QString& folder)
     QStringList names;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray raw = QByteArray::fromRawData(entry->d_name, qsizetype(std::strlen(entry->d_name)));
-        if (raw != "." && raw != ".." && isFaithfulName(raw))
+        if (raw != "." && raw != ".." && FileNames::isFaithful(raw))
             names.append(QFile::decodeName(raw));
     }
     ::closedir(dir);

@@ -1,4 +1,4 @@
-#include "monitor/SystemMonitor.h"
+#include "platform/SystemMonitor.h"
 
 SystemMonitor::SystemMonitor(QObject* parent)
     : SystemMonitor(Sources{}, parent)

@@ -1,4 +1,4 @@
-#include "monitor/MonitorText.h"
+#include "util/MonitorText.h"
 
 #include "support/QtPrinters.h"
 

@@ -1,4 +1,4 @@
-#include "monitor/SystemMonitor.h"
+#include "platform/SystemMonitor.h"
 
 #include "support/TestDir.h"
 

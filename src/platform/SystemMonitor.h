@@ -1,8 +1,8 @@
 #pragma once
 
-#include "monitor/ProcReaders.h"
 #include "platform/DiskSpace.h"
 #include "platform/KernelTextFile.h"
+#include "platform/ProcReaders.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,8 @@
-#include "support/TestDir.h"
+#include "platform/DirWalk.h"
+#include "platform/FS.h"
+#include "platform/FileNames.h"
 #include "support/Forked.h"
-#include "util/FS.h"
+#include "support/TestDir.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +50,9 @@ TEST_F(AllocatedSize, SingleEntries)
     };
     ASSERT_GT(TestDir::blocksOf(file), 0);
     for (const Case& c : cases)
-        EXPECT_EQ(FS::allocatedSize(dir.path(QLatin1String(c.name))), c.expected) << c.name;
+        EXPECT_EQ(DirWalk::allocatedSize(dir.path(QLatin1String(c.name))), c.expected) << c.name;
     // The system would stop reading at the NUL and measure file.bin.
-    EXPECT_EQ(FS::allocatedSize(file + QChar(u'\0') + QStringLiteral("/ignored")), 0);
+    EXPECT_EQ(DirWalk::allocatedSize(file + QChar(u'\0') + QStringLiteral("/ignored")), 0);
 }
 
 TEST_F(AllocatedSize, WalksHiddenFilesPackagesAndHardLinksButNotLinks)
@@ -72,8 +74,8 @@ TEST_F(AllocatedSize, WalksHiddenFilesPackagesAndHardLinksButNotLinks)
     for (const QString& file : files)
         expected += TestDir::blocksOf(file);
 
-    EXPECT_EQ(FS::allocatedSize(dir.path(QStringLiteral("tree"))), expected);
-    EXPECT_EQ(FS::allocatedSize(dir.path(QStringLiteral("tree/Tool.app"))),
+    EXPECT_EQ(DirWalk::allocatedSize(dir.path(QStringLiteral("tree"))), expected);
+    EXPECT_EQ(DirWalk::allocatedSize(dir.path(QStringLiteral("tree/Tool.app"))),
               TestDir::blocksOf(files[4]) + TestDir::blocksOf(files[5]));
 }
 
@@ -87,7 +89,7 @@ TEST_F(AllocatedSize, UnreadableSubfolderGivesTheRest)
     const qint64 expected = TestDir::blocksOf(readable);
 
     EXPECT_EQ(runUnprivileged(
-                  [&] { return FS::allocatedSize(dir.path(QStringLiteral("tree"))) == expected ? 0 : 1; }),
+                  [&] { return DirWalk::allocatedSize(dir.path(QStringLiteral("tree"))) == expected ? 0 : 1; }),
               0);
 
     ::chmod(QFile::encodeName(locked).constData(), 0755);
@@ -117,7 +119,7 @@ TEST(FaithfulNames, OnlyNamesThatReadBackToTheirOwnBytes)
         {"overlong \xc0\xaf", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FS::isFaithfulName(c.raw), c.faithful) << c.raw.toStdString();
+        EXPECT_EQ(FileNames::isFaithful(c.raw), c.faithful) << c.raw.toStdString();
 }
 
 TEST(FaithfulNames, ListingLeavesOutNamesThatDoNotSurviveDecoding)

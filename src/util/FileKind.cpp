@@ -1,7 +1,8 @@
-#include "largefiles/FileKind.h"
+#include "util/FileKind.h"
 
-#include "largefiles/FileExtension.h"
 #include "platform/CleanupPlaces.h"
+#include "util/EnumKeys.h"
+#include "util/FileExtension.h"
 
 #include <QMimeDatabase>
 #include <QSet>
@@ -64,7 +65,7 @@ const QSet<QString>& archiveTypes()
 
 const QList<FileKind>& FileKind::allCases()
 {
-    static const QList<FileKind> cases = {all, video, audio, image, archive, diskImage, other};
+    static const QList<FileKind> cases = EnumKeys::values<Case, FileKind>();
     return cases;
 }
 
@@ -91,20 +92,29 @@ std::optional<FileKind> FileKind::fromRawValue(const QString& raw)
     return std::nullopt;
 }
 
+QMimeType FileKind::typeOfExtension(const QString& extension)
+{
+    static const QMimeDatabase database;
+    return database.mimeTypeForFile(QStringLiteral("file.") + extension, QMimeDatabase::MatchExtension);
+}
+
+bool FileKind::isImageType(const QMimeType& type)
+{
+    return isOfMedia(type, QLatin1String("image/"));
+}
+
 FileKind FileKind::ofFileName(const QString& name)
 {
     const QString extension = lowerExtension(name);
     if (extension.isEmpty())
         return other;
-    static const QMimeDatabase database;
-    const QMimeType type =
-        database.mimeTypeForFile(QStringLiteral("file.") + extension, QMimeDatabase::MatchExtension);
+    const QMimeType type = typeOfExtension(extension);
     const bool known = type.isValid() && !type.isDefault();
     if (known && isOfMedia(type, QLatin1String("video/")))
         return video;
     if (known && isOfMedia(type, QLatin1String("audio/")))
         return audio;
-    if (known && isOfMedia(type, QLatin1String("image/")))
+    if (known && isImageType(type))
         return image;
     if ((known && isAnyOf(type, diskImageTypes())) || installerExtensions().contains(extension))
         return diskImage;
@@ -112,3 +122,5 @@ FileKind FileKind::ofFileName(const QString& name)
         return archive;
     return other;
 }
+
+#include "moc_FileKind.cpp"

@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QMetaType>
+#include <QMimeType>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -10,8 +12,11 @@
 // no file is of that kind.
 class FileKind
 {
+    Q_GADGET
+
 public:
     enum Case { all, video, audio, image, archive, diskImage, other };
+    Q_ENUM(Case)
 
     constexpr FileKind() : m_case(all) {}
     constexpr FileKind(Case c) : m_case(c) {}
@@ -26,6 +31,11 @@ public:
 
     // The kind of a file by its name's extension.
     static FileKind ofFileName(const QString& name);
+
+    // The type the shared type database gives a lower-cased extension, by the name alone.
+    static QMimeType typeOfExtension(const QString& extension);
+    // Whether a type is a picture's: it or one of its ancestors is an "image/" type.
+    static bool isImageType(const QMimeType& type);
 
 private:
     Case m_case;
