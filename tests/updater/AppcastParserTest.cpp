@@ -205,8 +205,9 @@ TEST(AppcastParser, HostileFeedsStopAtTheirBound)
     const std::optional<QList<AppcastItem>> deep = AppcastParser::parse(deepElements);
     ASSERT_TRUE(deep);
     EXPECT_EQ(deep->size(), 1);
-    if (!kUnderSanitizer)
+    if (!kUnderSanitizer) {
         EXPECT_LT(timer.elapsed(), 500);
+    }
 }
 
 } // namespace
