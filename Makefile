@@ -17,8 +17,8 @@ setup:
 	@scripts/setup
 
 # Warnings are errors when testing (and so in CI), never for a user's `make run`: the two
-# build in folders of their own, so switching between them rebuilds nothing. moc runs as
-# many at once as the build has jobs.
+# build in folders of their own, so switching between them rebuilds nothing. moc is given
+# the build's job count as its parallelism (CMake 3.25 reads any number as one moc process).
 configure_in = cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSTACK_WERROR=$(2) \
   -DCMAKE_AUTOGEN_PARALLEL=$(JOBS) $(CONFIGURE_FLAGS) >/dev/null
 

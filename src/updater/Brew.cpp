@@ -1,5 +1,6 @@
 #include "updater/Brew.h"
 
+#include "platform/Homebrew.h"
 #include "platform/ToolRunner.h"
 
 #include <QRegularExpression>
@@ -25,7 +26,7 @@ bool isPackageName(const QString& name)
 
 Capture capture(const QStringList& args, std::chrono::milliseconds timeout)
 {
-    const std::optional<QString> tool = path();
+    const std::optional<QString> tool = Homebrew::path();
     if (!tool)
         return {};
     const ToolRunner::Result result = ToolRunner::run({
@@ -33,7 +34,7 @@ Capture capture(const QStringList& args, std::chrono::milliseconds timeout)
         .arguments = args,
         .timeout = ToolRunner::Timeout::after(timeout),
         .channels = ToolRunner::Channels::StdoutOnly,
-        .environment = environment(),
+        .environment = Homebrew::environment(),
     });
     if (!result.started())
         return {};
@@ -43,7 +44,7 @@ Capture capture(const QStringList& args, std::chrono::milliseconds timeout)
 int stream(const QStringList& args, const std::shared_ptr<ToolStop>& stop,
            const std::function<void(const QString&)>& onOutput)
 {
-    const std::optional<QString> tool = path();
+    const std::optional<QString> tool = Homebrew::path();
     if (!tool) {
         onOutput(QStringLiteral("Homebrew not found.\n"));
         return -1;
@@ -53,7 +54,7 @@ int stream(const QStringList& args, const std::shared_ptr<ToolStop>& stop,
         .arguments = args,
         .timeout = ToolRunner::Timeout::none(), // an upgrade runs until it ends or is stopped
         .channels = ToolRunner::Channels::Merged,
-        .environment = environment(),
+        .environment = Homebrew::environment(),
         .stop = stop,
     };
     command.onOutput = onOutput;

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "platform/Homebrew.h"
 #include "platform/ToolStop.h"
 #include "updater/BrewItem.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-// The Homebrew tool: where it is, the environment it runs in, and what it says
+// The Homebrew tool (found and set up by platform's Homebrew) and what it says
 // about outdated packages. Keeps nothing between calls. Everything that runs brew
 // blocks its thread: never the main thread.
 namespace Brew {
@@ -25,10 +23,6 @@ using namespace std::chrono_literals;
 
 // How long one query may take; a query that takes longer is a failed read.
 inline constexpr std::chrono::milliseconds kQueryTimeout = 120s;
-
-// Where brew is and the environment it runs in.
-using Homebrew::environment;
-using Homebrew::path;
 
 // A name brew may be given as a package: letters, digits and @+._/- only, not
 // starting with "-" (which brew would read as an option).

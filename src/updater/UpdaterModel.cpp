@@ -1,5 +1,6 @@
 #include "updater/UpdaterModel.h"
 
+#include "platform/Homebrew.h"
 #include "platform/NetworkReach.h"
 #include "platform/SystemVersion.h"
 #include "updater/UpdaterInventory.h"
@@ -16,7 +17,7 @@ UpdaterModel::Services UpdaterModel::Services::real()
     services.checkFeeds = FeedCheck::checkAll;
     services.osVersion = SystemVersion::osVersion;
     services.isOffline = NetworkReach::isOffline;
-    services.brewPath = Brew::path;
+    services.brewPath = Homebrew::path;
     services.outdated = [] { return Brew::outdated(); };
     services.caskApps = [](const QStringList& tokens) { return Brew::caskApps(tokens); };
     services.stream = Brew::stream;

@@ -1,6 +1,7 @@
 #include "updater/Brew.h"
 
 #include "FakeBrew.h"
+#include "platform/Homebrew.h"
 #include "support/QtPrinters.h"
 #include "uninstaller/AppFixture.h"
 
@@ -108,7 +109,7 @@ TEST(Brew, QuietEnvironmentWithHomebrewFirstOnPath)
     qputenv("HOMEBREW_NO_COLOR", "0");
     const QByteArray savedPath = qgetenv("PATH");
     qputenv("PATH", "/custom/bin");
-    const QProcessEnvironment environment = Brew::environment();
+    const QProcessEnvironment environment = Homebrew::environment();
     qputenv("PATH", savedPath);
     qunsetenv("HOMEBREW_NO_COLOR");
     for (const char* name : {"HOMEBREW_NO_AUTO_UPDATE", "HOMEBREW_NO_ENV_HINTS", "HOMEBREW_NO_COLOR",
@@ -123,16 +124,16 @@ TEST(Brew, QuietEnvironmentWithHomebrewFirstOnPath)
 TEST(Brew, FoundInItsHomesInOrder)
 {
     AppFixture fixture;
-    EXPECT_EQ(Brew::path(), std::nullopt);
+    EXPECT_EQ(Homebrew::path(), std::nullopt);
     FakeBrew linuxbrew(fixture.sysroot(), QStringLiteral("/home/linuxbrew/.linuxbrew/bin/brew"));
-    EXPECT_EQ(Brew::path(), linuxbrew.path());
+    EXPECT_EQ(Homebrew::path(), linuxbrew.path());
     FakeBrew usrLocal(fixture.sysroot(), QStringLiteral("/usr/local/bin/brew"));
-    EXPECT_EQ(Brew::path(), usrLocal.path());
+    EXPECT_EQ(Homebrew::path(), usrLocal.path());
     // A file that is not executable is no tool.
     fixture.sysroot().createFile(QStringLiteral("opt/homebrew/bin/brew"), QByteArrayLiteral("#!/bin/sh\n"));
-    EXPECT_EQ(Brew::path(), usrLocal.path());
+    EXPECT_EQ(Homebrew::path(), usrLocal.path());
     FakeBrew optHomebrew(fixture.sysroot());
-    EXPECT_EQ(Brew::path(), optHomebrew.path());
+    EXPECT_EQ(Homebrew::path(), optHomebrew.path());
 }
 
 class BrewTool : public ::testing::Test
