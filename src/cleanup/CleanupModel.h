@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QUuid>
 
+class Exclusions;
+
 struct RemovalOutcome;
 struct RemovalPlan;
 
@@ -53,7 +55,7 @@ private:
 
 public:
     // `review` hands a plan to the removal service.
-    explicit CleanupModel(ReviewStep review, QObject* parent = nullptr);
+    CleanupModel(Exclusions& exclusions, ReviewStep review, QObject* parent = nullptr);
     ~CleanupModel() override;
 
     Phase phase() const { return m_phase; }
@@ -88,6 +90,7 @@ signals:
     void messageChanged();
 
 private:
+    Exclusions& m_exclusions;
     void setPhase(const Phase& phase);
     void setMessage(const QString& message);
     void startScan();

@@ -3,7 +3,6 @@
 #include "devtools/DevArtifactKind.h"
 #include "devtools/DevLocations.h"
 #include "platform/DirWalk.h"
-#include "removal/Exclusions.h"
 #include "util/FS.h"
 #include "util/Text.h"
 
@@ -44,9 +43,10 @@ bool isTopLevelSkip(QByteArrayView name)
 class Visitor
 {
 public:
-    Visitor(const QString& home, DevWalkProgress& progress, const DirWalk::Options& options)
+    Visitor(const QString& home, DevWalkProgress& progress, const DirWalk::Options& options,
+            ExcludedPaths excluded)
         : m_goPkg(QFile::encodeName(QDir(home).filePath(QStringLiteral("go"))))
-        , m_excluded(Exclusions::current())
+        , m_excluded(std::move(excluded))
         , m_progress(progress)
         , m_found(options)
     {
@@ -176,13 +176,14 @@ bool preselected(const std::optional<QDateTime>& lastChanged, const QDateTime& n
     return !lastChanged || wholeDaysSince(*lastChanged, now) >= 90;
 }
 
-QList<DevEntry> find(const QString& home, DevWalkProgress& progress, const QDateTime& now, std::stop_token stop)
+QList<DevEntry> find(const QString& home, DevWalkProgress& progress, const QDateTime& now,
+                     const ExcludedPaths& excluded, std::stop_token stop)
 {
     progress.setCurrent(QStringLiteral("~"));
     DirWalk::Options options;
     options.oneFileSystem = true;
     options.stop = std::move(stop);
-    Visitor visitor(home, progress, options);
+    Visitor visitor(home, progress, options, excluded);
     DirWalk::walk(home, std::ref(visitor), options);
 
     std::map<QString, std::vector<Found>> byProject;

@@ -82,11 +82,11 @@ QString outcomeReport(const RemovalOutcome& outcome)
 
 } // namespace
 
-DevToolsModel::Services DevToolsModel::Services::real(const Clock& clock)
+DevToolsModel::Services DevToolsModel::Services::real(const Clock& clock, const Exclusions& exclusions)
 {
     return {
-        .findProjects = [clock](DevWalkProgress& progress, std::stop_token stop) {
-            return DevProjects::find(FS::home(), progress, clock(), std::move(stop));
+        .findProjects = [clock, &exclusions](DevWalkProgress& progress, std::stop_token stop) {
+            return DevProjects::find(FS::home(), progress, clock(), exclusions.current(), std::move(stop));
         },
         .xcodeGroups = [clock] { return DevXcode::groups(clock()); },
         .cacheEntries = &DevCaches::entries,
@@ -99,8 +99,10 @@ DevToolsModel::Services DevToolsModel::Services::real(const Clock& clock)
     };
 }
 
-DevToolsModel::DevToolsModel(ReviewStep review, Services services, Clock clock, QObject* parent)
+DevToolsModel::DevToolsModel(Exclusions& exclusions, ReviewStep review, Services services, Clock clock,
+                             QObject* parent)
     : QObject(parent)
+    , m_exclusions(exclusions)
     , m_review(std::move(review))
     , m_services(std::move(services))
     , m_clock(std::move(clock))
@@ -205,7 +207,7 @@ qint64 DevToolsModel::selectedTotal() const
     return sizeSum(selectedEntries());
 }
 
-QList<DevGroup> DevToolsModel::findAll(const Services& services, DevWalkProgress& progress,
+QList<DevGroup> DevToolsModel::findAll(const Services& services, DevWalkProgress& progress, const ExcludedPaths& excluded,
                                        const std::function<void(DevPhase)>& report, std::stop_token stop)
 {
     QList<DevEntry> projects = services.findProjects(progress, stop);
@@ -217,7 +219,6 @@ QList<DevGroup> DevToolsModel::findAll(const Services& services, DevWalkProgress
 
     int count = 0;
     QList<QList<DevEntry>*> lists;
-    const ExcludedPaths excluded = Exclusions::current();
     for (DevGroup& each : found) {
         dropExcluded(each.entries, excluded);
         count += int(each.entries.size());
@@ -248,8 +249,9 @@ QFuture<void> DevToolsModel::scan()
     setPhase(DevPhase::scanning(QStringLiteral("Looking through your home folder…")));
     m_walk = std::make_shared<DevWalkProgress>();
     m_watcher.start();
-    return m_scans.run(++m_runs, [services = m_services, walk = m_walk](const quint64&, auto& job) {
-        return findAll(services, *walk, [&job](DevPhase phase) { job.progress(std::move(phase)); }, job.stopToken());
+    return m_scans.run(++m_runs, [services = m_services, walk = m_walk,
+                                  excluded = m_exclusions.current()](const quint64&, auto& job) {
+        return findAll(services, *walk, excluded, [&job](DevPhase phase) { job.progress(std::move(phase)); }, job.stopToken());
     });
 }
 
@@ -385,14 +387,15 @@ QFuture<void> DevToolsModel::refresh(DevRefresh tool)
 
 QFuture<void> DevToolsModel::refreshSimulatorCaches()
 {
-    return m_simulatorCaches.run(++m_runs, [services = m_services](const quint64&, auto& job) -> std::optional<DevGroup> {
+    return m_simulatorCaches.run(++m_runs, [services = m_services, excluded = m_exclusions.current()](
+                                               const quint64&, auto& job) -> std::optional<DevGroup> {
         const QList<DevGroup> fresh = services.xcodeGroups();
         const auto found = std::find_if(fresh.begin(), fresh.end(),
                                         [](const DevGroup& each) { return each.id == kSimulatorCaches; });
         if (found == fresh.end())
             return std::nullopt;
         DevGroup caches = *found;
-        dropExcluded(caches.entries, Exclusions::current());
+        dropExcluded(caches.entries, excluded);
         measure({&caches.entries}, services, [] {}, job.stopToken());
         sortBySize(caches.entries);
         return caches;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "removal/ExcludedPaths.h"
 #include "devtools/DevBrewState.h"
 #include "devtools/DevCommand.h"
 #include "devtools/DevDockerState.h"
@@ -20,6 +21,8 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+
+class Exclusions;
 
 // The Developer Tools module: the scan for rebuildable developer data with its
 // measurement, the groups found with their ticks and the project age filter, the
@@ -48,10 +51,12 @@ public:
         std::function<DevBrewState()> readBrew;
         std::function<DevDockerState()> readDocker;
 
-        static Services real(const Clock& clock);
+        // The real ones; `exclusions` must outlive them.
+        static Services real(const Clock& clock, const Exclusions& exclusions);
     };
 
-    DevToolsModel(ReviewStep review, Services services, Clock clock, QObject* parent = nullptr);
+    DevToolsModel(Exclusions& exclusions, ReviewStep review, Services services, Clock clock,
+                  QObject* parent = nullptr);
 
     const DevPhase& phase() const { return m_phase; }
     const QList<DevGroup>& groups() const { return m_groups; }
@@ -90,7 +95,7 @@ public:
     void confirmDockerVolumes();
 
     // The scan's work, for the job runner: the groups found, measured and sorted.
-    static QList<DevGroup> findAll(const Services& services, DevWalkProgress& progress,
+    static QList<DevGroup> findAll(const Services& services, DevWalkProgress& progress, const ExcludedPaths& excluded,
                                    const std::function<void(DevPhase)>& report, std::stop_token stop);
 
 signals:
@@ -105,6 +110,7 @@ signals:
     void lastResultChanged();
 
 private:
+    Exclusions& m_exclusions;
     void setPhase(DevPhase phase);
     void setLastResult(const QString& text);
     void setPending(DevCommand command);

@@ -32,8 +32,9 @@ StartupModel::Services StartupModel::Services::system()
             [] { return std::make_unique<DpkgSignatures>(Paths::underSysroot(QStringLiteral("/"))); }};
 }
 
-StartupModel::StartupModel(Services services, QObject* parent)
+StartupModel::StartupModel(Exclusions& exclusions, Services services, QObject* parent)
     : QObject(parent)
+    , m_exclusions(exclusions)
     , m_services(std::move(services))
     , m_scans(std::make_unique<Scans>(this))
 {
@@ -58,7 +59,7 @@ QFuture<void> StartupModel::scan()
 // Items on the user's never-touch list are not offered.
 void StartupModel::apply(QList<StartupItem> items)
 {
-    items.removeIf([](const StartupItem& item) { return Exclusions::isExcluded(item.plist); });
+    items.removeIf([this](const StartupItem& item) { return m_exclusions.isExcluded(item.plist); });
     m_items = std::move(items);
     emit itemsChanged();
     setScanning(false);
@@ -71,7 +72,7 @@ void StartupModel::apply(QList<StartupItem> items)
 QFuture<void> StartupModel::remove(const StartupItem& item)
 {
     // The never-touch list is read again now: it may have changed since the scan.
-    if (Exclusions::isExcluded(item.plist)) {
+    if (m_exclusions.isExcluded(item.plist)) {
         return rescanAfter(QtFuture::makeReadyFuture(QStringLiteral("Not removed: ") + item.label
                                                      + QStringLiteral(" is on your never-touch list.")));
     }

@@ -17,6 +17,8 @@
 #include <optional>
 #include <stop_token>
 
+class Exclusions;
+
 // The Startup & Security module: the startup items of the last scan, flagged
 // ones first, and the removal of one item at a time (stopped, then moved to the
 // Trash; through the administrator shell for items outside the user's folders).
@@ -41,7 +43,7 @@ public:
         static Services system();
     };
 
-    explicit StartupModel(Services services, QObject* parent = nullptr);
+    StartupModel(Exclusions& exclusions, Services services, QObject* parent = nullptr);
     ~StartupModel() override;
 
     // Adware family names, lower case, in the order they are tested.
@@ -84,6 +86,7 @@ signals:
     void messageChanged();
 
 private:
+    Exclusions& m_exclusions;
     struct Scans;
 
     void apply(QList<StartupItem> items);

@@ -245,8 +245,9 @@ std::optional<UninstallerModel::Sort> UninstallerModel::sortFrom(const QString& 
     return std::nullopt;
 }
 
-UninstallerModel::UninstallerModel(Services services, QObject* parent)
+UninstallerModel::UninstallerModel(Exclusions& exclusions, Services services, QObject* parent)
     : QObject(parent)
+    , m_exclusions(exclusions)
     , m_services(std::move(services))
     , m_sizes(this, {.started = {}, .progress = [this](const auto& size) { applySize(size); }, .apply = {}})
     , m_searches(std::make_unique<JobRunner<QString, Search>>(
@@ -348,7 +349,7 @@ void UninstallerModel::load()
         emit loadedChanged();
     }
     QList<AppInfo> apps = listApps(UninstallerPlaces::applicationFolders());
-    apps.removeIf([](const AppInfo& app) { return Exclusions::isExcluded(app.url); });
+    apps.removeIf([this](const AppInfo& app) { return m_exclusions.isExcluded(app.url); });
     setApps(std::move(apps));
     measure();
 }
@@ -412,9 +413,9 @@ void UninstallerModel::select(const QString& url)
     setFootprint({});
     setProcesses({}, false);
     setScanning(true);
-    m_searches->run(app->url, [app = *app, table = m_services.processes](const QString&, auto&) {
+    m_searches->run(app->url, [app = *app, table = m_services.processes, &exclusions = m_exclusions](const QString&, auto&) {
         QList<Footprint> footprint = findFootprint(app);
-        footprint.removeIf([](const Footprint& item) { return Exclusions::isExcluded(item.url); });
+        footprint.removeIf([&exclusions](const Footprint& item) { return exclusions.isExcluded(item.url); });
         const QList<ProcessList::Process> processes = table();
         return Search{app.url, std::move(footprint), findProcesses(app.url, processes), workspaceRuns(processes, app)};
     });
@@ -463,6 +464,7 @@ std::optional<UninstallPlan::Facts> UninstallerModel::planFacts() const
     if (!app)
         return std::nullopt;
     UninstallPlan::Facts facts;
+    facts.excluded = m_exclusions.current();
     facts.app = *app;
     facts.appNeedsAdmin = !userMayRemove(app->url);
     std::copy_if(m_footprint.begin(), m_footprint.end(), std::back_inserter(facts.chosen),

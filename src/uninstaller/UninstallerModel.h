@@ -21,6 +21,8 @@
 #include <optional>
 #include <utility>
 
+class Exclusions;
+
 // The Uninstaller's model: the listed applications with their sizes, the selection
 // with its footprint and processes, the uninstall through the review, and the
 // messages of the last uninstall. Main thread only; searches and sizes run off it.
@@ -49,7 +51,7 @@ public:
         static Services system(ReviewStep review);
     };
 
-    explicit UninstallerModel(Services services, QObject* parent = nullptr);
+    UninstallerModel(Exclusions& exclusions, Services services, QObject* parent = nullptr);
     ~UninstallerModel() override;
 
     const QList<AppInfo>& apps() const { return m_apps; }
@@ -135,6 +137,7 @@ signals:
     void lastResultChanged();
 
 private:
+    Exclusions& m_exclusions;
     struct Search;
     struct Processes;
 

@@ -8,8 +8,10 @@
 #include "hardware/ThisMacCard.h"
 #include "hardware/ToolsCard.h"
 #include "monitor/SystemMonitor.h"
+#include "platform/Notifier.h"
 #include "platform/Paths.h"
 #include "support/MachineTree.h"
+#include "support/TestSettings.h"
 #include "support/Wait.h"
 #include "ui/GlassButton.h"
 #include "ui/MessageLine.h"
@@ -46,9 +48,8 @@ class HardwareViewTest : public ::testing::Test
 {
 protected:
     HardwareViewTest()
-        : history([] { return kNow; },
-                  []() -> std::optional<StorageHistory::Space> { return StorageHistory::Space{150 * kGB, 500 * kGB}; },
-                  nullptr)
+        : history(testSettings().defaults, notifier, [] { return kNow; },
+                  []() -> std::optional<StorageHistory::Space> { return StorageHistory::Space{150 * kGB, 500 * kGB}; })
     {
         home.becomeHome();
     }
@@ -90,6 +91,7 @@ protected:
 
     TestDir home;
     SystemMonitor monitor;
+    Notifier notifier;
     StorageHistory history;
     ScreenCleaner cleaner;
 };

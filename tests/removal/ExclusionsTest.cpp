@@ -1,6 +1,7 @@
 #include "platform/UserDefaults.h"
 #include "removal/Exclusions.h"
 #include "support/TestDir.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ protected:
     void SetUp() override { home.becomeHome(); }
     static void storeList(const QStringList& entries)
     {
-        UserDefaults::setValue(QStringLiteral("exclusions"), entries);
+        testSettings().defaults.setValue(QStringLiteral("exclusions"), entries);
     }
 
     TestDir home;
@@ -20,8 +21,8 @@ protected:
 
 TEST_F(ExclusionsTest, AbsentListExcludesNothing)
 {
-    EXPECT_TRUE(Exclusions::list().isEmpty());
-    EXPECT_FALSE(Exclusions::isExcluded(QStringLiteral("/data/P")));
+    EXPECT_TRUE(testSettings().exclusions.list().isEmpty());
+    EXPECT_FALSE(testSettings().exclusions.isExcluded(QStringLiteral("/data/P")));
 }
 
 TEST_F(ExclusionsTest, EntryHoldsItselfAndBelow)
@@ -52,7 +53,7 @@ TEST_F(ExclusionsTest, EntryHoldsItselfAndBelow)
     };
     for (const Case& c : cases) {
         storeList(c.entries);
-        EXPECT_EQ(Exclusions::isExcluded(c.path), c.excluded)
+        EXPECT_EQ(testSettings().exclusions.isExcluded(c.path), c.excluded)
             << c.entries.join(QLatin1Char(',')).toStdString() << " " << c.path.toStdString();
     }
 }
@@ -61,35 +62,35 @@ TEST_F(ExclusionsTest, EntryHoldsItselfAndBelow)
 // what it read, so a scan over many files pays for the list once.
 TEST_F(ExclusionsTest, ReadOnEveryCallWhileAScanKeepsWhatItRead)
 {
-    const ExcludedPaths scanned = Exclusions::current();
-    EXPECT_FALSE(Exclusions::isExcluded(QStringLiteral("/data/P/x")));
-    Exclusions::add(QStringLiteral("/data/P"));
-    EXPECT_TRUE(Exclusions::isExcluded(QStringLiteral("/data/P/x")));
+    const ExcludedPaths scanned = testSettings().exclusions.current();
+    EXPECT_FALSE(testSettings().exclusions.isExcluded(QStringLiteral("/data/P/x")));
+    testSettings().exclusions.add(QStringLiteral("/data/P"));
+    EXPECT_TRUE(testSettings().exclusions.isExcluded(QStringLiteral("/data/P/x")));
     EXPECT_FALSE(scanned.holds(QStringLiteral("/data/P/x")));
-    const ExcludedPaths next = Exclusions::current();
+    const ExcludedPaths next = testSettings().exclusions.current();
     EXPECT_TRUE(next.holds(QStringLiteral("/data/P/x")));
     EXPECT_TRUE(next.holdsOneInside(QStringLiteral("/data")));
     EXPECT_FALSE(next.holdsOneInside(QStringLiteral("/data/P")));
-    Exclusions::remove(QStringLiteral("/data/P"));
-    EXPECT_FALSE(Exclusions::isExcluded(QStringLiteral("/data/P/x")));
+    testSettings().exclusions.remove(QStringLiteral("/data/P"));
+    EXPECT_FALSE(testSettings().exclusions.isExcluded(QStringLiteral("/data/P/x")));
     EXPECT_TRUE(next.holds(QStringLiteral("/data/P/x")));
 }
 
 TEST_F(ExclusionsTest, AddStoresStandardizedOnceSortedByCharacterCode)
 {
-    Exclusions::add(QStringLiteral("/b"));
-    Exclusions::add(QStringLiteral("/a/"));
-    Exclusions::add(QStringLiteral("/c/../B"));
-    Exclusions::add(QStringLiteral("/b"));
-    EXPECT_EQ(Exclusions::list(),
+    testSettings().exclusions.add(QStringLiteral("/b"));
+    testSettings().exclusions.add(QStringLiteral("/a/"));
+    testSettings().exclusions.add(QStringLiteral("/c/../B"));
+    testSettings().exclusions.add(QStringLiteral("/b"));
+    EXPECT_EQ(testSettings().exclusions.list(),
               QStringList({QStringLiteral("/B"), QStringLiteral("/a"), QStringLiteral("/b")}));
 
     storeList({QStringLiteral("/z"), QStringLiteral("/y")});
-    Exclusions::add(QStringLiteral("/z"));
-    EXPECT_EQ(Exclusions::list(), QStringList({QStringLiteral("/y"), QStringLiteral("/z")}));
+    testSettings().exclusions.add(QStringLiteral("/z"));
+    EXPECT_EQ(testSettings().exclusions.list(), QStringList({QStringLiteral("/y"), QStringLiteral("/z")}));
 
-    Exclusions::add(QStringLiteral("/data/a, b"));
-    EXPECT_EQ(Exclusions::list(),
+    testSettings().exclusions.add(QStringLiteral("/data/a, b"));
+    EXPECT_EQ(testSettings().exclusions.list(),
               QStringList({QStringLiteral("/data/a, b"), QStringLiteral("/y"), QStringLiteral("/z")}));
 }
 
@@ -115,8 +116,8 @@ TEST_F(ExclusionsTest, RemoveDropsEqualEntriesAndKeepsOrder)
     };
     for (const Case& c : cases) {
         storeList(c.stored);
-        Exclusions::remove(c.removed);
-        EXPECT_EQ(Exclusions::list(), c.left) << c.removed.toStdString();
+        testSettings().exclusions.remove(c.removed);
+        EXPECT_EQ(testSettings().exclusions.list(), c.left) << c.removed.toStdString();
     }
 }
 
