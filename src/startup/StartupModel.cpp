@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "removal/Exclusions.h"
 #include "startup/StartupRemoval.h"
+#include "startup/StartupScan.h"
 #include "util/JobRunner.h"
 
 #include <QPromise>
@@ -52,7 +53,7 @@ QFuture<void> StartupModel::scan()
 {
     return m_scans->runner.run(0, [signatures = m_services.signatures](const int&, auto& job) {
         const std::unique_ptr<CodeSignature::Provider> provider = signatures();
-        return collect(*provider, job.stopToken());
+        return StartupScan::collect(*provider, job.stopToken());
     });
 }
 
