@@ -1,6 +1,6 @@
 #pragma once
 
-#include "removal/ExcludedPaths.h"
+#include "devtools/DevToolsScan.h"
 #include "devtools/DevBrewState.h"
 #include "devtools/DevCommand.h"
 #include "devtools/DevDockerState.h"
@@ -38,20 +38,12 @@ public:
 
     // Where the scan and the tool readers reach the disk and the tools; blocking,
     // called off the main thread.
-    struct Services
+    struct Services : DevToolsScan::Sources
     {
-        std::function<QList<DevEntry>(DevWalkProgress&, std::stop_token)> findProjects;
-        std::function<QList<DevGroup>()> xcodeGroups;
-        std::function<QList<DevEntry>()> cacheEntries;
-        // Bytes on disk of each path, measured together; `measuredOne` after each
-        // path is done, possibly from several threads at once.
-        std::function<QList<qint64>(const QStringList&, const std::function<void()>& measuredOne, std::stop_token)>
-            measure;
         std::function<DevSimulatorState()> readSimulators;
         std::function<DevBrewState()> readBrew;
         std::function<DevDockerState()> readDocker;
 
-        // The real ones; `exclusions` must outlive them.
         static Services real(const Clock& clock, const Exclusions& exclusions);
     };
 
@@ -94,9 +86,6 @@ public:
     void confirmDockerSystemPrune();
     void confirmDockerVolumes();
 
-    // The scan's work, for the job runner: the groups found, measured and sorted.
-    static QList<DevGroup> findAll(const Services& services, DevWalkProgress& progress, const ExcludedPaths& excluded,
-                                   const std::function<void(DevPhase)>& report, std::stop_token stop);
 
 signals:
     void phaseChanged();
