@@ -101,26 +101,6 @@ public:
     // The facts the plan of the current application is built from, read now.
     std::optional<UninstallPlan::Facts> planFacts() const;
 
-    // The application at the bundle path, or nothing: no bundle there, no (or an
-    // empty) identifier, one of the system's own applications, or this one. An
-    // AppImage there is read without running it (a damaged one keeps its file name
-    // and has no identifier).
-    static std::optional<AppInfo> info(const QString& url);
-
-    // The application's items outside its bundle, largest first. Blocking.
-    static QList<Footprint> findFootprint(const AppInfo& app);
-
-    // The running processes whose executable lies inside the bundle; for an AppImage,
-    // its runtime, the runtime's descendants and the processes it started. Blocking.
-    static QList<RunningProcess> findProcesses(const QString& bundlePath);
-    static QList<RunningProcess> findProcesses(const QString& bundlePath, const QList<ProcessList::Process>& table);
-
-    // The processes of a `pid user path` listing whose path lies inside the bundle.
-    static QList<RunningProcess> processesInside(const QString& psText, const QString& bundlePath);
-
-    // The applications (bundles and AppImages) in the folders and in their direct
-    // sub-folders, in listing order; bundles are never entered.
-    static QList<AppInfo> listApps(const QStringList& folders);
 
 signals:
     void appsChanged();
