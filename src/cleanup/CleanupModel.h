@@ -90,7 +90,6 @@ signals:
     void messageChanged();
 
 private:
-    Exclusions& m_exclusions;
     void setPhase(const Phase& phase);
     void setMessage(const QString& message);
     void startScan();
@@ -98,6 +97,7 @@ private:
     void dropRemoved(const QSet<QUrl>& removed);
     JunkCategory* category(const QString& id);
 
+    Exclusions& m_exclusions;
     ReviewStep m_review;
     Phase m_phase;
     QList<JunkCategory> m_categories;

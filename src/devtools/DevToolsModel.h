@@ -99,7 +99,6 @@ signals:
     void lastResultChanged();
 
 private:
-    Exclusions& m_exclusions;
     void setPhase(DevPhase phase);
     void setLastResult(const QString& text);
     void setPending(DevCommand command);
@@ -112,6 +111,7 @@ private:
     QFuture<void> refreshSimulatorCaches();
     DevGroup* group(const QString& id);
 
+    Exclusions& m_exclusions;
     ReviewStep m_review;
     Services m_services;
     Clock m_clock;

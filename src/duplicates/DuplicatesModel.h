@@ -67,13 +67,13 @@ signals:
     void messageChanged();
 
 private:
-    Exclusions& m_exclusions;
     void setScanning(bool scanning);
     void setStatus(const QString& status);
     void setMessage(const QString& message);
     void applyGroups(QList<DupGroup> groups);
     void dropRemoved(const RemovalOutcome& outcome);
 
+    Exclusions& m_exclusions;
     ReviewStep m_review;
     QList<DupGroup> m_groups;
     bool m_scanning = false;

@@ -102,7 +102,6 @@ signals:
     void messageChanged();
 
 private:
-    Exclusions& m_exclusions;
     // What a walk depends on: the folder, and whether app containers are left out.
     using ScanInput = std::pair<QString, bool>;
     using Progress = std::pair<qint64, QString>;
@@ -115,6 +114,7 @@ private:
     void applyFound(QList<LargeFile> found);
     void setScanning(bool scanning);
 
+    Exclusions& m_exclusions;
     ReviewStep m_review;
     Clock m_now;
     QList<LargeFile> m_files;

@@ -81,9 +81,9 @@ signals:
     void toTrashChanged();
 
 private:
-    Exclusions& m_exclusions;
     bool matchesSearch(const PlanItem& item) const;
 
+    Exclusions& m_exclusions;
     RemovalPlan m_plan;
     QString m_search;
     QUuid m_focused;

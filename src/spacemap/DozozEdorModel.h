@@ -78,7 +78,6 @@ signals:
     void messageChanged();
 
 private:
-    Exclusions& m_exclusions;
     // What a measurement is handed: the load it belongs to and the entries to size.
     struct Measuring
     {
@@ -96,6 +95,7 @@ private:
     void finishLevel(const QList<SizedEntry>& rest);
     void dropRemoved(const SpaceItem& item);
 
+    Exclusions& m_exclusions;
     ReviewStep m_review;
     SpaceSizes::Measure m_measure;
     QStringList m_path;

@@ -66,7 +66,6 @@ signals:
     void messageChanged();
 
 private:
-    Exclusions& m_exclusions;
     struct Scans;
 
     void apply(QList<StartupItem> items);
@@ -74,6 +73,7 @@ private:
     void setMessage(const QString& message);
     QFuture<void> rescanAfter(QFuture<QString> outcome);
 
+    Exclusions& m_exclusions;
     Services m_services;
     std::unique_ptr<Scans> m_scans;
     QList<StartupItem> m_items;

@@ -117,7 +117,6 @@ signals:
     void lastResultChanged();
 
 private:
-    Exclusions& m_exclusions;
     struct Search;
     struct Processes;
 
@@ -134,6 +133,7 @@ private:
     void setFootprint(QList<Footprint> footprint);
     void setProcesses(QList<RunningProcess> processes, bool workspaceRunning);
 
+    Exclusions& m_exclusions;
     Services m_services;
     QList<AppInfo> m_apps;
     bool m_loaded = false;

@@ -4,7 +4,6 @@
 #include "app/GeneralSettings.h"
 #include "hardware/StorageHistory.h"
 #include "platform/LoginItem.h"
-#include "platform/UserDefaults.h"
 #include "removal/Exclusions.h"
 #include "ui/CheckBox.h"
 #include "ui/Chip.h"

@@ -2,7 +2,6 @@
 
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
-#include "platform/UserDefaults.h"
 #include "support/TestDir.h"
 #include "support/TestSettings.h"
 

@@ -1,4 +1,3 @@
-#include "platform/UserDefaults.h"
 #include "removal/Exclusions.h"
 #include "support/TestDir.h"
 #include "support/TestSettings.h"
@@ -11,18 +10,16 @@ class ExclusionsTest : public ::testing::Test
 {
 protected:
     void SetUp() override { home.becomeHome(); }
-    static void storeList(const QStringList& entries)
-    {
-        testSettings().defaults.setValue(QStringLiteral("exclusions"), entries);
-    }
+    void storeList(const QStringList& entries) { settings.defaults.setValue(QStringLiteral("exclusions"), entries); }
 
     TestDir home;
+    TestSettings settings;
 };
 
 TEST_F(ExclusionsTest, AbsentListExcludesNothing)
 {
-    EXPECT_TRUE(testSettings().exclusions.list().isEmpty());
-    EXPECT_FALSE(testSettings().exclusions.isExcluded(QStringLiteral("/data/P")));
+    EXPECT_TRUE(settings.exclusions.list().isEmpty());
+    EXPECT_FALSE(settings.exclusions.isExcluded(QStringLiteral("/data/P")));
 }
 
 TEST_F(ExclusionsTest, EntryHoldsItselfAndBelow)
@@ -53,7 +50,7 @@ TEST_F(ExclusionsTest, EntryHoldsItselfAndBelow)
     };
     for (const Case& c : cases) {
         storeList(c.entries);
-        EXPECT_EQ(testSettings().exclusions.isExcluded(c.path), c.excluded)
+        EXPECT_EQ(settings.exclusions.isExcluded(c.path), c.excluded)
             << c.entries.join(QLatin1Char(',')).toStdString() << " " << c.path.toStdString();
     }
 }
@@ -62,35 +59,35 @@ TEST_F(ExclusionsTest, EntryHoldsItselfAndBelow)
 // what it read, so a scan over many files pays for the list once.
 TEST_F(ExclusionsTest, ReadOnEveryCallWhileAScanKeepsWhatItRead)
 {
-    const ExcludedPaths scanned = testSettings().exclusions.current();
-    EXPECT_FALSE(testSettings().exclusions.isExcluded(QStringLiteral("/data/P/x")));
-    testSettings().exclusions.add(QStringLiteral("/data/P"));
-    EXPECT_TRUE(testSettings().exclusions.isExcluded(QStringLiteral("/data/P/x")));
+    const ExcludedPaths scanned = settings.exclusions.current();
+    EXPECT_FALSE(settings.exclusions.isExcluded(QStringLiteral("/data/P/x")));
+    settings.exclusions.add(QStringLiteral("/data/P"));
+    EXPECT_TRUE(settings.exclusions.isExcluded(QStringLiteral("/data/P/x")));
     EXPECT_FALSE(scanned.holds(QStringLiteral("/data/P/x")));
-    const ExcludedPaths next = testSettings().exclusions.current();
+    const ExcludedPaths next = settings.exclusions.current();
     EXPECT_TRUE(next.holds(QStringLiteral("/data/P/x")));
     EXPECT_TRUE(next.holdsOneInside(QStringLiteral("/data")));
     EXPECT_FALSE(next.holdsOneInside(QStringLiteral("/data/P")));
-    testSettings().exclusions.remove(QStringLiteral("/data/P"));
-    EXPECT_FALSE(testSettings().exclusions.isExcluded(QStringLiteral("/data/P/x")));
+    settings.exclusions.remove(QStringLiteral("/data/P"));
+    EXPECT_FALSE(settings.exclusions.isExcluded(QStringLiteral("/data/P/x")));
     EXPECT_TRUE(next.holds(QStringLiteral("/data/P/x")));
 }
 
 TEST_F(ExclusionsTest, AddStoresStandardizedOnceSortedByCharacterCode)
 {
-    testSettings().exclusions.add(QStringLiteral("/b"));
-    testSettings().exclusions.add(QStringLiteral("/a/"));
-    testSettings().exclusions.add(QStringLiteral("/c/../B"));
-    testSettings().exclusions.add(QStringLiteral("/b"));
-    EXPECT_EQ(testSettings().exclusions.list(),
+    settings.exclusions.add(QStringLiteral("/b"));
+    settings.exclusions.add(QStringLiteral("/a/"));
+    settings.exclusions.add(QStringLiteral("/c/../B"));
+    settings.exclusions.add(QStringLiteral("/b"));
+    EXPECT_EQ(settings.exclusions.list(),
               QStringList({QStringLiteral("/B"), QStringLiteral("/a"), QStringLiteral("/b")}));
 
     storeList({QStringLiteral("/z"), QStringLiteral("/y")});
-    testSettings().exclusions.add(QStringLiteral("/z"));
-    EXPECT_EQ(testSettings().exclusions.list(), QStringList({QStringLiteral("/y"), QStringLiteral("/z")}));
+    settings.exclusions.add(QStringLiteral("/z"));
+    EXPECT_EQ(settings.exclusions.list(), QStringList({QStringLiteral("/y"), QStringLiteral("/z")}));
 
-    testSettings().exclusions.add(QStringLiteral("/data/a, b"));
-    EXPECT_EQ(testSettings().exclusions.list(),
+    settings.exclusions.add(QStringLiteral("/data/a, b"));
+    EXPECT_EQ(settings.exclusions.list(),
               QStringList({QStringLiteral("/data/a, b"), QStringLiteral("/y"), QStringLiteral("/z")}));
 }
 
@@ -116,8 +113,8 @@ TEST_F(ExclusionsTest, RemoveDropsEqualEntriesAndKeepsOrder)
     };
     for (const Case& c : cases) {
         storeList(c.stored);
-        testSettings().exclusions.remove(c.removed);
-        EXPECT_EQ(testSettings().exclusions.list(), c.left) << c.removed.toStdString();
+        settings.exclusions.remove(c.removed);
+        EXPECT_EQ(settings.exclusions.list(), c.left) << c.removed.toStdString();
     }
 }
 

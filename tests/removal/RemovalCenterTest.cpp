@@ -1,4 +1,3 @@
-#include "platform/UserDefaults.h"
 #include "removal/Exclusions.h"
 #include "removal/HistoryFile.h"
 #include "removal/RemovalCenter.h"

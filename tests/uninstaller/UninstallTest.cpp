@@ -2,7 +2,7 @@
 #include "uninstaller/UninstallerModel.h"
 
 #include "ModelFixture.h"
-#include "removal/Exclusions.h"
+#include "removal/ExcludedPaths.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

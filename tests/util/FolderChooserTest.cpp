@@ -1,4 +1,3 @@
-#include "platform/UserDefaults.h"
 #include "support/TestDir.h"
 #include "util/FolderChooser.h"
 #include "support/TestSettings.h"
