@@ -10,12 +10,18 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-inline void useTypicalNeverTouchList()
+inline const Exclusions& typicalNeverTouchList()
 {
-    static QTemporaryDir settings;
-    UserDefaults::useFolder(settings.path());
-    const QString home = QDir::homePath();
-    for (const QString& entry : {home + QStringLiteral("/Documents/Taxes"), home + QStringLiteral("/Projects/keep"),
-                                 home + QStringLiteral("/.ssh"), QStringLiteral("/mnt/backup")})
-        Exclusions::add(entry);
+    static QTemporaryDir folder;
+    static UserDefaults defaults(folder.path());
+    static Exclusions exclusions(defaults);
+    static const bool filled = [] {
+        const QString home = QDir::homePath();
+        for (const QString& entry : {home + QStringLiteral("/Documents/Taxes"), home + QStringLiteral("/Projects/keep"),
+                                     home + QStringLiteral("/.ssh"), QStringLiteral("/mnt/backup")})
+            exclusions.add(entry);
+        return true;
+    }();
+    (void)filled;
+    return exclusions;
 }

@@ -3,6 +3,7 @@
 //   bench_devtools --size PATH...  only the sizing of the given folders (the scan's own)
 #include "TypicalNeverTouch.h"
 #include "devtools/DevToolsModel.h"
+#include "devtools/DevToolsScan.h"
 #include "util/Text.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,8 @@ void print(const QString& line)
 // The scan's own sizing service on the given folders.
 int sizeOnly(const QStringList& paths)
 {
-    const auto measure = DevToolsModel::Services::real([] { return QDateTime::currentDateTime(); }).measure;
+    const auto now = [] { return QDateTime::currentDateTime(); };
+    const auto measure = DevToolsModel::Services::real(now, typicalNeverTouchList()).measure;
     qint64 sum = 0;
     for (const qint64 size : measure(paths, [] {}, {}))
         sum += size;
@@ -38,16 +40,16 @@ int main(int argc, char** argv)
         return sizeOnly(args.mid(1));
     if (!args.isEmpty())
         qputenv("HOME", args.first().toLocal8Bit());
-    useTypicalNeverTouchList();
+    const Exclusions& exclusions = typicalNeverTouchList();
 
     const auto now = [] { return QDateTime::currentDateTime(); };
-    const DevToolsModel::Services services = DevToolsModel::Services::real(now);
+    const DevToolsModel::Services services = DevToolsModel::Services::real(now, exclusions);
     DevWalkProgress progress;
     QElapsedTimer timer;
     timer.start();
     qint64 walked = -1;
     qint64 listed = -1;
-    const QList<DevGroup> groups = DevToolsModel::findAll(services, progress, [&](const DevPhase& phase) {
+    const QList<DevGroup> groups = DevToolsScan::findAll(services, progress, exclusions.current(), [&](const DevPhase& phase) {
         if (walked < 0 && phase.kind == DevPhase::Kind::scanning)
             walked = timer.elapsed();
         if (listed < 0 && phase.kind == DevPhase::Kind::measuring)

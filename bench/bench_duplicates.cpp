@@ -5,7 +5,7 @@
 // throughput to standard error.
 #include "TypicalNeverTouch.h"
 #include "duplicates/DupHasher.h"
-#include "duplicates/DuplicatesModel.h"
+#include "duplicates/DupFinder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -66,8 +66,9 @@ int main(int argc, char** argv)
         return 2;
     }
     QCoreApplication app(argc, argv);
-    useTypicalNeverTouchList();
-    const QList<DupGroup> groups = DuplicatesModel::find(QString::fromLocal8Bit(argv[1]), [](const QString&) {}, {});
+    DupFinder::Options options;
+    options.leaveOut = [excluded = typicalNeverTouchList().current()](const QString& path) { return excluded.holds(path); };
+    const QList<DupGroup> groups = DupFinder::find(QString::fromLocal8Bit(argv[1]), [](const QString&) {}, {}, options);
     printGroups(groups);
     if (digestRate)
         measureDigests(groups);

@@ -15,9 +15,8 @@ int main(int argc, char** argv)
         return 2;
     }
     QCoreApplication app(argc, argv);
-    useTypicalNeverTouchList();
     const QList<LargeFile> found = LargeFileFinder::find(QString::fromLocal8Bit(argv[1]), false,
-                                                              [](qint64, const QString&) {});
+                                                              [](qint64, const QString&) {}, typicalNeverTouchList());
     if (argc == 3) {
         for (const LargeFile& file : found)
             std::printf("%s\n", file.url.toLocalFile().toLocal8Bit().constData());

@@ -1,6 +1,7 @@
 // The hostile inputs the parsers and scanners must stay bounded against, one per
 // run: `bench_hostile CASE` prints what came out and how long it took. Run it under
 // /usr/bin/time -v for the peak memory (bench/hostile.sh runs every case so).
+#include "TypicalNeverTouch.h"
 #include "devtools/DevReaders.h"
 #include "photos/PhotoAnalysis.h"
 #include "photos/PhotoThumbs.h"
@@ -10,7 +11,7 @@
 #include "platform/ProcessList.h"
 #include "removal/HistoryEntry.h"
 #include "removal/PreviewLoader.h"
-#include "startup/StartupModel.h"
+#include "startup/StartupJudge.h"
 #include "support/EndlessServer.h"
 #include "support/HostilePicture.h"
 #include "updater/AppcastParser.h"
@@ -54,13 +55,13 @@ void privacyLink(const QString& home)
     write(home + QStringLiteral("/.config/google-chrome/Default/History"), "x");
     QFile::link(outside.path(), home + QStringLiteral("/.config/google-chrome/Profile 1"));
     int offered = 0;
-    for (const PrivBrowserReport& report : BrowserScan::scan()) {
+    for (const PrivBrowserReport& report : BrowserScan::scan(typicalNeverTouchList())) {
         for (const PrivCategory& category : report.categories) {
             for (const PrivFile& file : category.files)
                 offered += QFileInfo(file.path).canonicalFilePath().startsWith(outside.path());
         }
     }
-    for (const PrivExtension& extension : ExtensionScan::scan())
+    for (const PrivExtension& extension : ExtensionScan::scan(typicalNeverTouchList()))
         offered += QFileInfo(extension.location).canonicalFilePath().startsWith(outside.path());
     say(QStringLiteral("items offered from outside the home folder: %1").arg(offered));
 }
@@ -125,7 +126,7 @@ void wrappers(const QString& home)
     };
     for (const QStringList& args : lines)
         say(args.join(u' ') + QStringLiteral(" -> ")
-            + StartupModel::judge(QStringLiteral("item"), args.first(), args, false, signatures).label());
+            + StartupJudge::judge(QStringLiteral("item"), args.first(), args, false, signatures).label());
 }
 
 // Numbers past 64 bits in a runtime list, the history file and a process's stat line.

@@ -70,7 +70,7 @@ int analyze(const QString& dir, Strictness strictness, int shown)
 {
     QElapsedTimer timer;
     timer.start();
-    const QList<QUrl> urls = PhotoDiscovery::findImages(dir, {});
+    const QList<QUrl> urls = PhotoDiscovery::findImages(dir, {}, typicalNeverTouchList());
     const qint64 found = timer.elapsed();
     const QList<AnalyzedPhoto> photos = PhotoAnalysis::analyze(urls, {});
     const qint64 analysed = timer.elapsed() - found;
@@ -118,7 +118,7 @@ int screenshots()
 {
     for (const QString& folder : PhotoDiscovery::screenshotFolders())
         std::printf("folder %s\n", qPrintable(folder));
-    for (const ScreenshotItem& shot : PhotoDiscovery::findScreenshots())
+    for (const ScreenshotItem& shot : PhotoDiscovery::findScreenshots(typicalNeverTouchList()))
         std::printf("%s %lld %s\n", qPrintable(shot.date.toString(Qt::ISODate)), qlonglong(shot.size),
                     qPrintable(shot.url.toLocalFile()));
     return 0;
@@ -129,7 +129,6 @@ int screenshots()
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    useTypicalNeverTouchList();
     const QStringList args = app.arguments().mid(1);
     const QString mode = args.value(0);
     if (mode == QStringLiteral("generate") && args.size() >= 2)

@@ -21,12 +21,11 @@ void line(const QString& text)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    useTypicalNeverTouchList();
     QElapsedTimer clock;
     clock.start();
     const PrivacyFindings found = PrivacyScan::run(true, [&](const QString& step) {
         line(QStringLiteral("[%1 ms] %2").arg(clock.elapsed()).arg(step));
-    });
+    }, typicalNeverTouchList());
     line(QStringLiteral("[%1 ms] done").arg(clock.elapsed()));
     for (const PrivBrowserReport& report : found.browsers) {
         line(report.browser.title() + QStringLiteral(": ") + formatBytes(report.total()) + QStringLiteral(", profiles: ")

@@ -4,62 +4,22 @@
 
 #include <QObject>
 
-class CleanupModel;
-class DozozEdorModel;
-class DuplicatesModel;
-class LargeFilesModel;
-class Preferences;
-class RemovalCenter;
-class StartupModel;
-class UninstallerModel;
-
-// The app-wide state every screen shares: the module the main window shows,
-// the preferences (whether Full Disk Access is granted, the junk-to-Trash
-// choice), the removal service it hands to its models, and the six module models
-// whose results survive switching screens. Main thread only.
+// Which module the main window shows; the sidebar and the screens that lead to
+// another module change it. Main thread only.
 class AppState : public QObject
 {
     Q_OBJECT
 
 public:
-    // `removal` must outlive the state.
-    explicit AppState(RemovalCenter& removal, QObject* parent = nullptr);
-    ~AppState() override;
+    explicit AppState(QObject* parent = nullptr);
 
     Module module() const { return m_module; }
     // Selecting the module already shown changes nothing.
     void setModule(Module module);
 
-    Preferences& preferences() const { return *m_preferences; }
-    RemovalCenter& removal() const { return m_removal; }
-
-    bool hasFDA() const;
-    void setHasFDA(bool granted);
-
-    bool junkToTrash() const;
-    // Stored in the user defaults on every assignment, also an unchanged one.
-    void setJunkToTrash(bool toTrash);
-
-    CleanupModel* cleanup() const { return m_cleanup; }
-    LargeFilesModel* largeFiles() const { return m_largeFiles; }
-    DozozEdorModel* spaceMap() const { return m_spaceMap; }
-    DuplicatesModel* duplicates() const { return m_duplicates; }
-    UninstallerModel* apps() const { return m_apps; }
-    StartupModel* startup() const { return m_startup; }
-
 signals:
     void moduleChanged();
-    void hasFDAChanged();
-    void junkToTrashChanged();
 
 private:
     Module m_module = Module::smartScan;
-    RemovalCenter& m_removal;
-    Preferences* m_preferences;
-    CleanupModel* m_cleanup;
-    LargeFilesModel* m_largeFiles;
-    DozozEdorModel* m_spaceMap;
-    DuplicatesModel* m_duplicates;
-    UninstallerModel* m_apps;
-    StartupModel* m_startup;
 };

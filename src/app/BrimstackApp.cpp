@@ -1,13 +1,12 @@
 #include "app/BrimstackApp.h"
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
 #include "app/QuitGuard.h"
 #include "app/TrayIcon.h"
 #include "hardware/StorageHistory.h"
 #include "platform/Symbols.h"
 #include "platform/SystemMonitor.h"
 #include "removal/RemovalCenter.h"
+#include "removal/HistoryFile.h"
 #include "ui/ContextMenuKey.h"
 
 #include <QApplication>
@@ -69,8 +68,9 @@ QPalette BrimstackApp::desktopPalette()
 
 BrimstackApp::BrimstackApp(QObject* parent)
     : QObject(parent)
-    , m_state(new AppState(RemovalCenter::shared(), this))
-    , m_monitor(new SystemMonitor(this))
+    , m_removal(m_defaults, m_exclusions, HistoryFile::defaultPath())
+    , m_context{m_state,           m_monitor,        m_removal,       m_preferences,
+                m_exclusions,      m_storageHistory, m_screenCleaner, m_models}
 {
 }
 
@@ -81,10 +81,10 @@ BrimstackApp::~BrimstackApp()
 
 void BrimstackApp::launch(Background background)
 {
-    qApp->installEventFilter(new QuitGuard(m_state->removal(), {}, this));
+    qApp->installEventFilter(new QuitGuard(m_removal, {}, this));
     qApp->installEventFilter(new ContextMenuKey(this));
     if (TrayIcon::isAvailable()) {
-        m_tray = new TrayIcon(*m_monitor, desktopPalette().color(QPalette::WindowText), this);
+        m_tray = new TrayIcon(m_monitor, desktopPalette().color(QPalette::WindowText), this);
         connect(m_tray, &TrayIcon::openRequested, this, &BrimstackApp::openMainWindow);
         connect(m_tray, &TrayIcon::quitRequested, qApp, &QCoreApplication::quit);
         m_tray->show();
@@ -93,13 +93,13 @@ void BrimstackApp::launch(Background background)
     qApp->setQuitOnLastWindowClosed(!m_tray);
     openMainWindow();
     if (background == Background::storageHistory)
-        QTimer::singleShot(0, this, [] { StorageHistory::shared().start(); });
+        QTimer::singleShot(0, this, [this] { m_storageHistory.start(); });
 }
 
 void BrimstackApp::openMainWindow()
 {
     if (!m_window) {
-        m_window = new MainWindow(*m_state, *m_monitor, m_state->removal());
+        m_window = new MainWindow(m_context);
         m_window->setAttribute(Qt::WA_DeleteOnClose);
         m_window->fitToScreen();
     }

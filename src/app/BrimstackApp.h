@@ -1,19 +1,29 @@
 #pragma once
 
+#include "app/AppModels.h"
+#include "app/AppState.h"
 #include "app/MainWindow.h"
+#include "app/ModuleDispatch.h"
+#include "hardware/ScreenCleaner.h"
+#include "hardware/StorageHistory.h"
+#include "platform/SystemMonitor.h"
+#include "platform/Notifier.h"
+#include "platform/UserDefaults.h"
+#include "removal/Exclusions.h"
+#include "removal/RemovalCenter.h"
+#include "util/Preferences.h"
 
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
 
-class AppState;
 class QApplication;
-class SystemMonitor;
 class TrayIcon;
 
-// The interactive application: the one app state and system monitor, the main
-// window and the menu-bar extra. Closing the window leaves the process and the
-// tray running; where the desktop has no tray, closing the window quits.
+// The application's composition root: it makes every service and module model
+// once and hands them to the main window and the menu-bar extra. Closing the
+// window leaves the process and the tray running; where the desktop has no tray,
+// closing the window quits.
 class BrimstackApp : public QObject
 {
     Q_OBJECT
@@ -38,14 +48,25 @@ public:
     // Brings the main window back, making a new one when it was closed.
     void openMainWindow();
 
-    AppState& state() const { return *m_state; }
-    SystemMonitor& monitor() const { return *m_monitor; }
+    // What the screens are built from (the capture mode draws them from it too).
+    const ScreenContext& context() const { return m_context; }
+    AppState& state() { return m_state; }
+    SystemMonitor& monitor() { return m_monitor; }
     MainWindow* mainWindow() const { return m_window; }
     TrayIcon* tray() const { return m_tray; }
 
 private:
-    AppState* m_state;
-    SystemMonitor* m_monitor;
+    UserDefaults m_defaults;
+    Exclusions m_exclusions{m_defaults};
+    Notifier m_notifier;
+    RemovalCenter m_removal;
+    Preferences m_preferences{m_defaults};
+    StorageHistory m_storageHistory{m_defaults, m_notifier};
+    ScreenCleaner m_screenCleaner;
+    SystemMonitor m_monitor;
+    AppState m_state;
+    AppModels m_models{m_exclusions, m_removal};
+    const ScreenContext m_context;
     QPointer<MainWindow> m_window;
     TrayIcon* m_tray = nullptr;
 };

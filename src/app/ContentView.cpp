@@ -8,6 +8,7 @@
 #include "platform/FullDiskAccess.h"
 #include "removal/RemovalCenter.h"
 #include "removal/ReviewSheet.h"
+#include "util/Preferences.h"
 #include "ui/Boxes.h"
 #include "ui/Divider.h"
 #include "ui/FocusRing.h"
@@ -17,13 +18,13 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-ContentView::ContentView(AppState& state, SystemMonitor& monitor, RemovalCenter& removal, QWidget* parent)
+ContentView::ContentView(const ScreenContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_state(state)
-    , m_monitor(monitor)
-    , m_removal(removal)
-    , m_backdrop(new Backdrop(state.module(), this))
-    , m_sidebar(new Sidebar(state, removal))
+    , m_context(context)
+    , m_state(context.state)
+    , m_removal(context.removal)
+    , m_backdrop(new Backdrop(m_state.module(), this))
+    , m_sidebar(new Sidebar(m_state, context.preferences, m_removal))
     , m_host(new ScreenHost)
 {
     QPalette palette = this->palette();
@@ -70,12 +71,12 @@ void ContentView::showModule(bool animated)
 {
     m_backdrop->setModule(m_state.module(), animated);
     FocusRing::setTint(this, m_state.module().tint());
-    m_host->setScreen(ModuleDispatch::screen(m_state.module(), {m_state, m_monitor, m_removal}), animated);
+    m_host->setScreen(ModuleDispatch::screen(m_state.module(), m_context), animated);
 }
 
 void ContentView::refreshAccess()
 {
-    m_state.setHasFDA(FullDiskAccess::granted());
+    m_context.preferences.setHasFDA(FullDiskAccess::granted());
 }
 
 void ContentView::followPending()

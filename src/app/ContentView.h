@@ -8,8 +8,8 @@ class AppState;
 class Backdrop;
 class RemovalCenter;
 class ScreenHost;
+struct ScreenContext;
 class Sidebar;
-class SystemMonitor;
 
 // The main window's content: the backdrop in the module's colours, the sidebar,
 // a divider and the selected module's screen, built afresh on every change of
@@ -21,7 +21,8 @@ class ContentView : public QWidget
     Q_OBJECT
 
 public:
-    ContentView(AppState& state, SystemMonitor& monitor, RemovalCenter& removal, QWidget* parent = nullptr);
+    // `context` must outlive the view.
+    explicit ContentView(const ScreenContext& context, QWidget* parent = nullptr);
 
     Sidebar* sidebar() const { return m_sidebar; }
     QWidget* screen() const;
@@ -40,8 +41,8 @@ private:
     void sheetDismissed(QDialog* sheet);
     void refreshAccess();
 
+    const ScreenContext& m_context;
     AppState& m_state;
-    SystemMonitor& m_monitor;
     RemovalCenter& m_removal;
     Backdrop* m_backdrop;
     Sidebar* m_sidebar;

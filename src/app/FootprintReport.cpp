@@ -3,6 +3,7 @@
 #include "platform/FileStatus.h"
 #include "platform/StandardPath.h"
 #include "uninstaller/UninstallerModel.h"
+#include "uninstaller/UninstallerScan.h"
 #include "util/Text.h"
 
 #include <QFileInfo>
@@ -36,7 +37,7 @@ std::optional<QString> requestedPath(const QStringList& arguments)
 QString text(const QString& path)
 {
     const QString url = standardizedPath(path.isEmpty() ? QStringLiteral(".") : path);
-    const std::optional<AppInfo> app = UninstallerModel::info(url);
+    const std::optional<AppInfo> app = UninstallerScan::info(url);
     if (!app)
         return QStringLiteral("Not an app or skipped: ") + url + u'\n';
 
@@ -44,10 +45,10 @@ QString text(const QString& path)
                      + QStringLiteral(" writable=")
                      + (isWritableByUser(url) ? QStringLiteral("true") : QStringLiteral("false"))
                      + u'\n';
-    for (const Footprint& item : UninstallerModel::findFootprint(*app))
+    for (const Footprint& item : UninstallerScan::findFootprint(*app))
         report += QStringLiteral("  [") + kindLabel(item.kind) + QStringLiteral("] ") + item.url
                   + u' ' + formatBytes(item.size) + u'\n';
-    for (const RunningProcess& process : UninstallerModel::findProcesses(url))
+    for (const RunningProcess& process : UninstallerScan::findProcesses(url))
         report += QStringLiteral("  process ") + QString::number(process.pid) + u' ' + process.user
                   + u' ' + QFileInfo(process.path).fileName() + u'\n';
     return report;

@@ -1,7 +1,7 @@
 #include "app/GeneralSettings.h"
 
-#include "app/AppState.h"
 #include "hardware/StorageHistory.h"
+#include "util/Preferences.h"
 #include "platform/FullDiskAccess.h"
 #include "platform/LoginItem.h"
 #include "platform/Symbols.h"
@@ -18,9 +18,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-GeneralSettings::GeneralSettings(AppState& state, QWidget* parent)
+GeneralSettings::GeneralSettings(Preferences& preferences, StorageHistory& history, QWidget* parent)
     : QWidget(parent)
-    , m_state(state)
+    , m_preferences(preferences)
+    , m_history(history)
     , m_login(new ToggleRow(QStringLiteral("Open Brimstack when I log in (menu bar monitor)"), LoginItem::isEnabled()))
     , m_loginError(TextLabel::wrapped({}, Symbols::textFont(11), Theme::orange()))
     , m_version(TextLabel::wrapped(versionText(), Symbols::textFont(11), Theme::faintText()))
@@ -40,7 +41,7 @@ GeneralSettings::GeneralSettings(AppState& state, QWidget* parent)
     column->addWidget(m_access);
     column->addWidget(m_version);
 
-    connect(&m_state, &AppState::hasFDAChanged, this, &GeneralSettings::showAccess);
+    connect(&m_preferences, &Preferences::hasFDAChanged, this, &GeneralSettings::showAccess);
     showAccess();
 }
 
@@ -76,10 +77,10 @@ QWidget* GeneralSettings::lowDiskRow()
         {0, QStringLiteral("Off")},     {5, QStringLiteral("5 GB")},   {10, QStringLiteral("10 GB")},
         {20, QStringLiteral("20 GB")}, {50, QStringLiteral("50 GB")},
     };
-    m_lowDisk = new ChipPicker(options, int(StorageHistory::lowDiskAlertGB()), Module(Module::settings).tint());
+    m_lowDisk = new ChipPicker(options, int(m_history.lowDiskAlertGB()), Module(Module::settings).tint());
     m_lowDisk->fitToChips();
     connect(m_lowDisk, &ChipPicker::activated, this,
-            [](const QVariant& value) { StorageHistory::setLowDiskAlertGB(value.toInt()); });
+            [this](const QVariant& value) { m_history.setLowDiskAlertGB(value.toInt()); });
 
     auto* row = new QWidget;
     QHBoxLayout* layout = Boxes::row(row, 10);
@@ -93,7 +94,7 @@ QWidget* GeneralSettings::lowDiskRow()
 void GeneralSettings::showAccess()
 {
     Boxes::clear(m_accessLayout);
-    const bool granted = m_state.hasFDA();
+    const bool granted = m_preferences.hasFDA();
     m_accessLayout->addWidget(new SymbolImage(granted ? QStringLiteral("checkmark.circle.fill")
                                                       : QStringLiteral("exclamationmark.circle.fill"),
                                               12, granted ? Theme::green() : Theme::orange()),

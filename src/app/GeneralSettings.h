@@ -2,9 +2,10 @@
 
 #include <QWidget>
 
-class AppState;
 class ChipPicker;
+class Preferences;
 class QHBoxLayout;
+class StorageHistory;
 class TextLabel;
 class ToggleRow;
 
@@ -15,7 +16,8 @@ class GeneralSettings : public QWidget
     Q_OBJECT
 
 public:
-    explicit GeneralSettings(AppState& state, QWidget* parent = nullptr);
+    // Edits the low-disk threshold `history` keeps; shows the access `preferences` know of.
+    GeneralSettings(Preferences& preferences, StorageHistory& history, QWidget* parent = nullptr);
 
     ToggleRow* loginToggle() const { return m_login; }
     // The message of the last failed login-item change; empty when none.
@@ -31,7 +33,8 @@ private:
     QWidget* lowDiskRow();
     void showAccess();
 
-    AppState& m_state;
+    Preferences& m_preferences;
+    StorageHistory& m_history;
     ToggleRow* m_login;
     TextLabel* m_loginError;
     ChipPicker* m_lowDisk = nullptr;

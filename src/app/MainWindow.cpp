@@ -13,9 +13,9 @@ QColor MainWindow::backgroundColor()
     return QColor::fromRgbF(0.06f, 0.07f, 0.13f);
 }
 
-MainWindow::MainWindow(AppState& state, SystemMonitor& monitor, RemovalCenter& removal, QWidget* parent)
+MainWindow::MainWindow(const ScreenContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_content(new ContentView(state, monitor, removal))
+    , m_content(new ContentView(context))
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Brimstack"));

@@ -4,10 +4,8 @@
 #include <QRect>
 #include <QWidget>
 
-class AppState;
 class ContentView;
-class RemovalCenter;
-class SystemMonitor;
+struct ScreenContext;
 
 // The main window "main": titled "Brimstack", dark, at least 1080 × 700, with
 // the content view filling it.
@@ -24,7 +22,8 @@ public:
     // sRGB 0.06, 0.07, 0.13.
     static QColor backgroundColor();
 
-    MainWindow(AppState& state, SystemMonitor& monitor, RemovalCenter& removal, QWidget* parent = nullptr);
+    // `context` must outlive the window.
+    explicit MainWindow(const ScreenContext& context, QWidget* parent = nullptr);
 
     ContentView* content() const { return m_content; }
 

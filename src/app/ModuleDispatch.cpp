@@ -1,21 +1,21 @@
 #include "app/ModuleDispatch.h"
 
+#include "app/AppModels.h"
 #include "app/AppState.h"
 #include "app/SettingsView.h"
+#include "devtools/DevProc.h"
 #include "devtools/DevToolsModel.h"
 #include "devtools/DevToolsView.h"
 #include "cleanup/CleanupView.h"
 #include "largefiles/LargeFilesView.h"
 #include "hardware/HardwareView.h"
-#include "hardware/ScreenCleaner.h"
-#include "hardware/StorageHistory.h"
+#include "hardware/HardwareProbes.h"
 #include "photos/SimilarPhotosModel.h"
 #include "photos/SimilarPhotosView.h"
 #include "privacy/PrivacyModel.h"
 #include "privacy/PrivacyView.h"
 #include "removal/HistoryView.h"
-#include "removal/ReviewStep.h"
-#include "removal/ReviewStep.h"
+#include "performance/PerformanceModel.h"
 #include "performance/PerformanceView.h"
 #include "smartscan/SmartScanView.h"
 #include "startup/StartupView.h"
@@ -26,61 +26,87 @@
 #include "uninstaller/UninstallerView.h"
 #include "updater/UpdaterModel.h"
 #include "updater/UpdaterView.h"
-#include "util/Preferences.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
 using Factory = std::function<QWidget*(const ScreenContext&)>;
 
+Navigate navigateWith(AppState& state)
+{
+    return [&state](Module module) { state.setModule(module); };
+}
+
+// A model made for one visit goes with its screen.
+template <class Model>
+QWidget* owning(std::unique_ptr<Model> model, QWidget* screen)
+{
+    model.release()->setParent(screen);
+    return screen;
+}
+
 const std::map<Module::Case, Factory>& screens()
 {
     static const std::map<Module::Case, Factory> table = {
-        {Module::cleanup, [](const ScreenContext& c) -> QWidget* { return new CleanupView(*c.state.cleanup(), c.state.preferences()); }},
-        {Module::largeFiles,
-         [](const ScreenContext& c) -> QWidget* { return new LargeFilesView(*c.state.largeFiles()); }},
-        {Module::dozozEdor,
-         [](const ScreenContext& c) -> QWidget* { return new DozozEdorView(*c.state.spaceMap()); }},
-        {Module::duplicates,
-         [](const ScreenContext& c) -> QWidget* { return new DuplicatesView(*c.state.duplicates()); }},
-        {Module::smartScan, [](const ScreenContext& c) -> QWidget* { return new SmartScanView(c.state, c.monitor); }},
+        {Module::cleanup,
+         [](const ScreenContext& c) -> QWidget* { return new CleanupView(c.models.cleanup(), c.preferences); }},
+        {Module::largeFiles, [](const ScreenContext& c) -> QWidget* { return new LargeFilesView(c.models.largeFiles()); }},
+        {Module::dozozEdor, [](const ScreenContext& c) -> QWidget* { return new DozozEdorView(c.models.spaceMap()); }},
+        {Module::duplicates, [](const ScreenContext& c) -> QWidget* { return new DuplicatesView(c.models.duplicates()); }},
+        {Module::smartScan,
+         [](const ScreenContext& c) -> QWidget* {
+             const SmartScanModels models{c.models.cleanup(), c.models.largeFiles(), c.models.startup(), c.preferences,
+                                          c.monitor};
+             return new SmartScanView(models, navigateWith(c.state));
+         }},
         {Module::performance,
          [](const ScreenContext& c) -> QWidget* {
-             return new PerformanceView(c.monitor, PerformanceModel::Services::system());
+             auto model = c.models.newPerformance();
+             auto* view = new PerformanceView(*model, c.monitor);
+             return owning(std::move(model), view);
          }},
-        {Module::startup, [](const ScreenContext& c) -> QWidget* { return new StartupView(*c.state.startup()); }},
+        {Module::startup, [](const ScreenContext& c) -> QWidget* { return new StartupView(c.models.startup()); }},
         {Module::similarPhotos,
          [](const ScreenContext& c) -> QWidget* {
-             return new SimilarPhotosView(
-                 new SimilarPhotosModel(reviewBy(c.removal), SimilarPhotosModel::Services::real()));
+             auto model = c.models.newPhotos();
+             auto* view = new SimilarPhotosView(*model);
+             return owning(std::move(model), view);
          }},
-        {Module::uninstaller, [](const ScreenContext& c) -> QWidget* { return new UninstallerView(*c.state.apps()); }},
+        {Module::uninstaller, [](const ScreenContext& c) -> QWidget* { return new UninstallerView(c.models.apps()); }},
         {Module::history, [](const ScreenContext& c) -> QWidget* { return new HistoryView(c.removal); }},
         {Module::hardware,
          [](const ScreenContext& c) -> QWidget* {
-             return new HardwareView(c.monitor, StorageHistory::shared(), ScreenCleaner::shared(),
+             return new HardwareView(c.monitor, c.storageHistory, c.screenCleaner,
                                      HardwareModel::Probes::of(HardwareProbes()), &QDateTime::currentDateTime);
          }},
-        {Module::settings, [](const ScreenContext& c) -> QWidget* { return new SettingsView(c.state); }},
+        {Module::settings,
+         [](const ScreenContext& c) -> QWidget* {
+             return new SettingsView(c.preferences, c.exclusions, c.storageHistory);
+         }},
         {Module::privacy,
          [](const ScreenContext& c) -> QWidget* {
-             return new PrivacyView(new PrivacyModel(PrivacyModel::Services::system(), reviewBy(c.removal)));
+             auto model = c.models.newPrivacy();
+             auto* view = new PrivacyView(*model);
+             return owning(std::move(model), view);
          }},
         {Module::devtools,
          [](const ScreenContext& c) -> QWidget* {
-             const auto now = [] { return QDateTime::currentDateTime(); };
-             return new DevToolsView(new DevToolsModel(reviewBy(c.removal), DevToolsModel::Services::real(now), now),
-                                     &DevProc::run, [](const QString& text) { QGuiApplication::clipboard()->setText(text); });
+             auto model = c.models.newDevTools();
+             auto* view = new DevToolsView(*model, &DevProc::run,
+                                           [](const QString& text) { QGuiApplication::clipboard()->setText(text); });
+             return owning(std::move(model), view);
          }},
         {Module::updater,
          [](const ScreenContext& c) -> QWidget* {
-             return new UpdaterView(c.state, new UpdaterModel(UpdaterModel::Services::real(),
-                                                              [] { return QDateTime::currentDateTime(); }));
+             auto model = c.models.newUpdater();
+             auto* view = new UpdaterView(*model, navigateWith(c.state));
+             return owning(std::move(model), view);
          }},
     };
     return table;

@@ -35,8 +35,9 @@ QWidget* exclusionRow(const QString& path, NeverTouchList* list)
 
 } // namespace
 
-NeverTouchList::NeverTouchList(Chooser chooser, QWidget* parent)
+NeverTouchList::NeverTouchList(Exclusions& exclusions, Chooser chooser, QWidget* parent)
     : QWidget(parent)
+    , m_store(exclusions)
     , m_chooser(std::move(chooser))
     , m_add(new GlassButton(QStringLiteral("Add Folder or File…"), QStringLiteral("plus")))
     , m_rows(new QVBoxLayout)
@@ -62,7 +63,7 @@ NeverTouchList::NeverTouchList(Chooser chooser, QWidget* parent)
 
 void NeverTouchList::reload()
 {
-    m_exclusions = Exclusions::list();
+    m_exclusions = m_store.list();
     showRows();
 }
 
@@ -72,13 +73,13 @@ void NeverTouchList::addChosen()
     if (chosen.isEmpty())
         return;
     for (const QString& path : chosen)
-        Exclusions::add(path);
+        m_store.add(path);
     reload();
 }
 
 void NeverTouchList::removeEntry(const QString& path)
 {
-    Exclusions::remove(path);
+    m_store.remove(path);
     reload();
 }
 

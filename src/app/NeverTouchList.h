@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class Exclusions;
 class GlassButton;
 class QVBoxLayout;
 
@@ -19,7 +20,8 @@ public:
     // Picks paths to add; an empty list when the user cancels.
     using Chooser = std::function<QStringList(QWidget* parent)>;
 
-    explicit NeverTouchList(Chooser chooser, QWidget* parent = nullptr);
+    // Shows and edits `exclusions`.
+    NeverTouchList(Exclusions& exclusions, Chooser chooser, QWidget* parent = nullptr);
 
     const QStringList& exclusions() const { return m_exclusions; }
     GlassButton* addButton() const { return m_add; }
@@ -31,6 +33,7 @@ public:
 private:
     void showRows();
 
+    Exclusions& m_store;
     Chooser m_chooser;
     QStringList m_exclusions;
     GlassButton* m_add;

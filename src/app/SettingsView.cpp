@@ -1,6 +1,5 @@
 #include "app/SettingsView.h"
 
-#include "app/AppState.h"
 #include "app/GeneralSettings.h"
 #include "app/ItemChooser.h"
 #include "platform/Symbols.h"
@@ -12,6 +11,7 @@
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "ui/ToggleRow.h"
+#include "util/Preferences.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -47,11 +47,12 @@ QWidget* scrollingCards(const QList<QWidget*>& cards)
 
 } // namespace
 
-SettingsView::SettingsView(AppState& state, NeverTouchList::Chooser chooser, QWidget* parent)
+SettingsView::SettingsView(Preferences& preferences, Exclusions& exclusions, StorageHistory& history,
+                           NeverTouchList::Chooser chooser, QWidget* parent)
     : QWidget(parent)
-    , m_state(state)
-    , m_neverTouch(new NeverTouchList(chooser ? std::move(chooser) : &ItemChooser::chooseFilesAndFolders))
-    , m_general(new GeneralSettings(state))
+    , m_preferences(preferences)
+    , m_neverTouch(new NeverTouchList(exclusions, chooser ? std::move(chooser) : &ItemChooser::chooseFilesAndFolders))
+    , m_general(new GeneralSettings(preferences, history))
 {
     QVBoxLayout* layout = Boxes::column(this, 0);
     layout->addWidget(new ModuleHeader(Module::settings, QStringLiteral("Settings"),
@@ -65,10 +66,10 @@ QWidget* SettingsView::safetyCard()
 {
     m_junkToTrash = new ToggleRow(
         QStringLiteral("Move cleaned junk to the Trash by default (instead of deleting right away)"),
-        m_state.junkToTrash());
-    connect(m_junkToTrash, &ToggleRow::toggled, &m_state, &AppState::setJunkToTrash);
-    connect(&m_state, &AppState::junkToTrashChanged, m_junkToTrash,
-            [this] { m_junkToTrash->setOn(m_state.junkToTrash()); });
+        m_preferences.junkToTrash());
+    connect(m_junkToTrash, &ToggleRow::toggled, &m_preferences, &Preferences::setJunkToTrash);
+    connect(&m_preferences, &Preferences::junkToTrashChanged, m_junkToTrash,
+            [this] { m_junkToTrash->setOn(m_preferences.junkToTrash()); });
 
     return new Card(cardPadding,
                     column(10, {

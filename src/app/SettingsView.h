@@ -4,8 +4,10 @@
 
 #include <QWidget>
 
-class AppState;
+class Exclusions;
 class GeneralSettings;
+class Preferences;
+class StorageHistory;
 class ToggleRow;
 
 // The Settings screen: the junk-to-Trash preference, the never-touch list,
@@ -15,9 +17,11 @@ class SettingsView : public QWidget
     Q_OBJECT
 
 public:
+    // Edits `preferences`, `exclusions` and the low-disk threshold of `history`.
     // `chooser` picks the paths to add to the never-touch list; by default the
     // chooser of files and folders.
-    explicit SettingsView(AppState& state, NeverTouchList::Chooser chooser = {}, QWidget* parent = nullptr);
+    SettingsView(Preferences& preferences, Exclusions& exclusions, StorageHistory& history,
+                 NeverTouchList::Chooser chooser = {}, QWidget* parent = nullptr);
 
     ToggleRow* junkToTrashToggle() const { return m_junkToTrash; }
     NeverTouchList* neverTouch() const { return m_neverTouch; }
@@ -29,7 +33,7 @@ protected:
 private:
     QWidget* safetyCard();
 
-    AppState& m_state;
+    Preferences& m_preferences;
     ToggleRow* m_junkToTrash = nullptr;
     NeverTouchList* m_neverTouch;
     GeneralSettings* m_general;

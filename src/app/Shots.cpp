@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/ContentView.h"
+#include "app/ModuleDispatch.h"
 #include "cleanup/JunkTable.h"
 #include "platform/CleanupPlaces.h"
 #include "platform/DirWalk.h"
@@ -69,45 +70,44 @@ std::optional<QString> write(const QImage& image, const QString& file)
     return writer.errorString();
 }
 
-QList<Capture> captures(const QString& folder, AppState* state, SystemMonitor* monitor)
+QList<Capture> captures(const QString& folder, const ScreenContext& context)
 {
     QList<Capture> list;
     const QDir dir(folder);
     for (const Module module : capturedModules()) {
-        list.append({[state, monitor, module]() -> QWidget* {
-                         state->setModule(module);
-                         return new ContentView(*state, *monitor, state->removal());
+        list.append({[&context, module]() -> QWidget* {
+                         context.state.setModule(module);
+                         return new ContentView(context);
                      },
                      windowSize, dir.filePath(QStringLiteral("app-%1.png").arg(Module(module).rawValue()))});
     }
     // The plan is measured once, when the first sheet is built, and shared by both.
     auto plan = std::make_shared<RemovalPlan>();
-    list.append({[plan] {
+    RemovalCenter& removal = context.removal;
+    list.append({[plan, &removal] {
                      *plan = samplePlan();
-                     return new ReviewSheet(*plan, nullptr);
+                     return new ReviewSheet(*plan, removal);
                  },
                  sheetSize, dir.filePath(QStringLiteral("review-sheet-all.png"))});
-    list.append({[plan] {
+    list.append({[plan, &removal] {
                      RemovalPlan partly = *plan;
                      if (partly.items.size() >= 4)
                          partly.items[2].include = false;
-                     return new ReviewSheet(partly, nullptr);
+                     return new ReviewSheet(partly, removal);
                  },
                  sheetSize, dir.filePath(QStringLiteral("review-sheet.png"))});
     return list;
 }
 
-// Runs the captures one after another, each after its wait, from a fresh app
-// state and monitor, then calls `done` and goes away. Only the view being
-// captured exists: the one before is gone before the next is built, so that no
-// earlier view builds a screen of its own when the state moves to the next module.
+// Runs the captures one after another, each after its wait, then calls `done`
+// and goes away. Only the view being captured exists: the one before is gone
+// before the next is built, so that no earlier view builds a screen of its own
+// when the state moves to the next module.
 class Sequence : public QObject
 {
 public:
-    Sequence(const QString& folder, bool layer, int wait, std::function<void()> done)
-        : m_state(new AppState(RemovalCenter::shared(), this))
-        , m_monitor(new SystemMonitor(this))
-        , m_captures(captures(folder, m_state, m_monitor))
+    Sequence(const ScreenContext& context, const QString& folder, bool layer, int wait, std::function<void()> done)
+        : m_captures(captures(folder, context))
         , m_layer(layer)
         , m_wait(wait)
         , m_done(std::move(done))
@@ -139,8 +139,6 @@ public:
     }
 
 private:
-    AppState* m_state;
-    SystemMonitor* m_monitor;
     QList<Capture> m_captures;
     bool m_layer;
     int m_wait;
@@ -157,17 +155,17 @@ QList<Module> capturedModules()
             Module::dozozEdor, Module::privacy,   Module::history,    Module::settings};
 }
 
-void run(const QString& folder, bool layer)
+void run(const ScreenContext& context, const QString& folder, bool layer)
 {
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    capture(folder, layer, waitMs, [] { QCoreApplication::exit(0); });
+    capture(context, folder, layer, waitMs, [] { QCoreApplication::exit(0); });
 }
 
-void capture(const QString& folder, bool layer, int wait, std::function<void()> done)
+void capture(const ScreenContext& context, const QString& folder, bool layer, int wait, std::function<void()> done)
 {
     const QString absolute = QFileInfo(folder).absoluteFilePath();
     QDir().mkpath(absolute);
-    auto* sequence = new Sequence(absolute, layer, wait, std::move(done));
+    auto* sequence = new Sequence(context, absolute, layer, wait, std::move(done));
     QTimer::singleShot(0, sequence, [sequence] { sequence->next(); });
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QWidget;
+struct ScreenContext;
 
 // The capture mode ("--shots FOLDER"): renders eight module screens of the main
 // window and two variants of the review sheet into PNG files, then ends the
@@ -26,13 +27,14 @@ inline constexpr int waitMs = 2500;
 // The module screens drawn, in order, into "app-" + the module's case name + ".png".
 QList<Module> capturedModules();
 
-// Starts the capture sequence in `folder` (made when missing) and returns at
-// once; the process exits when the last image is done.
-void run(const QString& folder, bool layer);
+// Starts the capture sequence in `folder` (made when missing) over the app's
+// screens and returns at once; the process exits when the last image is done.
+// `context` must outlive the sequence.
+void run(const ScreenContext& context, const QString& folder, bool layer);
 
 // The capture sequence with `wait` milliseconds before each image; `done` runs
 // after the last one.
-void capture(const QString& folder, bool layer, int wait, std::function<void()> done);
+void capture(const ScreenContext& context, const QString& folder, bool layer, int wait, std::function<void()> done);
 
 // The review sheet's sample: up to nine of the largest entries, each below
 // 150,000,000 bytes, of ~/Library/Caches, hidden entries left out.

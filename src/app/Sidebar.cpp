@@ -31,9 +31,10 @@ QWidget* groupDivider()
 
 } // namespace
 
-Sidebar::Sidebar(AppState& state, RemovalCenter& removal, QWidget* parent)
+Sidebar::Sidebar(AppState& state, Preferences& preferences, RemovalCenter& removal, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
+    , m_preferences(preferences)
     , m_removal(removal)
 {
     setFixedWidth(fixedWidth);
@@ -49,7 +50,7 @@ Sidebar::Sidebar(AppState& state, RemovalCenter& removal, QWidget* parent)
     column->addWidget(footer());
 
     connect(&m_state, &AppState::moduleChanged, this, &Sidebar::showSelection);
-    connect(&m_state, &AppState::hasFDAChanged, this, &Sidebar::showAccess);
+    connect(&m_preferences, &Preferences::hasFDAChanged, this, &Sidebar::showAccess);
     connect(&m_removal, &RemovalCenter::totalFreedChanged, this, &Sidebar::showFreed);
     showSelection();
     showAccess();
@@ -128,7 +129,7 @@ void Sidebar::showSelection()
 
 void Sidebar::showAccess()
 {
-    m_notice->setVisible(!m_state.hasFDA());
+    m_notice->setVisible(!m_preferences.hasFDA());
 }
 
 void Sidebar::showFreed()
@@ -142,3 +143,4 @@ void Sidebar::paintEvent(QPaintEvent*)
 }
 
 #include "moc_Sidebar.cpp"
+#include "util/Preferences.h"

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class AppState;
+class Preferences;
 class FocusGroup;
 class QScrollArea;
 class RemovalCenter;
@@ -23,7 +24,7 @@ class Sidebar : public QWidget
 public:
     static constexpr int fixedWidth = 228;
 
-    Sidebar(AppState& state, RemovalCenter& removal, QWidget* parent = nullptr);
+    Sidebar(AppState& state, Preferences& preferences, RemovalCenter& removal, QWidget* parent = nullptr);
 
     const QList<SidebarRow*>& rows() const { return m_rows; }
     SidebarRow* row(Module module) const;
@@ -45,6 +46,7 @@ private:
     void showFreed();
 
     AppState& m_state;
+    Preferences& m_preferences;
     RemovalCenter& m_removal;
     QList<SidebarRow*> m_rows;
     FocusGroup* m_focusGroup = nullptr;

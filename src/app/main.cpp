@@ -69,7 +69,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     BrimstackApp::setUp(app);
     if (switches.shotsFolder) {
-        Shots::run(*switches.shotsFolder, switches.layer);
+        const BrimstackApp root;
+        Shots::run(root.context(), *switches.shotsFolder, switches.layer);
         return app.exec();
     }
     SingleInstance instance(Paths::dataFolder());

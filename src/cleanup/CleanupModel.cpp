@@ -17,8 +17,9 @@ QString reasonFor(const JunkSpec& spec)
 
 } // namespace
 
-CleanupModel::CleanupModel(ReviewStep review, QObject* parent)
+CleanupModel::CleanupModel(Exclusions& exclusions, ReviewStep review, QObject* parent)
     : QObject(parent)
+    , m_exclusions(exclusions)
     , m_review(std::move(review))
     , m_scans(this, {.started = [this](const QString&) { startScan(); },
                      .progress = [this](const JunkCategory& category) { addCategory(category); },
@@ -54,11 +55,11 @@ void CleanupModel::setPhase(const Phase& phase)
 
 QFuture<void> CleanupModel::scan()
 {
-    return m_scans.run(Paths::home(), [](const QString&, auto& job) {
+    return m_scans.run(Paths::home(), [&exclusions = m_exclusions](const QString&, auto& job) {
         for (const JunkSpec& spec : JunkTable::specs()) {
             if (job.stopRequested())
                 break;
-            job.progress(JunkScan::scan(spec, job.stopToken()));
+            job.progress(JunkScan::scan(spec, exclusions, job.stopToken()));
         }
         return NoResult{};
     });
@@ -111,7 +112,7 @@ QFuture<qint64> CleanupModel::clean(bool toTrash)
     const RemovalPlan plan = makePlan(toTrash);
     const Phase before = m_phase.kind == Phase::cleaning ? Phase(Phase::results) : m_phase;
     const quint64 generation = m_scanGeneration;
-    const bool held = HeldPlan::isWhollyHeld(plan);
+    const bool held = HeldPlan::isWhollyHeld(plan, m_exclusions);
     setMessage({});
     setPhase(Phase::cleaning);
     return m_review(plan)

@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QUuid>
 
+class Exclusions;
+
 struct RemovalOutcome;
 struct RemovalPlan;
 
@@ -53,7 +55,7 @@ private:
 
 public:
     // `review` hands a plan to the removal service.
-    explicit CleanupModel(ReviewStep review, QObject* parent = nullptr);
+    CleanupModel(Exclusions& exclusions, ReviewStep review, QObject* parent = nullptr);
     ~CleanupModel() override;
 
     Phase phase() const { return m_phase; }
@@ -95,6 +97,7 @@ private:
     void dropRemoved(const QSet<QUrl>& removed);
     JunkCategory* category(const QString& id);
 
+    Exclusions& m_exclusions;
     ReviewStep m_review;
     Phase m_phase;
     QList<JunkCategory> m_categories;

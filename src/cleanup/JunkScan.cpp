@@ -66,14 +66,14 @@ bool isNeverTouched(const QString& path, const ExcludedPaths& excluded)
 
 } // namespace
 
-JunkCategory scan(const JunkSpec& spec, std::stop_token stop)
+JunkCategory scan(const JunkSpec& spec, const Exclusions& exclusions, std::stop_token stop)
 {
     JunkCategory category;
     category.spec = spec;
     std::optional<QSet<QString>> extensions = spec.extensions;
     if (extensions)
         *extensions += CleanupPlaces::junkExtensions(spec.id);
-    const ExcludedPaths excluded = Exclusions::current();
+    const ExcludedPaths excluded = exclusions.current();
     QStringList offered;
     for (const Root& root : rootsOf(spec)) {
         const QString& folder = root.folder;

@@ -5,6 +5,8 @@
 
 #include <stop_token>
 
+class Exclusions;
+
 // The scan of one junk category: the top-level entries of its roots, each
 // measured with everything inside it (all entries at once, on the walker's pool).
 namespace JunkScan {
@@ -12,6 +14,6 @@ namespace JunkScan {
 // Blocking, touches no shared state, any thread. A root that exists but cannot
 // be listed sets the category's error. A set stop token ends the measuring early:
 // the result is then incomplete and meant to be dropped.
-JunkCategory scan(const JunkSpec& spec, std::stop_token stop = {});
+JunkCategory scan(const JunkSpec& spec, const Exclusions& exclusions, std::stop_token stop = {});
 
 } // namespace JunkScan

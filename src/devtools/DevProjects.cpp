@@ -44,9 +44,10 @@ bool isTopLevelSkip(QByteArrayView name)
 class Visitor
 {
 public:
-    Visitor(const QString& home, DevWalkProgress& progress, const DirWalk::Options& options)
+    Visitor(const QString& home, DevWalkProgress& progress, const DirWalk::Options& options,
+            ExcludedPaths excluded)
         : m_goPkg(QFile::encodeName(QDir(home).filePath(QStringLiteral("go"))))
-        , m_excluded(Exclusions::current())
+        , m_excluded(std::move(excluded))
         , m_progress(progress)
         , m_found(options)
     {
@@ -176,13 +177,14 @@ bool preselected(const std::optional<QDateTime>& lastChanged, const QDateTime& n
     return !lastChanged || wholeDaysSince(*lastChanged, now) >= 90;
 }
 
-QList<DevEntry> find(const QString& home, DevWalkProgress& progress, const QDateTime& now, std::stop_token stop)
+QList<DevEntry> find(const QString& home, DevWalkProgress& progress, const QDateTime& now,
+                     const ExcludedPaths& excluded, std::stop_token stop)
 {
     progress.setCurrent(QStringLiteral("~"));
     DirWalk::Options options;
     options.oneFileSystem = true;
     options.stop = std::move(stop);
-    Visitor visitor(home, progress, options);
+    Visitor visitor(home, progress, options, excluded);
     DirWalk::walk(home, std::ref(visitor), options);
 
     std::map<QString, std::vector<Found>> byProject;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "removal/ExcludedPaths.h"
 #include "devtools/DevEntry.h"
 #include "devtools/DevWalkProgress.h"
 
@@ -22,7 +23,7 @@ inline constexpr int kDeepestListed = 14;
 // never followed, other file systems and excluded folders never entered. Writes
 // the folder it is in to `progress` as it goes. Blocking; any thread.
 QList<DevEntry> find(const QString& home, DevWalkProgress& progress, const QDateTime& now,
-                     std::stop_token stop = {});
+                     const ExcludedPaths& excluded, std::stop_token stop = {});
 
 // Whether a project last changed at `lastChanged` (none: unknown) is offered ticked:
 // unknown, or left alone for 90 whole days or more.

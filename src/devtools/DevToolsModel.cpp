@@ -4,6 +4,7 @@
 #include "devtools/DevCommands.h"
 #include "devtools/DevProjects.h"
 #include "devtools/DevReaders.h"
+#include "devtools/DevToolsScan.h"
 #include "devtools/DevXcode.h"
 #include "platform/DirWalk.h"
 #include "platform/Paths.h"
@@ -11,37 +12,8 @@
 #include "util/Text.h"
 
 #include <algorithm>
-#include <mutex>
 
 namespace {
-
-const QString kProjects = QStringLiteral("projects");
-const QString kCaches = QStringLiteral("caches");
-const QString kSimulatorCaches = QStringLiteral("simcaches");
-
-DevGroup projectGroup(QList<DevEntry> entries)
-{
-    return {kProjects, DevSection::projects, QStringLiteral("Project build folders"),
-            QStringLiteral("Dependencies and build output that your tools can recreate"),
-            QStringLiteral("folder.fill.badge.gearshape"), std::move(entries), true, std::nullopt};
-}
-
-DevGroup cacheGroup(QList<DevEntry> entries)
-{
-    return {kCaches, DevSection::caches, QStringLiteral("Package manager caches"),
-            QStringLiteral("Downloaded packages kept for faster installs"), QStringLiteral("shippingbox.fill"),
-            std::move(entries), true, std::nullopt};
-}
-
-void dropExcluded(QList<DevEntry>& entries, const ExcludedPaths& excluded)
-{
-    entries.removeIf([&](const DevEntry& entry) { return excluded.holds(entry.path()); });
-}
-
-void sortBySize(QList<DevEntry>& entries)
-{
-    std::stable_sort(entries.begin(), entries.end(), [](const DevEntry& a, const DevEntry& b) { return a.size > b.size; });
-}
 
 qint64 sizeSum(const QList<DevEntry>& entries)
 {
@@ -49,25 +21,6 @@ qint64 sizeSum(const QList<DevEntry>& entries)
     for (const DevEntry& entry : entries)
         sum += std::max<qint64>(entry.size, 0);
     return sum;
-}
-
-// Measures the entries of every list together (so that one huge folder and many
-// small ones keep every core busy) and keeps those that take space.
-void measure(const QList<QList<DevEntry>*>& lists, const DevToolsModel::Services& services,
-             const std::function<void()>& measuredOne, std::stop_token stop)
-{
-    QStringList paths;
-    for (const QList<DevEntry>* entries : lists) {
-        for (const DevEntry& entry : *entries)
-            paths.append(entry.path());
-    }
-    const QList<qint64> sizes = services.measure(paths, measuredOne, std::move(stop));
-    qsizetype at = 0;
-    for (QList<DevEntry>* entries : lists) {
-        for (DevEntry& entry : *entries)
-            entry.size = sizes.value(at++, 0);
-        entries->removeIf([](const DevEntry& entry) { return entry.size <= 0; });
-    }
 }
 
 QString outcomeReport(const RemovalOutcome& outcome)
@@ -82,25 +35,27 @@ QString outcomeReport(const RemovalOutcome& outcome)
 
 } // namespace
 
-DevToolsModel::Services DevToolsModel::Services::real(const Clock& clock)
+DevToolsModel::Services DevToolsModel::Services::real(const Clock& clock, const Exclusions& exclusions)
 {
-    return {
-        .findProjects = [clock](DevWalkProgress& progress, std::stop_token stop) {
-            return DevProjects::find(Paths::home(), progress, clock(), std::move(stop));
-        },
-        .xcodeGroups = [clock] { return DevXcode::groups(clock()); },
-        .cacheEntries = &DevCaches::entries,
-        .measure = [](const QStringList& paths, const std::function<void()>& measuredOne, std::stop_token stop) {
-            return DirWalk::allocatedSizes(paths, std::move(stop), [&](int) { measuredOne(); });
-        },
-        .readSimulators = &DevReaders::readSimulators,
-        .readBrew = &DevReaders::readBrew,
-        .readDocker = &DevReaders::readDocker,
+    Services services;
+    services.findProjects = [clock, &exclusions](DevWalkProgress& progress, std::stop_token stop) {
+        return DevProjects::find(Paths::home(), progress, clock(), exclusions.current(), std::move(stop));
     };
+    services.xcodeGroups = [clock] { return DevXcode::groups(clock()); };
+    services.cacheEntries = &DevCaches::entries;
+    services.measure = [](const QStringList& paths, const std::function<void()>& measuredOne, std::stop_token stop) {
+        return DirWalk::allocatedSizes(paths, std::move(stop), [&](int) { measuredOne(); });
+    };
+    services.readSimulators = &DevReaders::readSimulators;
+    services.readBrew = &DevReaders::readBrew;
+    services.readDocker = &DevReaders::readDocker;
+    return services;
 }
 
-DevToolsModel::DevToolsModel(ReviewStep review, Services services, Clock clock, QObject* parent)
+DevToolsModel::DevToolsModel(Exclusions& exclusions, ReviewStep review, Services services, Clock clock,
+                             QObject* parent)
     : QObject(parent)
+    , m_exclusions(exclusions)
     , m_review(std::move(review))
     , m_services(std::move(services))
     , m_clock(std::move(clock))
@@ -124,7 +79,7 @@ DevToolsModel::DevToolsModel(ReviewStep review, Services services, Clock clock, 
                                emit dockerChanged();
                            }})
     , m_simulatorCaches(this, {.apply = [this](std::optional<DevGroup> fresh) {
-                                   DevGroup* shown = group(kSimulatorCaches);
+                                   DevGroup* shown = group(DevToolsScan::simulatorCachesId);
                                    if (!fresh || !shown)
                                        return;
                                    shown->entries = fresh->entries;
@@ -205,38 +160,6 @@ qint64 DevToolsModel::selectedTotal() const
     return sizeSum(selectedEntries());
 }
 
-QList<DevGroup> DevToolsModel::findAll(const Services& services, DevWalkProgress& progress,
-                                       const std::function<void(DevPhase)>& report, std::stop_token stop)
-{
-    QList<DevEntry> projects = services.findProjects(progress, stop);
-    report(DevPhase::scanning(QStringLiteral("Xcode and package manager caches")));
-    QList<DevGroup> found = services.xcodeGroups();
-    const QList<DevEntry> caches = services.cacheEntries();
-    found.prepend(projectGroup(std::move(projects)));
-    found.append(cacheGroup(caches));
-
-    int count = 0;
-    QList<QList<DevEntry>*> lists;
-    const ExcludedPaths excluded = Exclusions::current();
-    for (DevGroup& each : found) {
-        dropExcluded(each.entries, excluded);
-        count += int(each.entries.size());
-        lists.append(&each.entries);
-    }
-    std::mutex reporting; // keeps the counts in order
-    int done = 0;
-    report(DevPhase::measuring(0, count));
-    measure(lists, services, [&] {
-        const std::lock_guard lock(reporting);
-        report(DevPhase::measuring(++done, count));
-    }, std::move(stop));
-    for (DevGroup& each : found) {
-        if (each.id != kCaches)
-            sortBySize(each.entries);
-    }
-    return found;
-}
-
 QFuture<void> DevToolsModel::scan()
 {
     setLastResult({});
@@ -248,8 +171,9 @@ QFuture<void> DevToolsModel::scan()
     setPhase(DevPhase::scanning(QStringLiteral("Looking through your home folder…")));
     m_walk = std::make_shared<DevWalkProgress>();
     m_watcher.start();
-    return m_scans.run(++m_runs, [services = m_services, walk = m_walk](const quint64&, auto& job) {
-        return findAll(services, *walk, [&job](DevPhase phase) { job.progress(std::move(phase)); }, job.stopToken());
+    return m_scans.run(++m_runs, [services = m_services, walk = m_walk,
+                                  excluded = m_exclusions.current()](const quint64&, auto& job) {
+        return DevToolsScan::findAll(services, *walk, excluded, [&job](DevPhase phase) { job.progress(std::move(phase)); }, job.stopToken());
     });
 }
 
@@ -385,17 +309,9 @@ QFuture<void> DevToolsModel::refresh(DevRefresh tool)
 
 QFuture<void> DevToolsModel::refreshSimulatorCaches()
 {
-    return m_simulatorCaches.run(++m_runs, [services = m_services](const quint64&, auto& job) -> std::optional<DevGroup> {
-        const QList<DevGroup> fresh = services.xcodeGroups();
-        const auto found = std::find_if(fresh.begin(), fresh.end(),
-                                        [](const DevGroup& each) { return each.id == kSimulatorCaches; });
-        if (found == fresh.end())
-            return std::nullopt;
-        DevGroup caches = *found;
-        dropExcluded(caches.entries, Exclusions::current());
-        measure({&caches.entries}, services, [] {}, job.stopToken());
-        sortBySize(caches.entries);
-        return caches;
+    return m_simulatorCaches.run(++m_runs, [services = m_services, excluded = m_exclusions.current()](
+                                               const quint64&, auto& job) -> std::optional<DevGroup> {
+        return DevToolsScan::simulatorCaches(services, excluded, job.stopToken());
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devtools/DevToolsScan.h"
 #include "devtools/DevBrewState.h"
 #include "devtools/DevCommand.h"
 #include "devtools/DevDockerState.h"
@@ -21,6 +22,8 @@
 #include <optional>
 #include <stop_token>
 
+class Exclusions;
+
 // The Developer Tools module: the scan for rebuildable developer data with its
 // measurement, the groups found with their ticks and the project age filter, the
 // removal of the ticked entries through the review, and the states of the
@@ -35,23 +38,17 @@ public:
 
     // Where the scan and the tool readers reach the disk and the tools; blocking,
     // called off the main thread.
-    struct Services
+    struct Services : DevToolsScan::Sources
     {
-        std::function<QList<DevEntry>(DevWalkProgress&, std::stop_token)> findProjects;
-        std::function<QList<DevGroup>()> xcodeGroups;
-        std::function<QList<DevEntry>()> cacheEntries;
-        // Bytes on disk of each path, measured together; `measuredOne` after each
-        // path is done, possibly from several threads at once.
-        std::function<QList<qint64>(const QStringList&, const std::function<void()>& measuredOne, std::stop_token)>
-            measure;
         std::function<DevSimulatorState()> readSimulators;
         std::function<DevBrewState()> readBrew;
         std::function<DevDockerState()> readDocker;
 
-        static Services real(const Clock& clock);
+        static Services real(const Clock& clock, const Exclusions& exclusions);
     };
 
-    DevToolsModel(ReviewStep review, Services services, Clock clock, QObject* parent = nullptr);
+    DevToolsModel(Exclusions& exclusions, ReviewStep review, Services services, Clock clock,
+                  QObject* parent = nullptr);
 
     const DevPhase& phase() const { return m_phase; }
     const QList<DevGroup>& groups() const { return m_groups; }
@@ -89,9 +86,6 @@ public:
     void confirmDockerSystemPrune();
     void confirmDockerVolumes();
 
-    // The scan's work, for the job runner: the groups found, measured and sorted.
-    static QList<DevGroup> findAll(const Services& services, DevWalkProgress& progress,
-                                   const std::function<void(DevPhase)>& report, std::stop_token stop);
 
 signals:
     void phaseChanged();
@@ -117,6 +111,7 @@ private:
     QFuture<void> refreshSimulatorCaches();
     DevGroup* group(const QString& id);
 
+    Exclusions& m_exclusions;
     ReviewStep m_review;
     Services m_services;
     Clock m_clock;

@@ -26,22 +26,21 @@ qreal measuredShare(const DevPhase& phase)
 
 } // namespace
 
-DevToolsView::DevToolsView(DevToolsModel* model, DevCommandRun::Runner runner, DevSimulatorCard::Copy copy,
+DevToolsView::DevToolsView(DevToolsModel& model, DevCommandRun::Runner runner, DevSimulatorCard::Copy copy,
                            QWidget* parent)
     : StageHost(parent)
     , m_model(model)
     , m_runner(std::move(runner))
     , m_copy(std::move(copy))
 {
-    m_model->setParent(this);
-    connect(m_model, &DevToolsModel::phaseChanged, this, &DevToolsView::showPhase);
-    connect(m_model, &DevToolsModel::pendingCommandChanged, this, &DevToolsView::showSheet);
+    connect(&m_model, &DevToolsModel::phaseChanged, this, &DevToolsView::showPhase);
+    connect(&m_model, &DevToolsModel::pendingCommandChanged, this, &DevToolsView::showSheet);
     showPhase();
 }
 
 void DevToolsView::showPhase()
 {
-    const DevPhase& phase = m_model->phase();
+    const DevPhase& phase = m_model.phase();
     switch (phase.kind) {
     case DevPhase::Kind::idle:
         if (m_face != Face::intro) {
@@ -67,7 +66,7 @@ void DevToolsView::showPhase()
     case DevPhase::Kind::results:
         if (m_face != Face::results) {
             m_face = Face::results;
-            setStage(new DevToolsResults(*m_model, m_copy));
+            setStage(new DevToolsResults(m_model, m_copy));
         }
         break;
     }
@@ -85,7 +84,7 @@ QWidget* DevToolsView::makeIntro()
          QStringLiteral("npm, pip, Gradle, Cargo & other caches"),
          QStringLiteral("Homebrew and Docker cleanup with a dry run first")},
         QStringLiteral("Scan"));
-    connect(intro, &IntroView::actionClicked, m_model, [this] { m_model->scan(); });
+    connect(intro, &IntroView::actionClicked, &m_model, [this] { m_model.scan(); });
     return intro;
 }
 
@@ -102,7 +101,7 @@ QWidget* DevToolsView::makeMeasuring()
 
 void DevToolsView::showSheet()
 {
-    const std::optional<DevCommand>& pending = m_model->pendingCommand();
+    const std::optional<DevCommand>& pending = m_model.pendingCommand();
     if (!pending) {
         if (m_sheet && !m_sheet->commandRun().running())
             m_sheet->done(QDialog::Rejected);
@@ -114,9 +113,9 @@ void DevToolsView::showSheet()
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_sheet, &DevCommandSheet::closed, this, [this, refresh = pending->refresh](bool ran) {
         m_sheet = nullptr; // it goes away later; the next command gets a sheet of its own
-        m_model->clearPendingCommand();
+        m_model.clearPendingCommand();
         if (ran)
-            m_model->refresh(refresh);
+            m_model.refresh(refresh);
     });
     m_sheet->open();
 }

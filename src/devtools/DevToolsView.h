@@ -16,12 +16,12 @@ class DevToolsView : public StageHost
     Q_OBJECT
 
 public:
-    // Takes ownership of `model`; clean-ups run through `runner`, runtime commands
+    // Clean-ups run through `runner`, runtime commands
     // are copied through `copy`.
-    DevToolsView(DevToolsModel* model, DevCommandRun::Runner runner, DevSimulatorCard::Copy copy,
+    DevToolsView(DevToolsModel& model, DevCommandRun::Runner runner, DevSimulatorCard::Copy copy,
                  QWidget* parent = nullptr);
 
-    DevToolsModel& model() const { return *m_model; }
+    DevToolsModel& model() const { return m_model; }
     DevCommandSheet* commandSheet() const { return m_sheet; }
 
 private:
@@ -32,7 +32,7 @@ private:
     QWidget* makeIntro();
     QWidget* makeMeasuring();
 
-    DevToolsModel* m_model;
+    DevToolsModel& m_model;
     DevCommandRun::Runner m_runner;
     DevSimulatorCard::Copy m_copy;
     Face m_face = Face::none;

@@ -23,8 +23,9 @@ QString messageFor(const RemovalOutcome& outcome)
 
 } // namespace
 
-DuplicatesModel::DuplicatesModel(ReviewStep review, QObject* parent)
+DuplicatesModel::DuplicatesModel(Exclusions& exclusions, ReviewStep review, QObject* parent)
     : QObject(parent)
+    , m_exclusions(exclusions)
     , m_review(std::move(review))
     , m_root(QDir(Paths::home()).filePath(QStringLiteral("Downloads")))
     , m_scans(this, {.started = [this](const QString&) {
@@ -34,13 +35,6 @@ DuplicatesModel::DuplicatesModel(ReviewStep review, QObject* parent)
                      .progress = [this](const QString& text) { setStatus(text); },
                      .apply = [this](QList<DupGroup> groups) { applyGroups(std::move(groups)); }})
 {
-}
-
-QList<DupGroup> DuplicatesModel::find(const QString& root, const DupFinder::Progress& progress, std::stop_token stop)
-{
-    DupFinder::Options options;
-    options.leaveOut = [excluded = Exclusions::current()](const QString& path) { return excluded.holds(path); };
-    return DupFinder::find(root, progress, std::move(stop), options);
 }
 
 std::optional<QString> DuplicatesModel::quickHash(const QString& path)
@@ -119,8 +113,10 @@ qint64 DuplicatesModel::wasted() const
 
 QFuture<void> DuplicatesModel::scan()
 {
-    return m_scans.run(m_root, [](const QString& root, auto& job) {
-        return find(root, [&job](const QString& text) { job.progress(text); }, job.stopToken());
+    DupFinder::Options options;
+    options.leaveOut = [excluded = m_exclusions.current()](const QString& path) { return excluded.holds(path); };
+    return m_scans.run(m_root, [options](const QString& root, auto& job) {
+        return DupFinder::find(root, [&job](const QString& text) { job.progress(text); }, job.stopToken(), options);
     });
 }
 
@@ -155,7 +151,7 @@ RemovalPlan DuplicatesModel::makePlan() const
 QFuture<qint64> DuplicatesModel::trashSelected()
 {
     const RemovalPlan plan = makePlan();
-    const bool held = HeldPlan::isWhollyHeld(plan);
+    const bool held = HeldPlan::isWhollyHeld(plan, m_exclusions);
     return m_review(plan).then(this, [this, held](const std::optional<RemovalOutcome>& outcome) -> qint64 {
         if (!outcome)
             return 0;

@@ -14,6 +14,8 @@
 #include <optional>
 #include <stop_token>
 
+class Exclusions;
+
 // The Duplicates module: the folder to search, the sets of identical files found
 // there, the user's ticks, and the removal of the ticked copies through the
 // review. Main thread only.
@@ -23,12 +25,8 @@ class DuplicatesModel : public QObject
 
 public:
     // `review` hands a plan to the removal service.
-    explicit DuplicatesModel(ReviewStep review, QObject* parent = nullptr);
+    DuplicatesModel(Exclusions& exclusions, ReviewStep review, QObject* parent = nullptr);
 
-    // The search: the groups of identical files under `root`, most wasted bytes
-    // first, excluded files left out. Blocking; any thread.
-    static QList<DupGroup> find(const QString& root, const DupFinder::Progress& progress,
-                                std::stop_token stop = {});
     // The digest of a file's first and last 64 KiB as 64 lowercase hexadecimal
     // digits; nothing when it cannot be read.
     static std::optional<QString> quickHash(const QString& path);
@@ -75,6 +73,7 @@ private:
     void applyGroups(QList<DupGroup> groups);
     void dropRemoved(const RemovalOutcome& outcome);
 
+    Exclusions& m_exclusions;
     ReviewStep m_review;
     QList<DupGroup> m_groups;
     bool m_scanning = false;

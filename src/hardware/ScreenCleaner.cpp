@@ -68,12 +68,6 @@ ScreenCleaner::~ScreenCleaner()
     stop();
 }
 
-ScreenCleaner& ScreenCleaner::shared()
-{
-    static auto* cleaner = new ScreenCleaner({}, qApp);
-    return *cleaner;
-}
-
 void ScreenCleaner::start()
 {
     const QList<QScreen*> screens = QGuiApplication::screens();

@@ -25,9 +25,6 @@ public:
     explicit ScreenCleaner(Clock clock = {}, QObject* parent = nullptr);
     ~ScreenCleaner() override;
 
-    // The one the tools card starts.
-    static ScreenCleaner& shared();
-
     // Covers every screen; does nothing while running or without a screen.
     void start();
     // Ends the mode and gives the pointer, the input and the previous window back.

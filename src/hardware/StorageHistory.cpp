@@ -43,20 +43,14 @@ double secondsSince1970(const QDateTime& date)
 
 } // namespace
 
-StorageHistory::StorageHistory(Clock clock, SpaceReader readSpace, Notifier* notifier,
+StorageHistory::StorageHistory(UserDefaults& defaults, Notifier& notifier, Clock clock, SpaceReader readSpace,
                                QObject* parent)
     : QObject(parent)
+    , m_defaults(defaults)
+    , m_notifier(notifier)
     , m_clock(clock ? std::move(clock) : Clock(&QDateTime::currentDateTimeUtc))
     , m_readSpace(readSpace ? std::move(readSpace) : SpaceReader(&StorageHistory::currentSpace))
-    , m_notifier(notifier ? notifier : &Notifier::system())
 {
-}
-
-StorageHistory& StorageHistory::shared()
-{
-    // Lives for the whole process, like its timer.
-    static StorageHistory* const instance = new StorageHistory;
-    return *instance;
 }
 
 QString StorageHistory::filePath()
@@ -64,14 +58,14 @@ QString StorageHistory::filePath()
     return Paths::dataFolder() + QStringLiteral("/storage-history.json");
 }
 
-qint64 StorageHistory::lowDiskAlertGB()
+qint64 StorageHistory::lowDiskAlertGB() const
 {
-    return UserDefaults::value(kAlertKey, kDefaultAlertGB).toLongLong();
+    return m_defaults.value(kAlertKey, kDefaultAlertGB).toLongLong();
 }
 
 void StorageHistory::setLowDiskAlertGB(qint64 gigabytes)
 {
-    UserDefaults::setValue(kAlertKey, gigabytes);
+    m_defaults.setValue(kAlertKey, gigabytes);
 }
 
 std::optional<StorageHistory::Space> StorageHistory::currentSpace()
@@ -180,11 +174,11 @@ void StorageHistory::checkLowDisk(qint64 free)
     if (gigabytes < 1 || free >= thresholdBytes(gigabytes))
         return;
     const double now = secondsSince1970(m_clock());
-    const double lastAlert = UserDefaults::value(kLastAlertKey, 0.0).toDouble();
+    const double lastAlert = m_defaults.value(kLastAlertKey, 0.0).toDouble();
     if (!(now - lastAlert > kAlertSpacingSeconds))
         return;
     // Stamped before posting, so the throttle holds even when nothing can be shown.
-    UserDefaults::setValue(kLastAlertKey, now);
+    m_defaults.setValue(kLastAlertKey, now);
     postAlert(free, gigabytes);
 }
 
@@ -195,7 +189,7 @@ void StorageHistory::postAlert(qint64 free, qint64 thresholdGB)
                          + QStringLiteral(" left on your startup disk (alert threshold ")
                          + QString::number(thresholdGB)
                          + QStringLiteral(" GB). Open Brimstack to free up space.");
-    m_notifier->post(QStringLiteral("brimstack.lowdisk"), QStringLiteral("Your disk is almost full"),
+    m_notifier.post(QStringLiteral("brimstack.lowdisk"), QStringLiteral("Your disk is almost full"),
                      body);
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 class Notifier;
+class UserDefaults;
 class QTimer;
 
 // The free-space history of the startup volume: one sample an hour at most, 90 days
@@ -36,11 +37,11 @@ public:
     using Clock = std::function<QDateTime()>;
     using SpaceReader = std::function<std::optional<Space>()>;
 
-    // The real clock, the startup volume and the desktop notifier; tests pass fakes.
-    explicit StorageHistory(Clock clock = {}, SpaceReader readSpace = {},
-                            Notifier* notifier = nullptr, QObject* parent = nullptr);
-
-    static StorageHistory& shared();
+    // The alert threshold and the time of the last alert live in `defaults`, alerts
+    // go to `notifier`; both must outlive the history. No clock or reader: the real
+    // clock and the startup volume (tests pass fakes).
+    StorageHistory(UserDefaults& defaults, Notifier& notifier, Clock clock = {}, SpaceReader readSpace = {},
+                   QObject* parent = nullptr);
 
     // Loads the file, takes a sample and starts the 900-second timer; once only.
     void start();
@@ -56,8 +57,8 @@ public:
     static QString filePath();
     // The user default "lowDiskAlertGB": decimal gigabytes, 10 when unset, below 1 off.
     // Read and written here only: the settings screens call these.
-    static qint64 lowDiskAlertGB();
-    static void setLowDiskAlertGB(qint64 gigabytes);
+    qint64 lowDiskAlertGB() const;
+    void setLowDiskAlertGB(qint64 gigabytes);
 
 signals:
     void samplesChanged();
@@ -70,9 +71,10 @@ private:
     void postAlert(qint64 free, qint64 thresholdGB);
     void setSamples(const QList<Sample>& samples);
 
+    UserDefaults& m_defaults;
+    Notifier& m_notifier;
     Clock m_clock;
     SpaceReader m_readSpace;
-    Notifier* m_notifier;
     QList<Sample> m_samples;
     bool m_started = false;
     bool m_fileUnreadable = false; // the file on disk could not be read: keep it

@@ -87,11 +87,11 @@ QWidget* StorageHistoryCard::alertRow()
                       0, Qt::AlignVCenter);
     layout->addStretch(1);
     m_alertMenu = new FilterMenu({}, alertChoices());
-    m_alertMenu->setLabel(alertLabel(StorageHistory::lowDiskAlertGB()));
-    m_alertMenu->setCurrent(StorageHistory::lowDiskAlertGB());
+    m_alertMenu->setLabel(alertLabel(m_history.lowDiskAlertGB()));
+    m_alertMenu->setCurrent(m_history.lowDiskAlertGB());
     m_alertMenu->setFixedWidth(90);
     connect(m_alertMenu, &FilterMenu::chosen, this, [this](const QVariant& value) {
-        StorageHistory::setLowDiskAlertGB(value.toLongLong());
+        m_history.setLowDiskAlertGB(value.toLongLong());
         m_alertMenu->setLabel(alertLabel(value.toLongLong()));
         m_alertMenu->setCurrent(value);
     });

@@ -168,7 +168,8 @@ const QSet<QString>& packageTypes()
     return types;
 }
 
-QList<LargeFile> find(const QString& root, bool skipContainers, const Progress& progress, std::stop_token stop)
+QList<LargeFile> find(const QString& root, bool skipContainers, const Progress& progress,
+                      const Exclusions& exclusions, std::stop_token stop)
 {
     const QString folder = QDir::cleanPath(root);
     const std::optional<FileStatus> status = FileStatus::of(folder, FileStatus::Links::followed);
@@ -183,7 +184,7 @@ QList<LargeFile> find(const QString& root, bool skipContainers, const Progress& 
     progress(walk.total(), QString());
     QList<LargeFile> found = walk.takeFound();
     // Checked on what was found, not on every entry.
-    found.removeIf([excluded = Exclusions::current()](const LargeFile& file) {
+    found.removeIf([excluded = exclusions.current()](const LargeFile& file) {
         return excluded.holds(file.url.toLocalFile());
     });
     return found;

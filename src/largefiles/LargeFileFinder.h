@@ -9,6 +9,8 @@
 #include <functional>
 #include <stop_token>
 
+class Exclusions;
+
 // The large-file walk: every file of at least `threshold` allocated bytes below
 // a folder, and the packages of media libraries, virtual machines and sparse
 // bundles measured as one file. Blocking, any thread; shared by the model and
@@ -30,6 +32,6 @@ using Progress = std::function<void(qint64 count, const QString& path)>;
 // no progress). Without Full Disk Access (`skipContainers`) the app containers
 // are left out. A set stop token ends the walk early with what was found.
 QList<LargeFile> find(const QString& root, bool skipContainers, const Progress& progress,
-                      std::stop_token stop = {});
+                      const Exclusions& exclusions, std::stop_token stop = {});
 
 } // namespace LargeFileFinder

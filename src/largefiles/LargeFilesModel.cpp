@@ -19,8 +19,9 @@ QString reasonFor(const LargeFile& file)
 
 } // namespace
 
-LargeFilesModel::LargeFilesModel(ReviewStep review, Clock now, QObject* parent)
+LargeFilesModel::LargeFilesModel(Exclusions& exclusions, ReviewStep review, Clock now, QObject* parent)
     : QObject(parent)
+    , m_exclusions(exclusions)
     , m_review(std::move(review))
     , m_now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTime(); }))
     , m_root(Paths::home())
@@ -143,10 +144,10 @@ QString LargeFilesModel::selectionText() const
 QFuture<void> LargeFilesModel::scan()
 {
     const ScanInput input{m_root, !FullDiskAccess::granted()};
-    return m_scans.run(input, [](const ScanInput& in, auto& job) {
+    return m_scans.run(input, [&exclusions = m_exclusions](const ScanInput& in, auto& job) {
         QList<LargeFile> found = LargeFileFinder::find(
             in.first, in.second, [&](qint64 count, const QString& path) { job.progress({count, path}); },
-            job.stopToken());
+            exclusions, job.stopToken());
         std::stable_sort(found.begin(), found.end(),
                          [](const LargeFile& a, const LargeFile& b) { return a.size > b.size; });
         return found;
@@ -235,7 +236,7 @@ RemovalPlan LargeFilesModel::makePlan() const
 QFuture<void> LargeFilesModel::trashSelected()
 {
     const RemovalPlan plan = makePlan();
-    const bool held = HeldPlan::isWhollyHeld(plan);
+    const bool held = HeldPlan::isWhollyHeld(plan, m_exclusions);
     return m_review(plan).then(this, [this, held](const std::optional<RemovalOutcome>& outcome) {
         if (!outcome)
             return;
@@ -257,7 +258,7 @@ void LargeFilesModel::setMessage(const QString& message)
 
 void LargeFilesModel::neverShowAgain(const LargeFile& file)
 {
-    Exclusions::add(file.url.toLocalFile());
+    m_exclusions.add(file.url.toLocalFile());
     const qsizetype before = m_files.size();
     m_files.removeIf([&](const LargeFile& stored) { return stored.id == file.id; });
     if (m_files.size() != before)

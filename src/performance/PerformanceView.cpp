@@ -36,10 +36,10 @@ RingStat* gauge(const QString& title, const QColor& tint)
 
 } // namespace
 
-PerformanceView::PerformanceView(SystemMonitor& monitor, PerformanceModel::Services services, QWidget* parent)
+PerformanceView::PerformanceView(PerformanceModel& model, SystemMonitor& monitor, QWidget* parent)
     : QWidget(parent)
     , m_monitor(monitor)
-    , m_model(new PerformanceModel(std::move(services), this))
+    , m_model(model)
 {
     QVBoxLayout* column = Boxes::column(this, 0);
     column->addWidget(new ModuleHeader(
@@ -50,7 +50,7 @@ PerformanceView::PerformanceView(SystemMonitor& monitor, PerformanceModel::Servi
     for (auto changed : {&SystemMonitor::cpuChanged, &SystemMonitor::cpuHistoryChanged, &SystemMonitor::memUsedChanged,
                          &SystemMonitor::diskFreeChanged, &SystemMonitor::diskTotalChanged})
         connect(&m_monitor, changed, this, &PerformanceView::showFigures);
-    connect(m_model, &PerformanceModel::processesChanged, this, &PerformanceView::orderTabStops);
+    connect(&m_model, &PerformanceModel::processesChanged, this, &PerformanceView::orderTabStops);
     showFigures();
 }
 
@@ -72,8 +72,8 @@ QWidget* PerformanceView::makeContent()
     column->addWidget(makeHistory());
 
     const QColor tint = Module(Module::performance).tint();
-    m_processes = new ProcessListCard(*m_model);
-    m_maintenance = new MaintenanceCard(*m_model, tint);
+    m_processes = new ProcessListCard(m_model);
+    m_maintenance = new MaintenanceCard(m_model, tint);
     auto* lists = new QHBoxLayout;
     lists->setSpacing(14);
     lists->addWidget(new Card(16, m_processes), 1, Qt::AlignTop);
@@ -121,13 +121,13 @@ void PerformanceView::showFigures()
 void PerformanceView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_model->startListing();
+    m_model.startListing();
 }
 
 void PerformanceView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    m_model->stopListing();
+    m_model.stopListing();
 }
 
 #include "moc_PerformanceView.cpp"

@@ -19,9 +19,9 @@ class PerformanceView : public QWidget
     Q_OBJECT
 
 public:
-    PerformanceView(SystemMonitor& monitor, PerformanceModel::Services services, QWidget* parent = nullptr);
+    PerformanceView(PerformanceModel& model, SystemMonitor& monitor, QWidget* parent = nullptr);
 
-    PerformanceModel& model() { return *m_model; }
+    PerformanceModel& model() { return m_model; }
     RingStat* cpuGauge() const { return m_cpu; }
     RingStat* memoryGauge() const { return m_memory; }
     RingStat* storageGauge() const { return m_storage; }
@@ -40,7 +40,7 @@ private:
     void orderTabStops();
 
     SystemMonitor& m_monitor;
-    PerformanceModel* m_model;
+    PerformanceModel& m_model;
     RingStat* m_cpu = nullptr;
     RingStat* m_memory = nullptr;
     RingStat* m_storage = nullptr;

@@ -120,9 +120,10 @@ bool isSvgName(const QString& name)
     return kindOf(name) == Kind::svg;
 }
 
-QList<QUrl> findImages(const QString& root, const Progress& progress, std::stop_token stop)
+QList<QUrl> findImages(const QString& root, const Progress& progress, const Exclusions& exclusions,
+                       std::stop_token stop)
 {
-    const ExcludedPaths excluded = Exclusions::current();
+    const ExcludedPaths excluded = exclusions.current();
     std::mutex mutex;
     QList<QUrl> found;
     DirWalk::walk(
@@ -164,14 +165,15 @@ QStringList screenshotFolders()
     return folders;
 }
 
-QList<ScreenshotItem> findScreenshots(std::stop_token stop)
+QList<ScreenshotItem> findScreenshots(const Exclusions& exclusions, std::stop_token stop)
 {
-    return findScreenshots(screenshotFolders(), std::move(stop));
+    return findScreenshots(screenshotFolders(), exclusions, std::move(stop));
 }
 
-QList<ScreenshotItem> findScreenshots(const QStringList& folders, std::stop_token stop)
+QList<ScreenshotItem> findScreenshots(const QStringList& folders, const Exclusions& exclusions,
+                                      std::stop_token stop)
 {
-    const ExcludedPaths excluded = Exclusions::current();
+    const ExcludedPaths excluded = exclusions.current();
     std::mutex mutex;
     QSet<QString> seen;
     QList<ScreenshotItem> found;

@@ -10,6 +10,8 @@
 #include <functional>
 #include <stop_token>
 
+class Exclusions;
+
 // Finds what photo cleanup works on: the pictures of a folder, and the
 // screenshots of the places where they pile up. Both skip hidden entries,
 // package contents, links and the user's exclusions. Blocking; any thread.
@@ -24,7 +26,8 @@ inline constexpr int screenshotDepth = 4;
 
 // Picture files (an image type, not SVG) of at least `sizeFloor` bytes under
 // `root`; "Found N photos…" after every 200th.
-QList<QUrl> findImages(const QString& root, const Progress& progress, std::stop_token stop = {});
+QList<QUrl> findImages(const QString& root, const Progress& progress, const Exclusions& exclusions,
+                       std::stop_token stop = {});
 
 // Desktop, Downloads and Documents of the home folder, then the configured
 // screenshot folder and the desktop's screenshot folder, each when it is an
@@ -33,8 +36,9 @@ QStringList screenshotFolders();
 
 // Screenshots in those folders, each file once, oldest first: files whose name
 // starts with "Screenshot" or "Screen Shot", and PNGs a screenshot tool wrote.
-QList<ScreenshotItem> findScreenshots(std::stop_token stop = {});
-QList<ScreenshotItem> findScreenshots(const QStringList& folders, std::stop_token stop = {});
+QList<ScreenshotItem> findScreenshots(const Exclusions& exclusions, std::stop_token stop = {});
+QList<ScreenshotItem> findScreenshots(const QStringList& folders, const Exclusions& exclusions,
+                                      std::stop_token stop = {});
 
 // Whether a file name has an image type, and whether that type is SVG.
 bool isImageName(const QString& name);

@@ -24,13 +24,16 @@ QString photoFailureMessage(const RemovalOutcome& outcome)
 
 } // namespace
 
-SimilarPhotosModel::Services SimilarPhotosModel::Services::real()
+SimilarPhotosModel::Services SimilarPhotosModel::Services::real(const Exclusions& exclusions)
 {
     return {
-        .findImages = [](const QString& root, const PhotoAnalysis::Progress& progress,
-                         std::stop_token stop) { return PhotoDiscovery::findImages(root, progress, std::move(stop)); },
+        .findImages = [&exclusions](const QString& root, const PhotoAnalysis::Progress& progress, std::stop_token stop) {
+            return PhotoDiscovery::findImages(root, progress, exclusions, std::move(stop));
+        },
         .analyzeOne = &PhotoAnalysis::analyzeOne,
-        .findScreenshots = [](std::stop_token stop) { return PhotoDiscovery::findScreenshots(std::move(stop)); },
+        .findScreenshots = [&exclusions](std::stop_token stop) {
+            return PhotoDiscovery::findScreenshots(exclusions, std::move(stop));
+        },
         .now = &QDateTime::currentDateTime,
     };
 }

@@ -20,6 +20,8 @@
 #include <functional>
 #include <stop_token>
 
+class Exclusions;
+
 // The Similar Photos module: the folder to search, the groups of look-alike
 // photos with one keeper each, the old screenshots, the user's ticks, and the
 // removal of the ticked files of the current tab through the review. Made anew
@@ -45,7 +47,8 @@ public:
         std::function<QList<ScreenshotItem>(std::stop_token)> findScreenshots;
         std::function<QDateTime()> now;
 
-        static Services real();
+        // The real ones; `exclusions` must outlive them.
+        static Services real(const Exclusions& exclusions);
     };
 
     SimilarPhotosModel(ReviewStep review, Services services, QObject* parent = nullptr);

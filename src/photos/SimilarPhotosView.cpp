@@ -25,30 +25,29 @@ const QStringList quickFolders = {QStringLiteral("Pictures"), QStringLiteral("De
 
 } // namespace
 
-SimilarPhotosView::SimilarPhotosView(SimilarPhotosModel* model, FolderChooser chooseFolder, QWidget* parent)
+SimilarPhotosView::SimilarPhotosView(SimilarPhotosModel& model, FolderChooser chooseFolder, QWidget* parent)
     : StageHost(parent)
     , m_model(model)
     , m_chooseFolder(chooseFolder ? std::move(chooseFolder) : FolderChooser([this](const QString& start) {
                          return FS::chooseFolder(start, this);
                      }))
 {
-    m_model->setParent(this);
-    connect(m_model, &SimilarPhotosModel::phaseChanged, this, &SimilarPhotosView::showState);
-    connect(m_model, &SimilarPhotosModel::statusChanged, this, [this] {
+    connect(&m_model, &SimilarPhotosModel::phaseChanged, this, &SimilarPhotosView::showState);
+    connect(&m_model, &SimilarPhotosModel::statusChanged, this, [this] {
         if (m_kind == Stage::scanning)
-            static_cast<ScanningView*>(stage())->setDetail(m_model->status());
+            static_cast<ScanningView*>(stage())->setDetail(m_model.status());
     });
-    connect(m_model, &SimilarPhotosModel::rootChanged, this, &SimilarPhotosView::showFolder);
-    connect(m_model, &SimilarPhotosModel::strictnessChanged, this, [this] {
+    connect(&m_model, &SimilarPhotosModel::rootChanged, this, &SimilarPhotosView::showFolder);
+    connect(&m_model, &SimilarPhotosModel::strictnessChanged, this, [this] {
         if (m_strictness)
-            m_strictness->setStrictness(m_model->strictness());
+            m_strictness->setStrictness(m_model.strictness());
     });
     showState();
 }
 
 void SimilarPhotosView::showState()
 {
-    switch (m_model->phase()) {
+    switch (m_model.phase()) {
     case SimilarPhotosModel::Phase::intro:
         if (m_kind != Stage::intro)
             showStage(Stage::intro, makeIntro());
@@ -56,11 +55,11 @@ void SimilarPhotosView::showState()
     case SimilarPhotosModel::Phase::scanning:
         if (m_kind != Stage::scanning)
             showStage(Stage::scanning, new ScanningView(Module::similarPhotos, QStringLiteral("Looking for similar photos…"),
-                                                        m_model->status()));
+                                                        m_model.status()));
         break;
     case SimilarPhotosModel::Phase::results:
         if (m_kind != Stage::results)
-            showStage(Stage::results, new SimilarPhotosResults(*m_model, m_chooseFolder));
+            showStage(Stage::results, new SimilarPhotosResults(m_model, m_chooseFolder));
         break;
     }
 }
@@ -87,7 +86,7 @@ QWidget* SimilarPhotosView::makeIntro()
          QStringLiteral("Finds old screenshots on Desktop, Downloads and Documents"),
          QStringLiteral("You review every file before it's removed")},
         QStringLiteral("Scan"), makeIntroOptions());
-    connect(intro, &IntroView::actionClicked, m_model, [this] { m_model->scan(); });
+    connect(intro, &IntroView::actionClicked, &m_model, [this] { m_model.scan(); });
     return intro;
 }
 
@@ -97,8 +96,8 @@ QWidget* SimilarPhotosView::makeIntroOptions()
     QVBoxLayout* column = Boxes::column(options, 10, {0, 6, 0, 0});
     column->addWidget(makeFolderRow());
     column->addWidget(makeQuickFolders());
-    m_strictness = new StrictnessPicker(m_model->strictness());
-    connect(m_strictness, &StrictnessPicker::chosen, m_model, &SimilarPhotosModel::setStrictness);
+    m_strictness = new StrictnessPicker(m_model.strictness());
+    connect(m_strictness, &StrictnessPicker::chosen, &m_model, &SimilarPhotosModel::setStrictness);
     auto* strictnessRow = new QWidget;
     Boxes::row(strictnessRow, 0)->addWidget(m_strictness, 0, Qt::AlignLeft);
     column->addWidget(strictnessRow);
@@ -113,8 +112,8 @@ QWidget* SimilarPhotosView::makeFolderRow()
     m_folderLine = TextLabel::oneLine({}, Symbols::textFont(12), Theme::softText(), Qt::ElideMiddle);
     auto* change = new GlassButton(QStringLiteral("Change…"));
     connect(change, &GlassButton::clicked, this, [this] {
-        if (const std::optional<QString> chosen = m_chooseFolder(m_model->root()))
-            m_model->setRoot(*chosen);
+        if (const std::optional<QString> chosen = m_chooseFolder(m_model.root()))
+            m_model.setRoot(*chosen);
     });
     row->addWidget(m_folderLine, 0, Qt::AlignVCenter);
     row->addWidget(change, 0, Qt::AlignVCenter);
@@ -128,8 +127,8 @@ QWidget* SimilarPhotosView::makeQuickFolders()
     QHBoxLayout* row = Boxes::row(line, 6);
     for (const QString& name : quickFolders) {
         auto* button = new GlassButton(name);
-        connect(button, &GlassButton::clicked, m_model,
-                [this, name] { m_model->setRoot(QDir(Paths::home()).filePath(name)); });
+        connect(button, &GlassButton::clicked, &m_model,
+                [this, name] { m_model.setRoot(QDir(Paths::home()).filePath(name)); });
         row->addWidget(button);
         m_folderButtons.append(button);
     }
@@ -141,8 +140,8 @@ void SimilarPhotosView::showFolder()
 {
     if (!m_folderLine)
         return;
-    m_folderLine->setText(QStringLiteral("Folder: ") + prettyPath(m_model->root()));
-    const QString root = standardizedPath(m_model->root());
+    m_folderLine->setText(QStringLiteral("Folder: ") + prettyPath(m_model.root()));
+    const QString root = standardizedPath(m_model.root());
     for (qsizetype i = 0; i < m_folderButtons.size(); ++i) {
         const bool chosen = standardizedPath(QDir(Paths::home()).filePath(quickFolders[i])) == root;
         m_folderButtons[i]->setSymbol(chosen ? QStringLiteral("checkmark") : QString());

@@ -18,11 +18,10 @@ class SimilarPhotosView : public StageHost
 public:
     using FolderChooser = SimilarPhotosResults::FolderChooser;
 
-    // Takes ownership of `model`; `chooseFolder` opens the folder picker (by
-    // default the platform's).
-    explicit SimilarPhotosView(SimilarPhotosModel* model, FolderChooser chooseFolder = {}, QWidget* parent = nullptr);
+    // `chooseFolder` opens the folder picker (by default the platform's).
+    explicit SimilarPhotosView(SimilarPhotosModel& model, FolderChooser chooseFolder = {}, QWidget* parent = nullptr);
 
-    SimilarPhotosModel& model() const { return *m_model; }
+    SimilarPhotosModel& model() const { return m_model; }
     // The landing page's folder line and quick folder buttons, while it is shown.
     TextLabel* folderLine() const { return m_folderLine; }
     const QList<GlassButton*>& folderButtons() const { return m_folderButtons; }
@@ -39,7 +38,7 @@ private:
     QWidget* makeQuickFolders();
     void showFolder();
 
-    SimilarPhotosModel* m_model;
+    SimilarPhotosModel& m_model;
     FolderChooser m_chooseFolder;
     Stage m_kind = Stage::none;
     TextLabel* m_folderLine = nullptr;

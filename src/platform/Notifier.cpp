@@ -19,12 +19,6 @@ Notifier::Notifier(const QDBusConnection& bus)
 {
 }
 
-Notifier& Notifier::system()
-{
-    static Notifier notifier;
-    return notifier;
-}
-
 bool Notifier::isAvailable() const
 {
     if (!m_bus.isConnected())

@@ -17,9 +17,6 @@ public:
     Notifier(const Notifier&) = delete;
     Notifier& operator=(const Notifier&) = delete;
 
-    // The process-wide notifier on the session bus.
-    static Notifier& system();
-
     // Whether a notification service is running or can be started on the bus.
     virtual bool isAvailable() const;
 

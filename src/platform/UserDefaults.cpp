@@ -3,57 +3,45 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include <optional>
-
-namespace UserDefaults {
-
 namespace {
-
-std::optional<QString>& chosenFolder()
-{
-    static std::optional<QString> folder;
-    return folder;
-}
 
 // The store is named by its file, not found through QSettings' user-scope path:
 // that path is the process's to redirect (Qt's own dialogs keep their state
 // there), and the defaults, the never-touch list among them, must never move
 // with it.
-QSettings store()
+QSettings storeIn(const QString& folder)
 {
-    return QSettings(folder() + QStringLiteral("/Brimstack/Brimstack.conf"), QSettings::NativeFormat);
+    return QSettings(folder + QStringLiteral("/Brimstack/Brimstack.conf"), QSettings::NativeFormat);
 }
 
 } // namespace
 
-QVariant value(const QString& key, const QVariant& fallback)
+UserDefaults::UserDefaults(QString folder)
+    : m_folder(std::move(folder))
 {
-    return store().value(key, fallback);
 }
 
-void setValue(const QString& key, const QVariant& value)
+QVariant UserDefaults::value(const QString& key, const QVariant& fallback) const
 {
-    store().setValue(key, value);
+    return storeIn(folder()).value(key, fallback);
 }
 
-void remove(const QString& key)
+void UserDefaults::setValue(const QString& key, const QVariant& value)
 {
-    store().remove(key);
+    storeIn(folder()).setValue(key, value);
 }
 
-bool contains(const QString& key)
+void UserDefaults::remove(const QString& key)
 {
-    return store().contains(key);
+    storeIn(folder()).remove(key);
 }
 
-QString folder()
+bool UserDefaults::contains(const QString& key) const
 {
-    return chosenFolder().value_or(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    return storeIn(folder()).contains(key);
 }
 
-void useFolder(const QString& path)
+QString UserDefaults::folder() const
 {
-    chosenFolder() = path;
+    return m_folder.value_or(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
-
-} // namespace UserDefaults

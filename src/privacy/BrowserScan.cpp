@@ -181,14 +181,15 @@ QStringList cacheCandidates(PrivBrowser browser)
     return candidates;
 }
 
-PrivCategory categoryOf(PrivDataKind kind, PrivBrowser browser, const QStringList& profileFolders)
+PrivCategory categoryOf(PrivDataKind kind, PrivBrowser browser, const QStringList& profileFolders,
+                        const Exclusions& exclusions)
 {
     QStringList candidates;
     for (const QString& profile : profileFolders)
         candidates.append(paths(kind, browser, profile));
     if (kind == PrivDataKind::cache)
         candidates.append(cacheCandidates(browser));
-    return {kind, files(candidates), kind == PrivDataKind::cache};
+    return {kind, files(candidates, exclusions), kind == PrivDataKind::cache};
 }
 
 std::optional<QString> installedAt(PrivBrowser browser)
@@ -256,20 +257,20 @@ QStringList paths(PrivDataKind kind, PrivBrowser browser, const QString& profile
     return relative;
 }
 
-QList<PrivFile> files(const QStringList& candidates)
+QList<PrivFile> files(const QStringList& candidates, const Exclusions& exclusions)
 {
     QList<PrivFile> found;
     for (const QString& path : candidates) {
         // A link on the way from the profile (a "Network" folder linked elsewhere)
         // would make the removal reach a file outside the home folder.
         if (QFileInfo::exists(path) && RealPath::isInsideHome(QFileInfo(path).path())
-            && !Exclusions::isExcluded(path))
+            && !exclusions.isExcluded(path))
             found.append({path, DirWalk::allocatedSize(path)});
     }
     return found;
 }
 
-QList<PrivBrowserReport> scan(std::stop_token stop)
+QList<PrivBrowserReport> scan(const Exclusions& exclusions, std::stop_token stop)
 {
     QList<PrivBrowserReport> reports;
     for (const PrivBrowser browser : PrivBrowser::allCases()) {
@@ -281,7 +282,7 @@ QList<PrivBrowserReport> scan(std::stop_token stop)
             continue;
         report.needsFDA = browser == PrivBrowser::safari && !FS::readableChildNames(browser.dataRoot());
         for (const PrivDataKind kind : PrivDataKind::allCases()) {
-            PrivCategory category = categoryOf(kind, browser, folders);
+            PrivCategory category = categoryOf(kind, browser, folders, exclusions);
             if (kind == PrivDataKind::downloads && category.files.isEmpty() && browser != PrivBrowser::safari)
                 continue;
             report.categories.append(std::move(category));

@@ -198,7 +198,7 @@ QString resolveName(const QString& name, const QString& versionFolder, const std
     return name;
 }
 
-QList<PrivExtension> scan(std::stop_token stop)
+QList<PrivExtension> scan(const Exclusions& exclusions, std::stop_token stop)
 {
     QList<PrivExtension> found;
     for (const PrivBrowser browser : PrivBrowser::allCases()) {
@@ -211,7 +211,7 @@ QList<PrivExtension> scan(std::stop_token stop)
                 addChromium(browser, profile, found);
         }
     }
-    found.removeIf([](const PrivExtension& extension) { return Exclusions::isExcluded(extension.location); });
+    found.removeIf([&exclusions](const PrivExtension& extension) { return exclusions.isExcluded(extension.location); });
     sortForDisplay(found);
     return found;
 }

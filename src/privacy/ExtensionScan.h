@@ -8,6 +8,8 @@
 #include <optional>
 #include <stop_token>
 
+class Exclusions;
+
 // The extensions of the Chromium-based browsers' profiles and Firefox's add-ons.
 // Static and blocking; any thread.
 namespace ExtensionScan {
@@ -18,6 +20,6 @@ QString resolveName(const QString& name, const QString& versionFolder, const std
 
 // Every extension, by browser title and then lower-cased name; excluded ones, and
 // add-ons whose file is missing or lies outside their profile, left out.
-QList<PrivExtension> scan(std::stop_token stop = {});
+QList<PrivExtension> scan(const Exclusions& exclusions, std::stop_token stop = {});
 
 } // namespace ExtensionScan

@@ -47,15 +47,16 @@ QStringList merged(QStringList first, const QStringList& later)
 
 } // namespace
 
-PrivacyModel::Services PrivacyModel::Services::system()
+PrivacyModel::Services PrivacyModel::Services::system(const Exclusions& exclusions)
 {
     return {
-        .scan = [](bool withPermissions, const PrivacyScan::Step& step,
-                   std::stop_token stop) { return PrivacyScan::run(withPermissions, step, std::move(stop)); },
+        .scan = [&exclusions](bool withPermissions, const PrivacyScan::Step& step, std::stop_token stop) {
+            return PrivacyScan::run(withPermissions, step, exclusions, std::move(stop));
+        },
         .running = [] { return BrowserRunning::running(); },
         .quit = [](PrivBrowser browser) { BrowserRunning::quit(browser); },
         .forget = [](const PrivWiFi& wifi, const QStringList& names) { return WiFiForget::forget(wifi, names); },
-        .resetThumbnails = [] { return ThumbnailCache::reset(); },
+        .resetThumbnails = [&exclusions] { return ThumbnailCache::reset(exclusions); },
         .thumbnailSize = [] { return ThumbnailCache::size(); },
         .hasFDA = [] { return FullDiskAccess::granted(); },
     };

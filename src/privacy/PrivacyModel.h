@@ -24,6 +24,8 @@
 #include <optional>
 #include <stop_token>
 
+class Exclusions;
+
 // The Privacy screen's state, one per visit of the screen: the scan and its
 // findings, the user's ticks, and the cleaning actions with their one-line
 // results. Main thread only.
@@ -46,7 +48,8 @@ public:
         std::function<qint64()> thumbnailSize;
         std::function<bool()> hasFDA;
 
-        static Services system();
+        // The real ones; `exclusions` must outlive them.
+        static Services system(const Exclusions& exclusions);
     };
 
     PrivacyModel(Services services, ReviewStep review, QObject* parent = nullptr);

@@ -18,16 +18,16 @@ QStringList stepTexts()
             QStringLiteral("Shell history and Quick Look cache\u2026")};
 }
 
-PrivacyFindings run(bool withPermissions, const Step& step, std::stop_token stop)
+PrivacyFindings run(bool withPermissions, const Step& step, const Exclusions& exclusions, std::stop_token stop)
 {
     const QStringList texts = stepTexts();
     PrivacyFindings found;
     step(texts[0]);
-    found.browsers = BrowserScan::scan(stop);
+    found.browsers = BrowserScan::scan(exclusions, stop);
     step(texts[1]);
-    found.extensions = ExtensionScan::scan(stop);
+    found.extensions = ExtensionScan::scan(exclusions, stop);
     step(texts[2]);
-    RecentScan::Result recent = RecentScan::scan();
+    RecentScan::Result recent = RecentScan::scan(exclusions);
     found.recent = std::move(recent.files);
     found.recentReadable = recent.readable;
     if (stop.stop_requested())
@@ -41,7 +41,7 @@ PrivacyFindings run(bool withPermissions, const Step& step, std::stop_token stop
         found.permissionsRecorded = permissions.recorded;
     }
     step(texts[5]);
-    found.shellHistory = ShellHistoryScan::scan();
+    found.shellHistory = ShellHistoryScan::scan(exclusions);
     found.quickLookSize = ThumbnailCache::size();
     return found;
 }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <stop_token>
 
+class Exclusions;
+
 // The privacy scan's six steps, one after another, each announced by its text.
 // Blocking; any thread but the main one.
 namespace PrivacyScan {
@@ -17,6 +19,7 @@ using Step = std::function<void(const QString& text)>;
 QStringList stepTexts();
 
 // The permissions are read only `withPermissions` (Full Disk Access granted).
-PrivacyFindings run(bool withPermissions, const Step& step, std::stop_token stop = {});
+PrivacyFindings run(bool withPermissions, const Step& step, const Exclusions& exclusions,
+                    std::stop_token stop = {});
 
 } // namespace PrivacyScan

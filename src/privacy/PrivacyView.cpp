@@ -5,18 +5,17 @@
 #include "ui/IntroView.h"
 #include "ui/ScanningView.h"
 
-PrivacyView::PrivacyView(PrivacyModel* model, QWidget* parent)
+PrivacyView::PrivacyView(PrivacyModel& model, QWidget* parent)
     : StageHost(parent)
     , m_model(model)
 {
-    m_model->setParent(this);
-    connect(m_model, &PrivacyModel::phaseChanged, this, &PrivacyView::showPhase);
+    connect(&m_model, &PrivacyModel::phaseChanged, this, &PrivacyView::showPhase);
     showPhase();
 }
 
 void PrivacyView::showPhase()
 {
-    switch (m_model->phase()) {
+    switch (m_model.phase()) {
     case PrivacyModel::Phase::idle: {
         if (m_face == Face::intro)
             return;
@@ -30,23 +29,23 @@ void PrivacyView::showPhase()
              QStringLiteral("Extensions, recent items & Wi\u2011Fi networks"),
              QStringLiteral("Which apps can use your camera, mic & files")},
             QStringLiteral("Scan"));
-        connect(intro, &IntroView::actionClicked, m_model, [this] { m_model->scan(); });
+        connect(intro, &IntroView::actionClicked, &m_model, [this] { m_model.scan(); });
         setStage(intro);
         return;
     }
     case PrivacyModel::Phase::scanning:
         if (m_face == Face::scanning) {
-            static_cast<ScanningView*>(stage())->setDetail(m_model->scanStep());
+            static_cast<ScanningView*>(stage())->setDetail(m_model.scanStep());
             return;
         }
         m_face = Face::scanning;
-        setStage(new ScanningView(Module::privacy, QStringLiteral("Looking for traces\u2026"), m_model->scanStep()));
+        setStage(new ScanningView(Module::privacy, QStringLiteral("Looking for traces\u2026"), m_model.scanStep()));
         return;
     case PrivacyModel::Phase::results:
         if (m_face == Face::results)
             return;
         m_face = Face::results;
-        setStage(new PrivacyResults(*m_model));
+        setStage(new PrivacyResults(m_model));
         return;
     }
 }

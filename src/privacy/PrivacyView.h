@@ -5,22 +5,21 @@
 class PrivacyModel;
 
 // The Privacy screen: the introduction, the scan's progress, then the results.
-// It owns its model, so every visit starts afresh.
+// The app gives it a new model on every visit.
 class PrivacyView : public StageHost
 {
     Q_OBJECT
 
 public:
-    // Takes ownership of `model`.
-    explicit PrivacyView(PrivacyModel* model, QWidget* parent = nullptr);
+    explicit PrivacyView(PrivacyModel& model, QWidget* parent = nullptr);
 
-    PrivacyModel& model() const { return *m_model; }
+    PrivacyModel& model() const { return m_model; }
 
 private:
     enum class Face { none, intro, scanning, results };
 
     void showPhase();
 
-    PrivacyModel* m_model;
+    PrivacyModel& m_model;
     Face m_face = Face::none;
 };

@@ -74,7 +74,7 @@ QString folderText()
     return QStringLiteral("~/Library/Application Support/com.apple.sharedfilelist");
 }
 
-Result scan()
+Result scan(const Exclusions& exclusions)
 {
     Result result;
     const QString base = resolvedPlace(folderText());
@@ -92,8 +92,8 @@ Result scan()
     if (QFileInfo(xbel).isFile())
         result.files.append(listFile(xbel, QStringLiteral("Recent documents")));
     // A list reached through a folder linked out of the home folder is not the user's.
-    result.files.removeIf([](const PrivListFile& file) {
-        return Exclusions::isExcluded(file.path) || !RealPath::isInsideHome(QFileInfo(file.path).path());
+    result.files.removeIf([&exclusions](const PrivListFile& file) {
+        return exclusions.isExcluded(file.path) || !RealPath::isInsideHome(QFileInfo(file.path).path());
     });
     std::stable_sort(result.files.begin(), result.files.end(),
                      [](const PrivListFile& a, const PrivListFile& b) { return a.label < b.label; });

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class Exclusions;
+
 // The shared recent-item lists: the lists the text's shared-file-list folder holds,
 // and the desktop's recently-used.xbel. Blocking; any thread.
 namespace RecentScan {
@@ -18,6 +20,6 @@ struct Result
 // "~/Library/Application Support/com.apple.sharedfilelist", as written.
 QString folderText();
 
-Result scan();
+Result scan(const Exclusions& exclusions);
 
 } // namespace RecentScan

@@ -10,7 +10,7 @@
 
 namespace ShellHistoryScan {
 
-QList<PrivListFile> scan()
+QList<PrivListFile> scan(const Exclusions& exclusions)
 {
     static const char* const candidates[][2] = {
         {"~/.zsh_history", "zsh history"},
@@ -22,7 +22,7 @@ QList<PrivListFile> scan()
     for (const auto& candidate : candidates) {
         const QString path = resolvedPlace(QString::fromUtf8(candidate[0]));
         // One reached through a folder linked out of the home folder is not the user's.
-        if (!FS::exists(path) || Exclusions::isExcluded(path) || !RealPath::isInsideHome(QFileInfo(path).path()))
+        if (!FS::exists(path) || exclusions.isExcluded(path) || !RealPath::isInsideHome(QFileInfo(path).path()))
             continue;
         PrivListFile file;
         file.path = path;

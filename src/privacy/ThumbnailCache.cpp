@@ -25,7 +25,7 @@ const QString kEmptied =
 // Deletes what the thumbnail folder holds, never following a link (nor reaching out
 // of the home folder through a linked folder above it): the folder itself stays, an
 // excluded entry stays, and each failure is named.
-QStringList clearThumbnails()
+QStringList clearThumbnails(const Exclusions& exclusions)
 {
     const QString folder = BrowserPlaces::thumbnailCache();
     const QFileInfo info(folder);
@@ -34,7 +34,7 @@ QStringList clearThumbnails()
     QStringList failed;
     for (const QString& name : FS::childNames(folder)) {
         const QString path = folder + u'/' + name;
-        if (Exclusions::isExcluded(path)) {
+        if (exclusions.isExcluded(path)) {
             failed.append(name + QStringLiteral(" (excluded)"));
             continue;
         }
@@ -75,13 +75,13 @@ QString confirmation()
                             "again as you browse files. Your files are not touched.");
 }
 
-QString reset(const PrivacyTools::Runner& run)
+QString reset(const Exclusions& exclusions, const PrivacyTools::Runner& run)
 {
     if (resetRunsTool()) {
         const PrivacyTools::Output output = run(kQlmanage, {QStringLiteral("-r"), QStringLiteral("cache")});
         return output.status == 0 ? kDone : QStringLiteral("qlmanage failed: ") + output.text;
     }
-    const QStringList failed = clearThumbnails();
+    const QStringList failed = clearThumbnails(exclusions);
     if (failed.isEmpty())
         return kEmptied;
     return QStringLiteral("The thumbnail cache was emptied in part. Could not delete: ")

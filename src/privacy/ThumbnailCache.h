@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class Exclusions;
+
 // The preview thumbnail cache: the text's Quick Look cache, reset by its tool
 // where the system has it, and the desktop's thumbnail folder, whose contents are
 // deleted directly. Blocking; any thread but the main one.
@@ -22,6 +24,6 @@ QString confirmation();
 
 // The message of the reset: the tool's own result where it is there, otherwise
 // the deletion's; a partial deletion names what could not be deleted.
-QString reset(const PrivacyTools::Runner& run = PrivacyTools::run);
+QString reset(const Exclusions& exclusions, const PrivacyTools::Runner& run = PrivacyTools::run);
 
 } // namespace ThumbnailCache

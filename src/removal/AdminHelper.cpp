@@ -10,6 +10,7 @@
 #include "platform/RealFolder.h"
 #include "platform/StandardPath.h"
 #include "platform/UserDefaults.h"
+#include "removal/Exclusions.h"
 #include "removal/RemovalGuard.h"
 #include "removal/RemovalTarget.h"
 #include "util/Shell.h"
@@ -36,13 +37,13 @@ void mark(const char* marker, int index)
 
 // The item opened as the script builder checked it, protection and exclusions
 // checked again now; nothing when anything changed since.
-std::optional<RemovalTarget> openChecked(const QString& source)
+std::optional<RemovalTarget> openChecked(const QString& source, const Exclusions& exclusions)
 {
-    const RemovalGuard::Checked checked = RemovalGuard::check(source);
+    const RemovalGuard::Checked checked = RemovalGuard::check(source, exclusions);
     if (checked.verdict != RemovalGuard::Verdict::Allowed || checked.path != standardizedPath(source)
         || Mounts::isOrContainsMountPoint(checked.path))
         return std::nullopt;
-    RemovalTarget target = RemovalTarget::open(checked.path);
+    RemovalTarget target = RemovalTarget::open(checked.path, exclusions);
     if (target.state() != RemovalTarget::State::Open)
         return std::nullopt;
     return target;
@@ -76,9 +77,9 @@ void moveItem(const RemovalTarget& target, const Item& item, const Session& sess
     mark(handedOver ? "OK" : "FAIL", item.index);
 }
 
-void removeOne(const Item& item, const Session& session)
+void removeOne(const Item& item, const Session& session, const Exclusions& exclusions)
 {
-    const std::optional<RemovalTarget> target = openChecked(item.source);
+    const std::optional<RemovalTarget> target = openChecked(item.source, exclusions);
     if (!target)
         mark("FAIL", item.index);
     else if (item.filesFolder.isEmpty())
@@ -128,19 +129,18 @@ std::optional<Request> parse(const QStringList& words)
     return request;
 }
 
-// The checks read the user's home, Trash and exclusions, not root's.
+// The checks read the user's home and Trash, not root's.
 void enterSession(const Session& session)
 {
     qputenv("HOME", QFile::encodeName(session.home));
     qputenv("XDG_DATA_HOME", QFile::encodeName(session.dataHome));
-    UserDefaults::useFolder(session.settingsFolder);
 }
 
 } // namespace
 
-Session Session::current(uid_t uid, gid_t gid)
+Session Session::current(uid_t uid, gid_t gid, const QString& settingsFolder)
 {
-    return {uid, gid, Paths::home(), UserDefaults::folder(), Paths::dataHome()};
+    return {uid, gid, Paths::home(), settingsFolder, Paths::dataHome()};
 }
 
 QString executable()
@@ -183,8 +183,11 @@ int main(int argc, char** argv)
         return 2;
     }
     enterSession(request->session);
+    // The user's own never-touch list, not root's.
+    UserDefaults defaults(request->session.settingsFolder);
+    const Exclusions exclusions(defaults);
     for (const Item& item : request->items)
-        removeOne(item, request->session);
+        removeOne(item, request->session, exclusions);
     return 0;
 }
 

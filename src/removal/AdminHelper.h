@@ -36,7 +36,8 @@ struct Session
     QString home;
     QString settingsFolder;
     QString dataHome;
-    static Session current(uid_t uid, gid_t gid);
+    // The running user's session, whose settings live in `settingsFolder`.
+    static Session current(uid_t uid, gid_t gid, const QString& settingsFolder);
 };
 
 // The path of the running executable, which the script runs as the helper.

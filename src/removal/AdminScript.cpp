@@ -6,6 +6,7 @@
 #include "platform/RealPath.h"
 #include "platform/UserIds.h"
 #include "removal/InTrash.h"
+#include "removal/Exclusions.h"
 #include "removal/RemovalGuard.h"
 #include "util/Shell.h"
 
@@ -54,9 +55,10 @@ QString preludeLine(const QString& line)
 
 // What the helper gets for one item, or nothing when it cannot be removed: the
 // destination reserved in the Trash goes into `line`.
-std::optional<AdminHelper::Item> helperItemFor(AdminScript::ItemLine& line, bool toTrash, qint64 now, int index)
+std::optional<AdminHelper::Item> helperItemFor(AdminScript::ItemLine& line, bool toTrash, const Exclusions& exclusions,
+                                              qint64 now, int index)
 {
-    const RemovalGuard::Checked checked = RemovalGuard::check(line.item.path());
+    const RemovalGuard::Checked checked = RemovalGuard::check(line.item.path(), exclusions);
     if (checked.verdict != RemovalGuard::Verdict::Allowed || Mounts::isOrContainsMountPoint(checked.path))
         return std::nullopt;
     line.source = checked.path;
@@ -84,7 +86,7 @@ AdminScript::Context AdminScript::Context::current()
 }
 
 AdminScript AdminScript::build(const QList<PlanItem>& items, const QStringList& prelude, bool toTrash,
-                               const Context& context)
+                               const Exclusions& exclusions, const Context& context)
 {
     AdminScript script;
     QStringList scriptLines;
@@ -93,14 +95,14 @@ AdminScript AdminScript::build(const QList<PlanItem>& items, const QStringList& 
     QList<AdminHelper::Item> helperItems;
     for (int index = 0; index < items.size(); ++index) {
         ItemLine line{items[index], {}, false, {}};
-        if (const std::optional<AdminHelper::Item> helperItem = helperItemFor(line, toTrash, context.now, index)) {
+        if (const std::optional<AdminHelper::Item> helperItem = helperItemFor(line, toTrash, exclusions, context.now, index)) {
             helperItems.append(*helperItem);
             line.inScript = true;
         }
         script.itemLines.append(line);
     }
     if (!helperItems.isEmpty()) {
-        const AdminHelper::Session session = AdminHelper::Session::current(context.uid, context.gid);
+        const AdminHelper::Session session = AdminHelper::Session::current(context.uid, context.gid, exclusions.settingsFolder());
         scriptLines.append(AdminHelper::commandLine(context.helper, session, helperItems));
     }
     if (!scriptLines.isEmpty())

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class Exclusions;
+
 // The one shell script of the administrator pass: the plan's prelude lines, each
 // run in a shell of its own, then one line that runs the brimstack executable as the
 // administrator helper (AdminHelper) over the items, which prints OK:i or FAIL:i (i
@@ -38,8 +40,10 @@ struct AdminScript
     QString text;       // empty when there is nothing to run
     QList<ItemLine> itemLines; // one per item, by index
 
+    // Items held by `exclusions` (or protected) stay out of the script; the helper
+    // reads the same list from the folder of its settings.
     static AdminScript build(const QList<PlanItem>& items, const QStringList& prelude, bool toTrash,
-                             const Context& context = Context::current());
+                             const Exclusions& exclusions, const Context& context = Context::current());
 
     // Drops the reservations of items that did not move (all but `moved`).
     void releaseUnmoved(const QSet<int>& moved) const;

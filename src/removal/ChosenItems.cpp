@@ -16,9 +16,9 @@ constexpr qsizetype kNone = -1;
 // Where an item really is: its real parent folder joined with its own name. None
 // for a held item, or one whose parent cannot be resolved: it takes nothing along
 // and is taken along by nothing.
-QString realPathOf(const PlanItem& item)
+QString realPathOf(const PlanItem& item, const Exclusions& exclusions)
 {
-    const RemovalGuard::Checked checked = RemovalGuard::check(item.path());
+    const RemovalGuard::Checked checked = RemovalGuard::check(item.path(), exclusions);
     return checked.verdict == RemovalGuard::Verdict::Allowed ? checked.path : QString();
 }
 
@@ -37,13 +37,13 @@ QString parentOf(const QString& path)
 // For each item, the index of an item that takes it along (kNone when none does).
 // Nesting is decided on real paths only: an item reached through a linked folder
 // lies where the link leads, not inside the link.
-QList<qsizetype> takenAlongBy(const QList<PlanItem>& ticked)
+QList<qsizetype> takenAlongBy(const QList<PlanItem>& ticked, const Exclusions& exclusions)
 {
     QStringList paths;
     QHash<QString, qsizetype> firstWithPath;
     QHash<QString, qsizetype> firstFolderWithPath; // items that can hold others
     for (qsizetype i = 0; i < ticked.size(); ++i) {
-        paths.append(realPathOf(ticked[i]));
+        paths.append(realPathOf(ticked[i], exclusions));
         if (paths.last().isEmpty())
             continue;
         firstWithPath.insert(paths.last(), firstWithPath.value(paths.last(), i));
@@ -84,7 +84,7 @@ qsizetype outermost(const QList<qsizetype>& takers, qsizetype i)
 
 } // namespace
 
-Chosen of(const QList<PlanItem>& items)
+Chosen of(const QList<PlanItem>& items, const Exclusions& exclusions)
 {
     QList<PlanItem> ticked;
     for (const PlanItem& item : items) {
@@ -92,7 +92,7 @@ Chosen of(const QList<PlanItem>& items)
             ticked.append(item);
     }
 
-    const QList<qsizetype> takers = takenAlongBy(ticked);
+    const QList<qsizetype> takers = takenAlongBy(ticked, exclusions);
     Chosen chosen;
     for (qsizetype i = 0; i < ticked.size(); ++i) {
         const qsizetype outer = outermost(takers, i);

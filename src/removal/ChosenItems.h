@@ -6,6 +6,8 @@
 #include <QList>
 #include <QUrl>
 
+class Exclusions;
+
 // The items a confirmation removes: the ticked ones, in plan order, minus every
 // item that lies inside another ticked item (or repeats one), which the outer
 // removal takes along; removing it on its own would fail or count its bytes twice.
@@ -26,7 +28,7 @@ struct Chosen
     QList<Inner> inner;    // left out, in plan order
 };
 
-Chosen of(const QList<PlanItem>& items);
+Chosen of(const QList<PlanItem>& items, const Exclusions& exclusions);
 
 // Gives each inner item its outer item's result: removed along with it (no bytes of
 // its own), or failed or skipped like it; in no list when the outer item is in none.

@@ -4,53 +4,50 @@
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
-#include <mutex>
-
-namespace Exclusions {
 
 namespace {
 
 const QString kKey = QStringLiteral("exclusions");
 
-void store(const QStringList& entries)
-{
-    UserDefaults::setValue(kKey, entries);
-}
-
 } // namespace
 
-QStringList list()
+Exclusions::Exclusions(UserDefaults& defaults)
+    : m_defaults(defaults)
 {
-    return UserDefaults::value(kKey).toStringList();
 }
 
-ExcludedPaths current()
+QStringList Exclusions::list() const
 {
-    // Resolving links costs a look at the disk per entry: done again only when the
-    // list's text changes.
-    static std::mutex mutex;
-    static QStringList lastEntries;
-    static ExcludedPaths lastRead;
+    return m_defaults.value(kKey).toStringList();
+}
+
+ExcludedPaths Exclusions::current() const
+{
     const QStringList entries = list();
-    const std::lock_guard lock(mutex);
-    if (entries != lastEntries || lastEntries.isEmpty()) {
-        lastRead = ExcludedPaths(entries);
-        lastEntries = entries;
+    const std::lock_guard lock(m_mutex);
+    if (entries != m_lastEntries || m_lastEntries.isEmpty()) {
+        m_lastRead = ExcludedPaths(entries);
+        m_lastEntries = entries;
     }
-    return lastRead;
+    return m_lastRead;
 }
 
-bool isExcluded(const QString& path)
+bool Exclusions::isExcluded(const QString& path) const
 {
     return current().holds(path);
 }
 
-bool holdsAnExcludedEntry(const QString& path)
+bool Exclusions::holdsAnExcludedEntry(const QString& path) const
 {
     return current().holdsOneInside(path);
 }
 
-void add(const QString& path)
+QString Exclusions::settingsFolder() const
+{
+    return m_defaults.folder();
+}
+
+void Exclusions::add(const QString& path)
 {
     QStringList entries = list();
     const QString standardized = standardizedPath(path);
@@ -60,11 +57,14 @@ void add(const QString& path)
     store(entries);
 }
 
-void remove(const QString& entry)
+void Exclusions::remove(const QString& entry)
 {
     QStringList entries = list();
     entries.removeAll(entry);
     store(entries);
 }
 
-} // namespace Exclusions
+void Exclusions::store(const QStringList& entries)
+{
+    m_defaults.setValue(kKey, entries);
+}

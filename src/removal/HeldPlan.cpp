@@ -6,10 +6,10 @@
 
 namespace HeldPlan {
 
-bool isWhollyHeld(const RemovalPlan& plan)
+bool isWhollyHeld(const RemovalPlan& plan, const Exclusions& exclusions)
 {
-    return !plan.items.isEmpty() && std::all_of(plan.items.begin(), plan.items.end(), [](const PlanItem& item) {
-        return RemovalGuard::isHeld(item.path());
+    return !plan.items.isEmpty() && std::all_of(plan.items.begin(), plan.items.end(), [&exclusions](const PlanItem& item) {
+        return RemovalGuard::isHeld(item.path(), exclusions);
     });
 }
 

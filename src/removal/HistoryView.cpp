@@ -22,11 +22,6 @@ const QString defaultSubtitle =
 
 } // namespace
 
-HistoryView::HistoryView(QWidget* parent)
-    : HistoryView(RemovalCenter::shared(), parent)
-{
-}
-
 HistoryView::HistoryView(RemovalCenter& center, QWidget* parent)
     : QWidget(parent)
     , m_center(center)

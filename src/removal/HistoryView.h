@@ -21,7 +21,6 @@ class HistoryView : public QWidget
     Q_OBJECT
 
 public:
-    explicit HistoryView(QWidget* parent = nullptr);
     explicit HistoryView(RemovalCenter& center, QWidget* parent = nullptr);
 
     // The message of the last failed restore; nothing after a successful one.

@@ -43,13 +43,14 @@ Trash::Result removeItem(const RemovalTarget& target, bool toTrash)
     return {{}, FileRemoval::removeAt(target.folderFd(), target.encodedName())};
 }
 
-Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, const Remover& remover)
+Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, const Exclusions& exclusions,
+           const Remover& remover)
 {
     // Every item is resolved before any is removed: an item reached through a link
     // that another item of the plan removes is still found where the link led.
     QList<RemovalGuard::Checked> resolved;
     for (const PlanItem& item : items)
-        resolved.append(RemovalGuard::check(item.path()));
+        resolved.append(RemovalGuard::check(item.path(), exclusions));
 
     Result result;
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -67,7 +68,7 @@ Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, co
         }
 
         // From here on the item is reached through its folder's descriptor only.
-        const RemovalTarget target = RemovalTarget::open(checked.path);
+        const RemovalTarget target = RemovalTarget::open(checked.path, exclusions);
         if (target.state() != RemovalTarget::State::Open) {
             setAside(item, target, result);
             continue;

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class Exclusions;
 class RemovalTarget;
 
 // Removes items with the user's own rights, one after another, off the main
@@ -36,6 +37,7 @@ Trash::Result removeItem(const RemovalTarget& target, bool toTrash);
 
 // `remover` does the act itself (tests pass one that refuses some items, as root
 // cannot be refused anything); it is called on the pass's thread.
-Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, const Remover& remover = removeItem);
+Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, const Exclusions& exclusions,
+           const Remover& remover = removeItem);
 
 } // namespace OrdinaryPass

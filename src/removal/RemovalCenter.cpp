@@ -4,6 +4,7 @@
 #include "removal/AdminPass.h"
 #include "removal/AdminScript.h"
 #include "removal/ChosenItems.h"
+#include "removal/Exclusions.h"
 #include "removal/HistoryFile.h"
 #include "removal/OrdinaryPass.h"
 #include "removal/RemovalGuard.h"
@@ -29,11 +30,11 @@ QList<PlanItem> itemsWhere(const QList<PlanItem>& items, bool needsAdmin)
     return matching;
 }
 
-QList<PlanItem> withoutHeld(const QList<PlanItem>& items)
+QList<PlanItem> withoutHeld(const QList<PlanItem>& items, const Exclusions& exclusions)
 {
     QList<PlanItem> kept;
     for (const PlanItem& item : items) {
-        if (!RemovalGuard::isHeld(item.path()))
+        if (!RemovalGuard::isHeld(item.path(), exclusions))
             kept.append(item);
     }
     return kept;
@@ -49,10 +50,11 @@ struct FirstStage
 };
 
 FirstStage runFirstStage(const QList<PlanItem>& items, bool toTrash, const QString& module,
-                         const OrdinaryPass::Remover& remover)
+                         const Exclusions& exclusions, const OrdinaryPass::Remover& remover)
 {
-    const ChosenItems::Chosen chosen = ChosenItems::of(items);
-    FirstStage first{OrdinaryPass::run(itemsWhere(chosen.items, false), toTrash, module, remover), {}, chosen.inner};
+    const ChosenItems::Chosen chosen = ChosenItems::of(items, exclusions);
+    FirstStage first{OrdinaryPass::run(itemsWhere(chosen.items, false), toTrash, module, exclusions, remover), {},
+                     chosen.inner};
     // Administrator items are checked here, the last moment off the main thread
     // before their script is built.
     for (const PlanItem& item : itemsWhere(chosen.items, true)) {
@@ -82,28 +84,20 @@ struct RemovalCenter::Removal
     AdminPass::Result admin;
 };
 
-RemovalCenter& RemovalCenter::shared()
-{
-    static RemovalCenter* const instance = [] {
-        auto* center = new RemovalCenter(HistoryFile::defaultPath());
-        // Its fields live on the main thread, whichever thread asked first.
-        if (QCoreApplication* app = QCoreApplication::instance())
-            center->moveToThread(app->thread());
-        return center;
-    }();
-    return *instance;
-}
-
-RemovalCenter::RemovalCenter(const QString& historyFile, QObject* parent)
-    : RemovalCenter(historyFile, OrdinaryPass::removeItem, parent)
+RemovalCenter::RemovalCenter(UserDefaults& defaults, Exclusions& exclusions, const QString& historyFile,
+                             QObject* parent)
+    : RemovalCenter(defaults, exclusions, historyFile, OrdinaryPass::removeItem, parent)
 {
 }
 
-RemovalCenter::RemovalCenter(const QString& historyFile, OrdinaryPass::Remover remover, QObject* parent)
+RemovalCenter::RemovalCenter(UserDefaults& defaults, Exclusions& exclusions, const QString& historyFile,
+                             OrdinaryPass::Remover remover, QObject* parent)
     : QObject(parent)
-    , m_remover(remover ? std::move(remover) : OrdinaryPass::Remover(OrdinaryPass::removeItem))
+    , m_defaults(defaults)
+    , m_exclusions(exclusions)
+    , m_remover(std::move(remover))
     , m_history(historyFile)
-    , m_totalFreed(UserDefaults::value(kTotalFreedKey, 0).toLongLong())
+    , m_totalFreed(defaults.value(kTotalFreedKey, 0).toLongLong())
 {
     m_history.load();
 }
@@ -130,7 +124,7 @@ QFuture<RemovalCenter::Answer> RemovalCenter::review(RemovalPlan plan)
 
 void RemovalCenter::startReview(RemovalPlan plan, std::shared_ptr<QPromise<Answer>> promise)
 {
-    plan.items = withoutHeld(plan.items);
+    plan.items = withoutHeld(plan.items, m_exclusions);
     if (plan.items.isEmpty()) {
         resolve(promise, RemovalOutcome{});
         return;
@@ -175,7 +169,7 @@ void RemovalCenter::addFreed(qint64 bytes)
     if (bytes < 1)
         return;
     m_totalFreed += bytes;
-    UserDefaults::setValue(kTotalFreedKey, m_totalFreed);
+    m_defaults.setValue(kTotalFreedKey, m_totalFreed);
     emit totalFreedChanged();
 }
 
@@ -233,7 +227,7 @@ void RemovalCenter::runPrelude(std::shared_ptr<Removal> removal)
 void RemovalCenter::runOrdinaryPass(std::shared_ptr<Removal> removal)
 {
     const RemovalPlan& plan = removal->plan;
-    QtConcurrent::run(runFirstStage, plan.items, plan.toTrash, plan.module, m_remover)
+    QtConcurrent::run(runFirstStage, plan.items, plan.toTrash, plan.module, std::cref(m_exclusions), m_remover)
         .then(this, [this, removal](FirstStage first) {
             removal->first = std::move(first);
             runAdminPass(removal);
@@ -245,13 +239,13 @@ void RemovalCenter::runAdminPass(std::shared_ptr<Removal> removal)
     const RemovalPlan& plan = removal->plan;
     // Administrator items now held are dropped silently; refused ordinary items
     // follow them.
-    const QList<PlanItem> items = withoutHeld(removal->first.adminItems) + removal->first.ordinary.retry;
+    const QList<PlanItem> items = withoutHeld(removal->first.adminItems, m_exclusions) + removal->first.ordinary.retry;
     if (items.isEmpty() && plan.adminPrelude.isEmpty()) {
         finish(removal);
         return;
     }
 
-    auto script = std::make_shared<AdminScript>(AdminScript::build(items, plan.adminPrelude, plan.toTrash));
+    auto script = std::make_shared<AdminScript>(AdminScript::build(items, plan.adminPrelude, plan.toTrash, m_exclusions));
     if (script->text.isEmpty()) {
         removal->admin = AdminPass::read(*script, std::nullopt, plan.module);
         finish(removal);

@@ -13,6 +13,9 @@
 #include <memory>
 #include <optional>
 
+class Exclusions;
+class UserDefaults;
+
 // The one road by which Brimstack removes anything. A module hands a plan to
 // review(); protected and excluded items are dropped, the rest waits as `pending`
 // until the review sheet confirms or cancels it. Confirmation removes the ticked
@@ -26,15 +29,17 @@ class RemovalCenter : public QObject
 public:
     using Answer = std::optional<RemovalOutcome>;
 
-    // The process-wide instance, made on first use and never destroyed.
-    static RemovalCenter& shared();
-
-    // A separate instance over `historyFile` (tests); shared() uses history.json in
-    // the data folder.
-    explicit RemovalCenter(const QString& historyFile, QObject* parent = nullptr);
+    // The service over `historyFile` (the app's is HistoryFile::defaultPath()), keeping
+    // the total freed in `defaults` and checking every item against `exclusions`;
+    // both must outlive it.
+    RemovalCenter(UserDefaults& defaults, Exclusions& exclusions, const QString& historyFile,
+                  QObject* parent = nullptr);
     // The same with another act for the ordinary pass (tests refuse items with it,
     // as root is refused nothing); it runs on the pass's worker thread.
-    RemovalCenter(const QString& historyFile, OrdinaryPass::Remover remover, QObject* parent = nullptr);
+    RemovalCenter(UserDefaults& defaults, Exclusions& exclusions, const QString& historyFile,
+                  OrdinaryPass::Remover remover, QObject* parent = nullptr);
+
+    Exclusions& exclusions() const { return m_exclusions; }
     ~RemovalCenter() override;
 
     const std::optional<RemovalPlan>& pending() const { return m_pending; }
@@ -87,6 +92,8 @@ private:
     void runAdminPass(std::shared_ptr<Removal> removal);
     void finish(std::shared_ptr<Removal> removal);
 
+    UserDefaults& m_defaults;
+    Exclusions& m_exclusions;
     const OrdinaryPass::Remover m_remover;
     std::optional<RemovalPlan> m_pending;
     RemovalHistory m_history;

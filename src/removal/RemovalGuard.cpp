@@ -15,20 +15,20 @@ namespace {
 
 // Removing a folder removes what it holds: one that holds the home folder or an
 // excluded entry is held as well.
-bool isHeldText(const QString& path)
+bool isHeldText(const QString& path, const Exclusions& exclusions)
 {
-    return Protection::isLocked(path) || Protection::holdsTheHomeFolder(path) || Exclusions::isExcluded(path)
-           || Exclusions::holdsAnExcludedEntry(path);
+    return Protection::isLocked(path) || Protection::holdsTheHomeFolder(path) || exclusions.isExcluded(path)
+           || exclusions.holdsAnExcludedEntry(path);
 }
 
 } // namespace
 
-Checked check(const QString& path)
+Checked check(const QString& path, const Exclusions& exclusions)
 {
     if (!path.startsWith(u'/'))
         return {Verdict::Unresolved, {}};
     const QString lexical = standardizedPath(path);
-    if (isHeldText(lexical))
+    if (isHeldText(lexical, exclusions))
         return {Verdict::Held, lexical};
 
     const QFileInfo item(lexical);
@@ -36,14 +36,14 @@ Checked check(const QString& path)
     if (!parent)
         return {Verdict::Unresolved, {}};
     const QString real = standardizedPath(*parent + u'/' + item.fileName());
-    if (real != lexical && isHeldText(real))
+    if (real != lexical && isHeldText(real, exclusions))
         return {Verdict::Held, real};
     return {Verdict::Allowed, real};
 }
 
-bool isHeld(const QString& path)
+bool isHeld(const QString& path, const Exclusions& exclusions)
 {
-    return check(path).verdict == Verdict::Held;
+    return check(path, exclusions).verdict == Verdict::Held;
 }
 
 } // namespace RemovalGuard

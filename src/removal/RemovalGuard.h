@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Exclusions;
+
 // The test every item passes before anything is removed. Protection and the
 // exclusions hold a path when either its given form or its real form matches either
 // form of a rule; but a move or a deletion resolves linked parent folders: ~/.cache/usr,
@@ -22,10 +24,10 @@ struct Checked
     QString path; // the real parent folder joined with the item's own name
 };
 
-Checked check(const QString& path);
+Checked check(const QString& path, const Exclusions& exclusions);
 
 // Held by protection or the exclusions, lexically or through its real parent.
 // An item whose parent cannot be resolved is not held here (it fails later).
-bool isHeld(const QString& path);
+bool isHeld(const QString& path, const Exclusions& exclusions);
 
 } // namespace RemovalGuard

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-RemovalTarget RemovalTarget::open(const QString& checkedPath)
+RemovalTarget RemovalTarget::open(const QString& checkedPath, const Exclusions& exclusions)
 {
     RemovalTarget target;
     const QFileInfo item(checkedPath);
@@ -25,7 +25,7 @@ RemovalTarget RemovalTarget::open(const QString& checkedPath)
                                                    : target.m_folder.path() + u'/' + target.m_name;
     // The exclusions may have changed since the item was checked; and its path is
     // held as the folder now open names it.
-    target.m_state = RemovalGuard::isHeld(target.m_path) ? State::Held : State::Open;
+    target.m_state = RemovalGuard::isHeld(target.m_path, exclusions) ? State::Held : State::Open;
     return target;
 }
 

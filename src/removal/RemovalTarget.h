@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+class Exclusions;
+
 // An item about to be removed, held by its folder's descriptor: the folder of its
 // checked path (RemovalGuard::check) opened without going through a link and still
 // naming that path (RealFolder), then the item's real path checked once more against
@@ -20,7 +22,7 @@ public:
         Failed, // its folder could not be opened as checked: error() tells why
     };
 
-    static RemovalTarget open(const QString& checkedPath);
+    static RemovalTarget open(const QString& checkedPath, const Exclusions& exclusions);
 
     State state() const { return m_state; }
     int error() const { return m_error; }

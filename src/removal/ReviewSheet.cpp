@@ -40,15 +40,10 @@ QWidget* separator(Qt::Orientation orientation)
 
 } // namespace
 
-ReviewSheet::ReviewSheet(const RemovalPlan& plan, QWidget* parent)
-    : ReviewSheet(plan, RemovalCenter::shared(), parent)
-{
-}
-
 ReviewSheet::ReviewSheet(const RemovalPlan& plan, RemovalCenter& center, QWidget* parent)
     : QDialog(parent)
     , m_center(center)
-    , m_model(new ReviewSheetModel(plan, this))
+    , m_model(new ReviewSheetModel(plan, center.exclusions(), this))
     , m_reviewOver(!center.pending())
 {
     setFixedSize(sheetWidth, sheetHeight);

@@ -28,7 +28,6 @@ class ReviewSheet : public QDialog
     Q_OBJECT
 
 public:
-    explicit ReviewSheet(const RemovalPlan& plan, QWidget* parent = nullptr);
     ReviewSheet(const RemovalPlan& plan, RemovalCenter& center, QWidget* parent = nullptr);
 
     static constexpr int sheetWidth = 900;

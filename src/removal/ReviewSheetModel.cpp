@@ -7,8 +7,9 @@
 
 #include <utility>
 
-ReviewSheetModel::ReviewSheetModel(RemovalPlan plan, QObject* parent)
+ReviewSheetModel::ReviewSheetModel(RemovalPlan plan, Exclusions& exclusions, QObject* parent)
     : QObject(parent)
+    , m_exclusions(exclusions)
     , m_plan(std::move(plan))
 {
 }
@@ -183,7 +184,7 @@ void ReviewSheetModel::neverTouchAgain(const QUuid& id)
     const int row = rowOf(id);
     if (row < 0)
         return;
-    Exclusions::add(items()[row].path());
+    m_exclusions.add(items()[row].path());
     m_plan.items.removeAt(row);
     emit itemsChanged();
 }

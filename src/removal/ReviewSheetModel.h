@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class Exclusions;
+
 // The review sheet's working copy of a plan under review and everything the
 // sheet shows of it. The user may change the ticks, drop an item for good
 // ("Never touch this again") and, where the plan allows it, choose between the
@@ -19,7 +21,7 @@ class ReviewSheetModel : public QObject
     Q_OBJECT
 
 public:
-    explicit ReviewSheetModel(RemovalPlan plan, QObject* parent = nullptr);
+    ReviewSheetModel(RemovalPlan plan, Exclusions& exclusions, QObject* parent = nullptr);
 
     // The copy handed to RemovalCenter::confirm().
     const RemovalPlan& editedPlan() const { return m_plan; }
@@ -81,6 +83,7 @@ signals:
 private:
     bool matchesSearch(const PlanItem& item) const;
 
+    Exclusions& m_exclusions;
     RemovalPlan m_plan;
     QString m_search;
     QUuid m_focused;

@@ -1,6 +1,5 @@
 #include "smartscan/SmartScanResults.h"
 
-#include "app/AppState.h"
 #include "cleanup/CleanupModel.h"
 #include "largefiles/LargeFilesModel.h"
 #include "platform/SystemMonitor.h"
@@ -13,17 +12,18 @@
 #include "ui/ModuleHeader.h"
 #include "ui/ScrollArea.h"
 #include "util/MonitorText.h"
+#include "util/Preferences.h"
 #include "util/Text.h"
 
 #include <QGridLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-SmartScanResults::SmartScanResults(AppState& state, SystemMonitor& monitor, SmartScan& flow, QWidget* parent)
+SmartScanResults::SmartScanResults(const SmartScanModels& models, SmartScan& flow, Navigate navigate, QWidget* parent)
     : QWidget(parent)
-    , m_state(state)
-    , m_monitor(monitor)
+    , m_models(models)
     , m_flow(flow)
+    , m_navigate(std::move(navigate))
     , m_bottom(new BottomBar(Module::smartScan, QStringLiteral("Review"), QString(), true))
     , m_rescan(new GlassButton(QStringLiteral("Rescan"), QStringLiteral("arrow.clockwise")))
 {
@@ -31,21 +31,21 @@ SmartScanResults::SmartScanResults(AppState& state, SystemMonitor& monitor, Smar
                                     QStringLiteral("Here is what Brimstack found. Clean removes the selected junk only."));
     header->addTrailing(m_rescan);
     connect(m_rescan, &GlassButton::clicked, &m_flow, &SmartScan::runScan);
-    connect(m_bottom, &BottomBar::actionClicked, &m_flow, [this] { m_flow.clean(m_state.junkToTrash()); });
+    connect(m_bottom, &BottomBar::actionClicked, &m_flow, [this] { m_flow.clean(m_models.preferences.junkToTrash()); });
 
     QVBoxLayout* column = Boxes::column(this, 0);
     column->addWidget(header);
     column->addWidget(ScrollArea::over(makeGrid(), ScrollArea::Bar::thin), 1);
     column->addWidget(m_bottom);
 
-    CleanupModel& cleanup = *m_state.cleanup();
+    CleanupModel& cleanup = m_models.cleanup;
     connect(&cleanup, &CleanupModel::categoriesChanged, this, &SmartScanResults::showFigures);
     connect(&cleanup, &CleanupModel::messageChanged, this, [header, &cleanup] { header->setMessage(cleanup.message()); });
-    connect(m_state.largeFiles(), &LargeFilesModel::filesChanged, this, &SmartScanResults::showFigures);
-    connect(m_state.startup(), &StartupModel::itemsChanged, this, &SmartScanResults::showFigures);
+    connect(&m_models.largeFiles, &LargeFilesModel::filesChanged, this, &SmartScanResults::showFigures);
+    connect(&m_models.startup, &StartupModel::itemsChanged, this, &SmartScanResults::showFigures);
     connect(&m_flow, &SmartScan::phaseChanged, this, &SmartScanResults::showFigures);
     for (auto changed : {&SystemMonitor::memUsedChanged, &SystemMonitor::diskFreeChanged})
-        connect(&m_monitor, changed, this, &SmartScanResults::showFigures);
+        connect(&m_models.monitor, changed, this, &SmartScanResults::showFigures);
     showFigures();
 }
 
@@ -66,8 +66,8 @@ QWidget* SmartScanResults::makeGrid()
         connect(card, &ResultCard::reviewClicked, this, [this, card] {
             // The Large & Old Files screen opens on the files this card counted.
             if (card->module() == Module::largeFiles)
-                m_state.largeFiles()->setMinSize(SmartScan::bigFileSize);
-            m_state.setModule(card->module());
+                m_models.largeFiles.setMinSize(SmartScan::bigFileSize);
+            m_navigate(card->module());
         });
         cells->addWidget(card, i / 2, i % 2, Qt::AlignTop);
     }
@@ -77,18 +77,18 @@ QWidget* SmartScanResults::makeGrid()
 
 void SmartScanResults::showFigures()
 {
-    const CleanupModel& cleanup = *m_state.cleanup();
+    const CleanupModel& cleanup = m_models.cleanup;
     m_cards[0]->setFigures(formatBytes(cleanup.selectedTotal()),
                            QStringLiteral("selected of ") + formatBytes(cleanup.total()) + QStringLiteral(" found"));
-    const QList<LargeFile> big = SmartScan::bigFiles(m_state.largeFiles()->files());
+    const QList<LargeFile> big = SmartScan::bigFiles(m_models.largeFiles.files());
     m_cards[1]->setFigures(QString::number(big.size()),
                            QStringLiteral("files over 500 MB · ") + formatBytes(SmartScan::sizeOf(big)));
-    const int flagged = m_state.startup()->flaggedCount();
+    const int flagged = m_models.startup.flaggedCount();
     m_cards[2]->setFigures(QString::number(flagged), flagged > 0 ? QStringLiteral("items need your attention")
                                                                  : QStringLiteral("all startup items look fine"));
-    const double memory = MonitorText::memoryFraction(m_monitor.memUsed(), m_monitor.memTotal());
+    const double memory = MonitorText::memoryFraction(m_models.monitor.memUsed(), m_models.monitor.memTotal());
     m_cards[3]->setFigures(MonitorText::percentText(memory) + QStringLiteral(" RAM"),
-                           formatBytes(m_monitor.diskFree()) + QStringLiteral(" free storage"));
+                           formatBytes(m_models.monitor.diskFree()) + QStringLiteral(" free storage"));
 
     m_bottom->setSubtitle(formatBytes(cleanup.selectedTotal()));
     m_bottom->setActionDisabled(cleanup.selectedTotal() == 0 || m_flow.phase() == SmartScan::Phase::cleaning);

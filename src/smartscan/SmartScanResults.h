@@ -1,13 +1,14 @@
 #pragma once
 
+#include "smartscan/SmartScanModels.h"
+#include "ui/Navigate.h"
+
 #include <QWidget>
 
-class AppState;
 class BottomBar;
 class GlassButton;
 class ResultCard;
 class SmartScan;
-class SystemMonitor;
 
 // Smart Scan's results: four cards (junk, large files, startup items, system)
 // that open their modules, and the bottom bar that cleans the selected junk.
@@ -16,7 +17,8 @@ class SmartScanResults : public QWidget
     Q_OBJECT
 
 public:
-    SmartScanResults(AppState& state, SystemMonitor& monitor, SmartScan& flow, QWidget* parent = nullptr);
+    // `navigate` opens a card's module.
+    SmartScanResults(const SmartScanModels& models, SmartScan& flow, Navigate navigate, QWidget* parent = nullptr);
 
     QList<ResultCard*> cards() const { return m_cards; }
     BottomBar* bottomBar() const { return m_bottom; }
@@ -26,9 +28,9 @@ private:
     QWidget* makeGrid();
     void showFigures();
 
-    AppState& m_state;
-    SystemMonitor& m_monitor;
+    SmartScanModels m_models;
     SmartScan& m_flow;
+    Navigate m_navigate;
     QList<ResultCard*> m_cards;
     BottomBar* m_bottom;
     GlassButton* m_rescan;

@@ -1,22 +1,23 @@
 #include "smartscan/SmartScanView.h"
 
-#include "app/AppState.h"
+#include "smartscan/SmartScanModels.h"
 #include "smartscan/SmartScan.h"
 #include "smartscan/SmartScanProgress.h"
 #include "smartscan/SmartScanResults.h"
 #include "smartscan/SmartScanWelcome.h"
 #include "ui/DoneView.h"
+#include "util/Preferences.h"
 #include "util/Text.h"
 
-SmartScanView::SmartScanView(AppState& state, SystemMonitor& monitor, QWidget* parent)
+SmartScanView::SmartScanView(const SmartScanModels& models, Navigate navigate, QWidget* parent)
     : StageHost(parent)
-    , m_state(state)
-    , m_monitor(monitor)
-    , m_flow(new SmartScan(SmartScan::Steps::of(*state.cleanup(), *state.largeFiles(), *state.startup()), this))
+    , m_models(models)
+    , m_navigate(std::move(navigate))
+    , m_flow(new SmartScan(SmartScan::Steps::of(models.cleanup, models.largeFiles, models.startup), this))
 {
     connect(m_flow, &SmartScan::phaseChanged, this, &SmartScanView::showPhase);
     // The finished page's text follows the preference as it is now.
-    connect(&m_state, &AppState::junkToTrashChanged, this, [this] {
+    connect(&m_models.preferences, &Preferences::junkToTrashChanged, this, [this] {
         if (m_flow->phase() == SmartScan::Phase::done)
             setStage(makeDone());
     });
@@ -33,17 +34,17 @@ void SmartScanView::showPhase()
     m_shown = int(phase);
     switch (phase) {
     case SmartScan::Phase::idle: {
-        auto* welcome = new SmartScanWelcome(m_monitor);
+        auto* welcome = new SmartScanWelcome(m_models.monitor);
         connect(welcome, &SmartScanWelcome::scanClicked, m_flow, &SmartScan::runScan);
         setStage(welcome);
         break;
     }
     case SmartScan::Phase::scanning:
-        setStage(new SmartScanProgress(*m_state.cleanup(), *m_state.largeFiles(), *m_state.startup()));
+        setStage(new SmartScanProgress(m_models.cleanup, m_models.largeFiles, m_models.startup));
         break;
     case SmartScan::Phase::results:
     case SmartScan::Phase::cleaning:
-        setStage(new SmartScanResults(m_state, m_monitor, *m_flow));
+        setStage(new SmartScanResults(m_models, *m_flow, m_navigate));
         break;
     case SmartScan::Phase::done:
         setStage(makeDone());
@@ -53,7 +54,7 @@ void SmartScanView::showPhase()
 
 QWidget* SmartScanView::makeDone()
 {
-    const QString detail = m_state.junkToTrash()
+    const QString detail = m_models.preferences.junkToTrash()
         ? QStringLiteral("Junk was moved to the Trash. Empty it to get the space back.")
         : QStringLiteral("Junk removed. Check Large & Old Files and Startup & Security for anything else worth a look.");
     auto* done = new DoneView(Module::smartScan, formatBytes(m_flow->freed()) + QStringLiteral(" cleaned"), detail,

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "smartscan/SmartScanModels.h"
+#include "ui/Navigate.h"
 #include "ui/StageHost.h"
 
-class AppState;
 class SmartScan;
-class SystemMonitor;
 
 // The Smart Scan screen: welcome, scanning, results (also while cleaning) and
 // done, by the phase of its own flow. Every visit starts at the welcome page;
@@ -14,7 +14,8 @@ class SmartScanView : public StageHost
     Q_OBJECT
 
 public:
-    SmartScanView(AppState& state, SystemMonitor& monitor, QWidget* parent = nullptr);
+    // `navigate` opens the module of a result card.
+    SmartScanView(const SmartScanModels& models, Navigate navigate, QWidget* parent = nullptr);
 
     SmartScan& flow() { return *m_flow; }
 
@@ -22,8 +23,8 @@ private:
     void showPhase();
     QWidget* makeDone();
 
-    AppState& m_state;
-    SystemMonitor& m_monitor;
+    SmartScanModels m_models;
+    Navigate m_navigate;
     SmartScan* m_flow;
     int m_shown = -1; // the phase whose page is up
 };

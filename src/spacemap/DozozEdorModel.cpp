@@ -30,8 +30,10 @@ QString messageFor(const RemovalOutcome& outcome, const SpaceItem& item)
 
 } // namespace
 
-DozozEdorModel::DozozEdorModel(ReviewStep review, SpaceSizes::Measure measure, QObject* parent)
+DozozEdorModel::DozozEdorModel(Exclusions& exclusions, ReviewStep review, SpaceSizes::Measure measure,
+                               QObject* parent)
     : QObject(parent)
+    , m_exclusions(exclusions)
     , m_review(std::move(review))
     , m_measure(std::move(measure))
     , m_path{Paths::home()}
@@ -239,7 +241,7 @@ void DozozEdorModel::dropRemoved(const SpaceItem& item)
 
 void DozozEdorModel::neverTouch(const SpaceItem& item)
 {
-    Exclusions::add(item.path());
+    m_exclusions.add(item.path());
 }
 
 #include "moc_DozozEdorModel.cpp"

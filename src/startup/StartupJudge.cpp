@@ -1,7 +1,8 @@
+#include "startup/StartupJudge.h"
+
 #include "platform/Paths.h"
 #include "platform/ProgramSearch.h"
 #include "startup/LaunchWrappers.h"
-#include "startup/StartupModel.h"
 
 #include <QFileInfo>
 
@@ -33,7 +34,7 @@ std::optional<QString> scriptArgument(const QStringList& args)
 std::optional<Verdict> adwareVerdict(const QString& label, const std::optional<QString>& program)
 {
     const QString text = (label + u' ' + program.value_or(QString())).toLower();
-    for (const QString& hint : StartupModel::adwareHints()) {
+    for (const QString& hint : StartupJudge::adwareHints()) {
         if (text.contains(hint))
             return Verdict::suspiciousFor(QStringLiteral("matches ") + hint + QStringLiteral(" adware"));
     }
@@ -58,21 +59,21 @@ Launched lookThrough(const QString& program, const std::optional<QStringList>& a
             break;
         if (depth == kMaxWrappers)
             return {launched.program, launched.args, true};
-        launched = {StartupModel::programPath(command->first()), std::move(command)};
+        launched = {StartupJudge::programPath(command->first()), std::move(command)};
     }
     return launched;
 }
 
 } // namespace
 
-QString StartupModel::programPath(const QString& program)
+QString StartupJudge::programPath(const QString& program)
 {
     if (program.startsWith(QStringLiteral("~/")))
         return homeExpanded(program);
     return ProgramSearch::resolve(program).value_or(program);
 }
 
-const QStringList& StartupModel::adwareHints()
+const QStringList& StartupJudge::adwareHints()
 {
     static const QStringList hints{
         QStringLiteral("genieo"),     QStringLiteral("pirrit"),      QStringLiteral("bundlore"),
@@ -85,7 +86,7 @@ const QStringList& StartupModel::adwareHints()
     return hints;
 }
 
-const QSet<QString>& StartupModel::interpreters()
+const QSet<QString>& StartupJudge::interpreters()
 {
     static const QSet<QString> names{
         QStringLiteral("sh"),   QStringLiteral("bash"),    QStringLiteral("zsh"),
@@ -99,9 +100,9 @@ const QSet<QString>& StartupModel::interpreters()
 // official its name, can vouch for an adware item or a hidden script; nor does a
 // launch wrapper (env, nohup, nice …) vouch for anything: the rules apply to the
 // program it starts.
-StartupItem::Verdict StartupModel::judge(const QString& label, const std::optional<QString>& program,
-                                         const std::optional<QStringList>& args, bool managed,
-                                         const CodeSignature::Provider& signatures)
+Verdict StartupJudge::judge(const QString& label, const std::optional<QString>& program,
+                            const std::optional<QStringList>& args, bool managed,
+                            const CodeSignature::Provider& signatures)
 {
     if (const std::optional<Verdict> adware = adwareVerdict(label, program))
         return *adware;
@@ -131,7 +132,7 @@ StartupItem::Verdict StartupModel::judge(const QString& label, const std::option
     return signature(launched.program, signatures);
 }
 
-StartupItem::Verdict StartupModel::signature(const QString& path, const CodeSignature::Provider& signatures)
+Verdict StartupJudge::signature(const QString& path, const CodeSignature::Provider& signatures)
 {
     const CodeSignature::Facts facts = signatures.facts(path);
     // Code that is not signed, and a signature that fails validation, both read "Unsigned".

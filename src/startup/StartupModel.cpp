@@ -5,6 +5,7 @@
 #include "platform/UserIds.h"
 #include "removal/Exclusions.h"
 #include "startup/StartupRemoval.h"
+#include "startup/StartupScan.h"
 #include "util/JobRunner.h"
 
 #include <QPromise>
@@ -32,8 +33,9 @@ StartupModel::Services StartupModel::Services::system()
             [] { return std::make_unique<DpkgSignatures>(Paths::underSysroot(QStringLiteral("/"))); }};
 }
 
-StartupModel::StartupModel(Services services, QObject* parent)
+StartupModel::StartupModel(Exclusions& exclusions, Services services, QObject* parent)
     : QObject(parent)
+    , m_exclusions(exclusions)
     , m_services(std::move(services))
     , m_scans(std::make_unique<Scans>(this))
 {
@@ -51,14 +53,14 @@ QFuture<void> StartupModel::scan()
 {
     return m_scans->runner.run(0, [signatures = m_services.signatures](const int&, auto& job) {
         const std::unique_ptr<CodeSignature::Provider> provider = signatures();
-        return collect(*provider, job.stopToken());
+        return StartupScan::collect(*provider, job.stopToken());
     });
 }
 
 // Items on the user's never-touch list are not offered.
 void StartupModel::apply(QList<StartupItem> items)
 {
-    items.removeIf([](const StartupItem& item) { return Exclusions::isExcluded(item.plist); });
+    items.removeIf([this](const StartupItem& item) { return m_exclusions.isExcluded(item.plist); });
     m_items = std::move(items);
     emit itemsChanged();
     setScanning(false);
@@ -71,7 +73,7 @@ void StartupModel::apply(QList<StartupItem> items)
 QFuture<void> StartupModel::remove(const StartupItem& item)
 {
     // The never-touch list is read again now: it may have changed since the scan.
-    if (Exclusions::isExcluded(item.plist)) {
+    if (m_exclusions.isExcluded(item.plist)) {
         return rescanAfter(QtFuture::makeReadyFuture(QStringLiteral("Not removed: ") + item.label
                                                      + QStringLiteral(" is on your never-touch list.")));
     }

@@ -17,6 +17,8 @@
 #include <optional>
 #include <stop_token>
 
+class Exclusions;
+
 // The Startup & Security module: the startup items of the last scan, flagged
 // ones first, and the removal of one item at a time (stopped, then moved to the
 // Trash; through the administrator shell for items outside the user's folders).
@@ -41,28 +43,8 @@ public:
         static Services system();
     };
 
-    explicit StartupModel(Services services, QObject* parent = nullptr);
+    StartupModel(Exclusions& exclusions, Services services, QObject* parent = nullptr);
     ~StartupModel() override;
-
-    // Adware family names, lower case, in the order they are tested.
-    static const QStringList& adwareHints();
-    // Program file names that run a script given as an argument.
-    static const QSet<QString>& interpreters();
-
-    // Reads every startup folder and judges each item; flagged items first, then by
-    // label. Blocking, any thread; stops early (with what it has) when asked.
-    static QList<StartupItem> collect(const CodeSignature::Provider& signatures, std::stop_token stop = {});
-    // The first rule that applies: adware name, no program, missing program,
-    // interpreter script, code signature.
-    static Verdict judge(const QString& label, const std::optional<QString>& program,
-                         const std::optional<QStringList>& args, bool managed,
-                         const CodeSignature::Provider& signatures);
-    // The verdict of the code signature of the file at `path`.
-    static Verdict signature(const QString& path, const CodeSignature::Provider& signatures);
-    // A program as it is started: "~/" stands for the home folder, and a bare name is
-    // looked up on the fixed search path (never in the working folder). Anything else
-    // stays as written.
-    static QString programPath(const QString& program);
 
     const QList<StartupItem>& items() const { return m_items; }
     bool scanning() const { return m_scanning; }
@@ -91,6 +73,7 @@ private:
     void setMessage(const QString& message);
     QFuture<void> rescanAfter(QFuture<QString> outcome);
 
+    Exclusions& m_exclusions;
     Services m_services;
     std::unique_ptr<Scans> m_scans;
     QList<StartupItem> m_items;

@@ -1,3 +1,5 @@
+#include "startup/StartupScan.h"
+
 #include "platform/DesktopEntry.h"
 #include "platform/FS.h"
 #include "platform/ProgramSearch.h"
@@ -5,6 +7,7 @@
 #include "platform/RealPath.h"
 #include "platform/StartupPlaces.h"
 #include "startup/StartupModel.h"
+#include "startup/StartupJudge.h"
 
 #include <QFileInfo>
 
@@ -19,7 +22,7 @@ std::optional<QString> programOf(const std::optional<QString>& written)
 {
     if (!written)
         return std::nullopt;
-    return StartupModel::programPath(*written);
+    return StartupJudge::programPath(*written);
 }
 
 std::optional<QStringList> textList(const QVariant& value)
@@ -93,7 +96,7 @@ private:
             written = args->first();
         const std::optional<QString> program = programOf(written);
         const bool managed = plist.contains(QStringLiteral("BundleProgram"));
-        append(path, label, program, scope, StartupModel::judge(label, program, args, managed, m_signatures));
+        append(path, label, program, scope, StartupJudge::judge(label, program, args, managed, m_signatures));
     }
 
     // Of the entries that share a file name only the first read counts (the user's
@@ -114,9 +117,9 @@ private:
         if (entry.exec) {
             args = DesktopEntry::splitExec(*entry.exec);
             if (!args->isEmpty())
-                program = StartupModel::programPath(args->first());
+                program = StartupJudge::programPath(args->first());
         }
-        Verdict verdict = StartupModel::judge(label, program, args, false, m_signatures);
+        Verdict verdict = StartupJudge::judge(label, program, args, false, m_signatures);
         if (verdict.kind != Verdict::suspicious && entry.tryExec && !tryExecFound(*entry.tryExec))
             verdict = Verdict::of(Verdict::missing);
         append(path, label, program, scope, verdict);
@@ -124,7 +127,7 @@ private:
 
     static bool tryExecFound(const QString& tryExec)
     {
-        return ProgramSearch::exists(StartupModel::programPath(tryExec));
+        return ProgramSearch::exists(StartupJudge::programPath(tryExec));
     }
 
     void append(const QString& path, const QString& label, const std::optional<QString>& program, Scope scope,
@@ -147,7 +150,7 @@ private:
 
 } // namespace
 
-QList<StartupItem> StartupModel::collect(const CodeSignature::Provider& signatures, std::stop_token stop)
+QList<StartupItem> StartupScan::collect(const CodeSignature::Provider& signatures, std::stop_token stop)
 {
     Collector collector(signatures, std::move(stop));
     collector.read(StartupPlaces::userFolders(), Scope::user);

@@ -5,7 +5,7 @@
 
 #include <QList>
 
-// The search behind UninstallerModel::findFootprint: the application's items in the
+// The search behind UninstallerScan::findFootprint: the application's items in the
 // user's and the system's Library folders, its launchd property lists and its
 // privileged helpers, then its items in the Linux places (LinuxFootprint), never a
 // protected path; largest first, ties in finding order.

@@ -1,6 +1,5 @@
 #include "uninstaller/UninstallPlan.h"
 
-#include "removal/Exclusions.h"
 #include "removal/Protection.h"
 #include "util/Shell.h"
 
@@ -57,9 +56,9 @@ QList<PlanItem> itemsOf(const Facts& facts)
 }
 
 // A service whose file the removal will refuse is left running too.
-bool mayStop(const Footprint& entry)
+bool mayStop(const Footprint& entry, const ExcludedPaths& excluded)
 {
-    return !Protection::isLocked(entry.url) && !Exclusions::isExcluded(entry.url);
+    return !Protection::isLocked(entry.url) && !excluded.holds(entry.url);
 }
 
 QList<RecordedProcess> ownedByRoot(const QList<RecordedProcess>& processes, bool root)
@@ -74,12 +73,12 @@ QStringList adminPreludeOf(const Facts& facts, const QList<RecordedProcess>& roo
 {
     QStringList lines;
     for (const Footprint& entry : facts.chosen) {
-        if (entry.kind == Kind::daemon && mayStop(entry))
+        if (entry.kind == Kind::daemon && mayStop(entry, facts.excluded))
             lines.append(QStringLiteral("/bin/launchctl bootout system ") + Shell::quote(entry.url)
                          + QStringLiteral(" 2>/dev/null || true"));
     }
     for (const Footprint& entry : facts.chosen) {
-        if (entry.kind == Kind::systemAgent && mayStop(entry))
+        if (entry.kind == Kind::systemAgent && mayStop(entry, facts.excluded))
             lines.append(QStringLiteral("/bin/launchctl bootout gui/") + QString::number(facts.uid) + u' '
                          + Shell::quote(entry.url) + QStringLiteral(" 2>/dev/null || true"));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "removal/ExcludedPaths.h"
 #include "removal/RemovalPlan.h"
 #include "uninstaller/AppInfo.h"
 #include "uninstaller/Footprint.h"
@@ -25,6 +26,7 @@ struct Facts
     QList<RecordedProcess> processes;    // processes running from inside the bundle
     QList<RecordedProcess> applications; // the user's running applications that are this one
     uint uid = 0;
+    ExcludedPaths excluded;              // the never-touch list as the plan is made
 };
 
 // The parts of the plan, before the quitting step is bound to its services.

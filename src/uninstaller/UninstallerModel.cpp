@@ -15,6 +15,7 @@
 #include "removal/Exclusions.h"
 #include "uninstaller/AppImageProcesses.h"
 #include "uninstaller/FootprintSearch.h"
+#include "uninstaller/UninstallerScan.h"
 #include "uninstaller/Workspace.h"
 #include "util/Text.h"
 
@@ -25,126 +26,6 @@
 #include <algorithm>
 #include <limits>
 #include <thread>
-
-namespace {
-
-// The value for `key` when it is text; a value of any other type counts as missing.
-std::optional<QString> textValue(const QVariantMap& dictionary, const QString& key)
-{
-    const QVariant value = dictionary.value(key);
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return value.toString();
-}
-
-bool isBundle(const QFileInfo& candidate)
-{
-    return candidate.isDir() && candidate.suffix().compare(u"app", Qt::CaseInsensitive) == 0;
-}
-
-bool isAppImage(const QString& path)
-{
-    return AppImageFile::typeOf(path) > 0;
-}
-
-// An AppImage, read from the desktop entry inside it; never Brimstack's own.
-std::optional<AppInfo> appImageInfo(const QString& url, const QString& path)
-{
-    const std::optional<AppImageFile::Facts> facts = AppImageFile::readOther(path);
-    if (!facts)
-        return std::nullopt;
-    AppInfo app;
-    app.url = url;
-    app.name = facts->name;
-    app.bundleID = facts->identifier;
-    app.version = facts->version;
-    app.icon = facts->icon;
-    return app;
-}
-
-// A signed 32-bit decimal: an optional sign, then digits only, no overflow.
-std::optional<qint32> parsePid(const QString& text)
-{
-    qsizetype start = (text.startsWith(u'+') || text.startsWith(u'-')) ? 1 : 0;
-    if (start == text.size())
-        return std::nullopt;
-    for (qsizetype i = start; i < text.size(); ++i) {
-        if (text[i] < u'0' || text[i] > u'9')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qlonglong value = text.toLongLong(&ok);
-    if (!ok || value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return qint32(value);
-}
-
-} // namespace
-
-std::optional<AppInfo> UninstallerModel::info(const QString& url)
-{
-    const QString path = standardizedPath(url);
-    const QFileInfo bundle(path);
-    if (path.isEmpty())
-        return std::nullopt;
-    if (!isBundle(bundle))
-        return appImageInfo(url, path);
-    const QVariantMap plist =
-        PropertyList::readDictionary(bundle.filePath() + QStringLiteral("/Contents/Info.plist"));
-
-    // An empty identifier would make every dot-file of the user's Library match it.
-    const QString bundleID = textValue(plist, QStringLiteral("CFBundleIdentifier")).value_or(QString());
-    if (bundleID.isEmpty() || bundleID.startsWith(QLatin1String("com.apple."))
-        || bundleID == Paths::ownBundleID())
-        return std::nullopt;
-
-    AppInfo app;
-    app.url = url;
-    app.name = textValue(plist, QStringLiteral("CFBundleDisplayName"))
-                   .value_or(textValue(plist, QStringLiteral("CFBundleName"))
-                                 .value_or(bundle.completeBaseName()));
-    app.bundleID = bundleID;
-    app.version = textValue(plist, QStringLiteral("CFBundleShortVersionString")).value_or(QString());
-    return app;
-}
-
-QList<Footprint> UninstallerModel::findFootprint(const AppInfo& app)
-{
-    return FootprintSearch::find(app);
-}
-
-QList<RunningProcess> UninstallerModel::findProcesses(const QString& bundlePath)
-{
-    return findProcesses(bundlePath, ProcessList::list());
-}
-
-QList<RunningProcess> UninstallerModel::findProcesses(const QString& bundlePath,
-                                                       const QList<ProcessList::Process>& table)
-{
-    if (!isAppImage(bundlePath))
-        return processesInside(ProcessList::asPsText(table), bundlePath);
-    QList<RunningProcess> found;
-    for (const ProcessList::Process& process : AppImageProcesses::of(bundlePath, table, AppImageProcesses::fromProc()))
-        found.append({process.pid, process.user, process.path});
-    return found;
-}
-
-QList<RunningProcess> UninstallerModel::processesInside(const QString& psText,
-                                                         const QString& bundlePath)
-{
-    const QString prefix = standardizedPath(bundlePath) + u'/';
-    QList<RunningProcess> processes;
-    for (const QString& line : psText.split(u'\n', Qt::SkipEmptyParts)) {
-        const std::optional<QStringList> fields = splitFields(line, 3);
-        if (!fields)
-            continue;
-        const std::optional<qint32> pid = parsePid(fields->at(0));
-        if (!pid || !fields->at(2).startsWith(prefix))
-            continue;
-        processes.append({*pid, fields->at(1), fields->at(2)});
-    }
-    return processes;
-}
 
 // What a footprint search found for one application.
 struct UninstallerModel::Search
@@ -244,8 +125,9 @@ std::optional<UninstallerModel::Sort> UninstallerModel::sortFrom(const QString& 
     return std::nullopt;
 }
 
-UninstallerModel::UninstallerModel(Services services, QObject* parent)
+UninstallerModel::UninstallerModel(Exclusions& exclusions, Services services, QObject* parent)
     : QObject(parent)
+    , m_exclusions(exclusions)
     , m_services(std::move(services))
     , m_sizes(this, {.started = {}, .progress = [this](const auto& size) { applySize(size); }, .apply = {}})
     , m_searches(std::make_unique<JobRunner<QString, Search>>(
@@ -346,8 +228,8 @@ void UninstallerModel::load()
         m_loaded = true;
         emit loadedChanged();
     }
-    QList<AppInfo> apps = listApps(UninstallerPlaces::applicationFolders());
-    apps.removeIf([](const AppInfo& app) { return Exclusions::isExcluded(app.url); });
+    QList<AppInfo> apps = UninstallerScan::listApps(UninstallerPlaces::applicationFolders());
+    apps.removeIf([this](const AppInfo& app) { return m_exclusions.isExcluded(app.url); });
     setApps(std::move(apps));
     measure();
 }
@@ -388,11 +270,11 @@ void UninstallerModel::applySize(const std::pair<QString, qint64>& size)
 void UninstallerModel::add(const QUrl& droppedURL)
 {
     const QString path = droppedURL.isLocalFile() ? standardizedPath(droppedURL.toLocalFile()) : QString();
-    if (QFileInfo(path).suffix() != u"app" && !isAppImage(path))
+    if (QFileInfo(path).suffix() != u"app" && !UninstallerScan::isAppImage(path))
         return;
     const bool listed = std::any_of(m_apps.begin(), m_apps.end(), [&](const AppInfo& app) { return app.url == path; });
     if (!listed) {
-        if (std::optional<AppInfo> app = info(path)) {
+        if (std::optional<AppInfo> app = UninstallerScan::info(path)) {
             m_apps.append(*app);
             emit appsChanged();
             measure();
@@ -411,11 +293,11 @@ void UninstallerModel::select(const QString& url)
     setFootprint({});
     setProcesses({}, false);
     setScanning(true);
-    m_searches->run(app->url, [app = *app, table = m_services.processes](const QString&, auto&) {
-        QList<Footprint> footprint = findFootprint(app);
-        footprint.removeIf([](const Footprint& item) { return Exclusions::isExcluded(item.url); });
+    m_searches->run(app->url, [app = *app, table = m_services.processes, &exclusions = m_exclusions](const QString&, auto&) {
+        QList<Footprint> footprint = UninstallerScan::findFootprint(app);
+        footprint.removeIf([&exclusions](const Footprint& item) { return exclusions.isExcluded(item.url); });
         const QList<ProcessList::Process> processes = table();
-        return Search{app.url, std::move(footprint), findProcesses(app.url, processes), workspaceRuns(processes, app)};
+        return Search{app.url, std::move(footprint), UninstallerScan::findProcesses(app.url, processes), workspaceRuns(processes, app)};
     });
 }
 
@@ -435,7 +317,7 @@ void UninstallerModel::refreshProcesses()
         return;
     m_refreshes->run(app->url, [app = *app, table = m_services.processes](const QString&, auto&) {
         const QList<ProcessList::Process> processes = table();
-        return Processes{app.url, findProcesses(app.url, processes), workspaceRuns(processes, app)};
+        return Processes{app.url, UninstallerScan::findProcesses(app.url, processes), workspaceRuns(processes, app)};
     });
 }
 
@@ -462,15 +344,16 @@ std::optional<UninstallPlan::Facts> UninstallerModel::planFacts() const
     if (!app)
         return std::nullopt;
     UninstallPlan::Facts facts;
+    facts.excluded = m_exclusions.current();
     facts.app = *app;
     facts.appNeedsAdmin = !userMayRemove(app->url);
     std::copy_if(m_footprint.begin(), m_footprint.end(), std::back_inserter(facts.chosen),
                  [](const Footprint& item) { return item.selected; });
     const QList<ProcessList::Process> table = m_services.processes();
-    facts.processes = recorded(findProcesses(app->url, table), table);
+    facts.processes = recorded(UninstallerScan::findProcesses(app->url, table), table);
     facts.applications = processesOf(Workspace::of(Workspace::runningApps(table, ownUser()), app->url, app->bundleID));
     // A running AppImage is the application itself: asked to quit, waited for, forced.
-    if (isAppImage(app->url))
+    if (UninstallerScan::isAppImage(app->url))
         std::copy_if(facts.processes.begin(), facts.processes.end(), std::back_inserter(facts.applications),
                      [](const RecordedProcess& process) { return process.user != u"root"; });
     facts.uid = UserIds::real();
@@ -518,28 +401,6 @@ void UninstallerModel::applyOutcome(const AppInfo& app, const std::optional<Remo
     kept.removeIf([&](const Footprint& item) { return outcome->removed.contains(QUrl::fromLocalFile(item.url)); });
     setFootprint(std::move(kept));
     refreshProcesses();
-}
-
-QList<AppInfo> UninstallerModel::listApps(const QStringList& folders)
-{
-    QList<AppInfo> apps;
-    const auto addApp = [&apps](const QString& path) {
-        if (QFileInfo(path).suffix() != u"app" && !isAppImage(path))
-            return false;
-        if (std::optional<AppInfo> app = info(path))
-            apps.append(*app);
-        return true;
-    };
-    for (const QString& folder : folders) {
-        for (const QString& name : FS::childNames(folder)) {
-            const QString child = standardizedPath(folder + u'/' + name);
-            if (addApp(child) || !QFileInfo(child).isDir())
-                continue;
-            for (const QString& inner : FS::childNames(child))
-                addApp(standardizedPath(child + u'/' + inner));
-        }
-    }
-    return apps;
 }
 
 void UninstallerModel::setScanning(bool scanning)

@@ -21,6 +21,8 @@
 #include <optional>
 #include <utility>
 
+class Exclusions;
+
 // The Uninstaller's model: the listed applications with their sizes, the selection
 // with its footprint and processes, the uninstall through the review, and the
 // messages of the last uninstall. Main thread only; searches and sizes run off it.
@@ -49,7 +51,7 @@ public:
         static Services system(ReviewStep review);
     };
 
-    explicit UninstallerModel(Services services, QObject* parent = nullptr);
+    UninstallerModel(Exclusions& exclusions, Services services, QObject* parent = nullptr);
     ~UninstallerModel() override;
 
     const QList<AppInfo>& apps() const { return m_apps; }
@@ -99,26 +101,6 @@ public:
     // The facts the plan of the current application is built from, read now.
     std::optional<UninstallPlan::Facts> planFacts() const;
 
-    // The application at the bundle path, or nothing: no bundle there, no (or an
-    // empty) identifier, one of the system's own applications, or this one. An
-    // AppImage there is read without running it (a damaged one keeps its file name
-    // and has no identifier).
-    static std::optional<AppInfo> info(const QString& url);
-
-    // The application's items outside its bundle, largest first. Blocking.
-    static QList<Footprint> findFootprint(const AppInfo& app);
-
-    // The running processes whose executable lies inside the bundle; for an AppImage,
-    // its runtime, the runtime's descendants and the processes it started. Blocking.
-    static QList<RunningProcess> findProcesses(const QString& bundlePath);
-    static QList<RunningProcess> findProcesses(const QString& bundlePath, const QList<ProcessList::Process>& table);
-
-    // The processes of a `pid user path` listing whose path lies inside the bundle.
-    static QList<RunningProcess> processesInside(const QString& psText, const QString& bundlePath);
-
-    // The applications (bundles and AppImages) in the folders and in their direct
-    // sub-folders, in listing order; bundles are never entered.
-    static QList<AppInfo> listApps(const QStringList& folders);
 
 signals:
     void appsChanged();
@@ -151,6 +133,7 @@ private:
     void setFootprint(QList<Footprint> footprint);
     void setProcesses(QList<RunningProcess> processes, bool workspaceRunning);
 
+    Exclusions& m_exclusions;
     Services m_services;
     QList<AppInfo> m_apps;
     bool m_loaded = false;

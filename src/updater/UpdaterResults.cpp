@@ -1,6 +1,5 @@
 #include "updater/UpdaterResults.h"
 
-#include "app/AppState.h"
 #include "platform/Desktop.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
@@ -44,11 +43,11 @@ QColor blue()
 
 } // namespace
 
-UpdaterResults::UpdaterResults(AppState& state, UpdaterModel& model, UpgradeRequest requestUpgrade,
+UpdaterResults::UpdaterResults(UpdaterModel& model, Navigate navigate, UpgradeRequest requestUpgrade,
                                UpdaterRowParts::LinkOpener open, QWidget* parent)
     : QWidget(parent)
-    , m_state(state)
     , m_model(model)
+    , m_navigate(std::move(navigate))
     , m_requestUpgrade(std::move(requestUpgrade))
     , m_open(std::move(open))
     , m_header(new ModuleHeader(Module::updater, QStringLiteral("App Updater"), {}))
@@ -246,7 +245,7 @@ QWidget* UpdaterResults::unusedSection()
     texts->addWidget(TextLabel::oneLine(QStringLiteral("Instead of updating apps you don't use, consider removing them."),
                                         Symbols::textFont(11), Theme::faintText()));
     auto* review = new GlassButton(QStringLiteral("Review in Uninstaller"), QStringLiteral("xmark.bin"));
-    connect(review, &GlassButton::clicked, this, [this] { m_state.setModule(Module::uninstaller); });
+    connect(review, &GlassButton::clicked, this, [this] { m_navigate(Module::uninstaller); });
 
     auto* content = new QWidget;
     QHBoxLayout* row = Boxes::row(content, 14, {14, 12, 14, 12});

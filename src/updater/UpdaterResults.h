@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/Navigate.h"
 #include "updater/BrewItem.h"
 #include "updater/UpdaterRowParts.h"
 
@@ -7,7 +8,6 @@
 
 #include <functional>
 
-class AppState;
 class FilterField;
 class GlassButton;
 class ModuleHeader;
@@ -27,7 +27,8 @@ class UpdaterResults : public QWidget
 public:
     using UpgradeRequest = std::function<void(const QList<BrewItem>& items)>;
 
-    UpdaterResults(AppState& state, UpdaterModel& model, UpgradeRequest requestUpgrade,
+    // `navigate` opens the Uninstaller.
+    UpdaterResults(UpdaterModel& model, Navigate navigate, UpgradeRequest requestUpgrade,
                    UpdaterRowParts::LinkOpener open, QWidget* parent = nullptr);
 
     ModuleHeader* header() const { return m_header; }
@@ -49,8 +50,8 @@ private:
     QWidget* appRow(const UpdaterApp& app, QWidget* trailing) const;
     QWidget* upToDateBadge(const UpdaterApp& app) const;
 
-    AppState& m_state;
     UpdaterModel& m_model;
+    Navigate m_navigate;
     UpgradeRequest m_requestUpgrade;
     UpdaterRowParts::LinkOpener m_open;
     bool m_showUpToDate = false;

@@ -18,17 +18,16 @@ void askInDialog(QWidget* parent, const QString& title, const QString& message, 
 
 } // namespace
 
-UpdaterView::UpdaterView(AppState& state, UpdaterModel* model, Confirm confirm, UpdaterRowParts::LinkOpener open,
+UpdaterView::UpdaterView(UpdaterModel& model, Navigate navigate, Confirm confirm, UpdaterRowParts::LinkOpener open,
                          QWidget* parent)
     : StageHost(parent)
-    , m_state(state)
     , m_model(model)
+    , m_navigate(std::move(navigate))
     , m_confirm(confirm ? std::move(confirm) : Confirm(askInDialog))
     , m_open(open ? std::move(open) : UpdaterRowParts::LinkOpener([](const QUrl& url) { QDesktopServices::openUrl(url); }))
 {
-    m_model->setParent(this);
-    connect(m_model, &UpdaterModel::phaseChanged, this, &UpdaterView::showState);
-    connect(m_model, &UpdaterModel::progressChanged, this, [this] {
+    connect(&m_model, &UpdaterModel::phaseChanged, this, &UpdaterView::showState);
+    connect(&m_model, &UpdaterModel::progressChanged, this, [this] {
         if (m_kind == Stage::scanning)
             static_cast<ScanningView*>(stage())->setDetail(scanningDetail());
     });
@@ -39,7 +38,7 @@ void UpdaterView::requestUpgrade(const QList<BrewItem>& items)
 {
     m_pendingUpgrade = items;
     m_confirm(this, UpdaterTexts::upgradeTitle(items), UpdaterTexts::upgradeMessage(items),
-              [model = QPointer<UpdaterModel>(m_model), items] {
+              [model = QPointer<UpdaterModel>(&m_model), items] {
                   if (model)
                       model->upgrade(items);
               });
@@ -47,7 +46,7 @@ void UpdaterView::requestUpgrade(const QList<BrewItem>& items)
 
 void UpdaterView::showState()
 {
-    switch (m_model->phase()) {
+    switch (m_model.phase()) {
     case UpdaterModel::Phase::intro:
         if (m_kind != Stage::intro) {
             m_kind = Stage::intro;
@@ -63,7 +62,7 @@ void UpdaterView::showState()
     case UpdaterModel::Phase::results:
         if (m_kind != Stage::results) {
             m_kind = Stage::results;
-            setStage(new UpdaterResults(m_state, *m_model, [this](const QList<BrewItem>& items) { requestUpgrade(items); },
+            setStage(new UpdaterResults(m_model, m_navigate, [this](const QList<BrewItem>& items) { requestUpgrade(items); },
                                         m_open));
         }
         break;
@@ -72,7 +71,7 @@ void UpdaterView::showState()
 
 QString UpdaterView::scanningDetail() const
 {
-    return UpdaterTexts::scanningDetail(m_model->checked(), m_model->total(), m_model->currentName());
+    return UpdaterTexts::scanningDetail(m_model.checked(), m_model.total(), m_model.currentName());
 }
 
 QWidget* UpdaterView::makeIntro()
@@ -84,7 +83,7 @@ QWidget* UpdaterView::makeIntro()
         {QStringLiteral("Sparkle update feeds, checked directly"), QStringLiteral("Mac App Store apps in one place"),
          QStringLiteral("Homebrew casks and formulae, upgraded on request")},
         QStringLiteral("Check"));
-    connect(intro, &IntroView::actionClicked, m_model, [this] { m_model->check(); });
+    connect(intro, &IntroView::actionClicked, &m_model, [this] { m_model.check(); });
     return intro;
 }
 

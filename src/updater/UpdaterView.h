@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ui/Navigate.h"
 #include "updater/BrewItem.h"
 #include "updater/UpdaterRowParts.h"
 #include "ui/StageHost.h"
 
 #include <functional>
 
-class AppState;
 class UpdaterModel;
 
 // The App Updater screen: the introduction, the check's progress, then the
@@ -21,12 +21,12 @@ public:
     using Confirm = std::function<void(QWidget* parent, const QString& title, const QString& message,
                                        std::function<void()> upgrade)>;
 
-    // Takes ownership of `model`. By default, upgrades are confirmed in a dialog
-    // and links open in the browser.
-    UpdaterView(AppState& state, UpdaterModel* model, Confirm confirm = {}, UpdaterRowParts::LinkOpener open = {},
+    // `navigate` opens the Uninstaller from the results. By default, upgrades are
+    // confirmed in a dialog and links open in the browser.
+    UpdaterView(UpdaterModel& model, Navigate navigate, Confirm confirm = {}, UpdaterRowParts::LinkOpener open = {},
                 QWidget* parent = nullptr);
 
-    UpdaterModel& model() const { return *m_model; }
+    UpdaterModel& model() const { return m_model; }
     // The packages the last confirmation asked about.
     const QList<BrewItem>& pendingUpgrade() const { return m_pendingUpgrade; }
 
@@ -40,8 +40,8 @@ private:
     QWidget* makeIntro();
     QString scanningDetail() const;
 
-    AppState& m_state;
-    UpdaterModel* m_model;
+    UpdaterModel& m_model;
+    Navigate m_navigate;
     Confirm m_confirm;
     UpdaterRowParts::LinkOpener m_open;
     Stage m_kind = Stage::none;

@@ -8,9 +8,9 @@ const QString Preferences::junkToTrashKey = QStringLiteral("junkToTrash");
 namespace {
 
 // A stored value that is not a Boolean reads as false.
-bool storedJunkToTrash()
+bool storedJunkToTrash(const UserDefaults& defaults)
 {
-    const QVariant stored = UserDefaults::value(Preferences::junkToTrashKey);
+    const QVariant stored = defaults.value(Preferences::junkToTrashKey);
     if (stored.typeId() == QMetaType::Bool)
         return stored.toBool();
     // QSettings files keep Booleans as the texts "true" and "false".
@@ -19,16 +19,17 @@ bool storedJunkToTrash()
 
 } // namespace
 
-Preferences::Preferences(QObject* parent)
+Preferences::Preferences(UserDefaults& defaults, QObject* parent)
     : QObject(parent)
-    , m_junkToTrash(storedJunkToTrash())
+    , m_defaults(defaults)
+    , m_junkToTrash(storedJunkToTrash(defaults))
     , m_hasFDA(FullDiskAccess::granted())
 {
 }
 
 void Preferences::setJunkToTrash(bool toTrash)
 {
-    UserDefaults::setValue(junkToTrashKey, toTrash);
+    m_defaults.setValue(junkToTrashKey, toTrash);
     if (m_junkToTrash == toTrash)
         return;
     m_junkToTrash = toTrash;

@@ -3,10 +3,12 @@
 #include <QObject>
 #include <QString>
 
+class UserDefaults;
+
 // The preferences the module screens read: the junk-to-Trash choice (user default
 // "junkToTrash", off unless the user turned it on) and whether Full Disk Access is
-// granted (probed on creation and whenever the app becomes active). Owned by the
-// app-wide state and handed to the screens. Main thread only.
+// granted (probed on creation and whenever the app becomes active). Made once by
+// the app and handed to the screens. Main thread only.
 class Preferences : public QObject
 {
     Q_OBJECT
@@ -15,7 +17,8 @@ public:
     // The user default that holds the junk-to-Trash preference.
     static const QString junkToTrashKey;
 
-    explicit Preferences(QObject* parent = nullptr);
+    // Reads and stores the preference in `defaults`, which must outlive it.
+    explicit Preferences(UserDefaults& defaults, QObject* parent = nullptr);
 
     bool junkToTrash() const { return m_junkToTrash; }
     // Stored in the user defaults on every assignment, also an unchanged one.
@@ -29,6 +32,7 @@ signals:
     void hasFDAChanged();
 
 private:
+    UserDefaults& m_defaults;
     bool m_junkToTrash;
     bool m_hasFDA;
 };

@@ -1,15 +1,16 @@
 #include "app/AppState.h"
 
+#include "app/AppModels.h"
 #include "cleanup/CleanupModel.h"
 #include "largefiles/LargeFilesModel.h"
 #include "platform/FullDiskAccess.h"
-#include "platform/UserDefaults.h"
 #include "removal/RemovalCenter.h"
 #include "startup/StartupModel.h"
 #include "spacemap/DozozEdorModel.h"
 #include "duplicates/DuplicatesModel.h"
 #include "support/TestDir.h"
 #include "uninstaller/UninstallerModel.h"
+#include "support/TestSettings.h"
 #include "util/Preferences.h"
 
 #include <gtest/gtest.h>
@@ -25,56 +26,57 @@ protected:
     ~AppStateTest() override { FullDiskAccess::setProbeFile({}); }
 
     TestDir home;
-    RemovalCenter removal{home.path(QStringLiteral("history.json"))};
+    RemovalCenter removal{testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("history.json"))};
 };
 
 TEST_F(AppStateTest, FirstLaunchStartsOnSmartScanAndWritesNothing)
 {
-    const AppState state(removal);
+    const AppState state;
+    const Preferences preferences(testSettings().defaults);
 
     EXPECT_EQ(state.module(), Module::smartScan);
-    EXPECT_FALSE(state.junkToTrash());
-    EXPECT_FALSE(UserDefaults::contains(Preferences::junkToTrashKey));
+    EXPECT_FALSE(preferences.junkToTrash());
+    EXPECT_FALSE(testSettings().defaults.contains(Preferences::junkToTrashKey));
 }
 
 TEST_F(AppStateTest, JunkToTrashPersistsAcrossANewState)
 {
     {
-        AppState state(removal);
-        QSignalSpy changed(&state, &AppState::junkToTrashChanged);
-        state.setJunkToTrash(true);
+        Preferences preferences(testSettings().defaults);
+        QSignalSpy changed(&preferences, &Preferences::junkToTrashChanged);
+        preferences.setJunkToTrash(true);
         EXPECT_EQ(changed.count(), 1);
     }
-    const AppState relaunched(removal);
+    const Preferences relaunched(testSettings().defaults);
     EXPECT_TRUE(relaunched.junkToTrash());
 }
 
 TEST_F(AppStateTest, EveryAssignmentIsWrittenEvenWhenUnchanged)
 {
-    AppState state(removal);
-    state.setJunkToTrash(false);
+    Preferences preferences(testSettings().defaults);
+    preferences.setJunkToTrash(false);
 
-    EXPECT_TRUE(UserDefaults::contains(Preferences::junkToTrashKey));
-    EXPECT_FALSE(UserDefaults::value(Preferences::junkToTrashKey).toBool());
+    EXPECT_TRUE(testSettings().defaults.contains(Preferences::junkToTrashKey));
+    EXPECT_FALSE(testSettings().defaults.value(Preferences::junkToTrashKey).toBool());
 }
 
 TEST_F(AppStateTest, AStoredValueThatIsNoBooleanReadsFalse)
 {
-    UserDefaults::setValue(Preferences::junkToTrashKey, QStringLiteral("sometimes"));
-    EXPECT_FALSE(AppState(removal).junkToTrash());
+    testSettings().defaults.setValue(Preferences::junkToTrashKey, QStringLiteral("sometimes"));
+    EXPECT_FALSE(Preferences(testSettings().defaults).junkToTrash());
 }
 
 TEST_F(AppStateTest, FullDiskAccessIsProbedOnCreation)
 {
     FullDiskAccess::setProbeFile(home.path(QStringLiteral("missing")));
-    EXPECT_FALSE(AppState(removal).hasFDA());
+    EXPECT_FALSE(Preferences(testSettings().defaults).hasFDA());
     FullDiskAccess::setProbeFile(home.createFile(QStringLiteral("granted")));
-    EXPECT_TRUE(AppState(removal).hasFDA());
+    EXPECT_TRUE(Preferences(testSettings().defaults).hasFDA());
 }
 
 TEST_F(AppStateTest, SelectingTheShownModuleChangesNothing)
 {
-    AppState state(removal);
+    AppState state;
     QSignalSpy changed(&state, &AppState::moduleChanged);
     state.setModule(Module::smartScan);
     state.setModule(Module::cleanup);
@@ -83,28 +85,29 @@ TEST_F(AppStateTest, SelectingTheShownModuleChangesNothing)
     EXPECT_EQ(state.module(), Module::cleanup);
 }
 
-TEST_F(AppStateTest, OwnsSixIdleModels)
+TEST_F(AppStateTest, TheAppsModelsStartIdle)
 {
-    const AppState state(removal);
+    const AppModels models(testSettings().exclusions, removal);
 
-    EXPECT_EQ(state.cleanup()->phase().kind, CleanupModel::Phase::idle);
-    EXPECT_TRUE(state.cleanup()->categories().isEmpty());
-    EXPECT_FALSE(state.largeFiles()->scanning());
-    EXPECT_EQ(state.spaceMap()->path(), QStringList{home.path()});
-    EXPECT_TRUE(state.spaceMap()->items().isEmpty());
-    EXPECT_FALSE(state.spaceMap()->loading());
-    EXPECT_FALSE(state.spaceMap()->started());
-    EXPECT_TRUE(state.duplicates()->groups().isEmpty());
-    EXPECT_EQ(state.duplicates()->root(), home.path(QStringLiteral("Downloads")));
-    EXPECT_TRUE(state.duplicates()->status().isEmpty());
-    EXPECT_FALSE(state.apps()->loaded());
-    EXPECT_TRUE(state.startup()->items().isEmpty());
-    EXPECT_FALSE(state.startup()->scanning());
-    EXPECT_FALSE(state.startup()->hasScanned());
-    EXPECT_FALSE(state.startup()->message().has_value());
-    for (const QObject* model : std::initializer_list<const QObject*>{
-             state.cleanup(), state.largeFiles(), state.spaceMap(), state.duplicates(), state.apps(), state.startup()})
-        EXPECT_EQ(model->parent(), &state);
+    EXPECT_EQ(models.cleanup().phase().kind, CleanupModel::Phase::idle);
+    EXPECT_TRUE(models.cleanup().categories().isEmpty());
+    EXPECT_FALSE(models.largeFiles().scanning());
+    EXPECT_EQ(models.spaceMap().path(), QStringList{home.path()});
+    EXPECT_TRUE(models.spaceMap().items().isEmpty());
+    EXPECT_FALSE(models.spaceMap().loading());
+    EXPECT_FALSE(models.spaceMap().started());
+    EXPECT_TRUE(models.duplicates().groups().isEmpty());
+    EXPECT_EQ(models.duplicates().root(), home.path(QStringLiteral("Downloads")));
+    EXPECT_TRUE(models.duplicates().status().isEmpty());
+    EXPECT_FALSE(models.apps().loaded());
+    EXPECT_TRUE(models.startup().items().isEmpty());
+    EXPECT_FALSE(models.startup().scanning());
+    EXPECT_FALSE(models.startup().hasScanned());
+    EXPECT_FALSE(models.startup().message().has_value());
+    for (const QObject* model : std::initializer_list<const QObject*>{&models.cleanup(), &models.largeFiles(),
+                                                                      &models.spaceMap(), &models.duplicates(),
+                                                                      &models.apps(), &models.startup()})
+        EXPECT_EQ(model->parent(), &models);
 }
 
 } // namespace

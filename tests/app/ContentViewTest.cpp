@@ -36,7 +36,7 @@ protected:
     {
         if (!state)
             makeState();
-        view = std::make_unique<ContentView>(*state, *monitor, *removal);
+        view = std::make_unique<ContentView>(*context);
         view->resize(1280, 880);
         return *view;
     }
@@ -109,7 +109,7 @@ TEST_F(ContentViewTest, SwitchingRebuildsTheScreenButKeepsTheStatesModels)
 {
     home.createFile(QStringLiteral("Library/Caches/com.example.app/blob"), 40'000);
     ContentView& content = makeView();
-    CleanupModel* cleanup = state->cleanup();
+    CleanupModel* cleanup = &models->cleanup();
     const QFuture<void> scan = cleanup->scan();
     ASSERT_TRUE(QTest::qWaitFor([&scan] { return scan.isFinished(); }, 10'000));
     ASSERT_EQ(cleanup->phase().kind, CleanupModel::Phase::results);
@@ -133,7 +133,7 @@ TEST_F(ContentViewTest, SwitchingRebuildsTheScreenButKeepsTheStatesModels)
     auto* results = content.screen()->findChild<CleanupResults*>();
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->header()->title(), formatBytes(found) + QStringLiteral(" of junk found"));
-    EXPECT_EQ(state->cleanup(), cleanup);
+    EXPECT_EQ(&models->cleanup(), cleanup);
 
     state->setModule(Module::settings);
     settle();
@@ -205,7 +205,7 @@ TEST_F(ContentViewTest, AReviewWaitingAtStartOpensOverTheShownWindow)
 {
     makeState();
     QFuture<RemovalCenter::Answer> review = removal->review(planOf({QStringLiteral("a")}));
-    MainWindow window(*state, *monitor, *removal);
+    MainWindow window(*context);
     EXPECT_EQ(window.content()->sheet(), nullptr);
 
     window.show();
@@ -257,13 +257,13 @@ TEST_F(ContentViewTest, BecomingActiveTestsFullDiskAccessAgain)
     const QString probe = home.path(QStringLiteral("probe"));
     FullDiskAccess::setProbeFile(probe);
     ContentView& content = makeView();
-    ASSERT_FALSE(state->hasFDA());
+    ASSERT_FALSE(preferences->hasFDA());
     EXPECT_FALSE(content.sidebar()->accessNotice()->isHidden());
 
     home.createFile(QStringLiteral("probe"));
     QMetaObject::invokeMethod(qApp, "applicationStateChanged", Q_ARG(Qt::ApplicationState, Qt::ApplicationActive));
 
-    EXPECT_TRUE(state->hasFDA());
+    EXPECT_TRUE(preferences->hasFDA());
     EXPECT_TRUE(content.sidebar()->accessNotice()->isHidden());
 }
 

@@ -17,7 +17,7 @@ class HardwareScreenTest : public ShellFixture
 TEST_F(HardwareScreenTest, OpensOverThisMachine)
 {
     makeState();
-    ContentView content(*state, *monitor, *removal);
+    ContentView content(*context);
     state->setModule(Module::hardware);
     auto* screen = qobject_cast<HardwareView*>(content.screen());
     ASSERT_NE(screen, nullptr);

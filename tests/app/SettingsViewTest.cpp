@@ -4,7 +4,6 @@
 #include "app/GeneralSettings.h"
 #include "hardware/StorageHistory.h"
 #include "platform/LoginItem.h"
-#include "platform/UserDefaults.h"
 #include "removal/Exclusions.h"
 #include "ui/CheckBox.h"
 #include "ui/Chip.h"
@@ -13,6 +12,7 @@
 #include "ui/IconButton.h"
 #include "ui/TextLabel.h"
 #include "ui/ToggleRow.h"
+#include "support/TestSettings.h"
 
 #include <QFile>
 #include <QTest>
@@ -28,7 +28,8 @@ protected:
     {
         if (!state)
             makeState();
-        view = std::make_unique<SettingsView>(*state, [chosen](QWidget*) { return chosen; });
+        view = std::make_unique<SettingsView>(*preferences, testSettings().exclusions, storageHistory,
+                                              [chosen](QWidget*) { return chosen; });
         view->resize(851, 880);
         view->show();
         settle();
@@ -71,11 +72,11 @@ TEST_F(SettingsViewTest, TheJunkToggleIsTheAppStatesAndPersists)
 
     QTest::mouseClick(settings.junkToTrashToggle()->titleLabel(), Qt::LeftButton);
 
-    EXPECT_TRUE(state->junkToTrash());
+    EXPECT_TRUE(preferences->junkToTrash());
     EXPECT_TRUE(settings.junkToTrashToggle()->isOn());
-    EXPECT_TRUE(AppState(*removal).junkToTrash());
+    EXPECT_TRUE(Preferences(testSettings().defaults).junkToTrash());
 
-    state->setJunkToTrash(false);
+    preferences->setJunkToTrash(false);
     EXPECT_FALSE(settings.junkToTrashToggle()->isOn());
 }
 
@@ -83,14 +84,14 @@ TEST_F(SettingsViewTest, TheAlertPickerStartsAtTenAndStoresTheChoice)
 {
     SettingsView& settings = makeView();
     EXPECT_EQ(settings.general()->lowDiskPicker()->selection().toInt(), 10);
-    EXPECT_FALSE(UserDefaults::contains(kAlertKey));
+    EXPECT_FALSE(testSettings().defaults.contains(kAlertKey));
 
     chip(QStringLiteral("Off"))->click();
-    EXPECT_EQ(UserDefaults::value(kAlertKey).toInt(), 0);
-    EXPECT_EQ(StorageHistory::lowDiskAlertGB(), 0);
+    EXPECT_EQ(testSettings().defaults.value(kAlertKey).toInt(), 0);
+    EXPECT_EQ(storageHistory.lowDiskAlertGB(), 0);
     chip(QStringLiteral("50 GB"))->click();
-    EXPECT_EQ(UserDefaults::value(kAlertKey).toInt(), 50);
-    EXPECT_EQ(StorageHistory::lowDiskAlertGB(), 50);
+    EXPECT_EQ(testSettings().defaults.value(kAlertKey).toInt(), 50);
+    EXPECT_EQ(storageHistory.lowDiskAlertGB(), 50);
 
     view.reset();
     EXPECT_EQ(makeView().general()->lowDiskPicker()->selection().toInt(), 50);
@@ -147,7 +148,7 @@ TEST_F(SettingsViewTest, NeverTouchAddsEveryChosenItemAndRemovesThemOneByOne)
     QStringList sorted = chosen;
     sorted.sort();
     EXPECT_EQ(settings.neverTouch()->exclusions(), sorted);
-    EXPECT_EQ(Exclusions::list(), sorted);
+    EXPECT_EQ(testSettings().exclusions.list(), sorted);
     EXPECT_FALSE(texts().contains(QStringLiteral("Nothing added yet.")));
     EXPECT_TRUE(texts().contains(QStringLiteral("~/Music")));
     ASSERT_EQ(removeButtons().size(), 3);
@@ -157,7 +158,7 @@ TEST_F(SettingsViewTest, NeverTouchAddsEveryChosenItemAndRemovesThemOneByOne)
         removeButtons().first()->click();
         settle();
     }
-    EXPECT_TRUE(Exclusions::list().isEmpty());
+    EXPECT_TRUE(testSettings().exclusions.list().isEmpty());
     EXPECT_TRUE(texts().contains(QStringLiteral("Nothing added yet.")));
 }
 
@@ -165,14 +166,14 @@ TEST_F(SettingsViewTest, ACancelledChooserChangesNothing)
 {
     SettingsView& settings = makeView({});
     settings.neverTouch()->addButton()->click();
-    EXPECT_TRUE(Exclusions::list().isEmpty());
-    EXPECT_FALSE(UserDefaults::contains(QStringLiteral("exclusions")));
+    EXPECT_TRUE(testSettings().exclusions.list().isEmpty());
+    EXPECT_FALSE(testSettings().defaults.contains(QStringLiteral("exclusions")));
 }
 
 TEST_F(SettingsViewTest, PathsAddedElsewhereShowWhenTheScreenIsShownAgain)
 {
     SettingsView& settings = makeView();
-    Exclusions::add(home.createDir(QStringLiteral("Elsewhere")));
+    testSettings().exclusions.add(home.createDir(QStringLiteral("Elsewhere")));
     settings.hide();
     settings.show();
     EXPECT_EQ(settings.neverTouch()->exclusions(), QStringList{home.path(QStringLiteral("Elsewhere"))});
@@ -187,7 +188,7 @@ TEST_F(SettingsViewTest, TheAccessRowFollowsTheState)
         QStringLiteral("Full Disk Access is off — Mail, Safari, Trash and backups can't be scanned.")));
     EXPECT_EQ(openButtons(), 1);
 
-    state->setHasFDA(true);
+    preferences->setHasFDA(true);
     settle();
     EXPECT_TRUE(texts().contains(QStringLiteral("Full Disk Access is on.")));
     EXPECT_EQ(openButtons(), 0);

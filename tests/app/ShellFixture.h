@@ -1,11 +1,19 @@
 #pragma once
 
+#include "app/AppModels.h"
 #include "app/AppState.h"
+#include "app/ModuleDispatch.h"
+#include "hardware/ScreenCleaner.h"
+#include "hardware/StorageHistory.h"
+#include "platform/SystemMonitor.h"
 #include "platform/FullDiskAccess.h"
+#include "platform/Notifier.h"
 #include "platform/Symbols.h"
 #include "platform/SystemMonitor.h"
 #include "removal/RemovalCenter.h"
 #include "support/TestDir.h"
+#include "util/Preferences.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +22,8 @@
 
 #include <memory>
 
-// A per-test home with the app state, a monitor over sample figures and a
-// removal service of its own, as the main window is given them.
+// A per-test home with the app state, a monitor over sample figures, a removal
+// service and models of its own, as the main window is given them.
 class ShellFixture : public ::testing::Test
 {
 protected:
@@ -31,15 +39,21 @@ protected:
         monitor = std::make_unique<SystemMonitor>(SystemMonitor::Sources {
             home.path(QStringLiteral("proc/stat")), home.path(QStringLiteral("proc/meminfo")),
             home.path(QStringLiteral("proc/uptime")), home.path()});
-        removal = std::make_unique<RemovalCenter>(home.path(QStringLiteral("history.json")));
+        removal = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("history.json")));
     }
 
     ~ShellFixture() override { FullDiskAccess::setProbeFile({}); }
 
-    // Makes the app state; call after arranging the user defaults and access.
+    // Makes the app state, the preferences and the models, and what the screens
+    // are built from; call after arranging the user defaults and access.
     AppState& makeState()
     {
-        state = std::make_unique<AppState>(*removal);
+        state = std::make_unique<AppState>();
+        preferences = std::make_unique<Preferences>(testSettings().defaults);
+        models = std::make_unique<AppModels>(testSettings().exclusions, *removal);
+        context = std::make_unique<ScreenContext>(ScreenContext{*state, *monitor, *removal, *preferences,
+                                                                testSettings().exclusions, storageHistory, screenCleaner,
+                                                                *models});
         return *state;
     }
 
@@ -54,5 +68,11 @@ protected:
     TestDir home;
     std::unique_ptr<SystemMonitor> monitor;
     std::unique_ptr<RemovalCenter> removal;
+    Notifier notifier;
+    StorageHistory storageHistory{testSettings().defaults, notifier};
+    ScreenCleaner screenCleaner;
     std::unique_ptr<AppState> state;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<AppModels> models;
+    std::unique_ptr<ScreenContext> context;
 };

@@ -1,6 +1,7 @@
 #include "app/Shots.h"
 
 #include "BlackBox.h"
+#include "app/BrimstackApp.h"
 #include "app/ModuleDispatch.h"
 #include "platform/DirWalk.h"
 #include "removal/ReviewRow.h"
@@ -144,7 +145,8 @@ TEST_F(ShotsFixture, EachCaptureBuildsItsScreenOnce)
     ModuleDispatch::setBuildObserver([&built](Module module) { built.append(module.rawValue()); });
     bool done = false;
 
-    Shots::capture(home.path(QStringLiteral("shots")), false, 20, [&done] { done = true; });
+    const BrimstackApp root;
+    Shots::capture(root.context(), home.path(QStringLiteral("shots")), false, 20, [&done] { done = true; });
     const bool finished = QTest::qWaitFor([&done] { return done; }, 60'000);
     ModuleDispatch::setBuildObserver({});
 
@@ -251,7 +253,8 @@ protected:
         CapturedOutput out(STDOUT_FILENO);
         CapturedOutput errors(STDERR_FILENO);
         bool done = false;
-        Shots::capture(home.path(folder), layer, 20, [&done] { done = true; });
+        const BrimstackApp root;
+        Shots::capture(root.context(), home.path(folder), layer, 20, [&done] { done = true; });
         const bool finished = QTest::qWaitFor([&done] { return done; }, 60'000);
         return {finished, out.lines(), errors.lines()};
     }

@@ -19,7 +19,7 @@ protected:
     {
         if (!state)
             makeState();
-        sidebar = std::make_unique<Sidebar>(*state, *removal);
+        sidebar = std::make_unique<Sidebar>(*state, *preferences, *removal);
         sidebar->resize(Sidebar::fixedWidth, 900);
         sidebar->show();
         settle();
@@ -79,9 +79,9 @@ TEST_F(SidebarTest, TheNoticeShowsWhileAccessIsMissing)
     Sidebar& bar = makeSidebar();
     EXPECT_TRUE(bar.accessNotice()->isVisible());
 
-    state->setHasFDA(true);
+    preferences->setHasFDA(true);
     EXPECT_FALSE(bar.accessNotice()->isVisible());
-    state->setHasFDA(false);
+    preferences->setHasFDA(false);
     EXPECT_TRUE(bar.accessNotice()->isVisible());
 }
 
@@ -100,7 +100,7 @@ TEST_F(SidebarTest, TheFooterShowsTheTotalFreed)
 TEST_F(SidebarTest, ATooShortSidebarScrollsTheFocusedRowIntoView)
 {
     makeState();
-    state->setHasFDA(false);
+    preferences->setHasFDA(false);
     Sidebar& bar = makeSidebar();
     bar.resize(Sidebar::fixedWidth, MainWindow::minimumWindowSize.height());
     QApplication::setActiveWindow(&bar);

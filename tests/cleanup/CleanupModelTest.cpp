@@ -8,6 +8,7 @@
 #include "removal/OrdinaryPass.h"
 #include "removal/RemovalCenter.h"
 #include "removal/RemovalTarget.h"
+#include "support/TestSettings.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -48,7 +49,7 @@ protected:
     }
 
     FakeRemoval removal;
-    CleanupModel model{removal.step()};
+    CleanupModel model{testSettings().exclusions, removal.step()};
 };
 
 TEST_F(CleanupModelTest, ScansTheCategoriesOneAfterAnotherInTableOrder)
@@ -207,7 +208,7 @@ TEST_F(CleanupModelTest, ASelectionTheRemovalServiceRefusesWholeStaysListedAndSa
 {
     home.createFile(QStringLiteral("Library/Logs/a.log"), 100);
     scanNow();
-    Exclusions::add(home.path(QStringLiteral("Library/Logs")));
+    testSettings().exclusions.add(home.path(QStringLiteral("Library/Logs")));
 
     const QFuture<qint64> freed = model.clean(false);
     removal.answer(RemovalOutcome{});
@@ -288,13 +289,12 @@ protected:
 
     TestDir data;
     QSet<QString> refused; // real paths the ordinary pass is refused for lack of permission
-    RemovalCenter center {
-        data.path(QStringLiteral("history.json")), [this](const RemovalTarget& target, bool toTrash) {
+    RemovalCenter center {testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")), [this](const RemovalTarget& target, bool toTrash) {
             return refused.contains(target.path()) ? Trash::Result {{}, EACCES}
                                                    : OrdinaryPass::removeItem(target, toTrash);
         }};
     std::optional<RemovalOutcome> lastOutcome;
-    CleanupModel model{[this](const RemovalPlan& plan) {
+    CleanupModel model{testSettings().exclusions, [this](const RemovalPlan& plan) {
         return center.review(plan).then([this](const std::optional<RemovalOutcome>& outcome) {
             lastOutcome = outcome;
             return outcome;

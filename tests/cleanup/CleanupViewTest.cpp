@@ -15,6 +15,7 @@
 #include "ui/ScanningView.h"
 #include "ui/TextLabel.h"
 #include "util/Text.h"
+#include "support/TestSettings.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -64,9 +65,9 @@ protected:
         return nullptr;
     }
 
-    Preferences state;
+    Preferences state{testSettings().defaults};
     FakeRemoval removal;
-    CleanupModel model{removal.step()};
+    CleanupModel model{testSettings().exclusions, removal.step()};
     std::unique_ptr<CleanupView> view = std::make_unique<CleanupView>(model, state);
 };
 

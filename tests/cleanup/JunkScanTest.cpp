@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/Trash.h"
 #include "removal/Exclusions.h"
+#include "support/TestSettings.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -84,7 +85,7 @@ TEST_F(JunkScanTest, OffersTopLevelEntriesWithTheirAllocatedSizeLargestFirst)
     home.createFile(QStringLiteral("Library/Logs/app/deep/big.log"), 100000);
     home.createFile(QStringLiteral("Library/Logs/app/other.log"), 5000);
 
-    const JunkCategory logs = JunkScan::scan(specWithId(QStringLiteral("logs")));
+    const JunkCategory logs = JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions);
     EXPECT_EQ(fileNames(logs.items), QStringList({QStringLiteral("app"), QStringLiteral("small.log")}));
     EXPECT_EQ(logs.items[0].size, DirWalk::allocatedSize(home.path(QStringLiteral("Library/Logs/app"))));
     EXPECT_EQ(logs.items[0].url, QUrl::fromLocalFile(home.path(QStringLiteral("Library/Logs/app"))));
@@ -102,9 +103,9 @@ TEST_F(JunkScanTest, NeverOffersFinderFilesButOffersOtherHiddenEntries)
     home.createFile(trashed.mid(home.path().size() + 1) + QStringLiteral("/.secret"), 100);
     home.createFile(trashed.mid(home.path().size() + 1) + QStringLiteral("/.localized"), 100);
 
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("caches"))).items), QStringList({QStringLiteral(".hidden")}));
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("trash"))).items), QStringList({QStringLiteral(".secret")}));
-    EXPECT_TRUE(JunkScan::scan(specWithId(QStringLiteral("installers"))).items.isEmpty());
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("caches")), testSettings().exclusions).items), QStringList({QStringLiteral(".hidden")}));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("trash")), testSettings().exclusions).items), QStringList({QStringLiteral(".secret")}));
+    EXPECT_TRUE(JunkScan::scan(specWithId(QStringLiteral("installers")), testSettings().exclusions).items.isEmpty());
 }
 
 TEST_F(JunkScanTest, InstallersAreChosenByExtensionWhateverItsCase)
@@ -112,7 +113,7 @@ TEST_F(JunkScanTest, InstallersAreChosenByExtensionWhateverItsCase)
     for (const QString& name : {QStringLiteral("Setup.DMG"), QStringLiteral("tool.pkg"), QStringLiteral("os.iso"), QStringLiteral("notes.txt"), QStringLiteral("README"), QStringLiteral(".dmg"), QStringLiteral("archive.dmg.zip")})
         home.createFile(QStringLiteral("Downloads/") + name, 100);
 
-    const JunkCategory installers = JunkScan::scan(specWithId(QStringLiteral("installers")));
+    const JunkCategory installers = JunkScan::scan(specWithId(QStringLiteral("installers")), testSettings().exclusions);
     QStringList names = fileNames(installers.items);
     names.sort();
     EXPECT_EQ(names, QStringList({QStringLiteral("Setup.DMG"), QStringLiteral("os.iso"), QStringLiteral("tool.pkg")}));
@@ -126,8 +127,8 @@ TEST_F(JunkScanTest, CacheSkipNamesMatchExactly)
     home.createFile(QStringLiteral("Library/Caches/") + Paths::ownBundleID() + QStringLiteral("/db"), 100);
     home.createFile(QStringLiteral("Library/Logs/CloudKit/db"), 100); // only the caches category skips it
 
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("caches"))).items), QStringList({QStringLiteral("cloudkit")}));
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("logs"))).items), QStringList({QStringLiteral("CloudKit")}));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("caches")), testSettings().exclusions).items), QStringList({QStringLiteral("cloudkit")}));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions).items), QStringList({QStringLiteral("CloudKit")}));
 }
 
 // "bad\xff" is no valid UTF-8 and reads back as "bad" and U+FFFD, which is also
@@ -149,7 +150,7 @@ TEST_F(JunkScanTest, NamesThatDoNotSurviveDecodingAreNotOffered)
     writeRaw(unfaithful, 200000);
     writeRaw(logs + "/bad\xEF\xBF\xBD", 100);
 
-    const JunkCategory category = JunkScan::scan(specWithId(QStringLiteral("logs")));
+    const JunkCategory category = JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions);
     ASSERT_EQ(category.items.size(), 1);
     EXPECT_EQ(QFile::encodeName(category.items[0].url.toLocalFile()), logs + "/bad\xEF\xBF\xBD");
     EXPECT_EQ(category.items[0].size, TestDir::blocksOf(QFile::decodeName(logs + "/bad\xEF\xBF\xBD")));
@@ -165,7 +166,7 @@ TEST_F(JunkScanTest, DropsEmptyEntriesAndLinks)
     home.createSymlink(big, QStringLiteral("Library/Logs/link-to-file"));
     home.createSymlink(home.path(QStringLiteral("elsewhere")), QStringLiteral("Library/Logs/link-to-folder"));
 
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("logs"))).items), QStringList({QStringLiteral("kept.log")}));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions).items), QStringList({QStringLiteral("kept.log")}));
 }
 
 // A package cache (or any root) linked out of the home folder offers nothing: its
@@ -183,8 +184,8 @@ TEST_F(JunkScanTest, RootsLinkedOutOfTheHomeOfferNothing)
     home.createDir(QStringLiteral(".npm"));
     home.createSymlink(home.path(QStringLiteral("npm-cache")), QStringLiteral(".npm/_cacache"));
 
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("dev"))).items), QStringList{QStringLiteral("index")});
-    const JunkCategory logs = JunkScan::scan(specWithId(QStringLiteral("logs")));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("dev")), testSettings().exclusions).items), QStringList{QStringLiteral("index")});
+    const JunkCategory logs = JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions);
     EXPECT_TRUE(logs.items.isEmpty());
     EXPECT_FALSE(logs.error);
 }
@@ -195,11 +196,11 @@ TEST_F(JunkScanTest, LeavesOutWhatIsNeverToBeTouched)
     home.createFile(QStringLiteral("Library/Logs/excluded.log"), 100);
     home.createFile(QStringLiteral("Library/Logs/inside/excluded-folder/a.log"), 100);
     home.createFile(QStringLiteral("Library/Logs/holder/keep-me/b.log"), 100);
-    Exclusions::add(home.path(QStringLiteral("Library/Logs/excluded.log")));
-    Exclusions::add(home.path(QStringLiteral("Library/Logs/inside")));
-    Exclusions::add(home.path(QStringLiteral("Library/Logs/holder/keep-me")));
+    testSettings().exclusions.add(home.path(QStringLiteral("Library/Logs/excluded.log")));
+    testSettings().exclusions.add(home.path(QStringLiteral("Library/Logs/inside")));
+    testSettings().exclusions.add(home.path(QStringLiteral("Library/Logs/holder/keep-me")));
 
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("logs"))).items), QStringList({QStringLiteral("kept.log")}));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions).items), QStringList({QStringLiteral("kept.log")}));
 }
 
 TEST_F(JunkScanTest, EqualSizesKeepRootThenListingOrder)
@@ -217,7 +218,7 @@ TEST_F(JunkScanTest, EqualSizesKeepRootThenListingOrder)
             listing.append(name);
     }
 
-    const JunkCategory dev = JunkScan::scan(specWithId(QStringLiteral("dev")));
+    const JunkCategory dev = JunkScan::scan(specWithId(QStringLiteral("dev")), testSettings().exclusions);
     EXPECT_EQ(fileNames(dev.items), QStringList({QStringLiteral("zbig"), QStringLiteral("first"), QStringLiteral("second")}) + listing);
 }
 
@@ -226,7 +227,7 @@ TEST_F(JunkScanTest, AnUnlistableRootGivesTheErrorAndTheOtherRootsStillCount)
     home.createFile(QStringLiteral(".npm/_cacache"), 100); // a file where a folder should be
     home.createFile(QStringLiteral(".cache/pip/wheel"), 100);
 
-    const JunkCategory dev = JunkScan::scan(specWithId(QStringLiteral("dev")));
+    const JunkCategory dev = JunkScan::scan(specWithId(QStringLiteral("dev")), testSettings().exclusions);
     EXPECT_EQ(dev.error, QStringLiteral("Needs Full Disk Access to scan this location"));
     EXPECT_EQ(fileNames(dev.items), QStringList({QStringLiteral("pip")}));
 }
@@ -234,7 +235,7 @@ TEST_F(JunkScanTest, AnUnlistableRootGivesTheErrorAndTheOtherRootsStillCount)
 TEST_F(JunkScanTest, MissingRootsAreNoError)
 {
     for (const JunkSpec& spec : JunkTable::specs()) {
-        const JunkCategory category = JunkScan::scan(spec);
+        const JunkCategory category = JunkScan::scan(spec, testSettings().exclusions);
         EXPECT_TRUE(category.items.isEmpty()) << spec.id.toStdString();
         EXPECT_FALSE(category.error) << spec.id.toStdString();
     }
@@ -243,8 +244,8 @@ TEST_F(JunkScanTest, MissingRootsAreNoError)
 TEST_F(JunkScanTest, EveryScanMakesNewItemIds)
 {
     home.createFile(QStringLiteral("Library/Logs/a.log"), 100);
-    const JunkCategory first = JunkScan::scan(specWithId(QStringLiteral("logs")));
-    const JunkCategory second = JunkScan::scan(specWithId(QStringLiteral("logs")));
+    const JunkCategory first = JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions);
+    const JunkCategory second = JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions);
     ASSERT_EQ(first.items.size(), 1);
     ASSERT_EQ(second.items.size(), 1);
     EXPECT_NE(first.items[0].id, second.items[0].id);

@@ -4,6 +4,7 @@
 #include "largefiles/LargeFilesModel.h"
 #include "platform/Trash.h"
 #include "util/FileKind.h"
+#include "support/TestSettings.h"
 
 #include <QSet>
 
@@ -45,7 +46,7 @@ protected:
 
     QStringList namesOf(const QString& id) const
     {
-        QStringList names = fileNames(JunkScan::scan(specWithId(id)).items);
+        QStringList names = fileNames(JunkScan::scan(specWithId(id), testSettings().exclusions).items);
         names.sort();
         return names;
     }
@@ -76,7 +77,7 @@ TEST_F(LinuxHomeTest, EachCategoryReadsItsLinuxPlaces)
 TEST_F(LinuxHomeTest, TheCleanupModelPreselectsRealCachesAndOffersNothingTwice)
 {
     FakeRemoval removal;
-    CleanupModel model{removal.step()};
+    CleanupModel model{testSettings().exclusions, removal.step()};
     ASSERT_TRUE(waitFor(model.scan()));
     QSet<QUrl> seen;
     for (const JunkCategory& category : model.categories()) {
@@ -105,7 +106,7 @@ TEST_F(LinuxHomeTest, LargeFilesLeaveContentStoresAndRemoteMountsOutAndClassLinu
                                   "90 22 0:50 / ") + remote + " rw,nosuid - fuse.sshfs host:/ rw\n");
 
     FakeRemoval removal;
-    LargeFilesModel model{removal.step()};
+    LargeFilesModel model{testSettings().exclusions, removal.step()};
     model.setMinSize(0);
     ASSERT_TRUE(waitFor(model.scan()));
     QStringList found;

@@ -5,6 +5,7 @@
 #include "removal/Exclusions.h"
 #include "support/TestDir.h"
 #include "util/Text.h"
+#include "support/TestSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,7 +36,7 @@ protected:
     QList<DevEntry> find()
     {
         DevWalkProgress progress;
-        return DevProjects::find(home.path(), progress, kNow);
+        return DevProjects::find(home.path(), progress, kNow, testSettings().exclusions.current());
     }
 
     // Artifact path below home -> badge.
@@ -136,8 +137,8 @@ TEST_F(DevProjectsTest, ExcludedFoldersAndArtifacts)
 {
     project(QStringLiteral("kept"), {QStringLiteral("package.json")}, {QStringLiteral("node_modules"), QStringLiteral(".next")});
     project(QStringLiteral("work/p"), {QStringLiteral("Cargo.toml")}, {QStringLiteral("target")});
-    Exclusions::add(home.path(QStringLiteral("kept/node_modules")));
-    Exclusions::add(home.path(QStringLiteral("work")));
+    testSettings().exclusions.add(home.path(QStringLiteral("kept/node_modules")));
+    testSettings().exclusions.add(home.path(QStringLiteral("work")));
     EXPECT_EQ(found(), (std::map<QString, QString>{{QStringLiteral("kept/.next"), QStringLiteral("Next.js .next")}}));
 }
 

@@ -7,6 +7,7 @@
 #include "support/FakeRemoval.h"
 #include "support/Wait.h"
 #include "util/Text.h"
+#include "support/TestSettings.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -64,7 +65,7 @@ protected:
 
     std::unique_ptr<DevToolsModel> makeModel()
     {
-        return std::make_unique<DevToolsModel>(removal.step(), services, [] { return kModelNow; });
+        return std::make_unique<DevToolsModel>(testSettings().exclusions, removal.step(), services, [] { return kModelNow; });
     }
 
     void scan(DevToolsModel& model)
@@ -147,7 +148,7 @@ TEST_F(DevToolsModelTest, EntriesMeasuredTogetherCountInOrder)
         projects << entry(QStringLiteral("%1/p%2/node_modules").arg(home.path(), QString::number(i)).toUtf8().constData());
     }
     caches = {entry(home.createDir(QStringLiteral("empty")).toUtf8().constData())};
-    services.measure = DevToolsModel::Services::real([] { return kModelNow; }).measure;
+    services.measure = DevToolsModel::Services::real([] { return kModelNow; }, testSettings().exclusions).measure;
     auto model = makeModel();
     QList<int> counts;
     QObject::connect(model.get(), &DevToolsModel::phaseChanged, [&] {
@@ -191,8 +192,8 @@ TEST_F(DevToolsModelTest, ExcludedEntriesAreNotOfferedNorBroughtBackByARefresh)
     xcode = {xcodeGroup("simcaches", {entry("/s/a"), entry("/s/kept")})};
     sizes = {{QStringLiteral("/c/npm"), 5}, {QStringLiteral("/c/pip"), 50}, {QStringLiteral("/s/a"), 5},
              {QStringLiteral("/s/kept"), 50}};
-    Exclusions::add(QStringLiteral("/c/pip"));
-    Exclusions::add(QStringLiteral("/s/kept"));
+    testSettings().exclusions.add(QStringLiteral("/c/pip"));
+    testSettings().exclusions.add(QStringLiteral("/s/kept"));
     auto model = makeModel();
     scan(*model);
     EXPECT_EQ(titlesOf(*model, QStringLiteral("caches")), QStringList{QStringLiteral("npm")});

@@ -27,6 +27,7 @@
 #include "ui/ScanningView.h"
 #include "ui/TextLabel.h"
 #include "util/Text.h"
+#include "support/TestSettings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -106,8 +107,9 @@ protected:
 
     DevToolsView* makeView()
     {
-        auto* model = new DevToolsModel(removal.step(), services, [] { return kNow; });
-        view = std::make_unique<DevToolsView>(model, runner, [this](const QString& text) { copied = text; });
+        view.reset();
+        devTools = std::make_unique<DevToolsModel>(testSettings().exclusions, removal.step(), services, [] { return kNow; });
+        view = std::make_unique<DevToolsView>(*devTools, runner, [this](const QString& text) { copied = text; });
         return view.get();
     }
 
@@ -155,6 +157,7 @@ protected:
     WorkerGate walk;
     DevCommandRun::Runner runner = &DevProc::run;
     QString copied;
+    std::unique_ptr<DevToolsModel> devTools;
     std::unique_ptr<DevToolsView> view;
 };
 

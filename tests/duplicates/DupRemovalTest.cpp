@@ -3,6 +3,7 @@
 #include "removal/RemovalCenter.h"
 #include "duplicates/DuplicatesModel.h"
 #include "support/Wait.h"
+#include "support/TestSettings.h"
 
 #include <QDir>
 
@@ -20,8 +21,8 @@ protected:
     void SetUp() override
     {
         home.becomeHome();
-        center = std::make_unique<RemovalCenter>(home.path(u"history.json"_s));
-        model = std::make_unique<DuplicatesModel>([this](const RemovalPlan& plan) { return center->review(plan); });
+        center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, home.path(u"history.json"_s));
+        model = std::make_unique<DuplicatesModel>(testSettings().exclusions, [this](const RemovalPlan& plan) { return center->review(plan); });
         for (const QString& name : {u"a"_s, u"b"_s, u"c"_s})
             home.createFile(u"Downloads/"_s + name, patterned(kRemovalSize, 1));
         home.setModified(u"Downloads/a"_s, QDateTime(QDate(2020, 1, 1), QTime(9, 0)));

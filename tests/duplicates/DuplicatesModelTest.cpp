@@ -5,6 +5,7 @@
 #include "duplicates/DuplicatesModel.h"
 #include "removal/Exclusions.h"
 #include "util/Sha256.h"
+#include "support/TestSettings.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -50,7 +51,7 @@ protected:
     void SetUp() override
     {
         HomeTest::SetUp();
-        m_model = std::make_unique<DuplicatesModel>(removal.step());
+        m_model = std::make_unique<DuplicatesModel>(testSettings().exclusions, removal.step());
     }
 
     DuplicatesModel& model() { return *m_model; }
@@ -75,8 +76,8 @@ TEST_F(DuplicatesModelTest, ScanFindsTheRootsDuplicatesAndLeavesExcludedFilesOut
     const QByteArray content = patterned(kModelSize, 1);
     for (const QString& name : {u"a"_s, u"b"_s, u"c"_s, u"never/d"_s})
         home.createFile(u"Downloads/"_s + name, content);
-    Exclusions::add(home.path(u"Downloads/never"_s));
-    Exclusions::add(home.path(u"Downloads/c"_s));
+    testSettings().exclusions.add(home.path(u"Downloads/never"_s));
+    testSettings().exclusions.add(home.path(u"Downloads/c"_s));
 
     const QFuture<void> scan = model().scan();
     EXPECT_TRUE(model().scanning());

@@ -16,6 +16,7 @@
 #include "ui/ScanningView.h"
 #include "ui/TextLabel.h"
 #include "util/Text.h"
+#include "support/TestSettings.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -61,7 +62,7 @@ protected:
     {
         HomeTest::SetUp();
         Symbols::loadFonts();
-        model = std::make_unique<DuplicatesModel>(removal.step());
+        model = std::make_unique<DuplicatesModel>(testSettings().exclusions, removal.step());
         view = std::make_unique<DuplicatesView>(*model, [this](const QString& start) {
             chooserStarts.append(start);
             return nextChoice;

@@ -7,10 +7,13 @@
 #include "hardware/StorageHistoryFile.h"
 #include "hardware/ThisMacCard.h"
 #include "hardware/ToolsCard.h"
+#include "platform/SystemMonitor.h"
+#include "platform/Notifier.h"
 #include "platform/Paths.h"
 #include "platform/SystemMonitor.h"
 #include "support/MachineTree.h"
 #include "support/ScreenShots.h"
+#include "support/TestSettings.h"
 #include "support/Wait.h"
 #include "ui/GlassButton.h"
 #include "ui/MessageLine.h"
@@ -47,9 +50,8 @@ class HardwareViewTest : public ::testing::Test
 {
 protected:
     HardwareViewTest()
-        : history([] { return kNow; },
-                  []() -> std::optional<StorageHistory::Space> { return StorageHistory::Space{150 * kGB, 500 * kGB}; },
-                  nullptr)
+        : history(testSettings().defaults, notifier, [] { return kNow; },
+                  []() -> std::optional<StorageHistory::Space> { return StorageHistory::Space{150 * kGB, 500 * kGB}; })
     {
         home.becomeHome();
     }
@@ -91,6 +93,7 @@ protected:
 
     TestDir home;
     SystemMonitor monitor;
+    Notifier notifier;
     StorageHistory history;
     ScreenCleaner cleaner;
 };

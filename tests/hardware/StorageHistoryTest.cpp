@@ -2,8 +2,8 @@
 
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
-#include "platform/UserDefaults.h"
 #include "support/TestDir.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -51,12 +51,11 @@ class StorageHistoryTest : public ::testing::Test
 {
 protected:
     StorageHistoryTest()
-        : history([this] { return now; },
+        : history(testSettings().defaults, notifier, [this] { return now; },
                   [this]() -> std::optional<StorageHistory::Space> {
                       ++spaceReads;
                       return space;
-                  },
-                  &notifier)
+                  })
     {
         home.becomeHome();
     }
@@ -181,11 +180,11 @@ TEST_F(StorageHistoryTest, KeepsNinetyDaysToTheSecond)
 TEST_F(StorageHistoryTest, AnUnreadableSpaceSkipsTheWholeTick)
 {
     space.reset();
-    UserDefaults::setValue(QStringLiteral("lowDiskAlertGB"), 1'000'000);
+    testSettings().defaults.setValue(QStringLiteral("lowDiskAlertGB"), 1'000'000);
     history.start();
     EXPECT_TRUE(history.samples().isEmpty());
     EXPECT_FALSE(QFile::exists(StorageHistory::filePath()));
-    EXPECT_FALSE(UserDefaults::contains(QStringLiteral("lowDiskLastAlertDate")));
+    EXPECT_FALSE(testSettings().defaults.contains(QStringLiteral("lowDiskLastAlertDate")));
 }
 
 struct AlertCase
@@ -209,13 +208,13 @@ TEST_P(LowDiskAlertTest, AlertsBelowTheThresholdOnly)
 {
     const AlertCase& row = GetParam();
     if (row.thresholdGB)
-        UserDefaults::setValue(QStringLiteral("lowDiskAlertGB"), *row.thresholdGB);
+        testSettings().defaults.setValue(QStringLiteral("lowDiskAlertGB"), *row.thresholdGB);
     space = StorageHistory::Space{row.free, kTotal};
 
     history.start();
 
     EXPECT_EQ(notifier.posted.size(), row.alerts ? 1 : 0);
-    EXPECT_EQ(UserDefaults::contains(QStringLiteral("lowDiskLastAlertDate")), row.alerts);
+    EXPECT_EQ(testSettings().defaults.contains(QStringLiteral("lowDiskLastAlertDate")), row.alerts);
 }
 
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
@@ -235,18 +234,18 @@ INSTANTIATE_TEST_SUITE_P(
 // its getter and the alert read.
 TEST_F(StorageHistoryTest, TheThresholdSetHereIsTheOneTheAlertUses)
 {
-    EXPECT_EQ(StorageHistory::lowDiskAlertGB(), 10);
-    StorageHistory::setLowDiskAlertGB(50);
-    EXPECT_EQ(UserDefaults::value(QStringLiteral("lowDiskAlertGB")).toLongLong(), 50);
-    EXPECT_EQ(StorageHistory::lowDiskAlertGB(), 50);
+    EXPECT_EQ(history.lowDiskAlertGB(), 10);
+    history.setLowDiskAlertGB(50);
+    EXPECT_EQ(testSettings().defaults.value(QStringLiteral("lowDiskAlertGB")).toLongLong(), 50);
+    EXPECT_EQ(history.lowDiskAlertGB(), 50);
 
     space = StorageHistory::Space{50 * kGB - 1, kTotal};
     history.start();
     ASSERT_EQ(notifier.posted.size(), 1);
     EXPECT_TRUE(notifier.posted[0].body.contains(QStringLiteral("alert threshold 50 GB")));
 
-    StorageHistory::setLowDiskAlertGB(0);
-    EXPECT_EQ(StorageHistory::lowDiskAlertGB(), 0);
+    history.setLowDiskAlertGB(0);
+    EXPECT_EQ(history.lowDiskAlertGB(), 0);
 }
 
 TEST_F(StorageHistoryTest, PostsTheLowDiskNotification)
@@ -259,7 +258,7 @@ TEST_F(StorageHistoryTest, PostsTheLowDiskNotification)
     EXPECT_EQ(notifier.posted[0].body,
               QStringLiteral("Only 5 GB left on your startup disk (alert threshold 10 GB). "
                              "Open Brimstack to free up space."));
-    EXPECT_DOUBLE_EQ(UserDefaults::value(QStringLiteral("lowDiskLastAlertDate")).toDouble(),
+    EXPECT_DOUBLE_EQ(testSettings().defaults.value(QStringLiteral("lowDiskLastAlertDate")).toDouble(),
                      double(kStart.toSecsSinceEpoch()));
 }
 
@@ -283,7 +282,7 @@ TEST_F(StorageHistoryTest, StampsTheThrottleEvenWhenNotificationsAreUnavailable)
     space = StorageHistory::Space{kGB, kTotal};
     history.start();
     EXPECT_TRUE(notifier.posted.isEmpty());
-    EXPECT_DOUBLE_EQ(UserDefaults::value(QStringLiteral("lowDiskLastAlertDate")).toDouble(),
+    EXPECT_DOUBLE_EQ(testSettings().defaults.value(QStringLiteral("lowDiskLastAlertDate")).toDouble(),
                      double(kStart.toSecsSinceEpoch()));
 }
 
@@ -307,8 +306,8 @@ public:
 TEST_F(StorageHistoryTest, AsksForTheNotificationServiceOncePerAlert)
 {
     CountingNotifier counting;
-    StorageHistory alerting([this] { return now; },
-                            [] { return std::optional(StorageHistory::Space{kGB, kTotal}); }, &counting);
+    StorageHistory alerting(testSettings().defaults, counting, [this] { return now; },
+                            [] { return std::optional(StorageHistory::Space{kGB, kTotal}); });
     alerting.start();
     EXPECT_EQ(counting.asked, 1);
 }

@@ -4,6 +4,7 @@
 #include "removal/Exclusions.h"
 #include "support/TestDir.h"
 #include "util/Text.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ protected:
     {
         calls.clear();
         return LargeFileFinder::find(root.isEmpty() ? tree.path() : root, skipContainers,
-                                          [this](qint64 count, const QString& path) { calls.append({count, path}); });
+                                          [this](qint64 count, const QString& path) { calls.append({count, path}); }, testSettings().exclusions);
     }
 
     QStringList foundPaths(const QList<LargeFile>& files) const
@@ -199,8 +200,8 @@ TEST_F(BigFinderTest, LeavesOutExcludedFilesAndWhatExcludedFoldersHold)
     home.becomeHome();
     for (const QString& name : {QStringLiteral("kept"), QStringLiteral("excluded"), QStringLiteral("folder/inside")})
         big(name);
-    Exclusions::add(tree.path(QStringLiteral("excluded")));
-    Exclusions::add(tree.path(QStringLiteral("folder")));
+    testSettings().exclusions.add(tree.path(QStringLiteral("excluded")));
+    testSettings().exclusions.add(tree.path(QStringLiteral("folder")));
 
     EXPECT_EQ(foundPaths(find()), QStringList({QStringLiteral("kept")}));
 }

@@ -6,6 +6,7 @@
 #include "removal/Exclusions.h"
 #include "removal/HeldPlan.h"
 #include "util/Text.h"
+#include "support/TestSettings.h"
 
 #include <QSignalSpy>
 
@@ -48,12 +49,12 @@ protected:
     }
 
     FakeRemoval removal;
-    LargeFilesModel model{removal.step(), [] { return kNow; }};
+    LargeFilesModel model{testSettings().exclusions, removal.step(), [] { return kNow; }};
 };
 
 TEST_F(LargeFilesModelTest, StartsIdleOnTheHomeFolder)
 {
-    const LargeFilesModel idle(removal.step());
+    const LargeFilesModel idle(testSettings().exclusions, removal.step());
     EXPECT_TRUE(idle.files().isEmpty());
     EXPECT_FALSE(idle.scanning());
     EXPECT_FALSE(idle.hasScanned());
@@ -192,14 +193,14 @@ TEST_F(LargeFilesModelTest, NeverShowAgainExcludesTheFileAndDropsIt)
     model.toggle(named(QStringLiteral("a.bin")));
     model.neverShowAgain(named(QStringLiteral("a.bin")));
     EXPECT_EQ(names(model.files()), QStringList({QStringLiteral("b.bin")}));
-    EXPECT_TRUE(Exclusions::isExcluded(QStringLiteral("/data/a.bin")));
+    EXPECT_TRUE(testSettings().exclusions.isExcluded(QStringLiteral("/data/a.bin")));
 }
 
 TEST_F(LargeFilesModelTest, SaysSoWhenTheRemovalServiceHoldsEveryTickedFile)
 {
     model.setFiles({largeFile(QStringLiteral("a.bin"), 300'000'000), largeFile(QStringLiteral("b.bin"), 200'000'000)});
     model.selectAllVisible(true);
-    Exclusions::add(QStringLiteral("/data"));
+    testSettings().exclusions.add(QStringLiteral("/data"));
 
     QFuture<void> done = model.trashSelected();
     removal.answer(RemovalOutcome{});
@@ -207,7 +208,7 @@ TEST_F(LargeFilesModelTest, SaysSoWhenTheRemovalServiceHoldsEveryTickedFile)
     EXPECT_EQ(model.message(), HeldPlan::message());
     EXPECT_EQ(names(model.files()), QStringList({QStringLiteral("a.bin"), QStringLiteral("b.bin")}));
 
-    Exclusions::remove(QStringLiteral("/data"));
+    testSettings().exclusions.remove(QStringLiteral("/data"));
     done = model.trashSelected();
     RemovalOutcome outcome;
     outcome.removed = {named(QStringLiteral("a.bin")).url};
@@ -235,7 +236,7 @@ TEST_F(LargeFilesModelTest, ScanSortsBySizeAndReportsProgress)
     EXPECT_TRUE(model.hasScanned());
     ASSERT_EQ(model.files().size(), 3);
     EXPECT_EQ(model.files()[0].url.fileName(), QStringLiteral("big"));
-    const QList<LargeFile> walkOrder = LargeFileFinder::find(tree.path(), false, [](qint64, const QString&) {});
+    const QList<LargeFile> walkOrder = LargeFileFinder::find(tree.path(), false, [](qint64, const QString&) {}, testSettings().exclusions);
     EXPECT_EQ(names(model.files()).mid(1), names(walkOrder).filter(QRegularExpression(QStringLiteral("small|same"))));
     EXPECT_TRUE(QTest::qWaitFor([&] { return model.scannedCount() == 3; }));
     EXPECT_EQ(model.currentPath(), QString());

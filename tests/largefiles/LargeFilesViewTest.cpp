@@ -19,6 +19,7 @@
 #include "ui/ScanningView.h"
 #include "ui/TextLabel.h"
 #include "util/Text.h"
+#include "support/TestSettings.h"
 
 #include <QMenu>
 #include <QSignalSpy>
@@ -79,7 +80,7 @@ protected:
 
     TestDir empty;
     FakeRemoval removal;
-    LargeFilesModel model{removal.step(), [] { return kNow; }};
+    LargeFilesModel model{testSettings().exclusions, removal.step(), [] { return kNow; }};
     std::optional<QString> nextChoice;
     QStringList chooserStarts;
     std::unique_ptr<LargeFilesView> view = std::make_unique<LargeFilesView>(model, [this](const QString& start) {
@@ -268,7 +269,7 @@ TEST_F(LargeFilesViewTest, NeverShowThisAgainDropsTheRowAtOnce)
     EXPECT_EQ(titles, QStringList({QStringLiteral("Show in Finder"), QStringLiteral("Open"),
                                    QStringLiteral("Never show this again")}));
     menu->actions()[2]->trigger();
-    EXPECT_TRUE(Exclusions::isExcluded(QStringLiteral("/d/a.bin")));
+    EXPECT_TRUE(testSettings().exclusions.isExcluded(QStringLiteral("/d/a.bin")));
     EXPECT_EQ(model.files().size(), 1);
     EXPECT_EQ(results()->selectionLabel()->text(), QStringLiteral("Select files to remove"));
     EXPECT_EQ(rows()[0]->file().url.fileName(), QStringLiteral("b.bin"));

@@ -4,6 +4,7 @@
 #include "removal/Exclusions.h"
 #include "support/QtPrinters.h"
 #include "support/TestDir.h"
+#include "support/TestSettings.h"
 
 #include <QDir>
 
@@ -62,10 +63,10 @@ TEST_F(PhotoDiscoveryTest, ListsPicturesFromTheSizeFloorOnAndNothingElse)
     dir.createFile(QStringLiteral("elsewhere/target.jpg"), 90'000);
     dir.createSymlink(dir.path(QStringLiteral("elsewhere/target.jpg")), QStringLiteral("P/link.jpg"));
     dir.createSymlink(dir.path(QStringLiteral("elsewhere")), QStringLiteral("P/linked-folder"));
-    Exclusions::add(dir.path(QStringLiteral("P/excluded")));
-    Exclusions::add(dir.path(QStringLiteral("P/kept.jpg")));
+    testSettings().exclusions.add(dir.path(QStringLiteral("P/excluded")));
+    testSettings().exclusions.add(dir.path(QStringLiteral("P/kept.jpg")));
 
-    EXPECT_EQ(names(PhotoDiscovery::findImages(dir.path(QStringLiteral("P")), {})),
+    EXPECT_EQ(names(PhotoDiscovery::findImages(dir.path(QStringLiteral("P")), {}, testSettings().exclusions)),
               (QStringList{QStringLiteral("P/floor.jpg"), QStringLiteral("P/raw.heic"), QStringLiteral("e/deep.PNG")}));
 }
 
@@ -74,7 +75,7 @@ TEST_F(PhotoDiscoveryTest, ReportsProgressEveryTwoHundredPictures)
     for (int i = 0; i < 450; ++i)
         dir.createFile(QStringLiteral("P/%1/p%2.jpg").arg(i % 7).arg(i), 16'384);
     QStringList texts;
-    EXPECT_EQ(PhotoDiscovery::findImages(dir.path(QStringLiteral("P")), [&](const QString& t) { texts.append(t); }).size(),
+    EXPECT_EQ(PhotoDiscovery::findImages(dir.path(QStringLiteral("P")), [&](const QString& t) { texts.append(t); }, testSettings().exclusions).size(),
               450);
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Found 200 photos…"), QStringLiteral("Found 400 photos…")}));
 }
@@ -92,9 +93,9 @@ TEST_F(PhotoDiscoveryTest, FindsScreenshotsByNameOrByTheToolThatWroteThemDownToF
     png(QStringLiteral("Downloads/capture.png"), QStringLiteral("gnome-screenshot"));
     png(QStringLiteral("Downloads/drawing.png"), QStringLiteral("GIMP 2.10"));
     dir.createFile(QStringLiteral("Documents/Screenshot excluded.png"), 100);
-    Exclusions::add(dir.path(QStringLiteral("Documents/Screenshot excluded.png")));
+    testSettings().exclusions.add(dir.path(QStringLiteral("Documents/Screenshot excluded.png")));
 
-    QStringList found = names(PhotoDiscovery::findScreenshots(), dir.path());
+    QStringList found = names(PhotoDiscovery::findScreenshots(testSettings().exclusions), dir.path());
     found.sort();
     EXPECT_EQ(found, (QStringList{QStringLiteral("Desktop/Screen Shot 2020-01-01 at 10.00.00.png"),
                                   QStringLiteral("Desktop/Screenshot from 2024-01-01.png"),
@@ -109,7 +110,7 @@ TEST_F(PhotoDiscoveryTest, OverlappingFoldersListAScreenshotOnceOldestFirst)
     dir.createFile(QStringLiteral("Desktop/Shots/Screenshot old.png"), 20);
     dir.setModified(QStringLiteral("Desktop/Shots/Screenshot old.png"), QDateTime::currentDateTime().addDays(-90));
     const QList<ScreenshotItem> shots = PhotoDiscovery::findScreenshots(
-        {dir.path(QStringLiteral("Desktop")), dir.path(QStringLiteral("Desktop/Shots"))});
+        {dir.path(QStringLiteral("Desktop")), dir.path(QStringLiteral("Desktop/Shots"))}, testSettings().exclusions);
     ASSERT_EQ(shots.size(), 2);
     EXPECT_EQ(shots[0].size, shots[0].url.fileName() == QStringLiteral("Screenshot old.png") ? 20 : 10);
     EXPECT_LE(shots[0].date, shots[1].date);
@@ -127,7 +128,7 @@ TEST_F(PhotoDiscoveryTest, AScreenshotIsDatedByTheEarlierOfItsCreationAndModific
     dir.createFile(QStringLiteral("Desktop/Screenshot changed.png"), 10);
     dir.setModified(QStringLiteral("Desktop/Screenshot changed.png"), changed);
 
-    const QList<ScreenshotItem> shots = PhotoDiscovery::findScreenshots({dir.path(QStringLiteral("Desktop"))});
+    const QList<ScreenshotItem> shots = PhotoDiscovery::findScreenshots({dir.path(QStringLiteral("Desktop"))}, testSettings().exclusions);
     ASSERT_EQ(shots.size(), 2);
     EXPECT_EQ(shots[0].url.fileName(), QStringLiteral("Screenshot restored.png"));
     EXPECT_EQ(shots[0].date, restored);

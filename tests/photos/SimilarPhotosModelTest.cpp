@@ -7,6 +7,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestDir.h"
 #include "support/Wait.h"
+#include "support/TestSettings.h"
 
 #include <QPromise>
 #include <QSignalSpy>
@@ -107,7 +108,9 @@ TEST_F(SimilarPhotosModelTest, AScanReportsEachStepAndEndsInTheResults)
     for (int i = 0; i < 450; ++i)
         dir.createFile(QStringLiteral("p%1-%2.jpg").arg(i).arg(i * 10), 16'384);
     SimilarPhotosModel::Services fake = services({});
-    fake.findImages = &PhotoDiscovery::findImages;
+    fake.findImages = [](const QString& root, const PhotoAnalysis::Progress& progress, std::stop_token stop) {
+        return PhotoDiscovery::findImages(root, progress, testSettings().exclusions, std::move(stop));
+    };
     SimilarPhotosModel model(review({}), fake);
     model.setRoot(dir.path());
     QStringList texts;

@@ -18,6 +18,7 @@
 #include "ui/GlassButton.h"
 #include "ui/ModuleHeader.h"
 #include "ui/TextLabel.h"
+#include "support/TestSettings.h"
 
 #include <QEnterEvent>
 #include <QMenu>
@@ -48,9 +49,9 @@ protected:
         return {QStringLiteral("beach.jpg"), QStringLiteral("beach copy.jpg"), QStringLiteral("night.jpg")};
     }
 
-    SimilarPhotosModel* makeModel(QList<ScreenshotItem> shots = {})
+    std::unique_ptr<SimilarPhotosModel> makeModel(QList<ScreenshotItem> shots = {})
     {
-        SimilarPhotosModel::Services services = SimilarPhotosModel::Services::real();
+        SimilarPhotosModel::Services services = SimilarPhotosModel::Services::real(testSettings().exclusions);
         services.findImages = [](const QString& root, const PhotoAnalysis::Progress&, std::stop_token) {
             QList<QUrl> urls;
             for (const QString& name : QDir(root).entryList(QDir::Files, QDir::Name))
@@ -58,8 +59,8 @@ protected:
             return urls;
         };
         services.findScreenshots = [shots](std::stop_token) { return shots; };
-        return new SimilarPhotosModel([](const RemovalPlan&) { return QtFuture::makeReadyFuture(std::optional<RemovalOutcome>()); },
-                                      services);
+        return std::make_unique<SimilarPhotosModel>(
+            [](const RemovalPlan&) { return QtFuture::makeReadyFuture(std::optional<RemovalOutcome>()); }, services);
     }
 
     static void scanned(SimilarPhotosView& view)
@@ -88,7 +89,8 @@ protected:
 
 TEST_F(SimilarPhotosViewTest, AFirstVisitOffersThePicturesFolderAtNormalStrictness)
 {
-    SimilarPhotosView view(makeModel(), [this](const QString&) { return std::optional<QString>(QStringLiteral("/srv/photos")); });
+    const auto model = makeModel();
+    SimilarPhotosView view(*model, [this](const QString&) { return std::optional<QString>(QStringLiteral("/srv/photos")); });
     ASSERT_NE(view.folderLine(), nullptr);
     EXPECT_EQ(view.folderLine()->text(), QStringLiteral("Folder: ~/Pictures"));
     ASSERT_EQ(view.folderButtons().size(), 3);
@@ -116,7 +118,8 @@ TEST_F(SimilarPhotosViewTest, AFirstVisitOffersThePicturesFolderAtNormalStrictne
 TEST_F(SimilarPhotosViewTest, ResultsShowEachGroupWithItsKeeperFirst)
 {
     writePictures();
-    SimilarPhotosView view(makeModel());
+    const auto model = makeModel();
+    SimilarPhotosView view(*model);
     view.resize(900, 700);
     scanned(view);
     SimilarPhotosResults* page = results(view);
@@ -166,7 +169,8 @@ TEST_F(SimilarPhotosViewTest, AGroupHeaderDatesItsKeeperToTheMinute)
 
 TEST_F(SimilarPhotosViewTest, EmptyResultsSayWhy)
 {
-    SimilarPhotosView view(makeModel());
+    const auto model = makeModel();
+    SimilarPhotosView view(*model);
     scanned(view);
     SimilarPhotosResults* page = results(view);
     EXPECT_EQ(page->header()->title(), QStringLiteral("No similar photos found"));
@@ -188,7 +192,8 @@ TEST_F(SimilarPhotosViewTest, TheScreenshotsTabFollowsTheChosenAge)
     const QList<ScreenshotItem> shots = {
         {QUrl::fromLocalFile(home.path(QStringLiteral("Desktop/Screenshot a.png"))), 2000, now.addDays(-40)},
         {QUrl::fromLocalFile(home.path(QStringLiteral("Desktop/Screenshot b.png"))), 3000, now.addDays(-10)}};
-    SimilarPhotosView view(makeModel(shots));
+    const auto model = makeModel(shots);
+    SimilarPhotosView view(*model);
     scanned(view);
     SimilarPhotosResults* page = results(view);
     page->tabPicker()->chips()[1]->click();

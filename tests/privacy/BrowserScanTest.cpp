@@ -3,6 +3,7 @@
 #include "privacy/BrowserScan.h"
 #include "privacy/ExtensionScan.h"
 #include "removal/Exclusions.h"
+#include "support/TestSettings.h"
 
 namespace {
 
@@ -149,12 +150,12 @@ TEST_F(BrowserScanTest, SafariKeepsItsDownloadsCategoryAndFixedCookieFiles)
 TEST_F(BrowserScanTest, ExcludedAndDanglingFilesAreLeftOut)
 {
     chromiumProfile(QStringLiteral(".config/google-chrome/Default"));
-    Exclusions::add(home.path(QStringLiteral(".config/google-chrome/Default/History")));
+    testSettings().exclusions.add(home.path(QStringLiteral(".config/google-chrome/Default/History")));
     home.createSymlink(home.path(QStringLiteral("missing")), QStringLiteral(".config/google-chrome/Default/Top Sites"));
     const QList<PrivBrowserReport> reports = scanBrowsers();
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].categories[1].files.isEmpty());
-    Exclusions::remove(home.path(QStringLiteral(".config/google-chrome/Default/History")));
+    testSettings().exclusions.remove(home.path(QStringLiteral(".config/google-chrome/Default/History")));
 }
 
 // Debian's Chromium and the Snap's are one browser; Chrome's beta and unstable
@@ -226,7 +227,7 @@ TEST_F(BrowserScanTest, LinksOutOfTheHomeFolderOfferNothing)
     home.createSymlink(data, QStringLiteral(".cache/google-chrome"));
     home.createSymlink(data, QStringLiteral(".config/BraveSoftware/Brave-Browser"));
 
-    const QList<PrivBrowserReport> reports = BrowserScan::scan();
+    const QList<PrivBrowserReport> reports = BrowserScan::scan(testSettings().exclusions);
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(reports[0].browser, PrivBrowser::chrome);
     EXPECT_EQ(profileFolders(PrivBrowser::chrome), (QStringList{QStringLiteral("Default"), QStringLiteral("Profile 2")}));
@@ -239,7 +240,7 @@ TEST_F(BrowserScanTest, LinksOutOfTheHomeFolderOfferNothing)
         }
     }
     EXPECT_EQ(offered, 6); // Default's five kinds and Profile 2's history
-    EXPECT_TRUE(ExtensionScan::scan().isEmpty());
+    EXPECT_TRUE(ExtensionScan::scan(testSettings().exclusions).isEmpty());
 }
 
 TEST(PrivCatalogue, RawValuesAreExact)

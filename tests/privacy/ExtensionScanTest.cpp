@@ -2,6 +2,7 @@
 
 #include "privacy/ExtensionScan.h"
 #include "privacy/JsonFile.h"
+#include "support/TestSettings.h"
 
 #include <QJsonArray>
 
@@ -69,7 +70,7 @@ TEST_F(ExtensionScanTest, ChromiumExtensionsTakeTheNewestVersionAndCountEveryVer
     manifest(QStringLiteral("Temp"), QStringLiteral("1"), {{QStringLiteral("name"), QStringLiteral("Temp")}});
     home.createDir(QString::fromUtf8(kChrome) + QStringLiteral("cccc"));
 
-    const QList<PrivExtension> found = ExtensionScan::scan();
+    const QList<PrivExtension> found = ExtensionScan::scan(testSettings().exclusions);
     ASSERT_EQ(names(found), (QStringList{QStringLiteral("Blocker"), QStringLiteral("Dark (theme)")}));
     EXPECT_EQ(found[0].version, QStringLiteral("2.0"));
     EXPECT_EQ(found[0].extID, QStringLiteral("aaaa"));
@@ -104,7 +105,7 @@ TEST_F(ExtensionScanTest, FirefoxAddonsOutsideTheirProfileOrMissingAreLeftOut)
                       addon(QStringLiteral("link@x"), escaping + QStringLiteral("/precious.txt")),
                       addon(QStringLiteral("gone@x"), profile + QStringLiteral("/extensions/gone.xpi")), theme, system}}});
 
-    const QList<PrivExtension> found = ExtensionScan::scan();
+    const QList<PrivExtension> found = ExtensionScan::scan(testSettings().exclusions);
     ASSERT_EQ(names(found), (QStringList{QStringLiteral("GOOD@X"), QStringLiteral("HUGE@X")}));
     EXPECT_EQ(found[0].browser, PrivBrowser::firefox);
     EXPECT_EQ(found[0].profile, QStringLiteral("default"));
@@ -118,7 +119,7 @@ TEST_F(ExtensionScanTest, ResultIsSortedByBrowserTitleThenName)
     manifest(QStringLiteral("aa"), QStringLiteral("1"), {{QStringLiteral("name"), QStringLiteral("Alpha")}});
     json(QStringLiteral(".config/BraveSoftware/Brave-Browser/Default/Extensions/bb/1/manifest.json"),
          {{QStringLiteral("name"), QStringLiteral("Brave one")}});
-    const QList<PrivExtension> found = ExtensionScan::scan();
+    const QList<PrivExtension> found = ExtensionScan::scan(testSettings().exclusions);
     EXPECT_EQ(names(found), (QStringList{QStringLiteral("Brave one"), QStringLiteral("Alpha"), QStringLiteral("zeta")}));
 }
 

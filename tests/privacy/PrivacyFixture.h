@@ -2,6 +2,7 @@
 
 #include "privacy/BrowserScan.h"
 #include "support/TestDir.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ protected:
     // left out.
     static QList<PrivBrowserReport> scanBrowsers()
     {
-        QList<PrivBrowserReport> reports = BrowserScan::scan();
+        QList<PrivBrowserReport> reports = BrowserScan::scan(testSettings().exclusions);
         reports.removeIf([](const PrivBrowserReport& report) {
             return report.profiles.isEmpty() && report.appPath && !QFileInfo::exists(*report.appPath);
         });

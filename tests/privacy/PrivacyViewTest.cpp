@@ -34,7 +34,9 @@ protected:
 
     void open()
     {
-        view = std::make_unique<PrivacyView>(new PrivacyModel(world.services(), review.step()));
+        view.reset();
+        privacy = std::make_unique<PrivacyModel>(world.services(), review.step());
+        view = std::make_unique<PrivacyView>(*privacy);
         view->resize(1000, 720);
         view->show();
     }
@@ -95,6 +97,7 @@ protected:
     TestDir home;
     PrivacyFakes::World world;
     PrivacyFakes::Review review;
+    std::unique_ptr<PrivacyModel> privacy;
     std::unique_ptr<PrivacyView> view;
 };
 

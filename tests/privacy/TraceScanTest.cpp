@@ -5,6 +5,7 @@
 #include "privacy/RecentScan.h"
 #include "privacy/ShellHistoryScan.h"
 #include "privacy/ThumbnailCache.h"
+#include "support/TestSettings.h"
 
 #include <QMimeData>
 #include <QProcess>
@@ -42,7 +43,7 @@ TEST_F(TraceScanTest, RecentListsMatchTheirPatternsAndTheDesktopListIsRead)
     home.createFile(QStringLiteral(".local/share/applications/org.zed.Zed.desktop"), QByteArray("[Desktop Entry]\n"));
     home.createFile(QStringLiteral(".local/share/recently-used.xbel"), QByteArray("<xbel/>"));
 
-    const RecentScan::Result result = RecentScan::scan();
+    const RecentScan::Result result = RecentScan::scan(testSettings().exclusions);
     EXPECT_TRUE(result.readable);
     QStringList labels;
     for (const PrivListFile& file : result.files) {
@@ -57,7 +58,7 @@ TEST_F(TraceScanTest, RecentListsMatchTheirPatternsAndTheDesktopListIsRead)
 
 TEST_F(TraceScanTest, MissingListsFolderIsReadableAndEmpty)
 {
-    const RecentScan::Result result = RecentScan::scan();
+    const RecentScan::Result result = RecentScan::scan(testSettings().exclusions);
     EXPECT_TRUE(result.readable);
     EXPECT_TRUE(result.files.isEmpty());
 }
@@ -67,7 +68,7 @@ TEST_F(TraceScanTest, ShellHistoriesAreFoundUntickedInTableOrder)
     home.createFile(QStringLiteral(".bash_history"), 100);
     home.createFile(QStringLiteral(".zsh_history"), 100);
     home.createFile(QStringLiteral(".zsh_sessions/A.history"), 100);
-    const QList<PrivListFile> found = ShellHistoryScan::scan();
+    const QList<PrivListFile> found = ShellHistoryScan::scan(testSettings().exclusions);
     ASSERT_EQ(found.size(), 3);
     EXPECT_EQ(found[0].label, QStringLiteral("zsh history"));
     EXPECT_EQ(found[1].label, QStringLiteral("bash history"));
@@ -87,8 +88,8 @@ TEST_F(TraceScanTest, ListsBehindLinksOutOfTheHomeAreNotOffered)
     home.createDir(QStringLiteral(".local/share"));
     home.createSymlink(outside.path(QStringLiteral("fish")), QStringLiteral(".local/share/fish"));
     home.createFile(QStringLiteral(".bash_history"), 100);
-    EXPECT_TRUE(RecentScan::scan().files.isEmpty());
-    const QList<PrivListFile> histories = ShellHistoryScan::scan();
+    EXPECT_TRUE(RecentScan::scan(testSettings().exclusions).files.isEmpty());
+    const QList<PrivListFile> histories = ShellHistoryScan::scan(testSettings().exclusions);
     ASSERT_EQ(histories.size(), 1);
     EXPECT_EQ(histories[0].label, QStringLiteral("bash history"));
 }
@@ -188,7 +189,7 @@ TEST_F(TraceScanTest, ThumbnailResetDeletesTheCacheContentsAndKeepsTheFolder)
               QStringLiteral("Brimstack will empty the thumbnail cache folder, ~/.cache/thumbnails, for good: the "
                              "thumbnails do not go to the Trash and cannot be restored. They are made again as you "
                              "browse files. Your files are not touched."));
-    EXPECT_EQ(ThumbnailCache::reset(),
+    EXPECT_EQ(ThumbnailCache::reset(testSettings().exclusions),
               QStringLiteral("Thumbnail cache emptied for good. Thumbnails will be made again as you browse."));
     EXPECT_TRUE(TestDir::exists(home.path(QStringLiteral(".cache/thumbnails"))));
     EXPECT_FALSE(TestDir::exists(home.path(QStringLiteral(".cache/thumbnails/normal"))));
@@ -202,7 +203,7 @@ TEST_F(TraceScanTest, ThumbnailResetLeavesACacheLinkedOutOfTheHomeAlone)
     TestDir outside;
     const QString kept = outside.createFile(QStringLiteral("thumbnails/normal/a.png"), 8192);
     home.createSymlink(outside.path(), QStringLiteral(".cache"));
-    ThumbnailCache::reset();
+    ThumbnailCache::reset(testSettings().exclusions);
     EXPECT_TRUE(TestDir::exists(kept));
 }
 
@@ -210,7 +211,7 @@ TEST_F(TraceScanTest, ThumbnailResetThroughTheToolReportsItsOutput)
 {
     tool(QStringLiteral("/usr/bin/qlmanage"), "echo 'cannot reset'; exit 3\n");
     EXPECT_TRUE(ThumbnailCache::confirmation().startsWith(QStringLiteral("Brimstack will run \u201Cqlmanage -r cache\u201D.")));
-    EXPECT_EQ(ThumbnailCache::reset(), QStringLiteral("qlmanage failed: cannot reset\n"));
+    EXPECT_EQ(ThumbnailCache::reset(testSettings().exclusions), QStringLiteral("qlmanage failed: cannot reset\n"));
 }
 
 struct ClipboardCase

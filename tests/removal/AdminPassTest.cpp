@@ -4,6 +4,7 @@
 #include "removal/AdminScript.h"
 #include "removal/Exclusions.h"
 #include "RemovalTestKit.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +43,11 @@ TEST_F(AdminPassTest, ScriptHasThePreludeThenOneRunOfTheHelper)
     forGood.permanentOnly = true;
 
     const AdminScript script =
-        AdminScript::build({planItem(odd), forGood}, {QStringLiteral("launchctl bootout x"), QStringLiteral("echo 'a b'")}, true, kContext);
+        AdminScript::build({planItem(odd), forGood}, {QStringLiteral("launchctl bootout x"), QStringLiteral("echo 'a b'")}, true, testSettings().exclusions, kContext);
     const QStringList lines = script.text.split(u'\n');
     const QString files = Trash::filesFolder();
     const QString quotedOdd = tree.path() + QStringLiteral("/Don'\\''t touch'");
-    const AdminHelper::Session session = AdminHelper::Session::current(501, 20);
+    const AdminHelper::Session session = AdminHelper::Session::current(501, 20, testSettings().defaults.folder());
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], QStringLiteral("/bin/sh -c 'launchctl bootout x' </dev/null >&2"));
     EXPECT_EQ(lines[1], QStringLiteral("/bin/sh -c 'echo '\\''a b'\\''' </dev/null >&2"));
@@ -58,7 +59,7 @@ TEST_F(AdminPassTest, ScriptHasThePreludeThenOneRunOfTheHelper)
     EXPECT_FALSE(script.text.endsWith(u'\n'));
     EXPECT_TRUE(existsOnDisk(info(QStringLiteral("Don't touch")))); // the name is reserved before the run
 
-    const AdminScript deleting = AdminScript::build({planItem(odd)}, {}, false, kContext);
+    const AdminScript deleting = AdminScript::build({planItem(odd)}, {}, false, testSettings().exclusions, kContext);
     EXPECT_TRUE(deleting.text.endsWith(QStringLiteral("'delete' '0' '") + quotedOdd));
     EXPECT_FALSE(deleting.itemLines[0].destination.isValid());
 }
@@ -73,7 +74,7 @@ TEST_F(AdminPassTest, TakenTrashNamesGetTheTimeAndIndex)
         planItem(tree.createFile(QStringLiteral("y/free.txt"))),      planItem(tree.createFile(QStringLiteral("x/a.log"))),
         planItem(tree.createFile(QStringLiteral("x/.bashrc"))),
     };
-    const AdminScript script = AdminScript::build(items, {}, true, kContext);
+    const AdminScript script = AdminScript::build(items, {}, true, testSettings().exclusions, kContext);
     const QStringList expected{QStringLiteral("Caches 1700000000-0"), QStringLiteral("free.txt"), QStringLiteral("free 1700000000-2.txt"),
                                QStringLiteral("a 1700000000-3.log"), QStringLiteral(".bashrc")};
     ASSERT_EQ(script.itemLines.size(), expected.size());
@@ -92,7 +93,7 @@ TEST_F(AdminPassTest, OddPathsReachTheToolsUnchanged)
         items.append(planItem(tree.createFile(QStringLiteral("odd dir/") + name + QStringLiteral("/f.txt"), 3) .chopped(6), 3));
         items.last().permanentOnly = items.size() % 2 == 0;
     }
-    const AdminScript script = AdminScript::build(items, {}, true, AdminScript::Context::current());
+    const AdminScript script = AdminScript::build(items, {}, true, testSettings().exclusions, AdminScript::Context::current());
     const AdminPass::Result result = runThroughShell(script);
 
     EXPECT_TRUE(result.failed.isEmpty()) << admin.scripts().join(QStringLiteral("\n")).toStdString();
@@ -117,7 +118,7 @@ TEST_F(AdminPassTest, CancelledPromptFailsEveryItem)
 {
     const QList<PlanItem> items{planItem(tree.createFile(QStringLiteral("a.txt"))), planItem(tree.createFile(QStringLiteral("b.txt")))};
     admin.dismissPrompt();
-    const AdminScript script = AdminScript::build(items, {}, true, kContext);
+    const AdminScript script = AdminScript::build(items, {}, true, testSettings().exclusions, kContext);
     const AdminPass::Result result = runThroughShell(script);
 
     EXPECT_EQ(result.failed, (QList<QUrl>{items[0].url, items[1].url}));
@@ -128,7 +129,7 @@ TEST_F(AdminPassTest, CancelledPromptFailsEveryItem)
     EXPECT_FALSE(existsOnDisk(info(QStringLiteral("a.txt"))));
     EXPECT_FALSE(existsOnDisk(info(QStringLiteral("b.txt"))));
 
-    const AdminScript preludeOnly = AdminScript::build({}, {QStringLiteral("true")}, true, kContext);
+    const AdminScript preludeOnly = AdminScript::build({}, {QStringLiteral("true")}, true, testSettings().exclusions, kContext);
     EXPECT_EQ(runThroughShell(preludeOnly).message, AdminPass::kCancelledMessage);
 }
 
@@ -160,7 +161,7 @@ TEST_F(AdminPassTest, ItemsWithoutTheirOkLineFail)
     };
     for (const Case& c : cases) {
         admin.reply(c.output, c.status, c.stdErr);
-        const AdminPass::Result result = runThroughShell(AdminScript::build(items, {}, true, kContext));
+        const AdminPass::Result result = runThroughShell(AdminScript::build(items, {}, true, testSettings().exclusions, kContext));
         EXPECT_EQ(result.removed, c.removed) << c.output.toStdString();
         EXPECT_EQ(result.message, c.message) << c.output.toStdString();
         EXPECT_EQ(result.failed.size() + result.removed.size(), 2);
@@ -183,7 +184,7 @@ TEST_F(AdminPassTest, OutputLinesSplitOnEveryLineBreak)
 TEST_F(AdminPassTest, AMoveNeverReplacesWhatTookTheDestination)
 {
     const QString source = tree.createFile(QStringLiteral("report.txt"), 3);
-    const AdminScript script = AdminScript::build({planItem(source)}, {}, true, kContext);
+    const AdminScript script = AdminScript::build({planItem(source)}, {}, true, testSettings().exclusions, kContext);
     const QString destination = script.itemLines[0].destination.trashedPath;
     home.createFile(destination.mid(home.path().size() + 1), QByteArray("other"));
 
@@ -200,7 +201,7 @@ TEST_F(AdminPassTest, AMovedItemWhoseOwnerCouldNotBeChangedCountsAsRemoved)
 {
     const QString source = tree.createFile(QStringLiteral("report.txt"), 3);
     const AdminScript::Context badOwner{1700000000, 4294967295u, 0}; // chown refuses this uid
-    const AdminPass::Result result = runThroughShell(AdminScript::build({planItem(source, 3)}, {}, true, badOwner));
+    const AdminPass::Result result = runThroughShell(AdminScript::build({planItem(source, 3)}, {}, true, testSettings().exclusions, badOwner));
     EXPECT_TRUE(result.failed.isEmpty());
     EXPECT_EQ(result.removed, QSet<QUrl>{planItem(source).url});
     EXPECT_EQ(result.freed, 3);
@@ -216,13 +217,13 @@ TEST_F(AdminPassTest, TheScriptActsOnlyOnCheckedPaths)
 {
     tree.createFile(QStringLiteral("keep/precious.txt"), 3);
     tree.createFile(QStringLiteral("real/file.txt"), 3);
-    Exclusions::add(tree.path(QStringLiteral("keep")));
+    testSettings().exclusions.add(tree.path(QStringLiteral("keep")));
     tree.createSymlink(tree.path(QStringLiteral("keep")), QStringLiteral("toKeep"));
     tree.createSymlink(tree.path(QStringLiteral("real")), QStringLiteral("toReal"));
     const QList<PlanItem> items{planItem(tree.path(QStringLiteral("toKeep/precious.txt"))), planItem(tree.path(QStringLiteral("gone/x"))),
                                 planItem(tree.path(QStringLiteral("toReal/file.txt")))};
 
-    const AdminScript script = AdminScript::build(items, {}, false, kContext);
+    const AdminScript script = AdminScript::build(items, {}, false, testSettings().exclusions, kContext);
     EXPECT_FALSE(script.itemLines[0].inScript);
     EXPECT_FALSE(script.itemLines[1].inScript);
     EXPECT_EQ(script.text.count(u'\n'), 0);
@@ -244,7 +245,7 @@ TEST_F(AdminPassTest, AProtectedFolderReachedThroughAHomeLinkIsNeverInTheScript)
     const ProtectedAsOwnBundle protectedApp(tree.path(QStringLiteral("app")));
     home.createSymlink(tree.path(QStringLiteral("app")), QStringLiteral(".cache"));
     for (const bool toTrash : {true, false}) {
-        const AdminScript script = AdminScript::build({planItem(home.path(QStringLiteral(".cache/bin")))}, {}, toTrash, kContext);
+        const AdminScript script = AdminScript::build({planItem(home.path(QStringLiteral(".cache/bin")))}, {}, toTrash, testSettings().exclusions, kContext);
         EXPECT_FALSE(script.itemLines[0].inScript);
         EXPECT_TRUE(script.text.isEmpty());
         EXPECT_EQ(AdminPass::read(script, std::nullopt, QStringLiteral("Cleanup")).failed.size(), 1);
@@ -265,7 +266,7 @@ TEST_F(AdminPassTest, HardLinksInsideAMovedFolderKeepTheirOwner)
     const AdminScript::Context context{1700000000, 4242, 4343};
 
     const AdminPass::Result result =
-        runThroughShell(AdminScript::build({planItem(tree.path(QStringLiteral("box")))}, {}, true, context));
+        runThroughShell(AdminScript::build({planItem(tree.path(QStringLiteral("box")))}, {}, true, testSettings().exclusions, context));
     ASSERT_EQ(result.removed.size(), 1) << admin.scripts().join(QStringLiteral("\n")).toStdString();
     EXPECT_EQ(result.message, std::nullopt);
     const auto ownerOf = [](const QString& path) {
@@ -300,7 +301,7 @@ TEST_F(AdminPassTest, AFolderSwappedForALinkDuringThePromptMakesTheLineFail)
         TestDir dir;
         const QString item = dir.createFile(QStringLiteral("box/target.txt"), 3);
         const QString elsewhere = dir.createFile(QStringLiteral("elsewhere/target.txt"), 3);
-        const AdminScript script = AdminScript::build({planItem(item)}, {}, c.toTrash, kContext);
+        const AdminScript script = AdminScript::build({planItem(item)}, {}, c.toTrash, testSettings().exclusions, kContext);
         ASSERT_TRUE(script.itemLines[0].inScript) << c.name;
         admin.beforeRun(c.swapTrash ? swapForLink(Trash::filesFolder(), dir.path(QStringLiteral("elsewhere")))
                                     : swapForLink(dir.path(QStringLiteral("box")), dir.path(QStringLiteral("elsewhere"))));
@@ -327,7 +328,7 @@ TEST_F(AdminPassTest, PreludeLinesNeitherChangeTheItemLinesNorPrintMarkers)
         PlanItem named = planItem(dir.createFile(QStringLiteral("a\"; echo OK:1; b'"), 3));
         named.permanentOnly = true;
         const PlanItem blocked = planItem(dir.createFile(QStringLiteral("blocked.txt"), 3));
-        const AdminScript script = AdminScript::build({named, blocked}, {preludeLine}, true, kContext);
+        const AdminScript script = AdminScript::build({named, blocked}, {preludeLine}, true, testSettings().exclusions, kContext);
         home.createFile(script.itemLines[1].destination.trashedPath.mid(home.path().size() + 1), QByteArray("x"));
 
         const AdminPass::Result result = runThroughShell(script);
@@ -343,7 +344,7 @@ TEST_F(AdminPassTest, AMissingItemIsNotReportedAsDeleted)
 {
     const PlanItem missing = planItem(tree.path(QStringLiteral("gone.txt")), 5);
     const PlanItem dangling = planItem(tree.createSymlink(tree.path(QStringLiteral("nowhere")), QStringLiteral("dangling")), 1);
-    const AdminPass::Result result = runThroughShell(AdminScript::build({missing, dangling}, {}, false, kContext));
+    const AdminPass::Result result = runThroughShell(AdminScript::build({missing, dangling}, {}, false, testSettings().exclusions, kContext));
     EXPECT_EQ(result.failed, QList<QUrl>{missing.url});
     EXPECT_EQ(result.removed, QSet<QUrl>{dangling.url});
     EXPECT_EQ(result.freed, 1);
@@ -360,7 +361,7 @@ TEST_F(AdminPassTest, ItemsInTheTrashAreDeletedWithTheirInfoFile)
     ASSERT_FALSE(folder.isEmpty());
     const QList<PlanItem> items{planItem(file), planItem(folder + QStringLiteral("/inner.txt"))};
 
-    const AdminPass::Result result = runThroughShell(AdminScript::build(items, {}, true, kContext));
+    const AdminPass::Result result = runThroughShell(AdminScript::build(items, {}, true, testSettings().exclusions, kContext));
     EXPECT_EQ(result.removed, (QSet<QUrl>{items[0].url, items[1].url}));
     ASSERT_EQ(result.entries.size(), 2);
     EXPECT_EQ(result.entries[0].trashedPath, std::nullopt);
@@ -380,7 +381,7 @@ TEST_F(AdminPassTest, TheBrimstackExecutableRunsAsTheHelper)
     if (binary.isEmpty())
         GTEST_SKIP() << "BRIMSTACK_BIN is not set";
     const QString file = tree.createFile(QStringLiteral("doomed.txt"), 3);
-    const AdminHelper::Session session = AdminHelper::Session::current(::getuid(), ::getgid());
+    const AdminHelper::Session session = AdminHelper::Session::current(::getuid(), ::getgid(), testSettings().defaults.folder());
     QProcess helper;
     helper.start(QStringLiteral("/bin/sh"),
                  {QStringLiteral("-c"), AdminHelper::commandLine(binary, session, {{4, file, {}, {}}})});

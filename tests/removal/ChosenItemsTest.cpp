@@ -1,5 +1,6 @@
 #include "removal/ChosenItems.h"
 #include "RemovalTestKit.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST_F(ChosenItemsTest, DropsUntickedItemsAndItemsInsideAnotherChosenItem)
             items.append(planItem(c.paths[i]));
             items.last().include = c.ticks[i];
         }
-        const ChosenItems::Chosen chosen = ChosenItems::of(items);
+        const ChosenItems::Chosen chosen = ChosenItems::of(items, testSettings().exclusions);
         EXPECT_EQ(pathsOf(chosen.items), c.chosen) << c.name;
         EXPECT_EQ(pairsOf(chosen.inner), c.inner) << c.name;
     }

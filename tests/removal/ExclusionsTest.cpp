@@ -1,6 +1,6 @@
-#include "platform/UserDefaults.h"
 #include "removal/Exclusions.h"
 #include "support/TestDir.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +10,16 @@ class ExclusionsTest : public ::testing::Test
 {
 protected:
     void SetUp() override { home.becomeHome(); }
-    static void storeList(const QStringList& entries)
-    {
-        UserDefaults::setValue(QStringLiteral("exclusions"), entries);
-    }
+    void storeList(const QStringList& entries) { settings.defaults.setValue(QStringLiteral("exclusions"), entries); }
 
     TestDir home;
+    TestSettings settings;
 };
 
 TEST_F(ExclusionsTest, AbsentListExcludesNothing)
 {
-    EXPECT_TRUE(Exclusions::list().isEmpty());
-    EXPECT_FALSE(Exclusions::isExcluded(QStringLiteral("/data/P")));
+    EXPECT_TRUE(settings.exclusions.list().isEmpty());
+    EXPECT_FALSE(settings.exclusions.isExcluded(QStringLiteral("/data/P")));
 }
 
 TEST_F(ExclusionsTest, EntryHoldsItselfAndBelow)
@@ -52,7 +50,7 @@ TEST_F(ExclusionsTest, EntryHoldsItselfAndBelow)
     };
     for (const Case& c : cases) {
         storeList(c.entries);
-        EXPECT_EQ(Exclusions::isExcluded(c.path), c.excluded)
+        EXPECT_EQ(settings.exclusions.isExcluded(c.path), c.excluded)
             << c.entries.join(QLatin1Char(',')).toStdString() << " " << c.path.toStdString();
     }
 }
@@ -61,35 +59,35 @@ TEST_F(ExclusionsTest, EntryHoldsItselfAndBelow)
 // what it read, so a scan over many files pays for the list once.
 TEST_F(ExclusionsTest, ReadOnEveryCallWhileAScanKeepsWhatItRead)
 {
-    const ExcludedPaths scanned = Exclusions::current();
-    EXPECT_FALSE(Exclusions::isExcluded(QStringLiteral("/data/P/x")));
-    Exclusions::add(QStringLiteral("/data/P"));
-    EXPECT_TRUE(Exclusions::isExcluded(QStringLiteral("/data/P/x")));
+    const ExcludedPaths scanned = settings.exclusions.current();
+    EXPECT_FALSE(settings.exclusions.isExcluded(QStringLiteral("/data/P/x")));
+    settings.exclusions.add(QStringLiteral("/data/P"));
+    EXPECT_TRUE(settings.exclusions.isExcluded(QStringLiteral("/data/P/x")));
     EXPECT_FALSE(scanned.holds(QStringLiteral("/data/P/x")));
-    const ExcludedPaths next = Exclusions::current();
+    const ExcludedPaths next = settings.exclusions.current();
     EXPECT_TRUE(next.holds(QStringLiteral("/data/P/x")));
     EXPECT_TRUE(next.holdsOneInside(QStringLiteral("/data")));
     EXPECT_FALSE(next.holdsOneInside(QStringLiteral("/data/P")));
-    Exclusions::remove(QStringLiteral("/data/P"));
-    EXPECT_FALSE(Exclusions::isExcluded(QStringLiteral("/data/P/x")));
+    settings.exclusions.remove(QStringLiteral("/data/P"));
+    EXPECT_FALSE(settings.exclusions.isExcluded(QStringLiteral("/data/P/x")));
     EXPECT_TRUE(next.holds(QStringLiteral("/data/P/x")));
 }
 
 TEST_F(ExclusionsTest, AddStoresStandardizedOnceSortedByCharacterCode)
 {
-    Exclusions::add(QStringLiteral("/b"));
-    Exclusions::add(QStringLiteral("/a/"));
-    Exclusions::add(QStringLiteral("/c/../B"));
-    Exclusions::add(QStringLiteral("/b"));
-    EXPECT_EQ(Exclusions::list(),
+    settings.exclusions.add(QStringLiteral("/b"));
+    settings.exclusions.add(QStringLiteral("/a/"));
+    settings.exclusions.add(QStringLiteral("/c/../B"));
+    settings.exclusions.add(QStringLiteral("/b"));
+    EXPECT_EQ(settings.exclusions.list(),
               QStringList({QStringLiteral("/B"), QStringLiteral("/a"), QStringLiteral("/b")}));
 
     storeList({QStringLiteral("/z"), QStringLiteral("/y")});
-    Exclusions::add(QStringLiteral("/z"));
-    EXPECT_EQ(Exclusions::list(), QStringList({QStringLiteral("/y"), QStringLiteral("/z")}));
+    settings.exclusions.add(QStringLiteral("/z"));
+    EXPECT_EQ(settings.exclusions.list(), QStringList({QStringLiteral("/y"), QStringLiteral("/z")}));
 
-    Exclusions::add(QStringLiteral("/data/a, b"));
-    EXPECT_EQ(Exclusions::list(),
+    settings.exclusions.add(QStringLiteral("/data/a, b"));
+    EXPECT_EQ(settings.exclusions.list(),
               QStringList({QStringLiteral("/data/a, b"), QStringLiteral("/y"), QStringLiteral("/z")}));
 }
 
@@ -115,8 +113,8 @@ TEST_F(ExclusionsTest, RemoveDropsEqualEntriesAndKeepsOrder)
     };
     for (const Case& c : cases) {
         storeList(c.stored);
-        Exclusions::remove(c.removed);
-        EXPECT_EQ(Exclusions::list(), c.left) << c.removed.toStdString();
+        settings.exclusions.remove(c.removed);
+        EXPECT_EQ(settings.exclusions.list(), c.left) << c.removed.toStdString();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "util/Text.h"
 #include "RemovalTestKit.h"
 #include "SheetShots.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,7 @@ protected:
     void SetUp() override
     {
         HistoryFixture::SetUp();
-        center = std::make_unique<RemovalCenter>(home.path(QStringLiteral("history.json")));
+        center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("history.json")));
     }
 
     HistoryView& view()
@@ -277,7 +278,7 @@ TEST_F(HistoryViewTest, RendersTheFourStates)
 TEST_F(HistoryViewTest, AHistoryThatCouldNotBeSavedSaysSo)
 {
     home.createFile(QStringLiteral("blocked"), 1);
-    center = std::make_unique<RemovalCenter>(home.path(QStringLiteral("blocked/history.json")));
+    center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("blocked/history.json")));
     center->record({deleted(QStringLiteral("Library/Logs/system.log"))});
     EXPECT_EQ(view().header()->subtitle(), QStringLiteral("The removed items could not be recorded in the history."));
 }

@@ -1,5 +1,6 @@
 #include "removal/RemovalCenter.h"
 #include "RemovalTestKit.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ protected:
     void SetUp() override
     {
         home.becomeHome();
-        center = std::make_unique<RemovalCenter>(home.path(u"history.json"_s));
+        center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, home.path(u"history.json"_s));
     }
 
     PlanItem checked(const QString& name, bool passes, bool needsAdmin = false)

@@ -5,6 +5,7 @@
 #include "removal/Protection.h"
 #include "removal/RemovalGuard.h"
 #include "RemovalTestKit.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -46,37 +47,37 @@ TEST_F(LinkedHomeTest, TheHomeFoldersRulesHoldItsRealFolders)
                                     QStringLiteral(".local/share/Trash"), QStringLiteral(".local/share/Trash/files")}) {
         EXPECT_TRUE(Protection::isLocked(linked(relative))) << relative.toStdString();
         EXPECT_TRUE(Protection::isLocked(real(relative))) << relative.toStdString();
-        EXPECT_TRUE(RemovalGuard::isHeld(real(relative))) << relative.toStdString();
+        EXPECT_TRUE(RemovalGuard::isHeld(real(relative), testSettings().exclusions)) << relative.toStdString();
     }
     EXPECT_FALSE(Protection::isLocked(real(QStringLiteral("Documents/report.pdf"))));
     // The folder that holds the real home folder would take it along.
-    EXPECT_TRUE(RemovalGuard::isHeld(root.path(QStringLiteral("data/home"))));
-    EXPECT_TRUE(RemovalGuard::isHeld(root.path(QStringLiteral("data"))));
-    EXPECT_FALSE(RemovalGuard::isHeld(real(QStringLiteral("work"))));
+    EXPECT_TRUE(RemovalGuard::isHeld(root.path(QStringLiteral("data/home")), testSettings().exclusions));
+    EXPECT_TRUE(RemovalGuard::isHeld(root.path(QStringLiteral("data")), testSettings().exclusions));
+    EXPECT_FALSE(RemovalGuard::isHeld(real(QStringLiteral("work")), testSettings().exclusions));
 }
 
 TEST_F(LinkedHomeTest, AnExclusionHoldsThroughEitherPath)
 {
-    Exclusions::add(linked(QStringLiteral("work/box/keep")));
-    EXPECT_TRUE(Exclusions::isExcluded(real(QStringLiteral("work/box/keep/file"))));
-    EXPECT_TRUE(Exclusions::isExcluded(linked(QStringLiteral("work/box/keep/file"))));
-    Exclusions::remove(linked(QStringLiteral("work/box/keep")));
-    Exclusions::add(real(QStringLiteral("work/box/keep")));
+    testSettings().exclusions.add(linked(QStringLiteral("work/box/keep")));
+    EXPECT_TRUE(testSettings().exclusions.isExcluded(real(QStringLiteral("work/box/keep/file"))));
+    EXPECT_TRUE(testSettings().exclusions.isExcluded(linked(QStringLiteral("work/box/keep/file"))));
+    testSettings().exclusions.remove(linked(QStringLiteral("work/box/keep")));
+    testSettings().exclusions.add(real(QStringLiteral("work/box/keep")));
     // The list compares text; the guard adds the item's own real path.
-    EXPECT_TRUE(RemovalGuard::isHeld(linked(QStringLiteral("work/box/keep"))));
-    EXPECT_FALSE(Exclusions::isExcluded(real(QStringLiteral("work/box"))));
+    EXPECT_TRUE(RemovalGuard::isHeld(linked(QStringLiteral("work/box/keep")), testSettings().exclusions));
+    EXPECT_FALSE(testSettings().exclusions.isExcluded(real(QStringLiteral("work/box"))));
     // Removing the folder that holds the excluded one would remove it too.
-    EXPECT_TRUE(RemovalGuard::isHeld(linked(QStringLiteral("work/box"))));
-    EXPECT_TRUE(Exclusions::holdsAnExcludedEntry(real(QStringLiteral("work"))));
-    EXPECT_FALSE(Exclusions::holdsAnExcludedEntry(real(QStringLiteral("work/box/keep"))));
-    EXPECT_FALSE(Exclusions::holdsAnExcludedEntry(real(QStringLiteral("Documents"))));
+    EXPECT_TRUE(RemovalGuard::isHeld(linked(QStringLiteral("work/box")), testSettings().exclusions));
+    EXPECT_TRUE(testSettings().exclusions.holdsAnExcludedEntry(real(QStringLiteral("work"))));
+    EXPECT_FALSE(testSettings().exclusions.holdsAnExcludedEntry(real(QStringLiteral("work/box/keep"))));
+    EXPECT_FALSE(testSettings().exclusions.holdsAnExcludedEntry(real(QStringLiteral("Documents"))));
 }
 
 TEST_F(LinkedHomeTest, TheOrdinaryPassSkipsWhatEitherFormHolds)
 {
     const QString excluded = root.createFile(QStringLiteral("data/home/u/work/box/keep/precious.txt"), 3);
     const QString loose = real(QStringLiteral("work/loose.txt"));
-    Exclusions::add(linked(QStringLiteral("work/box/keep")));
+    testSettings().exclusions.add(linked(QStringLiteral("work/box/keep")));
     const QList<PlanItem> items {planItem(real(QStringLiteral("Documents"))),
                                  planItem(real(QStringLiteral(".config"))),
                                  planItem(real(QStringLiteral(".local/share/Trash/files"))),
@@ -85,7 +86,7 @@ TEST_F(LinkedHomeTest, TheOrdinaryPassSkipsWhatEitherFormHolds)
                                  planItem(real(QStringLiteral("work/loose.txt")))};
     for (const bool toTrash : {true, false}) {
         root.createFile(QStringLiteral("data/home/u/work/loose.txt"), 3);
-        const OrdinaryPass::Result result = OrdinaryPass::run(items, toTrash, QStringLiteral("Cleanup"));
+        const OrdinaryPass::Result result = OrdinaryPass::run(items, toTrash, QStringLiteral("Cleanup"), testSettings().exclusions);
         EXPECT_EQ(result.outcome.skipped.size(), 5) << toTrash;
         EXPECT_TRUE(result.outcome.failed.isEmpty()) << toTrash;
         EXPECT_EQ(result.outcome.removed.size(), 1) << toTrash;

@@ -4,6 +4,7 @@
 #include "removal/OrdinaryPass.h"
 #include "RemovalTestKit.h"
 #include "support/Forked.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +50,10 @@ TEST_F(MountedItemsTest, NothingIsRemovedThroughAMountPoint)
         int failures = 0;
         for (const bool toTrash : {false, true}) {
             const OrdinaryPass::Result ordinary =
-                OrdinaryPass::run(items, toTrash, QStringLiteral("Cleanup"));
+                OrdinaryPass::run(items, toTrash, QStringLiteral("Cleanup"), testSettings().exclusions);
             failures |= check(1, ordinary.outcome.removed.isEmpty() && ordinary.outcome.failed.size() == 2);
 
-            const AdminScript script = AdminScript::build(items, {}, toTrash, AdminScript::Context::current());
+            const AdminScript script = AdminScript::build(items, {}, toTrash, testSettings().exclusions, AdminScript::Context::current());
             failures |= check(2, !script.itemLines[0].inScript && !script.itemLines[1].inScript);
             const std::optional<Shell::AdminResult> run =
                 script.text.isEmpty() ? std::nullopt : std::optional(runScriptDirectly(script.text));
@@ -82,7 +83,7 @@ TEST_F(MountedItemsTest, ABindMountMadeWhileThePromptIsUpIsNeverEntered)
             const QString bound = item.createDir(QStringLiteral("box/bound"));
             item.createFile(QStringLiteral("box/own.txt"), 3);
             const AdminScript script =
-                AdminScript::build({planItem(item.path(QStringLiteral("box")))}, {}, toTrash, AdminScript::Context::current());
+                AdminScript::build({planItem(item.path(QStringLiteral("box")))}, {}, toTrash, testSettings().exclusions, AdminScript::Context::current());
             failures |= check(1, script.itemLines[0].inScript);
             if (!mountAt(tree.path(QStringLiteral("outside")), bound, nullptr, MS_BIND))
                 return kNoMountNamespace;
@@ -114,7 +115,7 @@ TEST_F(MountedItemsTest, AnItemOnAnotherFileSystemNeverGoesToTheTrash)
             return 1;
         file.close();
         const AdminScript script =
-            AdminScript::build({planItem(file.fileName())}, {}, true, AdminScript::Context::current());
+            AdminScript::build({planItem(file.fileName())}, {}, true, testSettings().exclusions, AdminScript::Context::current());
         int failures = check(2, !script.itemLines[0].inScript && script.text.isEmpty());
         failures |=
             check(4, AdminPass::read(script, std::nullopt, QStringLiteral("Cleanup")).failed.size() == 1);

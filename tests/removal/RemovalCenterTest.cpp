@@ -1,8 +1,8 @@
-#include "platform/UserDefaults.h"
 #include "removal/Exclusions.h"
 #include "removal/HistoryFile.h"
 #include "removal/RemovalCenter.h"
 #include "RemovalTestKit.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +24,13 @@ protected:
     void SetUp() override
     {
         home.becomeHome();
-        center = std::make_unique<RemovalCenter>(historyFile());
+        center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, historyFile());
     }
 
     // A new service whose ordinary pass acts through `remover`.
     void useRemover(OrdinaryPass::Remover remover)
     {
-        center = std::make_unique<RemovalCenter>(historyFile(), std::move(remover));
+        center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, historyFile(), std::move(remover));
     }
 
     QString historyFile() const { return home.path(QStringLiteral("history.json")); }
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(RemovalCenterTest, AllItemsHeldGivesTheEmptyOutcomeAtOnce)
 {
-    Exclusions::add(tree.path(QStringLiteral("keep")));
+    testSettings().exclusions.add(tree.path(QStringLiteral("keep")));
     const QString waitingItem = tree.createFile(QStringLiteral("other.txt"));
     QFuture<Answer> waiting = center->review(planOf({planItem(waitingItem)}));
     QSignalSpy pendingChanges(center.get(), &RemovalCenter::pendingChanged);
@@ -148,8 +148,8 @@ TEST_F(RemovalCenterTest, NothingTickedRemovesNothing)
 
 TEST_F(RemovalCenterTest, RemovesRecordsAndCountsEveryTickedItem)
 {
-    UserDefaults::setValue(QStringLiteral("totalFreed"), 100);
-    center = std::make_unique<RemovalCenter>(historyFile());
+    testSettings().defaults.setValue(QStringLiteral("totalFreed"), 100);
+    center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, historyFile());
     EXPECT_EQ(center->totalFreed(), 100);
     const PlanItem trashed = planItem(tree.createFile(QStringLiteral("a.txt"), 3), 1000);
     PlanItem deleted = planItem(tree.createFile(QStringLiteral("b.txt"), 3), 500);
@@ -170,7 +170,7 @@ TEST_F(RemovalCenterTest, RemovesRecordsAndCountsEveryTickedItem)
     EXPECT_FALSE(center->pending());
 
     EXPECT_EQ(center->totalFreed(), 1600);
-    EXPECT_EQ(UserDefaults::value(QStringLiteral("totalFreed")).toLongLong(), 1600);
+    EXPECT_EQ(testSettings().defaults.value(QStringLiteral("totalFreed")).toLongLong(), 1600);
     ASSERT_EQ(center->history().size(), 2);
     const HistoryEntry& first = center->history()[0];
     EXPECT_EQ(first.originalPath, trashed.path());
@@ -192,7 +192,7 @@ TEST_F(RemovalCenterTest, RemovesRecordsAndCountsEveryTickedItem)
 TEST_F(RemovalCenterTest, ARemovalThatCannotBeRecordedSaysSo)
 {
     home.createFile(QStringLiteral("blocked"), 1);
-    center = std::make_unique<RemovalCenter>(home.path(QStringLiteral("blocked/history.json")));
+    center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("blocked/history.json")));
     const PlanItem item = planItem(tree.createFile(QStringLiteral("a.txt")), 5);
     const Answer answer = removeAll(planOf({item}));
     ASSERT_TRUE(answer);
@@ -258,7 +258,7 @@ TEST_F(RemovalCenterTest, ItemsExcludedWhileTheSheetIsOpenAreLeftAlone)
     const PlanItem ordinary = planItem(tree.createFile(QStringLiteral("folder/a.txt")));
     const PlanItem system = planItem(tree.createFile(QStringLiteral("folder/b.txt")), 1, true);
     QFuture<Answer> answer = center->review(planOf({ordinary, system}));
-    Exclusions::add(tree.path(QStringLiteral("folder"))); // "Never touch this again" on the folder's row
+    testSettings().exclusions.add(tree.path(QStringLiteral("folder"))); // "Never touch this again" on the folder's row
     center->confirm(planOf({ordinary, system}));
     ASSERT_TRUE(waitFor(answer));
     ASSERT_TRUE(answeredOnce(answer));
@@ -482,7 +482,7 @@ TEST_F(RemovalCenterTest, ALinkedParentNeverLeadsTheRemovalIntoAHeldFolder)
         if (byProtection)
             protectedFolder.emplace(held);
         else
-            Exclusions::add(held);
+            testSettings().exclusions.add(held);
 
         // At review: the linked path is dropped like the folder it reaches.
         ASSERT_TRUE(QFile::link(held, link));
@@ -509,7 +509,7 @@ TEST_F(RemovalCenterTest, ALinkedParentNeverLeadsTheRemovalIntoAHeldFolder)
         EXPECT_TRUE(existsOnDisk(precious)) << rule;
         EXPECT_TRUE(existsOnDisk(system)) << rule;
         ASSERT_TRUE(QFile::remove(link));
-        Exclusions::remove(held);
+        testSettings().exclusions.remove(held);
     }
 }
 
@@ -543,13 +543,13 @@ TEST_F(RemovalCenterTest, TotalFreedStartsAtZeroAndOnlyGrows)
     EXPECT_EQ(changes.count(), 0);
     center->addFreed(42);
     EXPECT_EQ(center->totalFreed(), 42);
-    EXPECT_EQ(UserDefaults::value(QStringLiteral("totalFreed")).toLongLong(), 42);
+    EXPECT_EQ(testSettings().defaults.value(QStringLiteral("totalFreed")).toLongLong(), 42);
 }
 
 TEST_F(RemovalCenterTest, TheHistoryIsLoadedAtStartAndCanBeCleared)
 {
     removeAll(planOf({planItem(tree.createFile(QStringLiteral("a.txt")))}));
-    center = std::make_unique<RemovalCenter>(historyFile());
+    center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, historyFile());
     ASSERT_EQ(center->history().size(), 1);
     QSignalSpy changes(center.get(), &RemovalCenter::historyChanged);
     center->clearHistory();

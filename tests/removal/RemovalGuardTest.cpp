@@ -1,6 +1,7 @@
 #include "removal/Exclusions.h"
 #include "removal/RemovalGuard.h"
 #include "support/TestDir.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ protected:
         home.becomeHome();
         tree.createDir(QStringLiteral("keep/inside"));
         tree.createFile(QStringLiteral("real/file.txt"), 3);
-        Exclusions::add(tree.path(QStringLiteral("keep")));
+        testSettings().exclusions.add(tree.path(QStringLiteral("keep")));
     }
 
     TestDir home;
@@ -53,7 +54,7 @@ TEST_F(RemovalGuardTest, LinkedParentFoldersAreCheckedThroughTheirRealPath)
         {tree.path(QStringLiteral("toKeep")), Verdict::Allowed, tree.path(QStringLiteral("toKeep"))},
     };
     for (const Case& c : cases) {
-        const RemovalGuard::Checked checked = RemovalGuard::check(c.path);
+        const RemovalGuard::Checked checked = RemovalGuard::check(c.path, testSettings().exclusions);
         EXPECT_EQ(checked.verdict, c.verdict) << c.path.toStdString();
         EXPECT_EQ(checked.path, c.actOn) << c.path.toStdString();
     }
@@ -65,19 +66,19 @@ TEST_F(RemovalGuardTest, AnItemWhoseParentCannotBeResolvedIsUnresolved)
     for (const QString& path :
          {tree.path(QStringLiteral("missing/file")), tree.path(QStringLiteral("dangling/file")),
           QStringLiteral("relative/file"), QString()}) {
-        EXPECT_EQ(RemovalGuard::check(path).verdict, Verdict::Unresolved) << path.toStdString();
-        EXPECT_FALSE(RemovalGuard::isHeld(path)) << path.toStdString();
+        EXPECT_EQ(RemovalGuard::check(path, testSettings().exclusions).verdict, Verdict::Unresolved) << path.toStdString();
+        EXPECT_FALSE(RemovalGuard::isHeld(path, testSettings().exclusions)) << path.toStdString();
     }
 }
 
 TEST_F(RemovalGuardTest, LexicallyHeldPathsStayHeldWhateverTheyResolveTo)
 {
     tree.createSymlink(tree.path(QStringLiteral("keep")), QStringLiteral("keepLink"));
-    Exclusions::add(tree.path(QStringLiteral("keepLink")));
-    EXPECT_EQ(RemovalGuard::check(tree.path(QStringLiteral("keepLink/x"))).verdict, Verdict::Held);
-    EXPECT_TRUE(RemovalGuard::isHeld(home.path()));
-    EXPECT_TRUE(RemovalGuard::isHeld(QStringLiteral("/")));
-    EXPECT_FALSE(RemovalGuard::isHeld(tree.path(QStringLiteral("real/file.txt"))));
+    testSettings().exclusions.add(tree.path(QStringLiteral("keepLink")));
+    EXPECT_EQ(RemovalGuard::check(tree.path(QStringLiteral("keepLink/x")), testSettings().exclusions).verdict, Verdict::Held);
+    EXPECT_TRUE(RemovalGuard::isHeld(home.path(), testSettings().exclusions));
+    EXPECT_TRUE(RemovalGuard::isHeld(QStringLiteral("/"), testSettings().exclusions));
+    EXPECT_FALSE(RemovalGuard::isHeld(tree.path(QStringLiteral("real/file.txt")), testSettings().exclusions));
 }
 
 } // namespace

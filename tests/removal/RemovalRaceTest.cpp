@@ -1,6 +1,7 @@
 #include "removal/Exclusions.h"
 #include "removal/OrdinaryPass.h"
 #include "RemovalTestKit.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ protected:
             tree.createFile(name(i, "work/box/"), QByteArray("item"));
         }
         tree.createSymlink(tree.path(QStringLiteral("canary")), QStringLiteral("work/link"));
-        Exclusions::add(tree.path(QStringLiteral("canary")));
+        testSettings().exclusions.add(tree.path(QStringLiteral("canary")));
     }
 
     static QString name(int i, const char* folder)
@@ -70,7 +71,7 @@ TEST_F(RemovalRaceTest, AFolderSwappedForALinkNeverLetsARemovalReachTheExcludedF
         for (int i = first; i < first + kBatch; ++i)
             items.append(planItem(tree.path(name(i, "work/box/"))));
         const bool toTrash = (first / kBatch) % 2 == 1;
-        removed += OrdinaryPass::run(items, toTrash, QStringLiteral("Cleanup")).outcome.removed.size();
+        removed += OrdinaryPass::run(items, toTrash, QStringLiteral("Cleanup"), testSettings().exclusions).outcome.removed.size();
     }
     stop = true;
     swapper.join();

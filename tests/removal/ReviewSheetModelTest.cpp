@@ -2,6 +2,7 @@
 #include "removal/ReviewSheetModel.h"
 #include "RemovalTestKit.h"
 #include "util/Text.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ QList<bool> ticks(const ReviewSheetModel& model)
 
 TEST(ReviewSheetModelTest, FilterMatchesAnywhereInThePathIgnoringCase)
 {
-    ReviewSheetModel model(samplePlan());
+    ReviewSheetModel model(samplePlan(), testSettings().exclusions);
     EXPECT_EQ(model.shownRows(), QList<int>({0, 1, 2, 3}));
 
     const struct {
@@ -61,7 +62,7 @@ TEST(ReviewSheetModelTest, FilterMatchesAnywhereInThePathIgnoringCase)
 
 TEST(ReviewSheetModelTest, FilterHidesRowsButCountsAndCopyStillCoverTheWholePlan)
 {
-    ReviewSheetModel model(samplePlan());
+    ReviewSheetModel model(samplePlan(), testSettings().exclusions);
     model.setSearch(QStringLiteral("nowhere"));
     EXPECT_TRUE(model.shownRows().isEmpty());
     EXPECT_EQ(model.includedCount(), 4);
@@ -71,7 +72,7 @@ TEST(ReviewSheetModelTest, FilterHidesRowsButCountsAndCopyStillCoverTheWholePlan
 // Remove takes ticked items the filter hides: the footer says how many.
 TEST(ReviewSheetModelTest, TheNoteCountsTickedItemsTheFilterHides)
 {
-    ReviewSheetModel model(samplePlan());
+    ReviewSheetModel model(samplePlan(), testSettings().exclusions);
     EXPECT_EQ(model.hiddenTickedNote(), std::nullopt);
     model.setSearch(QStringLiteral("caches"));
     EXPECT_EQ(model.hiddenTickedCount(), 2);
@@ -89,7 +90,7 @@ TEST(ReviewSheetModelTest, SelectAllActsOnTheWholePlanAndShowsMixed)
 {
     RemovalPlan plan = samplePlan();
     plan.items[1].include = false;
-    ReviewSheetModel model(plan);
+    ReviewSheetModel model(plan, testSettings().exclusions);
     model.setSearch(QStringLiteral("caches")); // rows 1 and 3 are hidden
     EXPECT_FALSE(model.allSelected());
     EXPECT_TRUE(model.selectionMixed());
@@ -130,7 +131,7 @@ TEST(ReviewSheetModelTest, SummaryAndButtonTextsFollowTheTicks)
          true},
     };
     for (const auto& c : cases) {
-        ReviewSheetModel model(samplePlan());
+        ReviewSheetModel model(samplePlan(), testSettings().exclusions);
         for (int row = 0; row < c.ticks.size(); ++row)
             model.setIncluded(row, c.ticks[row]);
         EXPECT_EQ(model.summaryText(), QString::fromUtf8(c.summary));
@@ -144,7 +145,7 @@ TEST(ReviewSheetModelTest, CopyListHasOneLinePerTickedItemWithoutTrailingNewline
 {
     RemovalPlan plan = samplePlan();
     plan.items[1].include = false;
-    ReviewSheetModel model(plan);
+    ReviewSheetModel model(plan, testSettings().exclusions);
     model.setSearch(QStringLiteral("dmg")); // hidden ticked items are copied too
     EXPECT_EQ(model.copyListText(),
               formatBytes(1'500'000) + QStringLiteral("\t/home/ann/Library/Caches/com.app.one\n")
@@ -160,12 +161,12 @@ TEST(ReviewSheetModelTest, NeverTouchAgainOnAFolderDropsThatRowAndAddsOneSortedE
 {
     TestDir home;
     home.becomeHome();
-    Exclusions::add(QStringLiteral("/zzz/last"));
-    Exclusions::add(QStringLiteral("/aaa/first"));
+    testSettings().exclusions.add(QStringLiteral("/zzz/last"));
+    testSettings().exclusions.add(QStringLiteral("/aaa/first"));
     const QString folder = home.createDir(QStringLiteral("Library/Caches/com.app.one"));
     const QString inside = home.createFile(QStringLiteral("Library/Caches/com.app.one/data.bin"), 10);
     const QString other = home.createFile(QStringLiteral("Downloads/setup.dmg"), 10);
-    ReviewSheetModel model(planOf({planItem(folder, 10), planItem(inside, 10), planItem(other, 10)}));
+    ReviewSheetModel model(planOf({planItem(folder, 10), planItem(inside, 10), planItem(other, 10)}), testSettings().exclusions);
     const QUuid folderId = model.items()[0].id;
     model.setFocused(folderId);
     QSignalSpy changed(&model, &ReviewSheetModel::itemsChanged);
@@ -176,7 +177,7 @@ TEST(ReviewSheetModelTest, NeverTouchAgainOnAFolderDropsThatRowAndAddsOneSortedE
     ASSERT_EQ(model.items().size(), 2);
     EXPECT_EQ(model.items()[0].path(), inside); // only that one item leaves the sheet
     EXPECT_EQ(model.items()[1].path(), other);
-    EXPECT_EQ(Exclusions::list(),
+    EXPECT_EQ(testSettings().exclusions.list(),
               QStringList({QStringLiteral("/aaa/first"), folder, QStringLiteral("/zzz/last")}));
     // The focused item left the plan: the preview falls back to the first item.
     EXPECT_EQ(model.previewedItem()->path(), inside);
@@ -197,7 +198,7 @@ TEST(ReviewSheetModelTest, EditedPlanCarriesTicksAndTrashChoiceAndNothingElseCha
     plan.adminPrelude = {QStringLiteral("launchctl bootout gui/501/com.app")};
     plan.items[2].needsAdmin = true;
     plan.items[3].permanentOnly = true;
-    ReviewSheetModel model(plan);
+    ReviewSheetModel model(plan, testSettings().exclusions);
 
     model.setIncluded(1, false);
     model.setToTrash(false);
@@ -228,7 +229,7 @@ TEST(ReviewSheetModelTest, TrashChoiceNeedsThePlansPermission)
 {
     RemovalPlan plan = samplePlan();
     plan.allowPermanent = false;
-    ReviewSheetModel model(plan);
+    ReviewSheetModel model(plan, testSettings().exclusions);
     model.setToTrash(false);
     EXPECT_TRUE(model.editedPlan().toTrash);
 }
@@ -238,7 +239,7 @@ TEST(ReviewSheetModelTest, NotesAndPermanentTagsFollowTheTrashChoice)
     RemovalPlan plan = samplePlan();
     plan.items[0].permanentOnly = true;
     plan.items[3].permanentOnly = true;
-    ReviewSheetModel model(plan);
+    ReviewSheetModel model(plan, testSettings().exclusions);
 
     EXPECT_EQ(model.trashNote(), QStringLiteral("You can restore items from History or the Trash."));
     EXPECT_EQ(model.permanentNote(),
@@ -263,7 +264,7 @@ TEST(ReviewSheetModelTest, NotesAndPermanentTagsFollowTheTrashChoice)
 TEST(ReviewSheetModelTest, PreviewShowsTheClickedItemEvenWhenFilteredOut)
 {
     const RemovalPlan plan = samplePlan();
-    ReviewSheetModel model(plan);
+    ReviewSheetModel model(plan, testSettings().exclusions);
     EXPECT_EQ(model.previewedItem()->id, plan.items[0].id); // nothing clicked yet
     EXPECT_TRUE(model.focused().isNull());
 
@@ -275,7 +276,7 @@ TEST(ReviewSheetModelTest, PreviewShowsTheClickedItemEvenWhenFilteredOut)
 TEST(ReviewSheetModelTest, ToggleActsOnTheRowsItem)
 {
     const RemovalPlan plan = samplePlan();
-    ReviewSheetModel model(plan);
+    ReviewSheetModel model(plan, testSettings().exclusions);
     model.toggleIncluded(plan.items[2].id);
     EXPECT_EQ(ticks(model), QList<bool>({true, true, false, true}));
     model.toggleIncluded(plan.items[2].id);

@@ -20,6 +20,7 @@
 #include "RemovalTestKit.h"
 #include "ui/Render.h"
 #include "SheetShots.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ protected:
     void SetUp() override
     {
         home.becomeHome();
-        center = std::make_unique<RemovalCenter>(home.path(QStringLiteral("history.json")));
+        center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("history.json")));
     }
 
     RemovalPlan planOf(const QStringList& names, bool allowPermanent = true)
@@ -373,7 +374,7 @@ TEST_F(ReviewSheetTest, NeverTouchThisAgainFromTheContextMenu)
     menu->actions()[1]->trigger();
     EXPECT_EQ(view.model()->items().size(), 1);
     EXPECT_EQ(view.list()->count(), 1);
-    EXPECT_TRUE(Exclusions::isExcluded(first.path()));
+    EXPECT_TRUE(testSettings().exclusions.isExcluded(first.path()));
     EXPECT_EQ(view.summaryLabel()->text(), QStringLiteral("Clean junk — 1 of 1 items, ") + formatBytes(1000)
                                                + QStringLiteral(". Untick anything you want to keep."));
     center->cancel();

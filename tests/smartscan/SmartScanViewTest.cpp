@@ -1,5 +1,7 @@
 #include "startup/StartupFixture.h"
 
+#include "support/ScreenShots.h"
+#include "app/AppModels.h"
 #include "app/AppState.h"
 #include "cleanup/CleanupModel.h"
 #include "largefiles/LargeFilesModel.h"
@@ -20,10 +22,12 @@
 #include "ui/GlassButton.h"
 #include "ui/ScanningView.h"
 #include "util/Text.h"
+#include "support/TestSettings.h"
+#include "util/Preferences.h"
 
 namespace {
 
-// The real models of the app state over a home and a system root of the test's.
+// The app's real models over a home and a system root of the test's.
 class SmartScanViewTest : public StartupHomeTest
 {
 protected:
@@ -35,9 +39,15 @@ protected:
         home.createFile(QStringLiteral("Downloads/Setup.dmg"), 800'000); // found, not selected
         home.createFile(QStringLiteral(".config/autostart/tray.desktop"),
                         desktopEntry(QStringLiteral("/opt/tray/gone")));
-        removal = std::make_unique<RemovalCenter>(data.path(QStringLiteral("history.json")));
-        state = std::make_unique<AppState>(*removal);
-        view = std::make_unique<SmartScanView>(*state, monitor);
+        removal = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")));
+        models = std::make_unique<AppModels>(testSettings().exclusions, *removal);
+        makeView();
+    }
+
+    void makeView()
+    {
+        const SmartScanModels given{models->cleanup(), models->largeFiles(), models->startup(), preferences, monitor};
+        view = std::make_unique<SmartScanView>(given, [this](Module module) { state.setModule(module); });
     }
 
     template<class Page>
@@ -64,7 +74,9 @@ protected:
     TestDir data;
     SystemMonitor monitor;
     std::unique_ptr<RemovalCenter> removal;
-    std::unique_ptr<AppState> state;
+    std::unique_ptr<AppModels> models;
+    Preferences preferences{testSettings().defaults};
+    AppState state;
     std::unique_ptr<SmartScanView> view;
 };
 
@@ -85,7 +97,7 @@ TEST_F(SmartScanViewTest, WelcomeScanningResults)
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return page<SmartScanResults>() != nullptr; }, 20000));
     ScreenShots::render(*view, Module::smartScan, QStringLiteral("smartscan-results"), {1000, 760});
-    const CleanupModel& cleanup = *state->cleanup();
+    const CleanupModel& cleanup = models->cleanup();
     EXPECT_EQ(card(Module::cleanup)->value(), formatBytes(cleanup.selectedTotal()));
     EXPECT_EQ(card(Module::cleanup)->text(),
               QStringLiteral("selected of ") + formatBytes(cleanup.total()) + QStringLiteral(" found"));
@@ -101,20 +113,20 @@ TEST_F(SmartScanViewTest, WelcomeScanningResults)
 TEST_F(SmartScanViewTest, AScanAskedForAgainWhileTheModelsScanWaitsForThem)
 {
     view->flow().runScan();
-    ASSERT_TRUE(state->largeFiles()->scanning() || state->startup()->scanning()
-                || state->cleanup()->phase().kind == CleanupModel::Phase::scanning);
+    ASSERT_TRUE(models->largeFiles().scanning() || models->startup().scanning()
+                || models->cleanup().phase().kind == CleanupModel::Phase::scanning);
     // Leaving Smart Scan and coming back, then scanning again while the first runs.
-    view = std::make_unique<SmartScanView>(*state, monitor);
+    makeView();
     ASSERT_TRUE(page<SmartScanWelcome>());
     scanToResults();
-    EXPECT_EQ(state->cleanup()->categories().size(), 8); // once each, not twice
-    EXPECT_EQ(state->startup()->items().size(), 1);
+    EXPECT_EQ(models->cleanup().categories().size(), 8); // once each, not twice
+    EXPECT_EQ(models->startup().items().size(), 1);
 }
 
 TEST_F(SmartScanViewTest, CleansTheSelectedJunkThroughTheReview)
 {
     scanToResults();
-    const qint64 selected = state->cleanup()->selectedTotal();
+    const qint64 selected = models->cleanup().selectedTotal();
     ASSERT_GT(selected, 0);
 
     page<SmartScanResults>()->bottomBar()->actionClicked();
@@ -138,12 +150,12 @@ TEST_F(SmartScanViewTest, CardsOpenTheirModules)
 {
     scanToResults();
     card(Module::startup)->reviewButton()->click();
-    EXPECT_EQ(state->module(), Module::startup);
-    EXPECT_EQ(state->largeFiles()->minSize(), 100'000'000);
+    EXPECT_EQ(state.module(), Module::startup);
+    EXPECT_EQ(models->largeFiles().minSize(), 100'000'000);
 
     card(Module::largeFiles)->reviewButton()->click();
-    EXPECT_EQ(state->module(), Module::largeFiles);
-    EXPECT_EQ(state->largeFiles()->minSize(), SmartScan::bigFileSize);
+    EXPECT_EQ(state.module(), Module::largeFiles);
+    EXPECT_EQ(models->largeFiles().minSize(), SmartScan::bigFileSize);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "removal/RemovalCenter.h"
 #include "spacemap/SpaceLevel.h"
 #include "support/Forked.h"
+#include "support/TestSettings.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -29,7 +30,7 @@ protected:
 
     DozozEdorModel& model(SpaceSizes::Measure measure)
     {
-        m_model = std::make_unique<DozozEdorModel>(removal.step(), std::move(measure));
+        m_model = std::make_unique<DozozEdorModel>(testSettings().exclusions, removal.step(), std::move(measure));
         return *m_model;
     }
     DozozEdorModel& model() { return model(counted.measure()); }
@@ -99,7 +100,7 @@ TEST_P(LevelEntries, IsListedAndMeasuredAsItsKindSays)
     home.createFile(u"elsewhere/big"_s, 200'000);
     home.createSymlink(home.path(u"elsewhere"_s), u"map/link"_s);
     home.createFile(u"map/.DS_Store"_s, 6000);
-    Exclusions::add(home.path(u"map/folder"_s));
+    testSettings().exclusions.add(home.path(u"map/folder"_s));
 
     DozozEdorModel& m = mapped(map);
     const EntryCase& row = GetParam();
@@ -372,9 +373,9 @@ TEST_F(DozozEdorModelTest, MapThroughALinkCannotRemoveWhatTheRealPathHolds)
     home.createFile(u"Documents/notes"_s, 10);
     home.createSymlink(home.path(u"real"_s), u"map/linked"_s);
     home.createSymlink(home.path(), u"map/home"_s);
-    Exclusions::add(home.path(u"real/kept"_s));
-    RemovalCenter center(home.path(u"history.json"_s));
-    DozozEdorModel m(reviewBy(center), SpaceSizes::measure);
+    testSettings().exclusions.add(home.path(u"real/kept"_s));
+    RemovalCenter center(testSettings().defaults, testSettings().exclusions, home.path(u"history.json"_s));
+    DozozEdorModel m(testSettings().exclusions, reviewBy(center), SpaceSizes::measure);
 
     struct Case
     {
@@ -512,7 +513,7 @@ TEST_F(DozozEdorModelTest, NeverTouchAddsTheExclusionAndKeepsTheRow)
     DozozEdorModel& m = mapped(map);
     const QList<SpaceItem> before = m.items();
     m.neverTouch(before.first());
-    EXPECT_TRUE(Exclusions::isExcluded(before.first().path()));
+    EXPECT_TRUE(testSettings().exclusions.isExcluded(before.first().path()));
     EXPECT_EQ(m.items(), before);
 }
 

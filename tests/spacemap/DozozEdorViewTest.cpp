@@ -26,6 +26,7 @@
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "util/Text.h"
+#include "support/TestSettings.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -129,7 +130,7 @@ protected:
 
     void makeView(SpaceSizes::Measure measure)
     {
-        model = std::make_unique<DozozEdorModel>(removal.step(), std::move(measure));
+        model = std::make_unique<DozozEdorModel>(testSettings().exclusions, removal.step(), std::move(measure));
         view = std::make_unique<DozozEdorView>(*model, [this](const QString& start) {
             chooserStarts.append(start);
             return nextChoice;
@@ -273,7 +274,7 @@ TEST_F(DozozEdorViewTest, ContextMenuRevealsRemovesAndExcludes)
     EXPECT_EQ(titles, (QStringList{u"Show in Finder"_s, u"Remove\u2026"_s, u"Never touch this"_s}));
 
     menu->actions()[2]->trigger();
-    EXPECT_TRUE(Exclusions::isExcluded(map + u"/file"_s));
+    EXPECT_TRUE(testSettings().exclusions.isExcluded(map + u"/file"_s));
     EXPECT_EQ(model->items().size(), 1);
 
     menu->actions()[1]->trigger();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/PropertyList.h"
+#include "startup/StartupJudge.h"
 #include "startup/StartupModel.h"
+#include "startup/StartupScan.h"
 #include "support/TestDir.h"
 
 #include <gtest/gtest.h>

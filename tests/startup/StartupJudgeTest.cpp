@@ -59,7 +59,7 @@ TEST_P(Judge, FirstRuleThatAppliesDecides)
         for (QString& arg : *args)
             arg = expand(arg);
     }
-    EXPECT_EQ(StartupModel::judge(c.label, program, args, c.managed, signatures), c.expected);
+    EXPECT_EQ(StartupJudge::judge(c.label, program, args, c.managed, signatures), c.expected);
 }
 
 Verdict suspicious(const char* reason)
@@ -200,7 +200,7 @@ TEST_P(Signature, DecisionTable)
     FakeSignatures signatures;
     signatures.set(QStringLiteral("/x"), {c.hasCode, c.validity, c.certificates,
                                           c.summary ? std::optional(QString::fromUtf8(c.summary)) : std::nullopt});
-    EXPECT_EQ(StartupModel::signature(QStringLiteral("/x"), signatures), GetParam().expected);
+    EXPECT_EQ(StartupJudge::signature(QStringLiteral("/x"), signatures), GetParam().expected);
 }
 
 constexpr int notSigned = CodeSignature::notSignedStatus;
@@ -253,11 +253,11 @@ TEST(StartupScope, RawValues)
 
 TEST(StartupTables, AdwareHintsAndInterpreters)
 {
-    EXPECT_EQ(StartupModel::adwareHints().size(), 17);
-    EXPECT_EQ(StartupModel::adwareHints().first(), QStringLiteral("genieo"));
-    EXPECT_EQ(StartupModel::adwareHints().last(), QStringLiteral("safefinder"));
-    EXPECT_EQ(StartupModel::interpreters().size(), 9);
-    EXPECT_TRUE(StartupModel::interpreters().contains(QStringLiteral("osascript")));
+    EXPECT_EQ(StartupJudge::adwareHints().size(), 17);
+    EXPECT_EQ(StartupJudge::adwareHints().first(), QStringLiteral("genieo"));
+    EXPECT_EQ(StartupJudge::adwareHints().last(), QStringLiteral("safefinder"));
+    EXPECT_EQ(StartupJudge::interpreters().size(), 9);
+    EXPECT_TRUE(StartupJudge::interpreters().contains(QStringLiteral("osascript")));
 }
 
 } // namespace

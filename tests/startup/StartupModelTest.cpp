@@ -4,6 +4,7 @@
 #include "removal/Exclusions.h"
 #include "startup/StartupRemoval.h"
 #include "support/Wait.h"
+#include "support/TestSettings.h"
 
 #include <QDir>
 #include <QMutex>
@@ -49,7 +50,7 @@ protected:
     QString uid() const { return QString::number(::getuid()); }
 
     FakeShell shell;
-    StartupModel model{shell.services()};
+    StartupModel model{testSettings().exclusions, shell.services()};
 };
 
 TEST_F(StartupModelTest, StartsEmptyAndCountsFlaggedItems)
@@ -243,8 +244,8 @@ TEST_F(StartupModelTest, ExcludedItemsAreNotOfferedNorRemoved)
     userAgent(QStringLiteral("other.plist"), QStringLiteral("other"));
     scanNow();
     const StartupItem other = *item(QStringLiteral("other"));
-    Exclusions::add(kept);
-    Exclusions::add(other.plist);
+    testSettings().exclusions.add(kept);
+    testSettings().exclusions.add(other.plist);
 
     ASSERT_TRUE(waitFor(model.remove(other)));
     EXPECT_EQ(model.message(), QStringLiteral("Not removed: other is on your never-touch list."));

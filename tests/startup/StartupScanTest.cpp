@@ -28,7 +28,7 @@ const StartupItem* withLabel(const QList<StartupItem>& items, const QString& lab
 class StartupCollect : public StartupHomeTest
 {
 protected:
-    QList<StartupItem> collect() const { return StartupModel::collect(signatures); }
+    QList<StartupItem> collect() const { return StartupScan::collect(signatures); }
 };
 
 TEST_F(StartupCollect, ReadsTheThreeLaunchdFolders)

@@ -18,6 +18,7 @@
 #include "ui/SymbolImage.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
+#include "support/TestSettings.h"
 
 #include <QStandardPaths>
 
@@ -58,7 +59,7 @@ protected:
     }
 
     FakeShell shell;
-    StartupModel model{shell.services()};
+    StartupModel model{testSettings().exclusions, shell.services()};
     std::unique_ptr<StartupView> view;
 };
 

@@ -1,5 +1,6 @@
 #include "uninstaller/AppImageProcesses.h"
 #include "uninstaller/UninstallerModel.h"
+#include "uninstaller/UninstallerScan.h"
 
 #include "AppFixture.h"
 #include "platform/AppImageFile.h"
@@ -58,12 +59,12 @@ TEST(AppImageList, ListsTheAppImagesWhereUsersKeepThem)
     qputenv("APPIMAGE", own.toUtf8());
 
     QStringList found;
-    for (const AppInfo& app : UninstallerModel::listApps(UninstallerPlaces::applicationFolders()))
+    for (const AppInfo& app : UninstallerScan::listApps(UninstallerPlaces::applicationFolders()))
         found.append(app.url + u'|' + app.name + u'|' + app.bundleID + u'|' + app.version
                      + (app.icon.isNull() ? QString() : QStringLiteral("|icon")));
-    EXPECT_EQ(UninstallerModel::info(own), std::nullopt);
+    EXPECT_EQ(UninstallerScan::info(own), std::nullopt);
     qunsetenv("APPIMAGE");
-    EXPECT_TRUE(UninstallerModel::info(own)) << "only while it is this process's image";
+    EXPECT_TRUE(UninstallerScan::info(own)) << "only while it is this process's image";
 
     EXPECT_EQ(found, (QStringList{foo + QStringLiteral("|Foo Tool|org.example.Foo|1.2.3|icon"),
                                   bar + QStringLiteral("|Bar|org.example.Bar|1.0|icon"),
@@ -75,8 +76,8 @@ class AppImageFootprintTest : public ::testing::Test
 protected:
     QList<Footprint> footprintOf(const QString& path)
     {
-        const std::optional<AppInfo> app = UninstallerModel::info(path);
-        return app ? UninstallerModel::findFootprint(*app) : QList<Footprint>();
+        const std::optional<AppInfo> app = UninstallerScan::info(path);
+        return app ? UninstallerScan::findFootprint(*app) : QList<Footprint>();
     }
 
     QString home() { return fixture.home().path(); }
@@ -226,7 +227,7 @@ TEST(RootHelperTest, AProcessWhoseLinkCannotBeReadIsFoundInsideItsBundle)
     const char arguments[] = "/Applications/Example.app/Contents/Library/helper\0--root\0";
     proc.dir.createFile(QStringLiteral("412/cmdline"), QByteArray(arguments, sizeof arguments - 1));
     const QList<RunningProcess> found =
-        UninstallerModel::findProcesses(QStringLiteral("/Applications/Example.app"), ProcessList::list(proc.path()));
+        UninstallerScan::findProcesses(QStringLiteral("/Applications/Example.app"), ProcessList::list(proc.path()));
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].pid, 412);
     EXPECT_EQ(found[0].path, QStringLiteral("/Applications/Example.app/Contents/Library/helper"));

@@ -4,6 +4,7 @@
 #include "platform/AppImageFile.h"
 #include "removal/RemovalCenter.h"
 #include "support/AppImageMaker.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,9 @@ TEST(EndToEndTest, ARunningAppIsQuitRemovedWithItsFootprintAndRestorable)
 {
     ModelFixture fixture;
     TestDir data;
-    RemovalCenter center(data.path(QStringLiteral("history.json")));
+    RemovalCenter center(testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")));
     UninstallerModel::Services services = UninstallerModel::Services::system(reviewBy(center));
-    UninstallerModel model(services);
+    UninstallerModel model(testSettings().exclusions, services);
 
     const QString bundle = fixture.createBundle(QStringLiteral("Applications/Sleeper.app"),
                                                 AppFixture::bundleInfo(QStringLiteral("org.example.sleeper"),
@@ -111,8 +112,8 @@ TEST(EndToEndTest, AnAppImageIsQuitRemovedWithItsLeftoversAndRestorable)
     QProcess* barRuns = startedBy(bar, processes);
 
     TestDir data;
-    RemovalCenter center(data.path(QStringLiteral("history.json")));
-    UninstallerModel model(UninstallerModel::Services::system(reviewBy(center)));
+    RemovalCenter center(testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")));
+    UninstallerModel model(testSettings().exclusions, UninstallerModel::Services::system(reviewBy(center)));
     model.load();
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return std::all_of(model.apps().begin(), model.apps().end(), [](const AppInfo& a) { return a.size.has_value(); });

@@ -1,4 +1,5 @@
 #include "uninstaller/UninstallerModel.h"
+#include "uninstaller/UninstallerScan.h"
 
 #include "AppFixture.h"
 #include "platform/DirWalk.h"
@@ -54,7 +55,7 @@ protected:
         bundle = fixture.createBundle(
             QStringLiteral("Applications/Example.app"),
             AppFixture::bundleInfo(QStringLiteral("com.example.App"), QStringLiteral("Example Tool")));
-        app = *UninstallerModel::info(bundle);
+        app = *UninstallerScan::info(bundle);
     }
 
     QString home(const QString& relative) { return fixture.home().createFile(relative); }
@@ -100,7 +101,7 @@ TEST_F(FootprintTest, ClaimsByIdentifierNameAndGroupContainer)
     system(QStringLiteral("Library/Preferences/Example"));
     system(QStringLiteral("Library/Group Containers/ABCDE12345.com.example.app"));
 
-    EXPECT_EQ(sorted(describe(UninstallerModel::findFootprint(app))), sorted(expected));
+    EXPECT_EQ(sorted(describe(UninstallerScan::findFootprint(app))), sorted(expected));
 }
 
 TEST_F(FootprintTest, ClaimsLaunchdItemsByIdentifierOrProgramInsideTheBundle)
@@ -133,7 +134,7 @@ TEST_F(FootprintTest, ClaimsLaunchdItemsByIdentifierOrProgramInsideTheBundle)
     root.createFile(QStringLiteral("Library/LaunchDaemons/com.example.app.daemon"),
                     AppFixture::launchPlist(QStringLiteral("/x")));
 
-    EXPECT_EQ(sorted(describe(UninstallerModel::findFootprint(app))), sorted(expected));
+    EXPECT_EQ(sorted(describe(UninstallerScan::findFootprint(app))), sorted(expected));
 }
 
 TEST_F(FootprintTest, AdmitsOnlyRegularHelpersDirectlyInTheHelperFolder)
@@ -168,7 +169,7 @@ TEST_F(FootprintTest, AdmitsOnlyRegularHelpersDirectlyInTheHelperFolder)
     expected.append(QStringLiteral("systemFile ") + named);
     expected.append(QStringLiteral("systemFile ") + byId);
 
-    const QStringList found = describe(UninstallerModel::findFootprint(app));
+    const QStringList found = describe(UninstallerScan::findFootprint(app));
     EXPECT_EQ(found.count(QStringLiteral("systemFile ") + byId), 1);
     EXPECT_EQ(sorted(found), sorted(expected));
 }
@@ -191,7 +192,7 @@ TEST_F(FootprintTest, NeverListsAProtectedItem)
         QStringLiteral("userFile ") + homeDir(QStringLiteral("Library/Logs/Trash")),
     };
 
-    const QStringList found = describe(UninstallerModel::findFootprint(app));
+    const QStringList found = describe(UninstallerScan::findFootprint(app));
     Protection::setOwnBundlePathForTesting(QString());
     qunsetenv("XDG_DATA_HOME");
 
@@ -211,7 +212,7 @@ TEST_F(FootprintTest, LeavesOutNamesThatDoNotSurviveDecoding)
     }
     const QString plist = home(QStringLiteral("Library/Preferences/com.example.app.plist"));
 
-    EXPECT_EQ(describe(UninstallerModel::findFootprint(app)),
+    EXPECT_EQ(describe(UninstallerScan::findFootprint(app)),
               QStringList {QStringLiteral("userFile ") + plist});
 }
 
@@ -227,7 +228,7 @@ TEST_F(FootprintTest, SortsLargestFirstAndKeepsFindingOrderForEqualSizes)
     ASSERT_GT(DirWalk::allocatedSize(bigLog), DirWalk::allocatedSize(systemCache));
     ASSERT_GT(DirWalk::allocatedSize(systemCache), 0);
 
-    const QList<Footprint> items = UninstallerModel::findFootprint(app);
+    const QList<Footprint> items = UninstallerScan::findFootprint(app);
 
     EXPECT_EQ(describe(items),
               (QStringList {QStringLiteral("userFile ") + bigLog, QStringLiteral("systemFile ") + systemCache,
@@ -254,14 +255,14 @@ TEST_F(FootprintTest, UserFoldersLinkedOutOfTheHomeListNothing)
     fixture.home().createSymlink(outside.path(QStringLiteral("agents")), QStringLiteral("Library/LaunchAgents"));
     home(QStringLiteral("moved-logs/com.example.app.log"));
     fixture.home().createSymlink(fixture.home().path(QStringLiteral("moved-logs")), QStringLiteral("Library/Logs"));
-    EXPECT_EQ(describe(UninstallerModel::findFootprint(app)),
+    EXPECT_EQ(describe(UninstallerScan::findFootprint(app)),
               QStringList{QStringLiteral("userFile ") + fixture.home().path(QStringLiteral("Library/Logs/com.example.app.log"))});
 }
 
 TEST_F(FootprintTest, AnApplicationWithNothingLeftBehindHasAnEmptyFootprint)
 {
     home(QStringLiteral("Library/Preferences/org.unrelated.plist"));
-    EXPECT_TRUE(UninstallerModel::findFootprint(app).isEmpty());
+    EXPECT_TRUE(UninstallerScan::findFootprint(app).isEmpty());
 }
 
 TEST_F(FootprintTest, AnEmptyIdentifierClaimsNothing)
@@ -270,7 +271,7 @@ TEST_F(FootprintTest, AnEmptyIdentifierClaimsNothing)
     homeDir(QStringLiteral("Library/Caches/.hidden"));
     AppInfo anonymous = app;
     anonymous.bundleID.clear();
-    EXPECT_TRUE(UninstallerModel::findFootprint(anonymous).isEmpty());
+    EXPECT_TRUE(UninstallerScan::findFootprint(anonymous).isEmpty());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "uninstaller/UninstallerModel.h"
+#include "uninstaller/UninstallerScan.h"
 
 #include "AppFixture.h"
 #include "platform/Paths.h"
@@ -71,7 +72,7 @@ TEST_P(InfoTest, ReadsOrRejectsTheBundle)
     AppFixture fixture;
     const QString bundle = fixture.createBundle(QString::fromUtf8(row.bundle), row.plist, row.format);
 
-    const std::optional<AppInfo> app = UninstallerModel::info(bundle);
+    const std::optional<AppInfo> app = UninstallerScan::info(bundle);
 
     ASSERT_EQ(app.has_value(), row.name.has_value()) << row.description;
     if (!app)
@@ -97,7 +98,7 @@ TEST(InfoTest, RejectsWhatIsNoReadableBundle)
                     PropertyList::write(QVariantList{QStringLiteral("com.example.app")}, PropertyList::Format::Xml));
 
     for (const QString& name : {QStringLiteral("Empty.app"), QStringLiteral("Garbage.app"), QStringLiteral("Plain.app"), QStringLiteral("List.app"), QStringLiteral("Missing.app")})
-        EXPECT_FALSE(UninstallerModel::info(root.path(QStringLiteral("Applications/") + name)))
+        EXPECT_FALSE(UninstallerScan::info(root.path(QStringLiteral("Applications/") + name)))
             << name.toStdString();
 }
 

@@ -4,6 +4,7 @@
 
 #include "AppFixture.h"
 #include "support/Wait.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ class ModelFixture : public AppFixture
 {
 public:
     ModelFixture()
-        : model(services())
+        : model(testSettings().exclusions, services())
     {
     }
 

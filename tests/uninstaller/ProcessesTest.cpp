@@ -1,4 +1,5 @@
 #include "uninstaller/UninstallerModel.h"
+#include "uninstaller/UninstallerScan.h"
 
 #include "AppFixture.h"
 
@@ -30,7 +31,7 @@ TEST_P(ProcessLineTest, KeepsOnlyProcessesInsideTheBundle)
 {
     const PsCase& row = GetParam();
     const QList<RunningProcess> found =
-        UninstallerModel::processesInside(QString::fromUtf8(row.line), kBundle);
+        UninstallerScan::processesInside(QString::fromUtf8(row.line), kBundle);
     if (row.expected)
         EXPECT_EQ(found, QList<RunningProcess>{*row.expected});
     else
@@ -61,7 +62,7 @@ TEST(ProcessesTest, KeepsTheOrderOfTheListing)
     const QString listing = QStringLiteral("30 root ") + kBundle + QStringLiteral("/b\n\n"
                             "10 bob /usr/bin/zsh\n"
                             "20 bob ") + kBundle + QStringLiteral("/a\n");
-    EXPECT_EQ(UninstallerModel::processesInside(listing, kBundle),
+    EXPECT_EQ(UninstallerScan::processesInside(listing, kBundle),
               (QList<RunningProcess> {{30, QStringLiteral("root"), kBundle + QStringLiteral("/b")},
                                       {20, QStringLiteral("bob"), kBundle + QStringLiteral("/a")}}));
 }
@@ -73,7 +74,7 @@ TEST(ProcessesTest, FindsARunningExecutableInsideTheBundle)
         fixture.runExecutableAt(QStringLiteral("Applications/Example App.app/Contents/MacOS/sleeper"));
     ASSERT_GT(pid, 0);
 
-    const QList<RunningProcess> found = UninstallerModel::findProcesses(
+    const QList<RunningProcess> found = UninstallerScan::findProcesses(
         fixture.sysroot().path(QStringLiteral("Applications/Example App.app")));
 
     ASSERT_EQ(found.size(), 1);
@@ -92,7 +93,7 @@ TEST(ProcessesTest, AnExecutablePathWithALineFeedForgesNoProcess)
                                                + QStringLiteral("/Contents/MacOS/forged"));
     ASSERT_GT(pid, 0);
 
-    EXPECT_TRUE(UninstallerModel::findProcesses(bundle).isEmpty());
+    EXPECT_TRUE(UninstallerScan::findProcesses(bundle).isEmpty());
 }
 
 } // namespace

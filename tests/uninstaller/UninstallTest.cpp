@@ -2,7 +2,7 @@
 #include "uninstaller/UninstallerModel.h"
 
 #include "ModelFixture.h"
-#include "removal/Exclusions.h"
+#include "removal/ExcludedPaths.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -145,11 +145,8 @@ TEST(UninstallPlanTest, ServicesWhoseFilesWillBeRefusedAreNotStopped)
     UninstallPlan::Facts f = facts();
     const QString excluded = QStringLiteral("/Library/LaunchDaemons/com.example.kept.plist");
     f.chosen = {item(excluded, Kind::daemon), item(QStringLiteral("/Library/LaunchAgents/com.example.kept.plist"), Kind::systemAgent)};
-    Exclusions::add(excluded);
-    Exclusions::add(f.chosen[1].url);
+    f.excluded = ExcludedPaths({excluded, f.chosen[1].url});
     const UninstallPlan::Parts parts = UninstallPlan::build(f);
-    Exclusions::remove(excluded);
-    Exclusions::remove(f.chosen[1].url);
     EXPECT_TRUE(parts.adminPrelude.isEmpty());
 }
 

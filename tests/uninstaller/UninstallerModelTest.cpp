@@ -4,6 +4,7 @@
 #include "platform/DirWalk.h"
 #include "removal/Exclusions.h"
 #include "support/QtPrinters.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -185,10 +186,10 @@ TEST_F(LoadTest, LeavesApplicationsOnTheNeverTouchListOut)
 {
     bundleAt(fixture.sysroot(), QStringLiteral("Applications/Top.app"), QStringLiteral("com.example.top"),
              QStringLiteral("Top"));
-    Exclusions::add(fixture.sysroot().path(QStringLiteral("Applications/Top.app")));
+    testSettings().exclusions.add(fixture.sysroot().path(QStringLiteral("Applications/Top.app")));
     fixture.model.load();
     EXPECT_TRUE(fixture.model.apps().isEmpty());
-    Exclusions::remove(fixture.sysroot().path(QStringLiteral("Applications/Top.app")));
+    testSettings().exclusions.remove(fixture.sysroot().path(QStringLiteral("Applications/Top.app")));
 }
 
 TEST_F(LoadTest, SelectingComparesStandardizedPaths)

@@ -21,6 +21,7 @@
 #include "updater/UpdateRow.h"
 #include "updater/UpdaterLogPanel.h"
 #include "updater/UpdaterResults.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -101,8 +102,10 @@ protected:
 
     void makeView(UpdaterModel::Services services)
     {
+        view.reset();
+        model = std::make_unique<UpdaterModel>(std::move(services), [] { return QDateTime::currentDateTime(); });
         view = std::make_unique<UpdaterView>(
-            state, new UpdaterModel(std::move(services), [] { return QDateTime::currentDateTime(); }),
+            *model, [this](Module module) { state.setModule(module); },
             [this](QWidget*, const QString& title, const QString& message, std::function<void()> upgrade) {
                 asked << title + u'|' + message;
                 if (agree)
@@ -120,9 +123,9 @@ protected:
     }
 
     TestDir home;
-    RemovalCenter removal{home.path(QStringLiteral("history.json"))};
-    AppState state{removal};
+    AppState state;
     UpdaterFakes fakes;
+    std::unique_ptr<UpdaterModel> model;
     std::unique_ptr<UpdaterView> view;
     QStringList asked;
     QList<QUrl> opened;

@@ -1,6 +1,6 @@
-#include "platform/UserDefaults.h"
 #include "support/TestDir.h"
 #include "util/FolderChooser.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -54,10 +54,10 @@ TEST(ChooseFolder, LeavesQtsOwnSettingsAlone)
 {
     TestDir home;
     home.becomeHome();
-    UserDefaults::setValue(QStringLiteral("junkToTrash"), true);
+    testSettings().defaults.setValue(QStringLiteral("junkToTrash"), true);
     bool readDuring = false;
     whenDialogShows([&readDuring](QFileDialog* dialog) {
-        readDuring = UserDefaults::value(QStringLiteral("junkToTrash")).toBool();
+        readDuring = testSettings().defaults.value(QStringLiteral("junkToTrash")).toBool();
         dialog->reject();
     });
     FS::chooseFolder(home.path());
@@ -65,7 +65,7 @@ TEST(ChooseFolder, LeavesQtsOwnSettingsAlone)
     EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral(".config/QtProject.conf"))));
     EXPECT_EQ(QDir(home.path(QStringLiteral(".config"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Brimstack")});
-    EXPECT_TRUE(UserDefaults::value(QStringLiteral("junkToTrash")).toBool());
+    EXPECT_TRUE(testSettings().defaults.value(QStringLiteral("junkToTrash")).toBool());
 }
 
 } // namespace

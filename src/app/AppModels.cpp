@@ -1,0 +1,69 @@
+#include "app/AppModels.h"
+
+#include "cleanup/CleanupModel.h"
+#include "devtools/DevToolsModel.h"
+#include "duplicates/DuplicatesModel.h"
+#include "largefiles/LargeFilesModel.h"
+#include "performance/PerformanceModel.h"
+#include "photos/SimilarPhotosModel.h"
+#include "privacy/PrivacyModel.h"
+#include "removal/ReviewStep.h"
+#include "spacemap/DozozEdorModel.h"
+#include "spacemap/SpaceSizes.h"
+#include "startup/StartupModel.h"
+#include "uninstaller/UninstallerModel.h"
+#include "updater/UpdaterModel.h"
+
+#include <QDateTime>
+
+namespace {
+
+QDateTime now()
+{
+    return QDateTime::currentDateTime();
+}
+
+} // namespace
+
+AppModels::AppModels(Exclusions& exclusions, RemovalCenter& removal, QObject* parent)
+    : QObject(parent)
+    , m_cleanup(new CleanupModel(exclusions, reviewBy(removal), this))
+    , m_largeFiles(new LargeFilesModel(exclusions, reviewBy(removal), {}, this))
+    , m_spaceMap(new DozozEdorModel(exclusions, reviewBy(removal), SpaceSizes::measure, this))
+    , m_duplicates(new DuplicatesModel(exclusions, reviewBy(removal), this))
+    , m_apps(new UninstallerModel(exclusions, UninstallerModel::Services::system(reviewBy(removal)), this))
+    , m_startup(new StartupModel(exclusions, StartupModel::Services::system(), this))
+    , m_exclusions(exclusions)
+    , m_removal(removal)
+{
+}
+
+AppModels::~AppModels() = default;
+
+std::unique_ptr<PerformanceModel> AppModels::newPerformance() const
+{
+    return std::make_unique<PerformanceModel>(PerformanceModel::Services::system());
+}
+
+std::unique_ptr<SimilarPhotosModel> AppModels::newPhotos() const
+{
+    return std::make_unique<SimilarPhotosModel>(reviewBy(m_removal), SimilarPhotosModel::Services::real(m_exclusions));
+}
+
+std::unique_ptr<PrivacyModel> AppModels::newPrivacy() const
+{
+    return std::make_unique<PrivacyModel>(PrivacyModel::Services::system(m_exclusions), reviewBy(m_removal));
+}
+
+std::unique_ptr<DevToolsModel> AppModels::newDevTools() const
+{
+    return std::make_unique<DevToolsModel>(m_exclusions, reviewBy(m_removal),
+                                           DevToolsModel::Services::real(&now, m_exclusions), &now);
+}
+
+std::unique_ptr<UpdaterModel> AppModels::newUpdater() const
+{
+    return std::make_unique<UpdaterModel>(UpdaterModel::Services::real(), &now);
+}
+
+#include "moc_AppModels.cpp"

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class CleanupModel;
+class DevToolsModel;
+class DozozEdorModel;
+class DuplicatesModel;
+class Exclusions;
+class LargeFilesModel;
+class PerformanceModel;
+class PrivacyModel;
+class RemovalCenter;
+class SimilarPhotosModel;
+class StartupModel;
+class UninstallerModel;
+class UpdaterModel;
+
+// The module models, made from the services the app made once. A model whose
+// results survive leaving its screen lives as long as this object; Performance,
+// Similar Photos, Privacy, Developer Tools and the App Updater start afresh on
+// every visit, so theirs are made on demand and owned by the caller. Main thread
+// only.
+class AppModels : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `exclusions` and `removal` must outlive the models.
+    AppModels(Exclusions& exclusions, RemovalCenter& removal, QObject* parent = nullptr);
+    ~AppModels() override;
+
+    CleanupModel& cleanup() const { return *m_cleanup; }
+    LargeFilesModel& largeFiles() const { return *m_largeFiles; }
+    DozozEdorModel& spaceMap() const { return *m_spaceMap; }
+    DuplicatesModel& duplicates() const { return *m_duplicates; }
+    UninstallerModel& apps() const { return *m_apps; }
+    StartupModel& startup() const { return *m_startup; }
+
+    std::unique_ptr<PerformanceModel> newPerformance() const;
+    std::unique_ptr<SimilarPhotosModel> newPhotos() const;
+    std::unique_ptr<PrivacyModel> newPrivacy() const;
+    std::unique_ptr<DevToolsModel> newDevTools() const;
+    std::unique_ptr<UpdaterModel> newUpdater() const;
+
+private:
+    CleanupModel* m_cleanup;
+    LargeFilesModel* m_largeFiles;
+    DozozEdorModel* m_spaceMap;
+    DuplicatesModel* m_duplicates;
+    UninstallerModel* m_apps;
+    StartupModel* m_startup;
+    Exclusions& m_exclusions;
+    RemovalCenter& m_removal;
+};
