@@ -28,7 +28,7 @@ struct StartupModel::Scans
 
 StartupModel::Services StartupModel::Services::system()
 {
-    return {ProcessRunner::run, Shell::runAdmin,
+    return {ToolRunner::runPlain, Shell::runAdmin,
             [] { return std::make_unique<DpkgSignatures>(Paths::underSysroot(QStringLiteral("/"))); }};
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/CodeSignature.h"
 #include "startup/StartupItem.h"
-#include "platform/ProcessRunner.h"
+#include "platform/ToolRunner.h"
 #include "util/Shell.h"
 
 #include <QFuture>
@@ -33,7 +33,7 @@ public:
     // anew for each scan.
     struct Services
     {
-        std::function<ProcessRunner::Result(const QString& tool, const QStringList& args)> run;
+        std::function<ToolRunner::Result(const QString& tool, const QStringList& args)> run;
         std::function<Shell::AdminResult(const QString& command)> runAdmin;
         std::function<std::unique_ptr<CodeSignature::Provider>()> signatures;
 

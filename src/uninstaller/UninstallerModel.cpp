@@ -4,10 +4,10 @@
 #include "platform/DirWalk.h"
 #include "platform/Paths.h"
 #include "platform/ProcessList.h"
-#include "platform/ProcessRunner.h"
 #include "platform/ProcessSignal.h"
 #include "platform/PropertyList.h"
 #include "platform/StandardPath.h"
+#include "platform/ToolRunner.h"
 #include "platform/UninstallerPlaces.h"
 #include "removal/Exclusions.h"
 #include "uninstaller/AppImageProcesses.h"
@@ -219,7 +219,7 @@ UninstallerModel::Services UninstallerModel::Services::system(ReviewStep review)
             {[](const RecordedProcess& process, int signal) {
                  return ProcessSignal::sendIfSame(process.pid, process.executable, process.startTicks, signal);
              },
-             ProcessRunner::run, [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); }},
+             ToolRunner::runPlain, [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); }},
             [] { return QDateTime::currentDateTime(); }};
 }
 

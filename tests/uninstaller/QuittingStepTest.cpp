@@ -37,7 +37,7 @@ struct Recorder
                 },
                 [this](const QString& tool, const QStringList& args) {
                     runs.append(QStringList{tool} + args);
-                    return ProcessRunner::Result{-1, {}};
+                    return ToolRunner::Result{};
                 },
                 [this](std::chrono::milliseconds) { ++pauses; }};
     }
@@ -178,7 +178,7 @@ TEST(RootKillLineTest, SignalsOnlyPidsThatStillShowTheirExecutableAndStartTime)
         {{first->pid, QStringLiteral("root"), first->path, first->startTicks},
          {second->pid, QStringLiteral("root"), second->path, second->startTicks + 1},
          {third->pid, QStringLiteral("root"), first->path, third->startTicks}});
-    EXPECT_EQ(ProcessRunner::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line}).status, 0);
+    EXPECT_TRUE(ToolRunner::runPlain(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line}).succeeded());
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorded->state() == QProcess::NotRunning; }));
     EXPECT_EQ(recorded->exitCode(), SIGTERM);

@@ -1,5 +1,5 @@
 #include "platform/AdminRunner.h"
-#include "platform/ProcessRunner.h"
+#include "platform/ToolRunner.h"
 #include "support/QtPrinters.h"
 #include "util/Shell.h"
 
@@ -11,10 +11,11 @@ const QString kSh = QStringLiteral("/bin/sh");
 
 TEST(ProcessRun, ToolThatCannotStart)
 {
-    const ProcessRunner::Result result = ProcessRunner::run(QStringLiteral("/nonexistent/tool"), {});
-    EXPECT_EQ(result.status, -1);
-    EXPECT_FALSE(result.output.trimmed().isEmpty());
-    EXPECT_FALSE(result.output.trimmed().contains(u'\n'));
+    const ToolRunner::Result result = ToolRunner::runPlain(QStringLiteral("/nonexistent/tool"), {});
+    EXPECT_FALSE(result.started());
+    EXPECT_FALSE(result.exitCode.has_value());
+    EXPECT_FALSE(result.failure.trimmed().isEmpty());
+    EXPECT_FALSE(result.failure.trimmed().contains(u'\n'));
 }
 
 TEST(ProcessRun, StatusAndMergedOutput)
@@ -43,8 +44,8 @@ TEST(ProcessRun, StatusAndMergedOutput)
          QStringLiteral("a b $HOME 'q'\n")},
     };
     for (const Case& c : cases) {
-        const ProcessRunner::Result result = ProcessRunner::run(c.path, c.args);
-        EXPECT_EQ(result.status, c.status) << c.args.join(QLatin1Char(' ')).toStdString();
+        const ToolRunner::Result result = ToolRunner::runPlain(c.path, c.args);
+        EXPECT_EQ(result.exitCode.value_or(-1), c.status) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(result.output, c.output) << c.args.join(QLatin1Char(' ')).toStdString();
     }
 }
@@ -131,8 +132,8 @@ TEST(ShellQuote, SingleQuotesWithEmbeddedQuotesEscaped)
 TEST(ShellQuote, TheShellReadsBackTheExactPath)
 {
     const QString path = QString::fromUtf8("/tmp/it's a \"test\" $(rm -rf x) `id` \\ ; * é\n2");
-    const ProcessRunner::Result result =
-        ProcessRunner::run(kSh, {QStringLiteral("-c"), QStringLiteral("printf %s ") + Shell::quote(path)});
+    const ToolRunner::Result result =
+        ToolRunner::runPlain(kSh, {QStringLiteral("-c"), QStringLiteral("printf %s ") + Shell::quote(path)});
     EXPECT_EQ(result.output, path);
 }
 
