@@ -280,7 +280,7 @@ TEST(ToolRunnerPlain, GivesExitCodeAndMergedOutput)
         QString output;
     };
     const Case cases[] = {
-        {kSh, {QStringLiteral("-c"), QStringLiteral("echo oops >&2")}, 0, QStringLiteral("oops\n")},
+        {kSh, {QStringLiteral("-c"), QStringLiteral("echo oops >&2; exit 3")}, 3, QStringLiteral("oops\n")},
         {kSh, {QStringLiteral("-c"), QStringLiteral("echo one; echo two >&2; echo three")}, 0,
          QStringLiteral("one\ntwo\nthree\n")},
         {kSh, {QStringLiteral("-c"), QStringLiteral("printf partial; exit 3")}, 3, QStringLiteral("partial")},
@@ -288,6 +288,8 @@ TEST(ToolRunnerPlain, GivesExitCodeAndMergedOutput)
         {QStringLiteral("/usr/bin/printf"),
          {QStringLiteral("%s|"), QStringLiteral("a b"), QStringLiteral("c'd"), QStringLiteral("$HOME")}, 0,
          QStringLiteral("a b|c'd|$HOME|")},
+        {QStringLiteral("/bin/echo"), {QStringLiteral("a b"), QStringLiteral("$HOME"), QStringLiteral("'q'")}, 0,
+         QStringLiteral("a b $HOME 'q'\n")},
         {QStringLiteral("/bin/true"), {}, 0, QString()},
     };
     for (const Case& c : cases) {

@@ -9,47 +9,6 @@ namespace {
 
 const QString kSh = QStringLiteral("/bin/sh");
 
-TEST(ProcessRun, ToolThatCannotStart)
-{
-    const ToolRunner::Result result = ToolRunner::runPlain(QStringLiteral("/nonexistent/tool"), {});
-    EXPECT_FALSE(result.started());
-    EXPECT_FALSE(result.exitCode.has_value());
-    EXPECT_FALSE(result.failure.trimmed().isEmpty());
-    EXPECT_FALSE(result.failure.trimmed().contains(u'\n'));
-}
-
-TEST(ProcessRun, StatusAndMergedOutput)
-{
-    struct Case
-    {
-        QString path;
-        QStringList args;
-        int status;
-        QString output;
-    };
-    const Case cases[] = {
-        {kSh, {QStringLiteral("-c"), QStringLiteral("echo oops >&2; exit 3")}, 3, QStringLiteral("oops\n")},
-        {kSh,
-         {QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2; echo out2")},
-         0,
-         QStringLiteral("out\nerr\nout2\n")},
-        {kSh,
-         {QStringLiteral("-c"), QStringLiteral("printf 'ok\\377end'")},
-         0,
-         QString::fromUtf8("ok\xEF\xBF\xBD"
-                           "end")},
-        {QStringLiteral("/bin/echo"),
-         {QStringLiteral("a b"), QStringLiteral("$HOME"), QStringLiteral("'q'")},
-         0,
-         QStringLiteral("a b $HOME 'q'\n")},
-    };
-    for (const Case& c : cases) {
-        const ToolRunner::Result result = ToolRunner::runPlain(c.path, c.args);
-        EXPECT_EQ(result.exitCode.value_or(-1), c.status) << c.args.join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(result.output, c.output) << c.args.join(QLatin1Char(' ')).toStdString();
-    }
-}
-
 class ShellRunAdmin : public ::testing::Test
 {
 protected:
