@@ -10,16 +10,17 @@
 #include "uninstaller/UninstallerModel.h"
 #include "util/Preferences.h"
 
-AppState::AppState(RemovalCenter& removal, QObject* parent)
+AppState::AppState(RemovalCenter& removal, Pools& pools, QObject* parent)
     : QObject(parent)
     , m_removal(removal)
+    , m_pools(pools)
     , m_preferences(new Preferences(this))
-    , m_cleanup(new CleanupModel(reviewBy(removal), this))
-    , m_largeFiles(new LargeFilesModel(reviewBy(removal), {}, this))
-    , m_spaceMap(new DozozEdorModel(reviewBy(removal), SpaceSizes::measure, this))
-    , m_duplicates(new DuplicatesModel(reviewBy(removal), this))
-    , m_apps(new UninstallerModel(UninstallerModel::Services::system(reviewBy(removal)), this))
-    , m_startup(new StartupModel(StartupModel::Services::system(), this))
+    , m_cleanup(new CleanupModel(pools, reviewBy(removal), this))
+    , m_largeFiles(new LargeFilesModel(pools, reviewBy(removal), {}, this))
+    , m_spaceMap(new DozozEdorModel(pools, reviewBy(removal), SpaceSizes::measure, this))
+    , m_duplicates(new DuplicatesModel(pools, reviewBy(removal), this))
+    , m_apps(new UninstallerModel(pools, UninstallerModel::Services::system(reviewBy(removal)), this))
+    , m_startup(new StartupModel(pools, StartupModel::Services::system(), this))
 {
     connect(m_preferences, &Preferences::hasFDAChanged, this, &AppState::hasFDAChanged);
     connect(m_preferences, &Preferences::junkToTrashChanged, this, &AppState::junkToTrashChanged);

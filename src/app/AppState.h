@@ -8,6 +8,7 @@ class CleanupModel;
 class DozozEdorModel;
 class DuplicatesModel;
 class LargeFilesModel;
+class Pools;
 class Preferences;
 class RemovalCenter;
 class StartupModel;
@@ -23,7 +24,7 @@ class AppState : public QObject
 
 public:
     // `removal` must outlive the state.
-    explicit AppState(RemovalCenter& removal, QObject* parent = nullptr);
+    AppState(RemovalCenter& removal, Pools& pools, QObject* parent = nullptr);
     ~AppState() override;
 
     Module module() const { return m_module; }
@@ -32,6 +33,7 @@ public:
 
     Preferences& preferences() const { return *m_preferences; }
     RemovalCenter& removal() const { return m_removal; }
+    Pools& pools() const { return m_pools; }
 
     bool hasFDA() const;
     void setHasFDA(bool granted);
@@ -55,6 +57,7 @@ signals:
 private:
     Module m_module = Module::smartScan;
     RemovalCenter& m_removal;
+    Pools& m_pools;
     Preferences* m_preferences;
     CleanupModel* m_cleanup;
     LargeFilesModel* m_largeFiles;

@@ -69,7 +69,7 @@ QPalette BrimstackApp::desktopPalette()
 
 BrimstackApp::BrimstackApp(QObject* parent)
     : QObject(parent)
-    , m_state(new AppState(RemovalCenter::shared(), this))
+    , m_state(new AppState(RemovalCenter::shared(), m_pools, this))
     , m_monitor(new SystemMonitor(this))
 {
 }
@@ -77,6 +77,7 @@ BrimstackApp::BrimstackApp(QObject* parent)
 BrimstackApp::~BrimstackApp()
 {
     delete m_window;
+    delete m_state; // its models cancel their work before the pools wait for it
 }
 
 void BrimstackApp::launch(Background background)

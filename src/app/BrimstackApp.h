@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainWindow.h"
+#include "util/Pools.h"
 
 #include <QObject>
 #include <QPalette>
@@ -44,6 +45,7 @@ public:
     TrayIcon* tray() const { return m_tray; }
 
 private:
+    Pools m_pools; // first: everything below runs work on it
     AppState* m_state;
     SystemMonitor* m_monitor;
     QPointer<MainWindow> m_window;

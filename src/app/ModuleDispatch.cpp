@@ -51,35 +51,38 @@ const std::map<Module::Case, Factory>& screens()
         {Module::smartScan, [](const ScreenContext& c) -> QWidget* { return new SmartScanView(c.state, c.monitor); }},
         {Module::performance,
          [](const ScreenContext& c) -> QWidget* {
-             return new PerformanceView(c.monitor, PerformanceModel::Services::system());
+             return new PerformanceView(c.state.pools(), c.monitor, PerformanceModel::Services::system());
          }},
         {Module::startup, [](const ScreenContext& c) -> QWidget* { return new StartupView(*c.state.startup()); }},
         {Module::similarPhotos,
          [](const ScreenContext& c) -> QWidget* {
              return new SimilarPhotosView(
-                 new SimilarPhotosModel(reviewBy(c.removal), SimilarPhotosModel::Services::real()));
+                 new SimilarPhotosModel(c.state.pools(), reviewBy(c.removal), SimilarPhotosModel::Services::real()));
          }},
         {Module::uninstaller, [](const ScreenContext& c) -> QWidget* { return new UninstallerView(*c.state.apps()); }},
         {Module::history, [](const ScreenContext& c) -> QWidget* { return new HistoryView(c.removal); }},
         {Module::hardware,
          [](const ScreenContext& c) -> QWidget* {
-             return new HardwareView(c.monitor, StorageHistory::shared(), ScreenCleaner::shared(),
+             return new HardwareView(c.state.pools(), c.monitor, StorageHistory::shared(), ScreenCleaner::shared(),
                                      HardwareModel::Probes::of(HardwareProbes()), &QDateTime::currentDateTime);
          }},
         {Module::settings, [](const ScreenContext& c) -> QWidget* { return new SettingsView(c.state); }},
         {Module::privacy,
          [](const ScreenContext& c) -> QWidget* {
-             return new PrivacyView(new PrivacyModel(PrivacyModel::Services::system(), reviewBy(c.removal)));
+             return new PrivacyView(
+                 new PrivacyModel(c.state.pools(), PrivacyModel::Services::system(), reviewBy(c.removal)));
          }},
         {Module::devtools,
          [](const ScreenContext& c) -> QWidget* {
              const auto now = [] { return QDateTime::currentDateTime(); };
-             return new DevToolsView(new DevToolsModel(reviewBy(c.removal), DevToolsModel::Services::real(now), now),
-                                     &DevProc::run, [](const QString& text) { QGuiApplication::clipboard()->setText(text); });
+             Pools& pools = c.state.pools();
+             auto* model = new DevToolsModel(pools, reviewBy(c.removal), DevToolsModel::Services::real(now), now);
+             return new DevToolsView(pools, model, &DevProc::run,
+                                     [](const QString& text) { QGuiApplication::clipboard()->setText(text); });
          }},
         {Module::updater,
          [](const ScreenContext& c) -> QWidget* {
-             return new UpdaterView(c.state, new UpdaterModel(UpdaterModel::Services::real(),
+             return new UpdaterView(c.state, new UpdaterModel(c.state.pools(), UpdaterModel::Services::real(),
                                                               [] { return QDateTime::currentDateTime(); }));
          }},
     };

@@ -9,6 +9,7 @@
 #include "removal/RemovalCenter.h"
 #include "removal/ReviewSheet.h"
 #include "util/FS.h"
+#include "util/Pools.h"
 
 #include <QGuiApplication>
 #include <QDir>
@@ -105,7 +106,7 @@ class Sequence : public QObject
 {
 public:
     Sequence(const QString& folder, bool layer, int wait, std::function<void()> done)
-        : m_state(new AppState(RemovalCenter::shared(), this))
+        : m_state(new AppState(RemovalCenter::shared(), m_pools, this))
         , m_monitor(new SystemMonitor(this))
         , m_captures(captures(folder, m_state, m_monitor))
         , m_layer(layer)
@@ -113,6 +114,9 @@ public:
         , m_done(std::move(done))
     {
     }
+
+    // The models go before the pools their work runs on.
+    ~Sequence() override { delete m_state; }
 
     void next()
     {
@@ -139,6 +143,7 @@ public:
     }
 
 private:
+    Pools m_pools;
     AppState* m_state;
     SystemMonitor* m_monitor;
     QList<Capture> m_captures;

@@ -4,6 +4,7 @@
 #include "cleanup/JunkTable.h"
 #include "removal/HeldPlan.h"
 #include "util/FS.h"
+#include "util/Pools.h"
 
 namespace {
 
@@ -17,12 +18,12 @@ QString reasonFor(const JunkSpec& spec)
 
 } // namespace
 
-CleanupModel::CleanupModel(ReviewStep review, QObject* parent)
+CleanupModel::CleanupModel(Pools& pools, ReviewStep review, QObject* parent)
     : QObject(parent)
     , m_review(std::move(review))
-    , m_scans(this, {.started = [this](const QString&) { startScan(); },
-                     .progress = [this](const JunkCategory& category) { addCategory(category); },
-                     .apply = [this](NoResult) { setPhase(Phase::results); }})
+    , m_scans(this, pools.scans(), {.started = [this](const QString&) { startScan(); },
+                                    .progress = [this](const JunkCategory& category) { addCategory(category); },
+                                    .apply = [this](NoResult) { setPhase(Phase::results); }})
 {
 }
 

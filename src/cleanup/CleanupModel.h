@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QUuid>
 
+class Pools;
+
 struct RemovalOutcome;
 struct RemovalPlan;
 
@@ -53,7 +55,7 @@ private:
 
 public:
     // `review` hands a plan to the removal service.
-    explicit CleanupModel(ReviewStep review, QObject* parent = nullptr);
+    explicit CleanupModel(Pools& pools, ReviewStep review, QObject* parent = nullptr);
     ~CleanupModel() override;
 
     Phase phase() const { return m_phase; }

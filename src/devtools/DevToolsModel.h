@@ -21,6 +21,8 @@
 #include <optional>
 #include <stop_token>
 
+class Pools;
+
 // The Developer Tools module: the scan for rebuildable developer data with its
 // measurement, the groups found with their ticks and the project age filter, the
 // removal of the ticked entries through the review, and the states of the
@@ -51,7 +53,7 @@ public:
         static Services real(const Clock& clock);
     };
 
-    DevToolsModel(ReviewStep review, Services services, Clock clock, QObject* parent = nullptr);
+    DevToolsModel(Pools& pools, ReviewStep review, Services services, Clock clock, QObject* parent = nullptr);
 
     const DevPhase& phase() const { return m_phase; }
     const QList<DevGroup>& groups() const { return m_groups; }

@@ -5,6 +5,7 @@
 #include "duplicates/DupHasher.h"
 #include "duplicates/DupPlan.h"
 #include "util/FS.h"
+#include "util/Pools.h"
 
 #include <QDir>
 
@@ -23,16 +24,16 @@ QString messageFor(const RemovalOutcome& outcome)
 
 } // namespace
 
-DuplicatesModel::DuplicatesModel(ReviewStep review, QObject* parent)
+DuplicatesModel::DuplicatesModel(Pools& pools, ReviewStep review, QObject* parent)
     : QObject(parent)
     , m_review(std::move(review))
     , m_root(QDir(FS::home()).filePath(QStringLiteral("Downloads")))
-    , m_scans(this, {.started = [this](const QString&) {
-                         setScanning(true);
-                         setGroups({});
-                     },
-                     .progress = [this](const QString& text) { setStatus(text); },
-                     .apply = [this](QList<DupGroup> groups) { applyGroups(std::move(groups)); }})
+    , m_scans(this, pools.scans(), {.started = [this](const QString&) {
+                                        setScanning(true);
+                                        setGroups({});
+                                    },
+                                    .progress = [this](const QString& text) { setStatus(text); },
+                                    .apply = [this](QList<DupGroup> groups) { applyGroups(std::move(groups)); }})
 {
 }
 

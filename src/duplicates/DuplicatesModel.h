@@ -14,6 +14,8 @@
 #include <optional>
 #include <stop_token>
 
+class Pools;
+
 // The Duplicates module: the folder to search, the sets of identical files found
 // there, the user's ticks, and the removal of the ticked copies through the
 // review. Main thread only.
@@ -23,7 +25,7 @@ class DuplicatesModel : public QObject
 
 public:
     // `review` hands a plan to the removal service.
-    explicit DuplicatesModel(ReviewStep review, QObject* parent = nullptr);
+    explicit DuplicatesModel(Pools& pools, ReviewStep review, QObject* parent = nullptr);
 
     // The search: the groups of identical files under `root`, most wasted bytes
     // first, excluded files left out. Blocking; any thread.

@@ -5,6 +5,7 @@
 #include "removal/Exclusions.h"
 #include "removal/HeldPlan.h"
 #include "util/FS.h"
+#include "util/Pools.h"
 #include "util/Text.h"
 
 #include <algorithm>
@@ -19,14 +20,14 @@ QString reasonFor(const LargeFile& file)
 
 } // namespace
 
-LargeFilesModel::LargeFilesModel(ReviewStep review, Clock now, QObject* parent)
+LargeFilesModel::LargeFilesModel(Pools& pools, ReviewStep review, Clock now, QObject* parent)
     : QObject(parent)
     , m_review(std::move(review))
     , m_now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTime(); }))
     , m_root(FS::home())
-    , m_scans(this, {.started = [this](const ScanInput&) { startScan(); },
-                     .progress = [this](const Progress& progress) { applyProgress(progress); },
-                     .apply = [this](QList<LargeFile> found) { applyFound(std::move(found)); }})
+    , m_scans(this, pools.scans(), {.started = [this](const ScanInput&) { startScan(); },
+                                    .progress = [this](const Progress& progress) { applyProgress(progress); },
+                                    .apply = [this](QList<LargeFile> found) { applyFound(std::move(found)); }})
 {
     // Connected first, so that every other observer of these signals already
     // reads the new visible list.

@@ -15,6 +15,8 @@
 #include <functional>
 #include <utility>
 
+class Pools;
+
 // The Large & Old Files module: the findings of the last walk, largest first, the
 // size, kind and age filters, and the user's ticks. Main thread only.
 class LargeFilesModel : public QObject
@@ -37,7 +39,7 @@ public:
 
     // `review` hands a plan to the removal service; `now` is the clock of the age
     // filter (the current time when none is given).
-    explicit LargeFilesModel(ReviewStep review, Clock now = {}, QObject* parent = nullptr);
+    explicit LargeFilesModel(Pools& pools, ReviewStep review, Clock now = {}, QObject* parent = nullptr);
 
     const QList<LargeFile>& files() const { return m_files; }
     void setFiles(QList<LargeFile> files);

@@ -36,10 +36,11 @@ RingStat* gauge(const QString& title, const QColor& tint)
 
 } // namespace
 
-PerformanceView::PerformanceView(SystemMonitor& monitor, PerformanceModel::Services services, QWidget* parent)
+PerformanceView::PerformanceView(Pools& pools, SystemMonitor& monitor, PerformanceModel::Services services,
+                                 QWidget* parent)
     : QWidget(parent)
     , m_monitor(monitor)
-    , m_model(new PerformanceModel(std::move(services), this))
+    , m_model(new PerformanceModel(pools, std::move(services), this))
 {
     QVBoxLayout* column = Boxes::column(this, 0);
     column->addWidget(new ModuleHeader(

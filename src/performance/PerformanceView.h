@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class MaintenanceCard;
+class Pools;
 class ProcessListCard;
 class RingStat;
 class Sparkline;
@@ -19,7 +20,8 @@ class PerformanceView : public QWidget
     Q_OBJECT
 
 public:
-    PerformanceView(SystemMonitor& monitor, PerformanceModel::Services services, QWidget* parent = nullptr);
+    PerformanceView(Pools& pools, SystemMonitor& monitor, PerformanceModel::Services services,
+                    QWidget* parent = nullptr);
 
     PerformanceModel& model() { return *m_model; }
     RingStat* cpuGauge() const { return m_cpu; }

@@ -4,6 +4,7 @@
 #include "photos/PhotoGrouping.h"
 #include "photos/PhotoPlan.h"
 #include "util/FS.h"
+#include "util/Pools.h"
 
 #include <QDir>
 
@@ -35,25 +36,26 @@ SimilarPhotosModel::Services SimilarPhotosModel::Services::real()
     };
 }
 
-SimilarPhotosModel::SimilarPhotosModel(ReviewStep review, Services services, QObject* parent)
+SimilarPhotosModel::SimilarPhotosModel(Pools& pools, ReviewStep review, Services services, QObject* parent)
     : QObject(parent)
     , m_review(std::move(review))
+    , m_pools(pools)
     , m_services(std::move(services))
     , m_root(QDir(FS::home()).filePath(QStringLiteral("Pictures")))
-    , m_scans(this, {.started = [this](const QString&) {
-                         m_regroups.cancel();
-                         setPhase(Phase::scanning);
-                         setStatus(QStringLiteral("Looking for photos…"));
-                         m_analyzed.clear();
-                         setGroups({});
-                         setScreenshots({});
-                     },
-                     .progress = [this](const QString& text) { setStatus(text); },
-                     .apply = [this](Found found) { applyFound(std::move(found)); }})
-    , m_regroups(this, {.apply = [this](QList<PhotoGroup> groups) {
-                            setGroups(std::move(groups));
-                            setPhase(Phase::results);
-                        }})
+    , m_scans(this, pools.scans(), {.started = [this](const QString&) {
+                                        m_regroups.cancel();
+                                        setPhase(Phase::scanning);
+                                        setStatus(QStringLiteral("Looking for photos…"));
+                                        m_analyzed.clear();
+                                        setGroups({});
+                                        setScreenshots({});
+                                    },
+                                    .progress = [this](const QString& text) { setStatus(text); },
+                                    .apply = [this](Found found) { applyFound(std::move(found)); }})
+    , m_regroups(this, pools.scans(), {.apply = [this](QList<PhotoGroup> groups) {
+                                           setGroups(std::move(groups));
+                                           setPhase(Phase::results);
+                                       }})
 {
 }
 
@@ -72,6 +74,11 @@ void SimilarPhotosModel::setTab(PhotoTab tab)
     m_tab = tab;
     emit tabChanged();
     emit selectionChanged();
+}
+
+QThreadPool& SimilarPhotosModel::thumbnailPool() const
+{
+    return m_pools.interactive();
 }
 
 void SimilarPhotosModel::setRoot(const QString& root)

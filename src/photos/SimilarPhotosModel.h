@@ -20,6 +20,9 @@
 #include <functional>
 #include <stop_token>
 
+class Pools;
+class QThreadPool;
+
 // The Similar Photos module: the folder to search, the groups of look-alike
 // photos with one keeper each, the old screenshots, the user's ticks, and the
 // removal of the ticked files of the current tab through the review. Made anew
@@ -48,12 +51,14 @@ public:
         static Services real();
     };
 
-    SimilarPhotosModel(ReviewStep review, Services services, QObject* parent = nullptr);
+    SimilarPhotosModel(Pools& pools, ReviewStep review, Services services, QObject* parent = nullptr);
 
     Phase phase() const { return m_phase; }
     PhotoTab tab() const { return m_tab; }
     void setTab(PhotoTab tab);
     QString root() const { return m_root; }
+    // Where the screen decodes its thumbnails.
+    QThreadPool& thumbnailPool() const;
     void setRoot(const QString& root); // starts no scan
     QString status() const { return m_status; }
     const QList<PhotoGroup>& groups() const { return m_groups; }
@@ -129,6 +134,7 @@ private:
     void groupChanged();
 
     ReviewStep m_review;
+    Pools& m_pools;
     Services m_services;
     Phase m_phase = Phase::intro;
     PhotoTab m_tab = PhotoTab::similar;

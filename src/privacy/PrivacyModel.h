@@ -24,6 +24,8 @@
 #include <optional>
 #include <stop_token>
 
+class Pools;
+
 // The Privacy screen's state, one per visit of the screen: the scan and its
 // findings, the user's ticks, and the cleaning actions with their one-line
 // results. Main thread only.
@@ -49,7 +51,7 @@ public:
         static Services system();
     };
 
-    PrivacyModel(Services services, ReviewStep review, QObject* parent = nullptr);
+    PrivacyModel(Pools& pools, Services services, ReviewStep review, QObject* parent = nullptr);
     ~PrivacyModel() override;
 
     Phase phase() const { return m_phase; }
@@ -130,6 +132,7 @@ private:
                               const QString& suffix);
     void pollQuit(PrivBrowser browser, int polls);
 
+    Pools& m_pools;
     Services m_services;
     ReviewStep m_review;
     Phase m_phase = Phase::idle;

@@ -3,6 +3,7 @@
 #include "removal/Exclusions.h"
 #include "spacemap/SpaceLevel.h"
 #include "util/FS.h"
+#include "util/Pools.h"
 
 #include <QDir>
 
@@ -30,13 +31,13 @@ QString messageFor(const RemovalOutcome& outcome, const SpaceItem& item)
 
 } // namespace
 
-DozozEdorModel::DozozEdorModel(ReviewStep review, SpaceSizes::Measure measure, QObject* parent)
+DozozEdorModel::DozozEdorModel(Pools& pools, ReviewStep review, SpaceSizes::Measure measure, QObject* parent)
     : QObject(parent)
     , m_review(std::move(review))
     , m_measure(std::move(measure))
     , m_path{FS::home()}
-    , m_sizes(this, {.progress = [this](const QList<SizedEntry>& sizes) { applySizes(sizes); },
-                     .apply = [this](QList<SizedEntry> rest) { finishLevel(rest); }})
+    , m_sizes(this, pools.scans(), {.progress = [this](const QList<SizedEntry>& sizes) { applySizes(sizes); },
+                                    .apply = [this](QList<SizedEntry> rest) { finishLevel(rest); }})
 {
 }
 

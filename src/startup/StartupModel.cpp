@@ -5,6 +5,7 @@
 #include "removal/Exclusions.h"
 #include "startup/StartupRemoval.h"
 #include "util/JobRunner.h"
+#include "util/Pools.h"
 
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
@@ -16,10 +17,10 @@
 // one runs joins it.
 struct StartupModel::Scans
 {
-    explicit Scans(StartupModel* model)
-        : runner(model, {.started = [model](const int&) { model->setScanning(true); },
-                         .progress = {},
-                         .apply = [model](QList<StartupItem> items) { model->apply(std::move(items)); }})
+    Scans(StartupModel* model, QThreadPool& pool)
+        : runner(model, pool, {.started = [model](const int&) { model->setScanning(true); },
+                               .progress = {},
+                               .apply = [model](QList<StartupItem> items) { model->apply(std::move(items)); }})
     {
     }
 
@@ -32,10 +33,11 @@ StartupModel::Services StartupModel::Services::system()
             [] { return std::make_unique<DpkgSignatures>(Paths::underSysroot(QStringLiteral("/"))); }};
 }
 
-StartupModel::StartupModel(Services services, QObject* parent)
+StartupModel::StartupModel(Pools& pools, Services services, QObject* parent)
     : QObject(parent)
+    , m_pools(pools)
     , m_services(std::move(services))
-    , m_scans(std::make_unique<Scans>(this))
+    , m_scans(std::make_unique<Scans>(this, pools.scans()))
 {
 }
 
@@ -75,7 +77,7 @@ QFuture<void> StartupModel::remove(const StartupItem& item)
         return rescanAfter(QtFuture::makeReadyFuture(QStringLiteral("Not removed: ") + item.label
                                                      + QStringLiteral(" is on your never-touch list.")));
     }
-    return rescanAfter(QtConcurrent::run([services = m_services, item, uid = uint(::getuid())] {
+    return rescanAfter(QtConcurrent::run(&m_pools.scans(), [services = m_services, item, uid = uint(::getuid())] {
         return StartupRemoval::remove(item, services, uid);
     }));
 }

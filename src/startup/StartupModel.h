@@ -17,6 +17,8 @@
 #include <optional>
 #include <stop_token>
 
+class Pools;
+
 // The Startup & Security module: the startup items of the last scan, flagged
 // ones first, and the removal of one item at a time (stopped, then moved to the
 // Trash; through the administrator shell for items outside the user's folders).
@@ -41,7 +43,7 @@ public:
         static Services system();
     };
 
-    explicit StartupModel(Services services, QObject* parent = nullptr);
+    StartupModel(Pools& pools, Services services, QObject* parent = nullptr);
     ~StartupModel() override;
 
     // Adware family names, lower case, in the order they are tested.
@@ -91,6 +93,7 @@ private:
     void setMessage(const QString& message);
     QFuture<void> rescanAfter(QFuture<QString> outcome);
 
+    Pools& m_pools;
     Services m_services;
     std::unique_ptr<Scans> m_scans;
     QList<StartupItem> m_items;

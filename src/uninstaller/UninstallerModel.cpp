@@ -14,6 +14,7 @@
 #include "uninstaller/FootprintSearch.h"
 #include "uninstaller/Workspace.h"
 #include "util/FS.h"
+#include "util/Pools.h"
 #include "util/Text.h"
 
 #include <QCollator>
@@ -245,14 +246,15 @@ std::optional<UninstallerModel::Sort> UninstallerModel::sortFrom(const QString& 
     return std::nullopt;
 }
 
-UninstallerModel::UninstallerModel(Services services, QObject* parent)
+UninstallerModel::UninstallerModel(Pools& pools, Services services, QObject* parent)
     : QObject(parent)
+    , m_pools(pools)
     , m_services(std::move(services))
-    , m_sizes(this, {.started = {}, .progress = [this](const auto& size) { applySize(size); }, .apply = {}})
+    , m_sizes(this, pools.scans(), {.started = {}, .progress = [this](const auto& size) { applySize(size); }, .apply = {}})
     , m_searches(std::make_unique<JobRunner<QString, Search>>(
-          this, JobRunner<QString, Search>::Handlers{.apply = [this](Search found) { applySearch(found); }}))
+          this, pools.scans(), JobRunner<QString, Search>::Handlers{.apply = [this](Search found) { applySearch(found); }}))
     , m_refreshes(std::make_unique<JobRunner<QString, Processes>>(
-          this, JobRunner<QString, Processes>::Handlers{.apply = [this](Processes found) { applyProcesses(found); }}))
+          this, pools.scans(), JobRunner<QString, Processes>::Handlers{.apply = [this](Processes found) { applyProcesses(found); }}))
 {
 }
 
@@ -484,7 +486,7 @@ QFuture<void> UninstallerModel::uninstall()
     if (!facts)
         return QtFuture::makeReadyFuture();
     setBusy(true);
-    return m_services.review(UninstallPlan::make(*facts, m_services.quitting))
+    return m_services.review(UninstallPlan::make(*facts, m_services.quitting, m_pools.scans()))
         .then(this, [this, app = facts->app](const std::optional<RemovalOutcome>& outcome) {
             applyOutcome(app, outcome);
             setBusy(false);

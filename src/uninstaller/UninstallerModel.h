@@ -21,6 +21,8 @@
 #include <optional>
 #include <utility>
 
+class Pools;
+
 // The Uninstaller's model: the listed applications with their sizes, the selection
 // with its footprint and processes, the uninstall through the review, and the
 // messages of the last uninstall. Main thread only; searches and sizes run off it.
@@ -49,7 +51,7 @@ public:
         static Services system(ReviewStep review);
     };
 
-    explicit UninstallerModel(Services services, QObject* parent = nullptr);
+    explicit UninstallerModel(Pools& pools, Services services, QObject* parent = nullptr);
     ~UninstallerModel() override;
 
     const QList<AppInfo>& apps() const { return m_apps; }
@@ -151,6 +153,7 @@ private:
     void setFootprint(QList<Footprint> footprint);
     void setProcesses(QList<RunningProcess> processes, bool workspaceRunning);
 
+    Pools& m_pools;
     Services m_services;
     QList<AppInfo> m_apps;
     bool m_loaded = false;

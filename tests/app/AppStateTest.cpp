@@ -10,6 +10,7 @@
 #include "duplicates/DuplicatesModel.h"
 #include "support/TestDir.h"
 #include "uninstaller/UninstallerModel.h"
+#include "util/Pools.h"
 #include "util/Preferences.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,12 @@ protected:
 
     TestDir home;
     RemovalCenter removal{home.path(QStringLiteral("history.json"))};
+    Pools pools;
 };
 
 TEST_F(AppStateTest, FirstLaunchStartsOnSmartScanAndWritesNothing)
 {
-    const AppState state(removal);
+    const AppState state(removal, pools);
 
     EXPECT_EQ(state.module(), Module::smartScan);
     EXPECT_FALSE(state.junkToTrash());
@@ -40,18 +42,18 @@ TEST_F(AppStateTest, FirstLaunchStartsOnSmartScanAndWritesNothing)
 TEST_F(AppStateTest, JunkToTrashPersistsAcrossANewState)
 {
     {
-        AppState state(removal);
+        AppState state(removal, pools);
         QSignalSpy changed(&state, &AppState::junkToTrashChanged);
         state.setJunkToTrash(true);
         EXPECT_EQ(changed.count(), 1);
     }
-    const AppState relaunched(removal);
+    const AppState relaunched(removal, pools);
     EXPECT_TRUE(relaunched.junkToTrash());
 }
 
 TEST_F(AppStateTest, EveryAssignmentIsWrittenEvenWhenUnchanged)
 {
-    AppState state(removal);
+    AppState state(removal, pools);
     state.setJunkToTrash(false);
 
     EXPECT_TRUE(UserDefaults::contains(Preferences::junkToTrashKey));
@@ -61,20 +63,20 @@ TEST_F(AppStateTest, EveryAssignmentIsWrittenEvenWhenUnchanged)
 TEST_F(AppStateTest, AStoredValueThatIsNoBooleanReadsFalse)
 {
     UserDefaults::setValue(Preferences::junkToTrashKey, QStringLiteral("sometimes"));
-    EXPECT_FALSE(AppState(removal).junkToTrash());
+    EXPECT_FALSE(AppState(removal, pools).junkToTrash());
 }
 
 TEST_F(AppStateTest, FullDiskAccessIsProbedOnCreation)
 {
     FullDiskAccess::setProbeFile(home.path(QStringLiteral("missing")));
-    EXPECT_FALSE(AppState(removal).hasFDA());
+    EXPECT_FALSE(AppState(removal, pools).hasFDA());
     FullDiskAccess::setProbeFile(home.createFile(QStringLiteral("granted")));
-    EXPECT_TRUE(AppState(removal).hasFDA());
+    EXPECT_TRUE(AppState(removal, pools).hasFDA());
 }
 
 TEST_F(AppStateTest, SelectingTheShownModuleChangesNothing)
 {
-    AppState state(removal);
+    AppState state(removal, pools);
     QSignalSpy changed(&state, &AppState::moduleChanged);
     state.setModule(Module::smartScan);
     state.setModule(Module::cleanup);
@@ -85,7 +87,7 @@ TEST_F(AppStateTest, SelectingTheShownModuleChangesNothing)
 
 TEST_F(AppStateTest, OwnsSixIdleModels)
 {
-    const AppState state(removal);
+    const AppState state(removal, pools);
 
     EXPECT_EQ(state.cleanup()->phase().kind, CleanupModel::Phase::idle);
     EXPECT_TRUE(state.cleanup()->categories().isEmpty());

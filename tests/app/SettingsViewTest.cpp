@@ -13,6 +13,7 @@
 #include "ui/IconButton.h"
 #include "ui/TextLabel.h"
 #include "ui/ToggleRow.h"
+#include "util/Pools.h"
 
 #include <QFile>
 #include <QTest>
@@ -73,7 +74,7 @@ TEST_F(SettingsViewTest, TheJunkToggleIsTheAppStatesAndPersists)
 
     EXPECT_TRUE(state->junkToTrash());
     EXPECT_TRUE(settings.junkToTrashToggle()->isOn());
-    EXPECT_TRUE(AppState(*removal).junkToTrash());
+    EXPECT_TRUE(AppState(*removal, pools).junkToTrash());
 
     state->setJunkToTrash(false);
     EXPECT_FALSE(settings.junkToTrashToggle()->isOn());

@@ -6,6 +6,7 @@
 #include "platform/Symbols.h"
 #include "removal/RemovalCenter.h"
 #include "support/TestDir.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 class ShellFixture : public ::testing::Test
 {
 protected:
+    Pools pools;
+
     static void SetUpTestSuite() { Symbols::loadFonts(); }
 
     ShellFixture()
@@ -39,7 +42,7 @@ protected:
     // Makes the app state; call after arranging the user defaults and access.
     AppState& makeState()
     {
-        state = std::make_unique<AppState>(*removal);
+        state = std::make_unique<AppState>(*removal, pools);
         return *state;
     }
 

@@ -8,6 +8,7 @@
 #include "removal/RemovalCenter.h"
 #include "removal/RemovalTarget.h"
 #include "util/FS.h"
+#include "util/Pools.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -48,7 +49,8 @@ protected:
     }
 
     FakeRemoval removal;
-    CleanupModel model{removal.step()};
+    Pools pools;
+    CleanupModel model{pools, removal.step()};
 };
 
 TEST_F(CleanupModelTest, ScansTheCategoriesOneAfterAnotherInTableOrder)
@@ -294,7 +296,8 @@ protected:
                                                    : OrdinaryPass::removeItem(target, toTrash);
         }};
     std::optional<RemovalOutcome> lastOutcome;
-    CleanupModel model{[this](const RemovalPlan& plan) {
+    Pools pools;
+    CleanupModel model{pools, [this](const RemovalPlan& plan) {
         return center.review(plan).then([this](const std::optional<RemovalOutcome>& outcome) {
             lastOutcome = outcome;
             return outcome;

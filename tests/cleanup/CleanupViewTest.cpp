@@ -1,6 +1,7 @@
 #include "cleanup/CleanupFixture.h"
 #include "support/ScreenShots.h"
 
+#include "util/Pools.h"
 #include "util/Preferences.h"
 #include "cleanup/CleanupResults.h"
 #include "cleanup/CleanupView.h"
@@ -66,7 +67,8 @@ protected:
 
     Preferences state;
     FakeRemoval removal;
-    CleanupModel model{removal.step()};
+    Pools pools;
+    CleanupModel model{pools, removal.step()};
     std::unique_ptr<CleanupView> view = std::make_unique<CleanupView>(model, state);
 };
 

@@ -4,6 +4,7 @@
 #include "largefiles/LargeFile.h"
 #include "largefiles/LargeFilesModel.h"
 #include "platform/Trash.h"
+#include "util/Pools.h"
 
 #include <QSet>
 
@@ -76,7 +77,8 @@ TEST_F(LinuxHomeTest, EachCategoryReadsItsLinuxPlaces)
 TEST_F(LinuxHomeTest, TheCleanupModelPreselectsRealCachesAndOffersNothingTwice)
 {
     FakeRemoval removal;
-    CleanupModel model{removal.step()};
+    Pools pools;
+    CleanupModel model{pools, removal.step()};
     ASSERT_TRUE(waitFor(model.scan()));
     QSet<QUrl> seen;
     for (const JunkCategory& category : model.categories()) {
@@ -105,7 +107,8 @@ TEST_F(LinuxHomeTest, LargeFilesLeaveContentStoresAndRemoteMountsOutAndClassLinu
                                   "90 22 0:50 / ") + remote + " rw,nosuid - fuse.sshfs host:/ rw\n");
 
     FakeRemoval removal;
-    LargeFilesModel model{removal.step()};
+    Pools pools;
+    LargeFilesModel model{pools, removal.step()};
     model.setMinSize(0);
     ASSERT_TRUE(waitFor(model.scan()));
     QStringList found;

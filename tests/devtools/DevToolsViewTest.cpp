@@ -26,6 +26,7 @@
 #include "ui/PushButton.h"
 #include "ui/ScanningView.h"
 #include "ui/TextLabel.h"
+#include "util/Pools.h"
 #include "util/Text.h"
 
 #include <QApplication>
@@ -78,6 +79,8 @@ DevEntry entry(const char* path, qint64 size, std::optional<QDateTime> changed =
 class DevToolsViewTest : public ::testing::Test
 {
 protected:
+    Pools pools;
+
     DevToolsViewTest()
     {
         services.findProjects = [this](DevWalkProgress& progress, std::stop_token) {
@@ -108,8 +111,8 @@ protected:
 
     DevToolsView* makeView()
     {
-        auto* model = new DevToolsModel(removal.step(), services, [] { return kNow; });
-        view = std::make_unique<DevToolsView>(model, runner, [this](const QString& text) { copied = text; });
+        auto* model = new DevToolsModel(pools, removal.step(), services, [] { return kNow; });
+        view = std::make_unique<DevToolsView>(pools, model, runner, [this](const QString& text) { copied = text; });
         return view.get();
     }
 
@@ -395,7 +398,8 @@ TEST(DevCommandSheetPreview, ThousandLinesThenACount)
     command.title = QStringLiteral("t");
     for (int i = 0; i < 1001; ++i)
         command.preview << QStringLiteral("line %1").arg(i);
-    DevCommandSheet sheet(command, &DevProc::run);
+    Pools pools;
+    DevCommandSheet sheet(pools, command, &DevProc::run);
     EXPECT_EQ(sheet.previewLine(999), QStringLiteral("line 999"));
     EXPECT_EQ(sheet.previewLine(1000), QStringLiteral("+ 1 more"));
     EXPECT_FALSE(sheet.runButton()->isEnabled()); // no program to run

@@ -4,6 +4,7 @@
 #include "removal/Exclusions.h"
 #include "duplicates/DuplicatesModel.h"
 #include "util/FS.h"
+#include "util/Pools.h"
 #include "util/Sha256.h"
 
 #include <QDir>
@@ -46,11 +47,13 @@ QStringList urlsOf(const RemovalPlan& plan)
 class DuplicatesModelTest : public HomeTest
 {
 protected:
+    Pools pools;
+
     // Made once the temporary home is in place: the model starts in its Downloads.
     void SetUp() override
     {
         HomeTest::SetUp();
-        m_model = std::make_unique<DuplicatesModel>(removal.step());
+        m_model = std::make_unique<DuplicatesModel>(pools, removal.step());
     }
 
     DuplicatesModel& model() { return *m_model; }

@@ -15,6 +15,7 @@
 #include "ui/ScanningView.h"
 #include "ui/TextLabel.h"
 #include "util/FS.h"
+#include "util/Pools.h"
 #include "util/Text.h"
 
 #include <QScrollArea>
@@ -57,11 +58,13 @@ GlassButton* buttonTitled(QWidget* in, const QString& title)
 class DuplicatesViewTest : public HomeTest
 {
 protected:
+    Pools pools;
+
     void SetUp() override
     {
         HomeTest::SetUp();
         Symbols::loadFonts();
-        model = std::make_unique<DuplicatesModel>(removal.step());
+        model = std::make_unique<DuplicatesModel>(pools, removal.step());
         view = std::make_unique<DuplicatesView>(*model, [this](const QString& start) {
             chooserStarts.append(start);
             return nextChoice;

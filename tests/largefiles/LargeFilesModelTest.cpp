@@ -5,6 +5,7 @@
 #include "removal/Exclusions.h"
 #include "removal/HeldPlan.h"
 #include "util/FS.h"
+#include "util/Pools.h"
 #include "util/Text.h"
 
 #include <QSignalSpy>
@@ -48,12 +49,13 @@ protected:
     }
 
     FakeRemoval removal;
-    LargeFilesModel model{removal.step(), [] { return kNow; }};
+    Pools pools;
+    LargeFilesModel model{pools, removal.step(), [] { return kNow; }};
 };
 
 TEST_F(LargeFilesModelTest, StartsIdleOnTheHomeFolder)
 {
-    const LargeFilesModel idle(removal.step());
+    const LargeFilesModel idle(pools, removal.step());
     EXPECT_TRUE(idle.files().isEmpty());
     EXPECT_FALSE(idle.scanning());
     EXPECT_FALSE(idle.hasScanned());

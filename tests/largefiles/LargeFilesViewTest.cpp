@@ -18,6 +18,7 @@
 #include "ui/ScanningView.h"
 #include "ui/TextLabel.h"
 #include "util/FS.h"
+#include "util/Pools.h"
 #include "util/Text.h"
 
 #include <QMenu>
@@ -79,7 +80,8 @@ protected:
 
     TestDir empty;
     FakeRemoval removal;
-    LargeFilesModel model{removal.step(), [] { return kNow; }};
+    Pools pools;
+    LargeFilesModel model{pools, removal.step(), [] { return kNow; }};
     std::optional<QString> nextChoice;
     QStringList chooserStarts;
     std::unique_ptr<LargeFilesView> view = std::make_unique<LargeFilesView>(model, [this](const QString& start) {

@@ -3,6 +3,7 @@
 #include "performance/PerformanceModel.h"
 #include "support/ProcTree.h"
 #include "support/Wait.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,8 @@ protected:
     QList<QStringList> tools;
     std::optional<ToolRunner::Result> toolAnswer;
     QList<int> quitted;
-    PerformanceModel model{services()};
+    Pools pools;
+    PerformanceModel model{pools, services()};
 };
 
 TEST_F(PerformanceModelTest, RunsAdministratorCommandsOffTheMainThread)

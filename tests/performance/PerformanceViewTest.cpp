@@ -12,6 +12,7 @@
 #include "ui/Spinner.h"
 #include "ui/SymbolImage.h"
 #include "ui/TextLabel.h"
+#include "util/Pools.h"
 #include "util/Text.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,8 @@ TEST_F(PerformanceViewTest, StartsWithASpinnerThenListsTheProcesses)
 {
     SystemMonitor monitor(sources);
     holdListing = std::make_shared<QSemaphore>();
-    PerformanceView view(monitor, services());
+    Pools pools;
+    PerformanceView view(pools, monitor, services());
     ScreenShots::render(view, Module::performance, QStringLiteral("performance-listing"), {1100, 820}, false);
     EXPECT_TRUE(view.processList()->rows().isEmpty());
     EXPECT_TRUE(view.processList()->spinner()->isVisibleTo(&view));
@@ -104,7 +106,8 @@ TEST_F(PerformanceViewTest, StartsWithASpinnerThenListsTheProcesses)
 TEST_F(PerformanceViewTest, AListingKeepsTheFocusedQuitButton)
 {
     SystemMonitor monitor(sources);
-    PerformanceView view(monitor, services());
+    Pools pools;
+    PerformanceView view(pools, monitor, services());
     view.resize(1100, 820);
     view.show();
     QApplication::setActiveWindow(&view);
@@ -150,7 +153,8 @@ TEST_F(PerformanceViewTest, AListingKeepsTheFocusedQuitButton)
 TEST_F(PerformanceViewTest, GaugesFollowTheMonitor)
 {
     SystemMonitor monitor(sources);
-    PerformanceView view(monitor, services());
+    Pools pools;
+    PerformanceView view(pools, monitor, services());
     EXPECT_EQ(view.memoryGauge()->gauge()->value(), 0.25);
     EXPECT_EQ(view.memoryGauge()->centerLabel()->text(), QStringLiteral("25%"));
     EXPECT_EQ(view.memoryGauge()->captionLabel()->text(),
@@ -162,7 +166,7 @@ TEST_F(PerformanceViewTest, GaugesFollowTheMonitor)
 
     dir.createFile(QStringLiteral("meminfo"), QByteArray("MemTotal: 0 kB\nMemAvailable: 0 kB\n"));
     SystemMonitor empty(sources);
-    PerformanceView emptyView(empty, services());
+    PerformanceView emptyView(pools, empty, services());
     EXPECT_EQ(emptyView.memoryGauge()->gauge()->value(), 0);
     EXPECT_EQ(emptyView.memoryGauge()->centerLabel()->text(), QStringLiteral("0%"));
 }
@@ -170,7 +174,8 @@ TEST_F(PerformanceViewTest, GaugesFollowTheMonitor)
 TEST_F(PerformanceViewTest, OneCommandAtATimeAndItsResultInPlaceOfItsDetail)
 {
     SystemMonitor monitor(sources);
-    PerformanceView view(monitor, services());
+    Pools pools;
+    PerformanceView view(pools, monitor, services());
     QStringList locked;
     for (const MaintenanceTask& task : Performance::tasks()) {
         if (view.maintenance()->row(task.id)->findChild<SymbolImage*>(QStringLiteral("lock")))

@@ -7,6 +7,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestDir.h"
 #include "support/Wait.h"
+#include "util/Pools.h"
 
 #include <QPromise>
 #include <QSignalSpy>
@@ -92,7 +93,8 @@ TEST_F(SimilarPhotosModelTest, StartsInTheIntroWithThePicturesFolderAndNormalStr
 {
     TestDir home;
     home.becomeHome();
-    SimilarPhotosModel model(review({}), services({}));
+    Pools pools;
+    SimilarPhotosModel model(pools, review({}), services({}));
     EXPECT_EQ(model.phase(), SimilarPhotosModel::Phase::intro);
     EXPECT_EQ(model.root(), home.path(QStringLiteral("Pictures")));
     EXPECT_EQ(model.strictness(), Strictness::normal);
@@ -108,7 +110,8 @@ TEST_F(SimilarPhotosModelTest, AScanReportsEachStepAndEndsInTheResults)
         dir.createFile(QStringLiteral("p%1-%2.jpg").arg(i).arg(i * 10), 16'384);
     SimilarPhotosModel::Services fake = services({});
     fake.findImages = &PhotoDiscovery::findImages;
-    SimilarPhotosModel model(review({}), fake);
+    Pools pools;
+    SimilarPhotosModel model(pools, review({}), fake);
     model.setRoot(dir.path());
     QStringList texts;
     QObject::connect(&model, &SimilarPhotosModel::statusChanged, [&] { texts.append(model.status()); });
@@ -126,7 +129,8 @@ TEST_F(SimilarPhotosModelTest, AScanReportsEachStepAndEndsInTheResults)
 
 TEST_F(SimilarPhotosModelTest, AStrictnessChangeRegroupsTheAnalysedPhotosAndResetsTheTicks)
 {
-    SimilarPhotosModel model(review({}), services({QStringLiteral("big-0.0.jpg"), QStringLiteral("a-0.3.jpg"),
+    Pools pools;
+    SimilarPhotosModel model(pools, review({}), services({QStringLiteral("big-0.0.jpg"), QStringLiteral("a-0.3.jpg"),
                                                    QStringLiteral("far-5.jpg"), QStringLiteral("bad-1.jpg")}));
     QSignalSpy regrouped(&model, &SimilarPhotosModel::groupsChanged);
     model.setStrictness(Strictness::strict);
@@ -150,7 +154,8 @@ TEST_F(SimilarPhotosModelTest, AStrictnessChangeRegroupsTheAnalysedPhotosAndRese
 
 TEST_F(SimilarPhotosModelTest, TicksAndKeepersChangeAsTheUserSays)
 {
-    SimilarPhotosModel model(review({}), services({QStringLiteral("big-0.0.jpg"), QStringLiteral("a-0.1.jpg"),
+    Pools pools;
+    SimilarPhotosModel model(pools, review({}), services({QStringLiteral("big-0.0.jpg"), QStringLiteral("a-0.1.jpg"),
                                                    QStringLiteral("b-0.2.jpg")}));
     scanned(model);
     ASSERT_EQ(model.groups().size(), 1);
@@ -183,7 +188,8 @@ TEST_F(SimilarPhotosModelTest, TicksAndKeepersChangeAsTheUserSays)
 // A scan ticks screenshots 30 days old or older, whatever age the list shows.
 TEST_F(SimilarPhotosModelTest, ScreenshotsAreTickedFromThirtyDaysAndListedByTheChosenAge)
 {
-    SimilarPhotosModel model(review({}), services({}, {shot(QStringLiteral("s10.png"), 10),
+    Pools pools;
+    SimilarPhotosModel model(pools, review({}), services({}, {shot(QStringLiteral("s10.png"), 10),
                                                        shot(QStringLiteral("s29.png"), 29.9),
                                                        shot(QStringLiteral("s30.png"), 30),
                                                        shot(QStringLiteral("s95.png"), 95)}));
@@ -212,7 +218,8 @@ TEST_F(SimilarPhotosModelTest, ScreenshotsAreTickedFromThirtyDaysAndListedByTheC
 
 TEST_F(SimilarPhotosModelTest, NothingTickedShowsNoReview)
 {
-    SimilarPhotosModel model(review({}), services({}));
+    Pools pools;
+    SimilarPhotosModel model(pools, review({}), services({}));
     scanned(model);
     EXPECT_TRUE(model.reviewAndRemove().isFinished());
     EXPECT_TRUE(plans.isEmpty());
@@ -224,7 +231,8 @@ TEST_F(SimilarPhotosModelTest, RemovedFilesLeaveEveryList)
 {
     const ScreenshotItem keeperShot{QUrl::fromLocalFile(QStringLiteral("/home/u/P/big-0.0.jpg")), 500, now.addDays(-40)};
     const ScreenshotItem failedShot = shot(QStringLiteral("failed.png"), 50);
-    SimilarPhotosModel model(review([&](const RemovalPlan& plan) {
+    Pools pools;
+    SimilarPhotosModel model(pools, review([&](const RemovalPlan& plan) {
                                  RemovalOutcome outcome;
                                  outcome.removed = {keeperShot.url};
                                  outcome.failed = {failedShot.url};
@@ -259,7 +267,8 @@ TEST_F(SimilarPhotosModelTest, RemovedFilesLeaveEveryList)
 
 TEST_F(SimilarPhotosModelTest, ThePhotoPlanNamesEachTickedCopyWithItsReason)
 {
-    SimilarPhotosModel model(review([](const RemovalPlan&) { return std::nullopt; }),
+    Pools pools;
+    SimilarPhotosModel model(pools, review([](const RemovalPlan&) { return std::nullopt; }),
                              services({QStringLiteral("big-0.0.jpg"), QStringLiteral("a-0.1.jpg")}));
     scanned(model);
     ASSERT_TRUE(waitFor(model.reviewAndRemove()));

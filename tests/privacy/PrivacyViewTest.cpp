@@ -18,6 +18,7 @@
 #include "ui/Pill.h"
 #include "ui/PushButton.h"
 #include "ui/TextLabel.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,13 @@ namespace {
 class PrivacyViewTest : public ::testing::Test
 {
 protected:
+    Pools pools;
+
     PrivacyViewTest() { home.becomeHome(); }
 
     void open()
     {
-        view = std::make_unique<PrivacyView>(new PrivacyModel(world.services(), review.step()));
+        view = std::make_unique<PrivacyView>(new PrivacyModel(pools, world.services(), review.step()));
         view->resize(1000, 720);
         view->show();
     }

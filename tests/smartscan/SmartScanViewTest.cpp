@@ -19,6 +19,7 @@
 #include "ui/DoneView.h"
 #include "ui/GlassButton.h"
 #include "ui/ScanningView.h"
+#include "util/Pools.h"
 #include "util/Text.h"
 
 namespace {
@@ -27,6 +28,8 @@ namespace {
 class SmartScanViewTest : public StartupHomeTest
 {
 protected:
+    Pools pools;
+
     void SetUp() override
     {
         StartupHomeTest::SetUp();
@@ -36,7 +39,7 @@ protected:
         home.createFile(QStringLiteral(".config/autostart/tray.desktop"),
                         desktopEntry(QStringLiteral("/opt/tray/gone")));
         removal = std::make_unique<RemovalCenter>(data.path(QStringLiteral("history.json")));
-        state = std::make_unique<AppState>(*removal);
+        state = std::make_unique<AppState>(*removal, pools);
         view = std::make_unique<SmartScanView>(*state, monitor);
     }
 

@@ -5,6 +5,7 @@
 #include "removal/RemovalCenter.h"
 #include "spacemap/SpaceLevel.h"
 #include "support/Forked.h"
+#include "util/Pools.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -21,6 +22,8 @@ namespace {
 class DozozEdorModelTest : public HomeTest
 {
 protected:
+    Pools pools;
+
     void SetUp() override
     {
         HomeTest::SetUp();
@@ -29,7 +32,7 @@ protected:
 
     DozozEdorModel& model(SpaceSizes::Measure measure)
     {
-        m_model = std::make_unique<DozozEdorModel>(removal.step(), std::move(measure));
+        m_model = std::make_unique<DozozEdorModel>(pools, removal.step(), std::move(measure));
         return *m_model;
     }
     DozozEdorModel& model() { return model(counted.measure()); }
@@ -374,7 +377,7 @@ TEST_F(DozozEdorModelTest, MapThroughALinkCannotRemoveWhatTheRealPathHolds)
     home.createSymlink(home.path(), u"map/home"_s);
     Exclusions::add(home.path(u"real/kept"_s));
     RemovalCenter center(home.path(u"history.json"_s));
-    DozozEdorModel m(reviewBy(center), SpaceSizes::measure);
+    DozozEdorModel m(pools, reviewBy(center), SpaceSizes::measure);
 
     struct Case
     {

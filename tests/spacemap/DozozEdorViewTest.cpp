@@ -25,6 +25,7 @@
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "util/FS.h"
+#include "util/Pools.h"
 #include "util/Text.h"
 
 #include <QApplication>
@@ -120,6 +121,8 @@ TEST(DonutChart, ArcsFollowEachOtherWithAGapAndSkipWhatIsTooSmall)
 class DozozEdorViewTest : public HomeTest
 {
 protected:
+    Pools pools;
+
     void SetUp() override
     {
         HomeTest::SetUp();
@@ -129,7 +132,7 @@ protected:
 
     void makeView(SpaceSizes::Measure measure)
     {
-        model = std::make_unique<DozozEdorModel>(removal.step(), std::move(measure));
+        model = std::make_unique<DozozEdorModel>(pools, removal.step(), std::move(measure));
         view = std::make_unique<DozozEdorView>(*model, [this](const QString& start) {
             chooserStarts.append(start);
             return nextChoice;

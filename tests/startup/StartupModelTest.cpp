@@ -4,6 +4,7 @@
 #include "removal/Exclusions.h"
 #include "startup/StartupRemoval.h"
 #include "support/Wait.h"
+#include "util/Pools.h"
 
 #include <QDir>
 #include <QMutex>
@@ -49,7 +50,8 @@ protected:
     QString uid() const { return QString::number(::getuid()); }
 
     FakeShell shell;
-    StartupModel model{shell.services()};
+    Pools pools;
+    StartupModel model{pools, shell.services()};
 };
 
 TEST_F(StartupModelTest, StartsEmptyAndCountsFlaggedItems)

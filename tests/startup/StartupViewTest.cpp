@@ -18,6 +18,7 @@
 #include "ui/SymbolImage.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
+#include "util/Pools.h"
 
 #include <QStandardPaths>
 
@@ -58,7 +59,8 @@ protected:
     }
 
     FakeShell shell;
-    StartupModel model{shell.services()};
+    Pools pools;
+    StartupModel model{pools, shell.services()};
     std::unique_ptr<StartupView> view;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/AppImageFile.h"
 #include "removal/RemovalCenter.h"
 #include "support/AppImageMaker.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,8 @@ TEST(EndToEndTest, ARunningAppIsQuitRemovedWithItsFootprintAndRestorable)
     TestDir data;
     RemovalCenter center(data.path(QStringLiteral("history.json")));
     UninstallerModel::Services services = UninstallerModel::Services::system(reviewBy(center));
-    UninstallerModel model(services);
+    Pools pools;
+    UninstallerModel model(pools, services);
 
     const QString bundle = fixture.createBundle(QStringLiteral("Applications/Sleeper.app"),
                                                 AppFixture::bundleInfo(QStringLiteral("org.example.sleeper"),
@@ -112,7 +114,8 @@ TEST(EndToEndTest, AnAppImageIsQuitRemovedWithItsLeftoversAndRestorable)
 
     TestDir data;
     RemovalCenter center(data.path(QStringLiteral("history.json")));
-    UninstallerModel model(UninstallerModel::Services::system(reviewBy(center)));
+    Pools pools;
+    UninstallerModel model(pools, UninstallerModel::Services::system(reviewBy(center)));
     model.load();
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return std::all_of(model.apps().begin(), model.apps().end(), [](const AppInfo& a) { return a.size.has_value(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uninstaller/UninstallerModel.h"
+#include "util/Pools.h"
 
 #include "AppFixture.h"
 #include "support/Wait.h"
@@ -20,7 +21,7 @@ class ModelFixture : public AppFixture
 {
 public:
     ModelFixture()
-        : model(services())
+        : model(pools, services())
     {
     }
 
@@ -67,6 +68,7 @@ public:
         return p;
     }
 
+    Pools pools;
     QList<RemovalPlan> plans;
     std::optional<RemovalOutcome> outcome;
     // The process table the model reads, on its workers too, also after the test.

@@ -3,6 +3,7 @@
 
 #include "ModelFixture.h"
 #include "platform/ProcessSignal.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,8 @@ protected:
         UninstallerModel::Services s = fixture.services();
         s.processes = std::move(table);
         s.quitting = std::move(services);
-        UninstallerModel model(s);
+        Pools pools;
+        UninstallerModel model(pools, s);
         model.setApps(fixture.model.apps());
         model.select(fixture.model.current()->url);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !model.scanning(); }));

@@ -21,6 +21,7 @@
 #include "updater/UpdateRow.h"
 #include "updater/UpdaterLogPanel.h"
 #include "updater/UpdaterResults.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ protected:
     void makeView(UpdaterModel::Services services)
     {
         view = std::make_unique<UpdaterView>(
-            state, new UpdaterModel(std::move(services), [] { return QDateTime::currentDateTime(); }),
+            state, new UpdaterModel(pools, std::move(services), [] { return QDateTime::currentDateTime(); }),
             [this](QWidget*, const QString& title, const QString& message, std::function<void()> upgrade) {
                 asked << title + u'|' + message;
                 if (agree)
@@ -121,7 +122,8 @@ protected:
 
     TestDir home;
     RemovalCenter removal{home.path(QStringLiteral("history.json"))};
-    AppState state{removal};
+    Pools pools;
+    AppState state{removal, pools};
     UpdaterFakes fakes;
     std::unique_ptr<UpdaterView> view;
     QStringList asked;
