@@ -25,14 +25,15 @@ QDateTime now()
 
 } // namespace
 
-AppModels::AppModels(Exclusions& exclusions, RemovalCenter& removal, QObject* parent)
+AppModels::AppModels(Pools& pools, Exclusions& exclusions, RemovalCenter& removal, QObject* parent)
     : QObject(parent)
-    , m_cleanup(new CleanupModel(exclusions, reviewBy(removal), this))
-    , m_largeFiles(new LargeFilesModel(exclusions, reviewBy(removal), {}, this))
-    , m_spaceMap(new DozozEdorModel(exclusions, reviewBy(removal), SpaceSizes::measure, this))
-    , m_duplicates(new DuplicatesModel(exclusions, reviewBy(removal), this))
-    , m_apps(new UninstallerModel(exclusions, UninstallerModel::Services::system(reviewBy(removal)), this))
-    , m_startup(new StartupModel(exclusions, StartupModel::Services::system(), this))
+    , m_cleanup(new CleanupModel(pools, exclusions, reviewBy(removal), this))
+    , m_largeFiles(new LargeFilesModel(pools, exclusions, reviewBy(removal), {}, this))
+    , m_spaceMap(new DozozEdorModel(pools, exclusions, reviewBy(removal), SpaceSizes::measure, this))
+    , m_duplicates(new DuplicatesModel(pools, exclusions, reviewBy(removal), this))
+    , m_apps(new UninstallerModel(pools, exclusions, UninstallerModel::Services::system(reviewBy(removal)), this))
+    , m_startup(new StartupModel(pools, exclusions, StartupModel::Services::system(), this))
+    , m_pools(pools)
     , m_exclusions(exclusions)
     , m_removal(removal)
 {
@@ -42,28 +43,29 @@ AppModels::~AppModels() = default;
 
 std::unique_ptr<PerformanceModel> AppModels::newPerformance() const
 {
-    return std::make_unique<PerformanceModel>(PerformanceModel::Services::system());
+    return std::make_unique<PerformanceModel>(m_pools, PerformanceModel::Services::system());
 }
 
 std::unique_ptr<SimilarPhotosModel> AppModels::newPhotos() const
 {
-    return std::make_unique<SimilarPhotosModel>(reviewBy(m_removal), SimilarPhotosModel::Services::real(m_exclusions));
+    return std::make_unique<SimilarPhotosModel>(m_pools, reviewBy(m_removal),
+                                                SimilarPhotosModel::Services::real(m_exclusions));
 }
 
 std::unique_ptr<PrivacyModel> AppModels::newPrivacy() const
 {
-    return std::make_unique<PrivacyModel>(PrivacyModel::Services::system(m_exclusions), reviewBy(m_removal));
+    return std::make_unique<PrivacyModel>(m_pools, PrivacyModel::Services::system(m_exclusions), reviewBy(m_removal));
 }
 
 std::unique_ptr<DevToolsModel> AppModels::newDevTools() const
 {
-    return std::make_unique<DevToolsModel>(m_exclusions, reviewBy(m_removal),
+    return std::make_unique<DevToolsModel>(m_pools, m_exclusions, reviewBy(m_removal),
                                            DevToolsModel::Services::real(&now, m_exclusions), &now);
 }
 
 std::unique_ptr<UpdaterModel> AppModels::newUpdater() const
 {
-    return std::make_unique<UpdaterModel>(UpdaterModel::Services::real(), &now);
+    return std::make_unique<UpdaterModel>(m_pools, UpdaterModel::Services::real(), &now);
 }
 
 #include "moc_AppModels.cpp"

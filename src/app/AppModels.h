@@ -11,6 +11,7 @@ class DuplicatesModel;
 class Exclusions;
 class LargeFilesModel;
 class PerformanceModel;
+class Pools;
 class PrivacyModel;
 class RemovalCenter;
 class SimilarPhotosModel;
@@ -28,8 +29,8 @@ class AppModels : public QObject
     Q_OBJECT
 
 public:
-    // `exclusions` and `removal` must outlive the models.
-    AppModels(Exclusions& exclusions, RemovalCenter& removal, QObject* parent = nullptr);
+    // `pools`, `exclusions` and `removal` must outlive the models.
+    AppModels(Pools& pools, Exclusions& exclusions, RemovalCenter& removal, QObject* parent = nullptr);
     ~AppModels() override;
 
     CleanupModel& cleanup() const { return *m_cleanup; }
@@ -52,6 +53,7 @@ private:
     DuplicatesModel* m_duplicates;
     UninstallerModel* m_apps;
     StartupModel* m_startup;
+    Pools& m_pools;
     Exclusions& m_exclusions;
     RemovalCenter& m_removal;
 };

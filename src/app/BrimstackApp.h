@@ -11,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "removal/Exclusions.h"
 #include "removal/RemovalCenter.h"
+#include "util/Pools.h"
 #include "util/Preferences.h"
 
 #include <QObject>
@@ -56,6 +57,7 @@ public:
     TrayIcon* tray() const { return m_tray; }
 
 private:
+    Pools m_pools; // first, so that it waits for the work of everything below
     UserDefaults m_defaults;
     Exclusions m_exclusions{m_defaults};
     Notifier m_notifier;
@@ -65,7 +67,7 @@ private:
     ScreenCleaner m_screenCleaner;
     SystemMonitor m_monitor;
     AppState m_state;
-    AppModels m_models{m_exclusions, m_removal};
+    AppModels m_models{m_pools, m_exclusions, m_removal};
     const ScreenContext m_context;
     QPointer<MainWindow> m_window;
     TrayIcon* m_tray = nullptr;

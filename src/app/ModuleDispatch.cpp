@@ -82,7 +82,7 @@ const std::map<Module::Case, Factory>& screens()
         {Module::history, [](const ScreenContext& c) -> QWidget* { return new HistoryView(c.removal); }},
         {Module::hardware,
          [](const ScreenContext& c) -> QWidget* {
-             return new HardwareView(c.monitor, c.storageHistory, c.screenCleaner,
+             return new HardwareView(c.pools, c.monitor, c.storageHistory, c.screenCleaner,
                                      HardwareModel::Probes::of(HardwareProbes()), &QDateTime::currentDateTime);
          }},
         {Module::settings,
@@ -98,7 +98,7 @@ const std::map<Module::Case, Factory>& screens()
         {Module::devtools,
          [](const ScreenContext& c) -> QWidget* {
              auto model = c.models.newDevTools();
-             auto* view = new DevToolsView(*model, &DevProc::run,
+             auto* view = new DevToolsView(c.pools, *model, &DevProc::run,
                                            [](const QString& text) { QGuiApplication::clipboard()->setText(text); });
              return owning(std::move(model), view);
          }},

@@ -6,6 +6,7 @@
 
 class AppModels;
 class AppState;
+class Pools;
 class Exclusions;
 class Preferences;
 class QWidget;
@@ -18,6 +19,7 @@ class SystemMonitor;
 // made once.
 struct ScreenContext
 {
+    Pools& pools;
     AppState& state;
     SystemMonitor& monitor;
     RemovalCenter& removal;

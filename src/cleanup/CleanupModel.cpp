@@ -4,6 +4,7 @@
 #include "cleanup/JunkTable.h"
 #include "platform/Paths.h"
 #include "removal/HeldPlan.h"
+#include "util/Pools.h"
 
 namespace {
 
@@ -17,13 +18,13 @@ QString reasonFor(const JunkSpec& spec)
 
 } // namespace
 
-CleanupModel::CleanupModel(Exclusions& exclusions, ReviewStep review, QObject* parent)
+CleanupModel::CleanupModel(Pools& pools, Exclusions& exclusions, ReviewStep review, QObject* parent)
     : QObject(parent)
     , m_exclusions(exclusions)
     , m_review(std::move(review))
-    , m_scans(this, {.started = [this](const QString&) { startScan(); },
-                     .progress = [this](const JunkCategory& category) { addCategory(category); },
-                     .apply = [this](NoResult) { setPhase(Phase::results); }})
+    , m_scans(this, pools.scans(), {.started = [this](const QString&) { startScan(); },
+                                    .progress = [this](const JunkCategory& category) { addCategory(category); },
+                                    .apply = [this](NoResult) { setPhase(Phase::results); }})
 {
 }
 

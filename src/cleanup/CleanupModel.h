@@ -14,6 +14,7 @@
 #include <QUuid>
 
 class Exclusions;
+class Pools;
 
 struct RemovalOutcome;
 struct RemovalPlan;
@@ -55,7 +56,7 @@ private:
 
 public:
     // `review` hands a plan to the removal service.
-    CleanupModel(Exclusions& exclusions, ReviewStep review, QObject* parent = nullptr);
+    CleanupModel(Pools& pools, Exclusions& exclusions, ReviewStep review, QObject* parent = nullptr);
     ~CleanupModel() override;
 
     Phase phase() const { return m_phase; }

@@ -1,14 +1,16 @@
 #include "devtools/DevCommandRun.h"
 
-DevCommandRun::DevCommandRun(DevCommand command, Runner runner, QObject* parent)
+#include "util/Pools.h"
+
+DevCommandRun::DevCommandRun(Pools& pools, DevCommand command, Runner runner, QObject* parent)
     : QObject(parent)
     , m_command(std::move(command))
     , m_runner(std::move(runner))
-    , m_runs(this, {.apply = [this](DevProc::Result result) {
-                        m_result = std::move(result);
-                        m_running = false;
-                        emit changed();
-                    }})
+    , m_runs(this, pools.scans(), {.apply = [this](DevProc::Result result) {
+                                       m_result = std::move(result);
+                                       m_running = false;
+                                       emit changed();
+                                   }})
 {
 }
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class Pools;
+
 // One confirmation of a tool clean-up: the command previewed, then run once off
 // the main thread until it ends or times out, then its output. Main thread only.
 class DevCommandRun : public QObject
@@ -20,7 +22,7 @@ public:
     // Runs a program with its arguments and time-out (blocking; off the main thread).
     using Runner = std::function<DevProc::Result(const QString& exe, const QStringList& args, double timeout)>;
 
-    DevCommandRun(DevCommand command, Runner runner, QObject* parent = nullptr);
+    DevCommandRun(Pools& pools, DevCommand command, Runner runner, QObject* parent = nullptr);
 
     const DevCommand& command() const { return m_command; }
     bool running() const { return m_running; }

@@ -49,9 +49,9 @@ QLabel* selectableLine(const QString& text)
 
 } // namespace
 
-DevCommandSheet::DevCommandSheet(DevCommand command, DevCommandRun::Runner runner, QWidget* parent)
+DevCommandSheet::DevCommandSheet(Pools& pools, DevCommand command, DevCommandRun::Runner runner, QWidget* parent)
     : QDialog(parent)
-    , m_run(new DevCommandRun(std::move(command), std::move(runner), this))
+    , m_run(new DevCommandRun(pools, std::move(command), std::move(runner), this))
 {
     setWindowTitle(m_run->command().title);
     setWindowModality(Qt::WindowModal);

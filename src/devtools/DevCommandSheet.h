@@ -23,7 +23,7 @@ class DevCommandSheet : public QDialog
 public:
     static constexpr int maxPreviewLines = 1000;
 
-    DevCommandSheet(DevCommand command, DevCommandRun::Runner runner, QWidget* parent = nullptr);
+    DevCommandSheet(Pools& pools, DevCommand command, DevCommandRun::Runner runner, QWidget* parent = nullptr);
 
     DevCommandRun& commandRun() const { return *m_run; }
     TextLabel* listTitle() const { return m_listTitle; }

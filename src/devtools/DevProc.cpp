@@ -62,7 +62,7 @@ Result run(const QString& exe, const QStringList& args, double timeoutSeconds)
     });
     if (!ran.started())
         return {-1, ran.failure, false};
-    Result result{ran.status, ran.output, ran.timedOut};
+    Result result{ran.reportedStatus(), ran.output, ran.timedOut};
     if (ran.timedOut)
         result.output += timeoutNote(timeoutSeconds);
     return result;

@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "removal/Exclusions.h"
 #include "util/Text.h"
+#include "util/Pools.h"
 
 #include <algorithm>
 
@@ -52,33 +53,33 @@ DevToolsModel::Services DevToolsModel::Services::real(const Clock& clock, const 
     return services;
 }
 
-DevToolsModel::DevToolsModel(Exclusions& exclusions, ReviewStep review, Services services, Clock clock,
+DevToolsModel::DevToolsModel(Pools& pools, Exclusions& exclusions, ReviewStep review, Services services, Clock clock,
                              QObject* parent)
     : QObject(parent)
     , m_exclusions(exclusions)
     , m_review(std::move(review))
     , m_services(std::move(services))
     , m_clock(std::move(clock))
-    , m_scans(this, {.started = {},
+    , m_scans(this, pools.scans(), {.started = {},
                      .progress = [this](const DevPhase& phase) {
                          if (phase.kind != DevPhase::Kind::scanning || phase.message != m_phase.message)
                              m_watcher.stop();
                          setPhase(phase);
                      },
                      .apply = [this](QList<DevGroup> found) { applyGroups(std::move(found)); }})
-    , m_simulatorLoads(this, {.apply = [this](DevSimulatorState state) {
+    , m_simulatorLoads(this, pools.scans(), {.apply = [this](DevSimulatorState state) {
                                   m_simulators = std::move(state);
                                   emit simulatorsChanged();
                               }})
-    , m_brewLoads(this, {.apply = [this](DevBrewState state) {
+    , m_brewLoads(this, pools.scans(), {.apply = [this](DevBrewState state) {
                              m_brew = std::move(state);
                              emit brewChanged();
                          }})
-    , m_dockerLoads(this, {.apply = [this](DevDockerState state) {
+    , m_dockerLoads(this, pools.scans(), {.apply = [this](DevDockerState state) {
                                m_docker = std::move(state);
                                emit dockerChanged();
                            }})
-    , m_simulatorCaches(this, {.apply = [this](std::optional<DevGroup> fresh) {
+    , m_simulatorCaches(this, pools.scans(), {.apply = [this](std::optional<DevGroup> fresh) {
                                    DevGroup* shown = group(DevToolsScan::simulatorCachesId);
                                    if (!fresh || !shown)
                                        return;

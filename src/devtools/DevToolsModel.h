@@ -23,6 +23,7 @@
 #include <stop_token>
 
 class Exclusions;
+class Pools;
 
 // The Developer Tools module: the scan for rebuildable developer data with its
 // measurement, the groups found with their ticks and the project age filter, the
@@ -47,7 +48,7 @@ public:
         static Services real(const Clock& clock, const Exclusions& exclusions);
     };
 
-    DevToolsModel(Exclusions& exclusions, ReviewStep review, Services services, Clock clock,
+    DevToolsModel(Pools& pools, Exclusions& exclusions, ReviewStep review, Services services, Clock clock,
                   QObject* parent = nullptr);
 
     const DevPhase& phase() const { return m_phase; }

@@ -26,9 +26,10 @@ qreal measuredShare(const DevPhase& phase)
 
 } // namespace
 
-DevToolsView::DevToolsView(DevToolsModel& model, DevCommandRun::Runner runner, DevSimulatorCard::Copy copy,
-                           QWidget* parent)
+DevToolsView::DevToolsView(Pools& pools, DevToolsModel& model, DevCommandRun::Runner runner,
+                           DevSimulatorCard::Copy copy, QWidget* parent)
     : StageHost(parent)
+    , m_pools(pools)
     , m_model(model)
     , m_runner(std::move(runner))
     , m_copy(std::move(copy))
@@ -109,7 +110,7 @@ void DevToolsView::showSheet()
     }
     if (m_sheet)
         return;
-    m_sheet = new DevCommandSheet(*pending, m_runner, this);
+    m_sheet = new DevCommandSheet(m_pools, *pending, m_runner, this);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_sheet, &DevCommandSheet::closed, this, [this, refresh = pending->refresh](bool ran) {
         m_sheet = nullptr; // it goes away later; the next command gets a sheet of its own

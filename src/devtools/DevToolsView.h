@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class DevToolsModel;
+class Pools;
 
 // The Developer Tools screen: the introduction, the scan and the measurement
 // with their progress, then the results; over any of them the sheet of a tool
@@ -18,7 +19,7 @@ class DevToolsView : public StageHost
 public:
     // Clean-ups run through `runner`, runtime commands
     // are copied through `copy`.
-    DevToolsView(DevToolsModel& model, DevCommandRun::Runner runner, DevSimulatorCard::Copy copy,
+    DevToolsView(Pools& pools, DevToolsModel& model, DevCommandRun::Runner runner, DevSimulatorCard::Copy copy,
                  QWidget* parent = nullptr);
 
     DevToolsModel& model() const { return m_model; }
@@ -32,6 +33,7 @@ private:
     QWidget* makeIntro();
     QWidget* makeMeasuring();
 
+    Pools& m_pools;
     DevToolsModel& m_model;
     DevCommandRun::Runner m_runner;
     DevSimulatorCard::Copy m_copy;

@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "removal/Exclusions.h"
 #include "removal/HeldPlan.h"
+#include "util/Pools.h"
 
 #include <QDir>
 
@@ -23,12 +24,12 @@ QString messageFor(const RemovalOutcome& outcome)
 
 } // namespace
 
-DuplicatesModel::DuplicatesModel(Exclusions& exclusions, ReviewStep review, QObject* parent)
+DuplicatesModel::DuplicatesModel(Pools& pools, Exclusions& exclusions, ReviewStep review, QObject* parent)
     : QObject(parent)
     , m_exclusions(exclusions)
     , m_review(std::move(review))
     , m_root(QDir(Paths::home()).filePath(QStringLiteral("Downloads")))
-    , m_scans(this, {.started = [this](const QString&) {
+    , m_scans(this, pools.scans(), {.started = [this](const QString&) {
                          setScanning(true);
                          setGroups({});
                      },

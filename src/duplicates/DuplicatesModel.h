@@ -15,6 +15,7 @@
 #include <stop_token>
 
 class Exclusions;
+class Pools;
 
 // The Duplicates module: the folder to search, the sets of identical files found
 // there, the user's ticks, and the removal of the ticked copies through the
@@ -25,7 +26,7 @@ class DuplicatesModel : public QObject
 
 public:
     // `review` hands a plan to the removal service.
-    DuplicatesModel(Exclusions& exclusions, ReviewStep review, QObject* parent = nullptr);
+    DuplicatesModel(Pools& pools, Exclusions& exclusions, ReviewStep review, QObject* parent = nullptr);
 
     // The digest of a file's first and last 64 KiB as 64 lowercase hexadecimal
     // digits; nothing when it cannot be read.

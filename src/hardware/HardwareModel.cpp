@@ -1,5 +1,7 @@
 #include "hardware/HardwareModel.h"
 
+#include "util/Pools.h"
+
 #include <QtConcurrent>
 
 HardwareModel::Probes HardwareModel::Probes::of(const HardwareProbes& hardware)
@@ -9,16 +11,17 @@ HardwareModel::Probes HardwareModel::Probes::of(const HardwareProbes& hardware)
             [hardware] { return hardware.readSpeed(); }, [hardware] { return hardware.readThermal(); }};
 }
 
-HardwareModel::HardwareModel(Probes probes, Clock clock, QObject* parent)
+HardwareModel::HardwareModel(Pools& pools, Probes probes, Clock clock, QObject* parent)
     : QObject(parent)
+    , m_pools(pools)
     , m_probes(std::move(probes))
     , m_clock(std::move(clock))
-    , m_staticReads(this, {.apply = [this](StaticFacts facts) { applyStatic(std::move(facts)); }})
-    , m_batteryReads(this, {.apply = [this](std::optional<BatteryInfo> reading) { applyBattery(std::move(reading)); }})
-    , m_storageReads(this, {.apply = [this](StorageHealth health) { applyStorage(std::move(health)); }})
-    , m_deviceReads(this, {.apply = [this](QList<ConnectedDevice> found) { applyDevices(std::move(found)); }})
-    , m_thermalReads(this, {.apply = [this](ThermalState state) { setThermal(state); }})
-    , m_speedTests(this, {.apply = [this](SpeedReport::Outcome outcome) { applySpeed(std::move(outcome)); }})
+    , m_staticReads(this, pools.scans(), {.apply = [this](StaticFacts facts) { applyStatic(std::move(facts)); }})
+    , m_batteryReads(this, pools.scans(), {.apply = [this](std::optional<BatteryInfo> reading) { applyBattery(std::move(reading)); }})
+    , m_storageReads(this, pools.scans(), {.apply = [this](StorageHealth health) { applyStorage(std::move(health)); }})
+    , m_deviceReads(this, pools.scans(), {.apply = [this](QList<ConnectedDevice> found) { applyDevices(std::move(found)); }})
+    , m_thermalReads(this, pools.scans(), {.apply = [this](ThermalState state) { setThermal(state); }})
+    , m_speedTests(this, pools.scans(), {.apply = [this](SpeedReport::Outcome outcome) { applySpeed(std::move(outcome)); }})
 {
 }
 
@@ -39,9 +42,9 @@ QFuture<void> HardwareModel::loadOnce()
 {
     if (m_load)
         return *m_load;
-    QFuture<void> facts = m_staticReads.run(true, [probes = m_probes](Kind, auto&) {
+    QFuture<void> facts = m_staticReads.run(true, [probes = m_probes, helpers = &m_pools.walks()](Kind, auto&) {
         // The disk is read beside the machine's facts, which the screen shows first.
-        QFuture<StorageHealth> storage = QtConcurrent::run(probes.storage);
+        QFuture<StorageHealth> storage = QtConcurrent::run(helpers, probes.storage);
         StaticFacts read{probes.macInfo(), {}};
         read.storage = storage.result();
         return read;

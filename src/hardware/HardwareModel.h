@@ -17,6 +17,8 @@
 #include <functional>
 #include <optional>
 
+class Pools;
+
 // The Battery & Hardware screen's model, one per visit of the screen: the
 // machine's facts, the battery, the startup disk, the connected devices, the
 // thermal state and the speed test. Every reading runs off the main thread
@@ -47,7 +49,7 @@ public:
 
     using Clock = std::function<QDateTime()>;
 
-    HardwareModel(Probes probes, Clock clock, QObject* parent = nullptr);
+    HardwareModel(Pools& pools, Probes probes, Clock clock, QObject* parent = nullptr);
     ~HardwareModel() override;
 
     const std::optional<MacInfo>& mac() const { return m_mac; }
@@ -103,6 +105,7 @@ private:
     // Set first thing in the destructor: the runners going away resolve their
     // futures, and a continuation must not start new work on what is left.
     bool m_closing = false;
+    Pools& m_pools;
     Probes m_probes;
     Clock m_clock;
     std::optional<MacInfo> m_mac;

@@ -16,7 +16,7 @@ struct Call
     QString program; // absolute, as the system has it (looked up under BRIMSTACK_SYSROOT)
     QStringList arguments;
     bool mergeErrors = false; // standard error on the same pipe as the output
-    std::optional<std::chrono::milliseconds> timeout;
+    std::optional<std::chrono::milliseconds> timeout; // the runner's standard one when none
 };
 
 struct Output

@@ -17,10 +17,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-HardwareView::HardwareView(SystemMonitor& monitor, StorageHistory& history, ScreenCleaner& cleaner,
+HardwareView::HardwareView(Pools& pools, SystemMonitor& monitor, StorageHistory& history, ScreenCleaner& cleaner,
                            HardwareModel::Probes probes, Clock now, QWidget* parent)
     : QWidget(parent)
-    , m_model(std::move(probes), now)
+    , m_model(pools, std::move(probes), now)
     , m_history(history)
     , m_refresh(new GlassButton(QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise")))
 {

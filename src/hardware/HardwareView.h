@@ -34,7 +34,7 @@ class HardwareView : public QWidget
 public:
     using Clock = std::function<QDateTime()>;
 
-    HardwareView(SystemMonitor& monitor, StorageHistory& history, ScreenCleaner& cleaner,
+    HardwareView(Pools& pools, SystemMonitor& monitor, StorageHistory& history, ScreenCleaner& cleaner,
                  HardwareModel::Probes probes, Clock now, QWidget* parent = nullptr);
     ~HardwareView() override;
 

@@ -6,6 +6,7 @@
 #include "removal/Exclusions.h"
 #include "removal/HeldPlan.h"
 #include "util/Text.h"
+#include "util/Pools.h"
 
 #include <algorithm>
 
@@ -19,13 +20,13 @@ QString reasonFor(const LargeFile& file)
 
 } // namespace
 
-LargeFilesModel::LargeFilesModel(Exclusions& exclusions, ReviewStep review, Clock now, QObject* parent)
+LargeFilesModel::LargeFilesModel(Pools& pools, Exclusions& exclusions, ReviewStep review, Clock now, QObject* parent)
     : QObject(parent)
     , m_exclusions(exclusions)
     , m_review(std::move(review))
     , m_now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTime(); }))
     , m_root(Paths::home())
-    , m_scans(this, {.started = [this](const ScanInput&) { startScan(); },
+    , m_scans(this, pools.scans(), {.started = [this](const ScanInput&) { startScan(); },
                      .progress = [this](const Progress& progress) { applyProgress(progress); },
                      .apply = [this](QList<LargeFile> found) { applyFound(std::move(found)); }})
 {

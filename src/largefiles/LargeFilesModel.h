@@ -16,6 +16,7 @@
 #include <utility>
 
 class Exclusions;
+class Pools;
 
 // The Large & Old Files module: the findings of the last walk, largest first, the
 // size, kind and age filters, and the user's ticks. Main thread only.
@@ -39,7 +40,7 @@ public:
 
     // `review` hands a plan to the removal service; `now` is the clock of the age
     // filter (the current time when none is given).
-    LargeFilesModel(Exclusions& exclusions, ReviewStep review, Clock now = {}, QObject* parent = nullptr);
+    LargeFilesModel(Pools& pools, Exclusions& exclusions, ReviewStep review, Clock now = {}, QObject* parent = nullptr);
 
     const QList<LargeFile>& files() const { return m_files; }
     void setFiles(QList<LargeFile> files);

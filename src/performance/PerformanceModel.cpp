@@ -4,6 +4,7 @@
 #include "platform/SessionProcesses.h"
 #include "performance/Performance.h"
 #include "util/JobRunner.h"
+#include "util/Pools.h"
 
 #include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
@@ -32,10 +33,10 @@ QString runTask(const MaintenanceTask& task, const PerformanceModel::Services& s
 
 struct PerformanceModel::Listing
 {
-    explicit Listing(PerformanceModel* model)
-        : runner(model, {.started = {}, .progress = {}, .apply = [model](QList<ProcessRow> rows) {
-                             model->setProcesses(std::move(rows));
-                         }})
+    Listing(PerformanceModel* model, QThreadPool& pool)
+        : runner(model, pool, {.started = {}, .progress = {}, .apply = [model](QList<ProcessRow> rows) {
+                                   model->setProcesses(std::move(rows));
+                               }})
     {
     }
 
@@ -52,10 +53,11 @@ PerformanceModel::Services PerformanceModel::Services::system()
     };
 }
 
-PerformanceModel::PerformanceModel(Services services, QObject* parent)
+PerformanceModel::PerformanceModel(Pools& pools, Services services, QObject* parent)
     : QObject(parent)
+    , m_pools(pools)
     , m_services(std::move(services))
-    , m_lister(std::make_unique<Listing>(this))
+    , m_lister(std::make_unique<Listing>(this, pools.scans()))
 {
     m_next.setSingleShot(true);
     m_next.setInterval(refreshMs);
@@ -96,7 +98,7 @@ void PerformanceModel::setProcesses(QList<ProcessRow> rows)
 QFuture<void> PerformanceModel::run(const MaintenanceTask& task)
 {
     setRunning(task.id);
-    return QtConcurrent::run([task, services = m_services] { return runTask(task, services); })
+    return QtConcurrent::run(&m_pools.scans(), [task, services = m_services] { return runTask(task, services); })
         .then(this, [this, id = task.id](const QString& text) {
             m_status.insert(id, text);
             emit statusChanged();

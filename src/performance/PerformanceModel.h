@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+class Pools;
+
 // What the Performance screen shows besides the live gauges: the heaviest
 // processes of the user, listed again 3 s after each listing while it is on, and
 // the maintenance commands with the result of each run. Made with the screen and
@@ -38,7 +40,7 @@ public:
         static Services system();
     };
 
-    explicit PerformanceModel(Services services, QObject* parent = nullptr);
+    PerformanceModel(Pools& pools, Services services, QObject* parent = nullptr);
     ~PerformanceModel() override;
 
     const QList<ProcessRow>& processes() const { return m_processes; }
@@ -72,6 +74,7 @@ private:
     void setProcesses(QList<ProcessRow> rows);
     void setRunning(const std::optional<QString>& id);
 
+    Pools& m_pools;
     Services m_services;
     std::unique_ptr<Listing> m_lister;
     QTimer m_next;

@@ -29,8 +29,9 @@ PhotoTile::Look lookOf(const PhotoGroup& group, const PhotoItem& item)
 
 } // namespace
 
-PhotoGroupCard::PhotoGroupCard(const PhotoGroup& group, QWidget* parent)
+PhotoGroupCard::PhotoGroupCard(QThreadPool& decoders, const PhotoGroup& group, QWidget* parent)
     : Card(12, nullptr, parent)
+    , m_decoders(decoders)
     , m_group(group)
 {
     auto* content = new QWidget;
@@ -77,7 +78,7 @@ void PhotoGroupCard::rebuildTiles()
     m_grid->clear();
     const QColor tint = Module(Module::similarPhotos).tint();
     for (const PhotoItem& item : std::as_const(m_group.items)) {
-        auto* tile = new PhotoTile(item.url, lookOf(m_group, item), tint);
+        auto* tile = new PhotoTile(m_decoders, item.url, lookOf(m_group, item), tint);
         const QUrl url = item.url;
         connect(tile, &PhotoTile::tapped, this, [this, url] { emit toggleRequested(url); });
         connect(tile, &PhotoTile::keepRequested, this, [this, url] { emit keepRequested(url); });

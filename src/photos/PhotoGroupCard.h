@@ -7,6 +7,7 @@
 #include <QUrl>
 
 class PhotoTile;
+class QThreadPool;
 class TextLabel;
 class TileGrid;
 
@@ -18,7 +19,8 @@ class PhotoGroupCard : public Card
     Q_OBJECT
 
 public:
-    explicit PhotoGroupCard(const PhotoGroup& group, QWidget* parent = nullptr);
+    // Thumbnails are decoded on `decoders`.
+    PhotoGroupCard(QThreadPool& decoders, const PhotoGroup& group, QWidget* parent = nullptr);
 
     // Shows the group anew (same id): looks change in place, tiles are rebuilt only
     // when the photos changed.
@@ -42,6 +44,7 @@ private:
     void rebuildTiles();
     void showHeader();
 
+    QThreadPool& m_decoders;
     PhotoGroup m_group;
     TextLabel* m_title = nullptr;
     TextLabel* m_date = nullptr;

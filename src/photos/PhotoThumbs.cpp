@@ -44,7 +44,7 @@ std::optional<QImage> cached(const QUrl& url)
     return std::nullopt;
 }
 
-void load(const QUrl& url, QObject* context, std::function<void(const QImage&)> done)
+void load(QThreadPool& pool, const QUrl& url, QObject* context, std::function<void(const QImage&)> done)
 {
     if (const std::optional<QImage> image = cached(url)) {
         done(*image);
@@ -54,7 +54,7 @@ void load(const QUrl& url, QObject* context, std::function<void(const QImage&)> 
     QPointer<QObject> receiver(context);
     // The cache lives on the main thread: the result is stored there, whether or
     // not the one who asked is still around.
-    QtConcurrent::run(QThreadPool::globalInstance(), [path = url.toLocalFile()] { return decode(path); })
+    QtConcurrent::run(&pool, [path = url.toLocalFile()] { return decode(path); })
         .then(QCoreApplication::instance(), [url, receiver, done = std::move(done)](const QImage& image) {
             if (!image.isNull())
                 cache().insert(url, new QImage(image), 1);

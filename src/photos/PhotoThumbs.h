@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QThreadPool;
+
 // The one thumbnail cache of the process: pictures of at most 360 pixels on the
 // longer side, upright, decoded off the main thread straight from the file at
 // that size (never enlarged), at most 800 of them kept. Main thread only, but
@@ -26,8 +28,8 @@ std::optional<QImage> cached(const QUrl& url);
 // Hands `done` the thumbnail (on the main thread, while `context` lives): at once
 // when cached, else after decoding it; a null image when none can be made, which
 // is not cached, so a later load tries again. A decoding whose `context` went
-// away still fills the cache.
-void load(const QUrl& url, QObject* context, std::function<void(const QImage&)> done);
+// away still fills the cache. The decoding runs on `pool`.
+void load(QThreadPool& pool, const QUrl& url, QObject* context, std::function<void(const QImage&)> done);
 
 // How many decodings have been started since the process began (tests).
 int decodings();

@@ -29,7 +29,8 @@ QSizeF capsule(const QFontMetricsF& text, qreal width)
 
 } // namespace
 
-PhotoTile::PhotoTile(const QUrl& url, const Look& look, const QColor& tint, QWidget* parent)
+PhotoTile::PhotoTile(QThreadPool& decoders, const QUrl& url, const Look& look, const QColor& tint,
+                     QWidget* parent)
     : QWidget(parent)
     , m_url(url)
     , m_look(look)
@@ -44,7 +45,7 @@ PhotoTile::PhotoTile(const QUrl& url, const Look& look, const QColor& tint, QWid
     m_caption = TextLabel::oneLine(look.caption, Symbols::textFont(10), Theme::faintText());
     m_caption->setParent(this);
     showLook();
-    PhotoThumbs::load(url, this, [this](const QImage& image) {
+    PhotoThumbs::load(decoders, url, this, [this](const QImage& image) {
         m_thumbnail = image;
         update();
     });

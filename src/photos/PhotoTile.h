@@ -7,6 +7,7 @@
 
 class CheckBox;
 class QMenu;
+class QThreadPool;
 class TextLabel;
 
 // The tile of one picture file: its thumbnail (the file's icon until it has
@@ -30,7 +31,9 @@ public:
 
     static constexpr int pictureHeight = 130;
 
-    PhotoTile(const QUrl& url, const Look& look, const QColor& tint, QWidget* parent = nullptr);
+    // The thumbnail is decoded on `decoders`.
+    PhotoTile(QThreadPool& decoders, const QUrl& url, const Look& look, const QColor& tint,
+              QWidget* parent = nullptr);
 
     QUrl url() const { return m_url; }
     const Look& look() const { return m_look; }

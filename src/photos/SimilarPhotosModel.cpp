@@ -4,6 +4,7 @@
 #include "photos/PhotoGrouping.h"
 #include "photos/PhotoPlan.h"
 #include "platform/Paths.h"
+#include "util/Pools.h"
 
 #include <QDir>
 
@@ -38,12 +39,13 @@ SimilarPhotosModel::Services SimilarPhotosModel::Services::real(const Exclusions
     };
 }
 
-SimilarPhotosModel::SimilarPhotosModel(ReviewStep review, Services services, QObject* parent)
+SimilarPhotosModel::SimilarPhotosModel(Pools& pools, ReviewStep review, Services services, QObject* parent)
     : QObject(parent)
     , m_review(std::move(review))
+    , m_pools(pools)
     , m_services(std::move(services))
     , m_root(QDir(Paths::home()).filePath(QStringLiteral("Pictures")))
-    , m_scans(this, {.started = [this](const QString&) {
+    , m_scans(this, pools.scans(), {.started = [this](const QString&) {
                          m_regroups.cancel();
                          setPhase(Phase::scanning);
                          setStatus(QStringLiteral("Looking for photos…"));
@@ -53,7 +55,7 @@ SimilarPhotosModel::SimilarPhotosModel(ReviewStep review, Services services, QOb
                      },
                      .progress = [this](const QString& text) { setStatus(text); },
                      .apply = [this](Found found) { applyFound(std::move(found)); }})
-    , m_regroups(this, {.apply = [this](QList<PhotoGroup> groups) {
+    , m_regroups(this, pools.scans(), {.apply = [this](QList<PhotoGroup> groups) {
                             setGroups(std::move(groups));
                             setPhase(Phase::results);
                         }})
@@ -75,6 +77,11 @@ void SimilarPhotosModel::setTab(PhotoTab tab)
     m_tab = tab;
     emit tabChanged();
     emit selectionChanged();
+}
+
+QThreadPool& SimilarPhotosModel::thumbnailPool() const
+{
+    return m_pools.interactive();
 }
 
 void SimilarPhotosModel::setRoot(const QString& root)

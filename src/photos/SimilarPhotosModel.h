@@ -21,6 +21,8 @@
 #include <stop_token>
 
 class Exclusions;
+class Pools;
+class QThreadPool;
 
 // The Similar Photos module: the folder to search, the groups of look-alike
 // photos with one keeper each, the old screenshots, the user's ticks, and the
@@ -51,12 +53,14 @@ public:
         static Services real(const Exclusions& exclusions);
     };
 
-    SimilarPhotosModel(ReviewStep review, Services services, QObject* parent = nullptr);
+    SimilarPhotosModel(Pools& pools, ReviewStep review, Services services, QObject* parent = nullptr);
 
     Phase phase() const { return m_phase; }
     PhotoTab tab() const { return m_tab; }
     void setTab(PhotoTab tab);
     QString root() const { return m_root; }
+    // Where the screen decodes its thumbnails.
+    QThreadPool& thumbnailPool() const;
     void setRoot(const QString& root); // starts no scan
     QString status() const { return m_status; }
     const QList<PhotoGroup>& groups() const { return m_groups; }
@@ -132,6 +136,7 @@ private:
     void groupChanged();
 
     ReviewStep m_review;
+    Pools& m_pools;
     Services m_services;
     Phase m_phase = Phase::intro;
     PhotoTab m_tab = PhotoTab::similar;

@@ -1,9 +1,10 @@
 #include "platform/AdminRunner.h"
 
-#include "platform/ChildProcess.h"
+#include "platform/ToolRunner.h"
 
 #include <QMutex>
-#include <QProcess>
+
+#include <chrono>
 
 #include <unistd.h>
 
@@ -11,22 +12,31 @@ namespace AdminRunner {
 
 namespace {
 
+using namespace std::chrono_literals;
+
 QMutex runnerLock;
 Runner injectedRunner;
 
+// Room for the password prompt and for a long removal behind it.
+constexpr auto kScriptLimit = 1h;
+
 Result runProcess(const QString& program, const QStringList& args, bool prompted)
 {
-    QProcess process;
-    const ChildProcess::Ending ending = ChildProcess::run(process, program, args);
+    const ToolRunner::Result ran = ToolRunner::run({
+        .program = program,
+        .arguments = args,
+        .timeout = ToolRunner::Timeout::after(kScriptLimit),
+        .channels = ToolRunner::Channels::Separate,
+    });
     Result result;
-    result.status = ending.status;
-    result.prompted = ending.started() && prompted;
-    if (!ending.started()) {
-        result.stdErr = ending.failure;
+    result.prompted = ran.started() && prompted;
+    if (!ran.started()) {
+        result.stdErr = QStringLiteral("Couldn't start %1: %2").arg(program, ran.failure);
         return result;
     }
-    result.stdOut = QString::fromUtf8(process.readAllStandardOutput());
-    result.stdErr = QString::fromUtf8(process.readAllStandardError());
+    result.status = ran.exitCode.value_or(-1);
+    result.stdOut = ran.output;
+    result.stdErr = ran.errors;
     return result;
 }
 

@@ -6,11 +6,12 @@
 
 // Runs one shell script with root rights: /bin/sh -c SCRIPT directly when already
 // root, otherwise through pkexec. The script is one argv element; nothing escapes it.
+// It runs through ToolRunner, bounded by a time-out of an hour.
 namespace AdminRunner {
 
 struct Result
 {
-    int status = -1;   // the shell's exit status; -1 when nothing could be started
+    int status = -1;   // the shell's exit status; -1 when it could not be started or a signal ended it
     QString stdOut;    // standard output only (markers are read from here)
     QString stdErr;    // standard error, or why nothing could be started
     bool prompted = true; // went through pkexec's password prompt (false when already root)

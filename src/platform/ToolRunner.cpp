@@ -3,6 +3,7 @@
 #include "platform/Utf8Stream.h"
 
 #include <QFile>
+#include <QMutex>
 
 #include <cerrno>
 #include <csignal>
@@ -54,8 +55,43 @@ struct Spawned
 {
     pid_t pid = -1;
     int output = -1; // read end of the tool's output pipe
+    int errors = -1; // read end of its standard error, with Channels::Separate
     QString failure;
 };
+
+// Tools that outlived SIGKILL (stuck in the kernel) wait here until they end; each
+// later run reaps those that have.
+class Unreaped
+{
+public:
+    void add(pid_t pid)
+    {
+        QMutexLocker locker(&m_mutex);
+        m_pids.push_back(pid);
+    }
+
+    void reapEnded()
+    {
+        QMutexLocker locker(&m_mutex);
+        std::erase_if(m_pids, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+    }
+
+private:
+    QMutex m_mutex;
+    std::vector<pid_t> m_pids;
+};
+
+Unreaped& unreaped()
+{
+    static Unreaped list;
+    return list;
+}
+
+void closeBoth(const int ends[2])
+{
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
 
 // The signals a tool must find at their defaults, whatever this process does with them.
 sigset_t defaultSignals()
@@ -71,7 +107,14 @@ Spawned spawn(const Command& command)
 {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
-        return {-1, -1, qt_error_string(errno)};
+        return {-1, -1, -1, qt_error_string(errno)};
+    int errorEnds[2] = {-1, -1};
+    const bool separate = command.channels == Channels::Separate;
+    if (separate && ::pipe2(errorEnds, O_CLOEXEC) != 0) {
+        const QString failure = qt_error_string(errno);
+        closeBoth(pipeEnds);
+        return {-1, -1, -1, failure};
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -79,6 +122,8 @@ Spawned spawn(const Command& command)
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     if (command.channels == Channels::Merged)
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    else if (separate)
+        posix_spawn_file_actions_adddup2(&actions, errorEnds[1], STDERR_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     // Nothing of ours leaks into the tool, whatever flags other code opened it with.
@@ -105,20 +150,15 @@ Spawned spawn(const Command& command)
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
+    if (separate)
+        ::close(errorEnds[1]);
     if (error != 0) {
         ::close(pipeEnds[0]);
-        return {-1, -1, qt_error_string(error)};
+        if (separate)
+            ::close(errorEnds[0]);
+        return {-1, -1, -1, qt_error_string(error)};
     }
-    return {pid, pipeEnds[0], {}};
-}
-
-int statusOf(int waitStatus)
-{
-    if (WIFEXITED(waitStatus))
-        return WEXITSTATUS(waitStatus);
-    if (WIFSIGNALED(waitStatus))
-        return WTERMSIG(waitStatus);
-    return -1;
+    return {pid, pipeEnds[0], errorEnds[0], {}};
 }
 
 // One started tool: reads its output, notices its end and a stop request, and
@@ -131,6 +171,8 @@ public:
         : m_command(command)
         , m_pid(child.pid)
         , m_output(child.output)
+        , m_errors(child.errors)
+        , m_errorsEof(child.errors < 0)
         , m_pidfd(static_cast<int>(::syscall(SYS_pidfd_open, child.pid, 0)))
     {
     }
@@ -139,6 +181,8 @@ public:
     {
         if (m_output >= 0)
             ::close(m_output);
+        if (m_errors >= 0)
+            ::close(m_errors);
         if (m_pidfd >= 0)
             ::close(m_pidfd);
     }
@@ -151,19 +195,19 @@ public:
         waitRunning();
         if (!m_exited)
             stopGroup();
-        waitUntil(Clock::now() + kOutputGrace, [this] { return m_eof; });
+        waitUntil(Clock::now() + kOutputGrace, [this] { return m_eof && m_errorsEof; });
         deliver(m_decoder.finish());
+        m_result.errors += m_errorDecoder.finish();
         if (m_command.onLine && !m_pendingLine.isEmpty())
             m_command.onLine(m_pendingLine);
-        m_result.status = reap();
+        reap();
         return std::move(m_result);
     }
 
 private:
     void waitRunning()
     {
-        const std::optional<std::chrono::milliseconds> limit = m_command.timeout.limit();
-        const Clock::time_point deadline = limit ? Clock::now() + *limit : Clock::time_point::max();
+        const Clock::time_point deadline = Clock::now() + m_command.timeout.limit();
         waitUntil(deadline, [this] { return m_exited || m_stopAsked; });
         if (m_exited)
             return;
@@ -198,6 +242,9 @@ private:
         const bool watchOutput = !m_eof;
         if (watchOutput)
             watched.push_back({m_output, POLLIN, 0});
+        const bool watchErrors = !m_errorsEof;
+        if (watchErrors)
+            watched.push_back({m_errors, POLLIN, 0});
         if (!m_exited && m_pidfd >= 0)
             watched.push_back({m_pidfd, POLLIN, 0});
         const bool watchStop = m_command.stop && !m_stopAsked;
@@ -212,8 +259,11 @@ private:
         if (ready < 0 && errno != EINTR)
             std::this_thread::sleep_for(kExitPollInterval); // never spin
 
-        if (watchOutput && (watched[0].revents & (POLLIN | POLLHUP | POLLERR)))
+        constexpr short kReadable = POLLIN | POLLHUP | POLLERR;
+        if (watchOutput && (watched[0].revents & kReadable))
             readOnce();
+        if (watchErrors && (watched[watchOutput ? 1 : 0].revents & kReadable))
+            readErrors();
         if (!m_exited)
             m_exited = hasExited();
         if (watchStop && m_command.stop->requested())
@@ -222,16 +272,31 @@ private:
 
     void readOnce()
     {
+        const QByteArray got = readFrom(m_output);
+        if (got.isEmpty())
+            m_eof = true;
+        else
+            deliver(m_decoder.feed(got));
+    }
+
+    void readErrors()
+    {
+        const QByteArray got = readFrom(m_errors);
+        if (got.isEmpty())
+            m_errorsEof = true;
+        else
+            m_result.errors += m_errorDecoder.feed(got);
+    }
+
+    // What one read gives; empty at the end (or on an error, which ends it too).
+    static QByteArray readFrom(int descriptor)
+    {
         char buffer[64 * 1024];
         ssize_t got;
         do
-            got = ::read(m_output, buffer, sizeof buffer);
+            got = ::read(descriptor, buffer, sizeof buffer);
         while (got < 0 && errno == EINTR);
-        if (got <= 0) {
-            m_eof = true;
-            return;
-        }
-        deliver(m_decoder.feed(QByteArrayView(buffer, got)));
+        return got > 0 ? QByteArray(buffer, got) : QByteArray();
     }
 
     void deliver(const QString& text)
@@ -269,27 +334,33 @@ private:
         return info.si_pid != 0;
     }
 
-    int reap()
+    void reap()
     {
         if (!m_exited) {
-            // It outlived SIGKILL (stuck in the kernel): reap it whenever it goes.
-            const pid_t pid = m_pid;
-            std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
-            return -1;
+            unreaped().add(m_pid); // outlived SIGKILL: a later run reaps it
+            return;
         }
         int waitStatus = 0;
         pid_t reaped;
         do
             reaped = ::waitpid(m_pid, &waitStatus, 0);
         while (reaped < 0 && errno == EINTR);
-        return reaped == m_pid ? statusOf(waitStatus) : -1;
+        if (reaped != m_pid)
+            return;
+        if (WIFEXITED(waitStatus))
+            m_result.exitCode = WEXITSTATUS(waitStatus);
+        else if (WIFSIGNALED(waitStatus))
+            m_result.signal = WTERMSIG(waitStatus);
     }
 
     const Command& m_command;
     const pid_t m_pid;
     const int m_output;
+    const int m_errors;
+    bool m_errorsEof;
     const int m_pidfd;
     Utf8Stream m_decoder;
+    Utf8Stream m_errorDecoder;
     QString m_pendingLine;
     Result m_result;
     bool m_exited = false;
@@ -301,6 +372,7 @@ private:
 
 Result run(const Command& command)
 {
+    unreaped().reapEnded();
     if (command.stop && command.stop->requested()) {
         Result result;
         result.stopped = true;
@@ -315,6 +387,16 @@ Result run(const Command& command)
     }
     Run running(command, child);
     return running.finish();
+}
+
+Result runPlain(const QString& program, const QStringList& arguments)
+{
+    if (program.isEmpty()) {
+        Result result;
+        result.failure = QStringLiteral("No tool given");
+        return result;
+    }
+    return run({.program = program, .arguments = arguments, .channels = Channels::Merged});
 }
 
 } // namespace ToolRunner

@@ -12,11 +12,15 @@
 #include <optional>
 
 // Runs one command-line tool as a child process and waits for it, on the calling
-// thread (never the main thread: it blocks for as long as the tool runs).
+// thread (never the main thread: it blocks for as long as the tool runs). Every
+// outside tool runs through it, the administrator runner's shell included.
 //
 // - The tool is started from the path given, with exactly the arguments and the
 //   environment given: no shell, no PATH search for the tool itself. Its input is
 //   /dev/null.
+// - How it ended is told apart: `exitCode` when it exited, `signal` when a signal
+//   ended it (a stop or a time-out: SIGTERM, or SIGKILL 2 s later).
+// - It always has a time-out: `Timeout::standard()` unless the call gives another.
 // - It runs in a process group of its own, so a stop reaches its children as well.
 // - Output is decoded as UTF-8 across reads (a character split between two reads
 //   stays whole; invalid bytes become U+FFFD) and handed over as it arrives.
@@ -31,9 +35,9 @@
 //     const ToolRunner::Result r = ToolRunner::run({
 //         .program = QStringLiteral("/usr/bin/networkQuality"),
 //         .arguments = {QStringLiteral("-c")},
-//         .timeout = ToolRunner::Timeout::after(120s), // every call states one
+//         .timeout = ToolRunner::Timeout::after(120s), // else Timeout::standard()
 //     });                                               // stdout only, kept in r.output
-//     if (!r.succeeded()) ... r.timedOut, r.status, r.failure ...
+//     if (!r.succeeded()) ... r.timedOut, r.exitCode, r.signal, r.failure ...
 //
 // Streamed lines, standard error merged, ended by a Stop button:
 //
@@ -41,7 +45,7 @@
 //     ToolRunner::Command upgrade{                          //   from any thread
 //         .program = brewPath,
 //         .arguments = {QStringLiteral("upgrade"), name},
-//         .timeout = ToolRunner::Timeout::none(),
+//         .timeout = ToolRunner::Timeout::after(4h),
 //         .channels = ToolRunner::Channels::Merged,
 //         .stop = stop,
 //     };
@@ -49,32 +53,34 @@
 //     upgrade.onLine = [model](const QString& line) {      // on the running thread
 //         QMetaObject::invokeMethod(model, [model, line] { model->appendLine(line); });
 //     };
-//     const int status = ToolRunner::run(upgrade).status;   // 15 after a stop
+//     const ToolRunner::Result r = ToolRunner::run(upgrade); // r.signal: SIGTERM after a stop
 namespace ToolRunner {
 
 enum class Channels {
     StdoutOnly, // capture a query's answer: standard error goes to /dev/null
     Merged,     // what a person would see: standard output and error on one pipe
+    Separate,   // both kept apart: standard error in Result::errors
 };
 
-// How long a tool may run. It has no default, so every call states one.
+// How long a tool may run before it is ended. There is always a bound.
 class Timeout
 {
 public:
     static Timeout after(std::chrono::milliseconds limit) { return Timeout(limit); }
-    static Timeout none() { return Timeout(std::nullopt); } // until it ends or is stopped
-    std::optional<std::chrono::milliseconds> limit() const { return m_limit; }
+    // For a quick tool whose call names no bound of its own.
+    static Timeout standard() { return Timeout(std::chrono::minutes(2)); }
+    std::chrono::milliseconds limit() const { return m_limit; }
 
 private:
-    explicit Timeout(std::optional<std::chrono::milliseconds> limit) : m_limit(limit) {}
-    std::optional<std::chrono::milliseconds> m_limit;
+    explicit Timeout(std::chrono::milliseconds limit) : m_limit(limit) {}
+    std::chrono::milliseconds m_limit;
 };
 
 struct Command
 {
     QString program = {}; // full path, started as given
     QStringList arguments = {};
-    Timeout timeout;
+    Timeout timeout = Timeout::standard();
     Channels channels = Channels::StdoutOnly;
     // The child's whole environment; starts as a copy of ours, edit it per call.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -90,19 +96,28 @@ struct Command
 
 struct Result
 {
-    // The exit status, or the number of the signal that ended the tool (SIGTERM: 15,
-    // SIGKILL: 9; not 128 + signal). -1 when it could not be started, or when it
-    // was still alive after SIGKILL.
-    int status = -1;
+    // Exactly one of the two is set once the tool has ended: the code it exited
+    // with, or the signal that ended it. Neither when it could not be started, or
+    // when it was still alive after SIGKILL.
+    std::optional<int> exitCode;
+    std::optional<int> signal;
     QString output;       // everything read, when keepOutput
+    QString errors;       // standard error, with Channels::Separate
     bool timedOut = false; // the time-out ended it
     bool stopped = false;  // a ToolStop ended it (or kept it from starting)
     QString failure;       // why it could not be started ("No such file or directory")
 
     bool started() const { return failure.isEmpty(); }
-    bool succeeded() const { return status == 0 && !timedOut && !stopped; }
+    bool succeeded() const { return exitCode == 0 && !timedOut && !stopped; }
+    // The figure the system reports for the ended tool, for texts that show one:
+    // the exit code, else the signal's number; -1 when it never ended.
+    int reportedStatus() const { return exitCode ? *exitCode : signal.value_or(-1); }
 };
 
 Result run(const Command& command);
+
+// A plain run of `program` with `arguments`: output and errors merged, the standard
+// time-out. An empty `program` starts nothing.
+Result runPlain(const QString& program, const QStringList& arguments);
 
 } // namespace ToolRunner

@@ -4,6 +4,7 @@
 #include "privacy/BrowserRunning.h"
 #include "privacy/PrivacyPlans.h"
 #include "privacy/ThumbnailCache.h"
+#include "util/Pools.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -62,14 +63,15 @@ PrivacyModel::Services PrivacyModel::Services::system(const Exclusions& exclusio
     };
 }
 
-PrivacyModel::PrivacyModel(Services services, ReviewStep review, QObject* parent)
+PrivacyModel::PrivacyModel(Pools& pools, Services services, ReviewStep review, QObject* parent)
     : QObject(parent)
+    , m_pools(pools)
     , m_services(std::move(services))
     , m_review(std::move(review))
     , m_hasFDA(m_services.hasFDA())
-    , m_scans(this, {.started = [this](const bool&) { setPhase(Phase::scanning, PrivacyScan::stepTexts().first()); },
-                     .progress = [this](const QString& step) { setPhase(Phase::scanning, step); },
-                     .apply = [this](PrivacyFindings found) { apply(std::move(found)); }})
+    , m_scans(this, pools.scans(), {.started = [this](const bool&) { setPhase(Phase::scanning, PrivacyScan::stepTexts().first()); },
+                                    .progress = [this](const QString& step) { setPhase(Phase::scanning, step); },
+                                    .apply = [this](PrivacyFindings found) { apply(std::move(found)); }})
 {
 }
 
@@ -356,7 +358,7 @@ QFuture<void> PrivacyModel::forgetNetworks()
         return done<void>();
     auto forget = m_services.forget;
     const PrivWiFi wifi = m_found.wifi;
-    return QtConcurrent::run([forget, wifi, names] { return forget(wifi, names); })
+    return QtConcurrent::run(&m_pools.scans(), [forget, wifi, names] { return forget(wifi, names); })
         .then(this, [this](const WiFiForget::Result& result) {
             setMessage(result.message);
             m_found.wifi = result.wifi;
@@ -375,12 +377,12 @@ QFuture<void> PrivacyModel::resetQuickLook()
     setBusy(true);
     auto reset = m_services.resetThumbnails;
     auto measure = m_services.thumbnailSize;
-    return QtConcurrent::run([reset] { return reset(); })
+    return QtConcurrent::run(&m_pools.scans(), [reset] { return reset(); })
         .then(this,
               [this, measure](const QString& message) {
                   setBusy(false);
                   setMessage(message);
-                  return QtConcurrent::run([measure] { return measure(); });
+                  return QtConcurrent::run(&m_pools.scans(), [measure] { return measure(); });
               })
         .unwrap()
         .then(this, [this](qint64 size) {

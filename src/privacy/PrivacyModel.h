@@ -25,6 +25,7 @@
 #include <stop_token>
 
 class Exclusions;
+class Pools;
 
 // The Privacy screen's state, one per visit of the screen: the scan and its
 // findings, the user's ticks, and the cleaning actions with their one-line
@@ -52,7 +53,7 @@ public:
         static Services system(const Exclusions& exclusions);
     };
 
-    PrivacyModel(Services services, ReviewStep review, QObject* parent = nullptr);
+    PrivacyModel(Pools& pools, Services services, ReviewStep review, QObject* parent = nullptr);
     ~PrivacyModel() override;
 
     Phase phase() const { return m_phase; }
@@ -133,6 +134,7 @@ private:
                               const QString& suffix);
     void pollQuit(PrivBrowser browser, int polls);
 
+    Pools& m_pools;
     Services m_services;
     ReviewStep m_review;
     Phase m_phase = Phase::idle;

@@ -20,7 +20,7 @@ Output run(const QString& program, const QStringList& arguments)
     });
     if (!result.started())
         return {-1, result.failure};
-    return {result.timedOut ? -1 : result.status, result.output};
+    return {result.timedOut ? -1 : result.exitCode.value_or(-1), result.output};
 }
 
 bool exists(const QString& program)

@@ -11,7 +11,7 @@ namespace PrivacyTools {
 
 struct Output
 {
-    int status = -1; // -1 when the tool could not be started
+    int status = -1; // its exit code; -1 when it could not be started or did not exit by itself
     QString text;    // standard output and error together; why it did not start
 };
 

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "removal/Exclusions.h"
 #include "spacemap/SpaceLevel.h"
+#include "util/Pools.h"
 
 #include <QDir>
 
@@ -30,14 +31,14 @@ QString messageFor(const RemovalOutcome& outcome, const SpaceItem& item)
 
 } // namespace
 
-DozozEdorModel::DozozEdorModel(Exclusions& exclusions, ReviewStep review, SpaceSizes::Measure measure,
+DozozEdorModel::DozozEdorModel(Pools& pools, Exclusions& exclusions, ReviewStep review, SpaceSizes::Measure measure,
                                QObject* parent)
     : QObject(parent)
     , m_exclusions(exclusions)
     , m_review(std::move(review))
     , m_measure(std::move(measure))
     , m_path{Paths::home()}
-    , m_sizes(this, {.progress = [this](const QList<SizedEntry>& sizes) { applySizes(sizes); },
+    , m_sizes(this, pools.scans(), {.progress = [this](const QList<SizedEntry>& sizes) { applySizes(sizes); },
                      .apply = [this](QList<SizedEntry> rest) { finishLevel(rest); }})
 {
 }

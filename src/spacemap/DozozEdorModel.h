@@ -14,6 +14,7 @@
 #include <QStringList>
 
 class Exclusions;
+class Pools;
 
 // The Dozoz Edor module: a one-level size map of a folder. It lists the entries
 // of the current folder, measures them off the main thread on one pool, keeps
@@ -27,7 +28,7 @@ class DozozEdorModel : public QObject
 public:
     // `review` hands a plan to the removal service; `measure` sizes a level's
     // entries (SpaceSizes::measure outside tests).
-    DozozEdorModel(Exclusions& exclusions, ReviewStep review, SpaceSizes::Measure measure, QObject* parent = nullptr);
+    DozozEdorModel(Pools& pools, Exclusions& exclusions, ReviewStep review, SpaceSizes::Measure measure, QObject* parent = nullptr);
 
     // The folders from the map's root down to the current one; never empty.
     const QStringList& path() const { return m_path; }

@@ -7,6 +7,7 @@
 #include "startup/StartupRemoval.h"
 #include "startup/StartupScan.h"
 #include "util/JobRunner.h"
+#include "util/Pools.h"
 
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
@@ -17,10 +18,10 @@
 // one runs joins it.
 struct StartupModel::Scans
 {
-    explicit Scans(StartupModel* model)
-        : runner(model, {.started = [model](const int&) { model->setScanning(true); },
-                         .progress = {},
-                         .apply = [model](QList<StartupItem> items) { model->apply(std::move(items)); }})
+    Scans(StartupModel* model, QThreadPool& pool)
+        : runner(model, pool, {.started = [model](const int&) { model->setScanning(true); },
+                               .progress = {},
+                               .apply = [model](QList<StartupItem> items) { model->apply(std::move(items)); }})
     {
     }
 
@@ -29,15 +30,16 @@ struct StartupModel::Scans
 
 StartupModel::Services StartupModel::Services::system()
 {
-    return {ProcessRunner::run, Shell::runAdmin,
+    return {ToolRunner::runPlain, Shell::runAdmin,
             [] { return std::make_unique<DpkgSignatures>(Paths::underSysroot(QStringLiteral("/"))); }};
 }
 
-StartupModel::StartupModel(Exclusions& exclusions, Services services, QObject* parent)
+StartupModel::StartupModel(Pools& pools, Exclusions& exclusions, Services services, QObject* parent)
     : QObject(parent)
+    , m_pools(pools)
     , m_exclusions(exclusions)
     , m_services(std::move(services))
-    , m_scans(std::make_unique<Scans>(this))
+    , m_scans(std::make_unique<Scans>(this, pools.scans()))
 {
 }
 
@@ -77,7 +79,7 @@ QFuture<void> StartupModel::remove(const StartupItem& item)
         return rescanAfter(QtFuture::makeReadyFuture(QStringLiteral("Not removed: ") + item.label
                                                      + QStringLiteral(" is on your never-touch list.")));
     }
-    return rescanAfter(QtConcurrent::run([services = m_services, item, uid = UserIds::real()] {
+    return rescanAfter(QtConcurrent::run(&m_pools.scans(), [services = m_services, item, uid = UserIds::real()] {
         return StartupRemoval::remove(item, services, uid);
     }));
 }

@@ -2,7 +2,7 @@
 
 #include "platform/CodeSignature.h"
 #include "startup/StartupItem.h"
-#include "platform/ProcessRunner.h"
+#include "platform/ToolRunner.h"
 #include "util/Shell.h"
 
 #include <QFuture>
@@ -18,6 +18,7 @@
 #include <stop_token>
 
 class Exclusions;
+class Pools;
 
 // The Startup & Security module: the startup items of the last scan, flagged
 // ones first, and the removal of one item at a time (stopped, then moved to the
@@ -35,7 +36,7 @@ public:
     // anew for each scan.
     struct Services
     {
-        std::function<ProcessRunner::Result(const QString& tool, const QStringList& args)> run;
+        std::function<ToolRunner::Result(const QString& tool, const QStringList& args)> run;
         std::function<Shell::AdminResult(const QString& command)> runAdmin;
         std::function<std::unique_ptr<CodeSignature::Provider>()> signatures;
 
@@ -43,7 +44,7 @@ public:
         static Services system();
     };
 
-    StartupModel(Exclusions& exclusions, Services services, QObject* parent = nullptr);
+    StartupModel(Pools& pools, Exclusions& exclusions, Services services, QObject* parent = nullptr);
     ~StartupModel() override;
 
     const QList<StartupItem>& items() const { return m_items; }
@@ -72,6 +73,8 @@ private:
     void setScanning(bool scanning);
     void setMessage(const QString& message);
     QFuture<void> rescanAfter(QFuture<QString> outcome);
+
+    Pools& m_pools;
 
     Exclusions& m_exclusions;
     Services m_services;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "uninstaller/RecordedProcess.h"
-#include "platform/ProcessRunner.h"
+#include "platform/ToolRunner.h"
 
 #include <QList>
 #include <QString>
@@ -23,7 +23,7 @@ struct QuittingStep
     {
         // Sends the signal if the process is still the recorded one; 0 only asks.
         std::function<bool(const RecordedProcess&, int signal)> signal;
-        std::function<ProcessRunner::Result(const QString& tool, const QStringList& args)> run;
+        std::function<ToolRunner::Result(const QString& tool, const QStringList& args)> run;
         std::function<void(std::chrono::milliseconds)> pause;
     };
 

@@ -147,7 +147,7 @@ Parts build(const Facts& facts)
     return parts;
 }
 
-RemovalPlan make(const Facts& facts, const QuittingStep::Services& services)
+RemovalPlan make(const Facts& facts, const QuittingStep::Services& services, QThreadPool& pool)
 {
     Parts parts = build(facts);
     RemovalPlan plan;
@@ -157,8 +157,8 @@ RemovalPlan make(const Facts& facts, const QuittingStep::Services& services)
     plan.toTrash = true;
     plan.allowPermanent = true;
     plan.note = std::move(parts.note);
-    plan.prelude = [quitting = std::move(parts.quitting), services] {
-        return QtConcurrent::run([quitting, services] { quitting.run(services); });
+    plan.prelude = [quitting = std::move(parts.quitting), services, pool = &pool] {
+        return QtConcurrent::run(pool, [quitting, services] { quitting.run(services); });
     };
     plan.adminPrelude = std::move(parts.adminPrelude);
     return plan;

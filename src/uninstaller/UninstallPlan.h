@@ -12,6 +12,8 @@
 
 #include <optional>
 
+class QThreadPool;
+
 // The removal plan of one application: the bundle, its ticked footprint, the
 // quitting step and the administrator lines that stop its system services and its
 // root processes.
@@ -40,9 +42,9 @@ struct Parts
 
 Parts build(const Facts& facts);
 
-// The plan handed to the review, its quitting step run through `services` off
-// the main thread.
-RemovalPlan make(const Facts& facts, const QuittingStep::Services& services);
+// The plan handed to the review, its quitting step run through `services` on
+// `pool`, off the main thread.
+RemovalPlan make(const Facts& facts, const QuittingStep::Services& services, QThreadPool& pool);
 
 // The line that ends the root processes: TERM, a second's grace, then KILL, each
 // signal sent only while /proc still shows the recorded executable and start time

@@ -6,10 +6,10 @@
 #include "platform/FileStatus.h"
 #include "platform/Paths.h"
 #include "platform/ProcessList.h"
-#include "platform/ProcessRunner.h"
 #include "platform/ProcessSignal.h"
 #include "platform/PropertyList.h"
 #include "platform/StandardPath.h"
+#include "platform/ToolRunner.h"
 #include "platform/UninstallerPlaces.h"
 #include "platform/UserIds.h"
 #include "removal/Exclusions.h"
@@ -18,6 +18,7 @@
 #include "uninstaller/UninstallerScan.h"
 #include "uninstaller/Workspace.h"
 #include "util/Text.h"
+#include "util/Pools.h"
 
 #include <QCollator>
 #include <QFileInfo>
@@ -99,7 +100,7 @@ UninstallerModel::Services UninstallerModel::Services::system(ReviewStep review)
             {[](const RecordedProcess& process, int signal) {
                  return ProcessSignal::sendIfSame(process.pid, process.executable, process.startTicks, signal);
              },
-             ProcessRunner::run, [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); }},
+             ToolRunner::runPlain, [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); }},
             [] { return QDateTime::currentDateTime(); }};
 }
 
@@ -125,15 +126,16 @@ std::optional<UninstallerModel::Sort> UninstallerModel::sortFrom(const QString& 
     return std::nullopt;
 }
 
-UninstallerModel::UninstallerModel(Exclusions& exclusions, Services services, QObject* parent)
+UninstallerModel::UninstallerModel(Pools& pools, Exclusions& exclusions, Services services, QObject* parent)
     : QObject(parent)
+    , m_pools(pools)
     , m_exclusions(exclusions)
     , m_services(std::move(services))
-    , m_sizes(this, {.started = {}, .progress = [this](const auto& size) { applySize(size); }, .apply = {}})
+    , m_sizes(this, pools.scans(), {.started = {}, .progress = [this](const auto& size) { applySize(size); }, .apply = {}})
     , m_searches(std::make_unique<JobRunner<QString, Search>>(
-          this, JobRunner<QString, Search>::Handlers{.apply = [this](Search found) { applySearch(found); }}))
+          this, pools.scans(), JobRunner<QString, Search>::Handlers{.apply = [this](Search found) { applySearch(found); }}))
     , m_refreshes(std::make_unique<JobRunner<QString, Processes>>(
-          this, JobRunner<QString, Processes>::Handlers{.apply = [this](Processes found) { applyProcesses(found); }}))
+          this, pools.scans(), JobRunner<QString, Processes>::Handlers{.apply = [this](Processes found) { applyProcesses(found); }}))
 {
 }
 
@@ -366,7 +368,7 @@ QFuture<void> UninstallerModel::uninstall()
     if (!facts)
         return QtFuture::makeReadyFuture();
     setBusy(true);
-    return m_services.review(UninstallPlan::make(*facts, m_services.quitting))
+    return m_services.review(UninstallPlan::make(*facts, m_services.quitting, m_pools.scans()))
         .then(this, [this, app = facts->app](const std::optional<RemovalOutcome>& outcome) {
             applyOutcome(app, outcome);
             setBusy(false);

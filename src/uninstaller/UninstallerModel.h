@@ -22,6 +22,7 @@
 #include <utility>
 
 class Exclusions;
+class Pools;
 
 // The Uninstaller's model: the listed applications with their sizes, the selection
 // with its footprint and processes, the uninstall through the review, and the
@@ -51,7 +52,7 @@ public:
         static Services system(ReviewStep review);
     };
 
-    UninstallerModel(Exclusions& exclusions, Services services, QObject* parent = nullptr);
+    UninstallerModel(Pools& pools, Exclusions& exclusions, Services services, QObject* parent = nullptr);
     ~UninstallerModel() override;
 
     const QList<AppInfo>& apps() const { return m_apps; }
@@ -132,6 +133,8 @@ private:
     void setSelectedApp(const QString& url);
     void setFootprint(QList<Footprint> footprint);
     void setProcesses(QList<RunningProcess> processes, bool workspaceRunning);
+
+    Pools& m_pools;
 
     Exclusions& m_exclusions;
     Services m_services;

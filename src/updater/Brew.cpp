@@ -9,6 +9,11 @@ namespace Brew {
 
 namespace {
 
+using namespace std::chrono_literals;
+
+// An upgrade runs until it ends or is stopped; this bound is for one that hangs.
+constexpr auto kUpgradeLimit = 6h;
+
 std::optional<QString> readFailure(const char* command, const Capture& capture)
 {
     if (capture.status == 0 && !capture.timedOut)
@@ -38,7 +43,7 @@ Capture capture(const QStringList& args, std::chrono::milliseconds timeout)
     });
     if (!result.started())
         return {};
-    return {result.status, result.output.toUtf8(), result.timedOut};
+    return {result.reportedStatus(), result.output.toUtf8(), result.timedOut};
 }
 
 int stream(const QStringList& args, const std::shared_ptr<ToolStop>& stop,
@@ -52,7 +57,7 @@ int stream(const QStringList& args, const std::shared_ptr<ToolStop>& stop,
     ToolRunner::Command command{
         .program = *tool,
         .arguments = args,
-        .timeout = ToolRunner::Timeout::none(), // an upgrade runs until it ends or is stopped
+        .timeout = ToolRunner::Timeout::after(kUpgradeLimit), // or until it is stopped
         .channels = ToolRunner::Channels::Merged,
         .environment = Homebrew::environment(),
         .stop = stop,
@@ -64,7 +69,7 @@ int stream(const QStringList& args, const std::shared_ptr<ToolStop>& stop,
         onOutput(QStringLiteral("Could not start brew: ") + result.failure + u'\n');
         return -1;
     }
-    return result.status;
+    return result.reportedStatus();
 }
 
 Outdated outdated(std::chrono::milliseconds timeout)

@@ -30,7 +30,7 @@ bool isPackageName(const QString& name);
 
 struct Capture
 {
-    int status = -1;
+    int status = -1; // as the system reports it: the exit code, or the ending signal's number
     QByteArray output; // standard output only
     bool timedOut = false;
 };
@@ -39,8 +39,10 @@ struct Capture
 Capture capture(const QStringList& args, std::chrono::milliseconds timeout = kQueryTimeout);
 
 // One command with its output (standard output and error) handed to `onOutput`
-// as it arrives, on this thread; runs until it ends or `stop` is requested.
-// "Homebrew not found." or "Could not start brew: REASON" when it cannot run (-1).
+// as it arrives, on this thread; runs until it ends or `stop` is requested (or
+// hangs for hours). Returns the status as the system reports it: the exit code, or
+// the number of the signal that ended it (SIGTERM after a stop); -1 when it could
+// not run: "Homebrew not found." or "Could not start brew: REASON" is handed over.
 int stream(const QStringList& args, const std::shared_ptr<ToolStop>& stop,
            const std::function<void(const QString&)>& onOutput);
 

@@ -4,9 +4,9 @@
 #include "platform/NetworkReach.h"
 #include "platform/SystemVersion.h"
 #include "updater/UpdaterInventory.h"
+#include "util/Pools.h"
 
 #include <QFileInfo>
-#include <QThreadPool>
 
 #include <thread>
 
@@ -24,13 +24,14 @@ UpdaterModel::Services UpdaterModel::Services::real()
     return services;
 }
 
-UpdaterModel::UpdaterModel(Services services, Clock clock, QObject* parent)
+UpdaterModel::UpdaterModel(Pools& pools, Services services, Clock clock, QObject* parent)
     : QObject(parent)
+    , m_pools(pools)
     , m_services(std::move(services))
     , m_clock(std::move(clock))
     , m_brewAvailable(m_services.brewPath().has_value())
-    , m_checks(this, {.progress = [this](const CheckNews& news) { applyNews(news); },
-                      .apply = [this](bool) { finishCheckStep(m_checkNumber); }})
+    , m_checks(this, pools.scans(), {.progress = [this](const CheckNews& news) { applyNews(news); },
+                                     .apply = [this](bool) { finishCheckStep(m_checkNumber); }})
     , m_refreshLink(std::make_shared<JobLink>(this))
     , m_refreshGeneration(m_refreshLink->advance())
     , m_upgradeLink(std::make_shared<JobLink>(this))
@@ -143,8 +144,8 @@ QFuture<void> UpdaterModel::refreshBrew(bool countProgress)
     // Dropped unresolved (so cancelled) when the model goes first.
     auto applied = std::make_shared<QPromise<void>>();
     applied->start();
-    QThreadPool::globalInstance()->start([this, link = m_refreshLink, generation = m_refreshGeneration,
-                                          services = m_services, countProgress, applied] {
+    m_pools.scans().start([this, link = m_refreshLink, generation = m_refreshGeneration,
+                           services = m_services, countProgress, applied] {
         // `this` is touched only on the main thread, through the link, while it lives.
         auto refresh = std::make_shared<BrewRefresh>(readBrew(services));
         link->post(generation, [this, refresh, countProgress, applied] {

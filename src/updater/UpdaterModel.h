@@ -21,6 +21,8 @@
 #include <optional>
 #include <variant>
 
+class Pools;
+
 // The App Updater's model, one per visit of the screen: the installed apps with
 // what their update feeds say, the outdated Homebrew packages, and the upgrades
 // with their log. The check runs off the main thread through a job runner; the
@@ -56,7 +58,7 @@ public:
 
     using Clock = std::function<QDateTime()>;
 
-    UpdaterModel(Services services, Clock clock, QObject* parent = nullptr);
+    UpdaterModel(Pools& pools, Services services, Clock clock, QObject* parent = nullptr);
     ~UpdaterModel() override;
 
     Phase phase() const { return m_phase; }
@@ -149,6 +151,7 @@ private:
     void commandEnded(int status);
     void appendLine(const QString& line);
 
+    Pools& m_pools;
     Services m_services;
     Clock m_clock;
     FeedCheck::Session m_session;
@@ -178,8 +181,8 @@ private:
     // there, and nowhere once it is gone.
     std::shared_ptr<JobLink> m_refreshLink;
     quint64 m_refreshGeneration = 0;
-    // Upgrades outlive the model: their thread posts through this link while the
-    // model is there, and nowhere once it is gone.
+    // Upgrades outlive the model (they run on the app's pool): they post through
+    // this link while the model is there, and nowhere once it is gone.
     std::shared_ptr<JobLink> m_upgradeLink;
     quint64 m_upgradeGeneration = 0;
 };

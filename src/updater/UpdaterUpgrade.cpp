@@ -1,6 +1,6 @@
 #include "updater/UpdaterModel.h"
 
-#include <thread>
+#include "util/Pools.h"
 
 void UpdaterModel::upgrade(const QList<BrewItem>& items)
 {
@@ -31,11 +31,12 @@ void UpdaterModel::upgrade(const QList<BrewItem>& items)
     runUpgrade(commands);
 }
 
-// The commands run one after the other on a thread of their own, which no job
-// runner waits for: an upgrade is not stopped by leaving the screen, only by Stop.
+// The commands run one after the other in one task on the app's pool, which no
+// job runner waits for: an upgrade is not stopped by leaving the screen, only by
+// Stop (the app waits for it when it quits).
 void UpdaterModel::runUpgrade(const QList<QStringList>& commands)
 {
-    std::thread([this, link = m_upgradeLink, generation = m_upgradeGeneration, stream = m_services.stream,
+    m_pools.scans().start([this, link = m_upgradeLink, generation = m_upgradeGeneration, stream = m_services.stream,
                  commands] {
         // `this` is touched only on the main thread, through the link, while it lives.
         for (const QStringList& args : commands) {
@@ -50,7 +51,7 @@ void UpdaterModel::runUpgrade(const QList<QStringList>& commands)
             setRunning(false, {});
             refreshBrew(false);
         });
-    }).detach();
+    });
 }
 
 void UpdaterModel::commandStarted(const QStringList& args, const std::shared_ptr<ToolStop>& stop)

@@ -28,9 +28,9 @@
 //     JobRunner<QString, QList<Found>, qint64> m_scans;
 //
 //     // FooModel.cpp
-//     FooModel::FooModel(QObject* parent)
+//     FooModel::FooModel(Pools& pools, QObject* parent)
 //         : QObject(parent)
-//         , m_scans(this, {.started = [this](const QString&) { setScanning(true); },
+//         , m_scans(this, pools.scans(), {.started = [this](const QString&) { setScanning(true); },
 //                          .progress = [this](qint64 count) { setScannedCount(count); },
 //                          .apply = [this](QList<Found> found) { setFound(std::move(found)); }})
 //     {
@@ -113,9 +113,11 @@ public:
     };
 
     // `receiver` lives on the main thread and outlives nothing it must: the
-    // runner is a member of the model it serves.
-    JobRunner(QObject* receiver, Handlers handlers)
+    // runner is a member of the model it serves. The work runs on `pool`, which
+    // outlives the runner (a job may end after its runner is gone).
+    JobRunner(QObject* receiver, QThreadPool& pool, Handlers handlers)
         : m_link(std::make_shared<JobLink>(receiver))
+        , m_pool(pool)
         , m_handlers(std::move(handlers))
     {
     }
@@ -149,7 +151,7 @@ public:
                     m_handlers.progress(value);
             });
         };
-        QThreadPool::globalInstance()->start(
+        m_pool.start(
             [this, link, generation, input = std::move(input), work = std::move(work), token = stop.get_token(),
              report = std::move(report)]() mutable {
                 Job job(token, std::move(report));
@@ -198,6 +200,7 @@ private:
     }
 
     std::shared_ptr<JobLink> m_link;
+    QThreadPool& m_pool;
     Handlers m_handlers;
     std::optional<Running> m_running;
 };

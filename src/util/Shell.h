@@ -3,7 +3,7 @@
 #include <QString>
 
 // The administrator shell: the one place where a module runs a command line as
-// root and quotes paths into one. (A tool runs through ProcessRunner or ToolRunner.)
+// root and quotes paths into one. (A tool runs through ToolRunner.)
 namespace Shell {
 
 struct AdminResult

@@ -12,6 +12,7 @@
 #include "uninstaller/UninstallerModel.h"
 #include "support/TestSettings.h"
 #include "util/Preferences.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ protected:
     ~AppStateTest() override { FullDiskAccess::setProbeFile({}); }
 
     TestDir home;
+    Pools pools;
     RemovalCenter removal{testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("history.json"))};
 };
 
@@ -87,7 +89,7 @@ TEST_F(AppStateTest, SelectingTheShownModuleChangesNothing)
 
 TEST_F(AppStateTest, TheAppsModelsStartIdle)
 {
-    const AppModels models(testSettings().exclusions, removal);
+    const AppModels models(pools, testSettings().exclusions, removal);
 
     EXPECT_EQ(models.cleanup().phase().kind, CleanupModel::Phase::idle);
     EXPECT_TRUE(models.cleanup().categories().isEmpty());

@@ -14,6 +14,7 @@
 #include "support/TestDir.h"
 #include "util/Preferences.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@
 class ShellFixture : public ::testing::Test
 {
 protected:
+    Pools pools;
+
     static void SetUpTestSuite() { Symbols::loadFonts(); }
 
     ShellFixture()
@@ -50,8 +53,8 @@ protected:
     {
         state = std::make_unique<AppState>();
         preferences = std::make_unique<Preferences>(testSettings().defaults);
-        models = std::make_unique<AppModels>(testSettings().exclusions, *removal);
-        context = std::make_unique<ScreenContext>(ScreenContext{*state, *monitor, *removal, *preferences,
+        models = std::make_unique<AppModels>(pools, testSettings().exclusions, *removal);
+        context = std::make_unique<ScreenContext>(ScreenContext{pools, *state, *monitor, *removal, *preferences,
                                                                 testSettings().exclusions, storageHistory, screenCleaner,
                                                                 *models});
         return *state;

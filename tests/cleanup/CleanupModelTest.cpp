@@ -9,6 +9,7 @@
 #include "removal/RemovalCenter.h"
 #include "removal/RemovalTarget.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -49,7 +50,8 @@ protected:
     }
 
     FakeRemoval removal;
-    CleanupModel model{testSettings().exclusions, removal.step()};
+    Pools pools;
+    CleanupModel model{pools, testSettings().exclusions, removal.step()};
 };
 
 TEST_F(CleanupModelTest, ScansTheCategoriesOneAfterAnotherInTableOrder)
@@ -294,7 +296,8 @@ protected:
                                                    : OrdinaryPass::removeItem(target, toTrash);
         }};
     std::optional<RemovalOutcome> lastOutcome;
-    CleanupModel model{testSettings().exclusions, [this](const RemovalPlan& plan) {
+    Pools pools;
+    CleanupModel model{pools, testSettings().exclusions, [this](const RemovalPlan& plan) {
         return center.review(plan).then([this](const std::optional<RemovalOutcome>& outcome) {
             lastOutcome = outcome;
             return outcome;

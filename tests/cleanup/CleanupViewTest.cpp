@@ -1,6 +1,7 @@
 #include "cleanup/CleanupFixture.h"
 #include "support/ScreenShots.h"
 
+#include "util/Pools.h"
 #include "util/Preferences.h"
 #include "cleanup/CleanupResults.h"
 #include "cleanup/CleanupView.h"
@@ -67,7 +68,8 @@ protected:
 
     Preferences state{testSettings().defaults};
     FakeRemoval removal;
-    CleanupModel model{testSettings().exclusions, removal.step()};
+    Pools pools;
+    CleanupModel model{pools, testSettings().exclusions, removal.step()};
     std::unique_ptr<CleanupView> view = std::make_unique<CleanupView>(model, state);
 };
 

@@ -5,6 +5,7 @@
 #include "platform/Trash.h"
 #include "util/FileKind.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <QSet>
 
@@ -77,7 +78,8 @@ TEST_F(LinuxHomeTest, EachCategoryReadsItsLinuxPlaces)
 TEST_F(LinuxHomeTest, TheCleanupModelPreselectsRealCachesAndOffersNothingTwice)
 {
     FakeRemoval removal;
-    CleanupModel model{testSettings().exclusions, removal.step()};
+    Pools pools;
+    CleanupModel model{pools, testSettings().exclusions, removal.step()};
     ASSERT_TRUE(waitFor(model.scan()));
     QSet<QUrl> seen;
     for (const JunkCategory& category : model.categories()) {
@@ -106,7 +108,8 @@ TEST_F(LinuxHomeTest, LargeFilesLeaveContentStoresAndRemoteMountsOutAndClassLinu
                                   "90 22 0:50 / ") + remote + " rw,nosuid - fuse.sshfs host:/ rw\n");
 
     FakeRemoval removal;
-    LargeFilesModel model{testSettings().exclusions, removal.step()};
+    Pools pools;
+    LargeFilesModel model{pools, testSettings().exclusions, removal.step()};
     model.setMinSize(0);
     ASSERT_TRUE(waitFor(model.scan()));
     QStringList found;

@@ -6,6 +6,7 @@
 #include "removal/Exclusions.h"
 #include "support/FakeRemoval.h"
 #include "support/Wait.h"
+#include "util/Pools.h"
 #include "util/Text.h"
 #include "support/TestSettings.h"
 
@@ -43,6 +44,8 @@ DevGroup xcodeGroup(const char* id, QList<DevEntry> entries = {})
 class DevToolsModelTest : public ::testing::Test
 {
 protected:
+    Pools pools;
+
     DevToolsModelTest()
     {
         home.becomeHome();
@@ -65,7 +68,7 @@ protected:
 
     std::unique_ptr<DevToolsModel> makeModel()
     {
-        return std::make_unique<DevToolsModel>(testSettings().exclusions, removal.step(), services, [] { return kModelNow; });
+        return std::make_unique<DevToolsModel>(pools, testSettings().exclusions, removal.step(), services, [] { return kModelNow; });
     }
 
     void scan(DevToolsModel& model)

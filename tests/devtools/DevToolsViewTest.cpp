@@ -26,6 +26,7 @@
 #include "ui/PushButton.h"
 #include "ui/ScanningView.h"
 #include "ui/TextLabel.h"
+#include "util/Pools.h"
 #include "util/Text.h"
 #include "support/TestSettings.h"
 
@@ -78,6 +79,8 @@ DevEntry entry(const char* path, qint64 size, std::optional<QDateTime> changed =
 class DevToolsViewTest : public ::testing::Test
 {
 protected:
+    Pools pools;
+
     DevToolsViewTest()
     {
         services.findProjects = [this](DevWalkProgress& progress, std::stop_token) {
@@ -108,8 +111,8 @@ protected:
     DevToolsView* makeView()
     {
         view.reset();
-        devTools = std::make_unique<DevToolsModel>(testSettings().exclusions, removal.step(), services, [] { return kNow; });
-        view = std::make_unique<DevToolsView>(*devTools, runner, [this](const QString& text) { copied = text; });
+        devTools = std::make_unique<DevToolsModel>(pools, testSettings().exclusions, removal.step(), services, [] { return kNow; });
+        view = std::make_unique<DevToolsView>(pools, *devTools, runner, [this](const QString& text) { copied = text; });
         return view.get();
     }
 
@@ -411,7 +414,8 @@ TEST(DevCommandSheetPreview, ThousandLinesThenACount)
     command.title = QStringLiteral("t");
     for (int i = 0; i < 1001; ++i)
         command.preview << QStringLiteral("line %1").arg(i);
-    DevCommandSheet sheet(command, &DevProc::run);
+    Pools pools;
+    DevCommandSheet sheet(pools, command, &DevProc::run);
     EXPECT_EQ(sheet.previewLine(999), QStringLiteral("line 999"));
     EXPECT_EQ(sheet.previewLine(1000), QStringLiteral("+ 1 more"));
     EXPECT_FALSE(sheet.runButton()->isEnabled()); // no program to run

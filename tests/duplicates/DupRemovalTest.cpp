@@ -4,6 +4,7 @@
 #include "duplicates/DuplicatesModel.h"
 #include "support/Wait.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <QDir>
 
@@ -18,11 +19,13 @@ constexpr qint64 kRemovalSize = DupFinder::minimumSize;
 class DupRemovalTest : public ::testing::Test
 {
 protected:
+    Pools pools;
+
     void SetUp() override
     {
         home.becomeHome();
         center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, home.path(u"history.json"_s));
-        model = std::make_unique<DuplicatesModel>(testSettings().exclusions, [this](const RemovalPlan& plan) { return center->review(plan); });
+        model = std::make_unique<DuplicatesModel>(pools, testSettings().exclusions, [this](const RemovalPlan& plan) { return center->review(plan); });
         for (const QString& name : {u"a"_s, u"b"_s, u"c"_s})
             home.createFile(u"Downloads/"_s + name, patterned(kRemovalSize, 1));
         home.setModified(u"Downloads/a"_s, QDateTime(QDate(2020, 1, 1), QTime(9, 0)));

@@ -6,6 +6,7 @@
 #include "removal/Exclusions.h"
 #include "util/Sha256.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -47,11 +48,13 @@ QStringList urlsOf(const RemovalPlan& plan)
 class DuplicatesModelTest : public HomeTest
 {
 protected:
+    Pools pools;
+
     // Made once the temporary home is in place: the model starts in its Downloads.
     void SetUp() override
     {
         HomeTest::SetUp();
-        m_model = std::make_unique<DuplicatesModel>(testSettings().exclusions, removal.step());
+        m_model = std::make_unique<DuplicatesModel>(pools, testSettings().exclusions, removal.step());
     }
 
     DuplicatesModel& model() { return *m_model; }

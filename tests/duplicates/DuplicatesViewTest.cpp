@@ -17,6 +17,7 @@
 #include "ui/TextLabel.h"
 #include "util/Text.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -58,11 +59,13 @@ GlassButton* buttonTitled(QWidget* in, const QString& title)
 class DuplicatesViewTest : public HomeTest
 {
 protected:
+    Pools pools;
+
     void SetUp() override
     {
         HomeTest::SetUp();
         Symbols::loadFonts();
-        model = std::make_unique<DuplicatesModel>(testSettings().exclusions, removal.step());
+        model = std::make_unique<DuplicatesModel>(pools, testSettings().exclusions, removal.step());
         view = std::make_unique<DuplicatesView>(*model, [this](const QString& start) {
             chooserStarts.append(start);
             return nextChoice;

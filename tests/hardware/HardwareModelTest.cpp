@@ -2,6 +2,7 @@
 
 #include "support/QtPrinters.h"
 #include "support/Wait.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -41,13 +42,14 @@ class HardwareModelTest : public ::testing::Test
 {
 protected:
     HardwareModelTest()
-        : model({mac.probe(), battery.probe(), storage.probe(), devices.probe(), speed.probe(), thermal.probe()},
+        : model(pools, {mac.probe(), battery.probe(), storage.probe(), devices.probe(), speed.probe(), thermal.probe()},
                 [] { return kNow; })
     {
         mac.answer->modelName = u"ThinkPad"_s;
         storage.answer->volumeName = u"/"_s;
     }
 
+    Pools pools;
     Gate<MacInfo> mac;
     Gate<std::optional<BatteryInfo>> battery;
     Gate<StorageHealth> storage;
@@ -164,7 +166,7 @@ TEST_F(HardwareModelTest, AFailureKeepsTheLastResultAndTheNextTestClearsIt)
 
 TEST_F(HardwareModelTest, AReadFinishingAfterTheModelIsGoneIsDropped)
 {
-    auto owned = std::make_unique<HardwareModel>(
+    auto owned = std::make_unique<HardwareModel>(pools,
         HardwareModel::Probes{mac.probe(), battery.probe(), storage.probe(), devices.probe(), speed.probe(), {}},
         [] { return kNow; });
     QFuture<void> reading = owned->refreshStorage();
@@ -174,7 +176,8 @@ TEST_F(HardwareModelTest, AReadFinishingAfterTheModelIsGoneIsDropped)
     EXPECT_TRUE(reading.isFinished());
     storage.letThrough(2);
     mac.letThrough();
-    QThreadPool::globalInstance()->waitForDone();
+    pools.scans().waitForDone();
+    pools.walks().waitForDone();
     EXPECT_EQ(*devices.calls, 0);
 }
 
@@ -196,7 +199,7 @@ TEST_F(HardwareModelTest, ThermalStateStartsUnknownUntilRead)
     EXPECT_EQ(spy.count(), 2);
 
     // A model without a thermal probe keeps what it was told.
-    HardwareModel plain({mac.probe(), battery.probe(), storage.probe(), devices.probe(), speed.probe(), {}},
+    HardwareModel plain(pools, {mac.probe(), battery.probe(), storage.probe(), devices.probe(), speed.probe(), {}},
                         [] { return kNow; });
     EXPECT_TRUE(waitFor(plain.refreshThermal()));
     EXPECT_EQ(plain.thermal(), ThermalState::unknown);

@@ -19,6 +19,7 @@
 #include "ui/MessageLine.h"
 #include "ui/Pill.h"
 #include "ui/TextLabel.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,8 @@ void writeHistory(int samples)
 class HardwareViewTest : public ::testing::Test
 {
 protected:
+    Pools pools;
+
     HardwareViewTest()
         : history(testSettings().defaults, notifier, [] { return kNow; },
                   []() -> std::optional<StorageHistory::Space> { return StorageHistory::Space{150 * kGB, 500 * kGB}; })
@@ -71,7 +74,7 @@ protected:
         HardwareModel::Probes probes = HardwareModel::Probes::of(HardwareProbes(sources));
         if (speed)
             probes.speed = [speed] { return SpeedReport::Outcome(*speed); };
-        return std::make_unique<HardwareView>(monitor, history, cleaner, probes, [] { return kNow; });
+        return std::make_unique<HardwareView>(pools, monitor, history, cleaner, probes, [] { return kNow; });
     }
 
     // Shows the view and waits until every first reading is in.

@@ -7,6 +7,7 @@
 #include "removal/HeldPlan.h"
 #include "util/Text.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <QSignalSpy>
 
@@ -49,12 +50,13 @@ protected:
     }
 
     FakeRemoval removal;
-    LargeFilesModel model{testSettings().exclusions, removal.step(), [] { return kNow; }};
+    Pools pools;
+    LargeFilesModel model{pools, testSettings().exclusions, removal.step(), [] { return kNow; }};
 };
 
 TEST_F(LargeFilesModelTest, StartsIdleOnTheHomeFolder)
 {
-    const LargeFilesModel idle(testSettings().exclusions, removal.step());
+    const LargeFilesModel idle(pools, testSettings().exclusions, removal.step());
     EXPECT_TRUE(idle.files().isEmpty());
     EXPECT_FALSE(idle.scanning());
     EXPECT_FALSE(idle.hasScanned());

@@ -20,6 +20,7 @@
 #include "ui/TextLabel.h"
 #include "util/Text.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <QMenu>
 #include <QSignalSpy>
@@ -80,7 +81,8 @@ protected:
 
     TestDir empty;
     FakeRemoval removal;
-    LargeFilesModel model{testSettings().exclusions, removal.step(), [] { return kNow; }};
+    Pools pools;
+    LargeFilesModel model{pools, testSettings().exclusions, removal.step(), [] { return kNow; }};
     std::optional<QString> nextChoice;
     QStringList chooserStarts;
     std::unique_ptr<LargeFilesView> view = std::make_unique<LargeFilesView>(model, [this](const QString& start) {

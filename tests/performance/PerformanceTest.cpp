@@ -3,6 +3,7 @@
 #include "performance/PerformanceModel.h"
 #include "support/ProcTree.h"
 #include "support/Wait.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,8 @@ protected:
     QList<QStringList> tools;
     std::optional<ToolRunner::Result> toolAnswer;
     QList<int> quitted;
-    PerformanceModel model{services()};
+    Pools pools;
+    PerformanceModel model{pools, services()};
 };
 
 TEST_F(PerformanceModelTest, RunsAdministratorCommandsOffTheMainThread)
@@ -201,7 +203,7 @@ TEST_F(PerformanceModelTest, RunsThePlainToolWithItsFolderAsOneArgument)
     const MaintenanceTask launchServices{QStringLiteral("launchservices"), {}, {}, {}, false,
                                          MaintenanceCommands::of(QStringLiteral("launchservices"))};
     qputenv("XDG_DATA_HOME", saved);
-    toolAnswer = ToolRunner::Result{1, QStringLiteral("no such folder"), false, false, {}};
+    toolAnswer = ToolRunner::Result{1, {}, QStringLiteral("no such folder"), {}, false, false, {}};
 
     ASSERT_TRUE(waitFor(model.run(launchServices)));
     EXPECT_EQ(tools, QList<QStringList>({{QStringLiteral("/usr/bin/update-desktop-database"),

@@ -12,6 +12,7 @@
 #include "ui/Spinner.h"
 #include "ui/SymbolImage.h"
 #include "ui/TextLabel.h"
+#include "util/Pools.h"
 #include "util/Text.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ protected:
                     holdCommand->acquire();
                 return Shell::AdminResult{true, {}, false, {}};
             },
-            [](const ToolRunner::Command&) { return ToolRunner::Result{0, {}, false, false, {}}; },
+            [](const ToolRunner::Command&) { return ToolRunner::Result{0, {}, {}, {}, false, false, {}}; },
             [](const ProcessRow&) { return true; },
         };
     }
@@ -77,7 +78,8 @@ TEST_F(PerformanceViewTest, StartsWithASpinnerThenListsTheProcesses)
 {
     SystemMonitor monitor(sources);
     holdListing = std::make_shared<QSemaphore>();
-    PerformanceModel viewModel(services());
+    Pools pools;
+    PerformanceModel viewModel(pools, services());
     PerformanceView view(viewModel, monitor);
     ScreenShots::render(view, Module::performance, QStringLiteral("performance-listing"), {1100, 820}, false);
     EXPECT_TRUE(view.processList()->rows().isEmpty());
@@ -105,7 +107,8 @@ TEST_F(PerformanceViewTest, StartsWithASpinnerThenListsTheProcesses)
 TEST_F(PerformanceViewTest, AListingKeepsTheFocusedQuitButton)
 {
     SystemMonitor monitor(sources);
-    PerformanceModel viewModel(services());
+    Pools pools;
+    PerformanceModel viewModel(pools, services());
     PerformanceView view(viewModel, monitor);
     view.resize(1100, 820);
     view.show();
@@ -152,7 +155,8 @@ TEST_F(PerformanceViewTest, AListingKeepsTheFocusedQuitButton)
 TEST_F(PerformanceViewTest, GaugesFollowTheMonitor)
 {
     SystemMonitor monitor(sources);
-    PerformanceModel viewModel(services());
+    Pools pools;
+    PerformanceModel viewModel(pools, services());
     PerformanceView view(viewModel, monitor);
     EXPECT_EQ(view.memoryGauge()->gauge()->value(), 0.25);
     EXPECT_EQ(view.memoryGauge()->centerLabel()->text(), QStringLiteral("25%"));
@@ -165,7 +169,7 @@ TEST_F(PerformanceViewTest, GaugesFollowTheMonitor)
 
     dir.createFile(QStringLiteral("meminfo"), QByteArray("MemTotal: 0 kB\nMemAvailable: 0 kB\n"));
     SystemMonitor empty(sources);
-    PerformanceModel emptyViewModel(services());
+    PerformanceModel emptyViewModel(pools, services());
     PerformanceView emptyView(emptyViewModel, empty);
     EXPECT_EQ(emptyView.memoryGauge()->gauge()->value(), 0);
     EXPECT_EQ(emptyView.memoryGauge()->centerLabel()->text(), QStringLiteral("0%"));
@@ -174,7 +178,8 @@ TEST_F(PerformanceViewTest, GaugesFollowTheMonitor)
 TEST_F(PerformanceViewTest, OneCommandAtATimeAndItsResultInPlaceOfItsDetail)
 {
     SystemMonitor monitor(sources);
-    PerformanceModel viewModel(services());
+    Pools pools;
+    PerformanceModel viewModel(pools, services());
     PerformanceView view(viewModel, monitor);
     QStringList locked;
     for (const MaintenanceTask& task : Performance::tasks()) {

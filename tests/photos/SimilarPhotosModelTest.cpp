@@ -8,6 +8,7 @@
 #include "support/TestDir.h"
 #include "support/Wait.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <QPromise>
 #include <QSignalSpy>
@@ -93,7 +94,8 @@ TEST_F(SimilarPhotosModelTest, StartsInTheIntroWithThePicturesFolderAndNormalStr
 {
     TestDir home;
     home.becomeHome();
-    SimilarPhotosModel model(review({}), services({}));
+    Pools pools;
+    SimilarPhotosModel model(pools, review({}), services({}));
     EXPECT_EQ(model.phase(), SimilarPhotosModel::Phase::intro);
     EXPECT_EQ(model.root(), home.path(QStringLiteral("Pictures")));
     EXPECT_EQ(model.strictness(), Strictness::normal);
@@ -111,7 +113,8 @@ TEST_F(SimilarPhotosModelTest, AScanReportsEachStepAndEndsInTheResults)
     fake.findImages = [](const QString& root, const PhotoAnalysis::Progress& progress, std::stop_token stop) {
         return PhotoDiscovery::findImages(root, progress, testSettings().exclusions, std::move(stop));
     };
-    SimilarPhotosModel model(review({}), fake);
+    Pools pools;
+    SimilarPhotosModel model(pools, review({}), fake);
     model.setRoot(dir.path());
     QStringList texts;
     QObject::connect(&model, &SimilarPhotosModel::statusChanged, [&] { texts.append(model.status()); });
@@ -129,7 +132,8 @@ TEST_F(SimilarPhotosModelTest, AScanReportsEachStepAndEndsInTheResults)
 
 TEST_F(SimilarPhotosModelTest, AStrictnessChangeRegroupsTheAnalysedPhotosAndResetsTheTicks)
 {
-    SimilarPhotosModel model(review({}), services({QStringLiteral("big-0.0.jpg"), QStringLiteral("a-0.3.jpg"),
+    Pools pools;
+    SimilarPhotosModel model(pools, review({}), services({QStringLiteral("big-0.0.jpg"), QStringLiteral("a-0.3.jpg"),
                                                    QStringLiteral("far-5.jpg"), QStringLiteral("bad-1.jpg")}));
     QSignalSpy regrouped(&model, &SimilarPhotosModel::groupsChanged);
     model.setStrictness(Strictness::strict);
@@ -153,7 +157,8 @@ TEST_F(SimilarPhotosModelTest, AStrictnessChangeRegroupsTheAnalysedPhotosAndRese
 
 TEST_F(SimilarPhotosModelTest, TicksAndKeepersChangeAsTheUserSays)
 {
-    SimilarPhotosModel model(review({}), services({QStringLiteral("big-0.0.jpg"), QStringLiteral("a-0.1.jpg"),
+    Pools pools;
+    SimilarPhotosModel model(pools, review({}), services({QStringLiteral("big-0.0.jpg"), QStringLiteral("a-0.1.jpg"),
                                                    QStringLiteral("b-0.2.jpg")}));
     scanned(model);
     ASSERT_EQ(model.groups().size(), 1);
@@ -186,7 +191,8 @@ TEST_F(SimilarPhotosModelTest, TicksAndKeepersChangeAsTheUserSays)
 // A scan ticks screenshots 30 days old or older, whatever age the list shows.
 TEST_F(SimilarPhotosModelTest, ScreenshotsAreTickedFromThirtyDaysAndListedByTheChosenAge)
 {
-    SimilarPhotosModel model(review({}), services({}, {shot(QStringLiteral("s10.png"), 10),
+    Pools pools;
+    SimilarPhotosModel model(pools, review({}), services({}, {shot(QStringLiteral("s10.png"), 10),
                                                        shot(QStringLiteral("s29.png"), 29.9),
                                                        shot(QStringLiteral("s30.png"), 30),
                                                        shot(QStringLiteral("s95.png"), 95)}));
@@ -215,7 +221,8 @@ TEST_F(SimilarPhotosModelTest, ScreenshotsAreTickedFromThirtyDaysAndListedByTheC
 
 TEST_F(SimilarPhotosModelTest, NothingTickedShowsNoReview)
 {
-    SimilarPhotosModel model(review({}), services({}));
+    Pools pools;
+    SimilarPhotosModel model(pools, review({}), services({}));
     scanned(model);
     EXPECT_TRUE(model.reviewAndRemove().isFinished());
     EXPECT_TRUE(plans.isEmpty());
@@ -227,7 +234,8 @@ TEST_F(SimilarPhotosModelTest, RemovedFilesLeaveEveryList)
 {
     const ScreenshotItem keeperShot{QUrl::fromLocalFile(QStringLiteral("/home/u/P/big-0.0.jpg")), 500, now.addDays(-40)};
     const ScreenshotItem failedShot = shot(QStringLiteral("failed.png"), 50);
-    SimilarPhotosModel model(review([&](const RemovalPlan& plan) {
+    Pools pools;
+    SimilarPhotosModel model(pools, review([&](const RemovalPlan& plan) {
                                  RemovalOutcome outcome;
                                  outcome.removed = {keeperShot.url};
                                  outcome.failed = {failedShot.url};
@@ -262,7 +270,8 @@ TEST_F(SimilarPhotosModelTest, RemovedFilesLeaveEveryList)
 
 TEST_F(SimilarPhotosModelTest, ThePhotoPlanNamesEachTickedCopyWithItsReason)
 {
-    SimilarPhotosModel model(review([](const RemovalPlan&) { return std::nullopt; }),
+    Pools pools;
+    SimilarPhotosModel model(pools, review([](const RemovalPlan&) { return std::nullopt; }),
                              services({QStringLiteral("big-0.0.jpg"), QStringLiteral("a-0.1.jpg")}));
     scanned(model);
     ASSERT_TRUE(waitFor(model.reviewAndRemove()));

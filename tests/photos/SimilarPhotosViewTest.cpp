@@ -19,6 +19,7 @@
 #include "ui/ModuleHeader.h"
 #include "ui/TextLabel.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <QEnterEvent>
 #include <QMenu>
@@ -34,6 +35,8 @@ const QDateTime now = QDateTime::currentDateTime();
 class SimilarPhotosViewTest : public testing::Test
 {
 protected:
+    Pools pools;
+
     void SetUp() override { home.becomeHome(); }
 
     // Pictures written to the home folder: a look-alike pair and a stranger.
@@ -60,6 +63,7 @@ protected:
         };
         services.findScreenshots = [shots](std::stop_token) { return shots; };
         return std::make_unique<SimilarPhotosModel>(
+            pools,
             [](const RemovalPlan&) { return QtFuture::makeReadyFuture(std::optional<RemovalOutcome>()); }, services);
     }
 
@@ -162,7 +166,7 @@ TEST_F(SimilarPhotosViewTest, AGroupHeaderDatesItsKeeperToTheMinute)
     keeper.date = QDateTime(QDate(2026, 12, 14), QTime(20, 46, 12));
     PhotoItem other;
     other.url = QUrl::fromLocalFile(home.path(QStringLiteral("b.jpg")));
-    const PhotoGroupCard card(PhotoGroup{QUuid::createUuid(), {keeper, other}, keeper.url, {other.url}});
+    const PhotoGroupCard card(pools.interactive(), PhotoGroup{QUuid::createUuid(), {keeper, other}, keeper.url, {other.url}});
     EXPECT_EQ(card.dateLabel()->text(), QStringLiteral("14 Dec 2026 20:46"));
     QLocale::setDefault(before);
 }
@@ -230,13 +234,14 @@ QStringList entries(QMenu* menu)
 
 TEST(PhotoTileTest, AKeeperOffersOnlyTheFileActionsAndOthersTheirTickAndKeep)
 {
+    Pools pools;
     const QUrl url = QUrl::fromLocalFile(QStringLiteral("/nowhere/a.jpg"));
-    PhotoTile keeper(url, {QStringLiteral("1 KB · —"), true, false, true}, Qt::red);
+    PhotoTile keeper(pools.interactive(), url, {QStringLiteral("1 KB · —"), true, false, true}, Qt::red);
     EXPECT_EQ(entries(keeper.makeMenu()), (QStringList{QStringLiteral("Show in Finder"), QStringLiteral("Open")}));
-    PhotoTile photo(url, {QStringLiteral("1 KB · —"), false, true, true}, Qt::red);
+    PhotoTile photo(pools.interactive(), url, {QStringLiteral("1 KB · —"), false, true, true}, Qt::red);
     EXPECT_EQ(entries(photo.makeMenu()), (QStringList{QStringLiteral("Keep This One"), QStringLiteral("Deselect"),
                                                       QStringLiteral("Show in Finder"), QStringLiteral("Open")}));
-    PhotoTile screenshot(url, {QStringLiteral("1 KB · 3 days ago"), false, false, false}, Qt::red);
+    PhotoTile screenshot(pools.interactive(), url, {QStringLiteral("1 KB · 3 days ago"), false, false, false}, Qt::red);
     EXPECT_EQ(entries(screenshot.makeMenu()),
               (QStringList{QStringLiteral("Select"), QStringLiteral("Show in Finder"), QStringLiteral("Open")}));
     EXPECT_EQ(photo.toolTip(), QStringLiteral("/nowhere/a.jpg"));
@@ -244,7 +249,9 @@ TEST(PhotoTileTest, AKeeperOffersOnlyTheFileActionsAndOthersTheirTickAndKeep)
 
 TEST(PhotoTileTest, HoveringAPhotoShowsKeepThis)
 {
-    PhotoTile photo(QUrl::fromLocalFile(QStringLiteral("/nowhere/a-very-long-name-of-a-photo-taken-on-holiday.jpg")),
+    Pools pools;
+    PhotoTile photo(pools.interactive(),
+                    QUrl::fromLocalFile(QStringLiteral("/nowhere/a-very-long-name-of-a-photo-taken-on-holiday.jpg")),
                     {QStringLiteral("1 KB · —"), false, false, true}, Qt::red);
     photo.resize(170, photo.heightForWidth(170));
     photo.show();
@@ -271,18 +278,19 @@ TEST(PhotoThumbsTest, DecodesOnceAtMostThreeHundredSixtyPixelsAndNeverCachesAFai
     const QString text = dir.createFile(QStringLiteral("notes.jpg"), QByteArrayLiteral("not a picture"));
     EXPECT_EQ(PhotoThumbs::decode(dir.path(QStringLiteral("panorama.jpg"))).size(), QSize(360, 90));
 
+    Pools pools;
     QObject context;
     const QUrl panorama = QUrl::fromLocalFile(dir.path(QStringLiteral("panorama.jpg")));
     const int before = PhotoThumbs::decodings();
     QImage shown;
-    PhotoThumbs::load(panorama, &context, [&](const QImage& image) { shown = image; });
+    PhotoThumbs::load(pools.interactive(), panorama, &context, [&](const QImage& image) { shown = image; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isNull(); }));
-    PhotoThumbs::load(panorama, &context, [&](const QImage& image) { shown = image; });
+    PhotoThumbs::load(pools.interactive(), panorama, &context, [&](const QImage& image) { shown = image; });
     EXPECT_EQ(PhotoThumbs::decodings(), before + 1);
 
     int answers = 0;
     for (int round = 0; round < 2; ++round)
-        PhotoThumbs::load(QUrl::fromLocalFile(text), &context, [&](const QImage& image) { answers += image.isNull(); });
+        PhotoThumbs::load(pools.interactive(), QUrl::fromLocalFile(text), &context, [&](const QImage& image) { answers += image.isNull(); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 2; }));
     EXPECT_EQ(PhotoThumbs::decodings(), before + 3);
     EXPECT_FALSE(PhotoThumbs::cached(QUrl::fromLocalFile(text)));

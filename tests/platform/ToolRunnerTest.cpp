@@ -56,7 +56,8 @@ struct StatusCase
     const char* label;
     QString script;
     ToolRunner::Channels channels;
-    int status;
+    std::optional<int> exitCode;
+    std::optional<int> signal;
     QString output;
 };
 
@@ -69,14 +70,15 @@ class ToolRunnerStatus : public ::testing::TestWithParam<StatusCase>
 {
 };
 
-TEST_P(ToolRunnerStatus, GivesStatusAndTheChosenStreams)
+TEST_P(ToolRunnerStatus, TellsExitFromSignalAndGivesTheChosenStreams)
 {
     const StatusCase& c = GetParam();
     ToolRunner::Command command = shell(c.script);
     command.channels = c.channels;
     const ToolRunner::Result result = ToolRunner::run(command);
     EXPECT_TRUE(result.started());
-    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.signal, c.signal);
     EXPECT_EQ(result.output, c.output);
     EXPECT_FALSE(result.timedOut);
     EXPECT_FALSE(result.stopped);
@@ -85,14 +87,17 @@ TEST_P(ToolRunnerStatus, GivesStatusAndTheChosenStreams)
 using enum ToolRunner::Channels;
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolRunnerStatus, ::testing::Values(
-    StatusCase{"ExitsAtOnceWithoutOutput", QStringLiteral("exit 0"), StdoutOnly, 0, {}},
-    StatusCase{"ExitStatus", QStringLiteral("printf partial; exit 3"), StdoutOnly, 3, QStringLiteral("partial")},
-    StatusCase{"CaptureDropsStandardError", QStringLiteral("echo out; echo err >&2"), StdoutOnly, 0, QStringLiteral("out\n")},
-    StatusCase{"MergedKeepsTheOrderWritten", QStringLiteral("echo one; echo two >&2; echo three"), Merged, 0,
+    StatusCase{"ExitsAtOnceWithoutOutput", QStringLiteral("exit 0"), StdoutOnly, 0, {}, {}},
+    StatusCase{"ExitStatus", QStringLiteral("printf partial; exit 3"), StdoutOnly, 3, {}, QStringLiteral("partial")},
+    StatusCase{"CaptureDropsStandardError", QStringLiteral("echo out; echo err >&2"), StdoutOnly, 0, {}, QStringLiteral("out\n")},
+    StatusCase{"MergedKeepsTheOrderWritten", QStringLiteral("echo one; echo two >&2; echo three"), Merged, 0, {},
                QStringLiteral("one\ntwo\nthree\n")},
-    StatusCase{"SignalNumberNotShellStyle", QStringLiteral("kill -SEGV $$"), StdoutOnly, SIGSEGV, {}},
-    StatusCase{"InputIsTheNullDevice", QStringLiteral("cat; echo end"), StdoutOnly, 0, QStringLiteral("end\n")},
-    StatusCase{"InvalidUtf8Replaced", QStringLiteral("printf 'ok\\377end'"), StdoutOnly, 0, QStringLiteral(u"ok\uFFFDend")}),
+    StatusCase{"SeparateKeepsOnlyTheOutput", QStringLiteral("echo out; echo err >&2"), Separate, 0, {}, QStringLiteral("out\n")},
+    StatusCase{"SignalIsNoExitCode", QStringLiteral("kill -SEGV $$"), StdoutOnly, {}, SIGSEGV, {}},
+    // An exit code of 128 + n is an exit code like any other, not a signal.
+    StatusCase{"ShellStyleCodeIsAnExit", QStringLiteral("exit 143"), StdoutOnly, 143, {}, {}},
+    StatusCase{"InputIsTheNullDevice", QStringLiteral("cat; echo end"), StdoutOnly, 0, {}, QStringLiteral("end\n")},
+    StatusCase{"InvalidUtf8Replaced", QStringLiteral("printf 'ok\\377end'"), StdoutOnly, 0, {}, QStringLiteral(u"ok\uFFFDend")}),
     [](const ::testing::TestParamInfo<StatusCase>& param) { return std::string(param.param.label); });
 
 TEST(ToolRunner, ArgumentsAndEnvironmentAreExactlyWhatWasGiven)
@@ -118,18 +123,17 @@ TEST(ToolRunner, ArgumentsAndEnvironmentAreExactlyWhatWasGiven)
 
 TEST(ToolRunner, ToolThatCannotStart)
 {
-    const ToolRunner::Result result = ToolRunner::run(
-        {.program = QStringLiteral("/nonexistent/tool"), .arguments = {}, .timeout = ToolRunner::Timeout::none()});
+    const ToolRunner::Result result = ToolRunner::run({.program = QStringLiteral("/nonexistent/tool")});
     EXPECT_FALSE(result.started());
-    EXPECT_EQ(result.status, -1);
+    EXPECT_FALSE(result.exitCode || result.signal);
+    EXPECT_EQ(result.reportedStatus(), -1);
     EXPECT_FALSE(result.failure.contains(u'\n'));
 
     // A bare name is a file in the working folder, never one found through PATH.
     TestDir empty;
     const QString saved = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(empty.path()));
-    const ToolRunner::Result bare = ToolRunner::run(
-        {.program = QStringLiteral("sh"), .arguments = {}, .timeout = ToolRunner::Timeout::none()});
+    const ToolRunner::Result bare = ToolRunner::run({.program = QStringLiteral("sh")});
     QDir::setCurrent(saved);
     EXPECT_FALSE(bare.started());
 }
@@ -178,7 +182,9 @@ TEST(ToolRunner, TimeOutTerminatesTheGroup)
         shell(QStringLiteral("echo started; sleep 30"), ToolRunner::Timeout::after(2s)));
     EXPECT_TRUE(result.timedOut);
     EXPECT_FALSE(result.stopped);
-    EXPECT_EQ(result.status, SIGTERM);
+    EXPECT_EQ(result.signal, SIGTERM);
+    EXPECT_FALSE(result.exitCode);
+    EXPECT_EQ(result.reportedStatus(), SIGTERM);
     EXPECT_EQ(result.output, QStringLiteral("started\n"));
     EXPECT_FALSE(result.succeeded());
 }
@@ -193,7 +199,7 @@ TEST(ToolRunner, KillsAGroupThatIgnoresTerminate)
         QStringLiteral("trap '' TERM; sleep 60 & echo $! > '%1'; echo waiting; wait").arg(pidFile),
         ToolRunner::Timeout::after(2s)));
     EXPECT_TRUE(result.timedOut);
-    EXPECT_EQ(result.status, SIGKILL);
+    EXPECT_EQ(result.signal, SIGKILL);
     EXPECT_EQ(result.output, QStringLiteral("waiting\n"));
     const pid_t grandchild = readPid(pidFile);
     ASSERT_GT(grandchild, 0);
@@ -212,7 +218,7 @@ TEST(ToolRunner, StopFromAnotherThreadEndsTheRun)
     stopper.join();
     EXPECT_TRUE(result.stopped);
     EXPECT_FALSE(result.timedOut);
-    EXPECT_EQ(result.status, SIGTERM);
+    EXPECT_EQ(result.signal, SIGTERM);
     EXPECT_EQ(result.output, QStringLiteral("ready\n"));
 }
 
@@ -237,13 +243,77 @@ TEST(ToolRunner, DescendantHoldingTheOutputDoesNotHoldTheRun)
     const QString pidFile = dir.path(QStringLiteral("descendant"));
     const ToolRunner::Result result = ToolRunner::run(
         shell(QStringLiteral("sleep 60 & echo $! > '%1'; echo done").arg(pidFile)));
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.exitCode, 0);
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.output, QStringLiteral("done\n"));
     const pid_t descendant = readPid(pidFile);
     ASSERT_GT(descendant, 0);
     EXPECT_FALSE(isGone(descendant));
     ::kill(descendant, SIGKILL);
+}
+
+TEST(ToolRunner, SeparateChannelsKeepStandardErrorApart)
+{
+    ToolRunner::Command command = shell(QStringLiteral("echo one; echo oops >&2; printf 'caf\\303\\251' >&2; exit 2"));
+    command.channels = Separate;
+    const ToolRunner::Result result = ToolRunner::run(command);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.output, QStringLiteral("one\n"));
+    EXPECT_EQ(result.errors, QStringLiteral(u"oops\ncafé"));
+}
+
+TEST(ToolRunner, EveryRunHasATimeOut)
+{
+    const ToolRunner::Command command{.program = kSh};
+    EXPECT_EQ(command.timeout.limit(), ToolRunner::Timeout::standard().limit());
+    EXPECT_GT(command.timeout.limit(), 0ms);
+}
+
+// runPlain: output and errors merged, each argument whole, no PATH search.
+TEST(ToolRunnerPlain, GivesExitCodeAndMergedOutput)
+{
+    struct Case
+    {
+        QString path;
+        QStringList args;
+        int exitCode;
+        QString output;
+    };
+    const Case cases[] = {
+        {kSh, {QStringLiteral("-c"), QStringLiteral("echo oops >&2; exit 3")}, 3, QStringLiteral("oops\n")},
+        {kSh, {QStringLiteral("-c"), QStringLiteral("echo one; echo two >&2; echo three")}, 0,
+         QStringLiteral("one\ntwo\nthree\n")},
+        {kSh, {QStringLiteral("-c"), QStringLiteral("printf partial; exit 3")}, 3, QStringLiteral("partial")},
+        {kSh, {QStringLiteral("-c"), QStringLiteral("printf 'ok\\377end'")}, 0, QStringLiteral(u"ok\uFFFDend")},
+        {QStringLiteral("/usr/bin/printf"),
+         {QStringLiteral("%s|"), QStringLiteral("a b"), QStringLiteral("c'd"), QStringLiteral("$HOME")}, 0,
+         QStringLiteral("a b|c'd|$HOME|")},
+        {QStringLiteral("/bin/echo"), {QStringLiteral("a b"), QStringLiteral("$HOME"), QStringLiteral("'q'")}, 0,
+         QStringLiteral("a b $HOME 'q'\n")},
+        {QStringLiteral("/bin/true"), {}, 0, QString()},
+    };
+    for (const Case& c : cases) {
+        const ToolRunner::Result result = ToolRunner::runPlain(c.path, c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(result.output, c.output) << c.args.join(u' ').toStdString();
+    }
+}
+
+TEST(ToolRunnerPlain, NothingToStart)
+{
+    for (const QString& program : {QString(), QStringLiteral("/nonexistent/tool")}) {
+        const ToolRunner::Result result = ToolRunner::runPlain(program, {QStringLiteral("--flag")});
+        EXPECT_FALSE(result.started());
+        EXPECT_FALSE(result.failure.isEmpty());
+        EXPECT_FALSE(result.failure.contains(u'\n'));
+    }
+}
+
+TEST(ToolRunnerPlain, CrashIsASignalNotASuccess)
+{
+    const ToolRunner::Result result = ToolRunner::runPlain(kSh, {QStringLiteral("-c"), QStringLiteral("kill -SEGV $$")});
+    EXPECT_EQ(result.signal, SIGSEGV);
+    EXPECT_FALSE(result.succeeded());
 }
 
 } // namespace

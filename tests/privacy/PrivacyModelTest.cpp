@@ -3,6 +3,7 @@
 
 #include "privacy/PrivacyModel.h"
 #include "support/Wait.h"
+#include "util/Pools.h"
 
 #include <QPromise>
 #include <QSignalSpy>
@@ -17,9 +18,11 @@ using PrivacyFakes::extension;
 class PrivacyModelTest : public ::testing::Test
 {
 protected:
+    Pools pools;
+
     PrivacyModel& scanned()
     {
-        model = std::make_unique<PrivacyModel>(world.services(), review.step());
+        model = std::make_unique<PrivacyModel>(pools, world.services(), review.step());
         EXPECT_TRUE(waitFor(model->scan()));
         return *model;
     }
@@ -33,7 +36,7 @@ protected:
 
 TEST_F(PrivacyModelTest, FreshModelIsIdleAndAScanEndsInResults)
 {
-    model = std::make_unique<PrivacyModel>(world.services(), review.step());
+    model = std::make_unique<PrivacyModel>(pools, world.services(), review.step());
     EXPECT_EQ(model->phase(), PrivacyModel::Phase::idle);
     EXPECT_EQ(model->tab(), PrivTab(PrivTab::browsers));
     EXPECT_TRUE(model->recentReadable());
@@ -110,7 +113,7 @@ TEST_F(PrivacyModelTest, ABrowserStartedDuringTheReviewKeepsItsData)
     review.failing = {QStringLiteral("/c/cache")};
     ReviewStep inner = review.step();
     // The browser starts after the plan was built, before the removal.
-    model = std::make_unique<PrivacyModel>(world.services(), [this, inner](const RemovalPlan& plan) {
+    model = std::make_unique<PrivacyModel>(pools, world.services(), [this, inner](const RemovalPlan& plan) {
         setOpen({PrivBrowser::brave});
         return inner(plan);
     });

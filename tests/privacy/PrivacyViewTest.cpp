@@ -18,6 +18,7 @@
 #include "ui/Pill.h"
 #include "ui/PushButton.h"
 #include "ui/TextLabel.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +31,14 @@ namespace {
 class PrivacyViewTest : public ::testing::Test
 {
 protected:
+    Pools pools;
+
     PrivacyViewTest() { home.becomeHome(); }
 
     void open()
     {
         view.reset();
-        privacy = std::make_unique<PrivacyModel>(world.services(), review.step());
+        privacy = std::make_unique<PrivacyModel>(pools, world.services(), review.step());
         view = std::make_unique<PrivacyView>(*privacy);
         view->resize(1000, 720);
         view->show();

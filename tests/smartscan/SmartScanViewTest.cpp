@@ -21,6 +21,7 @@
 #include "ui/DoneView.h"
 #include "ui/GlassButton.h"
 #include "ui/ScanningView.h"
+#include "util/Pools.h"
 #include "util/Text.h"
 #include "support/TestSettings.h"
 #include "util/Preferences.h"
@@ -31,6 +32,8 @@ namespace {
 class SmartScanViewTest : public StartupHomeTest
 {
 protected:
+    Pools pools;
+
     void SetUp() override
     {
         StartupHomeTest::SetUp();
@@ -40,7 +43,7 @@ protected:
         home.createFile(QStringLiteral(".config/autostart/tray.desktop"),
                         desktopEntry(QStringLiteral("/opt/tray/gone")));
         removal = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")));
-        models = std::make_unique<AppModels>(testSettings().exclusions, *removal);
+        models = std::make_unique<AppModels>(pools, testSettings().exclusions, *removal);
         makeView();
     }
 

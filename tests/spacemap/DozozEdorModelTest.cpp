@@ -6,6 +6,7 @@
 #include "spacemap/SpaceLevel.h"
 #include "support/Forked.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -22,6 +23,8 @@ namespace {
 class DozozEdorModelTest : public HomeTest
 {
 protected:
+    Pools pools;
+
     void SetUp() override
     {
         HomeTest::SetUp();
@@ -30,7 +33,7 @@ protected:
 
     DozozEdorModel& model(SpaceSizes::Measure measure)
     {
-        m_model = std::make_unique<DozozEdorModel>(testSettings().exclusions, removal.step(), std::move(measure));
+        m_model = std::make_unique<DozozEdorModel>(pools, testSettings().exclusions, removal.step(), std::move(measure));
         return *m_model;
     }
     DozozEdorModel& model() { return model(counted.measure()); }
@@ -375,7 +378,7 @@ TEST_F(DozozEdorModelTest, MapThroughALinkCannotRemoveWhatTheRealPathHolds)
     home.createSymlink(home.path(), u"map/home"_s);
     testSettings().exclusions.add(home.path(u"real/kept"_s));
     RemovalCenter center(testSettings().defaults, testSettings().exclusions, home.path(u"history.json"_s));
-    DozozEdorModel m(testSettings().exclusions, reviewBy(center), SpaceSizes::measure);
+    DozozEdorModel m(pools, testSettings().exclusions, reviewBy(center), SpaceSizes::measure);
 
     struct Case
     {

@@ -27,6 +27,7 @@
 #include "ui/Theme.h"
 #include "util/Text.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -121,6 +122,8 @@ TEST(DonutChart, ArcsFollowEachOtherWithAGapAndSkipWhatIsTooSmall)
 class DozozEdorViewTest : public HomeTest
 {
 protected:
+    Pools pools;
+
     void SetUp() override
     {
         HomeTest::SetUp();
@@ -130,7 +133,7 @@ protected:
 
     void makeView(SpaceSizes::Measure measure)
     {
-        model = std::make_unique<DozozEdorModel>(testSettings().exclusions, removal.step(), std::move(measure));
+        model = std::make_unique<DozozEdorModel>(pools, testSettings().exclusions, removal.step(), std::move(measure));
         view = std::make_unique<DozozEdorView>(*model, [this](const QString& start) {
             chooserStarts.append(start);
             return nextChoice;

@@ -78,7 +78,9 @@ public:
             [this](const QString& tool, const QStringList& args) {
                 QMutexLocker lock(&m_mutex);
                 runs.append(QStringList{tool} + args);
-                return ProcessRunner::Result{-1, QStringLiteral("not here")};
+                ToolRunner::Result missing;
+                missing.failure = QStringLiteral("not here");
+                return missing;
             },
             [this](const QString& line) {
                 {
@@ -87,8 +89,8 @@ public:
                 }
                 if (answer)
                     return *answer;
-                const ProcessRunner::Result run = ProcessRunner::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
-                return Shell::AdminResult{run.status == 0, run.status == 0 ? QString() : run.output.trimmed(), false,
+                const ToolRunner::Result run = ToolRunner::runPlain(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
+                return Shell::AdminResult{run.succeeded(), run.succeeded() ? QString() : run.output.trimmed(), false,
                                           {}};
             },
             [this] {

@@ -5,6 +5,7 @@
 #include "startup/StartupRemoval.h"
 #include "support/Wait.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <QDir>
 #include <QMutex>
@@ -50,7 +51,8 @@ protected:
     QString uid() const { return QString::number(::getuid()); }
 
     FakeShell shell;
-    StartupModel model{testSettings().exclusions, shell.services()};
+    Pools pools;
+    StartupModel model{pools, testSettings().exclusions, shell.services()};
 };
 
 TEST_F(StartupModelTest, StartsEmptyAndCountsFlaggedItems)

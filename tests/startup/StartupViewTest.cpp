@@ -19,6 +19,7 @@
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <QStandardPaths>
 
@@ -59,7 +60,8 @@ protected:
     }
 
     FakeShell shell;
-    StartupModel model{testSettings().exclusions, shell.services()};
+    Pools pools;
+    StartupModel model{pools, testSettings().exclusions, shell.services()};
     std::unique_ptr<StartupView> view;
 };
 

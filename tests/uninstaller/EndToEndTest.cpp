@@ -5,6 +5,7 @@
 #include "removal/RemovalCenter.h"
 #include "support/AppImageMaker.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,8 @@ TEST(EndToEndTest, ARunningAppIsQuitRemovedWithItsFootprintAndRestorable)
     TestDir data;
     RemovalCenter center(testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")));
     UninstallerModel::Services services = UninstallerModel::Services::system(reviewBy(center));
-    UninstallerModel model(testSettings().exclusions, services);
+    Pools pools;
+    UninstallerModel model(pools, testSettings().exclusions, services);
 
     const QString bundle = fixture.createBundle(QStringLiteral("Applications/Sleeper.app"),
                                                 AppFixture::bundleInfo(QStringLiteral("org.example.sleeper"),
@@ -113,7 +115,8 @@ TEST(EndToEndTest, AnAppImageIsQuitRemovedWithItsLeftoversAndRestorable)
 
     TestDir data;
     RemovalCenter center(testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")));
-    UninstallerModel model(testSettings().exclusions, UninstallerModel::Services::system(reviewBy(center)));
+    Pools pools;
+    UninstallerModel model(pools, testSettings().exclusions, UninstallerModel::Services::system(reviewBy(center)));
     model.load();
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return std::all_of(model.apps().begin(), model.apps().end(), [](const AppInfo& a) { return a.size.has_value(); });

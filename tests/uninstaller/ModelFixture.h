@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uninstaller/UninstallerModel.h"
+#include "util/Pools.h"
 
 #include "AppFixture.h"
 #include "support/Wait.h"
@@ -21,7 +22,7 @@ class ModelFixture : public AppFixture
 {
 public:
     ModelFixture()
-        : model(testSettings().exclusions, services())
+        : model(pools, testSettings().exclusions, services())
     {
     }
 
@@ -68,6 +69,7 @@ public:
         return p;
     }
 
+    Pools pools;
     QList<RemovalPlan> plans;
     std::optional<RemovalOutcome> outcome;
     // The process table the model reads, on its workers too, also after the test.

@@ -4,6 +4,7 @@
 #include "ModelFixture.h"
 #include "platform/ProcessSignal.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ struct Recorder
                 },
                 [this](const QString& tool, const QStringList& args) {
                     runs.append(QStringList{tool} + args);
-                    return ProcessRunner::Result{-1, {}};
+                    return ToolRunner::Result{};
                 },
                 [this](std::chrono::milliseconds) { ++pauses; }};
     }
@@ -101,7 +102,8 @@ protected:
         UninstallerModel::Services s = fixture.services();
         s.processes = std::move(table);
         s.quitting = std::move(services);
-        UninstallerModel model(testSettings().exclusions, s);
+        Pools pools;
+        UninstallerModel model(pools, testSettings().exclusions, s);
         model.setApps(fixture.model.apps());
         model.select(fixture.model.current()->url);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !model.scanning(); }));
@@ -179,7 +181,7 @@ TEST(RootKillLineTest, SignalsOnlyPidsThatStillShowTheirExecutableAndStartTime)
         {{first->pid, QStringLiteral("root"), first->path, first->startTicks},
          {second->pid, QStringLiteral("root"), second->path, second->startTicks + 1},
          {third->pid, QStringLiteral("root"), first->path, third->startTicks}});
-    EXPECT_EQ(ProcessRunner::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line}).status, 0);
+    EXPECT_TRUE(ToolRunner::runPlain(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line}).succeeded());
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorded->state() == QProcess::NotRunning; }));
     EXPECT_EQ(recorded->exitCode(), SIGTERM);

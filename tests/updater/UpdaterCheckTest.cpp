@@ -5,6 +5,7 @@
 #include "support/QtPrinters.h"
 #include "support/Wait.h"
 #include "uninstaller/AppFixture.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,8 @@ TEST(UpdaterCheck, BundlesFeedsAndHomebrewTogether)
 
     UpdaterModel::Services services = UpdaterModel::Services::real();
     services.isOffline = [] { return false; };
-    UpdaterModel model(services, [] { return QDateTime::currentDateTime(); });
+    Pools pools;
+    UpdaterModel model(pools, services, [] { return QDateTime::currentDateTime(); });
     ASSERT_TRUE(waitFor(model.check(), 30'000));
 
     ASSERT_EQ(model.updates().size(), 1);

@@ -3,6 +3,7 @@
 #include "UpdaterFakes.h"
 #include "support/QtPrinters.h"
 #include "support/Wait.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +37,13 @@ BrewItem outdated(const char* name, BrewItem::Kind kind, bool pinned = false)
 class UpdaterModelTest : public ::testing::Test
 {
 protected:
+    Pools pools;
+
     void setApps(const QList<UpdaterApp>& apps) { fakes.state->apps = apps; }
 
     std::unique_ptr<UpdaterModel> makeModel()
     {
-        return std::make_unique<UpdaterModel>(fakes.services(), fakes.clock());
+        return std::make_unique<UpdaterModel>(pools, fakes.services(), fakes.clock());
     }
 
     void checkAndWait(UpdaterModel& model)
@@ -245,7 +248,7 @@ TEST_F(UpdaterModelTest, OverlappingRefreshesBothFinishAndTheLastOneWins)
         return answer;
     };
     setApps({UpdaterFakes::feedApp(QStringLiteral("A"))});
-    UpdaterModel model(services, fakes.clock());
+    UpdaterModel model(pools, services, fakes.clock());
     const QFuture<void> check = model.check();
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 10'000));
 
@@ -273,21 +276,22 @@ TEST_F(UpdaterModelTest, LeavingDuringACheckLeavesNothingBehind)
             std::this_thread::yield();
     };
     setApps({UpdaterFakes::feedApp(QStringLiteral("A"))});
-    auto model = std::make_unique<UpdaterModel>(services, fakes.clock());
+    auto model = std::make_unique<UpdaterModel>(pools, services, fakes.clock());
     const QFuture<void> done = model->check();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->apps().isEmpty(); }, 10'000));
     model.reset(); // the screen is left: the running check is dropped
     release = true;
-    QThreadPool::globalInstance()->waitForDone(10'000);
+    pools.scans().waitForDone(10'000);
     QCoreApplication::processEvents(); // what the dropped check posted arrives now
-    auto next = std::make_unique<UpdaterModel>(fakes.services(), fakes.clock());
+    auto next = std::make_unique<UpdaterModel>(pools, fakes.services(), fakes.clock());
     EXPECT_EQ(next->phase(), UpdaterModel::Phase::intro);
 }
 
 TEST(UpdaterModelLog, CapAndAppends)
 {
     UpdaterFakes fakes;
-    UpdaterModel model(fakes.services(), fakes.clock());
+    Pools pools;
+    UpdaterModel model(pools, fakes.services(), fakes.clock());
     QSignalSpy appended(&model, &UpdaterModel::brewLogAppended);
     QSignalSpy changed(&model, &UpdaterModel::brewLogChanged);
     model.appendLog(QString(200'000, u'a'));

@@ -4,6 +4,7 @@
 #include "UpdaterFakes.h"
 #include "support/QtPrinters.h"
 #include "uninstaller/AppFixture.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@ BrewItem upgradePackage(const char* name, BrewItem::Kind kind)
 class UpdaterUpgradeTest : public ::testing::Test
 {
 protected:
+    Pools pools;
+
     UpdaterUpgradeTest()
     {
         brew.answer(QStringLiteral("outdated --cask --greedy --json=v2"), QByteArrayLiteral("{\"casks\": []}"));
@@ -29,7 +32,7 @@ protected:
         services.brewPath = real.brewPath;
         services.outdated = real.outdated;
         services.stream = real.stream;
-        model = std::make_unique<UpdaterModel>(services, fakes.clock());
+        model = std::make_unique<UpdaterModel>(pools, services, fakes.clock());
     }
 
     bool waitUntilDone(int timeoutMs = 20'000)

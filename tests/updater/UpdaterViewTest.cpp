@@ -22,6 +22,7 @@
 #include "updater/UpdaterLogPanel.h"
 #include "updater/UpdaterResults.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ protected:
     void makeView(UpdaterModel::Services services)
     {
         view.reset();
-        model = std::make_unique<UpdaterModel>(std::move(services), [] { return QDateTime::currentDateTime(); });
+        model = std::make_unique<UpdaterModel>(pools, std::move(services), [] { return QDateTime::currentDateTime(); });
         view = std::make_unique<UpdaterView>(
             *model, [this](Module module) { state.setModule(module); },
             [this](QWidget*, const QString& title, const QString& message, std::function<void()> upgrade) {
@@ -123,6 +124,7 @@ protected:
     }
 
     TestDir home;
+    Pools pools;
     AppState state;
     UpdaterFakes fakes;
     std::unique_ptr<UpdaterModel> model;

@@ -1,6 +1,7 @@
 #include "support/QtPrinters.h"
 #include "support/Wait.h"
 #include "util/JobRunner.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ class JobRunnerTest : public ::testing::Test
 {
 protected:
     JobRunnerTest()
-        : runner(&owner, {.started = [this](const int& input) { note(log.started, input); },
+        : runner(&owner, pools.scans(), {.started = [this](const int& input) { note(log.started, input); },
                           .progress = [this](const int& value) { note(log.progress, value); },
                           .apply = [this](int result) { note(log.applied, result); }})
     {
@@ -84,6 +85,7 @@ protected:
 
     QObject owner;
     Log log;
+    Pools pools;
     Runner runner;
 };
 
@@ -171,7 +173,7 @@ TEST_F(JobRunnerTest, ApplyMayStartTheNextJob)
     QObject host;
     std::unique_ptr<Runner> chained;
     QFuture<void> last;
-    chained = std::make_unique<Runner>(&host, Runner::Handlers{.apply = [&](int result) {
+    chained = std::make_unique<Runner>(&host, pools.scans(), Runner::Handlers{.apply = [&](int result) {
         chain.append(result);
         if (result < 3)
             last = chained->run(result + 1, [](const int& input, Runner::Job&) { return input; });
@@ -188,8 +190,9 @@ TEST(JobRunnerLifetime, DestroyedRunnerAppliesNothingOfItsRunningJob)
     auto applied = std::make_shared<std::atomic<bool>>(false);
     auto stopped = std::make_shared<std::atomic<bool>>(false);
     auto owner = std::make_unique<QObject>();
+    Pools pools;
     {
-        Runner runner(owner.get(), {.apply = [applied](int) { *applied = true; }});
+        Runner runner(owner.get(), pools.scans(), {.apply = [applied](int) { *applied = true; }});
         runner.run(1, [gate, stopped](const int& input, Runner::Job& job) {
             if (!gate->wait(job.stopToken()))
                 *stopped = true;

@@ -1,5 +1,5 @@
 #include "platform/AdminRunner.h"
-#include "platform/ProcessRunner.h"
+#include "platform/ToolRunner.h"
 #include "support/QtPrinters.h"
 #include "util/Shell.h"
 
@@ -8,46 +8,6 @@
 namespace {
 
 const QString kSh = QStringLiteral("/bin/sh");
-
-TEST(ProcessRun, ToolThatCannotStart)
-{
-    const ProcessRunner::Result result = ProcessRunner::run(QStringLiteral("/nonexistent/tool"), {});
-    EXPECT_EQ(result.status, -1);
-    EXPECT_FALSE(result.output.trimmed().isEmpty());
-    EXPECT_FALSE(result.output.trimmed().contains(u'\n'));
-}
-
-TEST(ProcessRun, StatusAndMergedOutput)
-{
-    struct Case
-    {
-        QString path;
-        QStringList args;
-        int status;
-        QString output;
-    };
-    const Case cases[] = {
-        {kSh, {QStringLiteral("-c"), QStringLiteral("echo oops >&2; exit 3")}, 3, QStringLiteral("oops\n")},
-        {kSh,
-         {QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2; echo out2")},
-         0,
-         QStringLiteral("out\nerr\nout2\n")},
-        {kSh,
-         {QStringLiteral("-c"), QStringLiteral("printf 'ok\\377end'")},
-         0,
-         QString::fromUtf8("ok\xEF\xBF\xBD"
-                           "end")},
-        {QStringLiteral("/bin/echo"),
-         {QStringLiteral("a b"), QStringLiteral("$HOME"), QStringLiteral("'q'")},
-         0,
-         QStringLiteral("a b $HOME 'q'\n")},
-    };
-    for (const Case& c : cases) {
-        const ProcessRunner::Result result = ProcessRunner::run(c.path, c.args);
-        EXPECT_EQ(result.status, c.status) << c.args.join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(result.output, c.output) << c.args.join(QLatin1Char(' ')).toStdString();
-    }
-}
 
 class ShellRunAdmin : public ::testing::Test
 {
@@ -131,8 +91,8 @@ TEST(ShellQuote, SingleQuotesWithEmbeddedQuotesEscaped)
 TEST(ShellQuote, TheShellReadsBackTheExactPath)
 {
     const QString path = QString::fromUtf8("/tmp/it's a \"test\" $(rm -rf x) `id` \\ ; * é\n2");
-    const ProcessRunner::Result result =
-        ProcessRunner::run(kSh, {QStringLiteral("-c"), QStringLiteral("printf %s ") + Shell::quote(path)});
+    const ToolRunner::Result result =
+        ToolRunner::runPlain(kSh, {QStringLiteral("-c"), QStringLiteral("printf %s ") + Shell::quote(path)});
     EXPECT_EQ(result.output, path);
 }
 

@@ -1,0 +1,22 @@
+#include "util/Pools.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+Pools::Pools()
+{
+    const int cores = QThread::idealThreadCount();
+    // A scan mostly waits on the disk or a tool; several may run at once.
+    m_scans.setMaxThreadCount(std::max(4, cores));
+    m_walks.setMaxThreadCount(cores);
+    m_interactive.setMaxThreadCount(std::clamp(cores / 2, 2, 4));
+}
+
+// Scans and interactive tasks may hand work to the walks pool: it goes last.
+Pools::~Pools()
+{
+    m_scans.waitForDone();
+    m_interactive.waitForDone();
+    m_walks.waitForDone();
+}
