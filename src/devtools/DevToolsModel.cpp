@@ -9,8 +9,8 @@
 #include "platform/DirWalk.h"
 #include "platform/Paths.h"
 #include "removal/Exclusions.h"
-#include "util/Text.h"
 #include "util/Pools.h"
+#include "util/Text.h"
 
 #include <algorithm>
 
@@ -61,32 +61,32 @@ DevToolsModel::DevToolsModel(Pools& pools, Exclusions& exclusions, ReviewStep re
     , m_services(std::move(services))
     , m_clock(std::move(clock))
     , m_scans(this, pools.scans(), {.started = {},
-                     .progress = [this](const DevPhase& phase) {
-                         if (phase.kind != DevPhase::Kind::scanning || phase.message != m_phase.message)
-                             m_watcher.stop();
-                         setPhase(phase);
-                     },
-                     .apply = [this](QList<DevGroup> found) { applyGroups(std::move(found)); }})
+                                    .progress = [this](const DevPhase& phase) {
+                                        if (phase.kind != DevPhase::Kind::scanning || phase.message != m_phase.message)
+                                            m_watcher.stop();
+                                        setPhase(phase);
+                                    },
+                                    .apply = [this](QList<DevGroup> found) { applyGroups(std::move(found)); }})
     , m_simulatorLoads(this, pools.scans(), {.apply = [this](DevSimulatorState state) {
-                                  m_simulators = std::move(state);
-                                  emit simulatorsChanged();
-                              }})
+                                                 m_simulators = std::move(state);
+                                                 emit simulatorsChanged();
+                                             }})
     , m_brewLoads(this, pools.scans(), {.apply = [this](DevBrewState state) {
-                             m_brew = std::move(state);
-                             emit brewChanged();
-                         }})
+                                            m_brew = std::move(state);
+                                            emit brewChanged();
+                                        }})
     , m_dockerLoads(this, pools.scans(), {.apply = [this](DevDockerState state) {
-                               m_docker = std::move(state);
-                               emit dockerChanged();
-                           }})
+                                              m_docker = std::move(state);
+                                              emit dockerChanged();
+                                          }})
     , m_simulatorCaches(this, pools.scans(), {.apply = [this](std::optional<DevGroup> fresh) {
-                                   DevGroup* shown = group(DevToolsScan::simulatorCachesId);
-                                   if (!fresh || !shown)
-                                       return;
-                                   shown->entries = fresh->entries;
-                                   emit groupsChanged();
-                                   emit selectionChanged();
-                               }})
+                                                  DevGroup* shown = group(DevToolsScan::simulatorCachesId);
+                                                  if (!fresh || !shown)
+                                                      return;
+                                                  shown->entries = fresh->entries;
+                                                  emit groupsChanged();
+                                                  emit selectionChanged();
+                                              }})
 {
     m_watcher.setInterval(150);
     connect(&m_watcher, &QTimer::timeout, this, [this] {

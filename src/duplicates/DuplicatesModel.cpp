@@ -30,11 +30,11 @@ DuplicatesModel::DuplicatesModel(Pools& pools, Exclusions& exclusions, ReviewSte
     , m_review(std::move(review))
     , m_root(QDir(Paths::home()).filePath(QStringLiteral("Downloads")))
     , m_scans(this, pools.scans(), {.started = [this](const QString&) {
-                         setScanning(true);
-                         setGroups({});
-                     },
-                     .progress = [this](const QString& text) { setStatus(text); },
-                     .apply = [this](QList<DupGroup> groups) { applyGroups(std::move(groups)); }})
+                                        setScanning(true);
+                                        setGroups({});
+                                    },
+                                    .progress = [this](const QString& text) { setStatus(text); },
+                                    .apply = [this](QList<DupGroup> groups) { applyGroups(std::move(groups)); }})
 {
 }
 

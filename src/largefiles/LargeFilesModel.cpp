@@ -5,8 +5,8 @@
 #include "platform/Paths.h"
 #include "removal/Exclusions.h"
 #include "removal/HeldPlan.h"
-#include "util/Text.h"
 #include "util/Pools.h"
+#include "util/Text.h"
 
 #include <algorithm>
 
@@ -27,8 +27,8 @@ LargeFilesModel::LargeFilesModel(Pools& pools, Exclusions& exclusions, ReviewSte
     , m_now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTime(); }))
     , m_root(Paths::home())
     , m_scans(this, pools.scans(), {.started = [this](const ScanInput&) { startScan(); },
-                     .progress = [this](const Progress& progress) { applyProgress(progress); },
-                     .apply = [this](QList<LargeFile> found) { applyFound(std::move(found)); }})
+                                    .progress = [this](const Progress& progress) { applyProgress(progress); },
+                                    .apply = [this](QList<LargeFile> found) { applyFound(std::move(found)); }})
 {
     // Connected first, so that every other observer of these signals already
     // reads the new visible list.

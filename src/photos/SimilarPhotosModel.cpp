@@ -46,19 +46,19 @@ SimilarPhotosModel::SimilarPhotosModel(Pools& pools, ReviewStep review, Services
     , m_services(std::move(services))
     , m_root(QDir(Paths::home()).filePath(QStringLiteral("Pictures")))
     , m_scans(this, pools.scans(), {.started = [this](const QString&) {
-                         m_regroups.cancel();
-                         setPhase(Phase::scanning);
-                         setStatus(QStringLiteral("Looking for photos…"));
-                         m_analyzed.clear();
-                         setGroups({});
-                         setScreenshots({});
-                     },
-                     .progress = [this](const QString& text) { setStatus(text); },
-                     .apply = [this](Found found) { applyFound(std::move(found)); }})
+                                        m_regroups.cancel();
+                                        setPhase(Phase::scanning);
+                                        setStatus(QStringLiteral("Looking for photos…"));
+                                        m_analyzed.clear();
+                                        setGroups({});
+                                        setScreenshots({});
+                                    },
+                                    .progress = [this](const QString& text) { setStatus(text); },
+                                    .apply = [this](Found found) { applyFound(std::move(found)); }})
     , m_regroups(this, pools.scans(), {.apply = [this](QList<PhotoGroup> groups) {
-                            setGroups(std::move(groups));
-                            setPhase(Phase::results);
-                        }})
+                                           setGroups(std::move(groups));
+                                           setPhase(Phase::results);
+                                       }})
 {
 }
 

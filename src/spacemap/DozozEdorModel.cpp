@@ -39,7 +39,7 @@ DozozEdorModel::DozozEdorModel(Pools& pools, Exclusions& exclusions, ReviewStep 
     , m_measure(std::move(measure))
     , m_path{Paths::home()}
     , m_sizes(this, pools.scans(), {.progress = [this](const QList<SizedEntry>& sizes) { applySizes(sizes); },
-                     .apply = [this](QList<SizedEntry> rest) { finishLevel(rest); }})
+                                    .apply = [this](QList<SizedEntry> rest) { finishLevel(rest); }})
 {
 }
 

@@ -28,7 +28,8 @@ class DozozEdorModel : public QObject
 public:
     // `review` hands a plan to the removal service; `measure` sizes a level's
     // entries (SpaceSizes::measure outside tests).
-    DozozEdorModel(Pools& pools, Exclusions& exclusions, ReviewStep review, SpaceSizes::Measure measure, QObject* parent = nullptr);
+    DozozEdorModel(Pools& pools, Exclusions& exclusions, ReviewStep review, SpaceSizes::Measure measure,
+                   QObject* parent = nullptr);
 
     // The folders from the map's root down to the current one; never empty.
     const QStringList& path() const { return m_path; }
