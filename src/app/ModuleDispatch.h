@@ -6,8 +6,8 @@
 
 class AppModels;
 class AppState;
-class Pools;
 class Exclusions;
+class Pools;
 class Preferences;
 class QWidget;
 class RemovalCenter;
