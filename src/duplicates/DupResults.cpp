@@ -11,6 +11,7 @@
 #include "ui/ScrollArea.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
+#include "ui/TabOrder.h"
 #include "util/Text.h"
 
 #include <QScrollArea>
@@ -88,6 +89,18 @@ void DupResults::addCards(qsizetype upTo)
         m_cardColumn->addWidget(card);
         m_cards.append(card);
     }
+    orderTabStops();
+}
+
+// Cards are made after the rest of the screen, so Tab would meet them last:
+// put them back between the header's buttons and Review.
+void DupResults::orderTabStops()
+{
+    QList<QWidget*> stops = m_header->findChildren<QWidget*>();
+    for (DupGroupCard* card : std::as_const(m_cards))
+        stops.append(card->findChildren<QWidget*>());
+    stops.append(m_bottom->findChildren<QWidget*>());
+    TabOrder::chain(stops);
 }
 
 // Within a screenful of the end, the next cards are built.

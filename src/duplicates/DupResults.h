@@ -42,6 +42,7 @@ private:
     void showTotals();
     void addCards(qsizetype upTo);
     void addCardsNearTheEnd();
+    void orderTabStops();
 
     DuplicatesModel& m_model;
     FolderChooser m_chooseFolder;

@@ -189,6 +189,24 @@ TEST_F(DuplicatesViewTest, CardsShowEachCopyAndTicksGoToTheModel)
     EXPECT_EQ(removal.plans.first().items.size(), 6);
 }
 
+// The cards are made after the rest of the screen; Tab still meets them between
+// the header's buttons and Review.
+TEST_F(DuplicatesViewTest, TabMeetsTheCardsBetweenTheHeaderAndReview)
+{
+    showResults(sampleGroups());
+    const auto nextStop = [](QWidget* from) {
+        QWidget* next = from->nextInFocusChain();
+        while (!(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        return next;
+    };
+    EXPECT_TRUE(results()->cards().first()->isAncestorOf(nextStop(buttonTitled(results(), u"Rescan"_s))));
+    QWidget* lastOfCards = results()->cards().last()->checkBoxes().last();
+    while (results()->cards().last()->isAncestorOf(nextStop(lastOfCards)))
+        lastOfCards = nextStop(lastOfCards);
+    EXPECT_TRUE(results()->bottomBar()->isAncestorOf(nextStop(lastOfCards)));
+}
+
 TEST_F(DuplicatesViewTest, FolderPicksAndScansRescanScans)
 {
     showResults(sampleGroups());
