@@ -1,11 +1,10 @@
 #include "platform/ProcessSignal.h"
 
+#include "platform/ProcessHandle.h"
 #include "platform/ProcessList.h"
 
 #include <cerrno>
 #include <csignal>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace ProcessSignal {
 
@@ -25,17 +24,14 @@ bool sendIfSame(int pid, const QString& executable, qint64 startTicks, int signa
         return false;
     // The descriptor names the process that has this pid now; if that one passes the
     // check, the signal reaches it even if it ends and the pid is reused meanwhile.
-    const int descriptor = int(::syscall(SYS_pidfd_open, pid, 0));
-    if (descriptor < 0) {
-        if (errno != ENOSYS)
+    const ProcessHandle process(pid);
+    if (!process.isOpen()) {
+        if (process.openError() != ENOSYS)
             return false;
         // Kernels before 5.3: the check and the signal stand apart.
         return isSame(pid, executable, startTicks) && ::kill(pid, signal) == 0;
     }
-    const bool sent = isSame(pid, executable, startTicks)
-                      && ::syscall(SYS_pidfd_send_signal, descriptor, signal, nullptr, 0) == 0;
-    ::close(descriptor);
-    return sent;
+    return isSame(pid, executable, startTicks) && process.signal(signal);
 }
 
 } // namespace ProcessSignal

@@ -1,5 +1,6 @@
 #include "platform/ToolRunner.h"
 
+#include "platform/ProcessHandle.h"
 #include "platform/Utf8Stream.h"
 
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,7 +173,7 @@ public:
         , m_output(child.output)
         , m_errors(child.errors)
         , m_errorsEof(child.errors < 0)
-        , m_pidfd(static_cast<int>(::syscall(SYS_pidfd_open, child.pid, 0)))
+        , m_process(child.pid)
     {
     }
 
@@ -183,8 +183,6 @@ public:
             ::close(m_output);
         if (m_errors >= 0)
             ::close(m_errors);
-        if (m_pidfd >= 0)
-            ::close(m_pidfd);
     }
 
     Run(const Run&) = delete;
@@ -245,14 +243,14 @@ private:
         const bool watchErrors = !m_errorsEof;
         if (watchErrors)
             watched.push_back({m_errors, POLLIN, 0});
-        if (!m_exited && m_pidfd >= 0)
-            watched.push_back({m_pidfd, POLLIN, 0});
+        if (!m_exited && m_process.isOpen())
+            watched.push_back({m_process.descriptor(), POLLIN, 0});
         const bool watchStop = m_command.stop && !m_stopAsked;
         if (watchStop)
             watched.push_back({m_command.stop->wakeDescriptor(), POLLIN, 0});
 
         auto wait = std::chrono::ceil<std::chrono::milliseconds>(left);
-        if (!m_exited && m_pidfd < 0)
+        if (!m_exited && !m_process.isOpen())
             wait = std::min<std::chrono::milliseconds>(wait, kExitPollInterval);
         const int timeoutMs = static_cast<int>(std::min<std::chrono::milliseconds::rep>(wait.count(), 60'000));
         const int ready = ::poll(watched.data(), watched.size(), timeoutMs);
@@ -358,7 +356,7 @@ private:
     const int m_output;
     const int m_errors;
     bool m_errorsEof;
-    const int m_pidfd;
+    const ProcessHandle m_process;
     Utf8Stream m_decoder;
     Utf8Stream m_errorDecoder;
     QString m_pendingLine;
