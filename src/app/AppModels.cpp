@@ -3,11 +3,14 @@
 #include "cleanup/CleanupModel.h"
 #include "devtools/DevToolsModel.h"
 #include "duplicates/DuplicatesModel.h"
+#include "hardware/HardwareModel.h"
+#include "hardware/HardwareProbes.h"
 #include "largefiles/LargeFilesModel.h"
 #include "performance/PerformanceModel.h"
 #include "photos/SimilarPhotosModel.h"
 #include "privacy/PrivacyModel.h"
 #include "removal/ReviewStep.h"
+#include "smartscan/SmartScan.h"
 #include "spacemap/DozozEdorModel.h"
 #include "spacemap/SpaceSizes.h"
 #include "startup/StartupModel.h"
@@ -41,6 +44,11 @@ AppModels::AppModels(Pools& pools, Exclusions& exclusions, RemovalCenter& remova
 
 AppModels::~AppModels() = default;
 
+std::unique_ptr<SmartScan> AppModels::newSmartScan() const
+{
+    return std::make_unique<SmartScan>(SmartScan::Steps::of(*m_cleanup, *m_largeFiles, *m_startup));
+}
+
 std::unique_ptr<PerformanceModel> AppModels::newPerformance() const
 {
     return std::make_unique<PerformanceModel>(m_pools, PerformanceModel::Services::system());
@@ -66,6 +74,11 @@ std::unique_ptr<DevToolsModel> AppModels::newDevTools() const
 std::unique_ptr<UpdaterModel> AppModels::newUpdater() const
 {
     return std::make_unique<UpdaterModel>(m_pools, UpdaterModel::Services::real(), &now);
+}
+
+std::unique_ptr<HardwareModel> AppModels::newHardware() const
+{
+    return std::make_unique<HardwareModel>(m_pools, HardwareModel::Probes::of(HardwareProbes()), &now);
 }
 
 #include "moc_AppModels.cpp"

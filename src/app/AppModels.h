@@ -9,21 +9,23 @@ class DevToolsModel;
 class DozozEdorModel;
 class DuplicatesModel;
 class Exclusions;
+class HardwareModel;
 class LargeFilesModel;
 class PerformanceModel;
 class Pools;
 class PrivacyModel;
 class RemovalCenter;
 class SimilarPhotosModel;
+class SmartScan;
 class StartupModel;
 class UninstallerModel;
 class UpdaterModel;
 
 // The module models, made from the services the app made once. A model whose
-// results survive leaving its screen lives as long as this object; Performance,
-// Similar Photos, Privacy, Developer Tools and the App Updater start afresh on
-// every visit, so theirs are made on demand and owned by the caller. Main thread
-// only.
+// results survive leaving its screen lives as long as this object; Smart Scan's
+// flow, Performance, Similar Photos, Privacy, Developer Tools, the App Updater and
+// Battery & Hardware start afresh on every visit, so theirs are made on demand and
+// owned by the caller. Main thread only.
 class AppModels : public QObject
 {
     Q_OBJECT
@@ -40,11 +42,13 @@ public:
     UninstallerModel& apps() const { return *m_apps; }
     StartupModel& startup() const { return *m_startup; }
 
+    std::unique_ptr<SmartScan> newSmartScan() const;
     std::unique_ptr<PerformanceModel> newPerformance() const;
     std::unique_ptr<SimilarPhotosModel> newPhotos() const;
     std::unique_ptr<PrivacyModel> newPrivacy() const;
     std::unique_ptr<DevToolsModel> newDevTools() const;
     std::unique_ptr<UpdaterModel> newUpdater() const;
+    std::unique_ptr<HardwareModel> newHardware() const;
 
 private:
     CleanupModel* m_cleanup;

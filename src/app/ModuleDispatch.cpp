@@ -9,7 +9,7 @@
 #include "cleanup/CleanupView.h"
 #include "largefiles/LargeFilesView.h"
 #include "hardware/HardwareView.h"
-#include "hardware/HardwareProbes.h"
+#include "hardware/HardwareModel.h"
 #include "photos/SimilarPhotosModel.h"
 #include "photos/SimilarPhotosView.h"
 #include "privacy/PrivacyModel.h"
@@ -17,6 +17,7 @@
 #include "removal/HistoryView.h"
 #include "performance/PerformanceModel.h"
 #include "performance/PerformanceView.h"
+#include "smartscan/SmartScan.h"
 #include "smartscan/SmartScanView.h"
 #include "startup/StartupView.h"
 #include "spacemap/DozozEdorView.h"
@@ -63,7 +64,9 @@ const std::map<Module::Case, Factory>& screens()
          [](const ScreenContext& c) -> QWidget* {
              const SmartScanModels models{c.models.cleanup(), c.models.largeFiles(), c.models.startup(), c.preferences,
                                           c.monitor};
-             return new SmartScanView(models, navigateWith(c.state));
+             auto flow = c.models.newSmartScan();
+             auto* view = new SmartScanView(*flow, models, navigateWith(c.state));
+             return owning(std::move(flow), view);
          }},
         {Module::performance,
          [](const ScreenContext& c) -> QWidget* {
@@ -82,8 +85,10 @@ const std::map<Module::Case, Factory>& screens()
         {Module::history, [](const ScreenContext& c) -> QWidget* { return new HistoryView(c.removal); }},
         {Module::hardware,
          [](const ScreenContext& c) -> QWidget* {
-             return new HardwareView(c.pools, c.monitor, c.storageHistory, c.screenCleaner,
-                                     HardwareModel::Probes::of(HardwareProbes()), &QDateTime::currentDateTime);
+             auto model = c.models.newHardware();
+             auto* view = new HardwareView(*model, c.monitor, c.storageHistory, c.screenCleaner,
+                                           &QDateTime::currentDateTime);
+             return owning(std::move(model), view);
          }},
         {Module::settings,
          [](const ScreenContext& c) -> QWidget* {

@@ -5,54 +5,43 @@
 #include "cleanup/CleanupResults.h"
 #include "ui/DoneView.h"
 #include "ui/IntroView.h"
-#include "ui/ScanningView.h"
 #include "util/Text.h"
-
 
 CleanupView::CleanupView(CleanupModel& model, Preferences& preferences, QWidget* parent)
     : StageHost(parent)
     , m_preferences(preferences)
     , m_model(model)
 {
-    connect(&m_model, &CleanupModel::phaseChanged, this, &CleanupView::showPhase);
+    setSteps({.intro = [this] { return makeIntro(); },
+              .scanning = {Module::cleanup, QStringLiteral("Looking for junk…"), [this] { return m_model.phase().title; }},
+              .results = [this] { return new CleanupResults(m_model, m_preferences); },
+              .done = [this] { return makeDone(); }});
+    connect(&m_model, &CleanupModel::phaseChanged, this, &CleanupView::showModelPhase);
     // The finished screen's text follows the current preference.
     connect(&m_preferences, &Preferences::junkToTrashChanged, this, [this] {
-        if (m_kind == Stage::done)
-            showStage(Stage::done, makeDone());
+        if (step() == Step::done)
+            remakeStep();
     });
-    showPhase();
+    showModelPhase();
 }
 
-void CleanupView::showPhase()
+void CleanupView::showModelPhase()
 {
-    const CleanupModel::Phase phase = m_model.phase();
-    switch (phase.kind) {
+    switch (m_model.phase().kind) {
     case CleanupModel::Phase::idle:
-        if (m_kind != Stage::intro)
-            showStage(Stage::intro, makeIntro());
+        showStep(Step::intro);
         break;
     case CleanupModel::Phase::scanning:
-        if (m_kind == Stage::scanning)
-            static_cast<ScanningView*>(stage())->setDetail(phase.title);
-        else
-            showStage(Stage::scanning,
-                     new ScanningView(Module::cleanup, QStringLiteral("Looking for junk…"), phase.title));
+        showStep(Step::scanning);
         break;
     case CleanupModel::Phase::results:
     case CleanupModel::Phase::cleaning:
-        if (m_kind != Stage::results)
-            showStage(Stage::results, new CleanupResults(m_model, m_preferences));
+        showStep(Step::results);
         break;
     case CleanupModel::Phase::done:
-        showStage(Stage::done, makeDone());
+        showStep(Step::done);
         break;
     }
-}
-
-void CleanupView::showStage(Stage kind, QWidget* stage)
-{
-    m_kind = kind;
-    setStage(stage);
 }
 
 QWidget* CleanupView::makeIntro()

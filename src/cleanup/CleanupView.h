@@ -16,15 +16,11 @@ public:
     CleanupView(CleanupModel& model, Preferences& preferences, QWidget* parent = nullptr);
 
 private:
-    enum class Stage { none, intro, scanning, results, done };
-
-    void showPhase();
-    void showStage(Stage kind, QWidget* stage);
+    void showModelPhase();
     QWidget* makeIntro();
     QWidget* makeDone();
     QString doneDetail() const;
 
     Preferences& m_preferences;
     CleanupModel& m_model;
-    Stage m_kind = Stage::none;
 };

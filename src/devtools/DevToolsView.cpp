@@ -34,43 +34,43 @@ DevToolsView::DevToolsView(Pools& pools, DevToolsModel& model, DevCommandRun::Ru
     , m_runner(std::move(runner))
     , m_copy(std::move(copy))
 {
-    connect(&m_model, &DevToolsModel::phaseChanged, this, &DevToolsView::showPhase);
+    setSteps({.intro = [this] { return makeIntro(); },
+              .scanning = {Module::devtools, QStringLiteral("Finding developer clutter…"),
+                           [this] { return m_model.phase().message; }},
+              .results = [this] { return new DevToolsResults(m_model, m_copy); }});
+    connect(&m_model, &DevToolsModel::phaseChanged, this, &DevToolsView::showModelPhase);
     connect(&m_model, &DevToolsModel::pendingCommandChanged, this, &DevToolsView::showSheet);
-    showPhase();
+    showModelPhase();
 }
 
-void DevToolsView::showPhase()
+void DevToolsView::showModelPhase()
 {
     const DevPhase& phase = m_model.phase();
     switch (phase.kind) {
     case DevPhase::Kind::idle:
-        if (m_face != Face::intro) {
-            m_face = Face::intro;
-            setStage(makeIntro());
-        }
+        showStep(Step::intro);
         break;
     case DevPhase::Kind::scanning:
-        if (m_face != Face::scanning) {
-            m_face = Face::scanning;
-            setStage(new ScanningView(Module::devtools, QStringLiteral("Finding developer clutter…"), phase.message));
-        }
-        static_cast<ScanningView*>(stage())->setDetail(phase.message);
+        showStep(Step::scanning);
         break;
     case DevPhase::Kind::measuring:
-        if (m_face != Face::measuring) {
-            m_face = Face::measuring;
-            setStage(makeMeasuring());
-        }
-        stage()->findChild<ScanningView*>()->setDetail(measuredText(phase));
-        stage()->findChild<FillBar*>()->setShare(measuredShare(phase));
+        showMeasuring(phase);
         break;
     case DevPhase::Kind::results:
-        if (m_face != Face::results) {
-            m_face = Face::results;
-            setStage(new DevToolsResults(m_model, m_copy));
-        }
+        showStep(Step::results);
         break;
     }
+}
+
+// Measuring is a step of this screen only: the scanning ring over a bar.
+void DevToolsView::showMeasuring(const DevPhase& phase)
+{
+    if (!m_measuring || stage() != m_measuring) {
+        m_measuring = makeMeasuring();
+        setStage(m_measuring);
+    }
+    m_measuring->findChild<ScanningView*>()->setDetail(measuredText(phase));
+    m_measuring->findChild<FillBar*>()->setShare(measuredShare(phase));
 }
 
 QWidget* DevToolsView::makeIntro()

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class DevToolsModel;
+struct DevPhase;
 class Pools;
 
 // The Developer Tools screen: the introduction, the scan and the measurement
@@ -26,9 +27,8 @@ public:
     DevCommandSheet* commandSheet() const { return m_sheet; }
 
 private:
-    enum class Face { none, intro, scanning, measuring, results };
-
-    void showPhase();
+    void showModelPhase();
+    void showMeasuring(const DevPhase& phase);
     void showSheet();
     QWidget* makeIntro();
     QWidget* makeMeasuring();
@@ -37,6 +37,6 @@ private:
     DevToolsModel& m_model;
     DevCommandRun::Runner m_runner;
     DevSimulatorCard::Copy m_copy;
-    Face m_face = Face::none;
+    QPointer<QWidget> m_measuring;
     QPointer<DevCommandSheet> m_sheet;
 };

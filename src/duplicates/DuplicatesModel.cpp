@@ -30,7 +30,7 @@ DuplicatesModel::DuplicatesModel(Pools& pools, Exclusions& exclusions, ReviewSte
     , m_review(std::move(review))
     , m_root(QDir(Paths::home()).filePath(QStringLiteral("Downloads")))
     , m_scans(this, pools.scans(), {.started = [this](const QString&) {
-                                        setScanning(true);
+                                        setPhase(ScanPhases::started(m_phase));
                                         setGroups({});
                                     },
                                     .progress = [this](const QString& text) { setStatus(text); },
@@ -60,12 +60,12 @@ void DuplicatesModel::setRoot(const QString& root)
     emit rootChanged();
 }
 
-void DuplicatesModel::setScanning(bool scanning)
+void DuplicatesModel::setPhase(ScanPhase phase)
 {
-    if (m_scanning == scanning)
+    if (m_phase == phase)
         return;
-    m_scanning = scanning;
-    emit scanningChanged();
+    m_phase = phase;
+    emit phaseChanged();
 }
 
 void DuplicatesModel::setStatus(const QString& status)
@@ -124,11 +124,7 @@ QFuture<void> DuplicatesModel::scan()
 void DuplicatesModel::applyGroups(QList<DupGroup> groups)
 {
     setGroups(std::move(groups));
-    setScanning(false);
-    if (!m_hasScanned) {
-        m_hasScanned = true;
-        emit hasScannedChanged();
-    }
+    setPhase(ScanPhase::results);
 }
 
 void DuplicatesModel::toggle(const QUuid& group, const QUuid& file)

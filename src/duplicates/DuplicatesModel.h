@@ -4,6 +4,7 @@
 #include "duplicates/DupFinder.h"
 #include "duplicates/DupGroup.h"
 #include "util/JobRunner.h"
+#include "util/ScanPhase.h"
 
 #include <QFuture>
 #include <QList>
@@ -34,8 +35,10 @@ public:
 
     const QList<DupGroup>& groups() const { return m_groups; }
     void setGroups(QList<DupGroup> groups);
-    bool scanning() const { return m_scanning; }
-    bool hasScanned() const { return m_hasScanned; }
+    // A later search empties `groups` too, so the screen shows its progress again.
+    ScanPhase phase() const { return m_phase; }
+    bool scanning() const { return ScanPhases::isScanning(m_phase); }
+    bool hasScanned() const { return ScanPhases::hasScanned(m_phase); }
     QString status() const { return m_status; }
     QString root() const { return m_root; }
     void setRoot(const QString& root); // starts no scan, keeps the groups
@@ -61,14 +64,13 @@ public:
 
 signals:
     void groupsChanged();
-    void scanningChanged();
-    void hasScannedChanged();
+    void phaseChanged();
     void statusChanged();
     void rootChanged();
     void messageChanged();
 
 private:
-    void setScanning(bool scanning);
+    void setPhase(ScanPhase phase);
     void setStatus(const QString& status);
     void setMessage(const QString& message);
     void applyGroups(QList<DupGroup> groups);
@@ -77,8 +79,7 @@ private:
     Exclusions& m_exclusions;
     ReviewStep m_review;
     QList<DupGroup> m_groups;
-    bool m_scanning = false;
-    bool m_hasScanned = false;
+    ScanPhase m_phase = ScanPhase::intro;
     QString m_status;
     QString m_root;
     QString m_message;

@@ -3,8 +3,10 @@
 #include "duplicates/DupResults.h"
 #include "ui/StageHost.h"
 
-class AppState;
+#include <QPointer>
+
 class DuplicatesModel;
+class FolderLine;
 class TextLabel;
 
 // The Duplicates screen: the introduction with the folder to search, the progress
@@ -21,19 +23,12 @@ public:
     explicit DuplicatesView(DuplicatesModel& model, FolderChooser chooseFolder = {}, QWidget* parent = nullptr);
 
     // The introduction's folder line ("Folder: ~/Downloads"), while it is shown.
-    TextLabel* folderLine() const { return m_folderLine; }
+    TextLabel* folderLine() const;
 
 private:
-    enum class Stage { none, intro, scanning, results };
-
-    void showState();
-    void showStage(Stage kind, QWidget* stage);
     QWidget* makeIntro();
-    QWidget* makeFolderLine();
-    QString folderLineText() const;
 
     DuplicatesModel& m_model;
     FolderChooser m_chooseFolder;
-    Stage m_kind = Stage::none;
-    TextLabel* m_folderLine = nullptr;
+    QPointer<FolderLine> m_folderLine;
 };

@@ -27,7 +27,18 @@ HardwareModel::HardwareModel(Pools& pools, Probes probes, Clock clock, QObject* 
 
 HardwareModel::~HardwareModel()
 {
+    stop();
+}
+
+void HardwareModel::stop()
+{
     m_closing = true;
+    m_staticReads.cancel();
+    m_batteryReads.cancel();
+    m_storageReads.cancel();
+    m_deviceReads.cancel();
+    m_thermalReads.cancel();
+    m_speedTests.cancel();
 }
 
 void HardwareModel::setThermal(ThermalState state)

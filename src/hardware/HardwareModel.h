@@ -74,6 +74,8 @@ public:
     QFuture<void> refreshThermal();
     // Starts one speed test; while one runs, its future and nothing new.
     QFuture<void> runSpeedTest();
+    // Ends every read now (what waits on one resolves), for the screen is going.
+    void stop();
 
 signals:
     void macChanged();
@@ -102,8 +104,8 @@ private:
     void applyDevices(QList<ConnectedDevice> devices);
     void applySpeed(SpeedReport::Outcome outcome);
 
-    // Set first thing in the destructor: the runners going away resolve their
-    // futures, and a continuation must not start new work on what is left.
+    // Set by stop(), first thing in the destructor: the runners going away resolve
+    // their futures, and a continuation must not start new work on what is left.
     bool m_closing = false;
     Pools& m_pools;
     Probes m_probes;

@@ -17,10 +17,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-HardwareView::HardwareView(Pools& pools, SystemMonitor& monitor, StorageHistory& history, ScreenCleaner& cleaner,
-                           HardwareModel::Probes probes, Clock now, QWidget* parent)
+HardwareView::HardwareView(HardwareModel& model, SystemMonitor& monitor, StorageHistory& history,
+                           ScreenCleaner& cleaner, Clock now, QWidget* parent)
     : QWidget(parent)
-    , m_model(pools, std::move(probes), now)
+    , m_model(model)
     , m_history(history)
     , m_refresh(new GlassButton(QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise")))
 {
@@ -46,9 +46,12 @@ HardwareView::HardwareView(Pools& pools, SystemMonitor& monitor, StorageHistory&
     connect(&m_model, &HardwareModel::batteryLoadedChanged, this, &HardwareView::placeCards);
 }
 
+// The model may outlive this screen's members (it is often a child of the screen),
+// so its reads end now, while what follows them can still see the screen going.
 HardwareView::~HardwareView()
 {
     m_closing = true;
+    m_model.stop();
 }
 
 QWidget* HardwareView::buildGrid()

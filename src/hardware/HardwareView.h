@@ -24,9 +24,9 @@ class ThisMacCard;
 class ToolsCard;
 
 // The Battery & Hardware screen: a grid of cards (This Mac, Battery, Storage
-// health, free space, internet speed, devices, tools) over a model of its own,
-// built afresh on every visit. While shown it reads the battery and the thermal
-// state every 30 s.
+// health, free space, internet speed, devices, tools) over a model made afresh
+// for every visit. While shown it reads the battery and the thermal state every
+// 30 s.
 class HardwareView : public QWidget
 {
     Q_OBJECT
@@ -34,8 +34,8 @@ class HardwareView : public QWidget
 public:
     using Clock = std::function<QDateTime()>;
 
-    HardwareView(Pools& pools, SystemMonitor& monitor, StorageHistory& history, ScreenCleaner& cleaner,
-                 HardwareModel::Probes probes, Clock now, QWidget* parent = nullptr);
+    HardwareView(HardwareModel& model, SystemMonitor& monitor, StorageHistory& history, ScreenCleaner& cleaner,
+                 Clock now, QWidget* parent = nullptr);
     ~HardwareView() override;
 
     HardwareModel& model() { return m_model; }
@@ -57,11 +57,11 @@ private:
     void placeCards();
     void pollBattery();
 
-    // Outlives the model: the model's reads resolve as it goes, and what follows
-    // them must then do nothing.
+    // Set as the screen goes, when the model's reads are ended: what follows them
+    // must then do nothing.
     bool m_closing = false;
     QTimer m_batteryTimer;
-    HardwareModel m_model;
+    HardwareModel& m_model;
     StorageHistory& m_history;
     GlassButton* m_refresh;
     QGridLayout* m_grid = nullptr;

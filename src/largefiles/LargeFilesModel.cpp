@@ -76,12 +76,12 @@ void LargeFilesModel::setFiles(QList<LargeFile> files)
     emit filesChanged();
 }
 
-void LargeFilesModel::setScanning(bool scanning)
+void LargeFilesModel::setPhase(ScanPhase phase)
 {
-    if (m_scanning == scanning)
+    if (m_phase == phase)
         return;
-    m_scanning = scanning;
-    emit scanningChanged();
+    m_phase = phase;
+    emit phaseChanged();
 }
 
 bool LargeFilesModel::passesFilters(const LargeFile& file, const QDateTime& cutoff) const
@@ -157,7 +157,7 @@ QFuture<void> LargeFilesModel::scan()
 
 void LargeFilesModel::startScan()
 {
-    setScanning(true);
+    setPhase(ScanPhases::started(m_phase));
     m_scannedCount = 0;
     emit scannedCountChanged();
     setFiles({});
@@ -174,11 +174,7 @@ void LargeFilesModel::applyProgress(const Progress& progress)
 void LargeFilesModel::applyFound(QList<LargeFile> found)
 {
     setFiles(std::move(found));
-    setScanning(false);
-    if (!m_hasScanned) {
-        m_hasScanned = true;
-        emit hasScannedChanged();
-    }
+    setPhase(ScanPhase::results);
 }
 
 void LargeFilesModel::toggle(const LargeFile& file)

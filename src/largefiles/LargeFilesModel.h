@@ -4,6 +4,7 @@
 #include "removal/ReviewStep.h"
 #include "util/FileKind.h"
 #include "util/JobRunner.h"
+#include "util/ScanPhase.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -44,8 +45,10 @@ public:
 
     const QList<LargeFile>& files() const { return m_files; }
     void setFiles(QList<LargeFile> files);
-    bool scanning() const { return m_scanning; }
-    bool hasScanned() const { return m_hasScanned; }
+    // A later scan empties `files` too, so the screen shows its progress again.
+    ScanPhase phase() const { return m_phase; }
+    bool scanning() const { return ScanPhases::isScanning(m_phase); }
+    bool hasScanned() const { return ScanPhases::hasScanned(m_phase); }
     qint64 scannedCount() const { return m_scannedCount; }
     QString currentPath() const { return m_currentPath; }
     qint64 minSize() const { return m_minSize; }
@@ -91,8 +94,7 @@ public:
 
 signals:
     void filesChanged();
-    void scanningChanged();
-    void hasScannedChanged();
+    void phaseChanged();
     void scannedCountChanged();
     void currentPathChanged();
     void minSizeChanged();
@@ -113,14 +115,13 @@ private:
     void startScan();
     void applyProgress(const Progress& progress);
     void applyFound(QList<LargeFile> found);
-    void setScanning(bool scanning);
+    void setPhase(ScanPhase phase);
 
     Exclusions& m_exclusions;
     ReviewStep m_review;
     Clock m_now;
     QList<LargeFile> m_files;
-    bool m_scanning = false;
-    bool m_hasScanned = false;
+    ScanPhase m_phase = ScanPhase::intro;
     qint64 m_scannedCount = 0;
     QString m_currentPath;
     qint64 m_minSize = 100'000'000;

@@ -1,17 +1,10 @@
 #include "largefiles/LargeFilesView.h"
 
 #include "largefiles/LargeFilesModel.h"
-#include "platform/Symbols.h"
-#include "ui/Boxes.h"
-#include "ui/GlassButton.h"
+#include "ui/FolderLine.h"
 #include "ui/IntroView.h"
-#include "ui/ScanningView.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
 #include "util/FolderChooser.h"
-#include "util/Text.h"
 
-#include <QHBoxLayout>
 #include <QLocale>
 
 LargeFilesView::LargeFilesView(LargeFilesModel& model, FolderChooser chooseFolder, QWidget* parent)
@@ -21,48 +14,23 @@ LargeFilesView::LargeFilesView(LargeFilesModel& model, FolderChooser chooseFolde
                          return FS::chooseFolder(start, this);
                      }))
 {
-    connect(&m_model, &LargeFilesModel::scanningChanged, this, &LargeFilesView::showState);
-    connect(&m_model, &LargeFilesModel::hasScannedChanged, this, &LargeFilesView::showState);
-    const auto showProgress = [this] {
-        if (m_kind == Stage::scanning)
-            static_cast<ScanningView*>(stage())->setDetail(progressText());
-    };
-    connect(&m_model, &LargeFilesModel::scannedCountChanged, this, showProgress);
-    connect(&m_model, &LargeFilesModel::currentPathChanged, this, showProgress);
+    setSteps({.intro = [this] { return makeIntro(); },
+              .scanning = {Module::largeFiles, QStringLiteral("Finding large files…"), [this] { return progressText(); }},
+              .results = [this] { return new LargeFilesResults(m_model, m_chooseFolder); }});
+    const auto showModelPhase = [this] { showPhase(m_model.phase()); };
+    connect(&m_model, &LargeFilesModel::phaseChanged, this, showModelPhase);
+    connect(&m_model, &LargeFilesModel::scannedCountChanged, this, &StageHost::refreshScanningDetail);
+    connect(&m_model, &LargeFilesModel::currentPathChanged, this, &StageHost::refreshScanningDetail);
     connect(&m_model, &LargeFilesModel::rootChanged, this, [this] {
         if (m_folderLine)
-            m_folderLine->setText(folderLineText());
+            m_folderLine->setFolder(m_model.root());
     });
-    showState();
+    showModelPhase();
 }
 
-void LargeFilesView::showState()
+TextLabel* LargeFilesView::folderLine() const
 {
-    if (m_model.scanning()) {
-        if (m_kind != Stage::scanning)
-            showStage(Stage::scanning,
-                     new ScanningView(Module::largeFiles, QStringLiteral("Finding large files…"), progressText()));
-    } else if (m_model.hasScanned()) {
-        if (m_kind != Stage::results)
-            showStage(Stage::results, new LargeFilesResults(m_model, m_chooseFolder));
-    } else if (m_kind == Stage::none) {
-        // Once a scan has begun the introduction is not shown again: the scan's end
-        // clears `scanning` just before it sets `hasScanned`.
-        showStage(Stage::intro, makeIntro());
-    }
-}
-
-void LargeFilesView::showStage(Stage kind, QWidget* stage)
-{
-    if (kind != Stage::intro)
-        m_folderLine = nullptr;
-    m_kind = kind;
-    setStage(stage);
-}
-
-QString LargeFilesView::folderLineText() const
-{
-    return QStringLiteral("Scanning: ") + prettyPath(m_model.root());
+    return step() == Step::intro && m_folderLine ? m_folderLine->label() : nullptr;
 }
 
 QString LargeFilesView::progressText() const
@@ -72,32 +40,18 @@ QString LargeFilesView::progressText() const
 
 QWidget* LargeFilesView::makeIntro()
 {
+    m_folderLine = new FolderLine(QStringLiteral("Scanning: "), m_chooseFolder);
+    m_folderLine->setFolder(m_model.root());
+    connect(m_folderLine, &FolderLine::chosen, &m_model, &LargeFilesModel::setRoot);
     auto* intro = new IntroView(
         Module::largeFiles, QStringLiteral("Find"), QStringLiteral("the files eating your space"),
         QStringLiteral("Old videos, forgotten downloads and disk images hide in folders you never open. Brimstack "
                        "lists every file over 50 MB so you can decide what goes."),
         {QStringLiteral("Sort by size and age"), QStringLiteral("Filter videos, archives, installers"),
          QStringLiteral("Everything goes to the Trash first")},
-        QStringLiteral("Scan"), makeFolderLine());
+        QStringLiteral("Scan"), m_folderLine);
     connect(intro, &IntroView::actionClicked, &m_model, [this] { m_model.scan(); });
     return intro;
-}
-
-QWidget* LargeFilesView::makeFolderLine()
-{
-    auto* line = new QWidget;
-    QHBoxLayout* row = Boxes::row(line, 8, {0, 6, 0, 0});
-    TextLabel* text = TextLabel::oneLine(folderLineText(), Symbols::textFont(12), Theme::softText(), Qt::ElideMiddle);
-    auto* change = new GlassButton(QStringLiteral("Change…"));
-    connect(change, &GlassButton::clicked, this, [this] {
-        if (const std::optional<QString> chosen = m_chooseFolder(m_model.root()))
-            m_model.setRoot(*chosen);
-    });
-    row->addWidget(text, 0, Qt::AlignVCenter);
-    row->addWidget(change, 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    m_folderLine = text;
-    return line;
 }
 
 #include "moc_LargeFilesView.cpp"

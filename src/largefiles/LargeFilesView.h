@@ -3,6 +3,9 @@
 #include "largefiles/LargeFilesResults.h"
 #include "ui/StageHost.h"
 
+#include <QPointer>
+
+class FolderLine;
 class LargeFilesModel;
 class TextLabel;
 
@@ -19,20 +22,13 @@ public:
     LargeFilesView(LargeFilesModel& model, FolderChooser chooseFolder = {}, QWidget* parent = nullptr);
 
     // The introduction's folder line ("Scanning: ~"), while it is shown.
-    TextLabel* folderLine() const { return m_folderLine; }
+    TextLabel* folderLine() const;
 
 private:
-    enum class Stage { none, intro, scanning, results };
-
-    void showState();
-    void showStage(Stage kind, QWidget* stage);
     QWidget* makeIntro();
-    QWidget* makeFolderLine();
-    QString folderLineText() const;
     QString progressText() const;
 
     LargeFilesModel& m_model;
     FolderChooser m_chooseFolder;
-    Stage m_kind = Stage::none;
-    TextLabel* m_folderLine = nullptr;
+    QPointer<FolderLine> m_folderLine;
 };

@@ -7,6 +7,7 @@
 #include "photos/Strictness.h"
 #include "removal/ReviewStep.h"
 #include "util/JobRunner.h"
+#include "util/ScanPhase.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -33,8 +34,8 @@ class SimilarPhotosModel : public QObject
     Q_OBJECT
 
 public:
-    enum class Phase { intro, scanning, results };
-    Q_ENUM(Phase)
+    // A later scan shows its progress again: these never publish `rescanning`.
+    using Phase = ScanPhase;
     enum class PhotoTab { similar, screenshots };
     Q_ENUM(PhotoTab)
 

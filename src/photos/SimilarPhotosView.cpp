@@ -5,13 +5,10 @@
 #include "platform/FS.h"
 #include "platform/Paths.h"
 #include "platform/StandardPath.h"
-#include "platform/Symbols.h"
 #include "ui/Boxes.h"
+#include "ui/FolderLine.h"
 #include "ui/GlassButton.h"
 #include "ui/IntroView.h"
-#include "ui/ScanningView.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
 #include "util/FolderChooser.h"
 #include "util/Text.h"
 
@@ -32,47 +29,39 @@ SimilarPhotosView::SimilarPhotosView(SimilarPhotosModel& model, FolderChooser ch
                          return FS::chooseFolder(start, this);
                      }))
 {
-    connect(&m_model, &SimilarPhotosModel::phaseChanged, this, &SimilarPhotosView::showState);
-    connect(&m_model, &SimilarPhotosModel::statusChanged, this, [this] {
-        if (m_kind == Stage::scanning)
-            static_cast<ScanningView*>(stage())->setDetail(m_model.status());
-    });
+    setSteps({.intro = [this] { return makeIntro(); },
+              .scanning = {Module::similarPhotos, QStringLiteral("Looking for similar photos…"),
+                           [this] { return m_model.status(); }},
+              .results = [this] { return new SimilarPhotosResults(m_model, m_chooseFolder); }});
+    const auto showModelPhase = [this] { showPhase(m_model.phase()); };
+    connect(&m_model, &SimilarPhotosModel::phaseChanged, this, showModelPhase);
+    connect(&m_model, &SimilarPhotosModel::statusChanged, this, &StageHost::refreshScanningDetail);
     connect(&m_model, &SimilarPhotosModel::rootChanged, this, &SimilarPhotosView::showFolder);
     connect(&m_model, &SimilarPhotosModel::strictnessChanged, this, [this] {
         if (m_strictness)
             m_strictness->setStrictness(m_model.strictness());
     });
-    showState();
+    showModelPhase();
 }
 
-void SimilarPhotosView::showState()
+TextLabel* SimilarPhotosView::folderLine() const
 {
-    switch (m_model.phase()) {
-    case SimilarPhotosModel::Phase::intro:
-        if (m_kind != Stage::intro)
-            showStage(Stage::intro, makeIntro());
-        break;
-    case SimilarPhotosModel::Phase::scanning:
-        if (m_kind != Stage::scanning)
-            showStage(Stage::scanning, new ScanningView(Module::similarPhotos, QStringLiteral("Looking for similar photos…"),
-                                                        m_model.status()));
-        break;
-    case SimilarPhotosModel::Phase::results:
-        if (m_kind != Stage::results)
-            showStage(Stage::results, new SimilarPhotosResults(m_model, m_chooseFolder));
-        break;
-    }
+    return onIntro() ? m_folderLine->label() : nullptr;
 }
 
-void SimilarPhotosView::showStage(Stage kind, QWidget* stage)
+QList<GlassButton*> SimilarPhotosView::folderButtons() const
 {
-    if (kind != Stage::intro) {
-        m_folderLine = nullptr;
-        m_folderButtons.clear();
-        m_strictness = nullptr;
-    }
-    m_kind = kind;
-    setStage(stage);
+    return onIntro() ? m_folderButtons : QList<GlassButton*>();
+}
+
+StrictnessPicker* SimilarPhotosView::strictnessPicker() const
+{
+    return onIntro() ? m_strictness.data() : nullptr;
+}
+
+bool SimilarPhotosView::onIntro() const
+{
+    return step() == Step::intro && m_folderLine;
 }
 
 QWidget* SimilarPhotosView::makeIntro()
@@ -93,8 +82,10 @@ QWidget* SimilarPhotosView::makeIntro()
 QWidget* SimilarPhotosView::makeIntroOptions()
 {
     auto* options = new QWidget;
-    QVBoxLayout* column = Boxes::column(options, 10, {0, 6, 0, 0});
-    column->addWidget(makeFolderRow());
+    QVBoxLayout* column = Boxes::column(options, 10);
+    m_folderLine = new FolderLine(QStringLiteral("Folder: "), m_chooseFolder);
+    connect(m_folderLine, &FolderLine::chosen, &m_model, &SimilarPhotosModel::setRoot);
+    column->addWidget(m_folderLine);
     column->addWidget(makeQuickFolders());
     m_strictness = new StrictnessPicker(m_model.strictness());
     connect(m_strictness, &StrictnessPicker::chosen, &m_model, &SimilarPhotosModel::setStrictness);
@@ -105,24 +96,9 @@ QWidget* SimilarPhotosView::makeIntroOptions()
     return options;
 }
 
-QWidget* SimilarPhotosView::makeFolderRow()
-{
-    auto* line = new QWidget;
-    QHBoxLayout* row = Boxes::row(line, 8);
-    m_folderLine = TextLabel::oneLine({}, Symbols::textFont(12), Theme::softText(), Qt::ElideMiddle);
-    auto* change = new GlassButton(QStringLiteral("Change…"));
-    connect(change, &GlassButton::clicked, this, [this] {
-        if (const std::optional<QString> chosen = m_chooseFolder(m_model.root()))
-            m_model.setRoot(*chosen);
-    });
-    row->addWidget(m_folderLine, 0, Qt::AlignVCenter);
-    row->addWidget(change, 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    return line;
-}
-
 QWidget* SimilarPhotosView::makeQuickFolders()
 {
+    m_folderButtons.clear();
     auto* line = new QWidget;
     QHBoxLayout* row = Boxes::row(line, 6);
     for (const QString& name : quickFolders) {
@@ -138,9 +114,9 @@ QWidget* SimilarPhotosView::makeQuickFolders()
 
 void SimilarPhotosView::showFolder()
 {
-    if (!m_folderLine)
+    if (!m_folderLine) // gone with the landing page, the buttons with it
         return;
-    m_folderLine->setText(QStringLiteral("Folder: ") + prettyPath(m_model.root()));
+    m_folderLine->setFolder(m_model.root());
     const QString root = standardizedPath(m_model.root());
     for (qsizetype i = 0; i < m_folderButtons.size(); ++i) {
         const bool chosen = standardizedPath(QDir(Paths::home()).filePath(quickFolders[i])) == root;

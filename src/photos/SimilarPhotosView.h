@@ -3,6 +3,9 @@
 #include "photos/SimilarPhotosResults.h"
 #include "ui/StageHost.h"
 
+#include <QPointer>
+
+class FolderLine;
 class GlassButton;
 class SimilarPhotosModel;
 class StrictnessPicker;
@@ -22,26 +25,22 @@ public:
     explicit SimilarPhotosView(SimilarPhotosModel& model, FolderChooser chooseFolder = {}, QWidget* parent = nullptr);
 
     SimilarPhotosModel& model() const { return m_model; }
-    // The landing page's folder line and quick folder buttons, while it is shown.
-    TextLabel* folderLine() const { return m_folderLine; }
-    const QList<GlassButton*>& folderButtons() const { return m_folderButtons; }
-    StrictnessPicker* strictnessPicker() const { return m_strictness; }
+    // The landing page's folder line, quick folder buttons and strictness, while
+    // it is shown.
+    TextLabel* folderLine() const;
+    QList<GlassButton*> folderButtons() const;
+    StrictnessPicker* strictnessPicker() const;
 
 private:
-    enum class Stage { none, intro, scanning, results };
-
-    void showState();
-    void showStage(Stage kind, QWidget* stage);
+    bool onIntro() const;
     QWidget* makeIntro();
     QWidget* makeIntroOptions();
-    QWidget* makeFolderRow();
     QWidget* makeQuickFolders();
     void showFolder();
 
     SimilarPhotosModel& m_model;
     FolderChooser m_chooseFolder;
-    Stage m_kind = Stage::none;
-    TextLabel* m_folderLine = nullptr;
+    QPointer<FolderLine> m_folderLine;
     QList<GlassButton*> m_folderButtons;
-    StrictnessPicker* m_strictness = nullptr;
+    QPointer<StrictnessPicker> m_strictness;
 };

@@ -16,10 +16,8 @@ public:
     PrivacyModel& model() const { return m_model; }
 
 private:
-    enum class Face { none, intro, scanning, results };
-
-    void showPhase();
+    void showModelPhase();
+    QWidget* makeIntro();
 
     PrivacyModel& m_model;
-    Face m_face = Face::none;
 };

@@ -46,10 +46,10 @@ SmartScanProgress::SmartScanProgress(CleanupModel& cleanup, LargeFilesModel& lar
     column->addStretch(1);
 
     connect(&m_cleanup, &CleanupModel::phaseChanged, this, &SmartScanProgress::showSteps);
-    for (auto changed : {&LargeFilesModel::scanningChanged, &LargeFilesModel::scannedCountChanged,
+    for (auto changed : {&LargeFilesModel::phaseChanged, &LargeFilesModel::scannedCountChanged,
                          &LargeFilesModel::currentPathChanged})
         connect(&m_large, changed, this, &SmartScanProgress::showSteps);
-    connect(&m_startup, &StartupModel::scanningChanged, this, &SmartScanProgress::showSteps);
+    connect(&m_startup, &StartupModel::phaseChanged, this, &SmartScanProgress::showSteps);
     showSteps();
 }
 

@@ -9,47 +9,51 @@
 #include "util/Preferences.h"
 #include "util/Text.h"
 
-SmartScanView::SmartScanView(const SmartScanModels& models, Navigate navigate, QWidget* parent)
+SmartScanView::SmartScanView(SmartScan& flow, const SmartScanModels& models, Navigate navigate, QWidget* parent)
     : StageHost(parent)
     , m_models(models)
     , m_navigate(std::move(navigate))
-    , m_flow(new SmartScan(SmartScan::Steps::of(models.cleanup, models.largeFiles, models.startup), this))
+    , m_flow(flow)
 {
-    connect(m_flow, &SmartScan::phaseChanged, this, &SmartScanView::showPhase);
+    setSteps({.intro = [this] { return makeWelcome(); },
+              .scanning = {.own = [this] {
+                               return new SmartScanProgress(m_models.cleanup, m_models.largeFiles, m_models.startup);
+                           }},
+              .results = [this] { return new SmartScanResults(m_models, m_flow, m_navigate); },
+              .done = [this] { return makeDone(); }});
+    connect(&m_flow, &SmartScan::phaseChanged, this, &SmartScanView::showFlowPhase);
     // The finished page's text follows the preference as it is now.
     connect(&m_models.preferences, &Preferences::junkToTrashChanged, this, [this] {
-        if (m_flow->phase() == SmartScan::Phase::done)
-            setStage(makeDone());
+        if (step() == Step::done)
+            remakeStep();
     });
-    showPhase();
+    showFlowPhase();
 }
 
-void SmartScanView::showPhase()
+void SmartScanView::showFlowPhase()
 {
-    // Results and cleaning share one page.
-    const SmartScan::Phase phase = m_flow->phase() == SmartScan::Phase::cleaning ? SmartScan::Phase::results
-                                                                                  : m_flow->phase();
-    if (int(phase) == m_shown)
-        return;
-    m_shown = int(phase);
-    switch (phase) {
-    case SmartScan::Phase::idle: {
-        auto* welcome = new SmartScanWelcome(m_models.monitor);
-        connect(welcome, &SmartScanWelcome::scanClicked, m_flow, &SmartScan::runScan);
-        setStage(welcome);
+    switch (m_flow.phase()) {
+    case SmartScan::Phase::idle:
+        showStep(Step::intro);
         break;
-    }
     case SmartScan::Phase::scanning:
-        setStage(new SmartScanProgress(m_models.cleanup, m_models.largeFiles, m_models.startup));
+        showStep(Step::scanning);
         break;
     case SmartScan::Phase::results:
-    case SmartScan::Phase::cleaning:
-        setStage(new SmartScanResults(m_models, *m_flow, m_navigate));
+    case SmartScan::Phase::cleaning: // one page for both
+        showStep(Step::results);
         break;
     case SmartScan::Phase::done:
-        setStage(makeDone());
+        showStep(Step::done);
         break;
     }
+}
+
+QWidget* SmartScanView::makeWelcome()
+{
+    auto* welcome = new SmartScanWelcome(m_models.monitor);
+    connect(welcome, &SmartScanWelcome::scanClicked, &m_flow, &SmartScan::runScan);
+    return welcome;
 }
 
 QWidget* SmartScanView::makeDone()
@@ -57,9 +61,9 @@ QWidget* SmartScanView::makeDone()
     const QString detail = m_models.preferences.junkToTrash()
         ? QStringLiteral("Junk was moved to the Trash. Empty it to get the space back.")
         : QStringLiteral("Junk removed. Check Large & Old Files and Startup & Security for anything else worth a look.");
-    auto* done = new DoneView(Module::smartScan, formatBytes(m_flow->freed()) + QStringLiteral(" cleaned"), detail,
+    auto* done = new DoneView(Module::smartScan, formatBytes(m_flow.freed()) + QStringLiteral(" cleaned"), detail,
                               QStringLiteral("Scan Again"));
-    connect(done, &DoneView::actionClicked, m_flow, &SmartScan::runScan);
+    connect(done, &DoneView::actionClicked, &m_flow, &SmartScan::runScan);
     return done;
 }
 

@@ -14,17 +14,17 @@ class SmartScanView : public StageHost
     Q_OBJECT
 
 public:
-    // `navigate` opens the module of a result card.
-    SmartScanView(const SmartScanModels& models, Navigate navigate, QWidget* parent = nullptr);
+    // `flow` drives `models`; `navigate` opens the module of a result card.
+    SmartScanView(SmartScan& flow, const SmartScanModels& models, Navigate navigate, QWidget* parent = nullptr);
 
-    SmartScan& flow() { return *m_flow; }
+    SmartScan& flow() { return m_flow; }
 
 private:
-    void showPhase();
+    void showFlowPhase();
+    QWidget* makeWelcome();
     QWidget* makeDone();
 
     SmartScanModels m_models;
     Navigate m_navigate;
-    SmartScan* m_flow;
-    int m_shown = -1; // the phase whose page is up
+    SmartScan& m_flow;
 };

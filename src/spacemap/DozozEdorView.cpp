@@ -13,24 +13,21 @@ DozozEdorView::DozozEdorView(DozozEdorModel& model, FolderChooser chooseFolder, 
                          return FS::chooseFolder(start, this);
                      }))
 {
-    connect(&m_model, &DozozEdorModel::startedChanged, this, &DozozEdorView::showState);
-    showState();
+    // The map shows its own progress: there is no scanning step.
+    setSteps({.intro = [this] { return makeIntro(); },
+              .results = [this] { return new SpaceResults(m_model, m_chooseFolder); }});
+    const auto showModelState = [this] { showStep(m_model.started() ? Step::results : Step::intro); };
+    connect(&m_model, &DozozEdorModel::startedChanged, this, showModelState);
+    showModelState();
 }
 
 SpaceResults* DozozEdorView::results() const
 {
-    return m_showsMap ? static_cast<SpaceResults*>(stage()) : nullptr;
+    return step() == Step::results ? static_cast<SpaceResults*>(stage()) : nullptr;
 }
 
-void DozozEdorView::showState()
+QWidget* DozozEdorView::makeIntro()
 {
-    if (m_model.started()) {
-        if (!m_showsMap) {
-            m_showsMap = true;
-            setStage(new SpaceResults(m_model, m_chooseFolder));
-        }
-        return;
-    }
     auto* intro = new IntroView(
         Module::dozozEdor, QStringLiteral("See"), QStringLiteral("where your storage went"),
         QStringLiteral("Dozoz Edor builds a size map of any folder, biggest items first. Click a folder to dig deeper."),
@@ -38,7 +35,7 @@ void DozozEdorView::showState()
          QStringLiteral("Drill down with one click")},
         QStringLiteral("Map Home"));
     connect(intro, &IntroView::actionClicked, &m_model, [this] { m_model.start(Paths::home()); });
-    setStage(intro);
+    return intro;
 }
 
 #include "moc_DozozEdorView.cpp"

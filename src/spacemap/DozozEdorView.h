@@ -20,9 +20,8 @@ public:
     SpaceResults* results() const;
 
 private:
-    void showState();
+    QWidget* makeIntro();
 
     DozozEdorModel& m_model;
     FolderChooser m_chooseFolder;
-    bool m_showsMap = false;
 };

@@ -19,7 +19,7 @@
 struct StartupModel::Scans
 {
     Scans(StartupModel* model, QThreadPool& pool)
-        : runner(model, pool, {.started = [model](const int&) { model->setScanning(true); },
+        : runner(model, pool, {.started = [model](const int&) { model->setPhase(ScanPhases::started(model->phase())); },
                                .progress = {},
                                .apply = [model](QList<StartupItem> items) { model->apply(std::move(items)); }})
     {
@@ -65,11 +65,7 @@ void StartupModel::apply(QList<StartupItem> items)
     items.removeIf([this](const StartupItem& item) { return m_exclusions.isExcluded(item.plist); });
     m_items = std::move(items);
     emit itemsChanged();
-    setScanning(false);
-    if (!m_hasScanned) {
-        m_hasScanned = true;
-        emit hasScannedChanged();
-    }
+    setPhase(ScanPhase::results);
 }
 
 QFuture<void> StartupModel::remove(const StartupItem& item)
@@ -101,12 +97,12 @@ QFuture<void> StartupModel::rescanAfter(QFuture<QString> outcome)
     return promise->future();
 }
 
-void StartupModel::setScanning(bool scanning)
+void StartupModel::setPhase(ScanPhase phase)
 {
-    if (m_scanning == scanning)
+    if (m_phase == phase)
         return;
-    m_scanning = scanning;
-    emit scanningChanged();
+    m_phase = phase;
+    emit phaseChanged();
 }
 
 void StartupModel::setMessage(const QString& message)

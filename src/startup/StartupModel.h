@@ -4,6 +4,7 @@
 #include "startup/StartupItem.h"
 #include "platform/ToolRunner.h"
 #include "util/Shell.h"
+#include "util/ScanPhase.h"
 
 #include <QFuture>
 #include <QList>
@@ -48,8 +49,10 @@ public:
     ~StartupModel() override;
 
     const QList<StartupItem>& items() const { return m_items; }
-    bool scanning() const { return m_scanning; }
-    bool hasScanned() const { return m_hasScanned; }
+    // The old items stay while a later scan runs.
+    ScanPhase phase() const { return m_phase; }
+    bool scanning() const { return ScanPhases::isScanning(m_phase); }
+    bool hasScanned() const { return ScanPhases::hasScanned(m_phase); }
     const std::optional<QString>& message() const { return m_message; }
     int flaggedCount() const;
 
@@ -62,15 +65,14 @@ public:
 
 signals:
     void itemsChanged();
-    void scanningChanged();
-    void hasScannedChanged();
+    void phaseChanged();
     void messageChanged();
 
 private:
     struct Scans;
 
     void apply(QList<StartupItem> items);
-    void setScanning(bool scanning);
+    void setPhase(ScanPhase phase);
     void setMessage(const QString& message);
     QFuture<void> rescanAfter(QFuture<QString> outcome);
 
@@ -80,7 +82,6 @@ private:
     Services m_services;
     std::unique_ptr<Scans> m_scans;
     QList<StartupItem> m_items;
-    bool m_scanning = false;
-    bool m_hasScanned = false;
+    ScanPhase m_phase = ScanPhase::intro;
     std::optional<QString> m_message;
 };

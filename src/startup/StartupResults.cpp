@@ -58,7 +58,7 @@ StartupResults::StartupResults(StartupModel& model, QWidget* parent)
     connect(&m_model, &StartupModel::itemsChanged, this, &StartupResults::showItems);
     connect(&m_model, &StartupModel::messageChanged, this, &StartupResults::showHeader);
     // One scan at a time: a second press would only wait for the one running.
-    connect(&m_model, &StartupModel::scanningChanged, this, &StartupResults::showScanning);
+    connect(&m_model, &StartupModel::phaseChanged, this, &StartupResults::showScanning);
     showScanning();
     showItems();
 }

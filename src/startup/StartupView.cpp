@@ -3,36 +3,18 @@
 #include "startup/StartupModel.h"
 #include "startup/StartupResults.h"
 #include "ui/IntroView.h"
-#include "ui/ScanningView.h"
 
 StartupView::StartupView(StartupModel& model, QWidget* parent)
     : StageHost(parent)
     , m_model(model)
 {
-    connect(&m_model, &StartupModel::scanningChanged, this, &StartupView::showState);
-    connect(&m_model, &StartupModel::hasScannedChanged, this, &StartupView::showState);
-    showState();
-}
-
-void StartupView::showState()
-{
-    const Stage wanted = m_model.hasScanned() ? Stage::results : m_model.scanning() ? Stage::scanning : Stage::intro;
-    if (wanted == m_stage)
-        return;
-    m_stage = wanted;
-    switch (wanted) {
-    case Stage::results:
-        setStage(new StartupResults(m_model));
-        break;
-    case Stage::scanning:
-        setStage(new ScanningView(Module::startup, QStringLiteral("Checking startup items…"),
-                                  QStringLiteral("Verifying code signatures")));
-        break;
-    case Stage::intro:
-    case Stage::none:
-        setStage(makeIntro());
-        break;
-    }
+    setSteps({.intro = [this] { return makeIntro(); },
+              .scanning = {Module::startup, QStringLiteral("Checking startup items…"),
+                           [] { return QStringLiteral("Verifying code signatures"); }},
+              .results = [this] { return new StartupResults(m_model); }});
+    const auto showModelPhase = [this] { showPhase(m_model.phase(), Step::results); };
+    connect(&m_model, &StartupModel::phaseChanged, this, showModelPhase);
+    showModelPhase();
 }
 
 QWidget* StartupView::makeIntro()

@@ -15,11 +15,7 @@ public:
     explicit StartupView(StartupModel& model, QWidget* parent = nullptr);
 
 private:
-    enum class Stage { none, intro, scanning, results };
-
-    void showState();
     QWidget* makeIntro();
 
     StartupModel& m_model;
-    Stage m_stage = Stage::none;
 };

@@ -7,6 +7,7 @@
 #include "updater/UpdaterApp.h"
 #include "updater/UpgradeLog.h"
 #include "util/JobRunner.h"
+#include "util/ScanPhase.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -33,8 +34,8 @@ class UpdaterModel : public QObject
     Q_OBJECT
 
 public:
-    enum class Phase { intro, scanning, results };
-    Q_ENUM(Phase)
+    // A later scan shows its progress again: these never publish `rescanning`.
+    using Phase = ScanPhase;
 
     // What the model asks of the system; each runs on a worker thread unless said.
     struct Services

@@ -2,7 +2,6 @@
 
 #include "ui/ConfirmDialog.h"
 #include "ui/IntroView.h"
-#include "ui/ScanningView.h"
 #include "updater/UpdaterModel.h"
 #include "updater/UpdaterResults.h"
 #include "updater/UpdaterTexts.h"
@@ -26,12 +25,16 @@ UpdaterView::UpdaterView(UpdaterModel& model, Navigate navigate, Confirm confirm
     , m_confirm(confirm ? std::move(confirm) : Confirm(askInDialog))
     , m_open(open ? std::move(open) : UpdaterRowParts::LinkOpener([](const QUrl& url) { QDesktopServices::openUrl(url); }))
 {
-    connect(&m_model, &UpdaterModel::phaseChanged, this, &UpdaterView::showState);
-    connect(&m_model, &UpdaterModel::progressChanged, this, [this] {
-        if (m_kind == Stage::scanning)
-            static_cast<ScanningView*>(stage())->setDetail(scanningDetail());
-    });
-    showState();
+    setSteps({.intro = [this] { return makeIntro(); },
+              .scanning = {Module::updater, QStringLiteral("Checking for updates…"), [this] { return scanningDetail(); }},
+              .results = [this] {
+                  return new UpdaterResults(m_model, m_navigate,
+                                            [this](const QList<BrewItem>& items) { requestUpgrade(items); }, m_open);
+              }});
+    const auto showModelPhase = [this] { showPhase(m_model.phase()); };
+    connect(&m_model, &UpdaterModel::phaseChanged, this, showModelPhase);
+    connect(&m_model, &UpdaterModel::progressChanged, this, &StageHost::refreshScanningDetail);
+    showModelPhase();
 }
 
 void UpdaterView::requestUpgrade(const QList<BrewItem>& items)
@@ -42,31 +45,6 @@ void UpdaterView::requestUpgrade(const QList<BrewItem>& items)
                   if (model)
                       model->upgrade(items);
               });
-}
-
-void UpdaterView::showState()
-{
-    switch (m_model.phase()) {
-    case UpdaterModel::Phase::intro:
-        if (m_kind != Stage::intro) {
-            m_kind = Stage::intro;
-            setStage(makeIntro());
-        }
-        break;
-    case UpdaterModel::Phase::scanning:
-        if (m_kind != Stage::scanning) {
-            m_kind = Stage::scanning;
-            setStage(new ScanningView(Module::updater, QStringLiteral("Checking for updates…"), scanningDetail()));
-        }
-        break;
-    case UpdaterModel::Phase::results:
-        if (m_kind != Stage::results) {
-            m_kind = Stage::results;
-            setStage(new UpdaterResults(m_model, m_navigate, [this](const QList<BrewItem>& items) { requestUpgrade(items); },
-                                        m_open));
-        }
-        break;
-    }
 }
 
 QString UpdaterView::scanningDetail() const

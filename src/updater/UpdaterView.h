@@ -34,9 +34,6 @@ public:
     void requestUpgrade(const QList<BrewItem>& items);
 
 private:
-    enum class Stage { none, intro, scanning, results };
-
-    void showState();
     QWidget* makeIntro();
     QString scanningDetail() const;
 
@@ -44,6 +41,5 @@ private:
     Navigate m_navigate;
     Confirm m_confirm;
     UpdaterRowParts::LinkOpener m_open;
-    Stage m_kind = Stage::none;
     QList<BrewItem> m_pendingUpgrade;
 };

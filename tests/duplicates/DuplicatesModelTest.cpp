@@ -103,7 +103,7 @@ TEST_F(DuplicatesModelTest, ScanWhileScanningJoinsTheRunningSearch)
     const QByteArray content = patterned(kModelSize, 2);
     home.createFile(u"Downloads/a"_s, content);
     home.createFile(u"Downloads/b"_s, content);
-    QSignalSpy scanning(&model(), &DuplicatesModel::scanningChanged);
+    QSignalSpy scanning(&model(), &DuplicatesModel::phaseChanged);
     QSignalSpy groups(&model(), &DuplicatesModel::groupsChanged);
 
     const QFuture<void> first = model().scan();

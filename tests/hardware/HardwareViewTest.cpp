@@ -74,7 +74,11 @@ protected:
         HardwareModel::Probes probes = HardwareModel::Probes::of(HardwareProbes(sources));
         if (speed)
             probes.speed = [speed] { return SpeedReport::Outcome(*speed); };
-        return std::make_unique<HardwareView>(pools, monitor, history, cleaner, probes, [] { return kNow; });
+        // Owned by its screen, as in the app.
+        auto* model = new HardwareModel(pools, probes, [] { return kNow; });
+        auto view = std::make_unique<HardwareView>(*model, monitor, history, cleaner, [] { return kNow; });
+        model->setParent(view.get());
+        return view;
     }
 
     // Shows the view and waits until every first reading is in.

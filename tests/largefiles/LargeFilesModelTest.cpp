@@ -231,10 +231,10 @@ TEST_F(LargeFilesModelTest, ScanSortsBySizeAndReportsProgress)
     model.setMinSize(0);
     model.setKind(FileKind::other);
 
-    QList<bool> scanningStates;
-    QObject::connect(&model, &LargeFilesModel::scanningChanged, [&] { scanningStates.append(model.scanning()); });
+    QList<ScanPhase> phases;
+    QObject::connect(&model, &LargeFilesModel::phaseChanged, [&] { phases.append(model.phase()); });
     ASSERT_TRUE(waitFor(model.scan()));
-    EXPECT_EQ(scanningStates, QList<bool>({true, false}));
+    EXPECT_EQ(phases, QList<ScanPhase>({ScanPhase::scanning, ScanPhase::results}));
     EXPECT_TRUE(model.hasScanned());
     ASSERT_EQ(model.files().size(), 3);
     EXPECT_EQ(model.files()[0].url.fileName(), QStringLiteral("big"));
@@ -245,6 +245,9 @@ TEST_F(LargeFilesModelTest, ScanSortsBySizeAndReportsProgress)
 
     model.selectAllVisible(true);
     ASSERT_TRUE(waitFor(model.scan()));
+    // A later scan still counts as having scanned while it runs.
+    EXPECT_EQ(phases, QList<ScanPhase>({ScanPhase::scanning, ScanPhase::results, ScanPhase::rescanning,
+                                        ScanPhase::results}));
     EXPECT_TRUE(model.selected().isEmpty());
     EXPECT_EQ(model.kind(), FileKind::other);
     EXPECT_EQ(model.minSize(), 0);
@@ -264,7 +267,7 @@ TEST_F(LargeFilesModelTest, ScanPolicyJoinsTheSameFolderAndDropsAnOtherOnesResul
         ASSERT_EQ(::fallocate(fd, 0, 0, 60'000'000), 0);
         ::close(fd);
     }
-    QSignalSpy scanning(&model, &LargeFilesModel::scanningChanged);
+    QSignalSpy scanning(&model, &LargeFilesModel::phaseChanged);
     model.setRoot(first.path());
     const QFuture<void> one = model.scan();
     const QFuture<void> joined = model.scan();

@@ -115,7 +115,7 @@ TEST_F(LargeFilesViewTest, TheProgressScreenCountsFilesChecked)
     model.setRoot(home.path(QStringLiteral("scan")));
     QStringList atStart; // title and detail of the progress screen as the scan starts
     QString atReport;    // its detail once the report at 3,000 entries is shown
-    QObject::connect(&model, &LargeFilesModel::scanningChanged, [&] {
+    QObject::connect(&model, &LargeFilesModel::phaseChanged, [&] {
         auto* scanning = qobject_cast<ScanningView*>(view->stage());
         if (!model.scanning() || !scanning)
             return;
@@ -246,7 +246,7 @@ TEST_F(LargeFilesViewTest, FolderButtonRescansOnlyWhenAFolderIsChosen)
     showResults(sampleFiles());
     auto* folder = results()->header()->findChildren<GlassButton*>().first();
     ASSERT_EQ(folder->title(), QStringLiteral("Folder…"));
-    QSignalSpy scans(&model, &LargeFilesModel::scanningChanged);
+    QSignalSpy scans(&model, &LargeFilesModel::phaseChanged);
     folder->click();
     EXPECT_EQ(model.root(), Paths::home());
     EXPECT_EQ(scans.count(), 0);

@@ -50,7 +50,9 @@ protected:
     void makeView()
     {
         const SmartScanModels given{models->cleanup(), models->largeFiles(), models->startup(), preferences, monitor};
-        view = std::make_unique<SmartScanView>(given, [this](Module module) { state.setModule(module); });
+        auto* flow = models->newSmartScan().release();
+        view = std::make_unique<SmartScanView>(*flow, given, [this](Module module) { state.setModule(module); });
+        flow->setParent(view.get());
     }
 
     template<class Page>

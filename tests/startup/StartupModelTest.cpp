@@ -77,7 +77,7 @@ TEST_F(StartupModelTest, AScanAskedForWhileOneRunsJoinsIt)
     userAgent(QStringLiteral("a.plist"), QStringLiteral("a"));
     shell.gate = std::make_shared<Gate>();
     const std::shared_ptr<Gate> gate = shell.gate;
-    QSignalSpy scanning(&model, &StartupModel::scanningChanged);
+    QSignalSpy scanning(&model, &StartupModel::phaseChanged);
     QSignalSpy applied(&model, &StartupModel::itemsChanged);
 
     const QFuture<void> first = model.scan();
