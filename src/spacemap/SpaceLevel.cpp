@@ -40,7 +40,6 @@ SpaceItem itemFor(const FolderListing::Entry& entry, const QDir& dir)
 
 } // namespace
 
-// The folder itself may be a link the user chose to map: it is read through it.
 QList<SpaceItem> list(const QString& folder)
 {
     const std::optional<std::vector<FolderListing::Entry>> entries = FolderListing::read(folder);
