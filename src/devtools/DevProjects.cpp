@@ -4,6 +4,7 @@
 #include "devtools/DevLocations.h"
 #include "platform/DirWalk.h"
 #include "platform/FS.h"
+#include "platform/FolderEntries.h"
 #include "removal/Exclusions.h"
 #include "util/Text.h"
 
@@ -13,9 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fcntl.h>
 #include <map>
-#include <sys/stat.h>
 #include <vector>
 
 namespace DevProjects {
@@ -28,12 +27,6 @@ struct Found
     QString name;
     DevArtifactKind kind;
 };
-
-bool hasEntry(int folderFd, QStringView name)
-{
-    struct stat st;
-    return ::fstatat(folderFd, QFile::encodeName(name.toString()).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
 
 bool isTopLevelSkip(QByteArrayView name)
 {
@@ -90,8 +83,10 @@ private:
         if (!DevArtifact::isCandidateName(name))
             return false;
         const QString path = entry.path();
-        const std::optional<DevArtifactKind> kind = DevArtifact::detect(
-            name, [&](QStringView sibling) { return hasEntry(entry.parentFd, sibling); }, path);
+        const auto hasSibling = [&](QStringView sibling) {
+            return FolderEntries::contains(entry.parentFd, QFile::encodeName(sibling.toString()));
+        };
+        const std::optional<DevArtifactKind> kind = DevArtifact::detect(name, hasSibling, path);
         if (!kind)
             return false;
         m_found[entry.worker].push_back({QFile::decodeName(*entry.parent), name, *kind});

@@ -1,16 +1,15 @@
 #include "duplicates/DupHasher.h"
 
+#include "platform/FileDescriptor.h"
+#include "platform/FileStatus.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
-#include <vector>
-
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -23,35 +22,15 @@ char* chunkBuffer(int which = 0)
     return buffers[which].get();
 }
 
-// Closes the descriptor on every way out.
-class OpenFile
+FileDescriptor openWith(const DupReader& reader, const QString& path)
 {
-public:
-    OpenFile(const DupReader& reader, const QString& path)
-        : m_fd(reader.open(QFile::encodeName(path)))
-    {
-    }
-    ~OpenFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
+    return FileDescriptor(reader.open(QFile::encodeName(path)));
+}
 
-    int fd() const { return m_fd; }
-    bool isOpen() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
-
-std::optional<qint64> lengthOf(int fd)
+std::optional<qint64> lengthOf(const FileDescriptor& file)
 {
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return std::nullopt;
-    return qint64(st.st_size);
+    const std::optional<FileStatus> status = FileStatus::ofDescriptor(file.get());
+    return status ? std::optional<qint64>(status->size) : std::nullopt;
 }
 
 // Room for one side-by-side chunk of each file, kept for the thread's life. Left
@@ -79,9 +58,9 @@ public:
     {
         std::vector<qsizetype> opened;
         for (const QString& path : paths) {
-            m_files.emplace_back(reader, path);
+            m_files.push_back(openWith(reader, path));
             if (m_files.back().isOpen()) {
-                ::posix_fadvise(m_files.back().fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+                m_files.back().advise(FileDescriptor::Access::sequential);
                 opened.push_back(qsizetype(m_files.size()) - 1);
             }
         }
@@ -111,8 +90,8 @@ private:
 
     bool read(qsizetype file, qint64 length, qint64 offset) const
     {
-        return m_reader.readFully(m_files[std::size_t(file)].fd(), bufferOf(file), size_t(length), off_t(offset))
-            == ssize_t(length);
+        return m_reader.readFully(m_files[std::size_t(file)].get(), bufferOf(file), std::size_t(length), offset)
+            == length;
     }
 
     enum class Digest { add, skip };
@@ -153,7 +132,7 @@ private:
         for (OpenSet& set : m_sets) {
             std::erase_if(set.files, [&](qsizetype file) {
                 char past;
-                return m_reader.readFully(m_files[std::size_t(file)].fd(), &past, 1, off_t(size)) != 0;
+                return m_reader.readFully(m_files[std::size_t(file)].get(), &past, 1, size) != 0;
             });
             if (set.files.size() >= 2)
                 kept.push_back(std::move(set));
@@ -163,7 +142,7 @@ private:
 
     const DupReader& m_reader;
     char* m_buffers;
-    std::deque<OpenFile> m_files;
+    std::deque<FileDescriptor> m_files;
     std::vector<OpenSet> m_sets;
 };
 
@@ -176,14 +155,14 @@ DupHasher::DupHasher(DupReader reader)
 
 DupHasher::Quick DupHasher::quick(const QString& path) const
 {
-    const OpenFile file(m_reader, path);
+    const FileDescriptor file = openWith(m_reader, path);
     if (!file.isOpen())
         return {};
     // Only the two edges are wanted: the kernel's readahead would read past each
     // of them, which on many files of one size is most of what comes off the disk.
-    ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_RANDOM);
+    file.advise(FileDescriptor::Access::random);
     char edge[edgeLength];
-    const ssize_t headRead = m_reader.readFully(file.fd(), edge, edgeLength, 0);
+    const qint64 headRead = m_reader.readFully(file.get(), edge, edgeLength, 0);
     if (headRead < 0)
         return {};
     Quick quick;
@@ -192,9 +171,9 @@ DupHasher::Quick DupHasher::quick(const QString& path) const
     quick.head = digest;
     quick.headLength = headRead;
 
-    const std::optional<qint64> length = lengthOf(file.fd());
+    const std::optional<qint64> length = lengthOf(file);
     if (length && *length > edgeLength) {
-        const ssize_t tailRead = m_reader.readFully(file.fd(), edge, edgeLength, off_t(*length - edgeLength));
+        const qint64 tailRead = m_reader.readFully(file.get(), edge, edgeLength, *length - edgeLength);
         if (tailRead < 0)
             return {};
         digest.add(edge, size_t(tailRead));
@@ -205,17 +184,17 @@ DupHasher::Quick DupHasher::quick(const QString& path) const
 
 std::optional<QByteArray> DupHasher::full(const QString& path, qint64 size, Quick* resume) const
 {
-    const OpenFile file(m_reader, path);
+    const FileDescriptor file = openWith(m_reader, path);
     if (!file.isOpen())
         return std::nullopt;
-    ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    file.advise(FileDescriptor::Access::sequential);
 
     const bool resumes = resume && resume->head;
     Sha256 digest = resumes ? std::move(*resume->head) : Sha256();
     qint64 offset = resumes ? resume->headLength : 0;
     char* buffer = chunkBuffer();
     for (;;) {
-        const ssize_t got = m_reader.readFully(file.fd(), buffer, chunkLength, off_t(offset));
+        const qint64 got = m_reader.readFully(file.get(), buffer, chunkLength, offset);
         if (got < 0)
             return std::nullopt;
         if (got == 0)
@@ -232,16 +211,16 @@ std::optional<QByteArray> DupHasher::full(const QString& path, qint64 size, Quic
 
 bool DupHasher::sameBytes(const QString& a, const QString& b, qint64 size) const
 {
-    const OpenFile first(m_reader, a);
-    const OpenFile second(m_reader, b);
+    const FileDescriptor first = openWith(m_reader, a);
+    const FileDescriptor second = openWith(m_reader, b);
     if (!first.isOpen() || !second.isOpen())
         return false;
     char* one = chunkBuffer(0);
     char* other = chunkBuffer(1);
     qint64 offset = 0;
     for (;;) {
-        const ssize_t got = m_reader.readFully(first.fd(), one, chunkLength, off_t(offset));
-        const ssize_t gotToo = m_reader.readFully(second.fd(), other, chunkLength, off_t(offset));
+        const qint64 got = m_reader.readFully(first.get(), one, chunkLength, offset);
+        const qint64 gotToo = m_reader.readFully(second.get(), other, chunkLength, offset);
         if (got < 0 || got != gotToo || std::memcmp(one, other, size_t(got)) != 0)
             return false;
         if (got == 0)

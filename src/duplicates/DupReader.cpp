@@ -1,27 +1,23 @@
 #include "duplicates/DupReader.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/FileDescriptor.h"
 
 DupReader DupReader::system()
 {
-    return {[](const QByteArray& path) { return ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); },
-            [](int fd, char* buffer, size_t count, off_t offset) { return ::pread(fd, buffer, count, offset); }};
+    return {[](const QByteArray& path) { return FileDescriptor::openFile(path).release(); },
+            &FileDescriptor::readAt};
 }
 
-ssize_t DupReader::readFully(int fd, char* buffer, size_t count, off_t offset) const
+qint64 DupReader::readFully(int fd, char* buffer, std::size_t count, qint64 offset) const
 {
-    size_t done = 0;
+    std::size_t done = 0;
     while (done < count) {
-        const ssize_t got = readAt(fd, buffer + done, count - done, offset + off_t(done));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const qint64 got = readAt(fd, buffer + done, count - done, offset + qint64(done));
         if (got < 0)
             return -1;
         if (got == 0)
             break;
-        done += size_t(got);
+        done += std::size_t(got);
     }
-    return ssize_t(done);
+    return qint64(done);
 }

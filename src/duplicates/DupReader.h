@@ -1,21 +1,23 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 
+#include <cstddef>
 #include <functional>
-#include <sys/types.h>
 
 // How the duplicate finder reads files: open, read at an offset, close. The
 // system's calls by default; tests put failures in.
 struct DupReader
 {
     // A descriptor open for reading, links not followed; -1 when it cannot be opened.
+    // The caller owns it.
     std::function<int(const QByteArray& path)> open;
     // Up to `count` bytes at `offset`: how many were read, 0 at the end, -1 on failure.
-    std::function<ssize_t(int fd, char* buffer, size_t count, off_t offset)> readAt;
+    std::function<qint64(int fd, char* buffer, std::size_t count, qint64 offset)> readAt;
 
     static DupReader system();
 
     // Reads until `count` bytes are in or the file ends: how many were read, -1 on a failure.
-    ssize_t readFully(int fd, char* buffer, size_t count, off_t offset) const;
+    qint64 readFully(int fd, char* buffer, std::size_t count, qint64 offset) const;
 };

@@ -2,8 +2,7 @@
 
 #include "platform/DirWalk.h"
 #include "platform/FS.h"
-
-#include <sys/stat.h>
+#include "platform/FileStatus.h"
 
 namespace DupFinder {
 
@@ -34,12 +33,12 @@ void walkFolder(const QString& root, const Found& found, std::stop_token stop)
             return DirWalk::Visit::skip;
         if (!entry.isFile() || entry.size < minimumSize)
             return DirWalk::Visit::enter;
-        struct stat folder;
-        if (::fstat(entry.parentFd, &folder) != 0)
+        const std::optional<FileStatus> folder = FileStatus::ofDescriptor(entry.parentFd);
+        if (!folder)
             return DirWalk::Visit::enter;
         found({entry.path(), entry.size,
                qint64(entry.modified.tv_sec) * 1'000'000'000 + entry.modified.tv_nsec,
-               quint64(entry.device), quint64(entry.inode), quint64(folder.st_dev), quint64(folder.st_ino)});
+               quint64(entry.device), quint64(entry.inode), folder->device, folder->inode});
         return DirWalk::Visit::enter;
     }, options);
 }

@@ -18,6 +18,17 @@ FileStatus::Type typeOf(mode_t mode)
     return FileStatus::Type::other;
 }
 
+FileStatus statusOf(const struct stat& st)
+{
+    FileStatus status;
+    status.device = quint64(st.st_dev);
+    status.inode = quint64(st.st_ino);
+    status.type = typeOf(st.st_mode);
+    status.size = qint64(st.st_size);
+    status.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return status;
+}
+
 bool isUsable(const QString& path)
 {
     return !path.isEmpty() && !path.contains(QChar(u'\0'));
@@ -34,13 +45,15 @@ std::optional<FileStatus> FileStatus::of(const QString& path, Links links)
     const int result = links == Links::followed ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st);
     if (result != 0)
         return std::nullopt;
-    FileStatus status;
-    status.device = quint64(st.st_dev);
-    status.inode = quint64(st.st_ino);
-    status.type = typeOf(st.st_mode);
-    status.size = qint64(st.st_size);
-    status.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-    return status;
+    return statusOf(st);
+}
+
+std::optional<FileStatus> FileStatus::ofDescriptor(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return statusOf(st);
 }
 
 bool FileStatus::isWritable(const QString& path)

@@ -26,6 +26,8 @@ struct FileStatus
     // The entry at `path`, a link itself unless links are followed; nothing when it
     // cannot be read, and for an empty path or one holding a NUL.
     static std::optional<FileStatus> of(const QString& path, Links links = Links::notFollowed);
+    // The entry open at the descriptor `fd`; nothing when it cannot be read.
+    static std::optional<FileStatus> ofDescriptor(int fd);
 
     // Whether this process may write to `path`, by its real user and group.
     static bool isWritable(const QString& path);

@@ -25,6 +25,12 @@ int stat(int folderFd, const QByteArray& name, struct statx* entry)
     return ::statx(folderFd, name.constData(), flags, kStatxFields, entry) == 0 ? 0 : errno;
 }
 
+bool contains(int folderFd, const QByteArray& name)
+{
+    struct statx entry;
+    return !name.isEmpty() && stat(folderFd, name, &entry) == 0;
+}
+
 bool isOtherMount(const struct statx& outer, const struct statx& inner)
 {
     if ((outer.stx_mask & STATX_MNT_ID) && (inner.stx_mask & STATX_MNT_ID))

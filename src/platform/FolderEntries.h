@@ -14,6 +14,10 @@ namespace FolderEntries {
 // (links not followed), or of that folder itself for an empty name. 0 or an errno.
 int stat(int folderFd, const QByteArray& name, struct statx* entry);
 
+// Whether the folder open at `folderFd` holds an entry `name` (a link counts, even
+// one that leads nowhere).
+bool contains(int folderFd, const QByteArray& name);
+
 // Whether `inner`, found inside `outer`, is another mount: their mount ids differ
 // where the kernel tells them (which also catches a bind mount of the same file
 // system), else their devices.

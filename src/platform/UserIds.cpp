@@ -1,20 +1,23 @@
 #include "platform/UserIds.h"
 
+#include <type_traits>
 #include <unistd.h>
 
 namespace UserIds {
 
-unsigned int real()
+static_assert(std::is_same_v<UserId, uid_t> && std::is_same_v<GroupId, gid_t>);
+
+UserId real()
 {
     return ::getuid();
 }
 
-unsigned int realGroup()
+GroupId realGroup()
 {
     return ::getgid();
 }
 
-unsigned int effective()
+UserId effective()
 {
     return ::geteuid();
 }

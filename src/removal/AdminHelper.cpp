@@ -49,18 +49,12 @@ std::optional<RemovalTarget> openChecked(const QString& source, const Exclusions
     return target;
 }
 
-bool isPresent(int folderFd, const QByteArray& name)
-{
-    struct statx entry;
-    return FolderEntries::stat(folderFd, name, &entry) == 0;
-}
-
 // A deletion counts when the item was there before and is gone after.
 bool deleteItem(const RemovalTarget& target)
 {
     const QByteArray name = target.encodedName();
-    return isPresent(target.folderFd(), name) && FileRemoval::removeAt(target.folderFd(), name) == 0
-           && !isPresent(target.folderFd(), name);
+    return FolderEntries::contains(target.folderFd(), name) && FileRemoval::removeAt(target.folderFd(), name) == 0
+           && !FolderEntries::contains(target.folderFd(), name);
 }
 
 void moveItem(const RemovalTarget& target, const Item& item, const Session& session)
@@ -112,7 +106,7 @@ std::optional<Request> parse(const QStringList& words)
     const std::optional<uint> gid = idValue(words[3]);
     if (!uid || !gid)
         return std::nullopt;
-    Request request{{uid_t(*uid), gid_t(*gid), words[5], words[7], words[9]}, {}};
+    Request request{{UserIds::UserId(*uid), UserIds::GroupId(*gid), words[5], words[7], words[9]}, {}};
     for (qsizetype at = 10; at < words.size();) {
         const bool trash = words[at] == kTrash;
         const qsizetype count = trash ? 5 : 3;
@@ -138,7 +132,7 @@ void enterSession(const Session& session)
 
 } // namespace
 
-Session Session::current(uid_t uid, gid_t gid, const QString& settingsFolder)
+Session Session::current(UserIds::UserId uid, UserIds::GroupId gid, const QString& settingsFolder)
 {
     return {uid, gid, Paths::home(), settingsFolder, Paths::dataHome()};
 }

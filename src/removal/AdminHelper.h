@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/UserIds.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <sys/types.h>
 
 // The administrator pass's remover. The administrator script runs the brimstack
 // executable itself, as root, with this switch and the items the script builder
@@ -31,13 +31,13 @@ struct Item
 // not keep the user's environment.
 struct Session
 {
-    uid_t uid = 0;
-    gid_t gid = 0;
+    UserIds::UserId uid = 0;
+    UserIds::GroupId gid = 0;
     QString home;
     QString settingsFolder;
     QString dataHome;
     // The running user's session, whose settings live in `settingsFolder`.
-    static Session current(uid_t uid, gid_t gid, const QString& settingsFolder);
+    static Session current(UserIds::UserId uid, UserIds::GroupId gid, const QString& settingsFolder);
 };
 
 // The path of the running executable, which the script runs as the helper.

@@ -2,48 +2,39 @@
 
 #include "platform/FS.h"
 #include "platform/FileNames.h"
-#include "platform/FolderEntries.h"
+#include "platform/FolderListing.h"
 
 #include <QDir>
 #include <QFile>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace SpaceLevel {
 
 namespace {
 
-// The folder itself may be a link the user chose to map: it is opened through it.
-int openLevel(const QString& folder)
+SpaceItem itemFor(const FolderListing::Entry& entry, const QDir& dir)
 {
-    return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
-SpaceItem itemFor(int folderFd, const struct statx& level, const QDir& dir, const QByteArray& rawName)
-{
-    const QString name = QFile::decodeName(rawName);
+    const QString name = QFile::decodeName(entry.name);
     SpaceItem item;
     item.url = QUrl::fromLocalFile(dir.filePath(name));
-    const bool faithful = FileNames::isFaithful(rawName);
+    const bool faithful = FileNames::isFaithful(entry.name);
     if (!faithful) {
         const QByteArray folder = QFile::encodeName(dir.path());
-        item.rawPath = folder + (folder.endsWith('/') ? "" : "/") + rawName;
+        item.rawPath = folder + (folder.endsWith('/') ? "" : "/") + entry.name;
     }
-    struct statx entry {};
     // An entry whose kind cannot be read counts as a file; it is still measured.
-    if (FolderEntries::stat(folderFd, rawName, &entry) != 0 || !(entry.stx_mask & STATX_TYPE))
-        return item;
-    if (!S_ISDIR(entry.stx_mode))
-        return item;
-    if (FolderEntries::isOtherMount(level, entry)) {
+    switch (entry.kind) {
+    case FolderListing::Kind::unreadable:
+    case FolderListing::Kind::other:
+        break;
+    case FolderListing::Kind::mountPoint:
         item.isDir = faithful;
         item.otherFileSystem = true;
         item.size = 0;
-        return item;
+        break;
+    case FolderListing::Kind::folder:
+        item.isDir = faithful && !FS::hasPackageExtension(name);
+        break;
     }
-    item.isDir = faithful && !FS::hasPackageExtension(name);
     return item;
 }
 
@@ -51,21 +42,15 @@ SpaceItem itemFor(int folderFd, const struct statx& level, const QDir& dir, cons
 
 QList<SpaceItem> list(const QString& folder)
 {
-    const int fd = openLevel(folder);
-    if (fd < 0)
+    const std::optional<std::vector<FolderListing::Entry>> entries = FolderListing::read(folder);
+    if (!entries)
         return {};
     QList<SpaceItem> items;
-    struct statx level {};
-    std::vector<QByteArray> names;
-    if (FolderEntries::stat(fd, {}, &level) == 0 && FolderEntries::listNames(fd, &names) == 0) {
-        const QDir dir(folder);
-        for (const QByteArray& name : names) {
-            if (name == ".DS_Store")
-                continue;
-            items.append(itemFor(fd, level, dir, name));
-        }
+    const QDir dir(folder);
+    for (const FolderListing::Entry& entry : *entries) {
+        if (entry.name != ".DS_Store")
+            items.append(itemFor(entry, dir));
     }
-    ::close(fd);
     return items;
 }
 

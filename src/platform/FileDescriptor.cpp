@@ -1,0 +1,75 @@
+#include "platform/FileDescriptor.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+FileDescriptor::FileDescriptor(int fd)
+    : m_fd(fd < 0 ? -1 : fd)
+{
+}
+
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+{
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+FileDescriptor::~FileDescriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+namespace {
+
+// A path holding a NUL would open the shorter path before it.
+FileDescriptor openPath(const QByteArray& path, int flags)
+{
+    if (path.contains('\0'))
+        return {};
+    return FileDescriptor(::open(path.constData(), flags | O_CLOEXEC));
+}
+
+} // namespace
+
+FileDescriptor FileDescriptor::openFile(const QByteArray& path)
+{
+    return openPath(path, O_RDONLY | O_NOFOLLOW);
+}
+
+FileDescriptor FileDescriptor::openFolder(const QString& path)
+{
+    return openPath(QFile::encodeName(path), O_RDONLY | O_DIRECTORY);
+}
+
+int FileDescriptor::release()
+{
+    return std::exchange(m_fd, -1);
+}
+
+void FileDescriptor::advise(Access access) const
+{
+    ::posix_fadvise(m_fd, 0, 0, access == Access::sequential ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_RANDOM);
+}
+
+qint64 FileDescriptor::readAt(int fd, char* buffer, std::size_t count, qint64 offset)
+{
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, count, off_t(offset));
+        if (got >= 0 || errno != EINTR)
+            return qint64(got);
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstddef>
+
+// A descriptor this object owns and closes on every way out; move-only. Readers
+// that work on descriptors themselves (the duplicate finder's digests, the space
+// map's levels) open and read through it, so that no system call is made outside
+// the platform layer.
+//
+// Usage:
+//
+//     FileDescriptor file = FileDescriptor::openFile(path);   // a link is not followed
+//     if (!file.isOpen())
+//         return {};
+//     file.advise(FileDescriptor::Access::random);           // only the edges are read
+//     char head[4096];
+//     const qint64 got = FileDescriptor::readAt(file.get(), head, sizeof head, 0);
+//     if (got < 0)
+//         return {};                                         // a failure, not a short file
+class FileDescriptor
+{
+public:
+    FileDescriptor() = default;
+    // Takes `fd` over (-1 for none).
+    explicit FileDescriptor(int fd);
+    FileDescriptor(FileDescriptor&& other) noexcept;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor();
+
+    // The file at `path` (the system's bytes), open for reading; none when it cannot
+    // be opened, also when `path` names a link (links are never followed to a file)
+    // and when it holds a NUL.
+    static FileDescriptor openFile(const QByteArray& path);
+    // The folder at `path`, open for listing; links on the way and at its end are
+    // followed, as for a folder the user named himself. None when it is no folder
+    // or the path holds a NUL.
+    static FileDescriptor openFolder(const QString& path);
+
+    bool isOpen() const { return m_fd >= 0; }
+    int get() const { return m_fd; }
+    // Hands the descriptor over to the caller, who closes it.
+    int release();
+
+    // How the file will be read, so that the kernel reads ahead (sequential) or
+    // only what is asked for (random).
+    enum class Access { sequential, random };
+    void advise(Access access) const;
+
+    // Up to `count` bytes of the file open at `fd`, from `offset`, retried when a
+    // signal interrupts the read: how many were read, 0 at the end, -1 on a failure
+    // (errno tells which).
+    static qint64 readAt(int fd, char* buffer, std::size_t count, qint64 offset);
+
+private:
+    int m_fd = -1;
+};
