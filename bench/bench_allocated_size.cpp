@@ -2,6 +2,7 @@
 #include "platform/FS.h"
 
 #include "platform/DirWalk.h"
+#include "util/Pools.h"
 
 #include <QString>
 
@@ -13,7 +14,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s PATH\n", argv[0]);
         return 2;
     }
-    const qint64 bytes = DirWalk::allocatedSize(QString::fromLocal8Bit(argv[1]));
+    Pools pools;
+    const qint64 bytes = DirWalk::allocatedSize(QString::fromLocal8Bit(argv[1]), &pools.walks());
     std::printf("%lld\n", static_cast<long long>(bytes));
     return 0;
 }

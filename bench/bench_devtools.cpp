@@ -5,6 +5,7 @@
 #include "devtools/DevToolsModel.h"
 #include "devtools/DevToolsScan.h"
 #include "util/Text.h"
+#include "util/Pools.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,7 +23,8 @@ void print(const QString& line)
 int sizeOnly(const QStringList& paths)
 {
     const auto now = [] { return QDateTime::currentDateTime(); };
-    const auto measure = DevToolsModel::Services::real(now, typicalNeverTouchList()).measure;
+    Pools pools;
+    const auto measure = DevToolsModel::Services::real(now, typicalNeverTouchList(), pools.walks()).measure;
     qint64 sum = 0;
     for (const qint64 size : measure(paths, [] {}, {}))
         sum += size;
@@ -43,7 +45,8 @@ int main(int argc, char** argv)
     const Exclusions& exclusions = typicalNeverTouchList();
 
     const auto now = [] { return QDateTime::currentDateTime(); };
-    const DevToolsModel::Services services = DevToolsModel::Services::real(now, exclusions);
+    Pools pools;
+    const DevToolsModel::Services services = DevToolsModel::Services::real(now, exclusions, pools.walks());
     DevWalkProgress progress;
     QElapsedTimer timer;
     timer.start();

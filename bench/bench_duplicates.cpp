@@ -6,6 +6,7 @@
 #include "TypicalNeverTouch.h"
 #include "duplicates/DupHasher.h"
 #include "duplicates/DupFinder.h"
+#include "util/Pools.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -66,7 +67,9 @@ int main(int argc, char** argv)
         return 2;
     }
     QCoreApplication app(argc, argv);
+    Pools pools;
     DupFinder::Options options;
+    options.pool = &pools.walks();
     options.leaveOut = [excluded = typicalNeverTouchList().current()](const QString& path) { return excluded.holds(path); };
     const QList<DupGroup> groups = DupFinder::find(QString::fromLocal8Bit(argv[1]), [](const QString&) {}, {}, options);
     printGroups(groups);

@@ -2,6 +2,7 @@
 // LargeFilesModel::findLarge finds them, and their count.
 #include "TypicalNeverTouch.h"
 #include "largefiles/LargeFileFinder.h"
+#include "util/Pools.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -15,8 +16,10 @@ int main(int argc, char** argv)
         return 2;
     }
     QCoreApplication app(argc, argv);
+    Pools pools;
     const QList<LargeFile> found = LargeFileFinder::find(QString::fromLocal8Bit(argv[1]), false,
-                                                              [](qint64, const QString&) {}, typicalNeverTouchList());
+                                                              [](qint64, const QString&) {}, typicalNeverTouchList(),
+                                                              pools.walks());
     if (argc == 3) {
         for (const LargeFile& file : found)
             std::printf("%s\n", file.url.toLocalFile().toLocal8Bit().constData());

@@ -16,6 +16,7 @@
 #include "support/HostilePicture.h"
 #include "updater/AppcastParser.h"
 #include "updater/FeedCheck.h"
+#include "util/Pools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -176,8 +177,10 @@ int main(int argc, char** argv)
                      ? QStringLiteral("no preview") : QStringLiteral("decoded"));
          }},
         {QStringLiteral("picture-scan-16"), [&] {
+             Pools pools;
              say(QStringLiteral("analysed: %1")
-                     .arg(PhotoAnalysis::analyze(claimingPictures(home.path(), 16), [](const QString&) {}).size()));
+                     .arg(PhotoAnalysis::analyze(claimingPictures(home.path(), 16), [](const QString&) {}, pools.walks())
+                              .size()));
          }},
         {QStringLiteral("startup-wrappers"), [&] { wrappers(home.path()); }},
         {QStringLiteral("numbers"), [&] { numbers(home.path()); }},

@@ -15,6 +15,7 @@
 #include "photos/PhotoGrouping.h"
 #include "photos/Strictness.h"
 #include "platform/FeaturePrint.h"
+#include "util/Pools.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -68,13 +69,14 @@ std::optional<Strictness> strictnessNamed(const QString& name)
 
 int analyze(const QString& dir, Strictness strictness, int shown)
 {
+    Pools pools;
     QElapsedTimer timer;
     timer.start();
-    const QList<QUrl> urls = PhotoDiscovery::findImages(dir, {}, typicalNeverTouchList());
+    const QList<QUrl> urls = PhotoDiscovery::findImages(dir, {}, typicalNeverTouchList(), pools.walks());
     const qint64 found = timer.elapsed();
-    const QList<AnalyzedPhoto> photos = PhotoAnalysis::analyze(urls, {});
+    const QList<AnalyzedPhoto> photos = PhotoAnalysis::analyze(urls, {}, pools.walks());
     const qint64 analysed = timer.elapsed() - found;
-    const QList<PhotoGroup> groups = PhotoGrouping::group(photos, Strictnesses::threshold(strictness));
+    const QList<PhotoGroup> groups = PhotoGrouping::group(photos, Strictnesses::threshold(strictness), pools.walks());
     std::printf("%lld pictures found in %lld ms; %lld analysed in %lld ms on %d threads: %.0f photos/s; %lld groups\n",
                 qlonglong(urls.size()), found, qlonglong(photos.size()), analysed, QThread::idealThreadCount(),
                 photos.size() * 1000.0 / std::max<qint64>(1, analysed), qlonglong(groups.size()));
@@ -106,9 +108,11 @@ int group(int count, int days)
         photo.vector = values;
         photos.append(photo);
     }
+    Pools pools;
     QElapsedTimer timer;
     timer.start();
-    const QList<PhotoGroup> groups = PhotoGrouping::group(photos, Strictnesses::threshold(Strictness::loose));
+    const QList<PhotoGroup> groups =
+        PhotoGrouping::group(photos, Strictnesses::threshold(Strictness::loose), pools.walks());
     std::printf("%d photos over %d days grouped in %lld ms (%lld groups)\n", count, days, timer.elapsed(),
                 qlonglong(groups.size()));
     return 0;

@@ -5,6 +5,7 @@
 #include "spacemap/SizeBatches.h"
 #include "spacemap/SpaceLevel.h"
 #include "spacemap/SpaceSizes.h"
+#include "util/Pools.h"
 
 #include <QList>
 #include <QString>
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
             positions.append(i);
         }
     }
+    Pools pools;
     std::mutex mutex;
     QList<SizedEntry> arrived;
     qsizetype batches = 0;
@@ -36,7 +38,7 @@ int main(int argc, char** argv)
             arrived += batch;
             ++batches;
         });
-        SpaceSizes::measure(paths, {}, [&gather](int index, qint64 bytes) { gather.add({index, bytes}); });
+        SpaceSizes::measure(paths, pools.walks(), {}, [&gather](int index, qint64 bytes) { gather.add({index, bytes}); });
         arrived += gather.finish();
     }
     qint64 total = 0;

@@ -57,7 +57,7 @@ std::unique_ptr<PerformanceModel> AppModels::newPerformance() const
 std::unique_ptr<SimilarPhotosModel> AppModels::newPhotos() const
 {
     return std::make_unique<SimilarPhotosModel>(m_pools, reviewBy(m_removal),
-                                                SimilarPhotosModel::Services::real(m_exclusions));
+                                                SimilarPhotosModel::Services::real(m_exclusions, m_pools.walks()));
 }
 
 std::unique_ptr<PrivacyModel> AppModels::newPrivacy() const
@@ -68,7 +68,7 @@ std::unique_ptr<PrivacyModel> AppModels::newPrivacy() const
 std::unique_ptr<DevToolsModel> AppModels::newDevTools() const
 {
     return std::make_unique<DevToolsModel>(m_pools, m_exclusions, reviewBy(m_removal),
-                                           DevToolsModel::Services::real(&now, m_exclusions), &now);
+                                           DevToolsModel::Services::real(&now, m_exclusions, m_pools.walks()), &now);
 }
 
 std::unique_ptr<UpdaterModel> AppModels::newUpdater() const

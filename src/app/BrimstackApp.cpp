@@ -68,7 +68,7 @@ QPalette BrimstackApp::desktopPalette()
 
 BrimstackApp::BrimstackApp(QObject* parent)
     : QObject(parent)
-    , m_removal(m_defaults, m_exclusions, HistoryFile::defaultPath())
+    , m_removal(m_pools, m_defaults, m_exclusions, HistoryFile::defaultPath())
     , m_context{m_pools,      m_state,          m_monitor,       m_removal, m_preferences,
                 m_exclusions, m_storageHistory, m_screenCleaner, m_models}
 {

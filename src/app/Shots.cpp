@@ -205,7 +205,7 @@ RemovalPlan samplePlan()
     };
     addEntries(QDir(Paths::home()).filePath(QStringLiteral("Library/Caches")), {});
     addEntries(CleanupPlaces::cacheHome(), JunkTable::linuxCacheSkip() + CleanupPlaces::developerCacheFolders());
-    const QList<qint64> sizes = DirWalk::allocatedSizes(paths);
+    const QList<qint64> sizes = DirWalk::allocatedSizes(paths, nullptr); // on this thread alone: a sample
     QList<PlanItem> items;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         PlanItem item;

@@ -21,6 +21,7 @@ QString reasonFor(const JunkSpec& spec)
 CleanupModel::CleanupModel(Pools& pools, Exclusions& exclusions, ReviewStep review, QObject* parent)
     : QObject(parent)
     , m_exclusions(exclusions)
+    , m_walks(pools.walks())
     , m_review(std::move(review))
     , m_scans(this, pools.scans(), {.started = [this](const QString&) { startScan(); },
                                     .progress = [this](const JunkCategory& category) { addCategory(category); },
@@ -56,11 +57,11 @@ void CleanupModel::setPhase(const Phase& phase)
 
 QFuture<void> CleanupModel::scan()
 {
-    return m_scans.run(Paths::home(), [&exclusions = m_exclusions](const QString&, auto& job) {
+    return m_scans.run(Paths::home(), [&exclusions = m_exclusions, &walks = m_walks](const QString&, auto& job) {
         for (const JunkSpec& spec : JunkTable::specs()) {
             if (job.stopRequested())
                 break;
-            job.progress(JunkScan::scan(spec, exclusions, job.stopToken()));
+            job.progress(JunkScan::scan(spec, exclusions, walks, job.stopToken()));
         }
         return NoResult{};
     });

@@ -99,6 +99,7 @@ private:
     JunkCategory* category(const QString& id);
 
     Exclusions& m_exclusions;
+    QThreadPool& m_walks;
     ReviewStep m_review;
     Phase m_phase;
     QList<JunkCategory> m_categories;

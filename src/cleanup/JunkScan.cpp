@@ -66,7 +66,7 @@ bool isNeverTouched(const QString& path, const ExcludedPaths& excluded)
 
 } // namespace
 
-JunkCategory scan(const JunkSpec& spec, const Exclusions& exclusions, std::stop_token stop)
+JunkCategory scan(const JunkSpec& spec, const Exclusions& exclusions, QThreadPool& walks, std::stop_token stop)
 {
     JunkCategory category;
     category.spec = spec;
@@ -95,7 +95,7 @@ JunkCategory scan(const JunkSpec& spec, const Exclusions& exclusions, std::stop_
                 offered.append(path);
         }
     }
-    const QList<qint64> sizes = DirWalk::allocatedSizes(offered, stop);
+    const QList<qint64> sizes = DirWalk::allocatedSizes(offered, &walks, stop);
     for (qsizetype i = 0; i < offered.size(); ++i) {
         if (sizes.at(i) > 0)
             category.items.append({QUuid::createUuid(), QUrl::fromLocalFile(offered.at(i)), sizes.at(i),

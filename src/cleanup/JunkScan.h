@@ -6,14 +6,16 @@
 #include <stop_token>
 
 class Exclusions;
+class QThreadPool;
 
 // The scan of one junk category: the top-level entries of its roots, each
-// measured with everything inside it (all entries at once, on the walker's pool).
+// measured with everything inside it (all entries at once, in one walk whose
+// helpers run on the walks pool).
 namespace JunkScan {
 
 // Blocking, touches no shared state, any thread. A root that exists but cannot
 // be listed sets the category's error. A set stop token ends the measuring early:
 // the result is then incomplete and meant to be dropped.
-JunkCategory scan(const JunkSpec& spec, const Exclusions& exclusions, std::stop_token stop = {});
+JunkCategory scan(const JunkSpec& spec, const Exclusions& exclusions, QThreadPool& walks, std::stop_token stop = {});
 
 } // namespace JunkScan

@@ -173,10 +173,11 @@ bool preselected(const std::optional<QDateTime>& lastChanged, const QDateTime& n
 }
 
 QList<DevEntry> find(const QString& home, DevWalkProgress& progress, const QDateTime& now,
-                     const ExcludedPaths& excluded, std::stop_token stop)
+                     const ExcludedPaths& excluded, QThreadPool& walks, std::stop_token stop)
 {
     progress.setCurrent(QStringLiteral("~"));
     DirWalk::Options options;
+    options.pool = &walks;
     options.oneFileSystem = true;
     options.stop = std::move(stop);
     Visitor visitor(home, progress, options, excluded);

@@ -10,6 +10,8 @@
 
 #include <stop_token>
 
+class QThreadPool;
+
 // The walk of the home folder for rebuildable project folders (node_modules, Rust
 // targets, Python environments, Gradle and Swift build folders, Pods, .next).
 namespace DevProjects {
@@ -21,9 +23,10 @@ inline constexpr int kDeepestListed = 14;
 // One entry per artifact found below `home`, grouped by project (projects in path
 // order, a project's artifacts in its listing order), sizes not measured. Links are
 // never followed, other file systems and excluded folders never entered. Writes
-// the folder it is in to `progress` as it goes. Blocking; any thread.
+// the folder it is in to `progress` as it goes. Blocking; any thread; the walk's
+// helpers run on `walks`.
 QList<DevEntry> find(const QString& home, DevWalkProgress& progress, const QDateTime& now,
-                     const ExcludedPaths& excluded, std::stop_token stop = {});
+                     const ExcludedPaths& excluded, QThreadPool& walks, std::stop_token stop = {});
 
 // Whether a project last changed at `lastChanged` (none: unknown) is offered ticked:
 // unknown, or left alone for 90 whole days or more.

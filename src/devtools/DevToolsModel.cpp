@@ -36,16 +36,18 @@ QString outcomeReport(const RemovalOutcome& outcome)
 
 } // namespace
 
-DevToolsModel::Services DevToolsModel::Services::real(const Clock& clock, const Exclusions& exclusions)
+DevToolsModel::Services DevToolsModel::Services::real(const Clock& clock, const Exclusions& exclusions,
+                                                     QThreadPool& walks)
 {
     Services services;
-    services.findProjects = [clock, &exclusions](DevWalkProgress& progress, std::stop_token stop) {
-        return DevProjects::find(Paths::home(), progress, clock(), exclusions.current(), std::move(stop));
+    services.findProjects = [clock, &exclusions, &walks](DevWalkProgress& progress, std::stop_token stop) {
+        return DevProjects::find(Paths::home(), progress, clock(), exclusions.current(), walks, std::move(stop));
     };
     services.xcodeGroups = [clock] { return DevXcode::groups(clock()); };
     services.cacheEntries = &DevCaches::entries;
-    services.measure = [](const QStringList& paths, const std::function<void()>& measuredOne, std::stop_token stop) {
-        return DirWalk::allocatedSizes(paths, std::move(stop), [&](int) { measuredOne(); });
+    services.measure = [&walks](const QStringList& paths, const std::function<void()>& measuredOne,
+                                std::stop_token stop) {
+        return DirWalk::allocatedSizes(paths, &walks, std::move(stop), [&](int) { measuredOne(); });
     };
     services.readSimulators = &DevReaders::readSimulators;
     services.readBrew = &DevReaders::readBrew;

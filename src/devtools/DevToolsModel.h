@@ -45,7 +45,8 @@ public:
         std::function<DevBrewState()> readBrew;
         std::function<DevDockerState()> readDocker;
 
-        static Services real(const Clock& clock, const Exclusions& exclusions);
+        // Walks hand their helpers to `walks`, which outlives the services.
+        static Services real(const Clock& clock, const Exclusions& exclusions, QThreadPool& walks);
     };
 
     DevToolsModel(Pools& pools, Exclusions& exclusions, ReviewStep review, Services services, Clock clock,

@@ -1,11 +1,12 @@
 #include "duplicates/DupComparison.h"
 
 #include "duplicates/DupGrouping.h"
+#include "util/Threads.h"
 
 #include <QThread>
-#include <QThreadPool>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <numeric>
@@ -16,9 +17,8 @@ namespace DupComparison {
 
 namespace {
 
-// Quick digests wait behind full ones: the pool finishes the sizes it has begun.
-constexpr int kQuickPriority = 0;
-constexpr int kFullPriority = 1;
+// Quick digests wait behind full ones: the workers finish the sizes they have begun.
+enum class Priority { quick, full };
 
 // A few files of one quick digest are compared side by side (one task); more get
 // a full digest each, on as many tasks.
@@ -68,13 +68,14 @@ public:
         : m_hasher(hasher)
         , m_progress(progress)
         , m_stop(std::move(stop))
+        , m_threads(threads > 0 ? threads : QThread::idealThreadCount())
     {
         for (const QList<DupEntry>& sameSize : sizes)
             m_candidates.emplace_back(sameSize);
-        m_pool.setMaxThreadCount(threads > 0 ? threads : QThread::idealThreadCount());
     }
 
-    QList<DupGroup> run()
+    // The calling thread works through the tasks, with helpers on `pool` when given.
+    QList<DupGroup> run(QThreadPool* pool)
     {
         for (std::size_t c = 0; c < m_candidates.size(); ++c) {
             Candidate& candidate = m_candidates[c];
@@ -83,13 +84,16 @@ public:
                 candidate.quickBuckets = {allOf(candidate.files)};
                 candidate.sideBySide.resize(1);
                 candidate.fullLeft = 1;
-                m_pool.start([this, c] { sideBySideTask(c, 0); }, kQuickPriority);
+                push(Priority::quick, [this, c] { sideBySideTask(c, 0); });
                 continue;
             }
             for (qsizetype f = 0; f < candidate.files.size(); ++f)
-                m_pool.start([this, c, f] { quickTask(c, f); }, kQuickPriority);
+                push(Priority::quick, [this, c, f] { quickTask(c, f); });
         }
-        m_pool.waitForDone();
+        if (pool)
+            runOnThreads(*pool, m_threads, [this] { work(); });
+        else
+            work();
         QList<DupGroup> groups;
         for (Candidate& candidate : m_candidates)
             groups += std::move(candidate.groups);
@@ -97,6 +101,42 @@ public:
     }
 
 private:
+    using Task = std::function<void()>;
+
+    void push(Priority priority, Task task)
+    {
+        const std::lock_guard lock(m_tasksMutex);
+        (priority == Priority::full ? m_fullTasks : m_quickTasks).push_back(std::move(task));
+        m_tasksChanged.notify_one();
+    }
+
+    // Takes tasks until none is waiting and none is running (a running one may
+    // still push more).
+    void work()
+    {
+        for (;;) {
+            Task task;
+            {
+                std::unique_lock lock(m_tasksMutex);
+                m_tasksChanged.wait(lock, [this] {
+                    return !m_fullTasks.empty() || !m_quickTasks.empty() || m_runningTasks == 0;
+                });
+                if (m_fullTasks.empty() && m_quickTasks.empty()) {
+                    m_tasksChanged.notify_all();
+                    return;
+                }
+                std::deque<Task>& tasks = m_fullTasks.empty() ? m_quickTasks : m_fullTasks;
+                task = std::move(tasks.front());
+                tasks.pop_front();
+                ++m_runningTasks;
+            }
+            task();
+            const std::lock_guard lock(m_tasksMutex);
+            if (--m_runningTasks == 0)
+                m_tasksChanged.notify_all();
+        }
+    }
+
     void quickTask(std::size_t c, qsizetype f)
     {
         Candidate& candidate = m_candidates[c];
@@ -130,11 +170,11 @@ private:
         for (qsizetype b = 0; b < candidate.quickBuckets.size(); ++b) {
             const QList<qsizetype>& bucket = candidate.quickBuckets.at(b);
             if (readsSideBySide(bucket)) {
-                m_pool.start([this, c, b] { sideBySideTask(c, b); }, kFullPriority);
+                push(Priority::full, [this, c, b] { sideBySideTask(c, b); });
                 continue;
             }
             for (const qsizetype f : bucket)
-                m_pool.start([this, c, f] { fullTask(c, f); }, kFullPriority);
+                push(Priority::full, [this, c, f] { fullTask(c, f); });
         }
     }
 
@@ -229,16 +269,21 @@ private:
     std::stop_token m_stop;
     std::mutex m_announceMutex;
     std::atomic<std::size_t> m_announced = 0;
-    QThreadPool m_pool;
+    const int m_threads;
+    std::mutex m_tasksMutex;
+    std::condition_variable m_tasksChanged;
+    std::deque<Task> m_fullTasks;
+    std::deque<Task> m_quickTasks;
+    int m_runningTasks = 0;
 };
 
 } // namespace
 
-QList<DupGroup> run(const QList<QList<DupEntry>>& candidates, const DupHasher& hasher, int threads,
-                    const std::function<void(const QString&)>& progress, std::stop_token stop)
+QList<DupGroup> run(const QList<QList<DupEntry>>& candidates, const DupHasher& hasher, QThreadPool* pool,
+                    int threads, const std::function<void(const QString&)>& progress, std::stop_token stop)
 {
     Comparison comparison(candidates, hasher, threads, progress, std::move(stop));
-    return comparison.run();
+    return comparison.run(pool);
 }
 
 } // namespace DupComparison

@@ -14,7 +14,9 @@ QList<DupEntry> index(const QString& root, const Progress& progress, std::stop_t
 {
     std::mutex mutex;
     QList<DupEntry> kept;
-    const Walk walk = options.walk ? options.walk : Walk(walkFolder);
+    const Walk walk = options.walk ? options.walk : Walk([&options](const QString& folder, const Found& found, std::stop_token walkStop) {
+        walkFolder(folder, found, std::move(walkStop), options.pool);
+    });
     walk(root, [&](DupEntry entry) {
         if (entry.size < minimumSize || (options.leaveOut && options.leaveOut(entry.path)))
             return;
@@ -36,7 +38,7 @@ QList<DupGroup> find(const QString& root, const Progress& progress, std::stop_to
         return {};
     const DupHasher hasher(options.reader);
     QList<DupGroup> groups =
-        DupComparison::run(DupGrouping::candidateSizes(kept), hasher, options.threads, progress, stop);
+        DupComparison::run(DupGrouping::candidateSizes(kept), hasher, options.pool, options.threads, progress, stop);
     DupGrouping::sortByWasted(groups);
     return groups;
 }

@@ -10,6 +10,8 @@
 #include <functional>
 #include <stop_token>
 
+class QThreadPool;
+
 // Finds the sets of files under a folder whose contents are identical byte for
 // byte. Files are narrowed in three passes: equal length, equal SHA-256 of the
 // first and last 64 KiB, equal SHA-256 of everything. The walk reads metadata
@@ -34,6 +36,9 @@ struct Options
     Walk walk;                            // the folder walk by default
     DupReader reader = DupReader::system();
     int threads = 0;                      // hashing threads; 0 for one per core
+    // Where the walk and the hashing hand work beside the calling thread (the walks
+    // pool); none: everything on the calling thread.
+    QThreadPool* pool = nullptr;
     // Files it answers true for are left out before anything is compared.
     std::function<bool(const QString& path)> leaveOut;
 };
@@ -48,7 +53,7 @@ QList<DupGroup> find(const QString& root, const Progress& progress, std::stop_to
 // "N files indexed" every 1,000 files.
 QList<DupEntry> index(const QString& root, const Progress& progress, std::stop_token stop, const Options& options);
 
-// The default walk, on the shared folder walker.
-void walkFolder(const QString& root, const Found& found, std::stop_token stop);
+// The default walk, on the shared folder walker, its helpers on `pool`.
+void walkFolder(const QString& root, const Found& found, std::stop_token stop, QThreadPool* pool);
 
 } // namespace DupFinder

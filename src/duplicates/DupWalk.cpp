@@ -21,9 +21,10 @@ bool isPackage(const DirWalk::Entry& entry)
 
 } // namespace
 
-void walkFolder(const QString& root, const Found& found, std::stop_token stop)
+void walkFolder(const QString& root, const Found& found, std::stop_token stop, QThreadPool* pool)
 {
     DirWalk::Options options;
+    options.pool = pool;
     options.followRootLink = true;
     options.stop = std::move(stop);
     DirWalk::walk(root, [&](const DirWalk::Entry& entry) {

@@ -27,6 +27,7 @@ QString messageFor(const RemovalOutcome& outcome)
 DuplicatesModel::DuplicatesModel(Pools& pools, Exclusions& exclusions, ReviewStep review, QObject* parent)
     : QObject(parent)
     , m_exclusions(exclusions)
+    , m_walks(pools.walks())
     , m_review(std::move(review))
     , m_root(QDir(Paths::home()).filePath(QStringLiteral("Downloads")))
     , m_scans(this, pools.scans(), {.started = [this](const QString&) {
@@ -115,6 +116,7 @@ qint64 DuplicatesModel::wasted() const
 QFuture<void> DuplicatesModel::scan()
 {
     DupFinder::Options options;
+    options.pool = &m_walks;
     options.leaveOut = [excluded = m_exclusions.current()](const QString& path) { return excluded.holds(path); };
     return m_scans.run(m_root, [options](const QString& root, auto& job) {
         return DupFinder::find(root, [&job](const QString& text) { job.progress(text); }, job.stopToken(), options);

@@ -77,6 +77,7 @@ private:
     void dropRemoved(const RemovalOutcome& outcome);
 
     Exclusions& m_exclusions;
+    QThreadPool& m_walks;
     ReviewStep m_review;
     QList<DupGroup> m_groups;
     ScanPhase m_phase = ScanPhase::intro;

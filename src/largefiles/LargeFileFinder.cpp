@@ -121,7 +121,7 @@ private:
 
     void measurePackage(const DirWalk::Entry& entry)
     {
-        const qint64 size = DirWalk::allocatedSize(entry.path(), m_options.stop);
+        const qint64 size = DirWalk::allocatedSize(entry.path(), m_options.pool, m_options.stop);
         if (size >= threshold)
             m_found[entry.worker].append(found(entry, size));
     }
@@ -169,7 +169,7 @@ const QSet<QString>& packageTypes()
 }
 
 QList<LargeFile> find(const QString& root, bool skipContainers, const Progress& progress,
-                      const Exclusions& exclusions, std::stop_token stop)
+                      const Exclusions& exclusions, QThreadPool& walks, std::stop_token stop)
 {
     const QString folder = QDir::cleanPath(root);
     const std::optional<FileStatus> status = FileStatus::of(folder, FileStatus::Links::followed);
@@ -179,6 +179,7 @@ QList<LargeFile> find(const QString& root, bool skipContainers, const Progress& 
     options.followRootLink = true;
     options.faithfulNamesOnly = false; // counted, then passed over
     options.stop = std::move(stop);
+    options.pool = &walks;
     Walk walk(skipContainers, progress, options);
     DirWalk::walk(folder, [&](const DirWalk::Entry& entry) { return walk.visit(entry); }, options);
     progress(walk.total(), QString());

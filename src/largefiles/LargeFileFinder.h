@@ -10,6 +10,7 @@
 #include <stop_token>
 
 class Exclusions;
+class QThreadPool;
 
 // The large-file walk: every file of at least `threshold` allocated bytes below
 // a folder, and the packages of media libraries, virtual machines and sparse
@@ -30,8 +31,9 @@ using Progress = std::function<void(qint64 count, const QString& path)>;
 
 // The large files below `root` in path order (a root that is no folder: none and
 // no progress). Without Full Disk Access (`skipContainers`) the app containers
-// are left out. A set stop token ends the walk early with what was found.
+// are left out. A set stop token ends the walk early with what was found. The
+// walk's helpers run on `walks`.
 QList<LargeFile> find(const QString& root, bool skipContainers, const Progress& progress,
-                      const Exclusions& exclusions, std::stop_token stop = {});
+                      const Exclusions& exclusions, QThreadPool& walks, std::stop_token stop = {});
 
 } // namespace LargeFileFinder

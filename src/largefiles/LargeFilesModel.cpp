@@ -23,6 +23,7 @@ QString reasonFor(const LargeFile& file)
 LargeFilesModel::LargeFilesModel(Pools& pools, Exclusions& exclusions, ReviewStep review, Clock now, QObject* parent)
     : QObject(parent)
     , m_exclusions(exclusions)
+    , m_walks(pools.walks())
     , m_review(std::move(review))
     , m_now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTime(); }))
     , m_root(Paths::home())
@@ -145,10 +146,10 @@ QString LargeFilesModel::selectionText() const
 QFuture<void> LargeFilesModel::scan()
 {
     const ScanInput input{m_root, !FullDiskAccess::granted()};
-    return m_scans.run(input, [&exclusions = m_exclusions](const ScanInput& in, auto& job) {
+    return m_scans.run(input, [&exclusions = m_exclusions, &walks = m_walks](const ScanInput& in, auto& job) {
         QList<LargeFile> found = LargeFileFinder::find(
             in.first, in.second, [&](qint64 count, const QString& path) { job.progress({count, path}); },
-            exclusions, job.stopToken());
+            exclusions, walks, job.stopToken());
         std::stable_sort(found.begin(), found.end(),
                          [](const LargeFile& a, const LargeFile& b) { return a.size > b.size; });
         return found;

@@ -118,6 +118,7 @@ private:
     void setPhase(ScanPhase phase);
 
     Exclusions& m_exclusions;
+    QThreadPool& m_walks;
     ReviewStep m_review;
     Clock m_now;
     QList<LargeFile> m_files;

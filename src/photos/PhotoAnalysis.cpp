@@ -157,8 +157,8 @@ std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url)
     return photo;
 }
 
-QList<AnalyzedPhoto> analyze(const QList<QUrl>& urls, const Progress& progress, std::stop_token stop,
-                             const AnalyzeOne& analyzeOneGiven)
+QList<AnalyzedPhoto> analyze(const QList<QUrl>& urls, const Progress& progress, QThreadPool& walks,
+                             std::stop_token stop, const AnalyzeOne& analyzeOneGiven)
 {
     if (urls.isEmpty())
         return {};
@@ -178,7 +178,7 @@ QList<AnalyzedPhoto> analyze(const QList<QUrl>& urls, const Progress& progress, 
                 progress(QStringLiteral("Analyzing %1 of %2").arg(finished).arg(total));
         }
     };
-    runOnThreads(int(std::min<qsizetype>(QThread::idealThreadCount(), total)), work);
+    runOnThreads(walks, int(std::min<qsizetype>(QThread::idealThreadCount(), total)), work);
 
     QList<AnalyzedPhoto> photos;
     photos.reserve(total);

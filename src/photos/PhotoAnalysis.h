@@ -15,6 +15,8 @@
 #include <stop_token>
 #include <vector>
 
+class QThreadPool;
+
 // Turns picture files into comparable photos: pixel size as displayed, capture
 // date and a unit-length feature vector from an upright thumbnail decoded at a
 // reduced size straight from the file.
@@ -26,11 +28,12 @@ using AnalyzeOne = std::function<std::optional<AnalyzedPhoto>(const QUrl& url)>;
 // The longer side of the thumbnail a feature print is made from.
 inline constexpr int thumbnailSide = 512;
 
-// Every file analysed, one task per core; results in the order of `urls`,
-// unreadable files left out. "Analyzing k of n" after every 5th finished file and
-// after the last. A stop ends it early with what it has.
-QList<AnalyzedPhoto> analyze(const QList<QUrl>& urls, const Progress& progress, std::stop_token stop = {},
-                             const AnalyzeOne& analyzeOne = {});
+// Every file analysed, on up to one thread per core (the calling thread and
+// helpers on `walks`); results in the order of `urls`, unreadable files left out.
+// "Analyzing k of n" after every 5th finished file and after the last. A stop
+// ends it early with what it has.
+QList<AnalyzedPhoto> analyze(const QList<QUrl>& urls, const Progress& progress, QThreadPool& walks,
+                             std::stop_token stop = {}, const AnalyzeOne& analyzeOne = {});
 
 // Nothing when the file is no picture Qt can decode (HEIC, damaged files …).
 std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url);

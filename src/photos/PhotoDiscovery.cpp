@@ -121,9 +121,11 @@ bool isSvgName(const QString& name)
 }
 
 QList<QUrl> findImages(const QString& root, const Progress& progress, const Exclusions& exclusions,
-                       std::stop_token stop)
+                       QThreadPool& walks, std::stop_token stop)
 {
     const ExcludedPaths excluded = exclusions.current();
+    DirWalk::Options options = walkOptions(std::move(stop));
+    options.pool = &walks;
     std::mutex mutex;
     QList<QUrl> found;
     DirWalk::walk(
@@ -145,7 +147,7 @@ QList<QUrl> findImages(const QString& root, const Progress& progress, const Excl
                 progress(QStringLiteral("Found %1 photos…").arg(found.size()));
             return DirWalk::Visit::enter;
         },
-        walkOptions(std::move(stop)));
+        options);
     return found;
 }
 

@@ -11,6 +11,7 @@
 #include <stop_token>
 
 class Exclusions;
+class QThreadPool;
 
 // Finds what photo cleanup works on: the pictures of a folder, and the
 // screenshots of the places where they pile up. Both skip hidden entries,
@@ -25,9 +26,9 @@ inline constexpr qint64 sizeFloor = 16'384;
 inline constexpr int screenshotDepth = 4;
 
 // Picture files (an image type, not SVG) of at least `sizeFloor` bytes under
-// `root`; "Found N photos…" after every 200th.
+// `root`; "Found N photos…" after every 200th. The walk's helpers run on `walks`.
 QList<QUrl> findImages(const QString& root, const Progress& progress, const Exclusions& exclusions,
-                       std::stop_token stop = {});
+                       QThreadPool& walks, std::stop_token stop = {});
 
 // Desktop, Downloads and Documents of the home folder, then the configured
 // screenshot folder and the desktop's screenshot folder, each when it is an
@@ -36,6 +37,7 @@ QStringList screenshotFolders();
 
 // Screenshots in those folders, each file once, oldest first: files whose name
 // starts with "Screenshot" or "Screen Shot", and PNGs a screenshot tool wrote.
+// A few levels deep only: walked on the calling thread alone.
 QList<ScreenshotItem> findScreenshots(const Exclusions& exclusions, std::stop_token stop = {});
 QList<ScreenshotItem> findScreenshots(const QStringList& folders, const Exclusions& exclusions,
                                       std::stop_token stop = {});

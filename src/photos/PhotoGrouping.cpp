@@ -98,14 +98,15 @@ private:
 // `windowSeconds`). The photos are shared out among the cores one at a time, so
 // the long comparisons of the first ones do not all fall to one thread; the pairs
 // come back in order.
-std::vector<std::pair<int, int>> closePairs(const Vectors& vectors, const std::vector<qint64>& seconds, float limit)
+std::vector<std::pair<int, int>> closePairs(const Vectors& vectors, const std::vector<qint64>& seconds, float limit,
+                                            QThreadPool& walks)
 {
     const qsizetype n = qsizetype(seconds.size());
     const bool windowed = n >= windowFrom;
     std::atomic<qsizetype> next = 0;
     std::mutex gathering;
     std::vector<std::pair<int, int>> pairs;
-    runOnThreads(std::clamp(int(n / 256), 1, QThread::idealThreadCount()), [&] {
+    runOnThreads(walks, std::clamp(int(n / 256), 1, QThread::idealThreadCount()), [&] {
         std::vector<std::pair<int, int>> found;
         for (qsizetype i = next++; i < n; i = next++) {
             for (qsizetype j = i + 1; j < n; ++j) {
@@ -175,7 +176,7 @@ QList<AnalyzedPhoto> withoutSameEntries(const QList<AnalyzedPhoto>& photos)
     return kept;
 }
 
-QList<PhotoGroup> group(const QList<AnalyzedPhoto>& given, float threshold)
+QList<PhotoGroup> group(const QList<AnalyzedPhoto>& given, float threshold, QThreadPool& walks)
 {
     QList<AnalyzedPhoto> photos = withoutSameEntries(given);
     if (photos.size() < 2)
@@ -190,7 +191,7 @@ QList<PhotoGroup> group(const QList<AnalyzedPhoto>& given, float threshold)
     for (qsizetype i = 0; i < n; ++i)
         seconds[std::size_t(i)] = photos[i].item.date.toSecsSinceEpoch();
     Sets sets(n);
-    for (const auto& [i, j] : closePairs(Vectors(photos), seconds, threshold * threshold))
+    for (const auto& [i, j] : closePairs(Vectors(photos), seconds, threshold * threshold, walks))
         sets.join(i, j);
 
     QHash<int, QList<PhotoItem>> members;

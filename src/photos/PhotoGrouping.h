@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QThreadPool;
+
 // Joins look-alike photos into groups, one keeper each.
 namespace PhotoGrouping {
 
@@ -21,7 +23,7 @@ inline constexpr qint64 windowSeconds = 172'800;
 // ticked. The same directory entry reached by two paths counts once, and photos
 // are ordered by date, then path, so that the result does not depend on the
 // order they come in.
-QList<PhotoGroup> group(const QList<AnalyzedPhoto>& photos, float threshold);
+QList<PhotoGroup> group(const QList<AnalyzedPhoto>& photos, float threshold, QThreadPool& walks);
 
 // The photos with each directory entry once (the first met).
 QList<AnalyzedPhoto> withoutSameEntries(const QList<AnalyzedPhoto>& photos);

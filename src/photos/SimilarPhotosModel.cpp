@@ -25,11 +25,12 @@ QString photoFailureMessage(const RemovalOutcome& outcome)
 
 } // namespace
 
-SimilarPhotosModel::Services SimilarPhotosModel::Services::real(const Exclusions& exclusions)
+SimilarPhotosModel::Services SimilarPhotosModel::Services::real(const Exclusions& exclusions, QThreadPool& walks)
 {
     return {
-        .findImages = [&exclusions](const QString& root, const PhotoAnalysis::Progress& progress, std::stop_token stop) {
-            return PhotoDiscovery::findImages(root, progress, exclusions, std::move(stop));
+        .findImages = [&exclusions, &walks](const QString& root, const PhotoAnalysis::Progress& progress,
+                                            std::stop_token stop) {
+            return PhotoDiscovery::findImages(root, progress, exclusions, walks, std::move(stop));
         },
         .analyzeOne = &PhotoAnalysis::analyzeOne,
         .findScreenshots = [&exclusions](std::stop_token stop) {
@@ -210,11 +211,11 @@ qint64 SimilarPhotosModel::selectedSize() const
 
 QFuture<void> SimilarPhotosModel::scan()
 {
-    return m_scans.run(m_root, [services = m_services](const QString& root, auto& job) {
+    return m_scans.run(m_root, [services = m_services, &walks = m_pools.walks()](const QString& root, auto& job) {
         const auto progress = [&job](const QString& text) { job.progress(text); };
         Found found;
         const QList<QUrl> urls = services.findImages(root, progress, job.stopToken());
-        found.photos = PhotoAnalysis::analyze(urls, progress, job.stopToken(), services.analyzeOne);
+        found.photos = PhotoAnalysis::analyze(urls, progress, walks, job.stopToken(), services.analyzeOne);
         progress(QStringLiteral("Finding old screenshots…"));
         found.screenshots = services.findScreenshots(job.stopToken());
         return found;
@@ -240,8 +241,8 @@ void SimilarPhotosModel::applyFound(Found found)
 void SimilarPhotosModel::regroup()
 {
     const Regrouping input{++m_regroupings, Strictnesses::threshold(m_strictness)};
-    m_regroups.run(input, [photos = m_analyzed](const Regrouping& regrouping, auto&) {
-        return PhotoGrouping::group(photos, regrouping.threshold);
+    m_regroups.run(input, [photos = m_analyzed, &walks = m_pools.walks()](const Regrouping& regrouping, auto&) {
+        return PhotoGrouping::group(photos, regrouping.threshold, walks);
     });
 }
 

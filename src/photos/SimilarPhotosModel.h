@@ -50,8 +50,8 @@ public:
         std::function<QList<ScreenshotItem>(std::stop_token)> findScreenshots;
         std::function<QDateTime()> now;
 
-        // The real ones; `exclusions` must outlive them.
-        static Services real(const Exclusions& exclusions);
+        // The real ones; `exclusions` and `walks` must outlive them.
+        static Services real(const Exclusions& exclusions, QThreadPool& walks);
     };
 
     SimilarPhotosModel(Pools& pools, ReviewStep review, Services services, QObject* parent = nullptr);

@@ -2,11 +2,11 @@
 
 #include "platform/FileNames.h"
 #include "platform/FolderEntries.h"
+#include "platform/HelperTasks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -225,15 +225,7 @@ void releaseAncestors(const Job& job)
         folder->closeDescriptor();
 }
 
-QThreadPool& helperPool()
-{
-    static QThreadPool pool;
-    static std::once_flag sized;
-    std::call_once(sized, [] { pool.setMaxThreadCount(QThread::idealThreadCount()); });
-    return pool;
-}
-
-class Walk : public std::enable_shared_from_this<Walk>
+class Walk
 {
 public:
     Walk(const Visitor& visitor, const Options& options, qsizetype roots)
@@ -243,6 +235,8 @@ public:
         , m_openJobs(std::size_t(roots), 0)
         , m_rootMounts(std::size_t(roots))
     {
+        if (options.pool)
+            m_helpers.emplace(*options.pool);
     }
 
     // Before the workers start: `job` is the first folder of its root, on `mount`.
@@ -279,6 +273,13 @@ public:
             list(job, worker, buffer, found);
             finishJob(job.root, found);
         }
+    }
+
+    // After the calling thread's `work`: no helper is left on the pool.
+    void finishHelpers()
+    {
+        if (m_helpers)
+            m_helpers->finish();
     }
 
     // A pool thread joins as the next worker; -1 when the walk needs no more.
@@ -328,10 +329,10 @@ private:
     {
         while (m_helpersCalled + 1 < m_maxWorkers && m_stack.size() > std::size_t(m_helpersCalled + 1)) {
             ++m_helpersCalled;
-            helperPool().start([walk = shared_from_this()] {
-                const int worker = walk->join();
+            m_helpers->start([this] {
+                const int worker = join();
                 if (worker > 0)
-                    walk->work(worker);
+                    work(worker);
             });
         }
     }
@@ -444,6 +445,7 @@ private:
     std::atomic<qint64> m_visited{0};
     std::atomic<qint64> m_unreadable{0};
     std::atomic<bool> m_stopped{false};
+    std::optional<HelperTasks> m_helpers; // only with a pool, whose workers then number above 1
 };
 
 // Visits one root as an entry of depth 0; the job for its folder when entered.
@@ -534,28 +536,31 @@ QDateTime Entry::modifiedDate() const
 
 int workerCount(const Options& options)
 {
+    if (!options.pool)
+        return 1;
     return options.threads > 0 ? options.threads : std::max(1, QThread::idealThreadCount());
 }
 
 Summary walkNative(const QList<QByteArray>& roots, const Visitor& visitor, const Options& options)
 {
-    const auto state = std::make_shared<Walk>(visitor, options, roots.size());
+    Walk state(visitor, options, roots.size());
     std::vector<RootJob> jobs;
     for (qsizetype i = 0; i < roots.size(); ++i) {
         if (options.stop.stop_requested())
             break;
-        if (std::optional<RootJob> job = visitRoot(roots.at(i), int(i), visitor, options, *state))
+        if (std::optional<RootJob> job = visitRoot(roots.at(i), int(i), visitor, options, state))
             jobs.push_back(std::move(*job));
         else if (options.rootDone && !options.stop.stop_requested())
             options.rootDone(int(i));
     }
     for (auto it = jobs.rbegin(); it != jobs.rend(); ++it)
-        state->push(std::move(it->job), it->mount);
-    if (state->hasWork())
-        state->work(0);
+        state.push(std::move(it->job), it->mount);
+    if (state.hasWork())
+        state.work(0);
+    state.finishHelpers();
     if (g_openFolders.load(std::memory_order_relaxed) == 0)
         g_descriptorsShort.store(false, std::memory_order_relaxed);
-    Summary summary = state->summary();
+    Summary summary = state.summary();
     summary.stopped = summary.stopped || options.stop.stop_requested();
     return summary;
 }
@@ -574,14 +579,16 @@ Summary walk(const QString& root, const Visitor& visitor, const Options& options
     return walk(QStringList{root}, visitor, options);
 }
 
-qint64 allocatedSize(const QString& path, std::stop_token stop)
+qint64 allocatedSize(const QString& path, QThreadPool* pool, std::stop_token stop)
 {
-    return allocatedSizes(QStringList{path}, std::move(stop)).value(0);
+    return allocatedSizes(QStringList{path}, pool, std::move(stop)).value(0);
 }
 
-QList<qint64> allocatedSizes(const QStringList& paths, std::stop_token stop, const std::function<void(int)>& measured)
+QList<qint64> allocatedSizes(const QStringList& paths, QThreadPool* pool, std::stop_token stop,
+                             const std::function<void(int)>& measured)
 {
     Options options;
+    options.pool = pool;
     options.stop = std::move(stop);
     options.faithfulNamesOnly = false;
     options.rootDone = measured;

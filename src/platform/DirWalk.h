@@ -14,6 +14,8 @@
 #include <sys/types.h>
 #include <vector>
 
+class QThreadPool;
+
 // The one folder walker of Brimstack. It reads folders through descriptors
 // (openat + getdents64 + fstatat relative to the folder), never follows a link
 // below a root, and splits the tree into folder jobs that about one thread per
@@ -22,10 +24,17 @@
 // threads at once: keep per-thread sums in a `DirWalk::PerWorker` indexed by
 // `entry.worker`, or lock what you share.
 //
+// The calling thread walks, and hands folders to helpers on `Options::pool` (the
+// app's walks pool, handed to the scanner by its model). A walk given no pool runs
+// on the calling thread alone, as with `threads = 1`. The walk never waits for the
+// pool as a whole: helpers that have not started when the walk is done are taken
+// back, so a walk ends even when every thread of the pool is busy elsewhere.
+//
 // Usage (every scanner copies this pattern):
 //
 //     DirWalk::Options options;
 //     options.stop = stopToken;                 // from the job runner
+//     options.pool = &walks;                    // the model's `pools.walks()`
 //     DirWalk::PerWorker<qint64> bytes(options);
 //     DirWalk::walk(root, [&](const DirWalk::Entry& entry) {
 //         if (entry.isFolder() && entry.name() == "node_modules")
@@ -38,7 +47,7 @@
 //
 // For the on-disk size of one tree call `DirWalk::allocatedSize(path)`; to size
 // every entry of one level at once (space map, junk scan) call
-// `DirWalk::allocatedSizes(paths)`: one walk over all of them on the same pool;
+// `DirWalk::allocatedSizes(paths, pool)`: one walk over all of them;
 // `Options::rootDone` tells when each of them is complete.
 namespace DirWalk {
 
@@ -91,6 +100,8 @@ struct Options
     // Workers walking at once: 0 for about one per core; 1 walks on the calling
     // thread alone, depth first in listing order.
     int threads = 0;
+    // Where the workers beside the calling thread run; none walks as `threads = 1`.
+    QThreadPool* pool = nullptr;
     std::stop_token stop;
     // Called with a root's index once everything below it has been visited (a root
     // that is no folder, is not entered or is missing: right after its turn), from
@@ -123,12 +134,12 @@ int workerCount(const Options& options = {});
 
 // Bytes the regular files of a tree take on disk (a file: its own), links never
 // followed and counting nothing, a hard-linked file once per link met. 0 when
-// nothing is there.
-qint64 allocatedSize(const QString& path, std::stop_token stop = {});
+// nothing is there. Walked with helpers on `pool` when given (see `Options::pool`).
+qint64 allocatedSize(const QString& path, QThreadPool* pool = nullptr, std::stop_token stop = {});
 
-// `allocatedSize` of each path, measured together on the walker's pool. When
-// given, `measured(i)` is called once path i is complete (see `Options::rootDone`).
-QList<qint64> allocatedSizes(const QStringList& paths, std::stop_token stop = {},
+// `allocatedSize` of each path, measured together in one walk. When given,
+// `measured(i)` is called once path i is complete (see `Options::rootDone`).
+QList<qint64> allocatedSizes(const QStringList& paths, QThreadPool* pool, std::stop_token stop = {},
                              const std::function<void(int)>& measured = {});
 
 // One value per worker, padded apart so that workers never share a cache line.

@@ -49,9 +49,9 @@ qreal screenScale()
 
 } // namespace
 
-ItemPreview::ItemPreview(QWidget* parent)
+ItemPreview::ItemPreview(Pools& pools, QWidget* parent)
     : QScrollArea(parent)
-    , m_model(new PreviewModel(this))
+    , m_model(new PreviewModel(pools, this))
     , m_placeholder(new QWidget)
 {
     setFixedWidth(paneWidth);

@@ -7,6 +7,7 @@
 #include <optional>
 
 class FileIcon;
+class Pools;
 class FittedImage;
 class GlassButton;
 class PreviewModel;
@@ -22,7 +23,7 @@ class ItemPreview : public QScrollArea
     Q_OBJECT
 
 public:
-    explicit ItemPreview(QWidget* parent = nullptr);
+    explicit ItemPreview(Pools& pools, QWidget* parent = nullptr);
 
     void setItem(const std::optional<PlanItem>& item);
     PreviewModel* model() const { return m_model; }

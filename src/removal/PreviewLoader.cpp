@@ -66,10 +66,10 @@ std::optional<Listing> firstEntries(const QString& folder, const Stop& stop)
     return listing;
 }
 
-// Sizes the listed folders, each with its whole tree, in one walk on the walker's
-// pool; `stop` is asked now and then from its workers, one at a time. False when
+// Sizes the listed folders, each with its whole tree, in one walk with helpers on
+// `pool`; `stop` is asked now and then from its workers, one at a time. False when
 // it said stop.
-bool measureFolders(Listing& listing, const Stop& stop)
+bool measureFolders(Listing& listing, QThreadPool* pool, const Stop& stop)
 {
     if (listing.folderPaths.isEmpty())
         return true;
@@ -77,6 +77,7 @@ bool measureFolders(Listing& listing, const Stop& stop)
     std::stop_source stopped;
     std::mutex asking;
     DirWalk::Options options;
+    options.pool = pool;
     options.stop = stopped.get_token();
     options.faithfulNamesOnly = false; // a name's bytes are all the count needs
     DirWalk::PerWorker<std::vector<qint64>> sums(options, std::vector<qint64>(std::size_t(listing.folderPaths.size())));
@@ -139,12 +140,12 @@ std::optional<QDateTime> modificationDate(const QString& path)
     return QDateTime::fromMSecsSinceEpoch(msecs);
 }
 
-QList<FolderEntry> biggestEntries(const QString& folder, const Stop& stop)
+QList<FolderEntry> biggestEntries(const QString& folder, QThreadPool* pool, const Stop& stop)
 {
     if (!isFolder(folder))
         return {};
     std::optional<Listing> listing = firstEntries(folder, stop);
-    if (!listing || !measureFolders(*listing, stop))
+    if (!listing || !measureFolders(*listing, pool, stop))
         return {};
     QList<FolderEntry>& entries = listing->entries;
     std::stable_sort(entries.begin(), entries.end(),
@@ -154,13 +155,13 @@ QList<FolderEntry> biggestEntries(const QString& folder, const Stop& stop)
     return entries;
 }
 
-void load(QPromise<Preview>& promise, const QString& path, const QSize& thumbnailBox)
+void load(QPromise<Preview>& promise, const QString& path, const QSize& thumbnailBox, QThreadPool* pool)
 {
     Preview preview{thumbnail(path, thumbnailBox), modificationDate(path), {}};
     promise.addResult(preview);
     if (!isFolder(path))
         return;
-    preview.contents = biggestEntries(path, [&promise] { return promise.isCanceled(); });
+    preview.contents = biggestEntries(path, pool, [&promise] { return promise.isCanceled(); });
     if (!promise.isCanceled())
         promise.addResult(std::move(preview));
 }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class QThreadPool;
+
 template <typename T> class QPromise;
 
 // What the item preview shows beyond the plan's own figures, read off the main
@@ -50,13 +52,13 @@ using Stop = std::function<bool()>;
 // ones included, by on-disk size (a folder's whole tree, links never followed and
 // counting nothing), largest first (ties keep listing order), at most
 // `shownEntries`. Empty for a file, a link, a folder that cannot be listed, and a
-// walk that was stopped.
-QList<FolderEntry> biggestEntries(const QString& folder, const Stop& stop = {});
+// walk that was stopped. The folders are measured with helpers on `pool` when given.
+QList<FolderEntry> biggestEntries(const QString& folder, QThreadPool* pool = nullptr, const Stop& stop = {});
 
 // All of the above for one item, blocking, delivered through `promise` in two
 // steps so that the quick facts need not wait for the folder walk: the picture
 // and the date first, then for a folder the same with its biggest entries. The
-// walk stops once the promise is cancelled.
-void load(QPromise<Preview>& promise, const QString& path, const QSize& thumbnailBox);
+// walk stops once the promise is cancelled. The walk's helpers run on `pool`.
+void load(QPromise<Preview>& promise, const QString& path, const QSize& thumbnailBox, QThreadPool* pool);
 
 } // namespace PreviewLoader

@@ -1,47 +1,22 @@
 #include "removal/PreviewModel.h"
 
-#include <QCoreApplication>
+#include "util/Pools.h"
+
 #include <QFutureWatcher>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace {
-
-QThreadPool& previewPool();
-
-struct PreviewPool : QThreadPool
-{
-    PreviewPool()
-    {
-        setMaxThreadCount(PreviewModel::poolThreads);
-        // A load still running when the application goes away is waited for
-        // while the image readers it uses still exist, as the global pool is.
-        qAddPostRoutine([] { previewPool().waitForDone(); });
-    }
-};
-
-QThreadPool& previewPool()
-{
-    static PreviewPool pool;
-    return pool;
-}
-
-} // namespace
-
-PreviewModel::PreviewModel(QObject* parent)
+PreviewModel::PreviewModel(Pools& pools, QObject* parent)
     : QObject(parent)
-    , m_loader(&PreviewModel::loadInPool)
+    , m_loader([&pools](const PlanItem& item, const QSize& thumbnailBox) {
+        return QtConcurrent::run(&pools.interactive(), &PreviewLoader::load, item.path(), thumbnailBox,
+                                 &pools.walks());
+    })
 {
 }
 
 PreviewModel::~PreviewModel()
 {
     m_load.cancel();
-}
-
-QFuture<PreviewLoader::Preview> PreviewModel::loadInPool(const PlanItem& item, const QSize& thumbnailBox)
-{
-    return QtConcurrent::run(&previewPool(), &PreviewLoader::load, item.path(), thumbnailBox);
 }
 
 void PreviewModel::setItem(const std::optional<PlanItem>& item)

@@ -10,8 +10,10 @@
 #include <functional>
 #include <optional>
 
+class Pools;
+
 // The state of the item preview: the item the review sheet focuses and what was
-// loaded for it. A new item starts a load on the previews' own threads, which
+// loaded for it. A new item starts a load on the interactive pool, which
 // delivers the quick facts first and a folder's biggest entries second; each
 // delivery is applied only while its item is still the one shown, so one item's
 // picture never shows beside another's facts. A load whose item lost the focus
@@ -26,11 +28,8 @@ public:
     // the load to stop.
     using Loader = std::function<QFuture<PreviewLoader::Preview>(const PlanItem& item, const QSize& thumbnailBox)>;
 
-    // Loads running at once, whatever the number of previews: they walk folders,
-    // and must not take the threads the scans and removals need.
-    static constexpr int poolThreads = 2;
-
-    explicit PreviewModel(QObject* parent = nullptr);
+    // Loads run on the interactive pool, their folder walks' helpers on the walks pool.
+    explicit PreviewModel(Pools& pools, QObject* parent = nullptr);
     ~PreviewModel() override;
 
     const std::optional<PlanItem>& item() const { return m_item; }
@@ -45,8 +44,6 @@ public:
     void setThumbnailBox(const QSize& box) { m_thumbnailBox = box; }
     // Replaces the thread-pool loader (tests).
     void setLoader(Loader loader) { m_loader = std::move(loader); }
-
-    static QFuture<PreviewLoader::Preview> loadInPool(const PlanItem& item, const QSize& thumbnailBox);
 
 signals:
     void itemChanged();

@@ -8,6 +8,7 @@
 #include "removal/HistoryFile.h"
 #include "removal/OrdinaryPass.h"
 #include "removal/RemovalGuard.h"
+#include "util/Pools.h"
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
@@ -84,15 +85,16 @@ struct RemovalCenter::Removal
     AdminPass::Result admin;
 };
 
-RemovalCenter::RemovalCenter(UserDefaults& defaults, Exclusions& exclusions, const QString& historyFile,
-                             QObject* parent)
-    : RemovalCenter(defaults, exclusions, historyFile, OrdinaryPass::removeItem, parent)
+RemovalCenter::RemovalCenter(Pools& pools, UserDefaults& defaults, Exclusions& exclusions,
+                             const QString& historyFile, QObject* parent)
+    : RemovalCenter(pools, defaults, exclusions, historyFile, OrdinaryPass::removeItem, parent)
 {
 }
 
-RemovalCenter::RemovalCenter(UserDefaults& defaults, Exclusions& exclusions, const QString& historyFile,
-                             OrdinaryPass::Remover remover, QObject* parent)
+RemovalCenter::RemovalCenter(Pools& pools, UserDefaults& defaults, Exclusions& exclusions,
+                             const QString& historyFile, OrdinaryPass::Remover remover, QObject* parent)
     : QObject(parent)
+    , m_pools(pools)
     , m_defaults(defaults)
     , m_exclusions(exclusions)
     , m_remover(std::move(remover))
@@ -227,7 +229,7 @@ void RemovalCenter::runPrelude(std::shared_ptr<Removal> removal)
 void RemovalCenter::runOrdinaryPass(std::shared_ptr<Removal> removal)
 {
     const RemovalPlan& plan = removal->plan;
-    QtConcurrent::run(runFirstStage, plan.items, plan.toTrash, plan.module, std::cref(m_exclusions), m_remover)
+    QtConcurrent::run(&m_pools.interactive(), runFirstStage, plan.items, plan.toTrash, plan.module, std::cref(m_exclusions), m_remover)
         .then(this, [this, removal](FirstStage first) {
             removal->first = std::move(first);
             runAdminPass(removal);
@@ -252,7 +254,7 @@ void RemovalCenter::runAdminPass(std::shared_ptr<Removal> removal)
         return;
     }
     // The password prompt and the script run on a worker: the window keeps drawing.
-    QtConcurrent::run(Shell::runAdmin, script->text)
+    QtConcurrent::run(&m_pools.scans(), Shell::runAdmin, script->text)
         .then(this, [this, removal, script](const Shell::AdminResult& run) {
             removal->admin = AdminPass::read(*script, run, removal->plan.module);
             finish(removal);

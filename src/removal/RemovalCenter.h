@@ -14,6 +14,7 @@
 #include <optional>
 
 class Exclusions;
+class Pools;
 class UserDefaults;
 
 // The one road by which Brimstack removes anything. A module hands a plan to
@@ -32,14 +33,18 @@ public:
     // The service over `historyFile` (the app's is HistoryFile::defaultPath()), keeping
     // the total freed in `defaults` and checking every item against `exclusions`;
     // both must outlive it.
-    RemovalCenter(UserDefaults& defaults, Exclusions& exclusions, const QString& historyFile,
+    // The first stage runs on the interactive pool, the administrator run (which
+    // may wait long for a password) on the scans pool; the item previews of its
+    // review sheets load on the interactive pool too.
+    RemovalCenter(Pools& pools, UserDefaults& defaults, Exclusions& exclusions, const QString& historyFile,
                   QObject* parent = nullptr);
     // The same with another act for the ordinary pass (tests refuse items with it,
     // as root is refused nothing); it runs on the pass's worker thread.
-    RemovalCenter(UserDefaults& defaults, Exclusions& exclusions, const QString& historyFile,
+    RemovalCenter(Pools& pools, UserDefaults& defaults, Exclusions& exclusions, const QString& historyFile,
                   OrdinaryPass::Remover remover, QObject* parent = nullptr);
 
     Exclusions& exclusions() const { return m_exclusions; }
+    Pools& pools() const { return m_pools; }
     ~RemovalCenter() override;
 
     const std::optional<RemovalPlan>& pending() const { return m_pending; }
@@ -92,6 +97,7 @@ private:
     void runAdminPass(std::shared_ptr<Removal> removal);
     void finish(std::shared_ptr<Removal> removal);
 
+    Pools& m_pools;
     UserDefaults& m_defaults;
     Exclusions& m_exclusions;
     const OrdinaryPass::Remover m_remover;

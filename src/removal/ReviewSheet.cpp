@@ -61,7 +61,7 @@ ReviewSheet::ReviewSheet(const RemovalPlan& plan, RemovalCenter& center, QWidget
     middle->setSpacing(0);
     middle->addWidget(buildList(), 1);
     middle->addWidget(separator(Qt::Vertical));
-    m_preview = new ItemPreview;
+    m_preview = new ItemPreview(center.pools());
     middle->addWidget(m_preview);
     column->addLayout(middle, 1);
     column->addWidget(separator(Qt::Horizontal));

@@ -37,6 +37,7 @@ DozozEdorModel::DozozEdorModel(Pools& pools, Exclusions& exclusions, ReviewStep 
     , m_exclusions(exclusions)
     , m_review(std::move(review))
     , m_measure(std::move(measure))
+    , m_walks(pools.walks())
     , m_path{Paths::home()}
     , m_sizes(this, pools.scans(), {.progress = [this](const QList<SizedEntry>& sizes) { applySizes(sizes); },
                                     .apply = [this](QList<SizedEntry> rest) { finishLevel(rest); }})
@@ -137,9 +138,9 @@ void DozozEdorModel::measureItems()
         finishLevel({});
         return;
     }
-    m_sizes.run(Measuring{m_generation, paths}, [measure = m_measure](const Measuring& input, auto& job) {
+    m_sizes.run(Measuring{m_generation, paths}, [measure = m_measure, &walks = m_walks](const Measuring& input, auto& job) {
         SizeBatches batches([&job](QList<SizedEntry> batch) { job.progress(std::move(batch)); });
-        measure(input.paths, job.stopToken(), [&batches](int index, qint64 bytes) { batches.add({index, bytes}); });
+        measure(input.paths, walks, job.stopToken(), [&batches](int index, qint64 bytes) { batches.add({index, bytes}); });
         return batches.finish();
     });
 }

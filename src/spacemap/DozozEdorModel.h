@@ -100,6 +100,7 @@ private:
     Exclusions& m_exclusions;
     ReviewStep m_review;
     SpaceSizes::Measure m_measure;
+    QThreadPool& m_walks;
     QStringList m_path;
     QList<SpaceItem> m_items;
     bool m_loading = false;

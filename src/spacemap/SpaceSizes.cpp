@@ -6,9 +6,10 @@
 
 namespace SpaceSizes {
 
-void measure(const QList<QByteArray>& paths, std::stop_token stop, const Sized& sized)
+void measure(const QList<QByteArray>& paths, QThreadPool& pool, std::stop_token stop, const Sized& sized)
 {
     DirWalk::Options options;
+    options.pool = &pool;
     options.stop = std::move(stop);
     options.oneFileSystem = true;
     // Every byte counts, also under names the map cannot show.

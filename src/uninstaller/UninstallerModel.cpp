@@ -236,8 +236,8 @@ void UninstallerModel::load()
     measure();
 }
 
-// Measures every application still without a size, one after another on the
-// walker's pool; each size is applied as it comes.
+// Measures every application still without a size, one after another, each walk
+// helped by the walks pool; each size is applied as it comes.
 void UninstallerModel::measure()
 {
     QStringList unmeasured;
@@ -247,9 +247,9 @@ void UninstallerModel::measure()
     }
     if (unmeasured.isEmpty())
         return;
-    m_sizes.run(unmeasured, [](const QStringList& paths, auto& job) {
+    m_sizes.run(unmeasured, [walks = &m_pools.walks()](const QStringList& paths, auto& job) {
         for (const QString& path : paths) {
-            const qint64 size = DirWalk::allocatedSize(path, job.stopToken());
+            const qint64 size = DirWalk::allocatedSize(path, walks, job.stopToken());
             if (job.stopRequested())
                 break;
             job.progress({path, size});

@@ -1,15 +1,12 @@
 #include "util/Threads.h"
 
-#include <QThreadPool>
+#include "platform/HelperTasks.h"
 
-#include <algorithm>
-
-void runOnThreads(int threads, const std::function<void()>& work)
+void runOnThreads(QThreadPool& pool, int threads, const std::function<void()>& work)
 {
-    QThreadPool pool;
-    pool.setMaxThreadCount(std::max(1, threads - 1));
+    HelperTasks helpers(pool);
     for (int t = 1; t < threads; ++t)
-        pool.start(work);
+        helpers.start(work);
     work();
-    pool.waitForDone();
+    helpers.finish();
 }

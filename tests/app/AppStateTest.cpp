@@ -28,7 +28,7 @@ protected:
 
     TestDir home;
     Pools pools;
-    RemovalCenter removal{testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("history.json"))};
+    RemovalCenter removal{pools, testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("history.json"))};
 };
 
 TEST_F(AppStateTest, FirstLaunchStartsOnSmartScanAndWritesNothing)

@@ -42,7 +42,7 @@ protected:
         monitor = std::make_unique<SystemMonitor>(SystemMonitor::Sources {
             home.path(QStringLiteral("proc/stat")), home.path(QStringLiteral("proc/meminfo")),
             home.path(QStringLiteral("proc/uptime")), home.path()});
-        removal = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("history.json")));
+        removal = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("history.json")));
     }
 
     ~ShellFixture() override { FullDiskAccess::setProbeFile({}); }

@@ -291,12 +291,12 @@ protected:
 
     TestDir data;
     QSet<QString> refused; // real paths the ordinary pass is refused for lack of permission
-    RemovalCenter center {testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")), [this](const RemovalTarget& target, bool toTrash) {
+    Pools pools;
+    RemovalCenter center {pools, testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")), [this](const RemovalTarget& target, bool toTrash) {
             return refused.contains(target.path()) ? Trash::Result {{}, EACCES}
                                                    : OrdinaryPass::removeItem(target, toTrash);
         }};
     std::optional<RemovalOutcome> lastOutcome;
-    Pools pools;
     CleanupModel model{pools, testSettings().exclusions, [this](const RemovalPlan& plan) {
         return center.review(plan).then([this](const std::optional<RemovalOutcome>& outcome) {
             lastOutcome = outcome;

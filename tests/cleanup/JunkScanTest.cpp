@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QScopeGuard>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <cstring>
@@ -81,11 +82,12 @@ TEST(JunkTableTest, CacheSkipHoldsTheTwelveNamesAndOurOwnIdentifier)
 
 TEST_F(JunkScanTest, OffersTopLevelEntriesWithTheirAllocatedSizeLargestFirst)
 {
+    QThreadPool walks;
     home.createFile(QStringLiteral("Library/Logs/small.log"), 10);
     home.createFile(QStringLiteral("Library/Logs/app/deep/big.log"), 100000);
     home.createFile(QStringLiteral("Library/Logs/app/other.log"), 5000);
 
-    const JunkCategory logs = JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions);
+    const JunkCategory logs = JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions, walks);
     EXPECT_EQ(fileNames(logs.items), QStringList({QStringLiteral("app"), QStringLiteral("small.log")}));
     EXPECT_EQ(logs.items[0].size, DirWalk::allocatedSize(home.path(QStringLiteral("Library/Logs/app"))));
     EXPECT_EQ(logs.items[0].url, QUrl::fromLocalFile(home.path(QStringLiteral("Library/Logs/app"))));
@@ -96,6 +98,7 @@ TEST_F(JunkScanTest, OffersTopLevelEntriesWithTheirAllocatedSizeLargestFirst)
 
 TEST_F(JunkScanTest, NeverOffersFinderFilesButOffersOtherHiddenEntries)
 {
+    QThreadPool walks;
     for (const QString& name : {QStringLiteral("Library/Caches/.DS_Store"), QStringLiteral("Library/Caches/.localized"), QStringLiteral("Library/Caches/.hidden/data")})
         home.createFile(name, 100);
     home.createFile(QStringLiteral("Downloads/.DS_Store"), 100);
@@ -103,17 +106,18 @@ TEST_F(JunkScanTest, NeverOffersFinderFilesButOffersOtherHiddenEntries)
     home.createFile(trashed.mid(home.path().size() + 1) + QStringLiteral("/.secret"), 100);
     home.createFile(trashed.mid(home.path().size() + 1) + QStringLiteral("/.localized"), 100);
 
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("caches")), testSettings().exclusions).items), QStringList({QStringLiteral(".hidden")}));
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("trash")), testSettings().exclusions).items), QStringList({QStringLiteral(".secret")}));
-    EXPECT_TRUE(JunkScan::scan(specWithId(QStringLiteral("installers")), testSettings().exclusions).items.isEmpty());
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("caches")), testSettings().exclusions, walks).items), QStringList({QStringLiteral(".hidden")}));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("trash")), testSettings().exclusions, walks).items), QStringList({QStringLiteral(".secret")}));
+    EXPECT_TRUE(JunkScan::scan(specWithId(QStringLiteral("installers")), testSettings().exclusions, walks).items.isEmpty());
 }
 
 TEST_F(JunkScanTest, InstallersAreChosenByExtensionWhateverItsCase)
 {
+    QThreadPool walks;
     for (const QString& name : {QStringLiteral("Setup.DMG"), QStringLiteral("tool.pkg"), QStringLiteral("os.iso"), QStringLiteral("notes.txt"), QStringLiteral("README"), QStringLiteral(".dmg"), QStringLiteral("archive.dmg.zip")})
         home.createFile(QStringLiteral("Downloads/") + name, 100);
 
-    const JunkCategory installers = JunkScan::scan(specWithId(QStringLiteral("installers")), testSettings().exclusions);
+    const JunkCategory installers = JunkScan::scan(specWithId(QStringLiteral("installers")), testSettings().exclusions, walks);
     QStringList names = fileNames(installers.items);
     names.sort();
     EXPECT_EQ(names, QStringList({QStringLiteral("Setup.DMG"), QStringLiteral("os.iso"), QStringLiteral("tool.pkg")}));
@@ -122,13 +126,14 @@ TEST_F(JunkScanTest, InstallersAreChosenByExtensionWhateverItsCase)
 
 TEST_F(JunkScanTest, CacheSkipNamesMatchExactly)
 {
+    QThreadPool walks;
     home.createFile(QStringLiteral("Library/Caches/CloudKit/db"), 100);
     home.createFile(QStringLiteral("Library/Caches/cloudkit/db"), 100);
     home.createFile(QStringLiteral("Library/Caches/") + Paths::ownBundleID() + QStringLiteral("/db"), 100);
     home.createFile(QStringLiteral("Library/Logs/CloudKit/db"), 100); // only the caches category skips it
 
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("caches")), testSettings().exclusions).items), QStringList({QStringLiteral("cloudkit")}));
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions).items), QStringList({QStringLiteral("CloudKit")}));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("caches")), testSettings().exclusions, walks).items), QStringList({QStringLiteral("cloudkit")}));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions, walks).items), QStringList({QStringLiteral("CloudKit")}));
 }
 
 // "bad\xff" is no valid UTF-8 and reads back as "bad" and U+FFFD, which is also
@@ -136,6 +141,7 @@ TEST_F(JunkScanTest, CacheSkipNamesMatchExactly)
 // and removed by that text.
 TEST_F(JunkScanTest, NamesThatDoNotSurviveDecodingAreNotOffered)
 {
+    QThreadPool walks;
     const QByteArray logs = QFile::encodeName(home.createDir(QStringLiteral("Library/Logs")));
     const auto writeRaw = [](const QByteArray& path, qint64 bytes) {
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -150,7 +156,7 @@ TEST_F(JunkScanTest, NamesThatDoNotSurviveDecodingAreNotOffered)
     writeRaw(unfaithful, 200000);
     writeRaw(logs + "/bad\xEF\xBF\xBD", 100);
 
-    const JunkCategory category = JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions);
+    const JunkCategory category = JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions, walks);
     ASSERT_EQ(category.items.size(), 1);
     EXPECT_EQ(QFile::encodeName(category.items[0].url.toLocalFile()), logs + "/bad\xEF\xBF\xBD");
     EXPECT_EQ(category.items[0].size, TestDir::blocksOf(QFile::decodeName(logs + "/bad\xEF\xBF\xBD")));
@@ -158,6 +164,7 @@ TEST_F(JunkScanTest, NamesThatDoNotSurviveDecodingAreNotOffered)
 
 TEST_F(JunkScanTest, DropsEmptyEntriesAndLinks)
 {
+    QThreadPool walks;
     home.createFile(QStringLiteral("Library/Logs/kept.log"), 100);
     home.createFile(QStringLiteral("Library/Logs/empty.log"), 0);
     home.createDir(QStringLiteral("Library/Logs/empty-folder"));
@@ -166,13 +173,14 @@ TEST_F(JunkScanTest, DropsEmptyEntriesAndLinks)
     home.createSymlink(big, QStringLiteral("Library/Logs/link-to-file"));
     home.createSymlink(home.path(QStringLiteral("elsewhere")), QStringLiteral("Library/Logs/link-to-folder"));
 
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions).items), QStringList({QStringLiteral("kept.log")}));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions, walks).items), QStringList({QStringLiteral("kept.log")}));
 }
 
 // A package cache (or any root) linked out of the home folder offers nothing: its
 // entries are not the user's junk. One linked within the home folder still counts.
 TEST_F(JunkScanTest, RootsLinkedOutOfTheHomeOfferNothing)
 {
+    QThreadPool walks;
     TestDir outside;
     outside.createFile(QStringLiteral("registry/crate.tar"), 100000);
     outside.createFile(QStringLiteral("logs/old.log"), 100000);
@@ -184,14 +192,15 @@ TEST_F(JunkScanTest, RootsLinkedOutOfTheHomeOfferNothing)
     home.createDir(QStringLiteral(".npm"));
     home.createSymlink(home.path(QStringLiteral("npm-cache")), QStringLiteral(".npm/_cacache"));
 
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("dev")), testSettings().exclusions).items), QStringList{QStringLiteral("index")});
-    const JunkCategory logs = JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions);
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("dev")), testSettings().exclusions, walks).items), QStringList{QStringLiteral("index")});
+    const JunkCategory logs = JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions, walks);
     EXPECT_TRUE(logs.items.isEmpty());
     EXPECT_FALSE(logs.error);
 }
 
 TEST_F(JunkScanTest, LeavesOutWhatIsNeverToBeTouched)
 {
+    QThreadPool walks;
     home.createFile(QStringLiteral("Library/Logs/kept.log"), 100);
     home.createFile(QStringLiteral("Library/Logs/excluded.log"), 100);
     home.createFile(QStringLiteral("Library/Logs/inside/excluded-folder/a.log"), 100);
@@ -200,11 +209,12 @@ TEST_F(JunkScanTest, LeavesOutWhatIsNeverToBeTouched)
     testSettings().exclusions.add(home.path(QStringLiteral("Library/Logs/inside")));
     testSettings().exclusions.add(home.path(QStringLiteral("Library/Logs/holder/keep-me")));
 
-    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions).items), QStringList({QStringLiteral("kept.log")}));
+    EXPECT_EQ(fileNames(JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions, walks).items), QStringList({QStringLiteral("kept.log")}));
 }
 
 TEST_F(JunkScanTest, EqualSizesKeepRootThenListingOrder)
 {
+    QThreadPool walks;
     for (const QString& name : {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("e"), QStringLiteral("b"), QStringLiteral("d")})
         home.createFile(QStringLiteral("Library/Caches/CocoaPods/") + name, 100);
     home.createFile(QStringLiteral(".npm/_cacache/first"), 100);
@@ -218,24 +228,26 @@ TEST_F(JunkScanTest, EqualSizesKeepRootThenListingOrder)
             listing.append(name);
     }
 
-    const JunkCategory dev = JunkScan::scan(specWithId(QStringLiteral("dev")), testSettings().exclusions);
+    const JunkCategory dev = JunkScan::scan(specWithId(QStringLiteral("dev")), testSettings().exclusions, walks);
     EXPECT_EQ(fileNames(dev.items), QStringList({QStringLiteral("zbig"), QStringLiteral("first"), QStringLiteral("second")}) + listing);
 }
 
 TEST_F(JunkScanTest, AnUnlistableRootGivesTheErrorAndTheOtherRootsStillCount)
 {
+    QThreadPool walks;
     home.createFile(QStringLiteral(".npm/_cacache"), 100); // a file where a folder should be
     home.createFile(QStringLiteral(".cache/pip/wheel"), 100);
 
-    const JunkCategory dev = JunkScan::scan(specWithId(QStringLiteral("dev")), testSettings().exclusions);
+    const JunkCategory dev = JunkScan::scan(specWithId(QStringLiteral("dev")), testSettings().exclusions, walks);
     EXPECT_EQ(dev.error, QStringLiteral("Needs Full Disk Access to scan this location"));
     EXPECT_EQ(fileNames(dev.items), QStringList({QStringLiteral("pip")}));
 }
 
 TEST_F(JunkScanTest, MissingRootsAreNoError)
 {
+    QThreadPool walks;
     for (const JunkSpec& spec : JunkTable::specs()) {
-        const JunkCategory category = JunkScan::scan(spec, testSettings().exclusions);
+        const JunkCategory category = JunkScan::scan(spec, testSettings().exclusions, walks);
         EXPECT_TRUE(category.items.isEmpty()) << spec.id.toStdString();
         EXPECT_FALSE(category.error) << spec.id.toStdString();
     }
@@ -243,9 +255,10 @@ TEST_F(JunkScanTest, MissingRootsAreNoError)
 
 TEST_F(JunkScanTest, EveryScanMakesNewItemIds)
 {
+    QThreadPool walks;
     home.createFile(QStringLiteral("Library/Logs/a.log"), 100);
-    const JunkCategory first = JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions);
-    const JunkCategory second = JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions);
+    const JunkCategory first = JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions, walks);
+    const JunkCategory second = JunkScan::scan(specWithId(QStringLiteral("logs")), testSettings().exclusions, walks);
     ASSERT_EQ(first.items.size(), 1);
     ASSERT_EQ(second.items.size(), 1);
     EXPECT_NE(first.items[0].id, second.items[0].id);

@@ -47,7 +47,8 @@ protected:
 
     QStringList namesOf(const QString& id) const
     {
-        QStringList names = fileNames(JunkScan::scan(specWithId(id), testSettings().exclusions).items);
+        QThreadPool walks;
+        QStringList names = fileNames(JunkScan::scan(specWithId(id), testSettings().exclusions, walks).items);
         names.sort();
         return names;
     }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,8 @@ protected:
     QList<DevEntry> find()
     {
         DevWalkProgress progress;
-        return DevProjects::find(home.path(), progress, kNow, testSettings().exclusions.current());
+        QThreadPool walks;
+        return DevProjects::find(home.path(), progress, kNow, testSettings().exclusions.current(), walks);
     }
 
     // Artifact path below home -> badge.

@@ -151,7 +151,7 @@ TEST_F(DevToolsModelTest, EntriesMeasuredTogetherCountInOrder)
         projects << entry(QStringLiteral("%1/p%2/node_modules").arg(home.path(), QString::number(i)).toUtf8().constData());
     }
     caches = {entry(home.createDir(QStringLiteral("empty")).toUtf8().constData())};
-    services.measure = DevToolsModel::Services::real([] { return kModelNow; }, testSettings().exclusions).measure;
+    services.measure = DevToolsModel::Services::real([] { return kModelNow; }, testSettings().exclusions, pools.walks()).measure;
     auto model = makeModel();
     QList<int> counts;
     QObject::connect(model.get(), &DevToolsModel::phaseChanged, [&] {

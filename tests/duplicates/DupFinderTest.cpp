@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QMutex>
+#include <QThreadPool>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -51,9 +52,11 @@ protected:
         options.walk = walkOf(entries);
         options.reader = std::move(reader);
         options.threads = 4;
+        options.pool = &walks;
         return DupFinder::find(dir.path(), texts.progress(), {}, options);
     }
 
+    QThreadPool walks;
     TestDir dir;
     Texts texts;
 };
@@ -241,6 +244,7 @@ TEST_P(DupFinderTreeTest, FindsWhatTheTreeHolds)
     tree.layOut(dir);
     DupFinder::Options options;
     options.reader = failingReader(dir.path(tree.faultyFile), tree.fault);
+    options.pool = &walks;
     const QList<DupGroup> groups = DupFinder::find(dir.path(), texts.progress(), {}, options);
     EXPECT_EQ(relativePaths(groups, dir.path()), tree.groups);
     for (const DupGroup& group : groups) {

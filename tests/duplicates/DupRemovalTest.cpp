@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         home.becomeHome();
-        center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, home.path(u"history.json"_s));
+        center = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, home.path(u"history.json"_s));
         model = std::make_unique<DuplicatesModel>(pools, testSettings().exclusions, [this](const RemovalPlan& plan) { return center->review(plan); });
         for (const QString& name : {u"a"_s, u"b"_s, u"c"_s})
             home.createFile(u"Downloads/"_s + name, patterned(kRemovalSize, 1));

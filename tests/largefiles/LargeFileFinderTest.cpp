@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <cstring>
@@ -96,7 +97,7 @@ protected:
     {
         calls.clear();
         return LargeFileFinder::find(root.isEmpty() ? tree.path() : root, skipContainers,
-                                          [this](qint64 count, const QString& path) { calls.append({count, path}); }, testSettings().exclusions);
+                                          [this](qint64 count, const QString& path) { calls.append({count, path}); }, testSettings().exclusions, walks);
     }
 
     QStringList foundPaths(const QList<LargeFile>& files) const
@@ -109,6 +110,7 @@ protected:
     }
 
     TestDir tree;
+    QThreadPool walks;
     QList<ProgressCall> calls;
 };
 

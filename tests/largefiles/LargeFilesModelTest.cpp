@@ -238,7 +238,7 @@ TEST_F(LargeFilesModelTest, ScanSortsBySizeAndReportsProgress)
     EXPECT_TRUE(model.hasScanned());
     ASSERT_EQ(model.files().size(), 3);
     EXPECT_EQ(model.files()[0].url.fileName(), QStringLiteral("big"));
-    const QList<LargeFile> walkOrder = LargeFileFinder::find(tree.path(), false, [](qint64, const QString&) {}, testSettings().exclusions);
+    const QList<LargeFile> walkOrder = LargeFileFinder::find(tree.path(), false, [](qint64, const QString&) {}, testSettings().exclusions, pools.walks());
     EXPECT_EQ(names(model.files()).mid(1), names(walkOrder).filter(QRegularExpression(QStringLiteral("small|same"))));
     EXPECT_TRUE(QTest::qWaitFor([&] { return model.scannedCount() == 3; }));
     EXPECT_EQ(model.currentPath(), QString());

@@ -9,6 +9,7 @@
 #include "util/PictureLimit.h"
 
 #include <QPainter>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -231,13 +232,14 @@ TEST(PhotoAnalysisTest, ReportsProgressAndKeepsTheInputOrder)
             urls.append(QUrl::fromLocalFile(QStringLiteral("/p/%1.jpg").arg(i)));
         std::mutex mutex;
         QStringList texts;
+        QThreadPool walks;
         const QList<AnalyzedPhoto> photos = PhotoAnalysis::analyze(
             urls,
             [&](const QString& text) {
                 const std::lock_guard lock(mutex);
                 texts.append(text);
             },
-            {}, [](const QUrl& url) -> std::optional<AnalyzedPhoto> {
+            walks, {}, [](const QUrl& url) -> std::optional<AnalyzedPhoto> {
                 if (url.fileName() == QStringLiteral("1.jpg"))
                     return std::nullopt;
                 AnalyzedPhoto photo;

@@ -7,6 +7,7 @@
 #include "support/TestSettings.h"
 
 #include <QDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,8 @@ class PhotoDiscoveryTest : public testing::Test
 {
 protected:
     void SetUp() override { dir.becomeHome(); }
+
+    QThreadPool walks;
 
     QString png(const QString& relative, const QString& software = {})
     {
@@ -66,7 +69,7 @@ TEST_F(PhotoDiscoveryTest, ListsPicturesFromTheSizeFloorOnAndNothingElse)
     testSettings().exclusions.add(dir.path(QStringLiteral("P/excluded")));
     testSettings().exclusions.add(dir.path(QStringLiteral("P/kept.jpg")));
 
-    EXPECT_EQ(names(PhotoDiscovery::findImages(dir.path(QStringLiteral("P")), {}, testSettings().exclusions)),
+    EXPECT_EQ(names(PhotoDiscovery::findImages(dir.path(QStringLiteral("P")), {}, testSettings().exclusions, walks)),
               (QStringList{QStringLiteral("P/floor.jpg"), QStringLiteral("P/raw.heic"), QStringLiteral("e/deep.PNG")}));
 }
 
@@ -75,7 +78,7 @@ TEST_F(PhotoDiscoveryTest, ReportsProgressEveryTwoHundredPictures)
     for (int i = 0; i < 450; ++i)
         dir.createFile(QStringLiteral("P/%1/p%2.jpg").arg(i % 7).arg(i), 16'384);
     QStringList texts;
-    EXPECT_EQ(PhotoDiscovery::findImages(dir.path(QStringLiteral("P")), [&](const QString& t) { texts.append(t); }, testSettings().exclusions).size(),
+    EXPECT_EQ(PhotoDiscovery::findImages(dir.path(QStringLiteral("P")), [&](const QString& t) { texts.append(t); }, testSettings().exclusions, walks).size(),
               450);
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Found 200 photos…"), QStringLiteral("Found 400 photos…")}));
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
 #include <algorithm>
 #include <random>
 
@@ -42,14 +44,16 @@ QList<AnalyzedPhoto> scattered(int count, qint64 hoursApart)
 
 TEST(PhotoGroupingTest, FewerThanTwoPhotosMakeNoGroup)
 {
-    EXPECT_TRUE(PhotoGrouping::group({}, 0.5f).isEmpty());
-    EXPECT_TRUE(PhotoGrouping::group({photo(QStringLiteral("a.jpg"), {1, 0})}, 0.5f).isEmpty());
+    QThreadPool walks;
+    EXPECT_TRUE(PhotoGrouping::group({}, 0.5f, walks).isEmpty());
+    EXPECT_TRUE(PhotoGrouping::group({photo(QStringLiteral("a.jpg"), {1, 0})}, 0.5f, walks).isEmpty());
 }
 
 TEST(PhotoGroupingTest, TwoIdenticalPhotosFormOneGroupWithTheKeeperFirstAndTheOtherTicked)
 {
+    QThreadPool walks;
     const QList<PhotoGroup> groups = PhotoGrouping::group(
-        {photo(QStringLiteral("small.jpg"), {1, 0}, 0, 50), photo(QStringLiteral("big.jpg"), {1, 0}, 1, 200)}, 0.35f);
+        {photo(QStringLiteral("small.jpg"), {1, 0}, 0, 50), photo(QStringLiteral("big.jpg"), {1, 0}, 1, 200)}, 0.35f, walks);
     ASSERT_EQ(groups.size(), 1);
     EXPECT_EQ(names(groups[0]), (QStringList{QStringLiteral("big.jpg"), QStringLiteral("small.jpg")}));
     EXPECT_EQ(groups[0].keeper.fileName(), QStringLiteral("big.jpg"));
@@ -60,30 +64,32 @@ TEST(PhotoGroupingTest, TwoIdenticalPhotosFormOneGroupWithTheKeeperFirstAndTheOt
 // The threshold is a strict bound on the squared distance: 0.5 × 0.5 is exactly 0.25.
 TEST(PhotoGroupingTest, ADistanceEqualToTheThresholdDoesNotJoin)
 {
+    QThreadPool walks;
     EXPECT_TRUE(PhotoGrouping::group({photo(QStringLiteral("a.jpg"), {0.5f, 0}), photo(QStringLiteral("b.jpg"), {0, 0})},
-                                     0.5f)
+                                     0.5f, walks)
                     .isEmpty());
     EXPECT_EQ(PhotoGrouping::group({photo(QStringLiteral("a.jpg"), {0.49f, 0}), photo(QStringLiteral("b.jpg"), {0, 0})},
-                                   0.5f)
+                                   0.5f, walks)
                   .size(),
               1);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_TRUE(PhotoGrouping::group({photo(QStringLiteral("a.jpg"), {nan, 0}), photo(QStringLiteral("b.jpg"), {0, 0})},
-                                     0.5f)
+                                     0.5f, walks)
                     .isEmpty());
 }
 
 TEST(PhotoGroupingTest, JoinsAreTransitiveAndVectorsOfOtherLengthsNeverJoinDirectly)
 {
+    QThreadPool walks;
     const QList<PhotoGroup> chain = PhotoGrouping::group(
         {photo(QStringLiteral("a.jpg"), {0, 0}, 0), photo(QStringLiteral("b.jpg"), {0.3f, 0}, 1),
          photo(QStringLiteral("c.jpg"), {0.6f, 0}, 2)},
-        0.35f);
+        0.35f, walks);
     ASSERT_EQ(chain.size(), 1);
     EXPECT_EQ(chain[0].items.size(), 3);
 
     EXPECT_TRUE(PhotoGrouping::group({photo(QStringLiteral("a.jpg"), {0, 0}), photo(QStringLiteral("b.jpg"), {0, 0, 0})},
-                                     0.5f)
+                                     0.5f, walks)
                     .isEmpty());
 }
 
@@ -91,19 +97,20 @@ TEST(PhotoGroupingTest, JoinsAreTransitiveAndVectorsOfOtherLengthsNeverJoinDirec
 // but a chain of photos in between still joins them.
 TEST(PhotoGroupingTest, ManyPhotosAreComparedOnlyWithinTwoDaysButChainsStillJoin)
 {
+    QThreadPool walks;
     QList<AnalyzedPhoto> base = scattered(1497, 0);
     QList<AnalyzedPhoto> twoApart = base;
     twoApart.append(photo(QStringLiteral("x.jpg"), {0, 0}, 0));
     twoApart.append(photo(QStringLiteral("y.jpg"), {0, 0}, 49));
-    EXPECT_EQ(PhotoGrouping::group(twoApart, 0.35f).size(), 1) << "1,499 photos: every pair is compared";
+    EXPECT_EQ(PhotoGrouping::group(twoApart, 0.35f, walks).size(), 1) << "1,499 photos: every pair is compared";
     twoApart.append(photo(QStringLiteral("z.jpg"), {50, 50}, 100));
-    EXPECT_TRUE(PhotoGrouping::group(twoApart, 0.35f).isEmpty()) << "1,500 photos: 49 hours apart";
+    EXPECT_TRUE(PhotoGrouping::group(twoApart, 0.35f, walks).isEmpty()) << "1,500 photos: 49 hours apart";
 
     QList<AnalyzedPhoto> chained = base;
     chained.append(photo(QStringLiteral("x.jpg"), {0, 0}, 0));
     chained.append(photo(QStringLiteral("m.jpg"), {0, 0}, 40));
     chained.append(photo(QStringLiteral("y.jpg"), {0, 0}, 80));
-    const QList<PhotoGroup> groups = PhotoGrouping::group(chained, 0.35f);
+    const QList<PhotoGroup> groups = PhotoGrouping::group(chained, 0.35f, walks);
     ASSERT_EQ(groups.size(), 1);
     EXPECT_EQ(groups[0].items.size(), 3);
 }
@@ -112,28 +119,30 @@ TEST(PhotoGroupingTest, ManyPhotosAreComparedOnlyWithinTwoDaysButChainsStillJoin
 // is one photo: it must never be offered as its own copy.
 TEST(PhotoGroupingTest, TheSameDirectoryEntryReachedTwiceIsOnePhoto)
 {
+    QThreadPool walks;
     AnalyzedPhoto first = photo(QStringLiteral("a.jpg"), {0, 0});
     first.item.stamp = {1, 42, 1, 7, 0};
     AnalyzedPhoto again = first;
     again.item.url = QUrl::fromLocalFile(QStringLiteral("/mnt/bind/a.jpg"));
-    EXPECT_TRUE(PhotoGrouping::group({first, again}, 0.5f).isEmpty());
+    EXPECT_TRUE(PhotoGrouping::group({first, again}, 0.5f, walks).isEmpty());
 
     AnalyzedPhoto hardLink = first;
     hardLink.item.url = QUrl::fromLocalFile(QStringLiteral("/pics/b.jpg"));
-    EXPECT_EQ(PhotoGrouping::group({first, hardLink}, 0.5f).size(), 1) << "another name is another entry";
+    EXPECT_EQ(PhotoGrouping::group({first, hardLink}, 0.5f, walks).size(), 1) << "another name is another entry";
 }
 
 // Analysis hands photos over in whatever order they finished.
 TEST(PhotoGroupingTest, TheResultDoesNotDependOnTheOrderPhotosComeIn)
 {
+    QThreadPool walks;
     QList<AnalyzedPhoto> photos;
     for (int i = 0; i < 12; ++i)
         photos.append(photo(QStringLiteral("p%1.jpg").arg(i), {float(i % 3) * 10, 0}, 0));
-    const QList<PhotoGroup> expected = PhotoGrouping::group(photos, 0.35f);
+    const QList<PhotoGroup> expected = PhotoGrouping::group(photos, 0.35f, walks);
     std::mt19937 random(7);
     for (int round = 0; round < 5; ++round) {
         std::shuffle(photos.begin(), photos.end(), random);
-        const QList<PhotoGroup> groups = PhotoGrouping::group(photos, 0.35f);
+        const QList<PhotoGroup> groups = PhotoGrouping::group(photos, 0.35f, walks);
         ASSERT_EQ(groups.size(), expected.size());
         for (qsizetype g = 0; g < groups.size(); ++g)
             EXPECT_EQ(names(groups[g]), names(expected[g]));
@@ -142,12 +151,13 @@ TEST(PhotoGroupingTest, TheResultDoesNotDependOnTheOrderPhotosComeIn)
 
 TEST(PhotoGroupingTest, GroupsComeLargestReclaimableFirst)
 {
+    QThreadPool walks;
     const qint64 mb = 1'000'000;
     const QList<PhotoGroup> groups = PhotoGrouping::group(
         {photo(QStringLiteral("s1.jpg"), {0, 0}, 0, 100, mb / 2), photo(QStringLiteral("s2.jpg"), {0, 0}, 0, 100, mb / 2),
          photo(QStringLiteral("s3.jpg"), {0, 0}, 0, 100, mb / 2), photo(QStringLiteral("b1.jpg"), {9, 9}, 0, 100, 2 * mb),
          photo(QStringLiteral("b2.jpg"), {9, 9}, 0, 100, 2 * mb)},
-        0.35f);
+        0.35f, walks);
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[0].reclaimable(), 2 * mb);
     EXPECT_EQ(groups[1].reclaimable(), mb);

@@ -109,11 +109,11 @@ TEST_F(SimilarPhotosModelTest, AScanReportsEachStepAndEndsInTheResults)
     TestDir dir;
     for (int i = 0; i < 450; ++i)
         dir.createFile(QStringLiteral("p%1-%2.jpg").arg(i).arg(i * 10), 16'384);
-    SimilarPhotosModel::Services fake = services({});
-    fake.findImages = [](const QString& root, const PhotoAnalysis::Progress& progress, std::stop_token stop) {
-        return PhotoDiscovery::findImages(root, progress, testSettings().exclusions, std::move(stop));
-    };
     Pools pools;
+    SimilarPhotosModel::Services fake = services({});
+    fake.findImages = [&pools](const QString& root, const PhotoAnalysis::Progress& progress, std::stop_token stop) {
+        return PhotoDiscovery::findImages(root, progress, testSettings().exclusions, pools.walks(), std::move(stop));
+    };
     SimilarPhotosModel model(pools, review({}), fake);
     model.setRoot(dir.path());
     QStringList texts;

@@ -54,7 +54,7 @@ protected:
 
     std::unique_ptr<SimilarPhotosModel> makeModel(QList<ScreenshotItem> shots = {})
     {
-        SimilarPhotosModel::Services services = SimilarPhotosModel::Services::real(testSettings().exclusions);
+        SimilarPhotosModel::Services services = SimilarPhotosModel::Services::real(testSettings().exclusions, pools.walks());
         services.findImages = [](const QString& root, const PhotoAnalysis::Progress&, std::stop_token) {
             QList<QUrl> urls;
             for (const QString& name : QDir(root).entryList(QDir::Files, QDir::Name))

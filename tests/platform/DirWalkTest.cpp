@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <mutex>
@@ -71,13 +72,17 @@ QSet<QString> textSet(std::initializer_list<const char*> texts)
 class DirWalkThreads : public ::testing::TestWithParam<int>
 {
 protected:
-    DirWalk::Options options() const
+    DirWalkThreads() { walks.setMaxThreadCount(8); }
+
+    DirWalk::Options options()
     {
         DirWalk::Options o;
         o.threads = GetParam();
+        o.pool = &walks;
         return o;
     }
 
+    QThreadPool walks;
     TestDir dir;
 };
 
@@ -186,7 +191,7 @@ TEST_P(DirWalkThreads, SizesEachRootApart)
     std::mutex mutex;
     QList<int> measured;
     const QList<qint64> sizes = DirWalk::allocatedSizes(
-        {dir.path(u"a"_s), dir.path(u"b"_s), dir.path(u"link"_s), dir.path(u"missing"_s), dir.path(u"a/sub"_s)}, {},
+        {dir.path(u"a"_s), dir.path(u"b"_s), dir.path(u"link"_s), dir.path(u"missing"_s), dir.path(u"a/sub"_s)}, &walks, {},
         [&](int root) {
             std::lock_guard lock(mutex);
             measured.append(root);
@@ -194,7 +199,7 @@ TEST_P(DirWalkThreads, SizesEachRootApart)
     EXPECT_EQ(sizes, (QList<qint64>{one + two, TestDir::blocksOf(dir.path(u"b"_s)), 0, 0, two}));
     std::sort(measured.begin(), measured.end());
     EXPECT_EQ(measured, (QList<int>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(DirWalk::allocatedSize(dir.path(u"a"_s)), one + two);
+    EXPECT_EQ(DirWalk::allocatedSize(dir.path(u"a"_s), &walks), one + two);
 }
 
 // Each root is reported once, and only when nothing below it is left to visit:
@@ -225,7 +230,7 @@ TEST_P(DirWalkThreads, ReportsEachRootOnceItIsComplete)
         return DirWalk::Visit::enter;
     }, o);
 
-    const QList<qint64> expected = DirWalk::allocatedSizes(roots);
+    const QList<qint64> expected = DirWalk::allocatedSizes(roots, &walks);
     ASSERT_EQ(reported.size(), roots.size());
     for (int root = 0; root < roots.size(); ++root)
         EXPECT_EQ(reported.value(root), QList<qint64>{expected[root]}) << roots[root].toStdString();

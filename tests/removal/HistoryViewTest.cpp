@@ -14,6 +14,7 @@
 #include "RemovalTestKit.h"
 #include "SheetShots.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ protected:
     void SetUp() override
     {
         HistoryFixture::SetUp();
-        center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("history.json")));
+        center = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("history.json")));
     }
 
     HistoryView& view()
@@ -150,6 +151,7 @@ protected:
 
     HistoryRowView* row(int index) { return static_cast<HistoryRowView*>(view().list()->rowFor(index)); }
 
+    Pools pools;
     std::unique_ptr<RemovalCenter> center;
 
 private:
@@ -278,7 +280,7 @@ TEST_F(HistoryViewTest, RendersTheFourStates)
 TEST_F(HistoryViewTest, AHistoryThatCouldNotBeSavedSaysSo)
 {
     home.createFile(QStringLiteral("blocked"), 1);
-    center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("blocked/history.json")));
+    center = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("blocked/history.json")));
     center->record({deleted(QStringLiteral("Library/Logs/system.log"))});
     EXPECT_EQ(view().header()->subtitle(), QStringLiteral("The removed items could not be recorded in the history."));
 }

@@ -1,6 +1,7 @@
 #include "removal/RemovalCenter.h"
 #include "RemovalTestKit.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         home.becomeHome();
-        center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, home.path(u"history.json"_s));
+        center = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, home.path(u"history.json"_s));
     }
 
     PlanItem checked(const QString& name, bool passes, bool needsAdmin = false)
@@ -44,6 +45,7 @@ protected:
     TestDir home;
     TestDir tree;
     FakeAdmin admin;
+    Pools pools;
     std::unique_ptr<RemovalCenter> center;
     std::atomic<bool> onMainThread{false};
 };

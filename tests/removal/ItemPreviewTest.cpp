@@ -8,6 +8,7 @@
 #include "ui/FittedImage.h"
 #include "ui/GlassButton.h"
 #include "ui/TextLabel.h"
+#include "util/Pools.h"
 #include "util/Text.h"
 
 #include <gtest/gtest.h>
@@ -246,10 +247,11 @@ TEST(PreviewLoaderTest, LoadsTheQuickFactsFirstAndAFoldersListSecond)
     const QString file = dir.createFile(QStringLiteral("notes.txt"), 10);
     const QString folder = dir.createDir(QStringLiteral("box"));
     dir.createFile(QStringLiteral("box/inside"), 5'000);
-    const auto loadAll = [](const QString& path) {
+    QThreadPool walks;
+    const auto loadAll = [&walks](const QString& path) {
         QPromise<Preview> promise;
         promise.start();
-        PreviewLoader::load(promise, path, QSize(260, 160));
+        PreviewLoader::load(promise, path, QSize(260, 160), &walks);
         promise.finish();
         return promise.future().results();
     };
@@ -274,8 +276,9 @@ TEST(PreviewLoaderTest, AStoppedWalkEndsBetweenEntriesWithNothing)
     for (int i = 0; i < 20; ++i)
         dir.createFile(QStringLiteral("many/f%1").arg(i), 100);
     int asked = 0;
+    QThreadPool walks;
 
-    const QList<FolderEntry> entries = PreviewLoader::biggestEntries(folder, [&asked] { return ++asked > 3; });
+    const QList<FolderEntry> entries = PreviewLoader::biggestEntries(folder, &walks, [&asked] { return ++asked > 3; });
 
     EXPECT_TRUE(entries.isEmpty());
     EXPECT_EQ(asked, 4);
@@ -288,8 +291,9 @@ TEST(PreviewLoaderTest, AStopWhileAFolderIsMeasuredEndsWithNothing)
     for (int i = 0; i < 600; ++i)
         dir.createFile(QStringLiteral("box/inner/f%1").arg(i), 1);
     std::atomic<int> asked = 0;
+    QThreadPool walks;
 
-    const QList<FolderEntry> entries = PreviewLoader::biggestEntries(folder, [&asked] { return ++asked > 1; });
+    const QList<FolderEntry> entries = PreviewLoader::biggestEntries(folder, &walks, [&asked] { return ++asked > 1; });
 
     EXPECT_TRUE(entries.isEmpty());
     EXPECT_GE(asked, 2); // once for the listed folder, then again while it was measured
@@ -298,7 +302,8 @@ TEST(PreviewLoaderTest, AStopWhileAFolderIsMeasuredEndsWithNothing)
 TEST(PreviewModelTest, ALoadThatEndsAfterTheFocusMovedOnIsDropped)
 {
     ManualLoader loads;
-    PreviewModel model;
+    Pools pools;
+    PreviewModel model(pools);
     model.setLoader(loads.loader());
     const PlanItem first = itemAt(QStringLiteral("/data/first.jpg"));
     const PlanItem second = itemAt(QStringLiteral("/data/second.jpg"));
@@ -319,7 +324,8 @@ TEST(PreviewModelTest, ALoadThatEndsAfterTheFocusMovedOnIsDropped)
 TEST(PreviewModelTest, ShowsEachDeliveryOfTheFocusedItemAndCancelsTheOthers)
 {
     ManualLoader loads;
-    PreviewModel model;
+    Pools pools;
+    PreviewModel model(pools);
     model.setLoader(loads.loader());
     const PlanItem folder = itemAt(QStringLiteral("/data/folder"));
     const QDateTime when = QDateTime::fromSecsSinceEpoch(1'600'000'000);
@@ -346,7 +352,8 @@ TEST(PreviewModelTest, ShowsEachDeliveryOfTheFocusedItemAndCancelsTheOthers)
 TEST(PreviewModelTest, LoadsOncePerItemAndClearsAtOnceOnChange)
 {
     ManualLoader loads;
-    PreviewModel model;
+    Pools pools;
+    PreviewModel model(pools);
     model.setLoader(loads.loader());
     PlanItem item = itemAt(QStringLiteral("/data/one.png"));
     model.setItem(item);
@@ -383,7 +390,8 @@ protected:
     }
 
     TestDir home;
-    ItemPreview preview;
+    Pools pools;
+    ItemPreview preview{pools};
 };
 
 TEST_F(ItemPreviewTest, NoItemShowsOnlyThePlaceholder)

@@ -3,6 +3,7 @@
 #include "removal/RemovalCenter.h"
 #include "RemovalTestKit.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,13 @@ protected:
     void SetUp() override
     {
         home.becomeHome();
-        center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, historyFile());
+        center = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, historyFile());
     }
 
     // A new service whose ordinary pass acts through `remover`.
     void useRemover(OrdinaryPass::Remover remover)
     {
-        center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, historyFile(), std::move(remover));
+        center = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, historyFile(), std::move(remover));
     }
 
     QString historyFile() const { return home.path(QStringLiteral("history.json")); }
@@ -59,6 +60,7 @@ protected:
     TestDir home;
     TestDir tree;
     FakeAdmin admin;
+    Pools pools;
     std::unique_ptr<RemovalCenter> center;
 };
 
@@ -149,7 +151,7 @@ TEST_F(RemovalCenterTest, NothingTickedRemovesNothing)
 TEST_F(RemovalCenterTest, RemovesRecordsAndCountsEveryTickedItem)
 {
     testSettings().defaults.setValue(QStringLiteral("totalFreed"), 100);
-    center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, historyFile());
+    center = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, historyFile());
     EXPECT_EQ(center->totalFreed(), 100);
     const PlanItem trashed = planItem(tree.createFile(QStringLiteral("a.txt"), 3), 1000);
     PlanItem deleted = planItem(tree.createFile(QStringLiteral("b.txt"), 3), 500);
@@ -192,7 +194,7 @@ TEST_F(RemovalCenterTest, RemovesRecordsAndCountsEveryTickedItem)
 TEST_F(RemovalCenterTest, ARemovalThatCannotBeRecordedSaysSo)
 {
     home.createFile(QStringLiteral("blocked"), 1);
-    center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("blocked/history.json")));
+    center = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("blocked/history.json")));
     const PlanItem item = planItem(tree.createFile(QStringLiteral("a.txt")), 5);
     const Answer answer = removeAll(planOf({item}));
     ASSERT_TRUE(answer);
@@ -549,7 +551,7 @@ TEST_F(RemovalCenterTest, TotalFreedStartsAtZeroAndOnlyGrows)
 TEST_F(RemovalCenterTest, TheHistoryIsLoadedAtStartAndCanBeCleared)
 {
     removeAll(planOf({planItem(tree.createFile(QStringLiteral("a.txt")))}));
-    center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, historyFile());
+    center = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, historyFile());
     ASSERT_EQ(center->history().size(), 1);
     QSignalSpy changes(center.get(), &RemovalCenter::historyChanged);
     center->clearHistory();

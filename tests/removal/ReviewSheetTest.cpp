@@ -21,6 +21,7 @@
 #include "ui/Render.h"
 #include "SheetShots.h"
 #include "support/TestSettings.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ protected:
     void SetUp() override
     {
         home.becomeHome();
-        center = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("history.json")));
+        center = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("history.json")));
     }
 
     RemovalPlan planOf(const QStringList& names, bool allowPermanent = true)
@@ -70,6 +71,7 @@ protected:
 
     TestDir home;
     TestDir tree;
+    Pools pools;
     std::unique_ptr<RemovalCenter> center;
     std::unique_ptr<ReviewSheet> sheet;
     QFuture<Answer> answer;

@@ -42,7 +42,7 @@ protected:
         home.createFile(QStringLiteral("Downloads/Setup.dmg"), 800'000); // found, not selected
         home.createFile(QStringLiteral(".config/autostart/tray.desktop"),
                         desktopEntry(QStringLiteral("/opt/tray/gone")));
-        removal = std::make_unique<RemovalCenter>(testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")));
+        removal = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")));
         models = std::make_unique<AppModels>(pools, testSettings().exclusions, *removal);
         makeView();
     }

@@ -377,7 +377,7 @@ TEST_F(DozozEdorModelTest, MapThroughALinkCannotRemoveWhatTheRealPathHolds)
     home.createSymlink(home.path(u"real"_s), u"map/linked"_s);
     home.createSymlink(home.path(), u"map/home"_s);
     testSettings().exclusions.add(home.path(u"real/kept"_s));
-    RemovalCenter center(testSettings().defaults, testSettings().exclusions, home.path(u"history.json"_s));
+    RemovalCenter center(pools, testSettings().defaults, testSettings().exclusions, home.path(u"history.json"_s));
     DozozEdorModel m(pools, testSettings().exclusions, reviewBy(center), SpaceSizes::measure);
 
     struct Case
@@ -428,7 +428,8 @@ TEST_F(DozozEdorModelTest, MountPointIsNotEntered)
         if (!plain->isDir || plain->otherFileSystem || plain->size)
             code |= 2;
         qint64 plainBytes = -1;
-        SpaceSizes::measure({plain->nativePath()}, {}, [&](int, qint64 bytes) { plainBytes = bytes; });
+        QThreadPool walks;
+        SpaceSizes::measure({plain->nativePath()}, walks, {}, [&](int, qint64 bytes) { plainBytes = bytes; });
         if (plainBytes != TestDir::blocksOf(level + u"/plain/file"_s))
             code |= 4;
         return code;
@@ -445,7 +446,8 @@ qint64 measuredTotal(const QList<SpaceItem>& items)
     for (const SpaceItem& item : items)
         paths.append(item.nativePath());
     std::atomic<qint64> total = 0;
-    SpaceSizes::measure(paths, {}, [&](int, qint64 bytes) { total += bytes; });
+    QThreadPool walks;
+    SpaceSizes::measure(paths, walks, {}, [&](int, qint64 bytes) { total += bytes; });
     return total;
 }
 

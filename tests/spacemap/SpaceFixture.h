@@ -19,7 +19,8 @@ class GatedMeasure
 public:
     SpaceSizes::Measure measure()
     {
-        return [this](const QList<QByteArray>& paths, std::stop_token stop, const SpaceSizes::Sized& sized) {
+        return [this](const QList<QByteArray>& paths, QThreadPool& pool, std::stop_token stop,
+                      const SpaceSizes::Sized& sized) {
             {
                 std::unique_lock lock(m_mutex);
                 QStringList decoded;
@@ -32,7 +33,7 @@ public:
                     ++m_stopped;
                 m_changed.notify_all();
             }
-            SpaceSizes::measure(paths, {}, sized);
+            SpaceSizes::measure(paths, pool, {}, sized);
             std::lock_guard lock(m_mutex);
             ++m_returned;
         };
@@ -77,9 +78,10 @@ class CountedMeasure
 public:
     SpaceSizes::Measure measure()
     {
-        return [this](const QList<QByteArray>& paths, std::stop_token stop, const SpaceSizes::Sized& sized) {
+        return [this](const QList<QByteArray>& paths, QThreadPool& pool, std::stop_token stop,
+                      const SpaceSizes::Sized& sized) {
             ++calls;
-            SpaceSizes::measure(paths, std::move(stop), sized);
+            SpaceSizes::measure(paths, pool, std::move(stop), sized);
         };
     }
     std::atomic<int> calls{0};

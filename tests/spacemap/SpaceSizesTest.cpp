@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QThreadPool>
 
 #include <mutex>
 #include <thread>
@@ -31,7 +32,8 @@ TEST(SpaceSizes, TellsEachEntryOnceWithItsWholeSize)
         natives.append(QFile::encodeName(path));
     std::mutex mutex;
     QHash<int, QList<qint64>> told;
-    SpaceSizes::measure(natives, {}, [&](int index, qint64 bytes) {
+    QThreadPool walks;
+    SpaceSizes::measure(natives, walks, {}, [&](int index, qint64 bytes) {
         std::lock_guard lock(mutex);
         told[index].append(bytes);
     });

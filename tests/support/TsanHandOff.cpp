@@ -18,6 +18,8 @@
 #include <sanitizer/tsan_interface.h>
 
 #include <functional>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -34,6 +36,13 @@ void acquired()
     __tsan_acquire(&handOff);
 }
 
+class AcquiringRunnable;
+
+// The wrapper of each runnable started and not yet running, so that taking the
+// runnable back takes its wrapper.
+std::mutex wrappersMutex;
+std::unordered_map<QRunnable*, AcquiringRunnable*> waitingWrappers;
+
 // Runs a started runnable after what its starter did.
 class AcquiringRunnable : public QRunnable
 {
@@ -41,10 +50,16 @@ public:
     explicit AcquiringRunnable(QRunnable* inner)
         : m_inner(inner)
     {
+        const std::lock_guard lock(wrappersMutex);
+        waitingWrappers[inner] = this;
     }
 
     void run() override
     {
+        {
+            const std::lock_guard lock(wrappersMutex);
+            waitingWrappers.erase(m_inner);
+        }
         acquired();
         const bool deletes = m_inner->autoDelete();
         m_inner->run();
@@ -112,6 +127,28 @@ void __wrap__ZN11QThreadPool5startEP9QRunnablei(QThreadPool* pool, QRunnable* ru
     auto* ordered = new AcquiringRunnable(runnable);
     released();
     __real__ZN11QThreadPool5startEP9QRunnablei(pool, ordered, priority);
+}
+
+// QThreadPool::tryTake(QRunnable*): the queue holds the wrapper.
+bool __real__ZN11QThreadPool7tryTakeEP9QRunnable(QThreadPool*, QRunnable*);
+bool __wrap__ZN11QThreadPool7tryTakeEP9QRunnable(QThreadPool* pool, QRunnable* runnable)
+{
+    AcquiringRunnable* wrapper = nullptr;
+    {
+        const std::lock_guard lock(wrappersMutex);
+        const auto found = waitingWrappers.find(runnable);
+        if (found == waitingWrappers.end())
+            return false;
+        wrapper = found->second;
+    }
+    if (!__real__ZN11QThreadPool7tryTakeEP9QRunnable(pool, wrapper))
+        return false;
+    {
+        const std::lock_guard lock(wrappersMutex);
+        waitingWrappers.erase(runnable);
+    }
+    delete wrapper; // the caller owns the runnable now, not the wrapper
+    return true;
 }
 
 // QThreadPool::waitForDone(int)

@@ -23,9 +23,9 @@ TEST(EndToEndTest, ARunningAppIsQuitRemovedWithItsFootprintAndRestorable)
 {
     ModelFixture fixture;
     TestDir data;
-    RemovalCenter center(testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")));
-    UninstallerModel::Services services = UninstallerModel::Services::system(reviewBy(center));
     Pools pools;
+    RemovalCenter center(pools, testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")));
+    UninstallerModel::Services services = UninstallerModel::Services::system(reviewBy(center));
     UninstallerModel model(pools, testSettings().exclusions, services);
 
     const QString bundle = fixture.createBundle(QStringLiteral("Applications/Sleeper.app"),
@@ -114,8 +114,8 @@ TEST(EndToEndTest, AnAppImageIsQuitRemovedWithItsLeftoversAndRestorable)
     QProcess* barRuns = startedBy(bar, processes);
 
     TestDir data;
-    RemovalCenter center(testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")));
     Pools pools;
+    RemovalCenter center(pools, testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")));
     UninstallerModel model(pools, testSettings().exclusions, UninstallerModel::Services::system(reviewBy(center)));
     model.load();
     ASSERT_TRUE(QTest::qWaitFor([&] {
