@@ -1,8 +1,9 @@
 #include "hardware/HardwareModel.h"
 
+#include "platform/HelperTasks.h"
 #include "util/Pools.h"
 
-#include <QtConcurrent>
+#include <atomic>
 
 HardwareModel::Probes HardwareModel::Probes::of(const HardwareProbes& hardware)
 {
@@ -53,11 +54,23 @@ QFuture<void> HardwareModel::loadOnce()
 {
     if (m_load)
         return *m_load;
-    QFuture<void> facts = m_staticReads.run(true, [probes = m_probes, helpers = &m_pools.walks()](Kind, auto&) {
-        // The disk is read beside the machine's facts, which the screen shows first.
-        QFuture<StorageHealth> storage = QtConcurrent::run(helpers, probes.storage);
-        StaticFacts read{probes.macInfo(), {}};
-        read.storage = storage.result();
+    QFuture<void> facts = m_staticReads.run(true, [probes = m_probes, walks = &m_pools.walks()](Kind, auto&) {
+        // The disk is read beside the machine's facts when a thread of the walks pool
+        // is free, else after them on this one.
+        StaticFacts read;
+        std::atomic<int> next = 0;
+        const auto work = [&] {
+            for (int item = next++; item < 2; item = next++) {
+                if (item == 0)
+                    read.mac = probes.macInfo();
+                else
+                    read.storage = probes.storage();
+            }
+        };
+        HelperTasks helpers(*walks);
+        helpers.start(work);
+        work();
+        helpers.finish();
         return read;
     });
     m_load = facts.then(this, [this] { return m_closing ? QtFuture::makeReadyFuture() : refreshDevices(); }).unwrap();
