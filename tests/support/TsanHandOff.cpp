@@ -56,11 +56,13 @@ public:
 
     void run() override
     {
+        // First: the map was written before the hand-off, and TSan does not see the
+        // mutex order between a pool thread and its starter.
+        acquired();
         {
             const std::lock_guard lock(wrappersMutex);
             waitingWrappers.erase(m_inner);
         }
-        acquired();
         const bool deletes = m_inner->autoDelete();
         m_inner->run();
         released();
