@@ -150,4 +150,12 @@ QByteArray write(const QVariant& value, Format format)
     return result;
 }
 
+std::optional<QString> text(const QVariantMap& dictionary, const QString& key)
+{
+    const QVariant value = dictionary.value(key);
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
 } // namespace PropertyList

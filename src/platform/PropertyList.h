@@ -26,6 +26,10 @@ std::optional<QVariant> read(const QString& path);
 // its top level is not a dictionary.
 QVariantMap readDictionary(const QString& path);
 
+// The value for `key` in `dictionary` when it is text; a value of another type
+// counts as missing.
+std::optional<QString> text(const QVariantMap& dictionary, const QString& key);
+
 // `value` written as a property list; empty for a value that has no plist form.
 QByteArray write(const QVariant& value, Format format);
 

@@ -17,15 +17,6 @@ namespace UninstallerScan {
 
 namespace {
 
-// The value for `key` when it is text; a value of any other type counts as missing.
-std::optional<QString> textValue(const QVariantMap& dictionary, const QString& key)
-{
-    const QVariant value = dictionary.value(key);
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return value.toString();
-}
-
 bool isBundle(const QFileInfo& candidate)
 {
     return candidate.isDir() && candidate.suffix().compare(u"app", Qt::CaseInsensitive) == 0;
@@ -82,18 +73,18 @@ std::optional<AppInfo> info(const QString& url)
         PropertyList::readDictionary(bundle.filePath() + QStringLiteral("/Contents/Info.plist"));
 
     // An empty identifier would make every dot-file of the user's Library match it.
-    const QString bundleID = textValue(plist, QStringLiteral("CFBundleIdentifier")).value_or(QString());
+    const QString bundleID = PropertyList::text(plist, QStringLiteral("CFBundleIdentifier")).value_or(QString());
     if (bundleID.isEmpty() || bundleID.startsWith(QLatin1String("com.apple."))
         || bundleID == Paths::ownBundleID())
         return std::nullopt;
 
     AppInfo app;
     app.url = url;
-    app.name = textValue(plist, QStringLiteral("CFBundleDisplayName"))
-                   .value_or(textValue(plist, QStringLiteral("CFBundleName"))
+    app.name = PropertyList::text(plist, QStringLiteral("CFBundleDisplayName"))
+                   .value_or(PropertyList::text(plist, QStringLiteral("CFBundleName"))
                                  .value_or(bundle.completeBaseName()));
     app.bundleID = bundleID;
-    app.version = textValue(plist, QStringLiteral("CFBundleShortVersionString")).value_or(QString());
+    app.version = PropertyList::text(plist, QStringLiteral("CFBundleShortVersionString")).value_or(QString());
     return app;
 }
 

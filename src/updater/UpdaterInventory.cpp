@@ -14,14 +14,6 @@ namespace UpdaterInventory {
 
 namespace {
 
-std::optional<QString> textValue(const QVariantMap& dictionary, const QString& key)
-{
-    const QVariant value = dictionary.value(key);
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return value.toString();
-}
-
 bool isAppName(const QString& name)
 {
     return QFileInfo(name).suffix() == u"app";
@@ -31,7 +23,7 @@ UpdaterApp::Source sourceOf(const QString& bundlePath, const QVariantMap& plist)
 {
     if (QFileInfo::exists(bundlePath + QStringLiteral("/Contents/_MASReceipt/receipt")))
         return UpdaterApp::Source::appStore();
-    const std::optional<QString> feed = textValue(plist, QStringLiteral("SUFeedURL"));
+    const std::optional<QString> feed = PropertyList::text(plist, QStringLiteral("SUFeedURL"));
     if (!feed)
         return UpdaterApp::Source::none();
     const QUrl url(feed->trimmed(), QUrl::StrictMode);
@@ -110,19 +102,19 @@ std::optional<UpdaterApp> info(const QString& bundlePath)
     if (AppImageFile::typeOf(bundlePath) > 0)
         return feedlessAppImage(bundlePath);
     const QVariantMap plist = PropertyList::readDictionary(bundlePath + QStringLiteral("/Contents/Info.plist"));
-    const std::optional<QString> bundleID = textValue(plist, QStringLiteral("CFBundleIdentifier"));
+    const std::optional<QString> bundleID = PropertyList::text(plist, QStringLiteral("CFBundleIdentifier"));
     if (!bundleID || bundleID->startsWith(QLatin1String("com.apple."))
         || *bundleID == Paths::ownBundleID())
         return std::nullopt;
 
     UpdaterApp app;
     app.url = bundlePath;
-    app.name = textValue(plist, QStringLiteral("CFBundleDisplayName"))
-                   .value_or(textValue(plist, QStringLiteral("CFBundleName"))
+    app.name = PropertyList::text(plist, QStringLiteral("CFBundleDisplayName"))
+                   .value_or(PropertyList::text(plist, QStringLiteral("CFBundleName"))
                                  .value_or(QFileInfo(bundlePath).completeBaseName()));
     app.bundleID = *bundleID;
-    app.shortVersion = textValue(plist, QStringLiteral("CFBundleShortVersionString")).value_or(QString());
-    app.build = textValue(plist, QStringLiteral("CFBundleVersion")).value_or(QString());
+    app.shortVersion = PropertyList::text(plist, QStringLiteral("CFBundleShortVersionString")).value_or(QString());
+    app.build = PropertyList::text(plist, QStringLiteral("CFBundleVersion")).value_or(QString());
     app.source = sourceOf(bundlePath, plist);
     return app;
 }
