@@ -1,6 +1,7 @@
 #include "app/GeneralSettings.h"
 
 #include "hardware/StorageHistory.h"
+#include "platform/PlatformWords.h"
 #include "util/Preferences.h"
 #include "platform/FullDiskAccess.h"
 #include "platform/LoginItem.h"
@@ -22,7 +23,7 @@ GeneralSettings::GeneralSettings(Preferences& preferences, StorageHistory& histo
     : QWidget(parent)
     , m_preferences(preferences)
     , m_history(history)
-    , m_login(new ToggleRow(QStringLiteral("Open Brimstack when I log in (menu bar monitor)"), LoginItem::isEnabled()))
+    , m_login(new ToggleRow(PlatformWords::openAtLoginToggle(), LoginItem::isEnabled()))
     , m_loginError(TextLabel::wrapped({}, Symbols::textFont(11), Theme::orange()))
     , m_version(TextLabel::wrapped(versionText(), Symbols::textFont(11), Theme::faintText()))
 {
@@ -99,9 +100,7 @@ void GeneralSettings::showAccess()
                                                       : QStringLiteral("exclamationmark.circle.fill"),
                                               12, granted ? Theme::green() : Theme::orange()),
                               0, Qt::AlignVCenter);
-    auto* text = TextLabel::wrapped(granted ? QStringLiteral("Full Disk Access is on.")
-                                            : QStringLiteral("Full Disk Access is off — Mail, Safari, Trash "
-                                                             "and backups can't be scanned."),
+    auto* text = TextLabel::wrapped(granted ? PlatformWords::accessOn() : PlatformWords::accessOff(),
                                     Symbols::textFont(12));
     m_accessLayout->addWidget(text, 1, Qt::AlignVCenter);
     if (!granted) {

@@ -1,6 +1,7 @@
 #include "app/SidebarNotice.h"
 
 #include "platform/FullDiskAccess.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/GlassButton.h"
@@ -18,7 +19,7 @@ SidebarNotice::SidebarNotice(QWidget* parent)
     layout->addWidget(new SymbolLabel(QStringLiteral("lock.shield"), Theme::orange(), QStringLiteral("Limited access"),
                                       12, QFont::DemiBold, Theme::orange()));
     layout->addWidget(
-        TextLabel::wrapped(QStringLiteral("Give Brimstack Full Disk Access to scan Mail, Trash and backups."),
+        TextLabel::wrapped(PlatformWords::limitedAccessNotice(),
                            Symbols::textFont(11), Theme::softText()));
     layout->addWidget(m_open, 0, Qt::AlignLeft);
     connect(m_open, &GlassButton::clicked, this, [] { FullDiskAccess::openSettings(); });

@@ -1,5 +1,6 @@
 #include "cleanup/CleanupView.h"
 
+#include "platform/PlatformWords.h"
 #include "util/Preferences.h"
 #include "cleanup/CleanupModel.h"
 #include "cleanup/CleanupResults.h"
@@ -66,7 +67,7 @@ QString CleanupView::doneDetail() const
             .arg(failed);
     }
     return m_preferences.junkToTrash() ? QStringLiteral("Items were moved to the Trash. Empty it to get the space back.")
-                                 : QStringLiteral("Your Mac has a little more room to breathe.");
+                                 : PlatformWords::moreRoomToBreathe();
 }
 
 QWidget* CleanupView::makeDone()

@@ -1,6 +1,7 @@
 #include "cleanup/JunkCategoryCard.h"
 
 #include "platform/Desktop.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"
@@ -120,7 +121,7 @@ QWidget* JunkCategoryCard::makeItemRow(const JunkItem& item)
     size->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(size);
 
-    auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Finder"));
+    auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), PlatformWords::showInFolder());
     const QString path = item.url.toLocalFile();
     connect(reveal, &IconButton::clicked, this, [this, path] { Desktop::reveal(path, MessageLine::poster(this)); });
     row->addWidget(reveal);

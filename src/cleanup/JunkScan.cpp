@@ -4,6 +4,7 @@
 #include "platform/DirWalk.h"
 #include "platform/FS.h"
 #include "platform/Paths.h"
+#include "platform/PlatformWords.h"
 #include "platform/RealPath.h"
 #include "platform/Trash.h"
 #include "removal/Exclusions.h"
@@ -19,7 +20,7 @@ namespace JunkScan {
 
 namespace {
 
-const QString kListingError = QStringLiteral("Needs Full Disk Access to scan this location");
+const QString kListingError = PlatformWords::locationNeedsAccess();
 
 // A root of the table ("~/…") as a path. "~/.Trash" is the Trash's items folder.
 QString resolveRoot(const QString& root)

@@ -1,6 +1,7 @@
 #include "devtools/DevEntryRow.h"
 
 #include "platform/Desktop.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"
@@ -45,7 +46,7 @@ DevEntryRow::DevEntryRow(bool projects, QWidget* parent)
     , m_subtitle(TextLabel::oneLine({}, Symbols::textFont(10), Theme::faintText(), Qt::ElideMiddle))
     , m_date(fixedText(Symbols::textFont(11), Theme::faintText(), 110))
     , m_size(fixedText(Symbols::textFont(12), Theme::softText(), 70))
-    , m_reveal(new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Finder")))
+    , m_reveal(new IconButton(QStringLiteral("magnifyingglass"), PlatformWords::showInFolder()))
 {
     QHBoxLayout* row = Boxes::row(this, 10, {16, 5, 16, 5});
     connect(m_check, &CheckBox::clicked, this, [this] { emit toggleRequested(m_entry.id); });

@@ -1,6 +1,7 @@
 #include "duplicates/DupGroupCard.h"
 
 #include "platform/Desktop.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"
@@ -71,7 +72,7 @@ QWidget* DupGroupCard::makeRow(const DupFile& file)
     date->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(date, 0, Qt::AlignVCenter);
 
-    auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Finder"));
+    auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), PlatformWords::showInFolder());
     connect(reveal, &IconButton::clicked, this, [this, path] { Desktop::reveal(path, MessageLine::poster(this)); });
     row->addWidget(reveal, 0, Qt::AlignVCenter);
 

@@ -56,15 +56,6 @@ QString mbps(double bitsPerSecond)
     return QString::number(megabits, 'f', megabits < 100 ? 1 : 0);
 }
 
-QString thermalSource()
-{
-#ifdef Q_OS_MACOS
-    return QStringLiteral("Thermal state reported by macOS");
-#else
-    return QStringLiteral("Thermal state from the kernel's thermal zones");
-#endif
-}
-
 QString uptime(double seconds)
 {
     if (!std::isfinite(seconds) || seconds < 0)

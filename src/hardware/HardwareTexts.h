@@ -29,9 +29,6 @@ QString formatMinutes(qint64 minutes);
 QString chargeStateText(const BatteryInfo& battery);
 // Bits per second as megabits: one decimal below 100, none from 100 on.
 QString mbps(double bitsPerSecond);
-// Where the thermal badge's state comes from: the platform's own report on macOS,
-// the kernel's thermal zones here.
-QString thermalSource();
 // Whole days, hours and minutes, at most three units ("3d 4h 12m"); "—" for none.
 QString uptime(double seconds);
 

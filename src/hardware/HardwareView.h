@@ -23,7 +23,7 @@ class SystemMonitor;
 class ThisMacCard;
 class ToolsCard;
 
-// The Battery & Hardware screen: a grid of cards (This Mac, Battery, Storage
+// The Battery & Hardware screen: a grid of cards (This Computer, Battery, Storage
 // health, free space, internet speed, devices, tools) over a model made afresh
 // for every visit. While shown it reads the battery and the thermal state every
 // 30 s.

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/PlatformWords.h"
+
 #include <QString>
 #include <QSysInfo>
 
 // Facts about this machine, each ready to show.
 struct MacInfo
 {
-    QString modelName = QStringLiteral("Mac");
+    QString modelName = PlatformWords::unknownModel();
     QString modelIdentifier;
     QString chip;   // processor description
     QString cores;  // "8 cores", or with the performance and efficiency split

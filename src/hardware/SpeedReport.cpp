@@ -1,6 +1,7 @@
 #include "hardware/SpeedReport.h"
 
 #include "hardware/JsonValues.h"
+#include "platform/PlatformWords.h"
 #include "util/Lenient.h"
 
 namespace SpeedReport {
@@ -46,7 +47,7 @@ SpeedError withoutReport(const QString& output)
 
 QString unavailableMessage()
 {
-    return QStringLiteral("networkQuality isn't available on this Mac.");
+    return PlatformWords::speedToolMissing();
 }
 
 QString noResultMessage()

@@ -2,6 +2,7 @@
 
 #include "hardware/HardwareModel.h"
 #include "hardware/HardwareTexts.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "platform/SystemMonitor.h"
 #include "ui/Boxes.h"
@@ -47,7 +48,7 @@ QString orDash(const QString& text)
 } // namespace
 
 ThisMacCard::ThisMacCard(HardwareModel& model, SystemMonitor& monitor, QWidget* parent)
-    : HardwareCard(QStringLiteral("This Mac"), QStringLiteral("laptopcomputer"), Module(Module::hardware).tint(), 12,
+    : HardwareCard(PlatformWords::thisComputer(), QStringLiteral("laptopcomputer"), Module(Module::hardware).tint(), 12,
                    parent)
     , m_model(model)
     , m_monitor(monitor)
@@ -71,7 +72,7 @@ void ThisMacCard::showThermal()
     QHBoxLayout* layout = Boxes::row(badge, 4);
     layout->addWidget(new SymbolImage(QStringLiteral("thermometer.medium"), 10, thermal.color), 0, Qt::AlignVCenter);
     layout->addWidget(new Pill(thermal.label, thermal.color), 0, Qt::AlignVCenter);
-    badge->setToolTip(HardwareTexts::thermalSource());
+    badge->setToolTip(PlatformWords::thermalSource());
     setTrailing(badge);
 }
 
@@ -88,7 +89,7 @@ void ThisMacCard::showFacts()
                    TextLabel::oneLine(mac.modelIdentifier, Symbols::textFont(11), Theme::faintText())},
                   2));
     addRow(rows({row(QStringLiteral("Chip"), orDash(mac.chip)), row(QStringLiteral("Cores"), mac.cores),
-                 row(QStringLiteral("Memory"), mac.memory), row(QStringLiteral("macOS"), mac.osVersion),
+                 row(QStringLiteral("Memory"), mac.memory), row(PlatformWords::systemVersionLabel(), mac.osVersion),
                  row(QStringLiteral("Uptime"), {}, &m_uptime)}));
     showUptime();
 }

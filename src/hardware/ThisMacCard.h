@@ -6,7 +6,7 @@ class HardwareModel;
 class SystemMonitor;
 class TextLabel;
 
-// "This Mac": the model and its identifier, chip, cores, memory, system and
+// "This Computer": the model and its identifier, chip, cores, memory, system and
 // uptime, with the thermal state as a badge.
 class ThisMacCard : public HardwareCard
 {

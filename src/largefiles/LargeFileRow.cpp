@@ -1,6 +1,7 @@
 #include "largefiles/LargeFileRow.h"
 
 #include "platform/Desktop.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"
@@ -64,7 +65,7 @@ LargeFileRow::LargeFileRow(const QColor& tint, QWidget* parent)
     texts->addWidget(m_folder);
     texts->addWidget(m_bar);
 
-    auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Finder"));
+    auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), PlatformWords::showInFolder());
     connect(reveal, &IconButton::clicked, this,
             [this] { Desktop::reveal(m_file.url.toLocalFile(), MessageLine::poster(this)); });
 
@@ -116,7 +117,7 @@ QMenu* LargeFileRow::makeContextMenu()
 {
     QMenu* menu = PopupSurface::menu(this);
     const QString path = m_file.url.toLocalFile();
-    menu->addAction(QStringLiteral("Show in Finder"), this,
+    menu->addAction(PlatformWords::showInFolder(), this,
                     [this, path] { Desktop::reveal(path, MessageLine::poster(this)); });
     menu->addAction(QStringLiteral("Open"), this, [this, path] { Desktop::open(path, MessageLine::poster(this)); });
     const LargeFile file = m_file;

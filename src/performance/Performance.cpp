@@ -1,5 +1,6 @@
 #include "performance/Performance.h"
 
+#include "platform/PlatformWords.h"
 #include "platform/UserIds.h"
 
 #include <QTextBoundaryFinder>
@@ -37,8 +38,7 @@ const QList<MaintenanceTask>& tasks()
 {
     static const QList<MaintenanceTask> table{
         task("ram", QStringLiteral("Free Up RAM"),
-             QStringLiteral("Clears inactive memory. macOS manages RAM well on its own, so use this only when things "
-                            "feel stuck."),
+             PlatformWords::freeUpRamText(),
              "memorychip", true),
         task("dns", QStringLiteral("Flush DNS Cache"),
              QStringLiteral("Fixes websites that won't load after a network or DNS change."), "network", true),

@@ -2,6 +2,7 @@
 
 #include "photos/PhotoThumbs.h"
 #include "platform/Desktop.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "ui/CheckBox.h"
 #include "ui/FileIcon.h"
@@ -220,7 +221,8 @@ QMenu* PhotoTile::makeMenu()
         menu->addAction(m_look.selected ? QStringLiteral("Deselect") : QStringLiteral("Select"), this, &PhotoTile::tapped);
     }
     const QString path = m_url.toLocalFile();
-    menu->addAction(QStringLiteral("Show in Finder"), this, [this, path] { Desktop::reveal(path, MessageLine::poster(this)); });
+    menu->addAction(PlatformWords::showInFolder(), this,
+                    [this, path] { Desktop::reveal(path, MessageLine::poster(this)); });
     menu->addAction(QStringLiteral("Open"), this, [this, path] { Desktop::open(path, MessageLine::poster(this)); });
     return menu;
 }

@@ -1,6 +1,7 @@
 #include "privacy/PrivBrowserCard.h"
 
 #include "platform/Desktop.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "privacy/PrivacyParts.h"
 #include "ui/Boxes.h"
@@ -163,8 +164,7 @@ QWidget* PrivBrowserCard::row(const PrivCategory& category)
         for (const PrivFile& file : category.files)
             paths.append(file.path);
         auto* reveal = new IconButton(QStringLiteral("magnifyingglass"),
-                                      QStringLiteral("Show ") + QFileInfo(paths.first()).fileName()
-                                          + QStringLiteral(" and the other files in Finder"));
+                                      PlatformWords::showFilesInFolder(QFileInfo(paths.first()).fileName()));
         connect(reveal, &IconButton::clicked, this, [this, paths] { Desktop::reveal(paths, MessageLine::poster(this)); });
         row->addWidget(reveal, 0, Qt::AlignTop);
     }

@@ -1,4 +1,5 @@
 #include "privacy/ClipboardSummary.h"
+#include "platform/PlatformWords.h"
 #include "privacy/PrivacyListRow.h"
 #include "privacy/PrivacyModel.h"
 #include "privacy/PrivacyParts.h"
@@ -85,13 +86,13 @@ QWidget* thumbnailCard(PrivacyModel& model, QWidget* host)
 {
     auto* reset = new GlassButton(QStringLiteral("Reset Cache"), QStringLiteral("arrow.counterclockwise"));
     QObject::connect(reset, &GlassButton::clicked, host, [&model, host] {
-        ConfirmDialog::ask(host, QStringLiteral("Reset the Quick Look thumbnail cache?"), ThumbnailCache::confirmation(),
+        ConfirmDialog::ask(host, PlatformWords::resetThumbnailCache(), ThumbnailCache::confirmation(),
                            QStringLiteral("Reset Cache"), [&model] { model.resetQuickLook(); });
     });
     QString text = QStringLiteral("Previews of files you've looked at \u2014 including ones you've since deleted. ");
     if (model.quickLookSize() >= 1)
         text += formatBytes(model.quickLookSize()) + QStringLiteral(" stored.");
-    return new Card(14, headRow(QStringLiteral("photo.on.rectangle"), QStringLiteral("Quick Look thumbnail cache"), text,
+    return new Card(14, headRow(QStringLiteral("photo.on.rectangle"), PlatformWords::thumbnailCache(), text,
                                 reset, {}));
 }
 

@@ -1,6 +1,7 @@
 #include "privacy/PrivacyListRow.h"
 
 #include "platform/Desktop.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"
@@ -35,7 +36,7 @@ PrivacyListRow::PrivacyListRow(const PrivListFile& file, QWidget* parent)
     TextLabel* size = TextLabel::oneLine(formatBytes(file.size), Symbols::textFont(12), Theme::softText());
     size->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(size);
-    auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Finder"));
+    auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), PlatformWords::showInFolder());
     const QString where = file.path;
     connect(reveal, &IconButton::clicked, this, [this, where] { Desktop::reveal(where, MessageLine::poster(this)); });
     row->addWidget(reveal);

@@ -1,5 +1,6 @@
 #include "privacy/PrivacyPlans.h"
 
+#include "platform/PlatformWords.h"
 #include "util/Text.h"
 
 #include <QUrl>
@@ -161,9 +162,7 @@ RemovalPlan listPlan(const QString& title, const QList<PrivListFile>& chosen, co
 RemovalPlan recentItems(const QList<PrivListFile>& chosen)
 {
     return listPlan(QStringLiteral("Recent items"), chosen,
-                    QStringLiteral(": the list macOS shows under Recent Items and in Open dialogs. Only the list is "
-                                   "removed \u2014 the documents, apps and servers themselves are untouched. macOS "
-                                   "starts a fresh list."));
+                    PlatformWords::recentItemsReason());
 }
 
 RemovalPlan shellHistory(const QList<PrivListFile>& chosen)

@@ -1,5 +1,6 @@
 #include "privacy/PrivacyResults.h"
 
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "privacy/PrivacyModel.h"
 #include "privacy/PrivacyTabs.h"
@@ -213,11 +214,9 @@ BottomBar* PrivacyResults::makeBottomBar()
 
 void PrivacyResults::confirmForget()
 {
-    const QString message = QStringLiteral("These networks will be removed from this Mac's saved list:\n\n")
+    const QString message = PlatformWords::networksToForget() + QStringLiteral("\n\n")
                             + chosenNetworks(m_model).join(u'\n')
-                            + QStringLiteral("\n\nYou'll need the password to join them again. If iCloud Keychain "
-                                             "syncs Wi\u2011Fi, they may disappear from your other devices too. macOS "
-                                             "will ask for an administrator password.");
+                            + QStringLiteral("\n\n") + PlatformWords::forgetNetworksTail();
     ConfirmDialog::ask(this,
                        QStringLiteral("Forget %1 Wi\u2011Fi network(s)?").arg(m_model.selectedNetworks().size()),
                        message, QStringLiteral("Forget Networks"), [this] { m_model.forgetNetworks(); });

@@ -1,5 +1,6 @@
 #include "privacy/PrivacyScan.h"
 
+#include "platform/PlatformWords.h"
 #include "privacy/BrowserScan.h"
 #include "privacy/ExtensionScan.h"
 #include "privacy/PermissionScan.h"
@@ -15,7 +16,7 @@ QStringList stepTexts()
     return {QStringLiteral("Looking at browser profiles\u2026"), QStringLiteral("Reading browser extensions\u2026"),
             RecentScan::folderText(), QStringLiteral("Listing saved Wi\u2011Fi networks\u2026"),
             QStringLiteral("Checking app permissions\u2026"),
-            QStringLiteral("Shell history and Quick Look cache\u2026")};
+            PlatformWords::scanningShellAndThumbnails()};
 }
 
 PrivacyFindings run(bool withPermissions, const Step& step, const Exclusions& exclusions, std::stop_token stop)

@@ -1,6 +1,7 @@
 #include "privacy/PrivacyTabs.h"
 
 #include "platform/Desktop.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "privacy/PrivBrowserCard.h"
 #include "privacy/PrivacyListRow.h"
@@ -83,7 +84,7 @@ QWidget* extensionRow(PrivacyModel& model, const PrivExtension& extension)
     size->setAlignment(Qt::AlignRight);
     size->setFixedWidth(70);
     row->addWidget(size);
-    auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Finder"));
+    auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), PlatformWords::showInFolder());
     const QString where = extension.location;
     QObject::connect(reveal, &IconButton::clicked, rowWidget,
                      [rowWidget, where] { Desktop::reveal(where, MessageLine::poster(rowWidget)); });
@@ -216,7 +217,7 @@ QWidget* recent(PrivacyModel& model)
     if (model.recent().isEmpty()) {
         column->addWidget(PrivacyParts::emptyText(model.recentReadable()
                                                       ? QStringLiteral("No recent-item lists found.")
-                                                      : QStringLiteral("Recent-item lists can't be read without Full Disk Access.")));
+                                                      : PlatformWords::recentUnreadable()));
         return tab;
     }
     QVBoxLayout* rows = nullptr;
@@ -227,9 +228,7 @@ QWidget* recent(PrivacyModel& model)
         QObject::connect(row, &PrivacyListRow::toggleRequested, &model, [&model, id] { model.toggleRecent(id); });
         rows->addWidget(row);
     }
-    column->addWidget(PrivacyParts::note(QStringLiteral(
-        "These lists feed the Apple menu \u2192 Recent Items menu, Finder's Recents and the Open Recent menus of apps. "
-        "Your files are never touched.")));
+    column->addWidget(PrivacyParts::note(PlatformWords::recentListsNote()));
     return tab;
 }
 
@@ -251,8 +250,7 @@ QWidget* wifi(PrivacyModel& model)
     for (const QString& name : wifi.networks)
         rows->addWidget(wifiRow(model, name));
     column->addWidget(PrivacyParts::note(QStringLiteral("Saved on interface ") + wifi.interface.value_or(QStringLiteral("\u2014"))
-                                         + QStringLiteral(". Forgetting a network needs an administrator password; "
-                                                          "macOS asks for it.")));
+                                         + QStringLiteral(". ") + PlatformWords::wifiPasswordNote()));
     return tab;
 }
 
@@ -267,15 +265,11 @@ QWidget* permissions(PrivacyModel& model)
         }
         for (const PrivTCCGroup& group : *groups)
             column->addWidget(groupCard(group));
-        column->addWidget(PrivacyParts::note(QStringLiteral(
-            "Read-only. Change permissions in System Settings \u2014 Brimstack never edits the permissions database. "
-            "Some newer macOS versions keep Screen Recording approvals elsewhere, so that list may be incomplete.")));
+        column->addWidget(PrivacyParts::note(PlatformWords::permissionsNote()));
         return tab;
     }
     column->addWidget(new FDABanner);
-    column->addWidget(TextLabel::wrapped(QStringLiteral("macOS keeps app permissions in a protected database. Grant "
-                                                        "Brimstack Full Disk Access to list which apps are allowed "
-                                                        "\u2014 or open each section in System Settings below."),
+    column->addWidget(TextLabel::wrapped(PlatformWords::permissionsLocked(),
                                          Symbols::textFont(12), Theme::softText()));
     for (const PermissionScan::Service& service : PermissionScan::services())
         column->addWidget(serviceCard(service));

@@ -4,6 +4,7 @@
 #include "platform/DirWalk.h"
 #include "platform/FS.h"
 #include "platform/FileRemoval.h"
+#include "platform/PlatformWords.h"
 #include "platform/RealPath.h"
 #include "removal/Exclusions.h"
 #include "util/Text.h"
@@ -18,7 +19,7 @@ namespace ThumbnailCache {
 namespace {
 
 const QString kQlmanage = QStringLiteral("/usr/bin/qlmanage");
-const QString kDone = QStringLiteral("Quick Look thumbnail cache reset. Thumbnails will be rebuilt as you browse.");
+const QString kDone = PlatformWords::thumbnailCacheWasReset();
 const QString kEmptied =
     QStringLiteral("Thumbnail cache emptied for good. Thumbnails will be made again as you browse.");
 
@@ -68,8 +69,7 @@ qint64 size()
 QString confirmation()
 {
     if (resetRunsTool())
-        return QStringLiteral("Brimstack will run \u201Cqlmanage -r cache\u201D. All stored Quick Look thumbnails are "
-                              "discarded and rebuilt as you browse files. Your files are not touched.");
+        return PlatformWords::thumbnailToolRun();
     return QStringLiteral("Brimstack will empty the thumbnail cache folder, ") + prettyPath(BrowserPlaces::thumbnailCache())
            + QStringLiteral(", for good: the thumbnails do not go to the Trash and cannot be restored. They are made "
                             "again as you browse files. Your files are not touched.");

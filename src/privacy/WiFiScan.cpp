@@ -1,4 +1,5 @@
 #include "privacy/WiFiScan.h"
+#include "platform/PlatformWords.h"
 
 #include <optional>
 
@@ -6,7 +7,7 @@ namespace WiFiScan {
 
 const QString kNetworksetup = QStringLiteral("/usr/sbin/networksetup");
 const QString kNmcli = QStringLiteral("/usr/bin/nmcli");
-const QString kNoInterface = QStringLiteral("This Mac has no Wi\u2011Fi interface.");
+const QString kNoInterface = PlatformWords::noWiFiInterface();
 
 namespace {
 

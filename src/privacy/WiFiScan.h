@@ -12,7 +12,7 @@ namespace WiFiScan {
 
 extern const QString kNetworksetup; // "/usr/sbin/networksetup"
 extern const QString kNmcli;        // "/usr/bin/nmcli"
-extern const QString kNoInterface;  // "This Mac has no Wi‑Fi interface."
+extern const QString kNoInterface;  // PlatformWords::noWiFiInterface()
 
 PrivWiFi scan(const PrivacyTools::Runner& run = PrivacyTools::run);
 

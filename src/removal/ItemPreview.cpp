@@ -1,6 +1,7 @@
 #include "removal/ItemPreview.h"
 
 #include "platform/Desktop.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "removal/PreviewModel.h"
 #include "ui/Boxes.h"
@@ -156,7 +157,7 @@ QWidget* ItemPreview::buildButtons()
 {
     auto* buttons = new QWidget;
     auto* row = Boxes::row(buttons, 8);
-    m_reveal = new GlassButton(QStringLiteral("Show in Finder"), QStringLiteral("folder"));
+    m_reveal = new GlassButton(PlatformWords::showInFolder(), QStringLiteral("folder"));
     m_open = new GlassButton(QStringLiteral("Open"), QStringLiteral("arrow.up.forward.app"));
     connect(m_reveal, &GlassButton::clicked, this, [this] {
         if (m_model->item())

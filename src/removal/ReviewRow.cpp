@@ -1,5 +1,6 @@
 #include "removal/ReviewRow.h"
 
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"
@@ -39,7 +40,7 @@ ReviewRow::ReviewRow(QWidget* parent)
     , m_permanent(new Pill(QStringLiteral("Permanent"), Theme::red()))
     , m_size(TextLabel::oneLine({}, Symbols::textFont(11), Theme::softText()))
 {
-    m_password->setToolTip(QStringLiteral("System-owned: macOS will ask for your password once"));
+    m_password->setToolTip(PlatformWords::passwordOnceTip());
     m_size->setAlignment(Qt::AlignRight);
     m_size->setFixedWidth(70);
     connect(m_check, &CheckBox::clicked, this, [this] { emit toggled(m_id); });

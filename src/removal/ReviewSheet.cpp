@@ -1,6 +1,7 @@
 #include "removal/ReviewSheet.h"
 
 #include "platform/Desktop.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "removal/ItemPreview.h"
 #include "removal/RemovalCenter.h"
@@ -279,7 +280,7 @@ QMenu* ReviewSheet::contextMenu(const QUuid& id)
     if (row < 0)
         return menu;
     const QString path = m_model->items()[row].path();
-    menu->addAction(QStringLiteral("Show in Finder"), this,
+    menu->addAction(PlatformWords::showInFolder(), this,
                     [this, path] { Desktop::reveal(path, MessageLine::poster(this)); });
     menu->addAction(QStringLiteral("Never touch this again"), m_model, [this, id] { m_model->neverTouchAgain(id); });
     return menu;

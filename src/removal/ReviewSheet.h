@@ -41,7 +41,7 @@ public:
     void confirm();
     // Cancel, Escape and closing: ends the review with no outcome, once.
     void reject() override;
-    // The context menu of an item's row ("Show in Finder", "Never touch this
+    // The context menu of an item's row ("Show in Folder", "Never touch this
     // again"); the caller owns it.
     QMenu* contextMenu(const QUuid& id);
 

@@ -2,6 +2,7 @@
 
 #include "cleanup/CleanupModel.h"
 #include "largefiles/LargeFilesModel.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "smartscan/SmartScan.h"
 #include "startup/StartupModel.h"
@@ -23,7 +24,7 @@ SmartScanProgress::SmartScanProgress(CleanupModel& cleanup, LargeFilesModel& lar
     , m_cleanup(cleanup)
     , m_large(large)
     , m_startup(startup)
-    , m_scanning(new ScanningView(Module::smartScan, QStringLiteral("Scanning your Mac…"), {}))
+    , m_scanning(new ScanningView(Module::smartScan, PlatformWords::scanningYourComputer(), {}))
 {
     m_scanning->setFixedHeight(400);
     auto* steps = new QWidget;

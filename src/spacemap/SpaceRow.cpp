@@ -1,6 +1,7 @@
 #include "spacemap/SpaceRow.h"
 
 #include "platform/Desktop.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/ColorDot.h"
@@ -118,7 +119,7 @@ QMenu* SpaceRow::makeContextMenu()
     const SpaceItem item = m_item;
     // A name the path text cannot hold is shown through the folder that holds it.
     const QString shown = item.hasFaithfulName() ? item.path() : QFileInfo(item.path()).path();
-    menu->addAction(QStringLiteral("Show in Finder"), this,
+    menu->addAction(PlatformWords::showInFolder(), this,
                     [this, shown] { Desktop::reveal(shown, MessageLine::poster(this)); });
     QAction* remove =
         menu->addAction(QStringLiteral("Remove\u2026"), this, [this, item] { emit removeRequested(item); });

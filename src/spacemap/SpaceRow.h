@@ -34,7 +34,7 @@ public:
     Pill* otherFileSystemPill() const { return m_otherFileSystem; }
     Pill* unreadableNamePill() const { return m_unreadableName; }
     FillBar* sizeBar() const { return m_bar; }
-    // "Show in Finder", "Remove…", "Never touch this" (the caller owns it); the last
+    // "Show in Folder", "Remove…", "Never touch this" (the caller owns it); the last
     // two are disabled for a name that is no valid text.
     QMenu* makeContextMenu();
 

@@ -1,6 +1,7 @@
 #include "startup/StartupResults.h"
 
 #include "platform/LoginItem.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "startup/StartupModel.h"
 #include "startup/StartupRow.h"
@@ -74,8 +75,7 @@ QWidget* StartupResults::makeList()
                                  Theme::softText());
     m_empty->setContentsMargins(30, 30, 30, 30);
     column->addWidget(m_empty);
-    column->addWidget(TextLabel::wrapped(QStringLiteral("Apps that register with macOS's newer login item system "
-                                                        "appear in System Settings → General → Login Items."),
+    column->addWidget(TextLabel::wrapped(PlatformWords::loginItemsNote(),
                                          Symbols::textFont(11), Theme::faintText()));
     column->addStretch(1);
     return list;

@@ -1,6 +1,7 @@
 #include "startup/StartupRow.h"
 
 #include "platform/Desktop.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/GlassButton.h"
@@ -53,7 +54,7 @@ StartupRow::StartupRow(const StartupItem& item, QWidget* parent)
     texts->addWidget(m_path);
 
     m_pill = new Pill(item.verdict.label(), look.color);
-    auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Finder"));
+    auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), PlatformWords::showInFolder());
     connect(reveal, &IconButton::clicked, this, [this] { Desktop::reveal(m_item.plist, MessageLine::poster(this)); });
     m_remove = new GlassButton(QStringLiteral("Remove"));
     connect(m_remove, &GlassButton::clicked, this, [this] { emit removeRequested(m_item); });

@@ -12,7 +12,7 @@ class SymbolImage;
 class TextLabel;
 
 // One startup item: its verdict's symbol, label and program (or file), the
-// verdict tag, "Show in Finder" and "Remove".
+// verdict tag, "Show in Folder" and "Remove".
 class StartupRow : public QWidget
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "startup/StartupView.h"
 
+#include "platform/PlatformWords.h"
 #include "startup/StartupModel.h"
 #include "startup/StartupResults.h"
 #include "ui/IntroView.h"
@@ -20,7 +21,7 @@ StartupView::StartupView(StartupModel& model, QWidget* parent)
 QWidget* StartupView::makeIntro()
 {
     auto* intro = new IntroView(
-        Module::startup, QStringLiteral("Check"), QStringLiteral("what starts with your Mac"),
+        Module::startup, QStringLiteral("Check"), PlatformWords::whatStartsWithYourComputer(),
         QStringLiteral("Adware and leftovers from old apps often hide as background launch items. Brimstack checks "
                        "who signed each one and flags anything unsigned, orphaned or matching known adware."),
         {QStringLiteral("Code signature verification"), QStringLiteral("Known adware name matching"),

@@ -1,6 +1,7 @@
 #include "ui/FDABanner.h"
 
 #include "platform/FullDiskAccess.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/GlassButton.h"
@@ -15,7 +16,7 @@ FDABanner::FDABanner(QWidget* parent)
     , m_grant(new GlassButton(QStringLiteral("Grant Access")))
 {
     auto* lock = new SymbolImage(QStringLiteral("lock.shield"), 13, Theme::orange());
-    auto* notice = new TextLabel(QStringLiteral("Some folders need Full Disk Access to be scanned."),
+    auto* notice = new TextLabel(PlatformWords::needsAccessNotice(),
                                  Symbols::textFont(12), Theme::softText());
     connect(m_grant, &GlassButton::clicked, this, [] { FullDiskAccess::openSettings(); });
 

@@ -1,6 +1,7 @@
 #include "uninstaller/FootprintRow.h"
 
 #include "platform/Desktop.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"
@@ -38,7 +39,7 @@ FootprintRow::FootprintRow(const Footprint& item, const QColor& accent, QWidget*
     TextLabel* size = TextLabel::oneLine(formatBytes(item.size), Symbols::textFont(12), Theme::softText());
     size->setAlignment(Qt::AlignRight);
     size->setFixedWidth(footprintSizeColumnWidth);
-    auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Finder"));
+    auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), PlatformWords::showInFolder());
     connect(reveal, &IconButton::clicked, this,
             [this] { Desktop::reveal(m_item.url, MessageLine::poster(this)); });
 

@@ -1,5 +1,6 @@
 #include "uninstaller/UninstallPlan.h"
 
+#include "platform/PlatformWords.h"
 #include "removal/Protection.h"
 #include "util/Shell.h"
 
@@ -97,7 +98,7 @@ std::optional<QString> noteOf(const Facts& facts, const Parts& parts, bool rootP
     const bool needsPassword = std::any_of(parts.items.begin(), parts.items.end(),
                                            [](const PlanItem& item) { return item.needsAdmin; });
     if (needsPassword || !parts.adminPrelude.isEmpty())
-        note.append(QStringLiteral("macOS will ask for your password once because some items belong to the system."));
+        note.append(PlatformWords::passwordOnce());
     if (note.isEmpty())
         return std::nullopt;
     return note.join(u' ');

@@ -5,6 +5,7 @@
 #include "platform/FS.h"
 #include "platform/FileStatus.h"
 #include "platform/Paths.h"
+#include "platform/PlatformWords.h"
 #include "platform/ProcessList.h"
 #include "platform/ProcessSignal.h"
 #include "platform/PropertyList.h"
@@ -397,8 +398,7 @@ void UninstallerModel::applyOutcome(const AppInfo& app, const std::optional<Remo
         return;
     }
     setAlert(outcome->errorMessage.value_or(
-        app.name + QStringLiteral(" could not be removed. Try quitting it first, or give Brimstack Full Disk Access "
-                                  "in System Settings.")));
+        PlatformWords::couldNotRemoveApp(app.name)));
     QList<Footprint> kept = m_footprint;
     kept.removeIf([&](const Footprint& item) { return outcome->removed.contains(QUrl::fromLocalFile(item.url)); });
     setFootprint(std::move(kept));

@@ -1,5 +1,6 @@
 #include "updater/FeedCheck.h"
 
+#include "platform/PlatformWords.h"
 #include "updater/AppcastParser.h"
 #include "updater/BoundedRunner.h"
 
@@ -23,13 +24,13 @@ UpdaterApp::Status statusFrom(const QByteArray& body, const UpdaterApp& app, con
     const AppcastParser::Choice choice = AppcastParser::newestCompatible(*items, osVersion);
     if (!choice.item) {
         return UpdaterApp::Status::upToDate(
-            choice.skippedForOS ? std::optional(QStringLiteral("Newer versions need a different macOS"))
+            choice.skippedForOS ? std::optional(PlatformWords::needsOtherSystem())
                                 : std::nullopt);
     }
     if (AppcastParser::isNewer(*choice.item, app.shortVersion, app.build))
         return UpdaterApp::Status::update(*choice.item);
     return UpdaterApp::Status::upToDate(
-        choice.skippedForOS ? std::optional(QStringLiteral("Newer versions need a newer macOS")) : std::nullopt);
+        choice.skippedForOS ? std::optional(PlatformWords::needsNewerSystem()) : std::nullopt);
 }
 
 // The status once a download has answered; nothing when it failed and may be retried.

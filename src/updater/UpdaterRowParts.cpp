@@ -1,6 +1,7 @@
 #include "updater/UpdaterRowParts.h"
 
 #include "platform/Desktop.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/MessageLine.h"
@@ -45,7 +46,7 @@ void addAppMenu(QWidget* row, const UpdaterApp& app, const LinkOpener& open)
     row->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(row, &QWidget::customContextMenuRequested, row, [row, app, open](const QPoint& at) {
         QMenu* menu = PopupSurface::menu(row);
-        menu->addAction(QStringLiteral("Reveal in Finder"), row,
+        menu->addAction(PlatformWords::showInFolder(), row,
                         [row, path = app.url] { Desktop::reveal(path, MessageLine::poster(row)); });
         if (app.source.kind == UpdaterApp::Source::Kind::sparkle)
             menu->addAction(QStringLiteral("Open update feed"), row,

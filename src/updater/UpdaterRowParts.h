@@ -26,7 +26,7 @@ QHBoxLayout* rowLayout(QWidget* row);
 // then `after` faint (when not empty).
 QWidget* versionLine(const QString& from, const QString& to, const QString& after = {});
 
-// The app's context menu: "Reveal in Finder", and "Open update feed" for an app
+// The app's context menu: "Show in Folder", and "Open update feed" for an app
 // updated through a feed.
 void addAppMenu(QWidget* row, const UpdaterApp& app, const LinkOpener& open);
 

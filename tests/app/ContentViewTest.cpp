@@ -13,6 +13,7 @@
 #include "photos/SimilarPhotosModel.h"
 #include "photos/SimilarPhotosView.h"
 #include "ui/ActionCircle.h"
+#include "ui/GlassButton.h"
 #include "ui/IntroView.h"
 #include "ui/ModuleHeader.h"
 #include "ui/TextLabel.h"
@@ -23,6 +24,7 @@
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -100,6 +102,28 @@ TEST_F(ContentViewTest, EveryModuleGetsItsOwnScreen)
             ASSERT_NE(intro, nullptr) << module.rawValue().toStdString();
             EXPECT_FALSE(intro->actionCircle()->isEnabled());
         }
+    }
+}
+
+// Every screen as it first shows, with the sidebar beside it, speaks of this
+// computer and its desktop: nothing names the Mac or a service of macOS, except
+// what Brimstack searches for on purpose (the Mac App Store).
+TEST_F(ContentViewTest, NoScreenNamesTheMacOrItsServices)
+{
+    ContentView& content = makeView();
+    const QRegularExpression macWords(QStringLiteral(R"(\bMac\b(?! App Store)|macOS|Finder|Quick Look|menu bar)"));
+    for (const Module module : Module::allCases()) {
+        state->setModule(module);
+        QStringList texts;
+        for (const QWidget* widget : content.findChildren<QWidget*>()) {
+            texts.append(widget->toolTip());
+            if (const auto* label = qobject_cast<const TextLabel*>(widget))
+                texts.append(label->text());
+            if (const auto* button = qobject_cast<const GlassButton*>(widget))
+                texts.append(button->title());
+        }
+        for (const QString& text : texts)
+            EXPECT_FALSE(macWords.match(text).hasMatch()) << module.rawValue().toStdString() << ": " << text.toStdString();
     }
 }
 

@@ -185,12 +185,12 @@ TEST_F(SettingsViewTest, TheAccessRowFollowsTheState)
     SettingsView& settings = makeView();
     const auto openButtons = [&] { return settings.general()->accessRow()->findChildren<GlassButton*>().size(); };
     EXPECT_TRUE(texts().contains(
-        QStringLiteral("Full Disk Access is off — Mail, Safari, Trash and backups can't be scanned.")));
+        QStringLiteral("Some folders can't be read — Mail, Safari, Trash and backups can't be scanned.")));
     EXPECT_EQ(openButtons(), 1);
 
     preferences->setHasFDA(true);
     settle();
-    EXPECT_TRUE(texts().contains(QStringLiteral("Full Disk Access is on.")));
+    EXPECT_TRUE(texts().contains(QStringLiteral("Brimstack reads every folder your account can read.")));
     EXPECT_EQ(openButtons(), 0);
 }
 

@@ -152,7 +152,7 @@ TEST_F(CleanupViewTest, TheBannerShowsOnlyForAnErrorWithoutFullDiskAccess)
     state.setHasFDA(false);
     scanNow();
     EXPECT_TRUE(textsIn(card(QStringLiteral("dev")))
-                    .contains(QStringLiteral("Needs Full Disk Access to scan this location")));
+                    .contains(QStringLiteral("Needs read access to scan this location")));
     EXPECT_TRUE(results()->banner()->isVisibleTo(results()));
     ScreenShots::render(*view, Module::cleanup, QStringLiteral("cleanup-error"));
     state.setHasFDA(true);
@@ -188,7 +188,7 @@ TEST_F(CleanupViewTest, TheFinishedScreenFollowsTheCurrentPreference)
     ASSERT_TRUE(waitFor(cleaned));
     ASSERT_TRUE(qobject_cast<DoneView*>(view->stage()));
     EXPECT_TRUE(textsIn(view->stage()).contains(QStringLiteral("1.2 MB cleaned")));
-    EXPECT_TRUE(textsIn(view->stage()).contains(QStringLiteral("Your Mac has a little more room to breathe.")));
+    EXPECT_TRUE(textsIn(view->stage()).contains(QStringLiteral("Your computer has a little more room to breathe.")));
     ScreenShots::render(*view, Module::cleanup, QStringLiteral("cleanup-done"));
 
     state.setJunkToTrash(true);

@@ -239,7 +239,7 @@ TEST_F(JunkScanTest, AnUnlistableRootGivesTheErrorAndTheOtherRootsStillCount)
     home.createFile(QStringLiteral(".cache/pip/wheel"), 100);
 
     const JunkCategory dev = JunkScan::scan(specWithId(QStringLiteral("dev")), testSettings().exclusions, walks);
-    EXPECT_EQ(dev.error, QStringLiteral("Needs Full Disk Access to scan this location"));
+    EXPECT_EQ(dev.error, QStringLiteral("Needs read access to scan this location"));
     EXPECT_EQ(fileNames(dev.items), QStringList({QStringLiteral("pip")}));
 }
 

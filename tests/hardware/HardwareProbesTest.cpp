@@ -89,7 +89,7 @@ TEST_F(HardwareProbesTest, TheDesktopKeepsTheDefaultName)
 {
     const MachineTree desktop(MachineKind::desktop);
     const MacInfo info = probes(desktop).readMacInfo();
-    EXPECT_EQ(info.modelName, u"Mac"_s);
+    EXPECT_EQ(info.modelName, u"Computer"_s);
     EXPECT_EQ(info.modelIdentifier, u"B550 Steel Legend"_s);
     EXPECT_EQ(info.chip, u"AMD Ryzen 7 5800X 8-Core Processor"_s);
 }

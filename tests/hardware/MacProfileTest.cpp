@@ -68,7 +68,7 @@ TEST(MacProfileTest, OutputThatIsNoProfileChangesNothing)
                                   uR"({"SPHardwareDataType":[]})"_s, uR"({"SPHardwareDataType":[1]})"_s,
                                   uR"([{"SPHardwareDataType":[]}])"_s}) {
         const MacInfo info = MacProfile::apply(start(), output);
-        EXPECT_EQ(info.modelName, u"Mac"_s) << output.toStdString();
+        EXPECT_EQ(info.modelName, u"Computer"_s) << output.toStdString();
         EXPECT_EQ(info.cores, u"8 cores"_s);
     }
 }

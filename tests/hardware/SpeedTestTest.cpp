@@ -47,9 +47,9 @@ private:
 
 TEST_F(SpeedTestTest, AMissingToolIsNamed)
 {
-    EXPECT_EQ(messageOf(runTest()), u"networkQuality isn't available on this Mac."_s);
+    EXPECT_EQ(messageOf(runTest()), u"networkQuality isn't available on this computer."_s);
     sysroot.createFile(u"usr/bin/networkQuality"_s, QByteArray("not executable"));
-    EXPECT_EQ(messageOf(runTest()), u"networkQuality isn't available on this Mac."_s);
+    EXPECT_EQ(messageOf(runTest()), u"networkQuality isn't available on this computer."_s);
 }
 
 TEST_F(SpeedTestTest, AResultWithWarningsOnStandardError)

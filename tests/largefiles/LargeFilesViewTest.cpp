@@ -268,7 +268,7 @@ TEST_F(LargeFilesViewTest, NeverShowThisAgainDropsTheRowAtOnce)
     QStringList titles;
     for (QAction* action : menu->actions())
         titles.append(action->text());
-    EXPECT_EQ(titles, QStringList({QStringLiteral("Show in Finder"), QStringLiteral("Open"),
+    EXPECT_EQ(titles, QStringList({QStringLiteral("Show in Folder"), QStringLiteral("Open"),
                                    QStringLiteral("Never show this again")}));
     menu->actions()[2]->trigger();
     EXPECT_TRUE(testSettings().exclusions.isExcluded(QStringLiteral("/d/a.bin")));

@@ -237,13 +237,13 @@ TEST(PhotoTileTest, AKeeperOffersOnlyTheFileActionsAndOthersTheirTickAndKeep)
     Pools pools;
     const QUrl url = QUrl::fromLocalFile(QStringLiteral("/nowhere/a.jpg"));
     PhotoTile keeper(pools.interactive(), url, {QStringLiteral("1 KB · —"), true, false, true}, Qt::red);
-    EXPECT_EQ(entries(keeper.makeMenu()), (QStringList{QStringLiteral("Show in Finder"), QStringLiteral("Open")}));
+    EXPECT_EQ(entries(keeper.makeMenu()), (QStringList{QStringLiteral("Show in Folder"), QStringLiteral("Open")}));
     PhotoTile photo(pools.interactive(), url, {QStringLiteral("1 KB · —"), false, true, true}, Qt::red);
     EXPECT_EQ(entries(photo.makeMenu()), (QStringList{QStringLiteral("Keep This One"), QStringLiteral("Deselect"),
-                                                      QStringLiteral("Show in Finder"), QStringLiteral("Open")}));
+                                                      QStringLiteral("Show in Folder"), QStringLiteral("Open")}));
     PhotoTile screenshot(pools.interactive(), url, {QStringLiteral("1 KB · 3 days ago"), false, false, false}, Qt::red);
     EXPECT_EQ(entries(screenshot.makeMenu()),
-              (QStringList{QStringLiteral("Select"), QStringLiteral("Show in Finder"), QStringLiteral("Open")}));
+              (QStringList{QStringLiteral("Select"), QStringLiteral("Show in Folder"), QStringLiteral("Open")}));
     EXPECT_EQ(photo.toolTip(), QStringLiteral("/nowhere/a.jpg"));
 }
 

@@ -182,11 +182,11 @@ TEST_F(PrivacyViewTest, ARunningBrowserIsWarnedAndItsTicksAreLocked)
 
 TEST_F(PrivacyViewTest, WiFiErrorStandsAlone)
 {
-    world.found.wifi = {std::nullopt, {}, std::nullopt, QStringLiteral("This Mac has no Wi\u2011Fi interface.")};
+    world.found.wifi = {std::nullopt, {}, std::nullopt, QStringLiteral("This computer has no Wi\u2011Fi interface.")};
     scanned();
     showTab(PrivTab::wifi);
     ScreenShots::render(*view, Module::privacy, QStringLiteral("privacy-wifi-error"));
-    EXPECT_TRUE(showsText(QStringLiteral("This Mac has no Wi\u2011Fi interface.")));
+    EXPECT_TRUE(showsText(QStringLiteral("This computer has no Wi\u2011Fi interface.")));
     EXPECT_TRUE(results()->bottomBar()->isActionDisabled());
 }
 
@@ -245,10 +245,10 @@ TEST_F(PrivacyViewTest, TheThumbnailResetSaysItDeletesForGood)
     withText<GlassButton>(QStringLiteral("Reset Cache"))->click();
     ConfirmDialog* dialog = openDialog();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Reset the Quick Look thumbnail cache?"));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Reset the thumbnail cache?"));
     EXPECT_TRUE(dialogSays(dialog, ThumbnailCache::confirmation()));
     EXPECT_TRUE(ThumbnailCache::confirmation().contains(QStringLiteral("for good")));
-    EXPECT_TRUE(withText<TextLabel>(QStringLiteral("Quick Look thumbnail cache"))); // the card's title stays
+    EXPECT_TRUE(withText<TextLabel>(QStringLiteral("Thumbnail cache"))); // the card's title stays
 }
 
 TEST_F(PrivacyViewTest, WithoutAPermissionStoreOneLineStandsForTheGroups)

@@ -37,7 +37,7 @@ TEST(NetworksetupWiFi, ReadsThePortThePreferredListAndTheCurrentNetwork)
 TEST(NetworksetupWiFi, FailuresBecomeTheErrorText)
 {
     const PrivWiFi none = WiFiScan::fromNetworksetup(fakeTool({{QStringLiteral("-listallhardwareports"), {0, QStringLiteral("Hardware Port: Ethernet\nDevice: en0\n")}}}));
-    EXPECT_EQ(none.error, QStringLiteral("This Mac has no Wi\u2011Fi interface."));
+    EXPECT_EQ(none.error, QStringLiteral("This computer has no Wi\u2011Fi interface."));
     EXPECT_FALSE(none.interface.has_value());
 
     const PrivWiFi failed = WiFiScan::fromNetworksetup(fakeTool({
@@ -152,7 +152,7 @@ TEST_F(NetworkManagerTest, AnAdminLineNeverRunsANetworkName)
 TEST_F(NetworkManagerTest, NoNetworkManagerMeansNoInterface)
 {
     QFile::remove(sysroot.path(QStringLiteral("usr/bin/nmcli")));
-    EXPECT_EQ(WiFiScan::scan().error, QStringLiteral("This Mac has no Wi\u2011Fi interface."));
+    EXPECT_EQ(WiFiScan::scan().error, QStringLiteral("This computer has no Wi\u2011Fi interface."));
 }
 
 } // namespace

@@ -319,7 +319,7 @@ TEST_F(ReviewSheetTest, RowsShowTagsTicksAndFocus)
     EXPECT_FALSE(row(0)->passwordPill()->isVisibleTo(row(0)));
     EXPECT_TRUE(row(1)->passwordPill()->isVisibleTo(row(1)));
     EXPECT_EQ(row(1)->passwordPill()->toolTip(),
-              QStringLiteral("System-owned: macOS will ask for your password once"));
+              QStringLiteral("System-owned: you'll be asked for your password once"));
     EXPECT_FALSE(row(0)->isFaded());
     EXPECT_TRUE(row(1)->isFaded());
     EXPECT_TRUE(view.selectAllBox()->isMixed());
@@ -371,7 +371,7 @@ TEST_F(ReviewSheetTest, NeverTouchThisAgainFromTheContextMenu)
     for (QAction* action : menu->actions())
         titles.append(action->text());
     ASSERT_EQ(titles,
-              QStringList({QStringLiteral("Show in Finder"), QStringLiteral("Never touch this again")}));
+              QStringList({QStringLiteral("Show in Folder"), QStringLiteral("Never touch this again")}));
 
     menu->actions()[1]->trigger();
     EXPECT_EQ(view.model()->items().size(), 1);

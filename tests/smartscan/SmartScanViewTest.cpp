@@ -93,7 +93,7 @@ TEST_F(SmartScanViewTest, WelcomeScanningResults)
     page<SmartScanWelcome>()->scanButton()->click();
     SmartScanProgress* progress = page<SmartScanProgress>();
     ASSERT_TRUE(progress);
-    EXPECT_EQ(progress->scanningView()->title(), QStringLiteral("Scanning your Mac…"));
+    EXPECT_EQ(progress->scanningView()->title(), QStringLiteral("Scanning your computer…"));
     EXPECT_EQ(progress->stepTitles().value(0), QStringLiteral("Looking for junk"));
     EXPECT_TRUE(progress->stepTitles().value(1).startsWith(QStringLiteral("Finding large files (")));
     EXPECT_EQ(progress->stepTitles().value(2), QStringLiteral("Checking startup items"));

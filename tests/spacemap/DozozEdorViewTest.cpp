@@ -274,7 +274,7 @@ TEST_F(DozozEdorViewTest, ContextMenuRevealsRemovesAndExcludes)
     QStringList titles;
     for (QAction* action : menu->actions())
         titles.append(action->text());
-    EXPECT_EQ(titles, (QStringList{u"Show in Finder"_s, u"Remove\u2026"_s, u"Never touch this"_s}));
+    EXPECT_EQ(titles, (QStringList{u"Show in Folder"_s, u"Remove\u2026"_s, u"Never touch this"_s}));
 
     menu->actions()[2]->trigger();
     EXPECT_TRUE(testSettings().exclusions.isExcluded(map + u"/file"_s));

@@ -113,8 +113,8 @@ using IconButtonTest = KitTest;
 
 TEST_F(IconButtonTest, ShowsItsHelpAndLightsUpUnderThePointer)
 {
-    IconButton button(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Finder"));
-    EXPECT_EQ(button.toolTip(), QStringLiteral("Show in Finder"));
+    IconButton button(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Folder"));
+    EXPECT_EQ(button.toolTip(), QStringLiteral("Show in Folder"));
     EXPECT_EQ(button.size(), QSize(26, 26));
     const QImage idle = Render::onBlack(button);
     enter(button);

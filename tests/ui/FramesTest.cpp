@@ -233,7 +233,7 @@ TEST_F(FDABannerTest, NoticeAndGrantButton)
     banner.show();
     bool noticeFound = false;
     for (const TextLabel* label : banner.findChildren<TextLabel*>())
-        noticeFound |= label->text() == QStringLiteral("Some folders need Full Disk Access to be scanned.");
+        noticeFound |= label->text() == QStringLiteral("Some folders need read access to be scanned.");
     EXPECT_TRUE(noticeFound);
     EXPECT_EQ(banner.grantButton()->title(), QStringLiteral("Grant Access"));
     EXPECT_TRUE(banner.grantButton()->symbol().isEmpty());

@@ -80,7 +80,7 @@ TEST_F(KeysTest, ReturnInADialogPressesTheFocusedButton)
     EXPECT_EQ(rescanned.count(), 1);
 
     QDialog dialog;
-    auto* reveal = new GlassButton(QStringLiteral("Show in Finder"), {}, &dialog);
+    auto* reveal = new GlassButton(QStringLiteral("Show in Folder"), {}, &dialog);
     auto* remove = new PushButton(QStringLiteral("Remove"), Qt::red, &dialog);
     remove->move(0, 40);
     remove->setDefault(true);

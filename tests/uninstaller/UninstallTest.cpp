@@ -31,7 +31,7 @@ UninstallPlan::Facts facts()
     return f;
 }
 
-const QString kPassword = QStringLiteral("macOS will ask for your password once because some items belong to the system.");
+const QString kPassword = QStringLiteral("You'll be asked for your password once because some items belong to the system.");
 
 TEST(UninstallPlanTest, AnIdleAppWithoutLeftoversIsOneItemWithoutNoteOrAdministrator)
 {
@@ -253,8 +253,8 @@ TEST(UninstallTest, AnAppThatStaysKeepsItsListingAndShowsTheServicesMessage)
     fixture.model.clearAlert();
     fixture.outcome = RemovalOutcome{};
     ASSERT_TRUE(waitFor(fixture.model.uninstall()));
-    EXPECT_EQ(fixture.model.alert(), QStringLiteral("Example could not be removed. Try quitting it first, or give Brimstack Full "
-                                                    "Disk Access in System Settings."));
+    EXPECT_EQ(fixture.model.alert(), QStringLiteral("Example could not be removed. Try quitting it first, or check that your "
+                                                    "account may change its folder."));
 }
 
 } // namespace

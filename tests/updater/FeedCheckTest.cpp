@@ -102,9 +102,9 @@ TEST_F(FeedCheckTest, StatusesOfAFeedThatWasRead)
     };
     const Case cases[] = {
         {appcast(itemXml("2.0")), Status::upToDate()},
-        {appcast(itemXml("3.0", "15.0") + itemXml("2.0")), Status::upToDate(QStringLiteral("Newer versions need a newer macOS"))},
+        {appcast(itemXml("3.0", "15.0") + itemXml("2.0")), Status::upToDate(QStringLiteral("Newer versions need a newer system"))},
         {appcast(itemXml("3.0", "15.0") + itemXml("2.5", "15.0")),
-         Status::upToDate(QStringLiteral("Newer versions need a different macOS"))},
+         Status::upToDate(QStringLiteral("Newer versions need a different system"))},
         {appcast({}), Status::error(QStringLiteral("Update feed lists no releases"))},
         {QByteArrayLiteral("<html><body>Not a feed"), Status::error(QStringLiteral("Update feed couldn't be read"))},
         {QByteArrayLiteral("plain text"), Status::error(QStringLiteral("Update feed couldn't be read"))},

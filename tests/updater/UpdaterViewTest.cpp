@@ -94,7 +94,7 @@ protected:
         fakes.state->feedStatuses.insert(visual.url, Status::update(release("2.5")));
         fakes.state->feedStatuses.insert(transmit.url, Status::update(release("5.10")));
         fakes.state->feedStatuses.insert(broken.url, Status::error(QStringLiteral("Update feed returned HTTP 404")));
-        fakes.state->feedStatuses.insert(current.url, Status::upToDate(QStringLiteral("Newer versions need a newer macOS")));
+        fakes.state->feedStatuses.insert(current.url, Status::upToDate(QStringLiteral("Newer versions need a newer system")));
         fakes.state->outdated.items = {outdated("firefox", BrewItem::Kind::cask), outdated("wget", BrewItem::Kind::formula),
                                        outdated("node", BrewItem::Kind::formula, true)};
         fakes.state->caskApps = {{QStringLiteral("firefox"), {{QStringLiteral("Firefox.app")}, {}}}};
@@ -182,7 +182,7 @@ TEST_F(UpdaterViewTest, SearchHidesTheUnusedCardAndOpensUpToDate)
     const QStringList texts = textsIn(results()->sections());
     EXPECT_FALSE(texts.contains(QStringLiteral("1 app not opened in 180+ days")));
     EXPECT_TRUE(texts.contains(QStringLiteral("No matching apps with updates.")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Newer versions need a newer macOS")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Newer versions need a newer system")));
     ASSERT_TRUE(buttonTitled(results()->sections(), QStringLiteral("Hide")));
     ASSERT_TRUE(results()->searchField()->clearButton()->isVisibleTo(results()));
     results()->searchField()->clearButton()->click();
