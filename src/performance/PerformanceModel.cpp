@@ -49,7 +49,9 @@ PerformanceModel::Services PerformanceModel::Services::system()
         [] { return Performance::topProcesses(); },
         Shell::runAdmin,
         ToolRunner::run,
-        [](const ProcessRow& row) { return ProcessSignal::sendIfSame(row.id, row.path, row.startTicks, SIGTERM); },
+        [](const ProcessRow& row) {
+            return ProcessSignal::askToQuitIfSame(row.id, row.path, row.startTicks) != ProcessSignal::QuitRequest::notSent;
+        },
     };
 }
 

@@ -59,7 +59,8 @@ public:
     static bool isOwn(const ProcessRow& row);
     // Neither Brimstack nor the desktop session's own processes offer a Quit.
     static bool canQuit(const ProcessRow& row);
-    // Asks the row's process to end (SIGTERM), if it is still the one listed.
+    // Asks the row's process to quit (its windows closed, else SIGTERM), if it is
+    // still the one listed.
     void quit(const ProcessRow& row);
 
 signals:

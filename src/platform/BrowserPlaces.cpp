@@ -68,12 +68,19 @@ Places chromium()
     return places;
 }
 
+// Firefox keeps its profiles (each root with its own profiles.ini) in ~/.mozilla
+// when that folder exists from earlier releases, and in $XDG_CONFIG_HOME since 147;
+// the Snap and the Flatpak keep the same two inside their own homes.
 Places firefox()
 {
     const QString home = Paths::home();
+    const QString snap = home + QStringLiteral("/snap/firefox/common");
+    const QString flatpak = home + QStringLiteral("/.var/app/org.mozilla.firefox");
     return {
-        {home + QStringLiteral("/.mozilla/firefox"), home + QStringLiteral("/snap/firefox/common/.mozilla/firefox"),
-         home + QStringLiteral("/.var/app/org.mozilla.firefox/.mozilla/firefox")},
+        {home + QStringLiteral("/.mozilla/firefox"), configHome() + QStringLiteral("/mozilla/firefox"),
+         snap + QStringLiteral("/.mozilla/firefox"), snap + QStringLiteral("/.config/mozilla/firefox"),
+         flatpak + QStringLiteral("/.mozilla/firefox"), flatpak + QStringLiteral("/config/mozilla/firefox"),
+         flatpak + QStringLiteral("/.config/mozilla/firefox")},
         {CleanupPlaces::cacheHome() + QStringLiteral("/mozilla/firefox"),
          home + QStringLiteral("/snap/firefox/common/.cache/mozilla/firefox"),
          home + QStringLiteral("/.var/app/org.mozilla.firefox/cache/mozilla/firefox")},

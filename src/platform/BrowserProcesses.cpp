@@ -2,6 +2,9 @@
 
 #include "platform/ProcessSignal.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <csignal>
 #include <unistd.h>
@@ -32,11 +35,49 @@ bool anyRunning(const QList<ProcessList::Process>& processes, const QStringList&
                        [&](const ProcessList::Process& process) { return runs(process, executables); });
 }
 
+namespace {
+
+// The topmost process on the way up from `process` that runs the browser too:
+// the instance whose helper (content, renderer, zygote) it is. Itself when its
+// parent runs no browser.
+int instanceOf(const ProcessList::Process& process, const QHash<int, int>& parents)
+{
+    int pid = process.pid;
+    // Bounded by the number of browser processes, so that no loop of parents can
+    // hold it.
+    for (qsizetype step = 0; step < parents.size() && parents.contains(parents.value(pid)); ++step)
+        pid = parents.value(pid);
+    return pid;
+}
+
+} // namespace
+
 int askToQuit(const QStringList& executables)
 {
+    QList<ProcessList::Process> browser = mine();
+    browser.removeIf([&](const ProcessList::Process& process) { return !runs(process, executables); });
+    QHash<int, int> parents;
+    for (const ProcessList::Process& process : browser)
+        parents.insert(process.pid, process.parentPid);
+
+    // Each instance gets the ordinary quit request; the helpers of one whose windows
+    // were asked to close end with it, and a signal to them would end its tabs as a
+    // crash does. The helpers of one with no window get SIGTERM as it does.
+    QSet<int> closing;
     int asked = 0;
-    for (const ProcessList::Process& process : mine()) {
-        if (runs(process, executables)
+    for (const ProcessList::Process& process : browser) {
+        if (instanceOf(process, parents) != process.pid)
+            continue;
+        const ProcessSignal::QuitRequest request =
+            ProcessSignal::askToQuitIfSame(process.pid, process.path, process.startTicks);
+        if (request == ProcessSignal::QuitRequest::windowsClosed)
+            closing.insert(process.pid);
+        if (request != ProcessSignal::QuitRequest::notSent)
+            ++asked;
+    }
+    for (const ProcessList::Process& process : browser) {
+        const int instance = instanceOf(process, parents);
+        if (instance != process.pid && !closing.contains(instance)
             && ProcessSignal::sendIfSame(process.pid, process.path, process.startTicks, SIGTERM))
             ++asked;
     }

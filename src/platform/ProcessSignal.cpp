@@ -2,6 +2,7 @@
 
 #include "platform/ProcessHandle.h"
 #include "platform/ProcessList.h"
+#include "platform/WindowClose.h"
 
 #include <cerrno>
 #include <csignal>
@@ -32,6 +33,15 @@ bool sendIfSame(int pid, const QString& executable, qint64 startTicks, int signa
         return isSame(pid, executable, startTicks) && ::kill(pid, signal) == 0;
     }
     return isSame(pid, executable, startTicks) && process.signal(signal);
+}
+
+QuitRequest askToQuitIfSame(int pid, const QString& executable, qint64 startTicks, const QString& display)
+{
+    if (pid <= 0 || !isSame(pid, executable, startTicks))
+        return QuitRequest::notSent;
+    if (WindowClose::askToClose(pid, display) > 0)
+        return QuitRequest::windowsClosed;
+    return sendIfSame(pid, executable, startTicks, SIGTERM) ? QuitRequest::terminated : QuitRequest::notSent;
 }
 
 } // namespace ProcessSignal

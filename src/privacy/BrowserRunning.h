@@ -9,7 +9,8 @@ namespace BrowserRunning {
 
 QSet<PrivBrowser> running();
 bool isRunning(PrivBrowser browser);
-// Asks every running instance to quit (SIGTERM); nothing when none runs.
+// Asks every running instance to quit (the ordinary quit request); nothing when
+// none runs.
 void quit(PrivBrowser browser);
 
 } // namespace BrowserRunning

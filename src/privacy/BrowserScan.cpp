@@ -141,7 +141,7 @@ QStringList chromiumPaths(PrivDataKind kind)
     case PrivDataKind::downloads:
         return {};
     case PrivDataKind::sessions:
-        return names({"Current Session", "Current Tabs", "Last Session", "Last Tabs", "Sessions"});
+        return names({"Current Session", "Current Tabs", "Last Session", "Last Tabs", "Sessions", "Sessions_Encrypted"});
     }
     return {};
 }
@@ -181,6 +181,30 @@ QStringList cacheCandidates(PrivBrowser browser)
     return candidates;
 }
 
+// Firefox writes a bookmark backup (bookmarkbackups/bookmarks-DATE_COUNT_HASH.jsonlz4)
+// once a day when idle, so a profile younger than that has none; removing its
+// places.sqlite then leaves only the default bookmarks.
+bool hasBookmarkBackup(const QString& profile)
+{
+    const QString folder = profile + QStringLiteral("/bookmarkbackups");
+    const QStringList entries = FS::childNames(folder);
+    return std::any_of(entries.begin(), entries.end(), [&](const QString& name) {
+        const QFileInfo info(folder + u'/' + name);
+        return name.startsWith(QLatin1String("bookmarks-"))
+               && (name.endsWith(QLatin1String(".jsonlz4")) || name.endsWith(QLatin1String(".json")))
+               && info.isFile() && !info.isSymLink() && info.size() > 0;
+    });
+}
+
+bool offersUnbackedBookmarks(const QList<PrivFile>& found, const QStringList& profileFolders)
+{
+    return std::any_of(profileFolders.begin(), profileFolders.end(), [&](const QString& profile) {
+        const QString places = profile + QStringLiteral("/places.sqlite");
+        return std::any_of(found.begin(), found.end(), [&](const PrivFile& file) { return file.path == places; })
+               && !hasBookmarkBackup(profile);
+    });
+}
+
 PrivCategory categoryOf(PrivDataKind kind, PrivBrowser browser, const QStringList& profileFolders,
                         const Exclusions& exclusions)
 {
@@ -189,7 +213,10 @@ PrivCategory categoryOf(PrivDataKind kind, PrivBrowser browser, const QStringLis
         candidates.append(paths(kind, browser, profile));
     if (kind == PrivDataKind::cache)
         candidates.append(cacheCandidates(browser));
-    return {kind, files(candidates, exclusions), kind == PrivDataKind::cache};
+    PrivCategory category{kind, files(candidates, exclusions), kind == PrivDataKind::cache};
+    category.bookmarksUnbacked = browser == PrivBrowser::firefox && kind == PrivDataKind::history
+                                 && offersUnbackedBookmarks(category.files, profileFolders);
+    return category;
 }
 
 std::optional<QString> installedAt(PrivBrowser browser)
@@ -216,11 +243,19 @@ QStringList firefoxProfiles(const QString& root)
 
 QStringList profiles(PrivBrowser browser)
 {
-    QStringList found = profilesIn(browser.dataRoot(), browser, false);
-    for (const QString& root : BrowserPlaces::of(browser.rawValue()).dataRoots) {
-        for (const QString& profile : profilesIn(root, browser, true)) {
-            if (!found.contains(profile))
+    QStringList roots = BrowserPlaces::of(browser.rawValue()).dataRoots;
+    roots.prepend(browser.dataRoot());
+    QStringList found;
+    // Two roots may name one profile (a root linked to the other, or an absolute
+    // path in profiles.ini): it is one profile, counted once.
+    QStringList realPaths;
+    for (qsizetype i = 0; i < roots.size(); ++i) {
+        for (const QString& profile : profilesIn(roots[i], browser, i > 0)) {
+            const QString real = RealPath::of(profile).value_or(profile);
+            if (!realPaths.contains(real)) {
+                realPaths.append(real);
                 found.append(profile);
+            }
         }
     }
     return found;

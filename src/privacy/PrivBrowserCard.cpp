@@ -144,14 +144,16 @@ QWidget* PrivBrowserCard::row(const PrivCategory& category)
     if (kind == PrivDataKind::cookies)
         titleRow->addWidget(new Pill(QStringLiteral("Signs you out"), Theme::orange()));
     if (kind == PrivDataKind::history && m_report.browser == PrivBrowser::firefox)
-        titleRow->addWidget(new Pill(QStringLiteral("Includes bookmarks"), Theme::red()));
+        titleRow->addWidget(new Pill(category.bookmarksUnbacked ? QStringLiteral("Bookmarks will be lost")
+                                                                : QStringLiteral("Includes bookmarks"),
+                                     Theme::red()));
     titleRow->addStretch(1);
     const QColor noteColor = empty || kind == PrivDataKind::cache ? Theme::faintText()
                                                                   : Theme::withOpacity(Theme::orange(), 0.9);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addLayout(titleRow);
-    texts->addWidget(TextLabel::wrapped(empty ? QStringLiteral("Nothing stored") : kind.note(m_report.browser),
+    texts->addWidget(TextLabel::wrapped(empty ? QStringLiteral("Nothing stored") : category.note(m_report.browser),
                                         Symbols::textFont(11), noteColor));
     row->addLayout(texts, 1);
 

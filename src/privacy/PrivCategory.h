@@ -13,6 +13,15 @@ struct PrivCategory
     PrivDataKind kind;
     QList<PrivFile> files; // in discovery order; may be empty
     bool selected = false; // ticked for cleaning
+    // Firefox's history only: a profile's places.sqlite is offered while its
+    // bookmarkbackups folder holds no backup, so clearing it loses every bookmark.
+    bool bookmarksUnbacked = false;
+
+    // The explanation the card and the review show for this category.
+    QString note(PrivBrowser browser) const
+    {
+        return bookmarksUnbacked ? PrivDataKind::unbackedBookmarksNote() : kind.note(browser);
+    }
 
     qint64 size() const
     {

@@ -91,4 +91,10 @@ QString PrivDataKind::note(PrivBrowser browser) const
     return {};
 }
 
+QString PrivDataKind::unbackedBookmarksNote()
+{
+    return QStringLiteral("Warning: places.sqlite also holds your bookmarks, and Firefox has no backup of them yet. "
+                          "Clearing history now removes them all.");
+}
+
 #include "moc_PrivDataKind.cpp"

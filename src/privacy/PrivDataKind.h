@@ -31,6 +31,8 @@ public:
     QString icon() const;
     // What the kind holds for `browser`, as the review and the card explain it.
     QString note(PrivBrowser browser) const;
+    // Firefox's history note for a profile with no bookmark backup yet.
+    static QString unbackedBookmarksNote();
 
 private:
     Case m_case;

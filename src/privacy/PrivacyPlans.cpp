@@ -124,7 +124,7 @@ Built browserData(const QList<PrivBrowserReport>& reports, const QSet<PrivBrowse
             if (!category.selected)
                 continue;
             const QString reason = report.browser.title() + QStringLiteral(" \u2014 ") + category.kind.title()
-                                   + QStringLiteral(". ") + category.kind.note(report.browser);
+                                   + QStringLiteral(". ") + category.note(report.browser);
             for (const PrivFile& file : category.files)
                 built.plan.items.append(browserItem(file.path, file.size, reason, report.browser, isRunning, built.late));
         }

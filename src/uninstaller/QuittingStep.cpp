@@ -22,7 +22,7 @@ bool allEnded(const QList<RecordedProcess>& processes, const QuittingStep::Servi
 void QuittingStep::run(const Services& services) const
 {
     for (const RecordedProcess& process : applications)
-        services.signal(process, SIGTERM);
+        services.quit(process);
     for (int check = 0; check < quitChecks && !allEnded(applications, services); ++check)
         services.pause(quitCheckInterval);
     for (const RecordedProcess& process : applications)

@@ -21,6 +21,9 @@ struct QuittingStep
     // What the step acts through; all blocking, called on the step's thread.
     struct Services
     {
+        // The ordinary quit request (its windows closed, else SIGTERM) if the process
+        // is still the recorded one.
+        std::function<bool(const RecordedProcess&)> quit;
         // Sends the signal if the process is still the recorded one; 0 only asks.
         std::function<bool(const RecordedProcess&, int signal)> signal;
         std::function<ToolRunner::Result(const QString& tool, const QStringList& args)> run;

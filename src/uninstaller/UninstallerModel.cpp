@@ -98,7 +98,11 @@ UninstallerModel::Services UninstallerModel::Services::system(ReviewStep review)
 {
     return {std::move(review),
             [] { return ProcessList::list(); },
-            {[](const RecordedProcess& process, int signal) {
+            {[](const RecordedProcess& process) {
+                 return ProcessSignal::askToQuitIfSame(process.pid, process.executable, process.startTicks)
+                        != ProcessSignal::QuitRequest::notSent;
+             },
+             [](const RecordedProcess& process, int signal) {
                  return ProcessSignal::sendIfSame(process.pid, process.executable, process.startTicks, signal);
              },
              ToolRunner::runPlain, [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); }},

@@ -2,6 +2,7 @@
 
 #include "privacy/BrowserScan.h"
 #include "privacy/ExtensionScan.h"
+#include "privacy/PrivacyPlans.h"
 #include "removal/Exclusions.h"
 #include "support/TestSettings.h"
 
@@ -78,6 +79,126 @@ TEST_F(BrowserScanTest, FirefoxReadsProfilesIniOnLinuxAndEveryFolderInTheTextPla
     EXPECT_EQ(profileFolders(PrivBrowser::firefox),
               (QStringList{QStringLiteral("k3j2h1.default-release"), QStringLiteral("ab12.default-esr"),
                            QStringLiteral("abs.profile")}));
+}
+
+// The profile root as Firefox ESR 153 makes it in a new home: $XDG_CONFIG_HOME/mozilla/
+// firefox with profiles.ini, installs.ini, its two profiles (the install's own and
+// the plain "default") and folders that are no profiles.
+class FirefoxLayoutTest : public PrivacyFixture
+{
+protected:
+    void firefoxRoot(const QString& root)
+    {
+        home.createFile(root + QStringLiteral("/profiles.ini"),
+                        QByteArray("[Profile1]\nName=default\nIsRelative=1\nPath=nucovtgv.default\nDefault=1\n\n"
+                                   "[Profile0]\nName=default-esr\nIsRelative=1\nPath=br1imllw.default-esr\n\n"
+                                   "[General]\nStartWithLastProfile=1\nVersion=2\n\n"
+                                   "[Install3B6073811A6ABF12]\nDefault=br1imllw.default-esr\nLocked=1\n"));
+        home.createFile(root + QStringLiteral("/installs.ini"),
+                        QByteArray("[3B6073811A6ABF12]\nDefault=br1imllw.default-esr\nLocked=1\n"));
+        home.createDir(root + QStringLiteral("/Crash Reports/events"));
+        home.createDir(root + QStringLiteral("/Pending Pings"));
+        home.createDir(root + QStringLiteral("/nucovtgv.default"));
+        const QString used = root + QStringLiteral("/br1imllw.default-esr");
+        firefoxProfile(used);
+        home.createFile(used + QStringLiteral("/places.sqlite-wal"), 4096);
+        home.createFile(used + QStringLiteral("/favicons.sqlite"), 4096);
+        home.createFile(used + QStringLiteral("/formhistory.sqlite"), 4096);
+        home.createFile(used + QStringLiteral("/sessionstore-backups/recovery.jsonlz4"), 4096);
+        home.createDir(used + QStringLiteral("/bookmarkbackups"));
+    }
+
+    PrivBrowserReport firefoxReport()
+    {
+        const QList<PrivBrowserReport> reports = scanBrowsers();
+        const PrivBrowserReport* firefox = reportOf(reports, PrivBrowser::firefox);
+        EXPECT_NE(firefox, nullptr);
+        return firefox ? *firefox : PrivBrowserReport{};
+    }
+};
+
+TEST_F(FirefoxLayoutTest, ANewInstallationsProfilesAreFoundInTheConfigFolder)
+{
+    firefoxRoot(QStringLiteral(".config/mozilla/firefox"));
+    const PrivBrowserReport firefox = firefoxReport();
+    EXPECT_EQ(firefox.profiles, (QStringList{QStringLiteral("default"), QStringLiteral("default-esr")}));
+    EXPECT_EQ(firefox.categories[1].files.size(), 3); // places.sqlite, its -wal and favicons.sqlite
+    EXPECT_EQ(firefox.categories[2].files.size(), 1);
+    EXPECT_EQ(firefox.categories[3].files.size(), 1);
+    EXPECT_EQ(firefox.categories[4].files.size(), 2);
+}
+
+// Each root is read through its own profiles.ini: the older one, the one under
+// $XDG_CONFIG_HOME and those of the Snap and the Flatpak; a profile both name, or a
+// root linked to another, is one profile.
+TEST_F(FirefoxLayoutTest, EveryRootIsReadThroughItsOwnIniAndAProfileCountsOnce)
+{
+    const QString config = QStringLiteral("elsewhere/config");
+    qputenv("XDG_CONFIG_HOME", home.path(config).toUtf8());
+    firefoxRoot(config + QStringLiteral("/mozilla/firefox"));
+    firefoxProfile(QStringLiteral(".mozilla/firefox/ab12.default-esr"));
+    home.createFile(QStringLiteral(".mozilla/firefox/profiles.ini"),
+                    QByteArray("[Profile0]\nIsRelative=1\nPath=ab12.default-esr\n\n[Profile1]\nIsRelative=0\nPath=")
+                        + home.path(config + QStringLiteral("/mozilla/firefox/br1imllw.default-esr")).toUtf8()
+                        + QByteArray("\n"));
+    home.createDir(QStringLiteral("snap/firefox/common/.mozilla"));
+    home.createSymlink(home.path(config + QStringLiteral("/mozilla/firefox")),
+                       QStringLiteral("snap/firefox/common/.mozilla/firefox"));
+    firefoxProfile(QStringLiteral(".var/app/org.mozilla.firefox/config/mozilla/firefox/fp01.default-release"));
+    home.createFile(QStringLiteral(".var/app/org.mozilla.firefox/config/mozilla/firefox/profiles.ini"),
+                    QByteArray("[Profile0]\nIsRelative=1\nPath=fp01.default-release\n"));
+    home.createDir(QStringLiteral(".config/mozilla/firefox/unread.default")); // not $XDG_CONFIG_HOME, no ini
+
+    EXPECT_EQ(profileFolders(PrivBrowser::firefox),
+              (QStringList{QStringLiteral("ab12.default-esr"), QStringLiteral("br1imllw.default-esr"),
+                           QStringLiteral("nucovtgv.default"), QStringLiteral("fp01.default-release")}));
+    const PrivBrowserReport firefox = firefoxReport();
+    EXPECT_EQ(firefox.categories[1].files.size(), 3 + 1 + 1); // each places.sqlite once
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+// A profile younger than a day has an empty bookmarkbackups folder: its history row
+// warns that every bookmark goes, and so does the review; with a backup the usual
+// note stands.
+TEST_F(FirefoxLayoutTest, HistoryWithoutABookmarkBackupSaysTheBookmarksGo)
+{
+    firefoxRoot(QStringLiteral(".config/mozilla/firefox"));
+    PrivBrowserReport firefox = firefoxReport();
+    PrivCategory history = firefox.categories[1];
+    EXPECT_TRUE(history.bookmarksUnbacked);
+    EXPECT_EQ(history.note(PrivBrowser::firefox), PrivDataKind::unbackedBookmarksNote());
+    firefox.categories[0].selected = false;
+    firefox.categories[1].selected = true;
+    const RemovalPlan plan = PrivacyPlans::browserData({firefox}, {}, [](PrivBrowser) { return false; }).plan;
+    ASSERT_FALSE(plan.items.isEmpty());
+    EXPECT_EQ(plan.items[0].reason, QStringLiteral("Firefox \u2014 Browsing history. ") + PrivDataKind::unbackedBookmarksNote());
+
+    const QString backups = QStringLiteral(".config/mozilla/firefox/br1imllw.default-esr/bookmarkbackups/");
+    home.createFile(backups + QStringLiteral("bookmarks-2026-12-15_0_dummy.jsonlz4"), QByteArray()); // empty: no backup
+    home.createDir(backups + QStringLiteral("bookmarks-2026-12-14_5_x.jsonlz4"));                       // a folder: none
+    EXPECT_TRUE(firefoxReport().categories[1].bookmarksUnbacked);
+    home.createFile(backups + QStringLiteral("bookmarks-2026-12-15_6_ZiRgYe3jnMtu6L4hlqSAgw==.jsonlz4"), 1024);
+    history = firefoxReport().categories[1];
+    EXPECT_FALSE(history.bookmarksUnbacked);
+    EXPECT_EQ(history.note(PrivBrowser::firefox), PrivDataKind(PrivDataKind::history).note(PrivBrowser::firefox));
+}
+
+// Chromium 156 writes Sessions_Encrypted beside Sessions.
+TEST_F(BrowserScanTest, ChromiumsEncryptedSessionIsAnOpenTabsFile)
+{
+    chromiumProfile(QStringLiteral(".config/chromium/Default"));
+    home.createFile(QStringLiteral(".config/chromium/Default/Sessions_Encrypted/Session_13409913600000000"), 4096);
+    home.createFile(QStringLiteral(".config/chromium/Default/Sessions_Encrypted/Tabs_13409913600000000"), 4096);
+    const QList<PrivBrowserReport> reports = scanBrowsers();
+    const PrivBrowserReport* chromium = reportOf(reports, PrivBrowser::chromium);
+    ASSERT_NE(chromium, nullptr);
+    const PrivCategory& sessions = chromium->categories.last();
+    ASSERT_EQ(sessions.kind, PrivDataKind(PrivDataKind::sessions));
+    QStringList names;
+    for (const PrivFile& file : sessions.files)
+        names.append(file.path.section(u'/', -1));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Sessions"), QStringLiteral("Sessions_Encrypted")}));
+    EXPECT_EQ(sessions.size(), 3 * 4096);
 }
 
 TEST_F(BrowserScanTest, ScanFindsChromiumAndFirefoxDataInTextAndLinuxPlaces)

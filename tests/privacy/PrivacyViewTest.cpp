@@ -180,6 +180,31 @@ TEST_F(PrivacyViewTest, ARunningBrowserIsWarnedAndItsTicksAreLocked)
     EXPECT_EQ(world.quits, QList<PrivBrowser>{PrivBrowser::brave});
 }
 
+// Firefox's history row without a bookmark backup says the bookmarks go with it.
+TEST_F(PrivacyViewTest, FirefoxHistoryWithoutABookmarkBackupWarnsInItsPillAndNote)
+{
+    PrivBrowserReport firefox = PrivacyFakes::report(PrivBrowser::firefox, QStringLiteral("/f"));
+    firefox.categories[1].files = {{QStringLiteral("/f/places.sqlite"), 4096}};
+    const auto texts = [](const PrivBrowserCard& card) {
+        QStringList shown;
+        for (const Pill* pill : card.findChildren<Pill*>())
+            shown.append(pill->text());
+        for (const TextLabel* label : card.findChildren<TextLabel*>())
+            shown.append(label->text());
+        return shown;
+    };
+    const QStringList backed = texts(PrivBrowserCard(firefox, false, true));
+    EXPECT_TRUE(backed.contains(QStringLiteral("Includes bookmarks")));
+    EXPECT_TRUE(backed.contains(PrivDataKind(PrivDataKind::history).note(PrivBrowser::firefox)));
+
+    firefox.categories[1].bookmarksUnbacked = true;
+    const QStringList unbacked = texts(PrivBrowserCard(firefox, false, true));
+    EXPECT_TRUE(unbacked.contains(QStringLiteral("Bookmarks will be lost")));
+    EXPECT_FALSE(unbacked.contains(QStringLiteral("Includes bookmarks")));
+    EXPECT_TRUE(unbacked.contains(QStringLiteral("Warning: places.sqlite also holds your bookmarks, and Firefox has no "
+                                                 "backup of them yet. Clearing history now removes them all.")));
+}
+
 TEST_F(PrivacyViewTest, WiFiErrorStandsAlone)
 {
     world.found.wifi = {std::nullopt, {}, std::nullopt, QStringLiteral("This computer has no Wi\u2011Fi interface.")};

@@ -14,6 +14,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+constexpr int quitRequest = -1; // the ordinary quit request, recorded among the signals
+
 struct Sent
 {
     int pid;
@@ -29,10 +31,16 @@ struct Recorder
     QList<QStringList> runs;
     int pauses = 0;
     std::function<bool(const RecordedProcess&, int)> signal = [](const RecordedProcess&, int) { return false; };
+    std::function<bool(const RecordedProcess&)> quit = [](const RecordedProcess&) { return true; };
 
     QuittingStep::Services services()
     {
-        return {[this](const RecordedProcess& process, int sig) {
+        return {[this](const RecordedProcess& process) {
+                    const bool delivered = quit(process);
+                    sent.append({process.pid, quitRequest, delivered});
+                    return delivered;
+                },
+                [this](const RecordedProcess& process, int sig) {
                     const bool delivered = signal(process, sig);
                     sent.append({process.pid, sig, delivered});
                     return delivered;
@@ -59,7 +67,7 @@ TEST(QuittingStepTest, QuitsWaitsForcesThenStopsAgentsAndUserProcesses)
 
     step.run(recorder.services());
 
-    EXPECT_EQ(recorder.sent, (QList<Sent>{{10, SIGTERM, true}, {10, 0, true}, {10, 0, true}, {10, 0, false},
+    EXPECT_EQ(recorder.sent, (QList<Sent>{{10, quitRequest, true}, {10, 0, true}, {10, 0, true}, {10, 0, false},
                                           {10, SIGKILL, true}, {11, SIGTERM, true}}));
     EXPECT_EQ(recorder.runs, (QList<QStringList>{{QStringLiteral("/bin/launchctl"), QStringLiteral("bootout"), QStringLiteral("gui/501"), step.userAgents.first()}}));
     EXPECT_EQ(recorder.pauses, 3) << "two waits for the application, one to settle";
@@ -124,6 +132,11 @@ TEST_F(RealProcessTest, TheQuitRequestReachesTheRunningApplication)
     recorder.signal = [](const RecordedProcess& process, int sig) {
         return ProcessSignal::sendIfSame(process.pid, process.executable, process.startTicks, sig);
     };
+    recorder.quit = [](const RecordedProcess& process) {
+        // No display: a process with no window is asked with SIGTERM.
+        return ProcessSignal::askToQuitIfSame(process.pid, process.executable, process.startTicks, QString())
+               != ProcessSignal::QuitRequest::notSent;
+    };
     QuittingStep::Services services = recorder.services();
     services.pause = [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); };
     const int pid = int(child->processId());
@@ -133,7 +146,7 @@ TEST_F(RealProcessTest, TheQuitRequestReachesTheRunningApplication)
     ASSERT_TRUE(QTest::qWaitFor([&] { return child->state() == QProcess::NotRunning; }));
     EXPECT_EQ(child->exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(child->exitCode(), SIGTERM);
-    EXPECT_TRUE(recorder.sent.contains(Sent{pid, SIGTERM, true}));
+    EXPECT_TRUE(recorder.sent.contains(Sent{pid, quitRequest, true}));
 }
 
 TEST_F(RealProcessTest, APidWhoseStartTimeNoLongerMatchesIsNeverSignalled)
@@ -152,6 +165,11 @@ TEST_F(RealProcessTest, APidWhoseStartTimeNoLongerMatchesIsNeverSignalled)
     Recorder recorder;
     recorder.signal = [](const RecordedProcess& process, int sig) {
         return ProcessSignal::sendIfSame(process.pid, process.executable, process.startTicks, sig);
+    };
+    recorder.quit = [](const RecordedProcess& process) {
+        // No display: a process with no window is asked with SIGTERM.
+        return ProcessSignal::askToQuitIfSame(process.pid, process.executable, process.startTicks, QString())
+               != ProcessSignal::QuitRequest::notSent;
     };
 
     quitWith(stale, recorder.services());
