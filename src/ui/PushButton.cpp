@@ -2,6 +2,7 @@
 
 #include "platform/Symbols.h"
 #include "ui/FocusRing.h"
+#include "ui/ReturnKey.h"
 #include "ui/Shapes.h"
 #include "ui/Spinner.h"
 #include "ui/Theme.h"
@@ -31,6 +32,8 @@ PushButton::PushButton(const QString& title, const QColor& fill, QWidget* parent
     setFont(Symbols::textFont(13, QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     FocusRing::takeTabFocus(this);
+    // Outside a dialog too (the tray's panel), as Space does.
+    ReturnKey::clicks(this);
     m_spinAnimation->setStartValue(0.0);
     m_spinAnimation->setEndValue(360.0);
     m_spinAnimation->setDuration(900);
