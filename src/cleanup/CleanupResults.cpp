@@ -9,6 +9,7 @@
 #include "ui/GlassButton.h"
 #include "ui/ModuleHeader.h"
 #include "ui/ScrollArea.h"
+#include "ui/TabOrder.h"
 #include "ui/TextLabel.h"
 #include "ui/ToggleRow.h"
 #include "util/Text.h"
@@ -106,7 +107,20 @@ void CleanupResults::showCategories()
     const bool anyError = std::any_of(categories.begin(), categories.end(),
                                       [](const JunkCategory& c) { return c.error.has_value(); });
     m_banner->setVisible(anyError && !m_preferences.hasFDA());
+    orderTabStops();
     showTotals();
+}
+
+// A card's rows are made when it expands, after the rest of the screen, so Tab
+// would meet them last: put them back right after their card's header.
+void CleanupResults::orderTabStops()
+{
+    QList<QWidget*> stops = m_header->findChildren<QWidget*>();
+    stops.append(m_banner->findChildren<QWidget*>());
+    for (JunkCategoryCard* card : std::as_const(m_cards))
+        stops.append(card->findChildren<QWidget*>());
+    stops.append(m_bottom->findChildren<QWidget*>());
+    TabOrder::chain(stops);
 }
 
 void CleanupResults::showTotals()
