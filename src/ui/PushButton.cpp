@@ -17,6 +17,7 @@ namespace {
 constexpr qreal pushHorizontalInset = 14;
 constexpr qreal buttonHeight = 26;
 constexpr qreal spinnerSide = 14;
+constexpr qreal defaultRimWidth = 1.5;
 } // namespace
 
 QColor PushButton::plainFill()
@@ -78,15 +79,18 @@ void PushButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool enabled = isEnabled();
+    // The button Return presses in its dialog wears a bright rim.
+    const bool marked = enabled && isDefault();
+    const qreal rimWidth = marked ? defaultRimWidth : 1;
+    const QRectF frame = QRectF(rect()).adjusted(rimWidth / 2, rimWidth / 2, -rimWidth / 2, -rimWidth / 2);
     QColor fill = m_fill;
     if (!enabled)
         fill = Theme::white(0.10);
     else if (isDown())
         fill = fill.darker(125);
     p.fillPath(Shapes::roundedRect(frame, cornerRadius), fill);
-    p.strokePath(Shapes::roundedRect(frame, cornerRadius), QPen(Theme::white(0.12), 1));
+    p.strokePath(Shapes::roundedRect(frame, cornerRadius), QPen(Theme::white(marked ? 0.7 : 0.12), rimWidth));
 
     const QRectF label = QRectF(rect()).adjusted(pushHorizontalInset, 0, -pushHorizontalInset, 0);
     if (m_busy) {
