@@ -3,6 +3,7 @@
 #include "util/Preferences.h"
 #include "cleanup/CleanupModel.h"
 #include "cleanup/JunkCategoryCard.h"
+#include "ui/ActionCircle.h"
 #include "ui/BottomBar.h"
 #include "ui/Boxes.h"
 #include "ui/FDABanner.h"
@@ -112,14 +113,16 @@ void CleanupResults::showCategories()
 }
 
 // A card's rows are made when it expands, after the rest of the screen, so Tab
-// would meet them last: put them back right after their card's header.
+// would meet them last: put them back right after their card's header. The
+// bottom bar reads left to right: the toggle, then Review.
 void CleanupResults::orderTabStops()
 {
     QList<QWidget*> stops = m_header->findChildren<QWidget*>();
     stops.append(m_banner->findChildren<QWidget*>());
     for (JunkCategoryCard* card : std::as_const(m_cards))
         stops.append(card->findChildren<QWidget*>());
-    stops.append(m_bottom->findChildren<QWidget*>());
+    stops.append(m_toTrash->findChildren<QWidget*>());
+    stops.append(m_bottom->actionCircle());
     TabOrder::chain(stops);
 }
 

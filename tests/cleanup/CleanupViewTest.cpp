@@ -6,6 +6,7 @@
 #include "cleanup/CleanupResults.h"
 #include "cleanup/CleanupView.h"
 #include "cleanup/JunkCategoryCard.h"
+#include "ui/ActionCircle.h"
 #include "ui/BottomBar.h"
 #include "ui/CheckBox.h"
 #include "ui/DoneView.h"
@@ -153,6 +154,11 @@ TEST_F(CleanupViewTest, TabMeetsAnExpandedCardsRowsRightAfterItsHeader)
     const auto revealOf = [](CheckBox* check) { return check->parentWidget()->findChild<IconButton*>(); };
     EXPECT_EQ(met.mid(0, 4), QList<QWidget*>({checks[0], revealOf(checks[0]), checks[1], revealOf(checks[1])}));
     EXPECT_EQ(met[4], card(QStringLiteral("logs"))->headerCheckBox());
+
+    // The bottom bar as it reads: the toggle, then Review.
+    results()->junkToTrashBox()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(results()->junkToTrashBox(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), results()->bottomBar()->actionCircle());
 }
 
 TEST_F(CleanupViewTest, AFullCardShowsThreeHundredRowsAndTheRest)
