@@ -77,6 +77,7 @@ void DialogFocus::notePress(bool byKeyboard)
 
 void DialogFocus::dialogShown(QWidget* dialog)
 {
+    m_open.removeIf([](const Opened& open) { return !open.dialog; }); // deleted while shown
     for (const Opened& open : std::as_const(m_open)) {
         if (open.dialog == dialog)
             return;
