@@ -8,6 +8,7 @@
 #include "removal/RemovalCenter.h"
 #include "removal/HistoryFile.h"
 #include "ui/ContextMenuKey.h"
+#include "ui/DialogFocus.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -83,6 +84,7 @@ void BrimstackApp::launch(Background background)
 {
     qApp->installEventFilter(new QuitGuard(m_removal, {}, this));
     qApp->installEventFilter(new ContextMenuKey(this));
+    qApp->installEventFilter(new DialogFocus(this));
     if (TrayIcon::isAvailable()) {
         m_tray = new TrayIcon(m_monitor, desktopPalette().color(QPalette::WindowText), this);
         connect(m_tray, &TrayIcon::openRequested, this, &BrimstackApp::openMainWindow);

@@ -3,12 +3,14 @@
 #include "util/Preferences.h"
 #include "cleanup/CleanupModel.h"
 #include "cleanup/JunkCategoryCard.h"
+#include "ui/ActionCircle.h"
 #include "ui/BottomBar.h"
 #include "ui/Boxes.h"
 #include "ui/FDABanner.h"
 #include "ui/GlassButton.h"
 #include "ui/ModuleHeader.h"
 #include "ui/ScrollArea.h"
+#include "ui/TabOrder.h"
 #include "ui/TextLabel.h"
 #include "ui/ToggleRow.h"
 #include "util/Text.h"
@@ -106,7 +108,22 @@ void CleanupResults::showCategories()
     const bool anyError = std::any_of(categories.begin(), categories.end(),
                                       [](const JunkCategory& c) { return c.error.has_value(); });
     m_banner->setVisible(anyError && !m_preferences.hasFDA());
+    orderTabStops();
     showTotals();
+}
+
+// A card's rows are made when it expands, after the rest of the screen, so Tab
+// would meet them last: put them back right after their card's header. The
+// bottom bar reads left to right: the toggle, then Review.
+void CleanupResults::orderTabStops()
+{
+    QList<QWidget*> stops = m_header->findChildren<QWidget*>();
+    stops.append(m_banner->findChildren<QWidget*>());
+    for (JunkCategoryCard* card : std::as_const(m_cards))
+        stops.append(card->findChildren<QWidget*>());
+    stops.append(m_toTrash->findChildren<QWidget*>());
+    stops.append(m_bottom->actionCircle());
+    TabOrder::chain(stops);
 }
 
 void CleanupResults::showTotals()

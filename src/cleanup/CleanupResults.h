@@ -32,6 +32,7 @@ private:
     QWidget* makeToTrashToggle();
     void showCategories();
     void showTotals();
+    void orderTabStops();
 
     Preferences& m_preferences;
     CleanupModel& m_model;

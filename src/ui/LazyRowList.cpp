@@ -233,16 +233,22 @@ void LazyRowList::keyPressEvent(QKeyEvent* event)
 }
 
 // From the keyboard the menu is the current row's, opened at its middle; the
-// pointer's menu reaches the row under it directly.
+// pointer's menu reaches the row under it directly. A row without a menu lets
+// the event it was handed come back up through the list: it ends here, and
+// nothing opens.
 void LazyRowList::contextMenuEvent(QContextMenuEvent* event)
 {
+    if (m_handingMenuToRow)
+        return;
     QWidget* row = event->reason() == QContextMenuEvent::Keyboard ? rowFor(m_current) : nullptr;
     if (!row) {
         event->ignore();
         return;
     }
     QContextMenuEvent menu(QContextMenuEvent::Keyboard, row->rect().center(), row->mapToGlobal(row->rect().center()));
+    m_handingMenuToRow = true;
     QApplication::sendEvent(row, &menu);
+    m_handingMenuToRow = false;
 }
 
 void LazyRowList::focusInEvent(QFocusEvent* event)

@@ -86,5 +86,6 @@ private:
     QList<int> m_indexes; // item shown by each row of m_rows, -1 for none
     int m_current = -1;
     bool m_returnActivates = false;
+    bool m_handingMenuToRow = false;
     RowRing* m_ring;
 };

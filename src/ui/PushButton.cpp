@@ -2,6 +2,7 @@
 
 #include "platform/Symbols.h"
 #include "ui/FocusRing.h"
+#include "ui/ReturnKey.h"
 #include "ui/Shapes.h"
 #include "ui/Spinner.h"
 #include "ui/Theme.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr qreal pushHorizontalInset = 14;
 constexpr qreal buttonHeight = 26;
 constexpr qreal spinnerSide = 14;
+constexpr qreal defaultRimWidth = 1.5;
 } // namespace
 
 QColor PushButton::plainFill()
@@ -31,6 +33,8 @@ PushButton::PushButton(const QString& title, const QColor& fill, QWidget* parent
     setFont(Symbols::textFont(13, QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     FocusRing::takeTabFocus(this);
+    // Outside a dialog too (the tray's panel), as Space does.
+    ReturnKey::clicks(this);
     m_spinAnimation->setStartValue(0.0);
     m_spinAnimation->setEndValue(360.0);
     m_spinAnimation->setDuration(900);
@@ -75,15 +79,18 @@ void PushButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool enabled = isEnabled();
+    // The button Return presses in its dialog wears a bright rim.
+    const bool marked = enabled && isDefault();
+    const qreal rimWidth = marked ? defaultRimWidth : 1;
+    const QRectF frame = QRectF(rect()).adjusted(rimWidth / 2, rimWidth / 2, -rimWidth / 2, -rimWidth / 2);
     QColor fill = m_fill;
     if (!enabled)
         fill = Theme::white(0.10);
     else if (isDown())
         fill = fill.darker(125);
     p.fillPath(Shapes::roundedRect(frame, cornerRadius), fill);
-    p.strokePath(Shapes::roundedRect(frame, cornerRadius), QPen(Theme::white(0.12), 1));
+    p.strokePath(Shapes::roundedRect(frame, cornerRadius), QPen(Theme::white(marked ? 0.7 : 0.12), rimWidth));
 
     const QRectF label = QRectF(rect()).adjusted(pushHorizontalInset, 0, -pushHorizontalInset, 0);
     if (m_busy) {

@@ -9,7 +9,8 @@ class QVariantAnimation;
 // rectangle filled with `fill` (a faint white for an ordinary button, a solid
 // colour for the prominent one). While busy it shows a small spinner in place
 // of its title. As a QPushButton it takes part in a dialog's Return (default
-// button) and Escape handling.
+// button, drawn with a bright rim) and Escape handling; Return and Enter press
+// it while it has the focus, in a dialog or not.
 class PushButton : public QPushButton
 {
     Q_OBJECT

@@ -11,9 +11,15 @@
 #include "cleanup/CleanupModel.h"
 #include "cleanup/CleanupResults.h"
 #include "photos/SimilarPhotosModel.h"
+#include "removal/ReviewSheet.h"
 #include "photos/SimilarPhotosView.h"
 #include "ui/ActionCircle.h"
+#include "ui/BottomBar.h"
+#include "ui/DialogFocus.h"
+#include "ui/FocusRing.h"
 #include "ui/GlassButton.h"
+#include "ui/LazyRowList.h"
+#include "ui/PushButton.h"
 #include "ui/IntroView.h"
 #include "ui/ModuleHeader.h"
 #include "ui/TextLabel.h"
@@ -21,6 +27,7 @@
 #include "util/Text.h"
 
 #include <QFile>
+#include <QApplication>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPointer>
@@ -221,6 +228,47 @@ TEST_F(ContentViewTest, DismissingTheSheetEndsTheReviewWithNothing)
     EXPECT_EQ(content.sheet(), nullptr);
     EXPECT_TRUE(QFile::exists(plan.items[0].path()));
     EXPECT_TRUE(QFile::exists(plan.items[1].path()));
+}
+
+// The keyboard's Return on Review opens the sheet with its list's ring showing
+// and Remove marked as what Return presses; Escape closes it and the keyboard is
+// back on Review (not the sidebar), once the cancelled clean-up gives it back.
+TEST_F(ContentViewTest, TheKeyboardKeepsItsPlaceAcrossTheReviewSheet)
+{
+    DialogFocus keeper;
+    qApp->installEventFilter(&keeper);
+    home.createFile(QStringLiteral("Library/Caches/com.example.app/cache.db"), 40'000);
+    makeState();
+    state->setModule(Module::cleanup);
+    MainWindow window(*context);
+    window.resize(1280, 800);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(resultOf(models->cleanup().scan().then([] { return true; })));
+    settle();
+    auto* results = window.findChild<CleanupResults*>();
+    ASSERT_NE(results, nullptr);
+    ActionCircle* review = results->bottomBar()->actionCircle();
+    ASSERT_TRUE(review->isEnabled());
+
+    review->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(review, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.content()->sheet() != nullptr; }));
+    auto* sheet = qobject_cast<ReviewSheet*>(window.content()->sheet());
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    QApplication::setActiveWindow(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    EXPECT_EQ(QApplication::focusWidget(), sheet->list());
+    EXPECT_TRUE(FocusRing::isShown(sheet->list()));
+    EXPECT_TRUE(sheet->removeButton()->isDefault());
+
+    QTest::keyClick(sheet->list(), Qt::Key_Escape);
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == review; }));
+    EXPECT_TRUE(FocusRing::isShown(review));
 }
 
 // A review already waiting when the window is made opens over that window once

@@ -6,6 +6,7 @@
 #include "cleanup/CleanupResults.h"
 #include "cleanup/CleanupView.h"
 #include "cleanup/JunkCategoryCard.h"
+#include "ui/ActionCircle.h"
 #include "ui/BottomBar.h"
 #include "ui/CheckBox.h"
 #include "ui/DoneView.h"
@@ -18,6 +19,7 @@
 #include "util/Text.h"
 #include "support/TestSettings.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -125,6 +127,38 @@ TEST_F(CleanupViewTest, ResultCardsShowTicksTagsAndRows)
     EXPECT_FALSE(results()->banner()->isVisibleTo(results()));
     EXPECT_EQ(results()->bottomBar()->isActionDisabled(), false);
     ScreenShots::render(*view, Module::cleanup, QStringLiteral("cleanup-results"), {1000, 900});
+}
+
+// Expanding a card puts its rows (check box, then magnifier) right after its
+// header in Tab order, before the next card, however late they were made.
+TEST_F(CleanupViewTest, TabMeetsAnExpandedCardsRowsRightAfterItsHeader)
+{
+    fillHome();
+    scanNow();
+    view->resize(1000, 900);
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    model.setExpanded(QStringLiteral("caches"), true);
+
+    JunkCategoryCard* caches = card(QStringLiteral("caches"));
+    const QList<CheckBox*> checks = caches->rowCheckBoxes();
+    ASSERT_EQ(checks.size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checks[1]->isVisible(); }));
+    caches->expandButton()->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> met;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        met.append(QApplication::focusWidget());
+    }
+    const auto revealOf = [](CheckBox* check) { return check->parentWidget()->findChild<IconButton*>(); };
+    EXPECT_EQ(met.mid(0, 4), QList<QWidget*>({checks[0], revealOf(checks[0]), checks[1], revealOf(checks[1])}));
+    EXPECT_EQ(met[4], card(QStringLiteral("logs"))->headerCheckBox());
+
+    // The bottom bar as it reads: the toggle, then Review.
+    results()->junkToTrashBox()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(results()->junkToTrashBox(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), results()->bottomBar()->actionCircle());
 }
 
 TEST_F(CleanupViewTest, AFullCardShowsThreeHundredRowsAndTheRest)

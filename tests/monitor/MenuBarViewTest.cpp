@@ -8,7 +8,9 @@
 #include "util/MonitorText.h"
 #include "util/Text.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -115,6 +117,31 @@ TEST_F(MenuBarViewTest, ButtonsAskToOpenOrQuit)
     EXPECT_EQ(quit.count(), 0);
     button(view, QStringLiteral("Quit"))->click();
     EXPECT_EQ(quit.count(), 1);
+}
+
+// From the keyboard, Return and Enter press the focused button as Space does.
+TEST_F(MenuBarViewTest, ReturnAndEnterPressTheFocusedButton)
+{
+    SystemMonitor monitor(m_sources);
+    MenuBarView view(&monitor);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QSignalSpy open(&view, &MenuBarView::openRequested);
+    QSignalSpy quit(&view, &MenuBarView::quitRequested);
+
+    QPushButton* openButton = button(view, QStringLiteral("Open Brimstack"));
+    openButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(openButton, Qt::Key_Return);
+    QTest::keyClick(openButton, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(openButton, Qt::Key_Space);
+    EXPECT_EQ(open.count(), 3);
+
+    QPushButton* quitButton = button(view, QStringLiteral("Quit"));
+    quitButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(quitButton, Qt::Key_Return);
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_EQ(open.count(), 3);
 }
 
 TEST_F(MenuBarViewTest, DrawsWhiteOnADarkPanel280Wide)
