@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QtMessages.h"
 #include "removal/AdminHelper.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,8 @@
 // home folder and runtime folder, so no test can read or write the real user's
 // files, settings, Trash or sockets. The administrator script runs the running
 // executable as its helper: in the tests, the test program itself, so both mains
-// answer "--remove-as-admin".
+// answer "--remove-as-admin". A Qt warning printed while a test runs fails that
+// test (QtMessages).
 template<class Application>
 int runTests(int argc, char** argv)
 {
@@ -31,6 +33,7 @@ int runTests(int argc, char** argv)
         qunsetenv(var);
 
     Application app(argc, argv);
+    QtMessages::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
