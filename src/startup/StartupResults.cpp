@@ -69,7 +69,7 @@ StartupResults::StartupResults(StartupModel& model, QWidget* parent)
 
 QString StartupResults::loginItemsUnavailable()
 {
-    return QStringLiteral("Linux has no Login Items page: the programs that start at login are listed below.");
+    return QStringLiteral("Linux has no Login Items page: the desktop's autostart entries are listed below.");
 }
 
 QWidget* StartupResults::makeList()

@@ -145,7 +145,7 @@ TEST_F(StartupViewTest, LoginItemsSaysItHasNoPageHereBeforeItIsPressed)
         said = said || (label->text() == StartupResults::loginItemsUnavailable() && label->isVisibleTo(results()));
     EXPECT_TRUE(said);
     EXPECT_EQ(StartupResults::loginItemsUnavailable(),
-              QStringLiteral("Linux has no Login Items page: the programs that start at login are listed below."));
+              QStringLiteral("Linux has no Login Items page: the desktop's autostart entries are listed below."));
 }
 
 // Nothing here can show a file (no file manager on a bus, no opener): the
