@@ -41,7 +41,7 @@ QString text(const QString& path)
     if (!app)
         return QStringLiteral("Not an app or skipped: ") + url + u'\n';
 
-    QString report = QStringLiteral("App: ") + app->name + u' ' + app->bundleID
+    QString report = QStringLiteral("App: ") + joinKnown({app->name, app->bundleID}, QStringLiteral(" "))
                      + QStringLiteral(" writable=")
                      + (isWritableByUser(url) ? QStringLiteral("true") : QStringLiteral("false"))
                      + u'\n';

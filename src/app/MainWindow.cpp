@@ -2,6 +2,7 @@
 
 #include "app/ContentView.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -28,6 +29,18 @@ MainWindow::MainWindow(const ScreenContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_content);
+
+    // Ctrl+W closes the window, as in every desktop application (the tray stays).
+    auto* close = new QAction(this);
+    QList<QKeySequence> keys{QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
+        if (!keys.contains(key))
+            keys.append(key);
+    }
+    close->setShortcuts(keys);
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
 }
 
 QRect MainWindow::fittedGeometry(const QSize& size, const QRect& area, const QMargins& frame)

@@ -33,6 +33,7 @@ DuplicatesModel::DuplicatesModel(Pools& pools, Exclusions& exclusions, ReviewSte
     , m_scans(this, pools.scans(), {.started = [this](const QString&) {
                                         setPhase(ScanPhases::started(m_phase));
                                         setGroups({});
+                                        setMessage({});
                                     },
                                     .progress = [this](const QString& text) { setStatus(text); },
                                     .apply = [this](QList<DupGroup> groups) { applyGroups(std::move(groups)); }})

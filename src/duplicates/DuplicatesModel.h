@@ -42,7 +42,8 @@ public:
     QString status() const { return m_status; }
     QString root() const { return m_root; }
     void setRoot(const QString& root); // starts no scan, keeps the groups
-    // What went wrong in the last removal; empty when nothing did.
+    // What went wrong in the last removal; empty when nothing did, and again
+    // once a new scan starts.
     QString message() const { return m_message; }
 
     // Bytes the ticked copies free: each inode once, nothing for a copy whose inode

@@ -2,46 +2,37 @@
 
 #include "hardware/HardwareTexts.h"
 #include "hardware/ScreenCleaner.h"
-#include "platform/Desktop.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
+#include "ui/Dimming.h"
 #include "ui/GlassButton.h"
-#include "ui/MessageLine.h"
 #include "ui/Module.h"
 #include "ui/SymbolTile.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-QString ToolsCard::unavailableMessage()
+QString ToolsCard::reportUnavailable()
 {
-    return QStringLiteral("System Information isn't available on this computer.");
+    return QStringLiteral("System Information is a macOS application; Linux has no such report.");
 }
 
 ToolsCard::ToolsCard(ScreenCleaner& cleaner, QWidget* parent)
     : HardwareCard(QStringLiteral("Tools"), QStringLiteral("wrench.and.screwdriver.fill"), HardwareTexts::amber(), 12,
                    parent)
     , m_cleaning(new GlassButton(QStringLiteral("Start")))
+    , m_report(new GlassButton(QStringLiteral("Open")))
 {
     connect(m_cleaning, &GlassButton::clicked, &cleaner, &ScreenCleaner::start);
     addRow(toolRow(QStringLiteral("sparkles.rectangle.stack"), QStringLiteral("Screen cleaning mode"),
                    QStringLiteral("Turns every display black and ignores the keyboard and trackpad so you can wipe "
                                   "them. Hold Esc for 2 seconds to exit; it ends on its own after 60 seconds."),
                    m_cleaning));
-    auto* open = new GlassButton(QStringLiteral("Open"));
-    // The report application is not there on every system: say so rather than nothing.
-    connect(open, &GlassButton::clicked, this, [this] {
-        const QString report = QStringLiteral("/System/Applications/Utilities/System Information.app");
-        if (QFileInfo::exists(report))
-            Desktop::open(report, MessageLine::poster(this));
-        else
-            MessageLine::post(this, unavailableMessage());
-    });
-    addRow(toolRow(QStringLiteral("info.circle"), QStringLiteral("System Information"),
-                   QStringLiteral("Open Apple's full hardware report."), open));
+    m_report->setEnabled(false);
+    Dimming::set(m_report, true);
+    addRow(toolRow(QStringLiteral("info.circle"), QStringLiteral("System Information"), reportUnavailable(), m_report));
 }
 
 QWidget* ToolsCard::toolRow(const QString& icon, const QString& title, const QString& description, GlassButton* button)

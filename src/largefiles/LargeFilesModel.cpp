@@ -162,6 +162,7 @@ void LargeFilesModel::startScan()
     m_scannedCount = 0;
     emit scannedCountChanged();
     setFiles({});
+    setMessage({});
 }
 
 void LargeFilesModel::applyProgress(const Progress& progress)

@@ -73,7 +73,8 @@ public:
     QString title() const;
     QString subtitle() const;
     QString selectionText() const;
-    // What the last removal had to say in one line (nothing when it went as asked).
+    // What the last removal had to say in one line (nothing when it went as asked,
+    // and again once a new scan starts).
     const QString& message() const { return m_message; }
 
     // Walks `root` off the main thread and replaces `files`. Asked again for the

@@ -75,7 +75,7 @@ void MaintenanceCard::showRuns()
         const bool running = m_model.running() == row.id;
         row.spinner->setVisible(running);
         row.run->setVisible(!running);
-        row.run->setEnabled(!m_model.running());
+        row.run->setEnabled(row.available && !m_model.running());
         Dimming::set(row.run, !row.run->isEnabled());
     }
 }
@@ -91,14 +91,16 @@ MaintenanceCard::Row MaintenanceCard::makeRow(const MaintenanceTask& task)
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
     titleLine->addWidget(TextLabel::oneLine(task.title, Symbols::textFont(13, QFont::Medium)));
-    if (task.admin) {
+    if (task.admin && task.command.isAvailable()) { // a task that runs nothing asks for nothing
         auto* lock = new SymbolImage(QStringLiteral("lock.fill"), 9, Theme::faintText());
         lock->setObjectName(QStringLiteral("lock"));
         lock->setToolTip(QStringLiteral("Asks for your password"));
         titleLine->addWidget(lock);
     }
     titleLine->addStretch(1);
-    TextLabel* detail = TextLabel::wrapped(task.detail, Symbols::textFont(11), Theme::softText());
+    const bool available = task.command.isAvailable();
+    const QString detailText = available ? task.detail : task.command.unavailable;
+    TextLabel* detail = TextLabel::wrapped(detailText, Symbols::textFont(11), Theme::softText());
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addLayout(titleLine);
@@ -110,7 +112,7 @@ MaintenanceCard::Row MaintenanceCard::makeRow(const MaintenanceTask& task)
     connect(run, &GlassButton::clicked, &m_model, [this, task] { m_model.run(task); });
     line->addWidget(spinner, 0, Qt::AlignTop);
     line->addWidget(run, 0, Qt::AlignTop);
-    return {task.id, widget, detail, run, spinner, task.detail};
+    return {task.id, widget, detail, run, spinner, detailText, available};
 }
 
 #include "moc_MaintenanceCard.cpp"

@@ -11,7 +11,8 @@ class TextLabel;
 
 // "Maintenance": the five commands, each with its detail or the result of its
 // last run, and a Run button (a spinner while it runs; every Run is off while any
-// command runs).
+// command runs). A command with no counterpart on this system says why in place
+// of its detail, and its Run stays off.
 class MaintenanceCard : public QWidget
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ private:
         GlassButton* run;
         Spinner* spinner;
         QString taskDetail;
+        bool available;
     };
 
     const Row* find(const QString& id) const;

@@ -3,8 +3,6 @@
 #include "platform/PlatformWords.h"
 #include "platform/UserIds.h"
 
-#include <QTextBoundaryFinder>
-
 #include <algorithm>
 
 namespace Performance {
@@ -12,7 +10,6 @@ namespace Performance {
 namespace {
 
 constexpr int rowLimit = 10;
-constexpr int messageLimit = 80;
 
 MaintenanceTask task(const char* id, const QString& title, const QString& detail, const char* icon, bool admin)
 {
@@ -20,16 +17,11 @@ MaintenanceTask task(const char* id, const QString& title, const QString& detail
     return {key, title, detail, QLatin1String(icon), admin, MaintenanceCommands::of(key)};
 }
 
-// The first `count` characters as a reader sees them (a flag or an accented
-// letter is one, however many code units it takes).
-QString firstCharacters(const QString& text, int count)
+const QString doneText = QStringLiteral("Done ✓");
+
+QString didNotFinish(const QString& why)
 {
-    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    qsizetype end = 0;
-    while (seen < count && (end = boundaries.toNextBoundary()) >= 0)
-        ++seen;
-    return seen < count || end < 0 ? text : text.left(end);
+    return QStringLiteral("Didn't finish: ") + why;
 }
 
 } // namespace
@@ -83,21 +75,25 @@ QList<ProcessRow> topProcesses()
     return topProcesses(ProcessList::list(), userName());
 }
 
-QString resultText(bool ok, const QString& message)
-{
-    if (ok)
-        return QStringLiteral("Done ✓");
-    return QStringLiteral("Didn't finish: ") + firstCharacters(message, messageLimit);
-}
-
 QString resultText(const Shell::AdminResult& result)
 {
-    return resultText(result.ok, result.message);
+    if (result.ok)
+        return doneText;
+    return didNotFinish(result.cancelled ? QStringLiteral("the password prompt was cancelled.")
+                                         : QStringLiteral("the command failed."));
 }
 
 QString resultText(const ToolRunner::Result& result)
 {
-    return resultText(result.succeeded(), result.started() ? result.output : result.failure);
+    if (result.succeeded())
+        return doneText;
+    if (!result.started())
+        return didNotFinish(QStringLiteral("its tool could not be started."));
+    if (result.timedOut)
+        return didNotFinish(QStringLiteral("it took too long and was stopped."));
+    if (result.exitCode)
+        return didNotFinish(QStringLiteral("the command failed (exit status %1).").arg(*result.exitCode));
+    return didNotFinish(QStringLiteral("the command failed."));
 }
 
 QString userName()

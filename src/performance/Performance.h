@@ -27,9 +27,9 @@ QList<ProcessRow> topProcesses();
 // outermost application bundle it lies in ("/Applications/A.app/…" gives "A").
 QString displayName(const QString& executable);
 
-// The result text of a run: "Done ✓", or "Didn't finish: " and the first 80
-// characters (as a reader counts them) of what went wrong.
-QString resultText(bool ok, const QString& message);
+// The result text of a run: "Done ✓", or "Didn't finish: " and what went wrong
+// in a line of our own (a shell's or a tool's error text means nothing to the
+// person who pressed Run).
 QString resultText(const Shell::AdminResult& result);
 QString resultText(const ToolRunner::Result& result);
 

@@ -99,6 +99,8 @@ void PerformanceModel::setProcesses(QList<ProcessRow> rows)
 
 QFuture<void> PerformanceModel::run(const MaintenanceTask& task)
 {
+    if (!task.command.isAvailable())
+        return QtFuture::makeReadyFuture();
     setRunning(task.id);
     return QtConcurrent::run(&m_pools.scans(), [task, services = m_services] { return runTask(task, services); })
         .then(this, [this, id = task.id](const QString& text) {

@@ -52,7 +52,8 @@ public:
     void stopListing();
     bool isListing() const { return m_listing; }
 
-    // Runs the task's command off the main thread and stores its result text.
+    // Runs the task's command off the main thread and stores its result text; a
+    // task with no counterpart on this system runs nothing.
     QFuture<void> run(const MaintenanceTask& task);
 
     // Brimstack itself: this process, or another started from the same program.

@@ -53,6 +53,7 @@ SimilarPhotosModel::SimilarPhotosModel(Pools& pools, ReviewStep review, Services
                                         m_analyzed.clear();
                                         setGroups({});
                                         setScreenshots({});
+                                        setMessage({});
                                     },
                                     .progress = [this](const QString& text) { setStatus(text); },
                                     .apply = [this](Found found) { applyFound(std::move(found)); }})

@@ -73,7 +73,8 @@ public:
     const QSet<QUrl>& screenshotSelected() const { return m_screenshotSelected; }
     int minAgeDays() const { return m_minAgeDays; }
     void setMinAgeDays(int days);
-    // What went wrong in the last removal; empty when nothing did.
+    // What went wrong in the last removal; empty when nothing did, and again
+    // once a new scan starts.
     QString message() const { return m_message; }
 
     qint64 reclaimable() const;

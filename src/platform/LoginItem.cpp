@@ -1,7 +1,5 @@
 #include "platform/LoginItem.h"
 
-#include "platform/Desktop.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -109,11 +107,6 @@ std::optional<QString> setEnabled(bool enabled, const QString& program)
     if (!entry)
         return QStringLiteral("The program's path cannot be written into a desktop entry");
     return writeFile(filePath(), entry->toUtf8());
-}
-
-void openSettings()
-{
-    Desktop::openSettingsPane(QStringLiteral("x-apple.systempreferences:com.apple.LoginItems-Settings.extension"));
 }
 
 } // namespace LoginItem

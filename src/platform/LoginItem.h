@@ -23,7 +23,4 @@ std::optional<QString> setEnabled(bool enabled, const QString& program);
 // written into one (a line break in it).
 std::optional<QString> desktopEntry(const QString& program);
 
-// Opens the system settings page that lists the login items.
-void openSettings();
-
 } // namespace LoginItem

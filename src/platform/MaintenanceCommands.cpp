@@ -7,16 +7,16 @@ namespace MaintenanceCommands {
 Command of(const QString& id)
 {
     if (id == u"ram")
-        return {QStringLiteral("sync; echo 3 > /proc/sys/vm/drop_caches"), {}, {}};
+        return {.line = QStringLiteral("sync; echo 3 > /proc/sys/vm/drop_caches")};
     if (id == u"dns")
-        return {QStringLiteral("resolvectl flush-caches"), {}, {}};
+        return {.line = QStringLiteral("resolvectl flush-caches")};
     if (id == u"spotlight")
-        return {QStringLiteral("updatedb"), {}, {}}; // the locate database
-    if (id == u"snapshots") // no counterpart here: it fails and says so
-        return {QStringLiteral("/usr/bin/tmutil thinlocalsnapshots / 999999999999 4"), {}, {}};
+        return {.line = QStringLiteral("updatedb")}; // the locate database
+    if (id == u"snapshots")
+        return {.unavailable = QStringLiteral("There are no local Time Machine snapshots on Linux.")};
     if (id == u"launchservices") {
-        return {{}, QStringLiteral("/usr/bin/update-desktop-database"),
-                {Paths::dataHome() + QStringLiteral("/applications")}};
+        return {.tool = QStringLiteral("/usr/bin/update-desktop-database"),
+                .arguments = {Paths::dataHome() + QStringLiteral("/applications")}};
     }
     return {};
 }

@@ -10,9 +10,14 @@ namespace MaintenanceCommands {
 
 struct Command
 {
-    QString line;          // the shell line of an administrator task
-    QString tool;          // the tool of a plain task, started as given
-    QStringList arguments; // its arguments
+    QString line = {};          // the shell line of an administrator task
+    QString tool = {};          // the tool of a plain task, started as given
+    QStringList arguments = {}; // its arguments
+    // Why the task has no counterpart on this system, in one line; empty where
+    // it can run. A task with a reason runs nothing.
+    QString unavailable = {};
+
+    bool isAvailable() const { return unavailable.isEmpty(); }
 };
 
 // The command of the task `id` ("ram", "dns", "spotlight", "snapshots",

@@ -5,14 +5,13 @@
 #include "removal/HistoryRowView.h"
 #include "removal/RemovalCenter.h"
 #include "ui/Boxes.h"
+#include "ui/ConfirmDialog.h"
 #include "ui/GlassButton.h"
 #include "ui/LazyRowList.h"
 #include "ui/ModuleHeader.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
-#include <QMessageBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,20 +71,11 @@ void HistoryView::restore(const HistoryEntry& entry)
     m_list->rebind();
 }
 
-QMessageBox* HistoryView::confirmClear()
+ConfirmDialog* HistoryView::confirmClear()
 {
-    auto* box = new QMessageBox(this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(QStringLiteral("Clear the history list?"));
-    box->setText(QStringLiteral("Clear the history list?"));
-    box->setInformativeText(QStringLiteral("Files stay where they are; only the list is cleared."));
-    QPushButton* clear = box->addButton(QStringLiteral("Clear"), QMessageBox::DestructiveRole);
-    box->addButton(QMessageBox::Cancel);
-    box->setDefaultButton(QMessageBox::Cancel);
-    connect(clear, &QPushButton::clicked, &m_center, &RemovalCenter::clearHistory);
-    box->open();
-    return box;
+    return ConfirmDialog::ask(this, QStringLiteral("Clear the history list?"),
+                              QStringLiteral("Files stay where they are; only the list is cleared."),
+                              QStringLiteral("Clear"), [this] { m_center.clearHistory(); });
 }
 
 void HistoryView::showEvent(QShowEvent* event)

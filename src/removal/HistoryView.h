@@ -6,10 +6,10 @@
 
 #include <optional>
 
+class ConfirmDialog;
 class GlassButton;
 class LazyRowList;
 class ModuleHeader;
-class QMessageBox;
 class RemovalCenter;
 class TextLabel;
 
@@ -27,7 +27,7 @@ public:
     const std::optional<QString>& error() const { return m_error; }
     void restore(const HistoryEntry& entry);
     // Asks "Clear the history list?"; its "Clear" empties the history.
-    QMessageBox* confirmClear();
+    ConfirmDialog* confirmClear();
 
     ModuleHeader* header() const { return m_header; }
     GlassButton* clearButton() const { return m_clear; }

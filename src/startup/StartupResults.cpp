@@ -1,6 +1,5 @@
 #include "startup/StartupResults.h"
 
-#include "platform/LoginItem.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "startup/StartupModel.h"
@@ -44,16 +43,21 @@ StartupResults::StartupResults(StartupModel& model, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_header(new ModuleHeader(Module::startup, {}, {}))
+    , m_loginItems(new GlassButton(QStringLiteral("Login Items…"), QStringLiteral("person.crop.circle")))
     , m_rescan(new GlassButton(QStringLiteral("Rescan"), QStringLiteral("arrow.clockwise")))
 {
-    auto* loginItems = new GlassButton(QStringLiteral("Login Items…"), QStringLiteral("person.crop.circle"));
-    connect(loginItems, &GlassButton::clicked, this, [] { LoginItem::openSettings(); });
+    m_loginItems->setEnabled(false);
+    Dimming::set(m_loginItems, true);
     connect(m_rescan, &GlassButton::clicked, &m_model, [this] { m_model.scan(); });
-    m_header->addTrailing(loginItems);
+    m_header->addTrailing(m_loginItems);
     m_header->addTrailing(m_rescan);
+    auto* loginItemsNote = TextLabel::oneLine(loginItemsUnavailable(), Symbols::textFont(11), Theme::faintText());
+    loginItemsNote->setAlignment(Qt::AlignRight);
+    loginItemsNote->setContentsMargins(28, 0, 28, 8);
 
     QVBoxLayout* column = Boxes::column(this, 0);
     column->addWidget(m_header);
+    column->addWidget(loginItemsNote);
     column->addWidget(ScrollArea::over(makeList(), ScrollArea::Bar::thin), 1);
 
     connect(&m_model, &StartupModel::itemsChanged, this, &StartupResults::showItems);
@@ -62,6 +66,11 @@ StartupResults::StartupResults(StartupModel& model, QWidget* parent)
     connect(&m_model, &StartupModel::phaseChanged, this, &StartupResults::showScanning);
     showScanning();
     showItems();
+}
+
+QString StartupResults::loginItemsUnavailable()
+{
+    return QStringLiteral("Linux has no Login Items page: the desktop's autostart entries are listed below.");
 }
 
 QWidget* StartupResults::makeList()

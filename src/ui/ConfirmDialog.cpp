@@ -104,18 +104,20 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& message, const
     fitToMessage();
 }
 
-// As wide as the message's longest line that can fit (a paragraph too long for
-// any width wraps all the same), within limits, and as tall as the whole
-// message at that width, unless that is taller than fits the screen.
+// As wide as the longest line of the title or message that can fit (a paragraph
+// too long for any width wraps all the same), within limits, and as tall as the
+// whole message at that width, unless that is taller than fits the screen.
 void ConfirmDialog::fitToMessage()
 {
     const QRect screen = availableArea(parentWidget());
     const int sides = dialogMargins.left() + dialogMargins.right();
     const int widestHere = std::clamp(screen.width() - 80, narrowest, widest);
     qreal longest = 0;
-    for (const qreal lineWidth : m_message->lineWidths()) {
-        if (lineWidth <= widestHere - sides)
-            longest = std::max(longest, lineWidth);
+    for (const TextLabel* text : {m_title, m_message}) {
+        for (const qreal lineWidth : text->lineWidths()) {
+            if (lineWidth <= widestHere - sides)
+                longest = std::max(longest, lineWidth);
+        }
     }
     const int width = std::clamp(int(std::ceil(longest)) + sides, narrowest, widestHere);
     const int tallest = std::clamp(screen.height() / 2, 120, tallestMessage);

@@ -13,10 +13,10 @@ class TextLabel;
 // pressed without looking never confirms. Opens without blocking; confirmed()
 // follows a press of the action.
 //
-// The whole message shows: the dialog widens (up to a limit) so that each of its
-// lines, such as one listed item, stays on a line of its own, and grows as tall
-// as the message; past a height that fits the screen the message scrolls, and
-// is then a Tab stop the arrow keys scroll.
+// The whole title and message show: the dialog widens (up to a limit) so that
+// the title and each line of the message, such as one listed item, stay on a
+// line of their own, and grows as tall as the message; past a height that fits
+// the screen the message scrolls, and is then a Tab stop the arrow keys scroll.
 class ConfirmDialog : public QDialog
 {
     Q_OBJECT
@@ -35,6 +35,7 @@ public:
 
     PushButton* actionButton() const { return m_action; }
     PushButton* cancelButton() const { return m_cancel; }
+    TextLabel* titleLabel() const { return m_title; }
     TextLabel* messageLabel() const { return m_message; }
     QScrollArea* messageArea() const { return m_scroll; }
 

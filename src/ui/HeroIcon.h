@@ -14,6 +14,7 @@ class Overhang;
 class HeroIcon : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(qreal scale READ scale WRITE setScale)
 
 public:
     HeroIcon(const QString& symbol, const QColor& tint, qreal size, QWidget* parent = nullptr);

@@ -99,14 +99,18 @@ int LazyRowList::indexOf(const QWidget* row) const
     return -1;
 }
 
+// The first and last rows come into view with the padding before and after
+// them, so the last one never sits on the list's bottom edge.
 void LazyRowList::scrollTo(int index)
 {
-    const int top = m_padding.top() + index * stride();
+    const int rowTop = m_padding.top() + index * stride();
+    const int top = index == 0 ? 0 : rowTop;
+    const int bottom = rowTop + m_rowHeight + (index == m_count - 1 ? m_padding.bottom() : 0);
     QScrollBar* bar = verticalScrollBar();
     if (top < bar->value())
         bar->setValue(top);
-    else if (top + m_rowHeight > bar->value() + viewport()->height())
-        bar->setValue(top + m_rowHeight - viewport()->height());
+    else if (bottom > bar->value() + viewport()->height())
+        bar->setValue(bottom - viewport()->height());
 }
 
 void LazyRowList::resizeEvent(QResizeEvent* event)

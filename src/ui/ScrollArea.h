@@ -13,7 +13,8 @@ enum class Bar { hidden, thin };
 // Sets up `area` in that look, with the thin bar or none.
 void setUp(QAbstractScrollArea* area, Bar bar);
 
-// A scroll area over `content`, which takes the area's width.
+// A scroll area over `content`, which takes the area's width. When the area gets
+// shorter, the control inside it that has the focus stays in view.
 QScrollArea* over(QWidget* content, Bar bar);
 
 } // namespace ScrollArea

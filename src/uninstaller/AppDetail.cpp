@@ -90,6 +90,12 @@ QString AppDetail::figuresText(qint64 appSize, qint64 selected)
     return QStringLiteral("App ") + formatBytes(appSize) + QStringLiteral(" + ") + formatBytes(selected);
 }
 
+QString AppDetail::versionLine(const AppInfo& app)
+{
+    const QString version = app.version.isEmpty() ? QString() : QStringLiteral("Version ") + app.version;
+    return joinKnown({version, app.bundleID}, QStringLiteral(" · "));
+}
+
 QWidget* AppDetail::makeEmptyForm()
 {
     m_empty = new QWidget;
@@ -193,7 +199,8 @@ void AppDetail::showCurrent()
     m_icon->setUrl(QUrl::fromLocalFile(app->url));
     m_icon->setImage(app->icon);
     m_name->setText(app->name);
-    m_version->setText(QStringLiteral("Version ") + app->version + QStringLiteral(" · ") + app->bundleID);
+    m_version->setText(versionLine(*app));
+    m_version->setVisible(!m_version->text().isEmpty());
     m_path->setText(prettyPath(app->url));
     showFigures();
 }

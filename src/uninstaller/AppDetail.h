@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class ActionCircle;
+struct AppInfo;
 class Card;
 class FileIcon;
 class FootprintRow;
@@ -26,11 +27,15 @@ public:
 
     // The application's size (0 until measured) and the ticked footprint's bytes.
     static QString figuresText(qint64 appSize, qint64 selectedBytes);
+    // "Version " + version + " · " + identifier, leaving out what is not known
+    // (a damaged AppImage has neither: the line is then empty).
+    static QString versionLine(const AppInfo& app);
 
     QWidget* emptyForm() const { return m_empty; }
     Card* card() const { return m_card; }
     TextLabel* resultLabel() const { return m_result; }
     TextLabel* nameLabel() const { return m_name; }
+    TextLabel* versionLabel() const { return m_version; }
     Pill* runningPill() const { return m_running; }
     Panel* processesBox() const { return m_processesBox; }
     TextLabel* processesLine() const { return m_processNames; }

@@ -90,7 +90,8 @@ private:
             return;
         m_finished = true;
         m_limit.stop();
-        if (!m_abandoned) {
+        // A reply the transfer time-out aborted is closed: nothing is left to read.
+        if (!m_abandoned && m_reply->isOpen()) {
             m_body += m_reply->readAll();
             if (isOverCap())
                 m_abandoned = FetchResult::Kind::tooLarge;

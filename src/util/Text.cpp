@@ -127,6 +127,13 @@ QString formatBytes(qint64 bytes)
     return bytes < 0 ? u'-' + text : text;
 }
 
+QString joinKnown(const QStringList& parts, const QString& separator)
+{
+    QStringList known = parts;
+    known.removeAll(QString());
+    return known.join(separator);
+}
+
 QString prettyPath(const QString& path)
 {
     const QString home = Paths::home();

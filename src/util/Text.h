@@ -15,6 +15,10 @@ QString formatBytes(qint64 bytes);
 // The path with the home folder written "~" (only when the path is home or below it).
 QString prettyPath(const QString& path);
 
+// The parts that are known (not empty) joined by `separator`, so that nothing
+// unknown leaves a dangling separator or a double blank; empty when none is.
+QString joinKnown(const QStringList& parts, const QString& separator);
+
 // A date relative to `now` in full units ("2 days ago", "in 3 hours"); "—" for none.
 QString relativeDate(const std::optional<QDateTime>& date,
                      const QDateTime& now = QDateTime::currentDateTime());

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -82,6 +83,21 @@ TEST_F(BrimstackAppTest, AReopenedWindowShowsTheSameState)
     MainWindow* second = app.mainWindow();
     app.openMainWindow();
     EXPECT_EQ(app.mainWindow(), second);
+}
+
+// Ctrl+W closes the main window, as in every desktop application; the app
+// reopens it as before.
+TEST_F(BrimstackAppTest, ControlWClosesTheWindow)
+{
+    BrimstackApp app;
+    launch(app);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QPointer<MainWindow> window = app.mainWindow();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QTest::keyClick(window->content(), Qt::Key_W, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(window.isNull());
 }
 
 // A second launch asks the first one to show its window: a minimized window

@@ -220,6 +220,17 @@ TEST_F(FootprintCommandTest, ReportsAnAppImage)
                                  + QString::number(pid) + u' ' + userName() + QStringLiteral(" sleep\n"));
 }
 
+// A damaged AppImage has a name (its file's) but no identifier: the line leaves
+// out what is unknown instead of printing a double blank.
+TEST_F(FootprintCommandTest, ADamagedAppImageLeavesOutItsUnknownIdentifier)
+{
+    const QString broken = fixture.home().createFile(QStringLiteral("Applications/Broken.AppImage"),
+                                                     AppImageMaker::elfHeader(2) + QByteArray(512, 'x'));
+    const RunResult result = runBrimstack(fixture, {QStringLiteral("--footprint"), broken});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.output.startsWith(QStringLiteral("App: Broken writable=true\n"))) << result.output.toStdString();
+}
+
 TEST_F(FootprintCommandTest, SkipsWhatIsNoApplication)
 {
     fixture.home().createDir(QStringLiteral("Documents"));

@@ -216,6 +216,13 @@ TEST_F(DuplicatesModelTest, RemovedCopiesLeaveTheirGroupsFailedOnesStayTicked)
     EXPECT_EQ(model().groups()[1].size, 7);
     EXPECT_EQ(model().selectedCount(), 2);
     EXPECT_EQ(model().message(), u"1 copy could not be removed."_s);
+
+    // Another folder's scan, with no duplicates, starts without that message.
+    home.createDir(u"Videos"_s);
+    model().setRoot(home.path(u"Videos"_s));
+    ASSERT_TRUE(waitFor(model().scan()));
+    EXPECT_TRUE(model().groups().isEmpty());
+    EXPECT_TRUE(model().message().isEmpty());
 }
 
 TEST_F(DuplicatesModelTest, ACancelledReviewChangesNothing)

@@ -254,6 +254,13 @@ TEST_F(DuplicatesViewTest, WhatTheRemovalKeptIsSaidUnderTheHeader)
     ASSERT_TRUE(waitFor(freed));
     EXPECT_EQ(results()->header()->messageLine()->message(), u"1 copy changed since the scan and was kept."_s);
     ScreenShots::render(*view, Module::duplicates, u"duplicates-kept"_s);
+
+    // The next folder, with no duplicates, is shown without it.
+    model->setRoot(empty.path());
+    ASSERT_TRUE(waitFor(model->scan()));
+    ASSERT_TRUE(results());
+    EXPECT_EQ(results()->header()->title(), u"No duplicates found"_s);
+    EXPECT_TRUE(results()->header()->messageLine()->message().isEmpty());
 }
 
 } // namespace

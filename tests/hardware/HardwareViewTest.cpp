@@ -183,16 +183,21 @@ TEST_F(HardwareViewTest, UsbCPowerThermalZonesAndTheDrivesHealth)
     EXPECT_EQ(thisMac->thermalLabel(), u"Unknown"_s); // no zone with trip points left
 }
 
-TEST_F(HardwareViewTest, SystemInformationThatIsNotThereIsSaidInOneLine)
+// Linux has no System Information: its row says so before anything is pressed,
+// and its button is off (out of the Tab chain too).
+TEST_F(HardwareViewTest, SystemInformationSaysItIsNotHereBeforeItIsPressed)
 {
     const MachineTree desktop(Kind::desktop);
     auto view = viewOf(desktop);
     view->show();
-    QList<GlassButton*> buttons = view->findChildren<GlassButton*>();
-    auto open = std::find_if(buttons.begin(), buttons.end(), [](GlassButton* b) { return b->title() == u"Open"_s; });
-    ASSERT_NE(open, buttons.end());
-    (*open)->click();
-    EXPECT_EQ(view->findChild<MessageLine*>()->message(), ToolsCard::unavailableMessage());
+    auto* tools = view->findChild<ToolsCard*>();
+    ASSERT_TRUE(tools);
+    EXPECT_EQ(tools->reportButton()->title(), u"Open"_s);
+    EXPECT_FALSE(tools->reportButton()->isEnabled());
+    EXPECT_TRUE(showsText(*view, u"System Information is a macOS application; Linux has no such report."_s));
+    EXPECT_FALSE(showsText(*view, u"Open Apple's full hardware report."_s));
+    tools->reportButton()->click();
+    EXPECT_TRUE(view->findChild<MessageLine*>()->message().isEmpty());
 }
 
 } // namespace

@@ -91,17 +91,50 @@ TEST(TopProcesses, DisplayNames)
         EXPECT_EQ(Performance::displayName(QString::fromUtf8(path)), QString::fromUtf8(name)) << path;
 }
 
-TEST(PerformanceResult, CutsMessagesAtEightyCharacters)
+// A failed run is told in a line of our own, never with a shell's or a tool's
+// error text.
+TEST(PerformanceResult, SaysWhatWentWrongInItsOwnWords)
 {
-    EXPECT_EQ(Performance::resultText(true, QStringLiteral("ignored")), QStringLiteral("Done ✓"));
-    const QString longMessage = QString(200, u'x');
-    EXPECT_EQ(Performance::resultText(false, longMessage), QStringLiteral("Didn't finish: ") + QString(80, u'x'));
-    EXPECT_EQ(Performance::resultText(false, QStringLiteral("0123456789")), QStringLiteral("Didn't finish: 0123456789"));
-    EXPECT_EQ(Performance::resultText(false, QString()), QStringLiteral("Didn't finish: "));
-    // A character made of several code points counts once.
-    const QString accented = QStringLiteral("e\u0301");
-    const QString flags = QString(79, u'a') + accented + QStringLiteral("tail");
-    EXPECT_EQ(Performance::resultText(false, flags), QStringLiteral("Didn't finish: ") + QString(79, u'a') + accented);
+    const QString shellError = QStringLiteral("/bin/sh: 1: /usr/bin/tmutil: not found");
+    const struct
+    {
+        Shell::AdminResult result;
+        const char* text;
+    } admin[] = {
+        {{true, QStringLiteral("ignored"), false, {}}, "Done ✓"},
+        {{false, shellError, false, {}}, "Didn't finish: the command failed."},
+        {{false, QString(200, u'x'), false, {}}, "Didn't finish: the command failed."},
+        {{false, QStringLiteral("Request dismissed"), true, {}}, "Didn't finish: the password prompt was cancelled."},
+    };
+    for (const auto& [result, text] : admin)
+        EXPECT_EQ(Performance::resultText(result), QString::fromUtf8(text)) << result.message.toStdString();
+
+    ToolRunner::Result exited;
+    exited.exitCode = 2;
+    exited.output = shellError;
+    ToolRunner::Result missing;
+    missing.failure = QStringLiteral("No such file or directory");
+    ToolRunner::Result slow;
+    slow.signal = 15;
+    slow.timedOut = true;
+    ToolRunner::Result killed;
+    killed.signal = 9;
+    ToolRunner::Result fine;
+    fine.exitCode = 0;
+    fine.output = QStringLiteral("ignored");
+    const struct
+    {
+        ToolRunner::Result result;
+        const char* text;
+    } tools[] = {
+        {fine, "Done ✓"},
+        {exited, "Didn't finish: the command failed (exit status 2)."},
+        {missing, "Didn't finish: its tool could not be started."},
+        {slow, "Didn't finish: it took too long and was stopped."},
+        {killed, "Didn't finish: the command failed."},
+    };
+    for (const auto& [result, text] : tools)
+        EXPECT_EQ(Performance::resultText(result), QString::fromUtf8(text));
 }
 
 TEST(PerformanceTasks, TableAndThisSystemsCommands)
@@ -121,7 +154,12 @@ TEST(PerformanceTasks, TableAndThisSystemsCommands)
     EXPECT_EQ(tasks[0].command.line, QStringLiteral("sync; echo 3 > /proc/sys/vm/drop_caches"));
     EXPECT_EQ(tasks[1].command.line, QStringLiteral("resolvectl flush-caches"));
     EXPECT_EQ(tasks[2].command.line, QStringLiteral("updatedb"));
-    EXPECT_EQ(tasks[3].command.line, QStringLiteral("/usr/bin/tmutil thinlocalsnapshots / 999999999999 4"));
+    // Linux keeps no local Time Machine snapshots: the task says so and runs nothing.
+    EXPECT_TRUE(tasks[3].command.line.isEmpty());
+    EXPECT_TRUE(tasks[3].command.tool.isEmpty());
+    EXPECT_EQ(tasks[3].command.unavailable, QStringLiteral("There are no local Time Machine snapshots on Linux."));
+    for (const MaintenanceTask& task : tasks)
+        EXPECT_EQ(task.command.isAvailable(), task.id != QStringLiteral("snapshots")) << task.id.toStdString();
     EXPECT_EQ(tasks[4].detail,
               QStringLiteral("Fixes duplicate entries in the \"Open With\" menu and wrong default apps."));
 }
@@ -191,7 +229,17 @@ TEST_F(PerformanceModelTest, RunsAdministratorCommandsOffTheMainThread)
 
     adminAnswer = {false, QString(200, u'm'), false, {}};
     ASSERT_TRUE(waitFor(model.run(task(QStringLiteral("ram")))));
-    EXPECT_EQ(model.status().value(QStringLiteral("ram")), QStringLiteral("Didn't finish: ") + QString(80, u'm'));
+    EXPECT_EQ(model.status().value(QStringLiteral("ram")), QStringLiteral("Didn't finish: the command failed."));
+}
+
+TEST_F(PerformanceModelTest, ATaskWithNoCounterpartRunsNothing)
+{
+    QSignalSpy running(&model, &PerformanceModel::runningChanged);
+    ASSERT_TRUE(waitFor(model.run(task(QStringLiteral("snapshots")))));
+    EXPECT_TRUE(adminLines.isEmpty());
+    EXPECT_TRUE(tools.isEmpty());
+    EXPECT_EQ(running.count(), 0);
+    EXPECT_FALSE(model.status().contains(QStringLiteral("snapshots")));
 }
 
 TEST_F(PerformanceModelTest, RunsThePlainToolWithItsFolderAsOneArgument)
@@ -208,17 +256,17 @@ TEST_F(PerformanceModelTest, RunsThePlainToolWithItsFolderAsOneArgument)
     ASSERT_TRUE(waitFor(model.run(launchServices)));
     EXPECT_EQ(tools, QList<QStringList>({{QStringLiteral("/usr/bin/update-desktop-database"),
                                           dataHome + QStringLiteral("/applications")}}));
-    EXPECT_EQ(model.status().value(QStringLiteral("launchservices")), QStringLiteral("Didn't finish: no such folder"));
+    EXPECT_EQ(model.status().value(QStringLiteral("launchservices")),
+              QStringLiteral("Didn't finish: the command failed (exit status 1)."));
 }
 
-TEST_F(PerformanceModelTest, AMissingToolFailsWithItsReason)
+TEST_F(PerformanceModelTest, AMissingToolFailsInOurOwnWords)
 {
     MaintenanceTask missing = task(QStringLiteral("launchservices"));
     missing.command.tool = QStringLiteral("/nonexistent/update-desktop-database");
     ASSERT_TRUE(waitFor(model.run(missing)));
-    const QString status = model.status().value(QStringLiteral("launchservices"));
-    EXPECT_TRUE(status.startsWith(QStringLiteral("Didn't finish: "))) << status.toStdString();
-    EXPECT_GT(status.size(), QStringLiteral("Didn't finish: ").size());
+    EXPECT_EQ(model.status().value(QStringLiteral("launchservices")),
+              QStringLiteral("Didn't finish: its tool could not be started."));
 }
 
 TEST_F(PerformanceModelTest, ListsAgainAfterEachListingUntilStopped)

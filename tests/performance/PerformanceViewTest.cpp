@@ -186,8 +186,14 @@ TEST_F(PerformanceViewTest, OneCommandAtATimeAndItsResultInPlaceOfItsDetail)
         if (view.maintenance()->row(task.id)->findChild<SymbolImage*>(QStringLiteral("lock")))
             locked.append(task.id);
     }
-    EXPECT_EQ(locked, QStringList({QStringLiteral("ram"), QStringLiteral("dns"), QStringLiteral("spotlight"),
-                                   QStringLiteral("snapshots")}));
+    // "snapshots" runs nothing here, so it asks for no password either.
+    EXPECT_EQ(locked, QStringList({QStringLiteral("ram"), QStringLiteral("dns"), QStringLiteral("spotlight")}));
+
+    // Before anything is pressed, the task Linux has no counterpart for says why
+    // in place of its detail, and offers no Run.
+    const QString snapshots = QStringLiteral("snapshots");
+    EXPECT_EQ(detailOf(view, snapshots)->text(), QStringLiteral("There are no local Time Machine snapshots on Linux."));
+    EXPECT_FALSE(view.maintenance()->runButton(snapshots)->isEnabled());
 
     holdCommand = std::make_shared<QSemaphore>();
     view.maintenance()->runButton(QStringLiteral("dns"))->click();
@@ -204,6 +210,7 @@ TEST_F(PerformanceViewTest, OneCommandAtATimeAndItsResultInPlaceOfItsDetail)
     EXPECT_EQ(detailOf(view, QStringLiteral("dns"))->color(), Module(Module::performance).tint());
     EXPECT_EQ(detailOf(view, QStringLiteral("ram"))->text(), Performance::tasks().first().detail);
     EXPECT_TRUE(view.maintenance()->runButton(QStringLiteral("ram"))->isEnabled());
+    EXPECT_FALSE(view.maintenance()->runButton(snapshots)->isEnabled());
 }
 
 } // namespace

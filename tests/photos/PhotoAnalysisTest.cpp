@@ -4,6 +4,7 @@
 #include "photos/PhotoThumbs.h"
 #include "platform/ExifReader.h"
 #include "support/HostilePicture.h"
+#include "support/QtMessages.h"
 #include "support/QtPrinters.h"
 #include "support/TestDir.h"
 #include "util/PictureLimit.h"
@@ -195,6 +196,8 @@ TEST_F(AnalyzeOneTest, FilesThatAreNoPicturesGiveNothing)
     const QString text = dir.createFile(QStringLiteral("notes.jpg"), QByteArrayLiteral("hello, not a picture"));
     const QByteArray whole = PhotoFixture::jpeg(PhotoFixture::picture(200, 200));
     const QString damaged = write(QStringLiteral("damaged.jpg"), whole.left(40));
+    // The JPEG decoder says what it thinks of these.
+    const QtMessages::Expected decoderNotices(QtWarningMsg, QStringLiteral("JPEG"));
     EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(text)));
     EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(damaged)));
     EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(dir.path(QStringLiteral("missing.jpg")))));

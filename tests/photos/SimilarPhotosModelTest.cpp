@@ -266,6 +266,11 @@ TEST_F(SimilarPhotosModelTest, RemovedFilesLeaveEveryList)
     ASSERT_NE(changed, model.groups().end());
     EXPECT_FALSE(changed->selected.contains(changed->keeper));
     EXPECT_EQ(changed->selected.size(), 1);
+
+    // Another folder's scan starts without the last removal's message.
+    model.setRoot(QStringLiteral("/home/u/Videos"));
+    scanned(model);
+    EXPECT_TRUE(model.message().isEmpty());
 }
 
 TEST_F(SimilarPhotosModelTest, ThePhotoPlanNamesEachTickedCopyWithItsReason)

@@ -3,7 +3,9 @@
 #include "removal/HistoryRowView.h"
 #include "removal/HistoryView.h"
 #include "removal/RemovalCenter.h"
+#include "ui/ConfirmDialog.h"
 #include "ui/FileIcon.h"
+#include "ui/PushButton.h"
 #include "ui/GlassButton.h"
 #include "ui/LazyRowList.h"
 #include "ui/ModuleHeader.h"
@@ -18,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -235,29 +235,33 @@ TEST_F(HistoryViewTest, ClearAsksFirstAndKeepsTheTrash)
     const HistoryEntry entry = trashed(QStringLiteral("Downloads/report.pdf"));
     center->record({entry});
 
-    QMessageBox* box = view().confirmClear();
-    EXPECT_EQ(box->text(), QStringLiteral("Clear the history list?"));
-    EXPECT_EQ(box->informativeText(), QStringLiteral("Files stay where they are; only the list is cleared."));
-    box->button(QMessageBox::Cancel)->click();
+    ConfirmDialog* dialog = view().confirmClear();
+    EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("Clear the history list?"));
+    EXPECT_EQ(dialog->messageLabel()->text(), QStringLiteral("Files stay where they are; only the list is cleared."));
+    dialog->cancelButton()->click();
     EXPECT_EQ(center->history().size(), 1);
 
-    box = view().confirmClear();
-    QAbstractButton* clear = nullptr;
-    for (QAbstractButton* button : box->buttons())
-        if (box->buttonRole(button) == QMessageBox::DestructiveRole)
-            clear = button;
-    ASSERT_NE(clear, nullptr);
-    EXPECT_EQ(clear->text(), QStringLiteral("Clear"));
-    clear->click();
+    dialog = view().confirmClear();
+    EXPECT_EQ(dialog->actionButton()->text(), QStringLiteral("Clear"));
+    dialog->actionButton()->click();
     EXPECT_TRUE(center->history().isEmpty());
     EXPECT_TRUE(view().emptyText()->isVisible());
     EXPECT_TRUE(existsOnDisk(*entry.trashedPath));
 }
 
-TEST_F(HistoryViewTest, TheClearHistoryButtonOpensTheConfirmation)
+// The kit's confirmation, wide enough for its whole title on one line (in the
+// window's title bar as in the dialog).
+TEST_F(HistoryViewTest, TheClearHistoryButtonOpensTheConfirmationWithItsWholeTitle)
 {
     view().clearButton()->click();
-    EXPECT_NE(view().findChild<QMessageBox*>(), nullptr);
+    auto* dialog = view().findChild<ConfirmDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Clear the history list?"));
+    EXPECT_GE(dialog->width(), ConfirmDialog::narrowest);
+    const QList<qreal> title = dialog->titleLabel()->lineWidths();
+    ASSERT_EQ(title.size(), 1);
+    EXPECT_LE(title.first(), dialog->titleLabel()->width());
+    EXPECT_EQ(dialog->titleLabel()->height(), dialog->titleLabel()->heightForWidth(100'000));
 }
 
 // Drawn offscreen for a look by eye; written to $BRIMSTACK_SHOTS_DIR when set.

@@ -132,6 +132,22 @@ TEST_F(StartupViewTest, NothingFound)
     EXPECT_TRUE(results()->emptyText()->isVisibleTo(results()));
 }
 
+// Linux has no Login Items page: the button is off and a line under the header
+// says why, before anything is pressed.
+TEST_F(StartupViewTest, LoginItemsSaysItHasNoPageHereBeforeItIsPressed)
+{
+    ASSERT_TRUE(waitFor(model.scan()));
+    GlassButton* loginItems = results()->loginItemsButton();
+    EXPECT_EQ(loginItems->title(), QStringLiteral("Login Items…"));
+    EXPECT_FALSE(loginItems->isEnabled());
+    bool said = false;
+    for (const TextLabel* label : results()->findChildren<TextLabel*>())
+        said = said || (label->text() == StartupResults::loginItemsUnavailable() && label->isVisibleTo(results()));
+    EXPECT_TRUE(said);
+    EXPECT_EQ(StartupResults::loginItemsUnavailable(),
+              QStringLiteral("Linux has no Login Items page: the desktop's autostart entries are listed below."));
+}
+
 // Nothing here can show a file (no file manager on a bus, no opener): the
 // screen says so in its message line instead of doing nothing.
 TEST_F(StartupViewTest, ShowInFinderWithNothingToShowItSaysSo)

@@ -6,13 +6,29 @@
 #include <QSettings>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+int removeEntry(const char* path, const struct stat*, int, FTW*)
+{
+    ::remove(path);
+    return 0;
+}
+
+} // namespace
+
 TestDir::TestDir() = default;
 
+// Tests make names that are no text on purpose, and QTemporaryDir cannot remove
+// those (it says so, and the folder stays behind): the tree goes by its bytes
+// first, links not followed.
 TestDir::~TestDir()
 {
+    if (m_dir.isValid())
+        ::nftw(QFile::encodeName(m_dir.path()).constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
     if (!m_isHome)
         return;
     qputenv("HOME", m_savedHome);

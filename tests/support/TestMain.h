@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QtMessages.h"
 #include "removal/AdminHelper.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +8,11 @@
 #include <QTemporaryDir>
 
 // The body of both test mains. Every test process runs offscreen in a throw-away
-// home folder, so no test can read or write the real user's files, settings or
-// Trash. The administrator script runs the running executable as its helper: in
-// the tests, the test program itself, so both mains answer "--remove-as-admin".
+// home folder and runtime folder, so no test can read or write the real user's
+// files, settings, Trash or sockets. The administrator script runs the running
+// executable as its helper: in the tests, the test program itself, so both mains
+// answer "--remove-as-admin". A Qt warning printed while a test runs fails that
+// test (QtMessages).
 template<class Application>
 int runTests(int argc, char** argv)
 {
@@ -20,14 +23,17 @@ int runTests(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QTemporaryDir home;
-    if (!home.isValid())
+    QTemporaryDir runtime; // made with mode 0700, as the runtime folder must be
+    if (!home.isValid() || !runtime.isValid())
         return 1;
     qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     for (const char* var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "BRIMSTACK_SYSROOT",
                             "APPIMAGE"})
         qunsetenv(var);
 
     Application app(argc, argv);
+    QtMessages::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

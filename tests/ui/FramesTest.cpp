@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 using ModuleHeaderTest = KitTest;
@@ -119,7 +121,18 @@ TEST_F(ScanningViewTest, RingSpinsWhileShownAndStartsAfreshWhenShownAgain)
     view.show();
     EXPECT_TRUE(ring->isSpinning());
     QTRY_VERIFY_WITH_TIMEOUT(ring->rotation() > 20, 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(std::abs(ring->icon()->scale() - 0.97) > 0.005, 1000);
+    // The tile breathes: it grows past its full size and back, never beyond
+    // 97 % to 103 %.
+    qreal smallest = 2, largest = 0;
+    const auto breathedOut = [&] {
+        const qreal scale = ring->icon()->scale();
+        smallest = std::min(smallest, scale);
+        largest = std::max(largest, scale);
+        return largest > 1.02 && scale < 1.0;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(breathedOut, 5000));
+    EXPECT_GE(smallest, 0.97 - 1e-9);
+    EXPECT_LE(largest, 1.03 + 1e-9);
 
     view.hide();
     EXPECT_FALSE(ring->isSpinning());

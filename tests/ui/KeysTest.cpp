@@ -130,6 +130,22 @@ TEST_F(KeyRowListTest, ReturnActivatesOnlyWhereTheListAsks)
     EXPECT_EQ(activated.at(0).at(0).toInt(), 2);
 }
 
+// The first and last rows come into view with the list's padding around them:
+// the last row never sits on the list's bottom edge.
+TEST_F(KeyRowListTest, HomeAndEndBringThePaddingIntoView)
+{
+    list->setPadding(QMargins(0, 8, 0, 20));
+    QScrollBar* bar = list->verticalScrollBar();
+    QTest::keyClick(list, Qt::Key_End);
+    ASSERT_EQ(list->currentIndex(), 19);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(list->rowFor(19)->geometry().bottom() + 1 + 20, list->viewport()->height());
+    QTest::keyClick(list, Qt::Key_Home);
+    ASSERT_EQ(list->currentIndex(), 0);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(list->rowFor(0)->y(), 8);
+}
+
 // Shift+F10 opens the menu of the row the keyboard is on, as the menu key does
 // where the platform turns it into a context-menu event.
 TEST_F(KeyRowListTest, ShiftF10OpensTheCurrentRowsMenu)

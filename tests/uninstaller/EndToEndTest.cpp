@@ -65,9 +65,24 @@ TEST(EndToEndTest, ARunningAppIsQuitRemovedWithItsFootprintAndRestorable)
     EXPECT_TRUE(QFileInfo::exists(bundle + QStringLiteral("/Contents/Info.plist")));
 }
 
-// `sleep` started as if by an AppImage: APPIMAGE names the image in its environment.
-QProcess* startedBy(const QString& image, std::vector<std::unique_ptr<QProcess>>& processes)
+// Processes a test starts, ended with it: one still running would outlive it.
+struct Started
 {
+    std::vector<std::unique_ptr<QProcess>> processes;
+
+    ~Started()
+    {
+        for (const std::unique_ptr<QProcess>& process : processes) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+};
+
+// `sleep` started as if by an AppImage: APPIMAGE names the image in its environment.
+QProcess* startedBy(const QString& image, Started& started)
+{
+    std::vector<std::unique_ptr<QProcess>>& processes = started.processes;
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("APPIMAGE"), image);
@@ -109,7 +124,7 @@ TEST(EndToEndTest, AnAppImageIsQuitRemovedWithItsLeftoversAndRestorable)
     const QString packaged = home.createFile(QStringLiteral(".config/foo/prefs"), 100);
     const QString bar = install(QStringLiteral("AppImages/Bar.AppImage"), QStringLiteral("org.example.Bar"),
                                 QStringLiteral("Bar"), QStringLiteral("0.9"));
-    std::vector<std::unique_ptr<QProcess>> processes;
+    Started processes;
     QProcess* fooRuns = startedBy(foo, processes);
     QProcess* barRuns = startedBy(bar, processes);
 

@@ -83,6 +83,37 @@ TEST_F(UninstallerViewTest, ShowsTheSelectedApplicationWithItsFootprintAndProces
     ScreenShots::render(*view, Module::uninstaller, QStringLiteral("uninstaller-detail"));
 }
 
+// What is not known is left out: a damaged AppImage has no version and no
+// identifier, and shows no "Version  · " with nothing after it.
+TEST_F(UninstallerViewTest, TheVersionLineLeavesOutWhatIsNotKnown)
+{
+    const struct
+    {
+        const char* version;
+        const char* identifier;
+        const char* line;
+    } cases[] = {
+        {"1.2.3", "org.example.Foo", "Version 1.2.3 · org.example.Foo"},
+        {"", "org.example.Foo", "org.example.Foo"},
+        {"1.2.3", "", "Version 1.2.3"},
+        {"", "", ""},
+    };
+    for (const auto& [version, identifier, line] : cases) {
+        AppInfo shown = app;
+        shown.version = QString::fromUtf8(version);
+        shown.bundleID = QString::fromUtf8(identifier);
+        EXPECT_EQ(AppDetail::versionLine(shown), QString::fromUtf8(line)) << version << '|' << identifier;
+    }
+
+    AppInfo damaged = app;
+    damaged.version.clear();
+    damaged.bundleID.clear();
+    fixture.model.setApps({damaged});
+    fixture.select(damaged.url);
+    EXPECT_FALSE(detail()->versionLabel()->isVisibleTo(view.get()));
+    EXPECT_EQ(detail()->nameLabel()->text(), QStringLiteral("Example"));
+}
+
 TEST_F(UninstallerViewTest, CountsAnUnmeasuredAppAsZeroAndTheTickedItemsInTheFigures)
 {
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.model.apps().first().size.has_value(); }));

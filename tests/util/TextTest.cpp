@@ -84,6 +84,16 @@ TEST(PrettyPath, ShortensOnlyHomeAndBelow)
     }
 }
 
+TEST(JoinKnown, LeavesOutWhatIsNotKnown)
+{
+    const QString dot = QStringLiteral(" · ");
+    EXPECT_EQ(joinKnown({QStringLiteral("a"), QStringLiteral("b")}, dot), QStringLiteral("a · b"));
+    EXPECT_EQ(joinKnown({QString(), QStringLiteral("b")}, dot), QStringLiteral("b"));
+    EXPECT_EQ(joinKnown({QStringLiteral("a"), QString()}, QStringLiteral(" ")), QStringLiteral("a"));
+    EXPECT_EQ(joinKnown({QString(), QString()}, dot), QString());
+    EXPECT_EQ(joinKnown({}, dot), QString());
+}
+
 TEST(RelativeDate, LargestWholeCalendarUnit)
 {
     const QDateTime now(QDate(2024, 3, 15), QTime(12, 0), Qt::UTC);
