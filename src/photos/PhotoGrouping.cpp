@@ -97,10 +97,10 @@ private:
 // The pairs of photos whose vectors lie closer than `limit` and that are not two
 // different pages (or a page and a picture that is none), each photo compared
 // with the later ones (from `windowFrom` photos on, only with those taken within
-// `windowSeconds`). Every pair joined passes the page test itself, so pages never
-// join through a third picture that merely lies close to both. The photos are shared out among the cores one at a time, so
-// the long comparisons of the first ones do not all fall to one thread; the pairs
-// come back in order.
+// `windowSeconds`). Every pair joined passes the page test itself, so two pages
+// never join through a picture that lies close to both in the vectors alone. The
+// photos are shared out among the cores one at a time, so the long comparisons of
+// the first ones do not all fall to one thread; the pairs come back in order.
 std::vector<std::pair<int, int>> closePairs(const QList<AnalyzedPhoto>& photos, const std::vector<qint64>& seconds,
                                             float limit, QThreadPool& walks)
 {
