@@ -9,12 +9,15 @@
 //   bench_photos group [COUNT] [DAYS]   groups COUNT (20,000) random photos taken over
 //                                       DAYS (1) days and prints the time
 //   bench_photos screenshots            lists the screenshots of the home folder
+//   bench_photos pages DIR              draws the document pages of tests/data/documents
+#include "CalibrationPages.h"
 #include "TypicalNeverTouch.h"
 #include "photos/PhotoAnalysis.h"
 #include "photos/PhotoDiscovery.h"
 #include "photos/PhotoGrouping.h"
 #include "photos/Strictness.h"
 #include "platform/FeaturePrint.h"
+#include "platform/Symbols.h"
 #include "util/Pools.h"
 
 #include <QDir>
@@ -128,6 +131,17 @@ int screenshots()
     return 0;
 }
 
+// Grey PNGs: the pages hold no colour.
+int pages(const QString& dir)
+{
+    QDir().mkpath(dir);
+    Symbols::loadFonts();
+    for (const CalibrationPages::Page& page : CalibrationPages::all())
+        page.image.convertToFormat(QImage::Format_Grayscale8).save(QDir(dir).filePath(page.name + QStringLiteral(".png")));
+    std::printf("pages in %s\n", qPrintable(dir));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -144,7 +158,9 @@ int main(int argc, char** argv)
         return group(args.value(1, QStringLiteral("20000")).toInt(), args.value(2, QStringLiteral("1")).toInt());
     if (mode == QStringLiteral("screenshots"))
         return screenshots();
+    if (mode == QStringLiteral("pages") && args.size() >= 2)
+        return pages(args[1]);
     std::fprintf(stderr, "usage: bench_photos generate DIR [COUNT] | analyze DIR [STRICTNESS [GROUPS]] | group [COUNT] [DAYS] | "
-                         "screenshots\n");
+                         "screenshots | pages DIR\n");
     return 2;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ExifReader.h"
 #include "platform/FileStatus.h"
+#include "platform/PagePrint.h"
 #include "util/PictureLimit.h"
 #include "util/Threads.h"
 
@@ -154,6 +155,7 @@ std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url)
     photo.item.date = photoDate(exif, stamp);
     photo.item.stamp = stamp.value_or(PhotoStamp{});
     photo.vector = std::move(*vector);
+    photo.page = PagePrint::of(thumbnail).value_or(std::vector<float>{});
     return photo;
 }
 

@@ -1,5 +1,6 @@
 #include "photos/PhotoGrouping.h"
 
+#include "platform/PagePrint.h"
 #include "util/Text.h"
 #include "util/Threads.h"
 
@@ -93,14 +94,17 @@ private:
     std::vector<std::size_t> m_lengths;
 };
 
-// The pairs of photos whose vectors lie closer than `limit`, each photo compared
+// The pairs of photos whose vectors lie closer than `limit` and that are not two
+// different pages (or a page and a picture that is none), each photo compared
 // with the later ones (from `windowFrom` photos on, only with those taken within
-// `windowSeconds`). The photos are shared out among the cores one at a time, so
-// the long comparisons of the first ones do not all fall to one thread; the pairs
-// come back in order.
-std::vector<std::pair<int, int>> closePairs(const Vectors& vectors, const std::vector<qint64>& seconds, float limit,
-                                            QThreadPool& walks)
+// `windowSeconds`). Every pair joined passes the page test itself, so two pages
+// never join through a picture that lies close to both in the vectors alone. The
+// photos are shared out among the cores one at a time, so the long comparisons of
+// the first ones do not all fall to one thread; the pairs come back in order.
+std::vector<std::pair<int, int>> closePairs(const QList<AnalyzedPhoto>& photos, const std::vector<qint64>& seconds,
+                                            float limit, QThreadPool& walks)
 {
+    const Vectors vectors(photos);
     const qsizetype n = qsizetype(seconds.size());
     const bool windowed = n >= windowFrom;
     std::atomic<qsizetype> next = 0;
@@ -112,7 +116,8 @@ std::vector<std::pair<int, int>> closePairs(const Vectors& vectors, const std::v
             for (qsizetype j = i + 1; j < n; ++j) {
                 if (windowed && seconds[std::size_t(j)] - seconds[std::size_t(i)] > windowSeconds)
                     break;
-                if (vectors.sameLength(i, j) && vectors.closerThan(i, j, limit))
+                if (vectors.sameLength(i, j) && vectors.closerThan(i, j, limit)
+                    && PagePrint::samePage(photos[i].page, photos[j].page))
                     found.emplace_back(int(i), int(j));
             }
         }
@@ -191,7 +196,7 @@ QList<PhotoGroup> group(const QList<AnalyzedPhoto>& given, float threshold, QThr
     for (qsizetype i = 0; i < n; ++i)
         seconds[std::size_t(i)] = photos[i].item.date.toSecsSinceEpoch();
     Sets sets(n);
-    for (const auto& [i, j] : closePairs(Vectors(photos), seconds, threshold * threshold, walks))
+    for (const auto& [i, j] : closePairs(photos, seconds, threshold * threshold, walks))
         sets.join(i, j);
 
     QHash<int, QList<PhotoItem>> members;

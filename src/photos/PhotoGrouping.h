@@ -19,6 +19,7 @@ inline constexpr qsizetype windowFrom = 1500;
 inline constexpr qint64 windowSeconds = 172'800;
 
 // Groups of photos whose vectors lie closer than `threshold` (transitively),
+// pictures of pages only with pages whose layout prints agree (see PagePrint),
 // most reclaimable bytes first; each group's keeper first and every other photo
 // ticked. The same directory entry reached by two paths counts once, and photos
 // are ordered by date, then path, so that the result does not depend on the

@@ -1,5 +1,8 @@
 #include "photos/PhotoAnalysis.h"
+#include "photos/PhotoGrouping.h"
 #include "photos/Strictness.h"
+#include "platform/PagePrint.h"
+#include "support/TestDir.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -7,7 +10,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
+#include <QRandomGenerator>
 #include <QSet>
+#include <QThreadPool>
 #include <QTransform>
 
 #include <gtest/gtest.h>
@@ -24,6 +29,13 @@
 // of weight: unrelated pictures above the loose one and copies under the strict
 // one, pictures that differ only in colour above the strict one, a grey copy under
 // the normal one, two views of one scene under the loose one.
+//
+// Pages of paper (tests/data/documents) lie close in the feature print whatever
+// they say, so pictures of pages join only when their layout prints agree too:
+// different pages never join, a page's resized copy joins it at the strict
+// threshold and its rescan at the normal one. The copies and views of the
+// pictures above keep agreeing in their layout prints, so the page test parts
+// none of them.
 namespace {
 
 const float loose = Strictnesses::threshold(Strictness::loose);
@@ -47,6 +59,11 @@ QStringList photoFiles()
 QStringList graphicFiles()
 {
     return filesIn("graphics", QStringLiteral("*.png"));
+}
+
+QStringList documentFiles()
+{
+    return filesIn("documents", QStringLiteral("*.png"));
 }
 
 // The pairs of graphics that show one thing in other colours.
@@ -191,6 +208,13 @@ QImage croppedByFour(const QImage& image)
     return centre(image, 0.96);
 }
 
+// Whether the page test lets two pictures join.
+bool samePage(const QImage& a, const QImage& b)
+{
+    return PagePrint::samePage(PagePrint::of(a).value_or(std::vector<float>{}),
+                               PagePrint::of(b).value_or(std::vector<float>{}));
+}
+
 float median(std::vector<float> values)
 {
     std::sort(values.begin(), values.end());
@@ -274,11 +298,15 @@ TEST(CalibrationTest, CopiesAndBurstFramesLieUnderTheStrictThreshold)
     for (const QString& file : photos + graphicFiles()) {
         const QImage picture(file);
         const bool photo = photos.contains(file);
-        for (const auto& [name, make] : copies + (photo ? photoCopies : QList<Variant>{}))
-            EXPECT_LT(distance(picture, make(picture)), strict) << file.toStdString() << " " << name;
+        for (const auto& [name, make] : copies + (photo ? photoCopies : QList<Variant>{})) {
+            const QImage copy = make(picture);
+            EXPECT_LT(distance(picture, copy), strict) << file.toStdString() << " " << name;
+            EXPECT_TRUE(samePage(picture, copy)) << file.toStdString() << " " << name;
+        }
         if (photo) {
             const auto [first, next] = framesOf(picture, {0.01, 0.005});
             EXPECT_LT(distance(first, next), strict) << file.toStdString() << " burst";
+            EXPECT_TRUE(samePage(first, next)) << file.toStdString() << " burst";
         }
     }
 }
@@ -300,6 +328,7 @@ TEST(CalibrationTest, AGreyCopyOfAColourPhotoLiesUnderTheNormalThreshold)
     for (const QString& file : photoFiles()) {
         const QImage photo(file);
         EXPECT_LT(distance(photo, grey(photo)), normal) << file.toStdString();
+        EXPECT_TRUE(samePage(photo, grey(photo))) << file.toStdString();
     }
 }
 
@@ -309,6 +338,151 @@ TEST(CalibrationTest, TwoViewsOfOneSceneLieUnderTheLooseThreshold)
     for (const QString& file : photoFiles()) {
         const auto [left, right] = framesOf(QImage(file), {0.1, 0});
         EXPECT_LT(distance(left, right), loose) << file.toStdString();
+        EXPECT_TRUE(samePage(left, right)) << file.toStdString();
+    }
+}
+
+// A copy at half the size, saved again as JPEG.
+QImage resizedAndResaved(const QImage& page)
+{
+    return asJpeg(page.scaled(page.size() / 2, Qt::KeepAspectRatio, Qt::SmoothTransformation), 85);
+}
+
+// The page through a scanner once more: turned by 1° on a light grey lid, a grey
+// cast, noise, 1.5 % cut off the left and top, saved as JPEG.
+QImage rescanned(const QImage& page, quint32 seed)
+{
+    QImage scan(page.size(), QImage::Format_RGB32);
+    scan.fill(QColor(236, 236, 234));
+    {
+        QPainter painter(&scan);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(page.width() / 2.0, page.height() / 2.0);
+        painter.rotate(1);
+        painter.translate(-page.width() / 2.0, -page.height() / 2.0);
+        painter.drawImage(0, 0, page);
+    }
+    QRandomGenerator random(seed);
+    scan = remapped(scan, [&](int v) { return 16 + v * 84 / 100 + int(random.bounded(13)) + int(random.bounded(13)) - 12; });
+    const QPoint cut(page.width() * 15 / 1000, page.height() * 15 / 1000);
+    return asJpeg(scan.copy(QRect(cut, page.size() - QSize(cut.x(), cut.y()))), 80);
+}
+
+// Every calibration page with its resized copy and its rescan, analysed from files
+// as a scan analyses them.
+class DocumentCalibrationTest : public testing::Test
+{
+protected:
+    struct Page
+    {
+        QString name;
+        AnalyzedPhoto original;
+        AnalyzedPhoto resized;
+        AnalyzedPhoto rescan;
+
+        QList<AnalyzedPhoto> versions() const { return {original, resized, rescan}; }
+    };
+
+    static void SetUpTestSuite()
+    {
+        folder = new TestDir;
+        pages = new QList<Page>;
+        quint32 seed = 1;
+        for (const QString& file : documentFiles()) {
+            const QImage page(file);
+            const QString name = QFileInfo(file).completeBaseName();
+            pages->append({name, analysed(name + QStringLiteral(".png"), page),
+                           analysed(name + QStringLiteral("-resized.jpg"), resizedAndResaved(page)),
+                           analysed(name + QStringLiteral("-rescan.jpg"), rescanned(page, seed++))});
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete pages;
+        delete folder;
+    }
+
+    static AnalyzedPhoto analysed(const QString& name, const QImage& image)
+    {
+        const QString path = folder->path(name);
+        image.save(path);
+        return PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(path)).value_or(AnalyzedPhoto{});
+    }
+
+    static QList<PhotoGroup> grouped(const QList<AnalyzedPhoto>& photos, float threshold)
+    {
+        QThreadPool walks;
+        return PhotoGrouping::group(photos, threshold, walks);
+    }
+
+    static bool join(const AnalyzedPhoto& a, const AnalyzedPhoto& b, float threshold)
+    {
+        return !grouped({a, b}, threshold).isEmpty();
+    }
+
+    // The page a picture shows, from its file name.
+    static QString pageOf(const PhotoItem& item) { return item.url.fileName().section(u'.', 0, 0).section(QStringLiteral("-re"), 0, 0); }
+
+    static inline TestDir* folder = nullptr;
+    static inline QList<Page>* pages = nullptr;
+};
+
+TEST_F(DocumentCalibrationTest, EveryVersionOfEveryPageIsSeenAsAPage)
+{
+    ASSERT_GE(pages->size(), 12);
+    for (const Page& page : *pages) {
+        for (const AnalyzedPhoto& version : page.versions()) {
+            ASSERT_FALSE(version.vector.empty()) << version.item.url.fileName().toStdString();
+            EXPECT_EQ(version.page.size(), std::size_t(PagePrint::length)) << version.item.url.fileName().toStdString();
+        }
+    }
+    for (const QString& file : photoFiles())
+        EXPECT_FALSE(PagePrint::of(QImage(file))) << file.toStdString();
+}
+
+TEST_F(DocumentCalibrationTest, AResizedCopyJoinsAtTheStrictThresholdAndARescanAtTheNormalOne)
+{
+    for (const Page& page : *pages) {
+        EXPECT_TRUE(join(page.original, page.resized, strict)) << page.name.toStdString();
+        EXPECT_TRUE(join(page.original, page.rescan, normal)) << page.name.toStdString();
+        EXPECT_TRUE(join(page.resized, page.rescan, normal)) << page.name.toStdString();
+    }
+}
+
+TEST_F(DocumentCalibrationTest, DifferentPagesNeverJoinInAnyVersion)
+{
+    for (qsizetype i = 0; i < pages->size(); ++i) {
+        for (qsizetype j = i + 1; j < pages->size(); ++j) {
+            for (const AnalyzedPhoto& a : (*pages)[i].versions()) {
+                for (const AnalyzedPhoto& b : (*pages)[j].versions())
+                    EXPECT_FALSE(join(a, b, normal)) << a.item.url.fileName().toStdString() << " "
+                                                     << b.item.url.fileName().toStdString();
+            }
+        }
+    }
+}
+
+// All versions of all pages at once: no group holds two pages, at any strictness,
+// and at the normal one each page's three versions make one group.
+TEST_F(DocumentCalibrationTest, GroupingKeepsEveryPageToAGroupOfItsOwn)
+{
+    QList<AnalyzedPhoto> all;
+    for (const Page& page : *pages)
+        all += page.versions();
+    for (const Strictness strictness : Strictnesses::all) {
+        const QList<PhotoGroup> groups = grouped(all, Strictnesses::threshold(strictness));
+        for (const PhotoGroup& group : groups) {
+            QSet<QString> shown;
+            for (const PhotoItem& item : group.items)
+                shown.insert(pageOf(item));
+            EXPECT_EQ(shown.size(), 1) << QStringList(shown.values()).join(u' ').toStdString();
+        }
+        if (strictness == Strictness::normal) {
+            EXPECT_EQ(groups.size(), pages->size());
+            for (const PhotoGroup& group : groups)
+                EXPECT_EQ(group.items.size(), 3) << pageOf(group.items.first()).toStdString();
+        }
     }
 }
 

@@ -220,4 +220,24 @@ TEST(PhotoGroupingTest, ReasonsSayWhyTheKeeperIsBetter)
               QStringLiteral("Looks like IMG_1.jpg, which is being kept because you chose to keep it."));
 }
 
+// Pictures of paper also carry a layout print: two of them join only when it agrees
+// too, a page never joins a picture that is none, and no chain of joins runs
+// through a pair that the page test parts.
+TEST(PhotoGroupingTest, PagesJoinOnlyWhenTheirLayoutPrintsAgree)
+{
+    QThreadPool walks;
+    const auto page = [](const QString& name, std::vector<float> layout, qint64 hours) {
+        AnalyzedPhoto p = photo(name, {1, 0}, hours);
+        p.page = std::move(layout);
+        return p;
+    };
+    const std::vector<float> lease = {1, 0, 0}, invoice = {0, 1, 0};
+    const QList<PhotoGroup> groups = PhotoGrouping::group(
+        {page(QStringLiteral("lease.jpg"), lease, 0), page(QStringLiteral("lease-scan.jpg"), {0.9f, 0.1f, 0}, 1),
+         page(QStringLiteral("invoice.jpg"), invoice, 2), photo(QStringLiteral("wall.jpg"), {1, 0}, 3)},
+        0.35f, walks);
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(names(groups[0]), (QStringList{QStringLiteral("lease-scan.jpg"), QStringLiteral("lease.jpg")}));
+}
+
 } // namespace
