@@ -111,8 +111,8 @@ struct Result
     QString errors;       // standard error, with Channels::Separate
     bool timedOut = false; // the time-out ended it
     bool stopped = false;  // a ToolStop ended it (or kept it from starting)
-    bool outputTooLarge = false; // it wrote more than the cap: ended, its output unreadable
     QString failure;       // why it could not be started ("No such file or directory")
+    bool outputTooLarge = false; // it wrote more than the cap: ended, its output unreadable
 
     bool started() const { return failure.isEmpty(); }
     bool succeeded() const { return exitCode == 0 && !timedOut && !stopped && !outputTooLarge; }
