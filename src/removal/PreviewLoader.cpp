@@ -110,7 +110,7 @@ QImage thumbnail(const QString& path, const QSize& box)
     if (box.isEmpty())
         return {};
     QFile file(path);
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::notFollowed))
         return {};
     QImageReader reader(&file);
     reader.setAutoTransform(true);
