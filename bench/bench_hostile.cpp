@@ -5,15 +5,20 @@
 #include "devtools/DevReaders.h"
 #include "photos/PhotoAnalysis.h"
 #include "photos/PhotoThumbs.h"
+#include "platform/AppImageFile.h"
 #include "platform/DpkgSignatures.h"
 #include "privacy/BrowserScan.h"
 #include "privacy/ExtensionScan.h"
+#include "privacy/PortalPermissions.h"
+#include "privacy/PrivacyTools.h"
 #include "platform/ProcessList.h"
 #include "removal/HistoryEntry.h"
 #include "removal/PreviewLoader.h"
 #include "startup/StartupJudge.h"
 #include "support/EndlessServer.h"
+#include "support/AppImageMaker.h"
 #include "support/HostilePicture.h"
+#include "support/SquashBuilder.h"
 #include "updater/AppcastParser.h"
 #include "updater/FeedCheck.h"
 #include "util/Pools.h"
@@ -148,6 +153,33 @@ void numbers(const QString& home)
             .arg(process ? QString::number(process->residentBytes) : QStringLiteral("-")));
 }
 
+// An AppImage whose wide root folder holds an entry that is the folder itself, with
+// links that walk through it as far as they can, read as the Uninstaller reads it.
+void squashLoop(const QString& home)
+{
+    const QString path = write(home + QStringLiteral("/Applications/Loop.AppImage"),
+                               AppImageMaker::elfHeader(2) + SquashBuilder::directoryLoop(19990).build());
+    QElapsedTimer timer;
+    timer.start();
+    const std::optional<AppImageFile::Facts> facts = AppImageFile::read(path);
+    say(QStringLiteral("%1 in %2 ms")
+            .arg(facts ? QStringLiteral("read %1, icon %2").arg(facts->name, QLatin1String(facts->icon.isNull() ? "none" : "read"))
+                       : QStringLiteral("not read"))
+            .arg(timer.elapsed()));
+}
+
+// 50 MB of tabs from a tool, as `flatpak permissions` could write them, read and parsed
+// as the permission scan does.
+void toolOutput()
+{
+    const PrivacyTools::Output output = PrivacyTools::run(
+        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("head -c 50000000 /dev/zero | tr '\\0' '\\t'")});
+    say(QStringLiteral("status %1, %2 characters kept, %3 grants")
+            .arg(output.status)
+            .arg(output.text.size())
+            .arg(PortalPermissions::parse(output.text).size()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -184,6 +216,8 @@ int main(int argc, char** argv)
          }},
         {QStringLiteral("startup-wrappers"), [&] { wrappers(home.path()); }},
         {QStringLiteral("numbers"), [&] { numbers(home.path()); }},
+        {QStringLiteral("squash-loop"), [&] { squashLoop(home.path()); }},
+        {QStringLiteral("tool-output-50mb"), [] { toolOutput(); }},
     };
     const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const auto found = cases.find(name);

@@ -1,5 +1,6 @@
 #include "hardware/BatteryReport.h"
 
+#include "platform/PowerSupplies.h"
 #include "platform/PropertyList.h"
 #include "util/Lenient.h"
 
@@ -123,6 +124,8 @@ std::optional<BatteryInfo> fromEntry(const QVariantMap& entry)
     info.pluggedIn = flagOf(entry, QStringLiteral("ExternalConnected"));
     info.fullyCharged = flagOf(entry, QStringLiteral("FullyCharged"));
     info.temperatureC = scaledFigure(intOf(entry, QStringLiteral("Temperature")), 100, true);
+    if (info.temperatureC && !PowerSupplies::isBatteryTemperature(*info.temperatureC))
+        info.temperatureC.reset();
     info.voltage = scaledFigure(intOf(entry, QStringLiteral("Voltage")), 1000, false);
     info.adapterWatts = adapterWattsOf(entry);
     std::optional<qint64> minutes = intOf(entry, QStringLiteral("TimeRemaining"));

@@ -2,6 +2,7 @@
 
 #include "hardware/StorageHistoryFile.h"
 #include "platform/DiskSpace.h"
+#include "platform/FileDescriptor.h"
 #include "platform/NoReplaceMove.h"
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
@@ -132,7 +133,7 @@ void StorageHistory::load()
     if (!file.exists())
         return;
     std::optional<QList<Sample>> loaded;
-    if (file.open(QIODevice::ReadOnly))
+    if (FileDescriptor::openInto(file, FileStatus::Links::followed))
         loaded = StorageHistoryFile::decode(file.readAll());
     if (!loaded) {
         m_fileUnreadable = true;

@@ -1,11 +1,13 @@
 #include "photos/PhotoAnalysis.h"
 
 #include "platform/ExifReader.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileStatus.h"
 #include "platform/PagePrint.h"
 #include "util/PictureLimit.h"
 #include "util/Threads.h"
 
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QThread>
@@ -124,7 +126,10 @@ std::optional<std::vector<float>> vectorOf(const QImage& picture)
 std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url)
 {
     const QString path = url.toLocalFile();
-    QImageReader reader(path);
+    QFile file(path);
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+        return std::nullopt;
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     if (!reader.canRead())
         return std::nullopt;

@@ -1,7 +1,9 @@
 #include "photos/PhotoThumbs.h"
 
+#include "platform/FileDescriptor.h"
 #include "util/PictureLimit.h"
 
+#include <QFile>
 #include <QCache>
 #include <QCoreApplication>
 #include <QImageReader>
@@ -27,7 +29,10 @@ std::atomic<int> started = 0;
 
 QImage decode(const QString& path)
 {
-    QImageReader reader(path);
+    QFile file(path);
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+        return {};
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (!PictureLimit::allows(stored))

@@ -1,6 +1,7 @@
 #include "platform/AppImageFile.h"
 
 #include "platform/DesktopEntry.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Paths.h"
 #include "platform/SquashFs.h"
 #include "platform/StandardPath.h"
@@ -184,11 +185,8 @@ qint64 payloadOffset(const QString& path)
 
 int typeOf(const QString& path)
 {
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return 0;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::notFollowed))
         return 0;
     const QByteArray head = file.read(11);
     if (head.size() != 11 || !head.startsWith("\x7f" "ELF") || head.mid(8, 2) != "AI")
@@ -242,7 +240,8 @@ std::optional<Facts> read(const QString& path)
     if (type == 2) {
         QFile file(path);
         const std::optional<Payload> payload =
-            file.open(QIODevice::ReadOnly) ? squashPayload(file, payloadOffset(path)) : std::nullopt;
+            FileDescriptor::openInto(file, FileStatus::Links::notFollowed) ? squashPayload(file, payloadOffset(path))
+                                                                           : std::nullopt;
         facts = payload ? factsOf(*payload, fallbackName) : Facts{0, fallbackName, {}, {}, {}};
     } else {
         facts = factsOf(*type1Payload(path), fallbackName);

@@ -1,5 +1,6 @@
 #include "platform/CleanupPlaces.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/Mounts.h"
 #include "platform/Paths.h"
 
@@ -31,7 +32,7 @@ QString configHome()
 std::optional<QString> downloadFolder()
 {
     QFile file(configHome() + QStringLiteral("/user-dirs.dirs"));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
         return std::nullopt;
     static const QRegularExpression line(QStringLiteral("^\\s*XDG_DOWNLOAD_DIR\\s*=\\s*\"([^\"]*)\"\\s*$"));
     for (const QByteArray& raw : file.readAll().split('\n')) {
@@ -110,7 +111,7 @@ QStringList largeFileSkips()
     QStringList skips = {home(".local/share/flatpak"), home(".local/share/containers"),
                          Paths::underSysroot(QStringLiteral("/var/lib/flatpak"))};
     QFile mountinfo(Paths::underSysroot(QStringLiteral("/proc/self/mountinfo")));
-    if (mountinfo.open(QIODevice::ReadOnly))
+    if (FileDescriptor::openInto(mountinfo, FileStatus::Links::followed))
         skips += Mounts::remoteMountPointsIn(mountinfo.readAll());
     return skips;
 }

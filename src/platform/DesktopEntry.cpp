@@ -1,5 +1,7 @@
 #include "platform/DesktopEntry.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QFile>
 
 namespace DesktopEntry {
@@ -94,7 +96,7 @@ Entry parse(const QByteArray& text)
 std::optional<Entry> read(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
         return std::nullopt;
     return parse(file.read(maxFileSize));
 }

@@ -1,5 +1,7 @@
 #include "platform/DpkgSignatures.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -10,14 +12,14 @@ namespace {
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return FileDescriptor::openInto(file, FileStatus::Links::followed) ? file.readAll() : QByteArray();
 }
 
 QByteArray md5Of(const QString& path)
 {
     QFile file(path);
     QCryptographicHash hash(QCryptographicHash::Md5);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || !hash.addData(&file))
         return {};
     return hash.result().toHex();
 }

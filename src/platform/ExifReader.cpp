@@ -1,5 +1,7 @@
 #include "platform/ExifReader.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QFile>
 
 #include <libexif/exif-data.h>
@@ -10,6 +12,8 @@
 namespace ExifReader {
 
 namespace {
+
+constexpr qint64 maxScannedBytes = 4 << 20;
 
 struct DataFree
 {
@@ -62,7 +66,18 @@ Facts fromFile(const QString& path)
     std::unique_ptr<ExifLoader, LoaderFree> loader(exif_loader_new());
     if (!loader)
         return {};
-    exif_loader_write_file(loader.get(), QFile::encodeName(path).constData());
+    // Fed from a regular file opened here (the loader's own open would wait on a
+    // FIFO), a chunk at a time while the loader asks for more, 4 MiB at most.
+    QFile file(path);
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+        return {};
+    QByteArray chunk;
+    for (qint64 fed = 0; fed < maxScannedBytes; fed += chunk.size()) {
+        chunk = file.read(64 * 1024);
+        if (chunk.isEmpty()
+            || !exif_loader_write(loader.get(), reinterpret_cast<unsigned char*>(chunk.data()), unsigned(chunk.size())))
+            break;
+    }
     const unsigned char* bytes = nullptr;
     unsigned int size = 0;
     exif_loader_get_buf(loader.get(), &bytes, &size);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -45,9 +46,24 @@ FileDescriptor openPath(const QByteArray& path, int flags)
 
 } // namespace
 
-FileDescriptor FileDescriptor::openFile(const QByteArray& path)
+FileDescriptor FileDescriptor::openFile(const QByteArray& path, FileStatus::Links links)
 {
-    return openPath(path, O_RDONLY | O_NOFOLLOW);
+    const int noFollow = links == FileStatus::Links::followed ? 0 : O_NOFOLLOW;
+    FileDescriptor file = openPath(path, O_RDONLY | O_NONBLOCK | noFollow);
+    struct stat status;
+    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+    return file;
+}
+
+bool FileDescriptor::openInto(QFile& file, FileStatus::Links links)
+{
+    FileDescriptor opened = openFile(QFile::encodeName(file.fileName()), links);
+    if (!opened.isOpen() || !file.open(opened.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return false;
+    opened.release();
+    return true;
 }
 
 FileDescriptor FileDescriptor::openFolder(const QString& path)

@@ -1,15 +1,25 @@
 #pragma once
 
+#include "platform/FileStatus.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 #include <cstddef>
 
+class QFile;
+
 // A descriptor this object owns and closes on every way out; move-only. Readers
 // that work on descriptors themselves (the duplicate finder's digests, the space
 // map's levels) open and read through it, so that no system call is made outside
 // the platform layer.
+//
+// Every reader of a file from outside opens it here: only a regular file is ever
+// opened, and never blocking on the way. A FIFO, a device or a socket where a file
+// was expected is opened without waiting for a peer (O_NONBLOCK), seen for what it
+// is (fstat, after the open, so nothing can be swapped in between) and closed before
+// anything is read.
 //
 // Usage:
 //
@@ -33,10 +43,14 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor();
 
-    // The file at `path` (the system's bytes), open for reading; none when it cannot
-    // be opened, also when `path` names a link (links are never followed to a file)
-    // and when it holds a NUL.
-    static FileDescriptor openFile(const QByteArray& path);
+    // The regular file at `path` (the system's bytes), open for reading; none when it
+    // cannot be opened, when it is no regular file, when `path` names a link (unless
+    // links are followed) and when it holds a NUL.
+    static FileDescriptor openFile(const QByteArray& path, FileStatus::Links links = FileStatus::Links::notFollowed);
+    // `file` (by its name) opened for reading through `openFile`; false, and `file`
+    // left closed, when that gives none. For readers built on QFile (and a QImageReader
+    // handed the file, never the path).
+    static bool openInto(QFile& file, FileStatus::Links links);
     // The folder at `path`, open for listing; links on the way and at its end are
     // followed, as for a folder the user named himself. None when it is no folder
     // or the path holds a NUL.

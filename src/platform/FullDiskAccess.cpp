@@ -1,6 +1,7 @@
 #include "platform/FullDiskAccess.h"
 
 #include "platform/Desktop.h"
+#include "platform/FileDescriptor.h"
 
 #include <QFile>
 #include <QMutex>
@@ -24,11 +25,7 @@ bool granted()
     }
     if (probe.isEmpty())
         return true;
-    const int fd = ::open(QFile::encodeName(probe).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    return FileDescriptor::openFile(QFile::encodeName(probe), FileStatus::Links::followed).isOpen();
 }
 
 void setProbeFile(const QString& path)

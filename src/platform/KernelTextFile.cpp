@@ -1,5 +1,7 @@
 #include "platform/KernelTextFile.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -25,7 +27,7 @@ std::optional<QByteArray> KernelTextFile::read()
 {
     int fd = m_kept;
     if (fd < 0) {
-        fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
+        fd = FileDescriptor::openFile(m_path, FileStatus::Links::followed).release();
         if (fd < 0)
             return std::nullopt;
         struct statfs volume{};

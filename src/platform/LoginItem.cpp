@@ -1,5 +1,7 @@
 #include "platform/LoginItem.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -80,7 +82,7 @@ QString filePath()
 bool isEnabled()
 {
     QFile file(filePath());
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
         return false;
     return entryIsOn(file.readAll());
 }

@@ -1,5 +1,6 @@
 #include "platform/Mounts.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/StandardPath.h"
 
 #include <QFile>
@@ -39,7 +40,7 @@ QByteArray unescaped(const QByteArray& field)
 // The whole of a /proc file (whose size reads as 0); nothing when it cannot be read.
 std::optional<QByteArray> readProcFile(const char* path)
 {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = FileDescriptor::openFile(QByteArray(path), FileStatus::Links::followed).release();
     if (fd < 0)
         return std::nullopt;
     QByteArray text;

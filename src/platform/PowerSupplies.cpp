@@ -117,7 +117,7 @@ Battery read(const Supply& supply, const QString& name)
     battery.capacityPercent = supply.count(QStringLiteral("capacity"));
     battery.cycleCount = supply.count(QStringLiteral("cycle_count"));
     battery.status = supply.text(QStringLiteral("status")).value_or(QStringLiteral("Unknown"));
-    if (const auto tenths = supply.figure(QStringLiteral("temp")))
+    if (const auto tenths = supply.figure(QStringLiteral("temp")); tenths && isBatteryTemperature(double(*tenths) / 10.0))
         battery.temperatureC = double(*tenths) / 10.0;
     if (const auto microvolts = supply.count(QStringLiteral("voltage_now")); microvolts && *microvolts > 0)
         battery.voltage = double(*microvolts) / 1e6;
@@ -126,6 +126,11 @@ Battery read(const Supply& supply, const QString& name)
 }
 
 } // namespace
+
+bool isBatteryTemperature(double celsius)
+{
+    return celsius >= -40.0 && celsius <= 100.0;
+}
 
 std::optional<Battery> battery(const QString& root)
 {

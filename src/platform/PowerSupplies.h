@@ -30,6 +30,10 @@ struct Battery
 // it is not present.
 std::optional<Battery> battery(const QString& root);
 
+// Whether a battery could be at `celsius`: a sensor's figure outside what cells
+// survive is a fault, not a reading.
+bool isBatteryTemperature(double celsius);
+
 struct Adapter
 {
     // The rated power, voltage_max (µV) × current_max (µA) / 10¹², to the nearest

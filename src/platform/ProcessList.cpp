@@ -1,5 +1,7 @@
 #include "platform/ProcessList.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -34,7 +36,7 @@ constexpr qint64 maxEnvironment = 256 * 1024;
 QByteArray readFile(const QString& path, qint64 maxBytes = -1)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
         return {};
     if (maxBytes < 0)
         return file.readAll();

@@ -1,6 +1,7 @@
 #include "platform/PropertyList.h"
 
 #include "platform/BinaryPlist.h"
+#include "platform/FileDescriptor.h"
 #include "platform/XmlPlist.h"
 
 #include <QDateTime>
@@ -112,11 +113,8 @@ std::optional<QVariant> parse(const QByteArray& bytes)
 
 std::optional<QVariant> read(const QString& path)
 {
-    // Only regular files: reading a FIFO or a device named like a plist would block.
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || file.size() > kMaxFileBytes)
         return std::nullopt;
     // Read one byte past the limit, in case the file grew since it was opened.
     const QByteArray bytes = file.read(kMaxFileBytes + 1);

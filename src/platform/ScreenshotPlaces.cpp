@@ -1,8 +1,10 @@
 #include "platform/ScreenshotPlaces.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/Paths.h"
 #include "platform/ToolRunner.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStandardPaths>
@@ -53,7 +55,10 @@ bool namesScreenshotTool(const QString& software)
 
 bool isScreenCapture(const QString& path)
 {
-    QImageReader reader(path, "png");
+    QFile file(path);
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+        return false;
+    QImageReader reader(&file, "png");
     if (!reader.canRead())
         return false;
     return namesScreenshotTool(reader.text(QStringLiteral("Software")));

@@ -1,5 +1,6 @@
 #include "platform/SquashFs.h"
 
+#include <QHash>
 #include <QList>
 
 #include <lzma.h>
@@ -16,6 +17,7 @@ constexpr qint64 squashMetadataBlock = 8192;
 constexpr qint64 squashMetadataBudget = 8 << 20; // decompressed metadata bytes per reader
 constexpr qint64 squashBlockCharge = 512; // the least a block costs, so tiny blocks cannot pile up
 constexpr int squashMaxEntries = 20000;          // entries read from one folder
+constexpr qint64 squashListingBudget = 100000;   // entries listed per reader, cached listings included
 constexpr int squashMaxName = 256;
 constexpr int squashMaxLinks = 16;
 constexpr int squashMaxSteps = 256;              // path squashPathParts walked, links' included
@@ -116,6 +118,8 @@ struct SquashInode
     bool isDir() const { return type == squashBasicDir || type == squashExtDir; }
     bool isFile() const { return type == squashBasicFile || type == squashExtFile; }
     bool isLink() const { return type == squashBasicLink || type == squashExtLink; }
+    // Where the folder's listing lies: two folders with the same place are one.
+    std::pair<quint64, quint32> listingPlace() const { return {(quint64(dirBlock) << 16) | dirOffset, dirSize}; }
 };
 
 QStringList squashPathParts(const QString& path)
@@ -147,6 +151,10 @@ struct SquashFs::Image
     };
     mutable QHash<qint64, MetadataBlock> metadataCache;
     mutable qint64 budgetLeft = squashMetadataBudget;
+    // Every listing is read once and kept, yet charged at each use, so a walk that
+    // comes back to a folder again and again still ends.
+    mutable QHash<std::pair<quint64, quint32>, QList<SquashDirEntry>> listings;
+    mutable qint64 listingLeft = squashListingBudget;
 
     std::optional<QByteArray> raw(qint64 position, qint64 length) const
     {
@@ -270,6 +278,21 @@ struct SquashFs::Image
         return node; // a device, pipe or socket: nothing to read
     }
 
+    const QList<SquashDirEntry>* listing(const SquashInode& dir) const
+    {
+        if (!dir.isDir())
+            return nullptr;
+        auto known = listings.constFind(dir.listingPlace());
+        if (known == listings.constEnd()) {
+            std::optional<QList<SquashDirEntry>> read = entries(dir);
+            if (!read)
+                return nullptr;
+            known = listings.insert(dir.listingPlace(), std::move(*read));
+        }
+        listingLeft -= std::max<qint64>(known->size(), 1);
+        return listingLeft < 0 ? nullptr : &*known;
+    }
+
     std::optional<QList<SquashDirEntry>> entries(const SquashInode& dir) const
     {
         if (dir.dirSize < 3)
@@ -305,7 +328,7 @@ struct SquashFs::Image
 
     std::optional<SquashInode> child(const SquashInode& dir, const QString& name) const
     {
-        const std::optional<QList<SquashDirEntry>> listed = dir.isDir() ? entries(dir) : std::nullopt;
+        const QList<SquashDirEntry>* listed = listing(dir);
         if (!listed)
             return std::nullopt;
         const auto found = std::find_if(listed->begin(), listed->end(), [&](const SquashDirEntry& e) { return e.name == name; });
@@ -313,7 +336,8 @@ struct SquashFs::Image
     }
 
     // The inode at `path`, links followed inside the image: an absolute target is
-    // taken from the image's root, and ".." never climbs above it.
+    // taken from the image's root, and ".." never climbs above it. A folder met again
+    // inside itself is a loop: the walk ends there.
     std::optional<SquashInode> resolve(const QString& path) const
     {
         std::optional<SquashInode> root = inode(rootRef);
@@ -337,6 +361,10 @@ struct SquashFs::Image
             if (!node)
                 return std::nullopt;
             if (!node->isLink()) {
+                if (node->isDir() && std::any_of(trail.begin(), trail.end(), [&](const SquashInode& above) {
+                        return above.isDir() && above.listingPlace() == node->listingPlace();
+                    }))
+                    return std::nullopt;
                 trail.append(*node);
                 continue;
             }
@@ -461,7 +489,7 @@ SquashFs::~SquashFs() = default;
 std::optional<QStringList> SquashFs::rootNames() const
 {
     const std::optional<SquashInode> root = m_image->inode(m_image->rootRef);
-    const std::optional<QList<SquashDirEntry>> listed = root && root->isDir() ? m_image->entries(*root) : std::nullopt;
+    const QList<SquashDirEntry>* listed = root ? m_image->listing(*root) : nullptr;
     if (!listed)
         return std::nullopt;
     QStringList names;

@@ -1,5 +1,7 @@
 #include "platform/SysFiles.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -20,7 +22,7 @@ QString joined(const QString& root, const QString& relative)
 std::optional<QString> text(const QString& root, const QString& relative)
 {
     QFile file(joined(root, relative));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
         return std::nullopt;
     QByteArray bytes = file.read(readLimit);
     // Device-tree strings end in a NUL.

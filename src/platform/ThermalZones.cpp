@@ -2,6 +2,8 @@
 
 #include "platform/SysFiles.h"
 
+#include <algorithm>
+
 namespace ThermalZones {
 
 namespace {
@@ -49,15 +51,33 @@ std::optional<Zone> zoneAt(const QString& root, const QString& name)
     return zone;
 }
 
+// The zones' names in the order of their numbers (thermal_zone2 before thermal_zone10);
+// a name without a number is none of the kernel's.
+QStringList zoneNames(const QString& root)
+{
+    const QLatin1String prefix("thermal_zone");
+    QList<std::pair<quint32, QString>> numbered;
+    for (const QString& name : SysFiles::entries(root, thermalFolder)) {
+        if (!name.startsWith(prefix) || name.size() == prefix.size() || !name.at(prefix.size()).isDigit())
+            continue;
+        bool isNumber = false;
+        const quint32 number = QStringView(name).sliced(prefix.size()).toUInt(&isNumber);
+        if (isNumber)
+            numbered.append({number, name});
+    }
+    std::sort(numbered.begin(), numbered.end());
+    QStringList names;
+    for (const auto& zone : numbered)
+        names.append(zone.second);
+    return names;
+}
+
 } // namespace
 
 QList<Zone> read(const QString& root)
 {
     QList<Zone> zones;
-    int seen = 0;
-    for (const QString& name : SysFiles::entries(root, thermalFolder)) {
-        if (!name.startsWith(QLatin1String("thermal_zone")) || ++seen > maxZones)
-            continue;
+    for (const QString& name : zoneNames(root).mid(0, maxZones)) {
         if (const std::optional<Zone> zone = zoneAt(root, name))
             zones.append(*zone);
     }

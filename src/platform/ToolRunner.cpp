@@ -194,8 +194,10 @@ public:
         if (!m_exited)
             stopGroup();
         waitUntil(Clock::now() + kOutputGrace, [this] { return m_eof && m_errorsEof; });
-        deliver(m_decoder.finish());
-        m_result.errors += m_errorDecoder.finish();
+        if (!m_result.outputTooLarge) {
+            deliver(m_decoder.finish());
+            m_result.errors += m_errorDecoder.finish();
+        }
         if (m_command.onLine && !m_pendingLine.isEmpty())
             m_command.onLine(m_pendingLine);
         reap();
@@ -206,8 +208,8 @@ private:
     void waitRunning()
     {
         const Clock::time_point deadline = Clock::now() + m_command.timeout.limit();
-        waitUntil(deadline, [this] { return m_exited || m_stopAsked; });
-        if (m_exited)
+        waitUntil(deadline, [this] { return m_exited || m_stopAsked || m_result.outputTooLarge; });
+        if (m_exited || m_result.outputTooLarge)
             return;
         m_result.stopped = m_stopAsked;
         m_result.timedOut = !m_stopAsked;
@@ -273,7 +275,7 @@ private:
         const QByteArray got = readFrom(m_output);
         if (got.isEmpty())
             m_eof = true;
-        else
+        else if (keeps(got.size(), m_command.keepOutput))
             deliver(m_decoder.feed(got));
     }
 
@@ -282,8 +284,24 @@ private:
         const QByteArray got = readFrom(m_errors);
         if (got.isEmpty())
             m_errorsEof = true;
-        else
+        else if (keeps(got.size(), true))
             m_result.errors += m_errorDecoder.feed(got);
+    }
+
+    // Whether `bytes` more may be handed on; once past the cap nothing is, and what
+    // was kept is dropped: the tail of an output cut short is no answer to parse.
+    bool keeps(qint64 bytes, bool kept)
+    {
+        if (m_result.outputTooLarge)
+            return false;
+        m_keptBytes += kept ? bytes : 0;
+        if (m_keptBytes <= m_command.maxOutputBytes && m_pendingLine.size() <= m_command.maxOutputBytes)
+            return true;
+        m_result.outputTooLarge = true;
+        m_result.output.clear();
+        m_result.errors.clear();
+        m_pendingLine.clear();
+        return false;
     }
 
     // What one read gives; empty at the end (or on an error, which ends it too).
@@ -305,8 +323,10 @@ private:
             m_result.output += text;
         if (m_command.onOutput)
             m_command.onOutput(text);
-        if (m_command.onLine)
+        if (m_command.onLine) {
             splitLines(text);
+            keeps(0, false); // the line still gathered counts, as it is kept too
+        }
     }
 
     void splitLines(const QString& text)
@@ -360,6 +380,7 @@ private:
     Utf8Stream m_decoder;
     Utf8Stream m_errorDecoder;
     QString m_pendingLine;
+    qint64 m_keptBytes = 0;
     Result m_result;
     bool m_exited = false;
     bool m_eof = false;

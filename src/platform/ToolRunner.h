@@ -24,6 +24,9 @@
 // - It runs in a process group of its own, so a stop reaches its children as well.
 // - Output is decoded as UTF-8 across reads (a character split between two reads
 //   stays whole; invalid bytes become U+FFFD) and handed over as it arrives.
+// - What it keeps of the output is capped: `maxOutputBytes` read bytes, standard
+//   error and a line still being gathered included. Past the cap the tool is ended
+//   as on a stop and the run reported as unreadable output (`outputTooLarge`).
 // - A time-out, or a ToolStop, ends it: SIGTERM to the group, SIGKILL to the group
 //   2 s later, then at most 2 s more for the last output. A tool that exits by
 //   itself also gets at most 2 s for a descendant still holding its output open.
@@ -92,6 +95,9 @@ struct Command
     std::function<void(const QString& chunk)> onOutput = {};
     std::function<void(const QString& line)> onLine = {};
     bool keepOutput = true; // collect the whole output in Result::output
+    // The most output kept (Result::output, Result::errors, an unended line for
+    // `onLine`); more than any query of ours answers with.
+    qint64 maxOutputBytes = 16 << 20;
 };
 
 struct Result
@@ -106,9 +112,10 @@ struct Result
     bool timedOut = false; // the time-out ended it
     bool stopped = false;  // a ToolStop ended it (or kept it from starting)
     QString failure;       // why it could not be started ("No such file or directory")
+    bool outputTooLarge = false; // it wrote more than the cap: ended, its output unreadable
 
     bool started() const { return failure.isEmpty(); }
-    bool succeeded() const { return exitCode == 0 && !timedOut && !stopped; }
+    bool succeeded() const { return exitCode == 0 && !timedOut && !stopped && !outputTooLarge; }
     // The figure the system reports for the ended tool, for texts that show one:
     // the exit code, else the signal's number; -1 when it never ended.
     int reportedStatus() const { return exitCode ? *exitCode : signal.value_or(-1); }

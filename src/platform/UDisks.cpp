@@ -30,11 +30,24 @@ std::optional<QDBusObjectPath> driveOf(const DBusObjects::Managed& objects, cons
     return std::nullopt;
 }
 
-QStringList textsOf(const QVariant& value)
+// A list of texts ("as"); nothing for a value of any other type, which tells nothing.
+std::optional<QStringList> textsOf(const QVariant& value)
 {
-    if (value.userType() == qMetaTypeId<QDBusArgument>())
-        return qdbus_cast<QStringList>(value.value<QDBusArgument>());
-    return value.toStringList();
+    if (value.userType() == qMetaTypeId<QDBusArgument>()) {
+        const QDBusArgument argument = value.value<QDBusArgument>();
+        if (argument.currentSignature() != u"as")
+            return std::nullopt;
+        return qdbus_cast<QStringList>(argument);
+    }
+    if (value.userType() == QMetaType::QStringList)
+        return value.toStringList();
+    return std::nullopt;
+}
+
+// A yes or no ("b"); nothing for a value of any other type.
+std::optional<bool> flagOf(const QVariant& value)
+{
+    return value.userType() == QMetaType::Bool ? std::optional<bool>(value.toBool()) : std::nullopt;
 }
 
 // SMART data counts only once UDisks2 has read it (SmartUpdated is its time).
@@ -61,7 +74,7 @@ std::optional<Smart> smartOf(const QDBusConnection& bus, const QString& disk)
     const QVariantMap ata = interfaces.value(ataInterface);
     if (ata.value(QStringLiteral("SmartSupported")).toBool() && ata.value(QStringLiteral("SmartEnabled")).toBool()
         && updated(ata))
-        smart.ataFailing = ata.value(QStringLiteral("SmartFailing")).toBool();
+        smart.ataFailing = flagOf(ata.value(QStringLiteral("SmartFailing")));
     const QVariantMap nvme = interfaces.value(nvmeInterface);
     if (updated(nvme))
         smart.nvmeWarnings = textsOf(nvme.value(QStringLiteral("SmartCriticalWarning")));

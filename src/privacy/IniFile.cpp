@@ -1,5 +1,7 @@
 #include "privacy/IniFile.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QFile>
 
 namespace IniFile {
@@ -7,7 +9,7 @@ namespace IniFile {
 QList<Section> read(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
         return {};
     return parse(file.readAll());
 }

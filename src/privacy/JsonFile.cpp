@@ -1,5 +1,7 @@
 #include "privacy/JsonFile.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,7 +11,7 @@ namespace JsonFile {
 QJsonValue read(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
         return QJsonValue(QJsonValue::Undefined);
     return parse(file.readAll());
 }

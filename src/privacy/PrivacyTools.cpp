@@ -17,10 +17,11 @@ Output run(const QString& program, const QStringList& arguments)
         // A tool that hangs must not hold the scan for ever.
         .timeout = ToolRunner::Timeout::after(60s),
         .channels = ToolRunner::Channels::Merged,
+        .maxOutputBytes = 8 << 20,
     });
     if (!result.started())
         return {-1, result.failure};
-    return {result.timedOut ? -1 : result.exitCode.value_or(-1), result.output};
+    return {result.timedOut || result.outputTooLarge ? -1 : result.exitCode.value_or(-1), result.output};
 }
 
 bool exists(const QString& program)

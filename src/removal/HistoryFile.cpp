@@ -1,5 +1,6 @@
 #include "removal/HistoryFile.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/NoReplaceMove.h"
 #include "platform/Paths.h"
 
@@ -25,7 +26,7 @@ Loaded load(const QString& path)
     QFile file(path);
     if (!file.exists())
         return {};
-    if (!file.open(QIODevice::ReadOnly))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
         return {{}, true};
 
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());

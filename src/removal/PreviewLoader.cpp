@@ -1,9 +1,11 @@
 #include "removal/PreviewLoader.h"
 
 #include "platform/DirWalk.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileStatus.h"
 #include "util/PictureLimit.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QPromise>
 
@@ -105,10 +107,12 @@ bool measureFolders(Listing& listing, QThreadPool* pool, const Stop& stop)
 
 QImage thumbnail(const QString& path, const QSize& box)
 {
-    const std::optional<FileStatus> st = FileStatus::of(path);
-    if (!st || !st->isRegular() || box.isEmpty())
+    if (box.isEmpty())
         return {};
-    QImageReader reader(path);
+    QFile file(path);
+    if (!FileDescriptor::openInto(file, FileStatus::Links::notFollowed))
+        return {};
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     if (!reader.canRead())
         return {};

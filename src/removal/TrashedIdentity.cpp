@@ -1,5 +1,6 @@
 #include "removal/TrashedIdentity.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/FileStatus.h"
 #include "platform/Trash.h"
 
@@ -11,7 +12,7 @@ QString deletionDateOf(const QString& trashedPath)
 {
     const QString infoPath = Trash::infoPathFor(trashedPath);
     QFile info(infoPath);
-    if (infoPath.isEmpty() || !info.open(QIODevice::ReadOnly))
+    if (infoPath.isEmpty() || !FileDescriptor::openInto(info, FileStatus::Links::followed))
         return {};
     const QByteArray key = "DeletionDate=";
     while (!info.atEnd()) {

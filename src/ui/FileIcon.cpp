@@ -1,10 +1,12 @@
 #include "ui/FileIcon.h"
 
 #include "platform/AppIcon.h"
+#include "platform/FileDescriptor.h"
 #include "ui/Glyph.h"
 #include "ui/Theme.h"
 #include "util/FileKind.h"
 
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHash>
@@ -77,11 +79,14 @@ QString symbolOfKind(FileKind kind)
 
 // An icon image of a sane size, read at 256 pixels at most; a null image for a
 // picture past 4096 pixels a side or of no readable size.
-QImage iconImage(const QString& file)
+QImage iconImage(const QString& path)
 {
     constexpr int largest = 4096;
     constexpr int drawn = 256;
-    QImageReader reader(file);
+    QFile file(path);
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+        return {};
+    QImageReader reader(&file);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > largest || size.height() > largest)
         return {};
@@ -131,6 +136,10 @@ QIcon FileIcon::iconFor(const QUrl& url)
 {
     static const QFileIconProvider provider;
     const QString path = url.toLocalFile();
+    // A FIFO, device or socket is never opened for its icon: that could wait for ever.
+    const std::optional<FileStatus> status = FileStatus::of(path, FileStatus::Links::followed);
+    if (status && !status->isRegular() && !status->isFolder())
+        return QIcon(new SymbolIconEngine(kindSymbol(path)));
     if (path.endsWith(QLatin1String(".desktop"))) {
         if (const QImage image = desktopEntryImage(path); !image.isNull())
             return QIcon(QPixmap::fromImage(image));

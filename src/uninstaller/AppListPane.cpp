@@ -1,5 +1,6 @@
 #include "uninstaller/AppListPane.h"
 
+#include "platform/Symbols.h"
 #include "uninstaller/AppRow.h"
 #include "uninstaller/UninstallerModel.h"
 #include "ui/Boxes.h"
@@ -7,6 +8,9 @@
 #include "ui/FilterMenu.h"
 #include "ui/LazyRowList.h"
 #include "ui/Module.h"
+#include "ui/Spinner.h"
+#include "ui/TextLabel.h"
+#include "ui/Theme.h"
 #include "ui/ToggleRow.h"
 
 #include <QHBoxLayout>
@@ -23,6 +27,7 @@ AppListPane::AppListPane(UninstallerModel& model, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_search(new FilterField(QStringLiteral("Search apps"), 290))
+    , m_listing(makeListingLine())
 {
     const QColor accent = Module(Module::uninstaller).tint();
     m_list = new LazyRowList(
@@ -46,6 +51,7 @@ AppListPane::AppListPane(UninstallerModel& model, QWidget* parent)
     QVBoxLayout* column = Boxes::column(this, 10);
     column->addWidget(m_search);
     column->addWidget(makeFilterRow());
+    column->addWidget(m_listing);
     column->addWidget(m_list, 1);
 
     for (const auto signal : {&UninstallerModel::appsChanged, &UninstallerModel::searchChanged,
@@ -54,6 +60,8 @@ AppListPane::AppListPane(UninstallerModel& model, QWidget* parent)
         connect(&m_model, signal, this, &AppListPane::showApps);
     connect(&m_model, &UninstallerModel::sortChanged, this, &AppListPane::showControls);
     connect(&m_model, &UninstallerModel::unusedOnlyChanged, this, &AppListPane::showControls);
+    connect(&m_model, &UninstallerModel::listingChanged, this, [this] { m_listing->setVisible(m_model.listing()); });
+    m_listing->setVisible(m_model.listing());
     showControls();
     showApps();
 }
@@ -76,6 +84,17 @@ QWidget* AppListPane::makeFilterRow()
     box->addStretch(1);
     box->addWidget(m_unused);
     return row;
+}
+
+QWidget* AppListPane::makeListingLine()
+{
+    auto* line = new QWidget;
+    QHBoxLayout* box = Boxes::row(line, 8);
+    box->addWidget(new Spinner(14), 0, Qt::AlignVCenter);
+    box->addWidget(TextLabel::oneLine(QStringLiteral("Reading applications…"), Symbols::textFont(12), Theme::faintText()),
+                   0, Qt::AlignVCenter);
+    box->addStretch(1);
+    return line;
 }
 
 void AppListPane::showControls()

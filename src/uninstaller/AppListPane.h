@@ -25,11 +25,14 @@ public:
     FilterMenu* sortMenu() const { return m_sort; }
     ToggleRow* unusedToggle() const { return m_unused; }
     LazyRowList* list() const { return m_list; }
+    // "Reading applications…", shown while the list is read.
+    QWidget* listingLine() const { return m_listing; }
     // The applications the list shows, in its order.
     const QList<AppInfo>& shown() const { return m_shown; }
 
 private:
     QWidget* makeFilterRow();
+    static QWidget* makeListingLine();
     void showApps();
     void showControls();
 
@@ -38,5 +41,6 @@ private:
     FilterMenu* m_sort = nullptr;
     ToggleRow* m_unused = nullptr;
     LazyRowList* m_list;
+    QWidget* m_listing;
     QList<AppInfo> m_shown;
 };

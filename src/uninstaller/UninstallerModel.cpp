@@ -136,6 +136,13 @@ UninstallerModel::UninstallerModel(Pools& pools, Exclusions& exclusions, Service
     , m_pools(pools)
     , m_exclusions(exclusions)
     , m_services(std::move(services))
+    , m_lists(this, pools.scans(),
+              {.started = [this](const auto&) { startListing(); },
+               .progress = [this](const AppInfo& app) { applyListed(app); },
+               .apply = [this](NoResult) {
+                   setListing(false);
+                   measure();
+               }})
     , m_sizes(this, pools.scans(), {.started = {}, .progress = [this](const auto& size) { applySize(size); }, .apply = {}})
     , m_searches(std::make_unique<JobRunner<QString, Search>>(
           this, pools.scans(), JobRunner<QString, Search>::Handlers{.apply = [this](Search found) { applySearch(found); }}))
@@ -229,16 +236,41 @@ bool UninstallerModel::isRunning() const
     return current() && (!m_processes.isEmpty() || m_workspaceRunning);
 }
 
-void UninstallerModel::load()
+QFuture<void> UninstallerModel::load()
 {
     if (!m_loaded) {
         m_loaded = true;
         emit loadedChanged();
     }
-    QList<AppInfo> apps = UninstallerScan::listApps(UninstallerPlaces::applicationFolders());
-    apps.removeIf([this](const AppInfo& app) { return m_exclusions.isExcluded(app.url); });
-    setApps(std::move(apps));
-    measure();
+    return m_lists.run({UninstallerPlaces::applicationFolders(), ++m_loads}, [](const auto& input, auto& job) {
+        UninstallerScan::listApps(input.first, [&job](const AppInfo& app) { job.progress(app); }, job.stopToken());
+        return NoResult{};
+    });
+}
+
+// A new listing starts from an empty list; what is dropped meanwhile stays.
+void UninstallerModel::startListing()
+{
+    setListing(true);
+    if (!m_apps.isEmpty())
+        setApps({});
+}
+
+void UninstallerModel::applyListed(const AppInfo& app)
+{
+    const bool listed = std::any_of(m_apps.begin(), m_apps.end(), [&](const AppInfo& known) { return known.url == app.url; });
+    if (listed || m_exclusions.isExcluded(app.url))
+        return;
+    m_apps.append(app);
+    emit appsChanged();
+}
+
+void UninstallerModel::setListing(bool listing)
+{
+    if (m_listing == listing)
+        return;
+    m_listing = listing;
+    emit listingChanged();
 }
 
 // Measures every application still without a size, one after another, each walk

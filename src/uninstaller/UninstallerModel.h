@@ -59,6 +59,8 @@ public:
     // Replaces the list as it stands, sizes as given; nothing is measured.
     void setApps(QList<AppInfo> apps);
     bool loaded() const { return m_loaded; }
+    // Whether the list is being read; applications appear one by one meanwhile.
+    bool listing() const { return m_listing; }
     QString search() const { return m_search; }
     void setSearch(const QString& search);
     Sort sort() const { return m_sort; }
@@ -84,9 +86,10 @@ public:
     bool isRunning() const;
 
     // Lists the applications of /Applications and ~/Applications, and the AppImages of
-    // those and of ~/AppImages and ~/.local/bin (each with its direct sub-folders),
-    // and measures them in the background.
-    void load();
+    // those and of ~/AppImages and ~/.local/bin (each with its direct sub-folders), in
+    // the background, each shown as soon as it is read, then measures them. A load
+    // replaces one still reading. The future resolves once the list is read.
+    QFuture<void> load();
     // An application bundle or AppImage dropped on the screen: added when new, then
     // selected; anything else is ignored.
     void add(const QUrl& droppedURL);
@@ -106,6 +109,7 @@ public:
 signals:
     void appsChanged();
     void loadedChanged();
+    void listingChanged();
     void searchChanged();
     void sortChanged();
     void unusedOnlyChanged();
@@ -122,6 +126,9 @@ private:
     struct Processes;
 
     void measure();
+    void startListing();
+    void applyListed(const AppInfo& app);
+    void setListing(bool listing);
     void applySize(const std::pair<QString, qint64>& size);
     void applySearch(const Search& found);
     void applyProcesses(const Processes& found);
@@ -140,6 +147,7 @@ private:
     Services m_services;
     QList<AppInfo> m_apps;
     bool m_loaded = false;
+    bool m_listing = false;
     QString m_search;
     Sort m_sort = Sort::size;
     bool m_unusedOnly = false;
@@ -151,6 +159,9 @@ private:
     bool m_busy = false;
     QString m_alert;
     QString m_lastResult;
+    // The folders, and the number of the load: every load reads the folders anew.
+    JobRunner<std::pair<QStringList, quint64>, NoResult, AppInfo> m_lists;
+    quint64 m_loads = 0;
     JobRunner<QStringList, NoResult, std::pair<QString, qint64>> m_sizes;
     std::unique_ptr<JobRunner<QString, Search>> m_searches;
     std::unique_ptr<JobRunner<QString, Processes>> m_refreshes;

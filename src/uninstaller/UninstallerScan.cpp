@@ -126,18 +126,23 @@ QList<RunningProcess> processesInside(const QString& psText,
     return processes;
 }
 
-QList<AppInfo> listApps(const QStringList& folders)
+QList<AppInfo> listApps(const QStringList& folders, const std::function<void(const AppInfo&)>& found, std::stop_token stop)
 {
     QList<AppInfo> apps;
-    const auto addApp = [&apps](const QString& path) {
+    const auto addApp = [&](const QString& path) {
         if (QFileInfo(path).suffix() != u"app" && !isAppImage(path))
             return false;
-        if (std::optional<AppInfo> app = info(path))
+        if (std::optional<AppInfo> app = info(path)) {
             apps.append(*app);
+            if (found)
+                found(*app);
+        }
         return true;
     };
     for (const QString& folder : folders) {
         for (const QString& name : FS::childNames(folder)) {
+            if (stop.stop_requested())
+                return apps;
             const QString child = standardizedPath(folder + u'/' + name);
             if (addApp(child) || !QFileInfo(child).isDir())
                 continue;

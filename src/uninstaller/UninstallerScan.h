@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <stop_token>
 
 // The Uninstaller's scanner: the applications, what each leaves outside its bundle
 // and what runs from it.
@@ -36,7 +38,9 @@ bool isAppImage(const QString& path);
 QList<RunningProcess> processesInside(const QString& psText, const QString& bundlePath);
 
 // The applications (bundles and AppImages) in the folders and in their direct
-// sub-folders, in listing order; bundles are never entered.
-QList<AppInfo> listApps(const QStringList& folders);
+// sub-folders, in listing order; bundles are never entered. Each is handed to
+// `found` as soon as it is read; a stop ends the listing with what it has. Blocking.
+QList<AppInfo> listApps(const QStringList& folders, const std::function<void(const AppInfo&)>& found = {},
+                        std::stop_token stop = {});
 
 } // namespace UninstallerScan

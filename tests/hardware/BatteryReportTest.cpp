@@ -160,6 +160,9 @@ TEST(BatteryReportTest, CycleLimitAndOptionalFigures)
     EXPECT_EQ(with({}).cycleLimit, 1000);
 
     EXPECT_FALSE(with({{u"Temperature"_s, 0}}).temperatureC);
+    EXPECT_FALSE(with({{u"Temperature"_s, qint64(-9'200'000'000'000'000'000)}}).temperatureC);
+    EXPECT_FALSE(with({{u"Temperature"_s, 12000}}).temperatureC); // 120 °C
+    EXPECT_DOUBLE_EQ(with({{u"Temperature"_s, -1000}}).temperatureC.value_or(0), -10.0);
     EXPECT_FALSE(with({{u"Voltage"_s, -5}}).voltage);
     EXPECT_FALSE(with({{u"TimeRemaining"_s, 65535}, {u"AvgTimeToEmpty"_s, 30}}).minutesRemaining);
     EXPECT_FALSE(with({{u"TimeRemaining"_s, 0}}).minutesRemaining);

@@ -251,7 +251,7 @@ TEST_F(PerformanceModelTest, RunsThePlainToolWithItsFolderAsOneArgument)
     const MaintenanceTask launchServices{QStringLiteral("launchservices"), {}, {}, {}, false,
                                          MaintenanceCommands::of(QStringLiteral("launchservices"))};
     qputenv("XDG_DATA_HOME", saved);
-    toolAnswer = ToolRunner::Result{1, {}, QStringLiteral("no such folder"), {}, false, false, {}};
+    toolAnswer = ToolRunner::Result{1, {}, QStringLiteral("no such folder"), {}, false, false, {}, false};
 
     ASSERT_TRUE(waitFor(model.run(launchServices)));
     EXPECT_EQ(tools, QList<QStringList>({{QStringLiteral("/usr/bin/update-desktop-database"),

@@ -53,7 +53,7 @@ protected:
                     holdCommand->acquire();
                 return Shell::AdminResult{true, {}, false, {}};
             },
-            [](const ToolRunner::Command&) { return ToolRunner::Result{0, {}, {}, {}, false, false, {}}; },
+            [](const ToolRunner::Command&) { return ToolRunner::Result{0, {}, {}, {}, false, false, {}, false}; },
             [](const ProcessRow&) { return true; },
         };
     }

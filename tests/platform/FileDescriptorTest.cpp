@@ -1,10 +1,21 @@
 #include "platform/FileDescriptor.h"
 
+#include "platform/AppImageFile.h"
+#include "platform/DesktopEntry.h"
+#include "platform/ExifReader.h"
+#include "platform/KernelTextFile.h"
+#include "platform/PropertyList.h"
+#include "platform/SysFiles.h"
+
+#include "support/Fifo.h"
 #include "support/TestDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <functional>
+#include <vector>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -28,6 +39,52 @@ TEST(FileDescriptorTest, OpensAFileButNeverThroughALink)
     EXPECT_FALSE(FileDescriptor::openFile(QFile::encodeName(file) + '\0' + "x").isOpen());
     EXPECT_FALSE(FileDescriptor::openFolder(file).isOpen());
     EXPECT_TRUE(FileDescriptor::openFolder(dir.createSymlink(dir.path(), QStringLiteral("folder"))).isOpen());
+}
+
+// Only regular files open: a FIFO (never waited on), a folder or a device gives none,
+// and so does a link to one when links are followed.
+TEST(FileDescriptorTest, OpensOnlyRegularFilesAndNeverBlocks)
+{
+    TestDir dir;
+    const Fifo fifo(dir.path(QStringLiteral("fifo")));
+    const QString link = dir.createSymlink(dir.path(QStringLiteral("fifo")), QStringLiteral("link"));
+    const QString file = dir.createFile(QStringLiteral("file"), QByteArrayLiteral("text"));
+    for (const QString& path : {dir.path(QStringLiteral("fifo")), link, dir.path(), QStringLiteral("/dev/null")}) {
+        EXPECT_TRUE(fifo.returnsOnItsOwn([&] {
+            EXPECT_FALSE(FileDescriptor::openFile(QFile::encodeName(path), FileStatus::Links::followed).isOpen());
+            QFile qfile(path);
+            EXPECT_FALSE(FileDescriptor::openInto(qfile, FileStatus::Links::followed));
+            EXPECT_FALSE(qfile.isOpen());
+        })) << path.toStdString();
+    }
+    QFile opened(dir.createSymlink(file, QStringLiteral("to-file")));
+    ASSERT_TRUE(FileDescriptor::openInto(opened, FileStatus::Links::followed));
+    EXPECT_EQ(opened.readAll(), QByteArrayLiteral("text"));
+    QFile notThroughLinks(opened.fileName());
+    EXPECT_FALSE(FileDescriptor::openInto(notThroughLinks, FileStatus::Links::notFollowed));
+}
+
+// Every reader of outside files, handed a FIFO where it expects a file, gives nothing
+// and comes back at once.
+TEST(FileDescriptorTest, ReadersOfOutsideFilesPassFifosBy)
+{
+    TestDir dir;
+    dir.createDir(QStringLiteral("sys"));
+    const Fifo fifo(dir.path(QStringLiteral("sys/x.desktop")));
+    const QString path = dir.path(QStringLiteral("sys/x.desktop"));
+    const std::vector<std::pair<const char*, std::function<bool()>>> readers = {
+        {"desktop entry", [&] { return DesktopEntry::read(path).has_value(); }},
+        {"property list", [&] { return PropertyList::read(path).has_value(); }},
+        {"kernel file", [&] { return KernelTextFile(path).read().has_value(); }},
+        {"sys file", [&] { return SysFiles::text(dir.path(), QStringLiteral("sys/x.desktop")).has_value(); }},
+        {"exif", [&] { return ExifReader::fromFile(path).orientation.has_value(); }},
+        {"appimage", [&] { return AppImageFile::typeOf(path) != 0; }},
+    };
+    for (const auto& [name, read] : readers) {
+        bool found = true;
+        EXPECT_TRUE(fifo.returnsOnItsOwn([&] { found = read(); })) << name;
+        EXPECT_FALSE(found) << name;
+    }
 }
 
 // A read reaching past the end gives what is there, then nothing; a failure is -1.

@@ -108,6 +108,20 @@ TEST(PowerSuppliesTest, AUsbCPortChargesAndSaysItsWatts)
     EXPECT_FALSE(PowerSupplies::adapter(laptop.path()));
 }
 
+// A sensor's fault reads far outside what a battery survives: no temperature at all.
+TEST(PowerSuppliesTest, ATemperatureNoBatteryCouldHaveIsDropped)
+{
+    MachineTree tree(Kind::laptop);
+    const QString temp = u"sys/class/power_supply/BAT0/temp"_s;
+    for (const auto& [tenths, kept] : {std::pair{u"-9200000000000000000"_s, false}, std::pair{u"1500"_s, false},
+                                       std::pair{u"-401"_s, false}, std::pair{u"-100"_s, true}, std::pair{u"450"_s, true}}) {
+        tree.set(temp, tenths);
+        const auto battery = PowerSupplies::battery(tree.path());
+        ASSERT_TRUE(battery);
+        EXPECT_EQ(battery->temperatureC.has_value(), kept) << tenths.toStdString();
+    }
+}
+
 TEST(PowerSuppliesTest, ChargeFilesAreMicroampHours)
 {
     MachineTree tree(Kind::laptop);
@@ -251,6 +265,18 @@ TEST(ThermalZonesTest, ZonesWithTheirLowestPassiveAndCriticalTrips)
 
     const MachineTree desktop(Kind::desktop);
     EXPECT_TRUE(ThermalZones::read(desktop.path()).isEmpty());
+}
+
+// Past 64 zones the rest is not read: the first 64 by number, not by text order.
+TEST(ThermalZonesTest, TheZoneCapTakesZonesInNumberOrder)
+{
+    MachineTree machine(Kind::desktop);
+    for (int zone = 0; zone < 70; ++zone)
+        machine.addThermalZone(zone, 40'000 + zone, {{u"critical"_s, 100'000}});
+    const QList<ThermalZones::Zone> zones = ThermalZones::read(machine.path());
+    ASSERT_EQ(zones.size(), 64);
+    for (int zone = 0; zone < 64; ++zone)
+        EXPECT_EQ(zones[zone].name, u"thermal_zone"_s + QString::number(zone));
 }
 
 // Where the Mac would show "Macintosh HD": the startup volume's label, else "/".

@@ -1,6 +1,7 @@
 #include "platform/SquashFs.h"
 
 #include "support/AppImageMaker.h"
+#include "support/SquashBuilder.h"
 #include "support/TestDir.h"
 
 #include <QBuffer>
@@ -115,6 +116,72 @@ TEST(SquashFsLimits, NoChangedByteOrCutCrashesTheReader)
     for (qsizetype length = 0; length < image.size(); length += 61)
         exercise(image.left(length));
     SUCCEED();
+}
+
+// Images built field by field: a sound tree with a fragment tail and a link that
+// climbs out and back into a folder it passed, both forms of folders and files.
+TEST(SquashFsBuilt, ReadsWhatTheBuilderWrote)
+{
+    for (const bool extended : {false, true}) {
+        SquashBuilder image;
+        const int usr = image.dir();
+        const int bin = image.dir();
+        image.inodes[usr].extended = extended;
+        image.enter(0, QStringLiteral("usr"), usr);
+        image.enter(usr, QStringLiteral("bin"), bin);
+        const QByteArray content = QByteArray("0123456789").repeated(1000);
+        const int tool = image.file(content, true);
+        image.inodes[tool].extended = extended;
+        image.enter(bin, QStringLiteral("tool"), tool);
+        image.enter(bin, QStringLiteral("again"), image.link("../../usr/bin/tool"));
+        const OpenedSquash opened(image.build());
+        ASSERT_TRUE(opened.fs);
+        EXPECT_EQ(opened.fs->rootNames(), QStringList{QStringLiteral("usr")});
+        EXPECT_EQ(opened.fs->readFile(QStringLiteral("usr/bin/tool"), 1 << 20), content);
+        EXPECT_EQ(opened.fs->readFile(QStringLiteral("usr/bin/again"), 1 << 20), content);
+    }
+}
+
+// A folder whose entry is the folder itself (or its parent) ends the walk that meets
+// it again, and listings read from the cache still count, so walking back and forth
+// through ".." cannot list a wide folder without end.
+TEST(SquashFsBuilt, DirectoryLoopsAndRepeatedListingsEndTheWalk)
+{
+    SquashBuilder image;
+    const int sub = image.dir();
+    image.enter(0, QStringLiteral("sub"), sub);
+    image.enter(0, QStringLiteral("self"), 0);
+    image.enter(sub, QStringLiteral("up"), 0);
+    image.enter(0, QStringLiteral("file"), image.file("content"));
+    const OpenedSquash loop(image.build());
+    ASSERT_TRUE(loop.fs);
+    EXPECT_EQ(loop.fs->readFile(QStringLiteral("file"), 100), QByteArray("content"));
+    for (const char* path : {"self/file", "sub/up/file", "self/self/self/file"})
+        EXPECT_EQ(loop.fs->readFile(QString::fromLatin1(path), 100), std::nullopt) << path;
+
+    SquashBuilder wide;
+    wide.inodes[0].extended = true; // a listing past 64 KiB
+    const int filler = wide.file("f");
+    for (int i = 0; i < 5000; ++i)
+        wide.enter(0, QStringLiteral("entry%1").arg(i), filler);
+    const int folder = wide.dir();
+    wide.enter(0, QStringLiteral("d"), folder);
+    wide.enter(0, QStringLiteral("file"), wide.file("content"));
+    const OpenedSquash repeated(wide.build());
+    ASSERT_TRUE(repeated.fs);
+    EXPECT_EQ(repeated.fs->readFile(QStringLiteral("d/../file"), 100), QByteArray("content"));
+    EXPECT_EQ(repeated.fs->readFile(QStringLiteral("d/..").repeated(40) + QStringLiteral("/file"), 100), std::nullopt);
+}
+
+// The hostile image of the bench: the reader gives up on the looping links and keeps
+// what it could read.
+TEST(SquashFsBuilt, TheDirectoryLoopImageGivesItsEntryAndNoIcon)
+{
+    const OpenedSquash opened(SquashBuilder::directoryLoop(2000).build());
+    ASSERT_TRUE(opened.fs);
+    EXPECT_TRUE(opened.fs->readFile(QStringLiteral("loop.desktop"), 4096));
+    for (const char* name : {".DirIcon", "icon.png", "icon"})
+        EXPECT_EQ(opened.fs->readFile(QString::fromLatin1(name), 1 << 20), std::nullopt) << name;
 }
 
 } // namespace

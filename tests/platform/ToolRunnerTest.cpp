@@ -269,6 +269,41 @@ TEST(ToolRunner, EveryRunHasATimeOut)
     EXPECT_GT(command.timeout.limit(), 0ms);
 }
 
+// Output past the cap ends the tool at once (not at its time-out) and the run reads
+// as unreadable: nothing kept, no success. The cap covers standard error and a line
+// gathered for `onLine` too; output under it is whole.
+TEST(ToolRunner, OutputPastTheCapEndsTheRunAsUnreadable)
+{
+    const QString endless = QStringLiteral("while :; do printf '%01000d' 0; done");
+    const auto capped = [](ToolRunner::Command command) {
+        command.maxOutputBytes = 64 * 1024;
+        command.timeout = ToolRunner::Timeout::after(60s);
+        return command;
+    };
+    ToolRunner::Command errors = capped(shell(endless + QStringLiteral(" >&2")));
+    errors.channels = ToolRunner::Channels::Separate;
+    ToolRunner::Command line = capped(shell(endless));
+    line.keepOutput = false;
+    int lines = 0;
+    line.onLine = [&lines](const QString&) { ++lines; };
+    for (const ToolRunner::Command& command : {capped(shell(endless)), errors, line}) {
+        const ToolRunner::Result result = ToolRunner::run(command);
+        EXPECT_TRUE(result.outputTooLarge);
+        EXPECT_FALSE(result.succeeded());
+        EXPECT_FALSE(result.timedOut); // ended by the cap, long before its time-out
+        EXPECT_EQ(result.signal, SIGTERM);
+        EXPECT_TRUE(result.output.isEmpty());
+        EXPECT_TRUE(result.errors.isEmpty());
+    }
+    EXPECT_EQ(lines, 0);
+
+    ToolRunner::Command under = capped(shell(QStringLiteral("printf '%065536d' 0")));
+    const ToolRunner::Result whole = ToolRunner::run(under);
+    EXPECT_FALSE(whole.outputTooLarge);
+    EXPECT_TRUE(whole.succeeded());
+    EXPECT_EQ(whole.output.size(), 65536);
+}
+
 // runPlain: output and errors merged, each argument whole, no PATH search.
 TEST(ToolRunnerPlain, GivesExitCodeAndMergedOutput)
 {

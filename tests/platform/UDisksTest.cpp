@@ -106,6 +106,26 @@ TEST_F(UDisksTest, AnNvmeDrivesCriticalWarnings)
               (QStringList{u"spare"_s, u"temperature"_s}));
 }
 
+// A warning or a failing flag of a type UDisks2 never sends tells nothing: no verdict,
+// never "healthy".
+TEST_F(UDisksTest, AValueOfAnUnexpectedTypeGivesNoVerdict)
+{
+    FakeUDisks udisks;
+    udisks.block(u"nvme0n1"_s, nvmeDrive);
+    udisks.block(u"sda"_s, ataDrive);
+    for (const QVariant& odd : {QVariant(7), QVariant(u"spare"_s), QVariant(true)}) {
+        udisks.objects[QDBusObjectPath(nvmeDrive)] = {
+            {u"org.freedesktop.UDisks2.NVMe.Controller"_s,
+             {{u"SmartUpdated"_s, QVariant::fromValue(quint64(1'700'000'000))}, {u"SmartCriticalWarning"_s, odd}}}};
+        const std::optional<UDisks::Smart> smart = read(udisks, u"nvme0n1"_s);
+        ASSERT_TRUE(smart);
+        EXPECT_FALSE(smart->nvmeWarnings) << odd.toString().toStdString();
+    }
+    udisks.objects[QDBusObjectPath(ataDrive)] = {{u"org.freedesktop.UDisks2.Drive.Ata"_s, ata(true, 1'700'000'000, false)}};
+    udisks.objects[QDBusObjectPath(ataDrive)][u"org.freedesktop.UDisks2.Drive.Ata"_s][u"SmartFailing"_s] = u"no"_s;
+    EXPECT_FALSE(read(udisks, u"sda"_s).value_or(UDisks::Smart()).ataFailing);
+}
+
 TEST_F(UDisksTest, NothingForAnUnknownDiskOrWithoutUDisks)
 {
     FakeUDisks udisks;

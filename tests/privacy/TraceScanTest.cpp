@@ -2,6 +2,7 @@
 
 #include "privacy/ClipboardSummary.h"
 #include "privacy/PermissionScan.h"
+#include "privacy/PortalPermissions.h"
 #include "privacy/RecentScan.h"
 #include "privacy/ShellHistoryScan.h"
 #include "privacy/ThumbnailCache.h"
@@ -175,6 +176,25 @@ TEST_F(TraceScanTest, ThePortalStoreFillsCameraMicrophoneAndScreenRecording)
     EXPECT_TRUE(camera.clients[0].appPath.value_or(QString()).endsWith(QLatin1String("org.gnome.Cheese.desktop")));
     EXPECT_EQ(result.groups[5].clients[0].name, QStringLiteral("com.obsproject.Studio")); // no desktop entry
     EXPECT_EQ(result.groups[2].clients[0].client, QStringLiteral("org.gnome.Shotwell"));
+}
+
+// A store that prints more than the portal could ever hold (tabs without end) is
+// unreadable: the tool is ended at the cap and nothing is recorded from it.
+TEST_F(TraceScanTest, EndlessPortalOutputIsUnreadable)
+{
+    tool(QStringLiteral("/usr/bin/flatpak"),
+         "printf 'devices\\tcamera\\torg.gnome.Cheese\\tyes\\t\\n'\n"
+         "while :; do printf '\\t\\t\\t\\t\\t\\t\\t\\t'; done\n");
+    const PermissionScan::Result result = PermissionScan::scan();
+    EXPECT_FALSE(result.recorded);
+    EXPECT_TRUE(result.groups[4].clients.isEmpty());
+
+    // The parser reads a row's first fields only, and no row past its cap.
+    const QString wide = QStringLiteral("devices\tcamera\torg.gnome.Cheese\tyes") + QString(100000, u'\t') + u'\n';
+    EXPECT_EQ(PortalPermissions::parse(wide).size(), 1);
+    const QString rows = QStringLiteral("devices\tcamera\tapp\tno\n").repeated(10000)
+                         + QStringLiteral("devices\tcamera\tlate\tyes\n");
+    EXPECT_TRUE(PortalPermissions::parse(rows).isEmpty());
 }
 
 TEST_F(TraceScanTest, ThumbnailResetDeletesTheCacheContentsAndKeepsTheFolder)

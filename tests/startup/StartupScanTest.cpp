@@ -1,5 +1,7 @@
 #include "startup/StartupFixture.h"
 
+#include "support/Fifo.h"
+
 #include <QDir>
 
 namespace {
@@ -177,6 +179,21 @@ TEST_F(StartupCollect, UserFoldersLinkedOutOfTheHomeAreNotRead)
     home.createSymlink(outside.path(QStringLiteral("agents")), QStringLiteral("Library/LaunchAgents"));
     home.createSymlink(outside.path(QStringLiteral("autostart")), QStringLiteral(".config/autostart"));
     EXPECT_TRUE(collect().isEmpty());
+}
+
+// FIFOs named like an entry or a property list are no files: the scan reads nothing
+// from them and goes on at once rather than waiting for a writer that never comes.
+TEST_F(StartupCollect, AFifoWhereAnEntryIsExpectedIsPassedBy)
+{
+    home.createDir(QStringLiteral(".config/autostart"));
+    home.createDir(QStringLiteral("Library/LaunchAgents"));
+    const Fifo entry(home.path(QStringLiteral(".config/autostart/x.desktop")));
+    const Fifo agent(home.path(QStringLiteral("Library/LaunchAgents/x.plist")));
+    home.createFile(QStringLiteral(".config/autostart/real.desktop"), desktopEntry(QStringLiteral("/nowhere/real")));
+    QList<StartupItem> items;
+    EXPECT_TRUE(entry.returnsOnItsOwn([&] { items = collect(); }));
+    // Listed by their names, as any entry that cannot be read.
+    EXPECT_EQ(labelsOf(items), (QStringList{QStringLiteral("real"), QStringLiteral("x"), QStringLiteral("x")}));
 }
 
 TEST_F(StartupCollect, NothingToReadIsNoItems)

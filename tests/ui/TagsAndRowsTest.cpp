@@ -4,6 +4,7 @@
 #include "ui/RowBackground.h"
 
 #include "Render.h"
+#include "support/Fifo.h"
 #include "support/TestDir.h"
 
 #include <QApplication>
@@ -145,6 +146,19 @@ TEST_F(FileIconTest, DrawsTheIconOfFilesFoldersAndMissingItems)
         EXPECT_EQ(icon.size(), QSize(32, 32));
         EXPECT_FALSE(FileIcon::iconFor(icon.url()).isNull()) << path.toStdString();
         EXPECT_GT(Render::litPixels(Render::onBlack(icon)), 50) << path.toStdString();
+    }
+}
+
+// A FIFO (named like a desktop entry, or not) gets the symbol of its kind, and is
+// never opened for it: the GUI thread would wait for a writer.
+TEST_F(FileIconTest, AFifoIsNeverOpenedForItsIcon)
+{
+    TestDir dir;
+    for (const QString& name : {QStringLiteral("x.desktop"), QStringLiteral("photo.png")}) {
+        const Fifo fifo(dir.path(name));
+        EXPECT_TRUE(fifo.returnsOnItsOwn([&] {
+            EXPECT_FALSE(FileIcon::iconFor(QUrl::fromLocalFile(dir.path(name))).isNull());
+        })) << name.toStdString();
     }
 }
 

@@ -33,7 +33,7 @@ TEST(EndToEndTest, ARunningAppIsQuitRemovedWithItsFootprintAndRestorable)
                                                                        QStringLiteral("Sleeper")));
     const QString cache = fixture.home().createFile(QStringLiteral("Library/Caches/org.example.sleeper/db"), 20000);
     QProcess* app = fixture.startAt(QStringLiteral("Applications/Sleeper.app/Contents/MacOS/Sleeper"));
-    model.load();
+    ASSERT_TRUE(waitFor(model.load()));
     model.select(bundle);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.scanning(); }));
     ASSERT_EQ(model.footprint().size(), 1);
@@ -132,7 +132,7 @@ TEST(EndToEndTest, AnAppImageIsQuitRemovedWithItsLeftoversAndRestorable)
     Pools pools;
     RemovalCenter center(pools, testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")));
     UninstallerModel model(pools, testSettings().exclusions, UninstallerModel::Services::system(reviewBy(center)));
-    model.load();
+    ASSERT_TRUE(waitFor(model.load()));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return std::all_of(model.apps().begin(), model.apps().end(), [](const AppInfo& a) { return a.size.has_value(); });
     }));

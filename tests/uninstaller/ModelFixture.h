@@ -47,7 +47,7 @@ public:
         const QString path = home().path() + QStringLiteral("/Applications/") + name + QStringLiteral(".app");
         home().createFile(QStringLiteral("Applications/") + name + QStringLiteral(".app/Contents/Info.plist"),
                           PropertyList::write(bundleInfo(identifier, name), PropertyList::Format::Xml));
-        model.load();
+        EXPECT_TRUE(waitFor(model.load()));
         select(path);
         return *model.current();
     }

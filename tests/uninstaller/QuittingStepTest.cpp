@@ -98,7 +98,7 @@ protected:
         child = fixture.startAt(QStringLiteral("Applications/Example.app/Contents/MacOS/Example"));
         ASSERT_EQ(child->state(), QProcess::Running);
         executable = fixture.sysroot().path(QStringLiteral("Applications/Example.app/Contents/MacOS/Example"));
-        fixture.model.load();
+        ASSERT_TRUE(waitFor(fixture.model.load()));
         fixture.select(fixture.sysroot().path(QStringLiteral("Applications/Example.app")));
         ASSERT_TRUE(fixture.model.current());
     }

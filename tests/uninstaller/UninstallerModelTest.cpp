@@ -156,7 +156,7 @@ TEST_F(LoadTest, ListsBundlesOfBothFoldersAndOfTheirDirectSubFoldersOnly)
     bundleAt(fixture.home(), QStringLiteral("Applications/Mine.app"), QStringLiteral("com.example.mine"),
              QStringLiteral("Mine"));
 
-    fixture.model.load();
+    ASSERT_TRUE(waitFor(fixture.model.load()));
 
     EXPECT_TRUE(fixture.model.loaded());
     const QStringList names = namesOf(fixture.model.apps());
@@ -171,7 +171,7 @@ TEST_F(LoadTest, MeasuresEveryListedApplicationInTheBackground)
     bundleAt(fixture.home(), QStringLiteral("Applications/Mine.app"), QStringLiteral("com.example.mine"),
              QStringLiteral("Mine"));
 
-    fixture.model.load();
+    ASSERT_TRUE(waitFor(fixture.model.load()));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const QList<AppInfo>& apps = fixture.model.apps();
         return std::all_of(apps.begin(), apps.end(), [](const AppInfo& entry) { return entry.size.has_value(); });
@@ -187,7 +187,7 @@ TEST_F(LoadTest, LeavesApplicationsOnTheNeverTouchListOut)
     bundleAt(fixture.sysroot(), QStringLiteral("Applications/Top.app"), QStringLiteral("com.example.top"),
              QStringLiteral("Top"));
     testSettings().exclusions.add(fixture.sysroot().path(QStringLiteral("Applications/Top.app")));
-    fixture.model.load();
+    ASSERT_TRUE(waitFor(fixture.model.load()));
     EXPECT_TRUE(fixture.model.apps().isEmpty());
     testSettings().exclusions.remove(fixture.sysroot().path(QStringLiteral("Applications/Top.app")));
 }
@@ -196,7 +196,7 @@ TEST_F(LoadTest, SelectingComparesStandardizedPaths)
 {
     bundleAt(fixture.sysroot(), QStringLiteral("Applications/Top.app"), QStringLiteral("com.example.top"),
              QStringLiteral("Top"));
-    fixture.model.load();
+    ASSERT_TRUE(waitFor(fixture.model.load()));
     fixture.select(fixture.sysroot().path(QStringLiteral("Applications/./Top.app/")));
     ASSERT_TRUE(fixture.model.current());
     EXPECT_EQ(fixture.model.current()->name, QStringLiteral("Top"));
@@ -207,7 +207,7 @@ TEST_F(LoadTest, ADroppedBundleIsAddedUnmeasuredSelectedAtOnceThenMeasured)
     bundleAt(fixture.home(), QStringLiteral("Downloads/New.app"), QStringLiteral("com.example.new"),
              QStringLiteral("New"));
     const QString path = fixture.home().path(QStringLiteral("Downloads/New.app"));
-    fixture.model.load();
+    ASSERT_TRUE(waitFor(fixture.model.load()));
 
     fixture.model.add(QUrl::fromLocalFile(path + u'/'));
 

@@ -229,13 +229,32 @@ TEST(UninstallerScreenTest, LoadsTheListOnlyWhenItWasNeverLoaded)
 {
     ModelFixture fixture;
     int loads = 0;
-    QObject::connect(&fixture.model, &UninstallerModel::appsChanged, [&] { ++loads; });
+    QObject::connect(&fixture.model, &UninstallerModel::listingChanged, [&] { loads += fixture.model.listing(); });
     { UninstallerView first(fixture.model); }
     EXPECT_TRUE(fixture.model.loaded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.listing(); }));
     UninstallerView second(fixture.model);
     EXPECT_EQ(loads, 1);
     emit second.refreshButton()->clicked();
     EXPECT_EQ(loads, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.listing(); }));
+}
+
+// The screen is up before any application is read: the list is read off the GUI
+// thread, said to be reading meanwhile, and filled in as it is read.
+TEST(UninstallerScreenTest, ShowsItselfAtOnceAndTheListAsItIsRead)
+{
+    ModelFixture fixture;
+    fixture.createBundle(QStringLiteral("Applications/Example.app"),
+                         AppFixture::bundleInfo(QStringLiteral("com.example.app"), QStringLiteral("Example")));
+    UninstallerView view(fixture.model);
+    EXPECT_TRUE(fixture.model.listing());
+    EXPECT_TRUE(fixture.model.apps().isEmpty());
+    EXPECT_TRUE(view.listPane()->listingLine()->isVisibleTo(&view));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.listing(); }));
+    ASSERT_EQ(view.listPane()->shown().size(), 1);
+    EXPECT_EQ(view.listPane()->shown().first().name, QStringLiteral("Example"));
+    EXPECT_FALSE(view.listPane()->listingLine()->isVisibleTo(&view));
 }
 
 } // namespace
