@@ -17,11 +17,6 @@ CleanupView::CleanupView(CleanupModel& model, Preferences& preferences, QWidget*
               .results = [this] { return new CleanupResults(m_model, m_preferences); },
               .done = [this] { return makeDone(); }});
     connect(&m_model, &CleanupModel::phaseChanged, this, &CleanupView::showModelPhase);
-    // The finished screen's text follows the current preference.
-    connect(&m_preferences, &Preferences::junkToTrashChanged, this, [this] {
-        if (step() == Step::done)
-            remakeStep();
-    });
     showModelPhase();
 }
 
@@ -65,7 +60,7 @@ QString CleanupView::doneDetail() const
                               "was denied.")
             .arg(failed);
     }
-    return m_preferences.junkToTrash() ? QStringLiteral("Items were moved to the Trash. Empty it to get the space back.")
+    return m_model.phase().trashed ? QStringLiteral("Items were moved to the Trash. Empty it to get the space back.")
                                  : QStringLiteral("Your Mac has a little more room to breathe.");
 }
 
