@@ -215,6 +215,7 @@ Facts factsOf(const Payload& payload, const QString& fallbackName)
     if (entry.name && !entry.name->trimmed().isEmpty())
         facts.name = entry.name->trimmed();
     facts.version = entry.appImageVersion.value_or(QString()).trimmed();
+    facts.program = QFileInfo(DesktopEntry::programOf(entry.exec.value_or(QString()))).fileName();
     if (const std::optional<QByteArray> dirIcon = payload.readFile(QStringLiteral(".DirIcon"), maxIconBytes))
         facts.icon = iconFrom(*dirIcon);
     if (facts.icon.isNull())
@@ -243,7 +244,7 @@ std::optional<Facts> read(const QString& path)
         QFile file(path);
         const std::optional<Payload> payload =
             file.open(QIODevice::ReadOnly) ? squashPayload(file, payloadOffset(path)) : std::nullopt;
-        facts = payload ? factsOf(*payload, fallbackName) : Facts{0, fallbackName, {}, {}, {}};
+        facts = payload ? factsOf(*payload, fallbackName) : Facts{0, fallbackName, {}, {}, {}, {}};
     } else {
         facts = factsOf(*type1Payload(path), fallbackName);
     }
