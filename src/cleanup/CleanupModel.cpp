@@ -130,7 +130,7 @@ QFuture<qint64> CleanupModel::clean(bool toTrash)
                       setPhase(before);
                       return 0;
                   }
-                  const bool trashed = !outcome->removed.isEmpty() && outcome->deleted == 0;
+                  const bool trashed = outcome->trashed > 0 && outcome->deleted == 0;
                   setPhase(Phase::doneWith(outcome->freed, int(outcome->failed.size()), trashed));
                   return outcome->freed;
               })

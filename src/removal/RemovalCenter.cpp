@@ -293,6 +293,7 @@ void RemovalCenter::finish(std::shared_ptr<Removal> removal)
 
     const QList<HistoryEntry> entries = removal->first.ordinary.entries + admin.entries;
     outcome.deleted = std::count_if(entries.begin(), entries.end(), [](const HistoryEntry& e) { return !e.trashedPath; });
+    outcome.trashed = entries.size() - outcome.deleted;
     if (const QString& noTrash = removal->first.ordinary.noTrashReason; !noTrash.isEmpty())
         outcome.errorMessage = outcome.errorMessage ? noTrash + u' ' + *outcome.errorMessage : noTrash;
     record(entries);

@@ -186,9 +186,10 @@ TEST_F(CleanupViewTest, TheFinishedScreenSaysTrashOnlyWhenEveryItemWentThere)
     const struct
     {
         bool preference;
+        qsizetype trashed;
         qsizetype deleted;
         QString text;
-    } cases[] = {{true, 0, trashText}, {true, 1, deletedText}, {false, 2, deletedText}, {false, 0, trashText}};
+    } cases[] = {{true, 2, 0, trashText}, {true, 1, 1, deletedText}, {false, 0, 2, deletedText}, {false, 2, 0, trashText}};
     for (const auto& c : cases) {
         fillHome();
         scanNow();
@@ -196,6 +197,7 @@ TEST_F(CleanupViewTest, TheFinishedScreenSaysTrashOnlyWhenEveryItemWentThere)
         const QFuture<qint64> cleaned = model.clean(c.preference);
         RemovalOutcome outcome;
         outcome.removed = {QUrl::fromLocalFile(QStringLiteral("/a")), QUrl::fromLocalFile(QStringLiteral("/b"))};
+        outcome.trashed = c.trashed;
         outcome.deleted = c.deleted;
         outcome.freed = 1'234'000;
         removal.answer(outcome);

@@ -167,6 +167,7 @@ TEST_F(RemovalCenterTest, RemovesRecordsAndCountsEveryTickedItem)
     EXPECT_EQ(answer->removed, (QSet<QUrl>{trashed.url, deleted.url}));
     EXPECT_EQ(answer->freed, 1500);
     EXPECT_EQ(answer->deleted, 1);
+    EXPECT_EQ(answer->trashed, 1);
     EXPECT_TRUE(answer->failed.isEmpty() && answer->skipped.isEmpty() && !answer->errorMessage);
     EXPECT_FALSE(existsOnDisk(trashed.path()));
     EXPECT_FALSE(existsOnDisk(deleted.path()));
