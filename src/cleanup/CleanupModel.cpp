@@ -130,7 +130,8 @@ QFuture<qint64> CleanupModel::clean(bool toTrash)
                       setPhase(before);
                       return 0;
                   }
-                  setPhase(Phase::doneWith(outcome->freed, int(outcome->failed.size())));
+                  const bool trashed = outcome->trashed > 0 && outcome->deleted == 0;
+                  setPhase(Phase::doneWith(outcome->freed, int(outcome->failed.size()), trashed));
                   return outcome->freed;
               })
         .onCanceled(this, [this, before, generation]() -> qint64 {

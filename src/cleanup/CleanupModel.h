@@ -34,6 +34,7 @@ public:
         QString title;    // scanning: the category being scanned
         qint64 freed = 0; // done
         int failed = 0;   // done
+        bool trashed = false; // done: every removed item went to a Trash, none was deleted
 
         Phase(Kind phaseKind = idle) : kind(phaseKind) {}
         static Phase scanningCategory(const QString& title)
@@ -42,11 +43,12 @@ public:
             phase.title = title;
             return phase;
         }
-        static Phase doneWith(qint64 freed, int failed)
+        static Phase doneWith(qint64 freed, int failed, bool trashed = false)
         {
             Phase phase(done);
             phase.freed = freed;
             phase.failed = failed;
+            phase.trashed = trashed;
             return phase;
         }
         friend bool operator==(const Phase&, const Phase&) = default;

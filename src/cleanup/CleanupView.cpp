@@ -18,11 +18,6 @@ CleanupView::CleanupView(CleanupModel& model, Preferences& preferences, QWidget*
               .results = [this] { return new CleanupResults(m_model, m_preferences); },
               .done = [this] { return makeDone(); }});
     connect(&m_model, &CleanupModel::phaseChanged, this, &CleanupView::showModelPhase);
-    // The finished screen's text follows the current preference.
-    connect(&m_preferences, &Preferences::junkToTrashChanged, this, [this] {
-        if (step() == Step::done)
-            remakeStep();
-    });
     showModelPhase();
 }
 
@@ -66,8 +61,8 @@ QString CleanupView::doneDetail() const
                               "was denied.")
             .arg(failed);
     }
-    return m_preferences.junkToTrash() ? QStringLiteral("Items were moved to the Trash. Empty it to get the space back.")
-                                 : PlatformWords::moreRoomToBreathe();
+    return m_model.phase().trashed ? QStringLiteral("Items were moved to the Trash. Empty it to get the space back.")
+                                   : PlatformWords::moreRoomToBreathe();
 }
 
 QWidget* CleanupView::makeDone()

@@ -213,6 +213,7 @@ Facts factsOf(const Payload& payload, const QString& fallbackName)
     if (entry.name && !entry.name->trimmed().isEmpty())
         facts.name = entry.name->trimmed();
     facts.version = entry.appImageVersion.value_or(QString()).trimmed();
+    facts.program = QFileInfo(DesktopEntry::programOf(entry.exec.value_or(QString()))).fileName();
     if (const std::optional<QByteArray> dirIcon = payload.readFile(QStringLiteral(".DirIcon"), maxIconBytes))
         facts.icon = iconFrom(*dirIcon);
     if (facts.icon.isNull())
@@ -242,7 +243,7 @@ std::optional<Facts> read(const QString& path)
         const std::optional<Payload> payload =
             FileDescriptor::openInto(file, FileStatus::Links::notFollowed) ? squashPayload(file, payloadOffset(path))
                                                                            : std::nullopt;
-        facts = payload ? factsOf(*payload, fallbackName) : Facts{0, fallbackName, {}, {}, {}};
+        facts = payload ? factsOf(*payload, fallbackName) : Facts{0, fallbackName, {}, {}, {}, {}};
     } else {
         facts = factsOf(*type1Payload(path), fallbackName);
     }

@@ -23,6 +23,7 @@ struct Facts
     QString identifier; // the embedded desktop file's name without ".desktop"; empty when unreadable
     QString version;    // X-AppImage-Version; empty when none
     QImage icon;        // .DirIcon, else the icon the entry names, at most 128 pixels a side; null when none
+    QString program;    // the file name of the program the entry's Exec runs; empty when none
 };
 
 // What a payload offers a reader: the names in its root folder and the content of one

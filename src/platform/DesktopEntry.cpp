@@ -141,4 +141,15 @@ QStringList splitExec(const QString& exec)
     return arguments;
 }
 
+QString programOf(const QString& exec)
+{
+    const QStringList arguments = splitExec(exec);
+    qsizetype at = 0;
+    if (arguments.value(0) == u"env" || arguments.value(0) == u"/usr/bin/env") {
+        for (++at; at < arguments.size() && arguments[at].contains(u'='); ++at) {
+        }
+    }
+    return arguments.value(at);
+}
+
 } // namespace DesktopEntry

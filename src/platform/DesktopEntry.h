@@ -32,4 +32,8 @@ std::optional<Entry> read(const QString& path);
 // escapes ", `, $ and \), field codes (%f, %U, %i …) are dropped, "%%" is "%".
 QStringList splitExec(const QString& exec);
 
+// The program an Exec value runs: its first argument, past an "env" and the
+// variables it sets. Empty for none.
+QString programOf(const QString& exec);
+
 } // namespace DesktopEntry

@@ -1,10 +1,12 @@
 #include "platform/Trash.h"
 
+#include "platform/DriveTrash.h"
 #include "platform/NoReplaceMove.h"
 #include "platform/Paths.h"
 #include "platform/RealFolder.h"
 #include "platform/RealPath.h"
 #include "platform/StandardPath.h"
+#include "platform/UserIds.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -21,6 +23,22 @@ namespace {
 
 constexpr int maxNameAttempts = 10000;
 const QString infoSuffix = QStringLiteral(".trashinfo");
+
+// A Trash folder: the home one, or the one of another file system, whose info files
+// name items relative to the top of that file system (`topdir`).
+struct Place
+{
+    QString folder;
+    QString topdir; // empty for the home Trash, whose info files hold absolute paths
+
+    QString files() const { return folder + QStringLiteral("/files"); }
+    QString info() const { return folder + QStringLiteral("/info"); }
+};
+
+Place homePlace()
+{
+    return {Trash::folder(), {}};
+}
 
 QByteArray encoded(const QString& path)
 {
@@ -47,30 +65,43 @@ int makeFolders(const QString& path, mode_t mode)
     return 0;
 }
 
-int makeTrashFolders()
+int makeTrashFolders(const Place& place)
 {
-    for (const QString& folder : {filesFolder(), infoFolder()}) {
+    // Another file system's Trash is made, and checked, when it is chosen.
+    if (!place.topdir.isEmpty())
+        return 0;
+    for (const QString& folder : {place.files(), place.info()}) {
         if (const int error = makeFolders(folder, 0700))
             return error;
     }
     return 0;
 }
 
-QByteArray infoText(const QString& originalPath)
+// The item's path as the info file gives it: relative to the top of its file system
+// in another file system's Trash.
+QString infoPathText(const Place& place, const QString& originalPath)
 {
-    return "[Trash Info]\nPath=" + encoded(standardizedPath(originalPath)).toPercentEncoding("/")
+    const QString path = standardizedPath(originalPath);
+    if (place.topdir.isEmpty() || !isPathWithin(path, place.topdir) || path == place.topdir)
+        return path;
+    return place.topdir == u"/" ? path.mid(1) : path.mid(place.topdir.size() + 1);
+}
+
+QByteArray infoText(const Place& place, const QString& originalPath)
+{
+    return "[Trash Info]\nPath=" + encoded(infoPathText(place, originalPath)).toPercentEncoding("/")
            + "\nDeletionDate="
            + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1()
            + "\n";
 }
 
 // Creates the info file with O_EXCL so that the name is ours; 0 or an errno.
-int createInfoFile(const QString& infoPath, const QString& originalPath)
+int createInfoFile(const Place& place, const QString& infoPath, const QString& originalPath)
 {
     const int fd = ::open(encoded(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
-    const QByteArray text = infoText(originalPath);
+    const QByteArray text = infoText(place, originalPath);
     errno = 0;
     const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
     const int error = written ? 0 : (errno ? errno : EIO);
@@ -81,9 +112,9 @@ int createInfoFile(const QString& infoPath, const QString& originalPath)
     return 0;
 }
 
-QString infoPathForName(const QString& name)
+QString infoPathForName(const Place& place, const QString& name)
 {
-    return infoFolder() + u'/' + name + infoSuffix;
+    return place.info() + u'/' + name + infoSuffix;
 }
 
 // "name", "name 2.ext", "name 3.ext", …; the extension stays last for files.
@@ -103,15 +134,15 @@ bool isPlainName(const QString& name)
 }
 
 // Creates exactly the info file of `name`; 0 or an errno (EEXIST when the name is taken).
-int tryReserve(const QString& originalPath, const QString& name, Reservation* reservation)
+int tryReserve(const Place& place, const QString& originalPath, const QString& name, Reservation* reservation)
 {
     if (!isPlainName(name) || standardizedPath(originalPath).isEmpty())
         return EINVAL;
-    if (const int error = makeTrashFolders())
+    if (const int error = makeTrashFolders(place))
         return error;
-    const QString trashedPath = filesFolder() + u'/' + name;
-    const QString infoPath = infoPathForName(name);
-    if (const int error = createInfoFile(infoPath, originalPath))
+    const QString trashedPath = place.files() + u'/' + name;
+    const QString infoPath = infoPathForName(place, name);
+    if (const int error = createInfoFile(place, infoPath, originalPath))
         return error;
     // An item left in files/ without its info file still owns the name.
     if (exists(trashedPath)) {
@@ -123,18 +154,47 @@ int tryReserve(const QString& originalPath, const QString& name, Reservation* re
 }
 
 // Reserves the first free name for `originalPath`; the result holds its trashed path.
-Result reserveFreeName(const QString& originalPath, bool isFolder)
+Result reserveFreeName(const Place& place, const QString& originalPath, bool isFolder)
 {
     const QString name = QFileInfo(originalPath).fileName();
     for (int attempt = 1; attempt <= maxNameAttempts; ++attempt) {
         Reservation reservation;
-        const int error = tryReserve(originalPath, candidateName(name, isFolder, attempt), &reservation);
+        const int error = tryReserve(place, originalPath, candidateName(name, isFolder, attempt), &reservation);
         if (error == 0)
             return {reservation.trashedPath, 0};
         if (error != EEXIST)
             return {{}, error};
     }
     return {{}, EEXIST};
+}
+
+// The Trash an item of the folder open at `folderFd` is renamed into: the home one
+// when both share a mount, else the one at the top of the item's file system.
+std::optional<Place> placeFor(int folderFd, int* error)
+{
+    if (DriveTrash::isOnMountOf(folderFd, RealPath::resolvedAsFarAsItExists(folder())))
+        return homePlace();
+    const DriveTrash::Place drive = DriveTrash::placeFor(folderFd);
+    *error = drive.error;
+    if (!drive.ok())
+        return std::nullopt;
+    return Place{drive.folder, drive.topdir};
+}
+
+// The Trash folder whose files/ directly holds `path`, if any.
+std::optional<Place> placeOfTrashed(const QString& path)
+{
+    const QFileInfo item(path);
+    if (!isPlainName(item.fileName()) || QFileInfo(item.path()).fileName() != u"files")
+        return std::nullopt;
+    const QString trash = QFileInfo(item.path()).path();
+    if (trash == standardizedPath(folder()))
+        return homePlace();
+    if (DriveTrash::folderHolding(trash, UserIds::real()) == trash) {
+        const QString above = QFileInfo(trash).path();
+        return Place{trash, QFileInfo(trash).fileName().startsWith(u'.') ? above : QFileInfo(above).path()};
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -177,10 +237,14 @@ Result moveToTrashAt(int folderFd, const QString& name, const QString& originalP
     struct stat st;
     if (::fstatat(folderFd, encodedName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return {{}, errno};
-    const Result reserved = reserveFreeName(originalPath, S_ISDIR(st.st_mode));
+    int placeError = 0;
+    const std::optional<Place> place = placeFor(folderFd, &placeError);
+    if (!place)
+        return {{}, placeError, true};
+    const Result reserved = reserveFreeName(*place, originalPath, S_ISDIR(st.st_mode));
     if (!reserved.ok())
-        return reserved;
-    const std::optional<QString> realFiles = RealPath::of(filesFolder());
+        return {{}, reserved.error, !place->topdir.isEmpty()};
+    const std::optional<QString> realFiles = RealPath::of(place->files());
     const RealFolder files = realFiles ? RealFolder::open(*realFiles) : RealFolder();
     const int error = files.isOpen() ? NoReplaceMove::moveAt(folderFd, encodedName, files.fd(),
                                                              encoded(QFileInfo(reserved.path).fileName()))
@@ -216,7 +280,7 @@ Result restore(const QString& trashedPath, const QString& originalPath)
 Reservation reserve(const QString& originalPath, const QString& name)
 {
     Reservation reservation;
-    tryReserve(originalPath, name, &reservation);
+    tryReserve(homePlace(), originalPath, name, &reservation);
     return reservation;
 }
 
@@ -231,10 +295,8 @@ QString infoPathFor(const QString& trashedPath)
     const QString standardized = standardizedPath(trashedPath);
     if (standardized.isEmpty())
         return {};
-    const QFileInfo item(standardized);
-    if (item.path() != standardizedPath(filesFolder()) || !isPlainName(item.fileName()))
-        return {};
-    return infoPathForName(item.fileName());
+    const std::optional<Place> place = placeOfTrashed(standardized);
+    return place ? infoPathForName(*place, QFileInfo(standardized).fileName()) : QString();
 }
 
 } // namespace Trash

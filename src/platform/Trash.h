@@ -5,7 +5,8 @@
 // The freedesktop home Trash ($XDG_DATA_HOME/Trash, default ~/.local/share/Trash),
 // written by Brimstack itself: files/ holds the items, info/NAME.trashinfo their
 // original path and deletion date. A free name is reserved by creating the info
-// file with O_EXCL before the item is renamed into files/.
+// file with O_EXCL before the item is renamed into files/. An item on another
+// file system goes the same way into that file system's Trash (DriveTrash).
 namespace Trash {
 
 QString folder();       // .../Trash
@@ -17,11 +18,15 @@ struct Result
 {
     QString path;  // trashed path (moveToTrash) or restored path (restore)
     int error = 0; // errno on failure (EACCES/EPERM = permission, EXDEV = other file system, EEXIST …)
+    // The item's file system has no Trash this user can have (read-only, or its
+    // Trash folder is not theirs): the move was never tried.
+    bool noTrash = false;
     bool ok() const { return error == 0; }
 };
 
 // Moves the item (file, folder or link; links are moved, never followed) into the
-// Trash under a free name and writes its info file. Never copies across file systems.
+// Trash under a free name and writes its info file: the home Trash when the item
+// shares its mount, else the Trash at the top of the item's file system. Never copies.
 // The item's folder is opened by its real path without going through a link, as is
 // the Trash's files folder (RealFolder), and the move acts inside both descriptors.
 // EINVAL for "/" and for a path that names no file (one holding a NUL).
@@ -32,7 +37,8 @@ Result moveToTrash(const QString& path);
 Result moveToTrashAt(int folderFd, const QString& name, const QString& originalPath);
 
 // Moves a trashed item back to `originalPath` without replacing anything there,
-// then removes its info file. EINVAL unless `trashedPath` lies directly in files/.
+// then removes its info file. EINVAL unless `trashedPath` lies directly in the
+// files/ of the home Trash or of another file system's Trash of this user.
 Result restore(const QString& trashedPath, const QString& originalPath);
 
 // A name reserved in the Trash for a move done by someone else (the administrator
@@ -50,7 +56,8 @@ Reservation reserve(const QString& originalPath, const QString& name);
 // Drops the info file of a reservation whose item did not move.
 void release(const Reservation& reservation);
 
-// The info file that belongs to a path inside files/ (empty when none can be named).
+// The info file that belongs to a path inside files/ of the home Trash or of another
+// file system's Trash (empty when none can be named).
 QString infoPathFor(const QString& trashedPath);
 
 } // namespace Trash

@@ -32,7 +32,7 @@ QStringList applicationFolders()
 {
     const QString home = Paths::home();
     return {Paths::underSysroot(QStringLiteral("/Applications")), home + QStringLiteral("/Applications"),
-            home + QStringLiteral("/AppImages"), home + QStringLiteral("/.local/bin")};
+            home + QStringLiteral("/AppImages"), userPrograms()};
 }
 
 QStringList xdgFolders()
@@ -69,6 +69,11 @@ bool isShared(const QString& name)
         return names;
     }();
     return shared.contains(name.toLower());
+}
+
+QString userPrograms()
+{
+    return Paths::home() + QStringLiteral("/.local/bin");
 }
 
 } // namespace UninstallerPlaces

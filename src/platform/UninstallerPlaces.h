@@ -23,6 +23,8 @@ QString desktopEntries();
 QString icons();
 // $XDG_CONFIG_HOME/autostart: the user's autostart entries.
 QString autostart();
+// ~/.local/bin: the user's programs, links to AppImages among them.
+QString userPrograms();
 
 // Whether a child of an XDG base folder called `name` is shared by every application
 // (autostart, applications, icons, the Trash, Brimstack's own…), so never one

@@ -1,8 +1,10 @@
 #include "removal/InTrash.h"
 
+#include "platform/DriveTrash.h"
 #include "platform/RealPath.h"
 #include "platform/StandardPath.h"
 #include "platform/Trash.h"
+#include "platform/UserIds.h"
 #include "removal/PlanItem.h"
 
 #include <QFile>
@@ -32,7 +34,7 @@ bool holds(const QString& checkedPath)
         if (isPathWithin(checkedPath, trash))
             return true;
     }
-    return false;
+    return !DriveTrash::folderHolding(checkedPath, UserIds::real()).isEmpty();
 }
 
 bool goesToTrash(const PlanItem& item, const QString& checkedPath, bool toTrash)
@@ -43,8 +45,13 @@ bool goesToTrash(const PlanItem& item, const QString& checkedPath, bool toTrash)
 void forgetInfoOf(const QString& deletedPath)
 {
     const QFileInfo item(standardizedPath(deletedPath));
-    if (formsOf(Trash::filesFolder()).contains(item.path()))
+    if (formsOf(Trash::filesFolder()).contains(item.path())) {
         QFile::remove(Trash::infoPathFor(Trash::filesFolder() + u'/' + item.fileName()));
+        return;
+    }
+    // Another file system's Trash is named by its real path.
+    if (const QString info = Trash::infoPathFor(item.filePath()); !info.isEmpty())
+        QFile::remove(info);
 }
 
 } // namespace InTrash

@@ -10,14 +10,15 @@ struct PlanItem;
 // along, so that nothing in the Trash names an item that is gone.
 namespace InTrash {
 
-// Whether `checkedPath` (its folders' links resolved) lies inside the Trash.
+// Whether `checkedPath` (its folders' links resolved) lies inside the home Trash or
+// another file system's Trash of this user.
 bool holds(const QString& checkedPath);
 
 // Whether `item`, found at `checkedPath`, is moved to the Trash by a removal asked
 // to trash (`toTrash`) rather than deleted for good.
 bool goesToTrash(const PlanItem& item, const QString& checkedPath, bool toTrash);
 
-// Removes the info file of an item just deleted from directly inside the Trash's
+// Removes the info file of an item just deleted from directly inside a Trash's
 // files folder; does nothing for any other path.
 void forgetInfoOf(const QString& deletedPath);
 

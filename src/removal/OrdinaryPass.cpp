@@ -1,12 +1,16 @@
 #include "removal/OrdinaryPass.h"
 
 #include "platform/FileRemoval.h"
+#include "platform/FolderEntries.h"
 #include "platform/Mounts.h"
 #include "removal/InTrash.h"
 #include "removal/RemovalGuard.h"
 #include "removal/RemovalTarget.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
+#include <cstring>
 
 namespace OrdinaryPass {
 
@@ -29,6 +33,46 @@ void setAside(const PlanItem& item, const RemovalTarget& target, Result& result)
         result.outcome.failed.append(item.url);
 }
 
+// The bytes removing the item frees that no count holds yet: nothing for one name of
+// a file with other hard links, nor for an item this application put in a Trash
+// (counted when it went there).
+qint64 countedSize(const PlanItem& item, const RemovalTarget& target, bool inTrash,
+                   const QList<TrashedIdentity>& ownTrashed)
+{
+    struct statx entry;
+    if (FolderEntries::stat(target.folderFd(), target.encodedName(), &entry) == 0 && (entry.stx_mask & STATX_NLINK)
+        && S_ISREG(entry.stx_mode) && entry.stx_nlink > 1)
+        return 0;
+    if (inTrash && !ownTrashed.isEmpty()) {
+        const std::optional<TrashedIdentity> present = TrashedIdentity::of(target.path());
+        if (present && ownTrashed.contains(*present))
+            return 0;
+    }
+    return item.size;
+}
+
+QString noTrashText(const QString& path, int error)
+{
+    const QString name = QFileInfo(path).fileName();
+    QString reason;
+    switch (error) {
+    case EROFS:
+        reason = QStringLiteral("its drive is read-only");
+        break;
+    case EACCES:
+        reason = QStringLiteral("no Trash folder can be made on its drive");
+        break;
+    case EPERM:
+    case ELOOP:
+    case ENOTDIR:
+        reason = QStringLiteral("the Trash folder on its drive is not a folder of yours");
+        break;
+    default:
+        reason = QStringLiteral("its drive has no Trash (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+    return QStringLiteral("“%1” could not be moved to the Trash: %2.").arg(name, reason);
+}
+
 } // namespace
 
 bool passesCheck(const PlanItem& item)
@@ -44,7 +88,7 @@ Trash::Result removeItem(const RemovalTarget& target, bool toTrash)
 }
 
 Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, const Exclusions& exclusions,
-           const Remover& remover)
+           const Remover& remover, const QList<TrashedIdentity>& ownTrashed)
 {
     // Every item is resolved before any is removed: an item reached through a link
     // that another item of the plan removes is still found where the link led.
@@ -81,13 +125,18 @@ Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, co
         }
 
         const bool intoTrash = InTrash::goesToTrash(item, target.path(), toTrash);
+        const qint64 counted = countedSize(item, target, InTrash::holds(target.path()), ownTrashed);
         const Trash::Result removal = remover(target, intoTrash);
         if (removal.ok()) {
             if (!intoTrash)
                 InTrash::forgetInfoOf(target.path());
             result.outcome.removed.insert(item.url);
-            result.outcome.freed += item.size;
+            result.outcome.freed += counted;
             result.entries.append(HistoryEntry::ofRemoval(item, module, removal.path));
+        } else if (removal.noTrash) {
+            result.outcome.failed.append(item.url);
+            if (result.noTrashReason.isEmpty())
+                result.noTrashReason = noTrashText(target.path(), removal.error);
         } else if (isPermissionError(removal.error)) {
             result.retry.append(item);
         } else {

@@ -4,6 +4,7 @@
 #include "removal/HistoryEntry.h"
 #include "removal/PlanItem.h"
 #include "removal/RemovalOutcome.h"
+#include "removal/TrashedIdentity.h"
 
 #include <QList>
 #include <QString>
@@ -24,6 +25,8 @@ struct Result
     QList<HistoryEntry> entries;  // in removal order
     QList<PlanItem> retry;        // refused for lack of permission: for the administrator pass
     qsizetype kept = 0;           // failed their item's check: counted in `failed` too
+    // Why the first item that found no Trash on its file system failed; empty when none did.
+    QString noTrashReason;
 };
 
 // Runs the item's check, if it has one: false when the item is to be kept.
@@ -36,8 +39,11 @@ using Remover = std::function<Trash::Result(const RemovalTarget& target, bool to
 Trash::Result removeItem(const RemovalTarget& target, bool toTrash);
 
 // `remover` does the act itself (tests pass one that refuses some items, as root
-// cannot be refused anything); it is called on the pass's thread.
+// cannot be refused anything); it is called on the pass's thread. `ownTrashed` holds
+// the items this application moved to a Trash itself (from its history): deleting
+// one of them frees nothing not counted when it was moved, so it adds nothing to
+// `freed`, and neither does removing one name of a file that has other hard links.
 Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, const Exclusions& exclusions,
-           const Remover& remover = removeItem);
+           const Remover& remover = removeItem, const QList<TrashedIdentity>& ownTrashed = {});
 
 } // namespace OrdinaryPass

@@ -15,6 +15,8 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace {
@@ -50,12 +52,24 @@ struct FirstStage
     QList<ChosenItems::Inner> inner; // taken along by another chosen item
 };
 
+// The items this application moved to a Trash that are still there, as its history tells.
+QList<TrashedIdentity> ownTrashed(const QList<HistoryEntry>& history)
+{
+    QList<TrashedIdentity> items;
+    for (const HistoryEntry& entry : history) {
+        if (entry.trashedItem && !entry.restored)
+            items.append(*entry.trashedItem);
+    }
+    return items;
+}
+
 FirstStage runFirstStage(const QList<PlanItem>& items, bool toTrash, const QString& module,
-                         const Exclusions& exclusions, const OrdinaryPass::Remover& remover)
+                         const Exclusions& exclusions, const OrdinaryPass::Remover& remover,
+                         const QList<TrashedIdentity>& trashed)
 {
     const ChosenItems::Chosen chosen = ChosenItems::of(items, exclusions);
-    FirstStage first{OrdinaryPass::run(itemsWhere(chosen.items, false), toTrash, module, exclusions, remover), {},
-                     chosen.inner};
+    FirstStage first{OrdinaryPass::run(itemsWhere(chosen.items, false), toTrash, module, exclusions, remover, trashed),
+                     {}, chosen.inner};
     // Administrator items are checked here, the last moment off the main thread
     // before their script is built.
     for (const PlanItem& item : itemsWhere(chosen.items, true)) {
@@ -229,7 +243,8 @@ void RemovalCenter::runPrelude(std::shared_ptr<Removal> removal)
 void RemovalCenter::runOrdinaryPass(std::shared_ptr<Removal> removal)
 {
     const RemovalPlan& plan = removal->plan;
-    QtConcurrent::run(&m_pools.interactive(), runFirstStage, plan.items, plan.toTrash, plan.module, std::cref(m_exclusions), m_remover)
+    QtConcurrent::run(&m_pools.interactive(), runFirstStage, plan.items, plan.toTrash, plan.module,
+                      std::cref(m_exclusions), m_remover, ownTrashed(m_history.entries()))
         .then(this, [this, removal](FirstStage first) {
             removal->first = std::move(first);
             runAdminPass(removal);
@@ -277,6 +292,10 @@ void RemovalCenter::finish(std::shared_ptr<Removal> removal)
     ChosenItems::shareOuterResults(removal->first.inner, outcome);
 
     const QList<HistoryEntry> entries = removal->first.ordinary.entries + admin.entries;
+    outcome.deleted = std::count_if(entries.begin(), entries.end(), [](const HistoryEntry& e) { return !e.trashedPath; });
+    outcome.trashed = entries.size() - outcome.deleted;
+    if (const QString& noTrash = removal->first.ordinary.noTrashReason; !noTrash.isEmpty())
+        outcome.errorMessage = outcome.errorMessage ? noTrash + u' ' + *outcome.errorMessage : noTrash;
     record(entries);
     // Nothing is reported as recorded that is not in the file.
     if (!entries.isEmpty() && historyError())

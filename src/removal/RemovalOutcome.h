@@ -11,7 +11,11 @@
 struct RemovalOutcome
 {
     QSet<QUrl> removed;
-    qint64 freed = 0;    // sum of the plan sizes of the removed items
+    // The plan sizes of the removed items, less what no removal freed: an item this
+    // application had moved to a Trash itself (counted then), one name of a hard-linked file.
+    qint64 freed = 0;
+    qsizetype trashed = 0; // removed items moved to a Trash
+    qsizetype deleted = 0; // removed items deleted for good
     QList<QUrl> failed;
     QList<QUrl> skipped; // held by protection or the exclusions at removal time
     std::optional<QString> errorMessage;

@@ -1,5 +1,6 @@
 #include "smartscan/SmartScanView.h"
 
+#include "cleanup/CleanupModel.h"
 #include "smartscan/SmartScanModels.h"
 #include "smartscan/SmartScan.h"
 #include "smartscan/SmartScanProgress.h"
@@ -22,11 +23,6 @@ SmartScanView::SmartScanView(SmartScan& flow, const SmartScanModels& models, Nav
               .results = [this] { return new SmartScanResults(m_models, m_flow, m_navigate); },
               .done = [this] { return makeDone(); }});
     connect(&m_flow, &SmartScan::phaseChanged, this, &SmartScanView::showFlowPhase);
-    // The finished page's text follows the preference as it is now.
-    connect(&m_models.preferences, &Preferences::junkToTrashChanged, this, [this] {
-        if (step() == Step::done)
-            remakeStep();
-    });
     showFlowPhase();
 }
 
@@ -58,7 +54,9 @@ QWidget* SmartScanView::makeWelcome()
 
 QWidget* SmartScanView::makeDone()
 {
-    const QString detail = m_models.preferences.junkToTrash()
+    // Told by what the clean did: items already in the Trash are deleted whatever the setting.
+    const CleanupModel::Phase& cleaned = m_models.cleanup.phase();
+    const QString detail = cleaned.kind == CleanupModel::Phase::done && cleaned.trashed
         ? QStringLiteral("Junk was moved to the Trash. Empty it to get the space back.")
         : QStringLiteral("Junk removed. Check Large & Old Files and Startup & Security for anything else worth a look.");
     auto* done = new DoneView(Module::smartScan, formatBytes(m_flow.freed()) + QStringLiteral(" cleaned"), detail,

@@ -8,6 +8,7 @@
 #include "platform/RealPath.h"
 #include "platform/StandardPath.h"
 #include "removal/Protection.h"
+#include "uninstaller/AppNames.h"
 #include "uninstaller/LinuxFootprint.h"
 
 #include <QFileInfo>
@@ -103,16 +104,17 @@ bool isRegularFile(const QString& path)
 class Search
 {
 public:
-    explicit Search(const AppInfo& app)
-        : m_bid(app.bundleID.toLower())
-        , m_names({app.name.toLower(), QFileInfo(standardizedPath(app.url)).completeBaseName().toLower()})
+    Search(const AppInfo& app, const AppNames& names)
+        : m_bid(names.identifier)
+        , m_names(names.names)
         , m_appPrefix(standardizedPath(app.url) + u'/')
     {
     }
 
     QList<Footprint> run(const AppInfo& app)
     {
-        // An empty identifier would claim every dot-file; only a damaged AppImage has none.
+        // An empty identifier would claim every dot-file. An AppImage has none when its
+        // desktop file's name is no reverse-DNS name: its Linux places are still searched.
         if (!m_bid.isEmpty()) {
             searchUserFolders();
             searchLaunchdFolders();
@@ -219,7 +221,7 @@ namespace FootprintSearch {
 
 QList<Footprint> find(const AppInfo& app)
 {
-    return Search(app).run(app);
+    return Search(app, AppNames::of(app)).run(app);
 }
 
 } // namespace FootprintSearch

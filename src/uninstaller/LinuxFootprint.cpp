@@ -5,10 +5,12 @@
 #include "platform/DirWalk.h"
 #include "platform/DpkgSignatures.h"
 #include "platform/FS.h"
+#include "platform/FileStatus.h"
 #include "platform/Paths.h"
 #include "platform/RealPath.h"
 #include "platform/StandardPath.h"
 #include "platform/UninstallerPlaces.h"
+#include "uninstaller/AppNames.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -22,19 +24,6 @@ namespace {
 
 constexpr int maxIconEntries = 50000;
 constexpr int maxIconDepth = 6;
-
-// The program an Exec line runs: its first argument, past an "env" and the
-// variables it sets.
-QString programOf(const QString& exec)
-{
-    const QStringList arguments = DesktopEntry::splitExec(exec);
-    qsizetype at = 0;
-    if (arguments.value(0) == u"env" || arguments.value(0) == u"/usr/bin/env") {
-        for (++at; at < arguments.size() && arguments[at].contains(u'='); ++at) {
-        }
-    }
-    return arguments.value(at);
-}
 
 // A desktop entry that is a plain file (a pipe would never end its read).
 std::optional<DesktopEntry::Entry> entryAt(const QString& path)
@@ -52,9 +41,9 @@ QString stem(const QString& fileName)
 class Finder
 {
 public:
-    Finder(const AppInfo& app, const PackagedName& packaged, const QString& realHome)
-        : m_bid(app.bundleID.toLower())
-        , m_names({app.name.toLower(), QFileInfo(standardizedPath(app.url)).completeBaseName().toLower()})
+    Finder(const AppInfo& app, const AppNames& names, const PackagedName& packaged, const QString& realHome)
+        : m_bid(names.identifier)
+        , m_names(names.names)
         , m_appPath(standardizedPath(app.url))
         , m_appReal(RealPath::of(app.url).value_or(m_appPath))
         , m_integration(AppImageFile::typeOf(app.url) > 0 ? AppImageFile::integrationId(app.url).toLower() : QString())
@@ -69,6 +58,7 @@ public:
         searchDesktopEntries();
         searchIcons();
         searchAutostart();
+        searchProgramLinks();
         return m_found;
     }
 
@@ -92,7 +82,7 @@ private:
 
     bool launchesApp(const std::optional<QString>& exec) const
     {
-        const QString program = exec ? programOf(*exec) : QString();
+        const QString program = exec ? DesktopEntry::programOf(*exec) : QString();
         if (!program.startsWith(u'/'))
             return false;
         return standardizedPath(program) == m_appPath || RealPath::of(program).value_or(QString()) == m_appReal;
@@ -181,6 +171,21 @@ private:
         }
     }
 
+    // Links in ~/.local/bin that lead to the image: they would lead nowhere once it is
+    // gone. The link is removed, never what it leads to.
+    void searchProgramLinks()
+    {
+        const QString folder = UninstallerPlaces::userPrograms();
+        if (!insideHome(folder))
+            return;
+        for (const QString& name : FS::childNames(folder)) {
+            const QString path = folder + u'/' + name;
+            const std::optional<FileStatus> status = FileStatus::of(path);
+            if (status && status->isLink() && RealPath::of(path) == m_appReal)
+                m_found.append({{}, path, 0, Footprint::Kind::userFile, true});
+        }
+    }
+
     const QString m_bid;
     const QSet<QString> m_names;
     const QString m_appPath;
@@ -201,7 +206,7 @@ QList<Footprint> find(const AppInfo& app, const PackagedName& packaged)
     const std::optional<QString> home = RealPath::of(Paths::home());
     if (!home || *home == u"/")
         return {};
-    return Finder(app, packaged, *home).run();
+    return Finder(app, AppNames::of(app), packaged, *home).run();
 }
 
 PackagedName packageDatabase()

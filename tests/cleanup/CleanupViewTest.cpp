@@ -211,25 +211,37 @@ TEST_F(CleanupViewTest, ReviewIsDisabledWithNothingSelectedAndPassesThePreferenc
     state.setJunkToTrash(false);
 }
 
-TEST_F(CleanupViewTest, TheFinishedScreenFollowsTheCurrentPreference)
+// The finished screen tells what the clean did, whatever the preference says: items
+// already in the Trash are deleted even when junk goes to the Trash.
+TEST_F(CleanupViewTest, TheFinishedScreenSaysTrashOnlyWhenEveryItemWentThere)
 {
-    fillHome();
-    scanNow();
-    const QFuture<qint64> cleaned = model.clean(false);
-    RemovalOutcome outcome;
-    outcome.freed = 1'234'000;
-    removal.answer(outcome);
-    ASSERT_TRUE(waitFor(cleaned));
-    ASSERT_TRUE(qobject_cast<DoneView*>(view->stage()));
-    EXPECT_TRUE(textsIn(view->stage()).contains(QStringLiteral("1.2 MB cleaned")));
-    EXPECT_TRUE(textsIn(view->stage()).contains(QStringLiteral("Your computer has a little more room to breathe.")));
-    ScreenShots::render(*view, Module::cleanup, QStringLiteral("cleanup-done"));
-
-    state.setJunkToTrash(true);
-    EXPECT_TRUE(QTest::qWaitFor([this] {
-        return textsIn(view->stage()).contains(
-            QStringLiteral("Items were moved to the Trash. Empty it to get the space back."));
-    }));
+    const QString trashText = QStringLiteral("Items were moved to the Trash. Empty it to get the space back.");
+    const QString deletedText = QStringLiteral("Your computer has a little more room to breathe.");
+    const struct
+    {
+        bool preference;
+        qsizetype trashed;
+        qsizetype deleted;
+        QString text;
+    } cases[] = {{true, 2, 0, trashText}, {true, 1, 1, deletedText}, {false, 0, 2, deletedText}, {false, 2, 0, trashText}};
+    for (const auto& c : cases) {
+        fillHome();
+        scanNow();
+        state.setJunkToTrash(c.preference);
+        const QFuture<qint64> cleaned = model.clean(c.preference);
+        RemovalOutcome outcome;
+        outcome.removed = {QUrl::fromLocalFile(QStringLiteral("/a")), QUrl::fromLocalFile(QStringLiteral("/b"))};
+        outcome.trashed = c.trashed;
+        outcome.deleted = c.deleted;
+        outcome.freed = 1'234'000;
+        removal.answer(outcome);
+        ASSERT_TRUE(waitFor(cleaned));
+        ASSERT_TRUE(qobject_cast<DoneView*>(view->stage()));
+        EXPECT_TRUE(textsIn(view->stage()).contains(QStringLiteral("1.2 MB cleaned")));
+        EXPECT_TRUE(textsIn(view->stage()).contains(c.text)) << c.deleted;
+        if (c.deleted == 1)
+            ScreenShots::render(*view, Module::cleanup, QStringLiteral("cleanup-done"));
+    }
     state.setJunkToTrash(false);
 }
 

@@ -2,6 +2,7 @@
 #include "removal/AdminPass.h"
 #include "removal/AdminScript.h"
 #include "removal/OrdinaryPass.h"
+#include "removal/RemovalHistory.h"
 #include "RemovalTestKit.h"
 #include "support/Forked.h"
 #include "support/TestSettings.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 
 #include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +126,48 @@ TEST_F(MountedItemsTest, AnItemOnAnotherFileSystemNeverGoesToTheTrash)
     });
     if (result == kNoMountNamespace)
         GTEST_SKIP() << "no mount namespace can be made here";
+    EXPECT_EQ(result, 0);
+}
+
+// The ordinary pass renames an item on another file system into that drive's Trash:
+// the history names it there and puts it back from there, byte for byte. On a
+// read-only drive the item stays and the pass says why in one line.
+TEST_F(MountedItemsTest, AnItemOnAnotherFileSystemGoesToItsDrivesTrashAndComesBack)
+{
+    const QString other = tree.createDir(QStringLiteral("other"));
+    const QString readOnly = tree.createDir(QStringLiteral("read-only"));
+    const int result = runInOwnMounts([&]() -> int {
+        if (!mountAt({}, other, "tmpfs", 0) || !mountAt({}, readOnly, "tmpfs", 0))
+            return kNoMountNamespace;
+        const QByteArray content(100'000, 'q');
+        const QString item = other + QStringLiteral("/big.iso");
+        const QString stuck = readOnly + QStringLiteral("/stuck.iso");
+        for (const QString& path : {item, stuck}) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+                return 128;
+        }
+        if (!mountAt({}, readOnly, nullptr, MS_REMOUNT | MS_RDONLY))
+            return kNoMountNamespace;
+
+        const OrdinaryPass::Result pass = OrdinaryPass::run({planItem(item, 100'000), planItem(stuck, 100'000)}, true,
+                                                            QStringLiteral("Large & Old Files"), testSettings().exclusions);
+        int failures = check(1, pass.outcome.removed.size() == 1 && pass.outcome.failed.size() == 1
+                                    && pass.outcome.freed == 100'000 && pass.retry.isEmpty());
+        failures |= check(2, pass.noTrashReason == QStringLiteral("“stuck.iso” could not be moved to the Trash: its drive is read-only."));
+        const QString trashed = other + QStringLiteral("/.Trash-") + QString::number(::getuid()) + QStringLiteral("/files/big.iso");
+        failures |= check(4, pass.entries.size() == 1 && pass.entries[0].trashedPath == trashed && pass.entries[0].trashedItem);
+        failures |= check(8, !existsOnDisk(item) && existsOnDisk(stuck) && !existsOnDisk(Trash::filesFolder()));
+
+        RemovalHistory history(home.path(QStringLiteral("history.json")));
+        history.record(pass.entries);
+        failures |= check(16, history.entries().value(0).canRestore());
+        failures |= check(32, !history.restore(history.entries().value(0)));
+        failures |= check(64, TestDir::readAll(item) == content && !existsOnDisk(trashed));
+        return failures;
+    });
+    if (result == kNoMountNamespace)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
     EXPECT_EQ(result, 0);
 }
 

@@ -1,3 +1,4 @@
+#include "platform/Trash.h"
 #include "removal/Exclusions.h"
 #include "removal/HistoryFile.h"
 #include "removal/RemovalCenter.h"
@@ -14,6 +15,8 @@
 
 #include <atomic>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -163,6 +166,8 @@ TEST_F(RemovalCenterTest, RemovesRecordsAndCountsEveryTickedItem)
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->removed, (QSet<QUrl>{trashed.url, deleted.url}));
     EXPECT_EQ(answer->freed, 1500);
+    EXPECT_EQ(answer->deleted, 1);
+    EXPECT_EQ(answer->trashed, 1);
     EXPECT_TRUE(answer->failed.isEmpty() && answer->skipped.isEmpty() && !answer->errorMessage);
     EXPECT_FALSE(existsOnDisk(trashed.path()));
     EXPECT_FALSE(existsOnDisk(deleted.path()));
@@ -420,6 +425,32 @@ TEST_F(RemovalCenterTest, ItemsAlreadyInTheTrashAreDeletedForGood)
     EXPECT_EQ(center->history()[1].trashedPath, std::nullopt);
     EXPECT_TRUE(QDir(Trash::filesFolder()).isEmpty());
     EXPECT_TRUE(QDir(Trash::infoFolder()).isEmpty());
+}
+
+// What this application moved to the Trash was counted then: deleting it from there
+// later frees nothing new, nor does deleting one name of a hard-linked file. An item
+// someone else put in the Trash is counted when it is deleted.
+TEST_F(RemovalCenterTest, EachByteIsCountedOnce)
+{
+    const PlanItem moved = planItem(tree.createFile(QStringLiteral("a.bin"), 3), 1000);
+    ASSERT_TRUE(removeAll(planOf({moved})));
+    ASSERT_EQ(center->totalFreed(), 1000);
+    ASSERT_TRUE(center->history().value(0).trashedPath);
+    const QString ownTrashed = *center->history()[0].trashedPath;
+    const QString otherTrashed = Trash::moveToTrash(tree.createFile(QStringLiteral("b.bin"), 3)).path;
+    const QString linked = tree.createFile(QStringLiteral("c.bin"), 3);
+    const QString secondName = tree.path(QStringLiteral("c2.bin"));
+    ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(secondName).constData()), 0);
+
+    const Answer answer =
+        removeAll(planOf({planItem(ownTrashed, 1000), planItem(otherTrashed, 300), planItem(secondName, 800)}, false));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->removed.size(), 3);
+    EXPECT_EQ(answer->deleted, 3);
+    EXPECT_EQ(answer->freed, 300);
+    EXPECT_EQ(center->totalFreed(), 1300);
+    EXPECT_TRUE(existsOnDisk(linked));
+    EXPECT_FALSE(existsOnDisk(ownTrashed) || existsOnDisk(otherTrashed) || existsOnDisk(secondName));
 }
 
 TEST_F(RemovalCenterTest, TheOrdinaryPassRunsOffTheMainThread)

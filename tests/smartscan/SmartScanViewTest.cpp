@@ -6,6 +6,7 @@
 #include "cleanup/CleanupModel.h"
 #include "largefiles/LargeFilesModel.h"
 #include "platform/SystemMonitor.h"
+#include "platform/Trash.h"
 #include "removal/RemovalCenter.h"
 #include "smartscan/ResultCard.h"
 #include "smartscan/SmartScan.h"
@@ -21,6 +22,7 @@
 #include "ui/DoneView.h"
 #include "ui/GlassButton.h"
 #include "ui/ScanningView.h"
+#include "ui/TextLabel.h"
 #include "util/Pools.h"
 #include "util/Text.h"
 #include "support/TestSettings.h"
@@ -149,6 +151,27 @@ TEST_F(SmartScanViewTest, CleansTheSelectedJunkThroughTheReview)
     EXPECT_FALSE(TestDir::exists(home.path(QStringLiteral("Library/Caches/com.example.browser/cache.db"))));
     EXPECT_TRUE(TestDir::exists(home.path(QStringLiteral("Downloads/Setup.dmg"))));
     ScreenShots::render(*view, Module::smartScan, QStringLiteral("smartscan-done"), {1000, 760});
+}
+
+// Junk goes to the Trash by the preference, but what is in the Trash already is
+// deleted: the finished page says the junk was removed, not moved to the Trash.
+TEST_F(SmartScanViewTest, TheFinishedPageSaysWhatHappenedNotWhatWasAsked)
+{
+    preferences.setJunkToTrash(true);
+    ASSERT_TRUE(Trash::moveToTrash(home.createFile(QStringLiteral("old/movie.mkv"), 900'000)).ok());
+    scanToResults();
+    page<SmartScanResults>()->bottomBar()->actionClicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return removal->pending().has_value(); }));
+    removal->confirm(*removal->pending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page<DoneView>() != nullptr; }, 20000));
+    QStringList texts;
+    for (const TextLabel* label : view->stage()->findChildren<TextLabel*>())
+        texts.append(label->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral(
+        "Junk removed. Check Large & Old Files and Startup & Security for anything else worth a look.")))
+        << texts.join(u'|').toStdString();
+    EXPECT_FALSE(TestDir::exists(Trash::filesFolder() + QStringLiteral("/movie.mkv")));
+    preferences.setJunkToTrash(false);
 }
 
 TEST_F(SmartScanViewTest, CardsOpenTheirModules)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 
 namespace {
@@ -163,6 +164,65 @@ TEST_F(AppImageFootprintTest, ANameAPackageOwnsIsNoProofAndSharedFoldersStay)
     EXPECT_EQ(describeFootprint(footprintOf(thunderbird), home()),
               QStringList{QStringLiteral("~/.local/share/Thunderbird Your Library unticked")});
     EXPECT_TRUE(footprintOf(autostart).isEmpty());
+}
+
+// An AppImage whose desktop file ID.desktop runs `exec`.
+QString appImageRunning(AppFixture& fixture, const QString& relative, const QString& id, const QString& name,
+                        const QString& exec)
+{
+    TestDir tree;
+    tree.createFile(QStringLiteral("root/") + id + QStringLiteral(".desktop"),
+                    "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=" + exec.toUtf8() + "\n");
+    tree.createFile(QStringLiteral("root/AppRun"), QByteArray("#!/bin/sh\n"));
+    const QString path = fixture.home().path(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    EXPECT_TRUE(AppImageMaker::make(tree.path(QStringLiteral("root")), path));
+    return path;
+}
+
+// The name of the desktop file inside an image is the packager's choice: "vim" or
+// "org" is a name like any other (unticked where a package owns it) and claims
+// nothing that merely starts with it; only a reverse-DNS name of three parts does.
+TEST_F(AppImageFootprintTest, AShortIdentifierIsANameAndClaimsNoPrefix)
+{
+    fixture.sysroot().createFile(QStringLiteral("var/lib/dpkg/info/vim.list"), QByteArray("/usr/bin/vim\n"));
+    TestDir& h = fixture.home();
+    for (const char* path : {".config/vim/vimrc", ".cache/vim/swap", ".config/vim.d/x", ".config/org.kde.Editor/rc",
+                             ".local/share/org.gnome.Notes/db", ".cache/org.example.Mail/x", ".config/org/x",
+                             ".local/share/icons/hicolor/48x48/apps/org.gnome.Notes.png",
+                             ".local/share/icons/hicolor/48x48/apps/vim.png"})
+        h.createFile(QString::fromLatin1(path), 10);
+    const QString vim = appImageRunning(fixture, QStringLiteral("Applications/Vim.AppImage"), QStringLiteral("vim"),
+                                        QStringLiteral("Vim"), QStringLiteral("AppRun %F"));
+    const QString org = appImageRunning(fixture, QStringLiteral("Applications/Editor.AppImage"), QStringLiteral("org"),
+                                        QStringLiteral("Editor"), QStringLiteral("AppRun"));
+
+    EXPECT_EQ(describeFootprint(footprintOf(vim), home()),
+              (QStringList{QStringLiteral("~/.cache/vim Your Library unticked"),
+                           QStringLiteral("~/.config/vim Your Library unticked")}));
+    EXPECT_EQ(describeFootprint(footprintOf(org), home()),
+              QStringList{QStringLiteral("~/.config/org Your Library ticked")});
+}
+
+// "Kritter Paint" runs "kritter": what is named after the program is its own, and so
+// is a link in ~/.local/bin that leads to the image (the link, not the image).
+TEST_F(AppImageFootprintTest, TheProgramsNameAndLinksToTheImageBelongToIt)
+{
+    TestDir& h = fixture.home();
+    for (const char* path : {".config/kritter/rc", ".local/share/kritter/brushes", ".cache/kritter/tiles"})
+        h.createFile(QString::fromLatin1(path), 10);
+    const QString app = appImageRunning(fixture, QStringLiteral("Applications/Kritter.AppImage"),
+                                        QStringLiteral("com.kritter.Paint"), QStringLiteral("Kritter Paint"),
+                                        QStringLiteral("env QT_SCALE=1 kritter %F"));
+    h.createSymlink(app, QStringLiteral(".local/bin/kritter"));
+    h.createSymlink(h.path(QStringLiteral("Applications/Other.AppImage")), QStringLiteral(".local/bin/other"));
+
+    EXPECT_EQ(describeFootprint(footprintOf(app), home()),
+              (QStringList{QStringLiteral("~/.cache/kritter Your Library ticked"),
+                           QStringLiteral("~/.config/kritter Your Library ticked"),
+                           QStringLiteral("~/.local/bin/kritter Your Library ticked"),
+                           QStringLiteral("~/.local/share/kritter Your Library ticked")}));
+    EXPECT_TRUE(TestDir::exists(app));
 }
 
 // XDG folders that lie outside the home folder are not searched.
