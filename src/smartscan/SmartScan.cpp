@@ -12,6 +12,7 @@ SmartScan::Steps SmartScan::Steps::of(CleanupModel& cleanup, LargeFilesModel& la
         [&large] { return large.scan(); },
         [&startup] { return startup.scan(); },
         [&cleanup](bool toTrash) { return cleanup.clean(toTrash); },
+        [&cleanup] { return cleanup.phase().kind == CleanupModel::Phase::done; },
     };
 }
 
@@ -40,7 +41,8 @@ void SmartScan::clean(bool toTrash)
     m_steps.clean(toTrash).then(this, [this](qint64 bytes) {
         m_freed = bytes;
         emit freedChanged();
-        setPhase(bytes >= 1 ? Phase::done : Phase::results);
+        const bool removed = bytes >= 1 || (m_steps.cleaned && m_steps.cleaned());
+        setPhase(removed ? Phase::done : Phase::results);
     });
 }
 

@@ -33,6 +33,9 @@ public:
         std::function<QFuture<void>()> large;
         std::function<QFuture<void>()> startup;
         std::function<QFuture<qint64>(bool toTrash)> clean;
+        // Whether the last clean removed anything: items this app had already moved to
+        // the Trash free nothing the second time, yet the clean happened.
+        std::function<bool()> cleaned = {};
 
         static Steps of(CleanupModel& cleanup, LargeFilesModel& large, StartupModel& startup);
     };
@@ -44,7 +47,7 @@ public:
 
     // Scanning, then results once all three scans have finished.
     void runScan();
-    // Cleaning, then done when bytes were freed, else back to results.
+    // Cleaning, then done when bytes were freed or items removed, else back to results.
     void clean(bool toTrash);
 
     // The found files of at least 500,000,000 bytes, in the model's order.

@@ -25,12 +25,14 @@ public:
                 return promises[index]->future();
             };
         };
-        return {scan(0), scan(1), scan(2), [this](bool toTrash) {
+        return {scan(0), scan(1), scan(2),
+                [this](bool toTrash) {
                     cleanedToTrash = toTrash;
                     clean = std::make_shared<QPromise<qint64>>();
                     clean->start();
                     return clean->future();
-                }};
+                },
+                [this] { return removedItems; }};
     }
 
     void finish(int index) { promises[index]->finish(); }
@@ -39,6 +41,7 @@ public:
     std::array<int, 3> started{};
     std::shared_ptr<QPromise<qint64>> clean;
     std::optional<bool> cleanedToTrash;
+    bool removedItems = false;
 };
 
 class SmartScanOrder : public ::testing::TestWithParam<std::array<int, 3>>
@@ -95,6 +98,18 @@ TEST(SmartScanClean, DoneWhenBytesWereFreedElseBackToResults)
     ASSERT_TRUE(QTest::qWaitFor([&] { return flow.phase() == SmartScan::Phase::done; }));
     EXPECT_EQ(flow.freed(), 1);
     EXPECT_EQ(fake.cleanedToTrash, false);
+
+    // Emptying the Trash of items this app had put there frees nothing new, yet it cleaned.
+    flow.runScan();
+    for (int i = 0; i < 3; ++i)
+        fake.finish(i);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flow.phase() == SmartScan::Phase::results; }));
+    flow.clean(false);
+    fake.removedItems = true;
+    fake.clean->addResult(0);
+    fake.clean->finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flow.phase() == SmartScan::Phase::done; }));
+    EXPECT_EQ(flow.freed(), 0);
 }
 
 TEST(SmartScanFigures, BigFilesFromHalfAGigabyte)
