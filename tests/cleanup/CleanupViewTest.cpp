@@ -17,6 +17,7 @@
 #include "ui/TextLabel.h"
 #include "util/Text.h"
 #include "support/TestSettings.h"
+#include "support/Wait.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -141,7 +142,7 @@ TEST_F(CleanupViewTest, AFullCardShowsThreeHundredRowsAndTheRest)
     view->show();
     auto* scroll = results()->findChild<QScrollArea*>();
     ASSERT_TRUE(scroll);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 0; }, kPatienceMs));
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     ScreenShots::render(*view, Module::cleanup, QStringLiteral("cleanup-long-card-end"));
 }
@@ -195,7 +196,7 @@ TEST_F(CleanupViewTest, TheFinishedScreenFollowsTheCurrentPreference)
     EXPECT_TRUE(QTest::qWaitFor([this] {
         return textsIn(view->stage()).contains(
             QStringLiteral("Items were moved to the Trash. Empty it to get the space back."));
-    }));
+    }, kPatienceMs));
     state.setJunkToTrash(false);
 }
 

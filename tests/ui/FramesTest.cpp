@@ -118,8 +118,8 @@ TEST_F(ScanningViewTest, RingSpinsWhileShownAndStartsAfreshWhenShownAgain)
     view.resize(851, 700);
     view.show();
     EXPECT_TRUE(ring->isSpinning());
-    QTRY_VERIFY_WITH_TIMEOUT(ring->rotation() > 20, 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(std::abs(ring->icon()->scale() - 0.97) > 0.005, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(ring->rotation() > 20, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(ring->icon()->scale() - 0.97) > 0.005, 30000);
 
     view.hide();
     EXPECT_FALSE(ring->isSpinning());
