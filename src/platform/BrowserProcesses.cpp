@@ -32,10 +32,10 @@ bool anyRunning(const QList<ProcessList::Process>& processes, const QStringList&
                        [&](const ProcessList::Process& process) { return runs(process, executables); });
 }
 
-int askToQuit(const QStringList& executables)
+int askToQuit(const QStringList& executables, const QList<ProcessList::Process>& processes)
 {
     int asked = 0;
-    for (const ProcessList::Process& process : mine()) {
+    for (const ProcessList::Process& process : processes) {
         if (runs(process, executables)
             && ProcessSignal::sendIfSame(process.pid, process.path, process.startTicks, SIGTERM))
             ++asked;

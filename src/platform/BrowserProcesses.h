@@ -19,8 +19,8 @@ bool runs(const ProcessList::Process& process, const QStringList& executables);
 // Whether one of `processes` runs one of `executables`.
 bool anyRunning(const QList<ProcessList::Process>& processes, const QStringList& executables);
 
-// Asks each of the user's processes that runs one of `executables` to quit
-// (SIGTERM, each re-checked just before); the number of processes asked.
-int askToQuit(const QStringList& executables);
+// Asks each of `processes` (the user's, by default) that runs one of `executables`
+// to quit (SIGTERM, each re-checked just before); the number of processes asked.
+int askToQuit(const QStringList& executables, const QList<ProcessList::Process>& processes = mine());
 
 } // namespace BrowserProcesses
