@@ -43,12 +43,14 @@ UpdaterApp appWithFeed(const QUrl& feed, const char* build = "2.0")
     return app;
 }
 
+// Limits that a feed answering at once meets on any machine, however busy; the tests
+// of the limits themselves set their own.
 FeedCheck::Session quickSession()
 {
     FeedCheck::Session session;
     session.osVersion = QStringLiteral("14.0.0");
-    session.limits.idleTimeout = 2s;
-    session.limits.attemptTimeout = 2s;
+    session.limits.idleTimeout = 30s;
+    session.limits.attemptTimeout = 30s;
     return session;
 }
 
