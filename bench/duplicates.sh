@@ -135,12 +135,18 @@ compare_groups() {
   fi
 }
 
+# rmlint and rdfind write their reports to a file they name themselves (rmlint by
+# replacing it): a scratch file each, never a device such as /dev/null, which run as
+# root would be turned into a regular file.
+REPORTS="$(mktemp -d)"
+trap 'rm -rf "$REPORTS"' EXIT
+
 timings() {
   dir="$1"
   json="$BUILD/duplicates-$(echo "$dir" | tr '/' '_')"
   set -- -n bench_duplicates "'$BIN' '$dir' >/dev/null" -n jdupes "jdupes -r -q '$dir' >/dev/null" \
-    -n rmlint "rmlint -T df -o fdupes:/dev/null '$dir' >/dev/null" -n fdupes "fdupes -r -q '$dir' >/dev/null" \
-    -n rdfind "rdfind -dryrun true -outputname /dev/null '$dir' >/dev/null"
+    -n rmlint "rmlint -T df -o fdupes:'$REPORTS/rmlint.txt' '$dir' >/dev/null" -n fdupes "fdupes -r -q '$dir' >/dev/null" \
+    -n rdfind "rdfind -dryrun true -outputname '$REPORTS/rdfind.txt' '$dir' >/dev/null"
   if [ "$WARM" = 1 ]; then
     echo "-- warm"
     hyperfine --warmup 1 --runs "$RUNS" --ignore-failure --style basic --export-json "$json-warm.json" "$@"

@@ -52,9 +52,9 @@ int instanceOf(const ProcessList::Process& process, const QHash<int, int>& paren
 
 } // namespace
 
-int askToQuit(const QStringList& executables)
+int askToQuit(const QStringList& executables, const QList<ProcessList::Process>& processes)
 {
-    QList<ProcessList::Process> browser = mine();
+    QList<ProcessList::Process> browser = processes;
     browser.removeIf([&](const ProcessList::Process& process) { return !runs(process, executables); });
     QHash<int, int> parents;
     for (const ProcessList::Process& process : browser)

@@ -19,9 +19,10 @@ bool runs(const ProcessList::Process& process, const QStringList& executables);
 // Whether one of `processes` runs one of `executables`.
 bool anyRunning(const QList<ProcessList::Process>& processes, const QStringList& executables);
 
-// Asks each of the user's browser instances that run one of `executables` to quit
-// with the ordinary request (their windows closed; SIGTERM, with their helpers,
-// when they have none), each re-checked just before; the number of processes asked.
-int askToQuit(const QStringList& executables);
+// Asks each instance among `processes` (the user's, by default) that runs one of
+// `executables` to quit with the ordinary request (their windows closed; SIGTERM,
+// with their helpers, when they have none), each re-checked just before; the number
+// of processes asked.
+int askToQuit(const QStringList& executables, const QList<ProcessList::Process>& processes = mine());
 
 } // namespace BrowserProcesses

@@ -1,18 +1,27 @@
 #include "platform/ProgramSearch.h"
 
 #include "platform/Paths.h"
+#include "platform/StandardPath.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace ProgramSearch {
 
 namespace {
 
-// The file to look at for `path`: under the sysroot when it is there.
+// The file to look at for `path`. Under a system root the system's own folders are
+// the root's and nothing else: only the home folder and the temporary folder, which
+// hold no system, are also looked at as they are.
 QFileInfo located(const QString& path)
 {
-    const QFileInfo underRoot(Paths::underSysroot(path));
-    return underRoot.exists() ? underRoot : QFileInfo(path);
+    const QString rooted = Paths::underSysroot(path);
+    if (rooted == path)
+        return QFileInfo(path);
+    const QFileInfo underRoot(rooted);
+    if (underRoot.exists() || !(isPathWithin(path, Paths::home()) || isPathWithin(path, QDir::tempPath())))
+        return underRoot;
+    return QFileInfo(path);
 }
 
 } // namespace

@@ -13,9 +13,10 @@ namespace ProgramSearch {
 // /usr/local/bin, /usr/bin, /bin, /usr/local/sbin, /usr/sbin, /sbin.
 const QStringList& folders();
 
-// Whether a file is at `path`, links followed (a dangling link is nothing); an
-// absolute path is looked for under BRIMSTACK_SYSROOT first. A bare name is
-// nowhere: it is never looked for in the working folder.
+// Whether a file is at `path`, links followed (a dangling link is nothing); when
+// BRIMSTACK_SYSROOT is set, an absolute path is looked for under it, and as it is
+// only in the home folder or the temporary folder. A bare name is nowhere: it is
+// never looked for in the working folder.
 bool exists(const QString& path);
 
 // The full path of the first executable file named `name` in `folders()`;

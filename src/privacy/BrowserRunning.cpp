@@ -1,13 +1,11 @@
 #include "privacy/BrowserRunning.h"
 
 #include "platform/BrowserPlaces.h"
-#include "platform/BrowserProcesses.h"
 
 namespace BrowserRunning {
 
-QSet<PrivBrowser> running()
+QSet<PrivBrowser> running(const QList<ProcessList::Process>& processes)
 {
-    const QList<ProcessList::Process> processes = BrowserProcesses::mine();
     QSet<PrivBrowser> open;
     for (const PrivBrowser browser : PrivBrowser::allCases()) {
         if (BrowserProcesses::anyRunning(processes, BrowserPlaces::of(browser.rawValue()).executables))
@@ -16,14 +14,14 @@ QSet<PrivBrowser> running()
     return open;
 }
 
-bool isRunning(PrivBrowser browser)
+bool isRunning(PrivBrowser browser, const QList<ProcessList::Process>& processes)
 {
-    return BrowserProcesses::anyRunning(BrowserProcesses::mine(), BrowserPlaces::of(browser.rawValue()).executables);
+    return BrowserProcesses::anyRunning(processes, BrowserPlaces::of(browser.rawValue()).executables);
 }
 
-void quit(PrivBrowser browser)
+void quit(PrivBrowser browser, const QList<ProcessList::Process>& processes)
 {
-    BrowserProcesses::askToQuit(BrowserPlaces::of(browser.rawValue()).executables);
+    BrowserProcesses::askToQuit(BrowserPlaces::of(browser.rawValue()).executables, processes);
 }
 
 } // namespace BrowserRunning

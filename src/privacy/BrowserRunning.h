@@ -1,16 +1,18 @@
 #pragma once
 
+#include "platform/BrowserProcesses.h"
 #include "privacy/PrivBrowser.h"
 
 #include <QSet>
 
-// Which of the browsers run now (the user's processes), and asking one to quit.
+// Which of the browsers run now among `processes` (the user's, read now, by
+// default), and asking one to quit.
 namespace BrowserRunning {
 
-QSet<PrivBrowser> running();
-bool isRunning(PrivBrowser browser);
+QSet<PrivBrowser> running(const QList<ProcessList::Process>& processes = BrowserProcesses::mine());
+bool isRunning(PrivBrowser browser, const QList<ProcessList::Process>& processes = BrowserProcesses::mine());
 // Asks every running instance to quit (the ordinary quit request); nothing when
 // none runs.
-void quit(PrivBrowser browser);
+void quit(PrivBrowser browser, const QList<ProcessList::Process>& processes = BrowserProcesses::mine());
 
 } // namespace BrowserRunning

@@ -25,6 +25,7 @@
 #include "ui/TextLabel.h"
 #include "ui/ToggleRow.h"
 #include "util/Text.h"
+#include "support/Wait.h"
 
 #include <QFile>
 #include <QApplication>
@@ -142,7 +143,7 @@ TEST_F(ContentViewTest, SwitchingRebuildsTheScreenButKeepsTheStatesModels)
     ContentView& content = makeView();
     CleanupModel* cleanup = &models->cleanup();
     const QFuture<void> scan = cleanup->scan();
-    ASSERT_TRUE(QTest::qWaitFor([&scan] { return scan.isFinished(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&scan] { return scan.isFinished(); }, kPatienceMs));
     ASSERT_EQ(cleanup->phase().kind, CleanupModel::Phase::results);
     const qint64 found = cleanup->total();
     ASSERT_GT(found, 0);
@@ -203,7 +204,7 @@ TEST_F(ContentViewTest, TheBackdropBlendsToTheNewModule)
     ContentView& content = makeView();
     const Module cleanup = Module::cleanup;
     state->setModule(cleanup);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return content.backdrop()->colors()[0] == cleanup.gradient()[0]; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return content.backdrop()->colors()[0] == cleanup.gradient()[0]; }, kPatienceMs));
     EXPECT_EQ(content.backdrop()->colors()[0], cleanup.gradient()[0]);
     EXPECT_EQ(content.backdrop()->colors()[3], cleanup.tint());
 }

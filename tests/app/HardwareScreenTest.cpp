@@ -2,6 +2,7 @@
 #include "app/ContentView.h"
 #include "support/ScreenShots.h"
 #include "hardware/HardwareView.h"
+#include "support/Wait.h"
 
 #include <QTest>
 
@@ -24,7 +25,7 @@ TEST_F(HardwareScreenTest, OpensOverThisMachine)
     content.resize(1280, 1400);
     content.show();
     HardwareModel& model = screen->model();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.devices() && model.batteryLoaded(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.devices() && model.batteryLoaded(); }, kPatienceMs));
     ASSERT_TRUE(model.mac());
     EXPECT_FALSE(model.mac()->cores.isEmpty());
     EXPECT_FALSE(model.mac()->memory.isEmpty());
@@ -35,7 +36,7 @@ TEST_F(HardwareScreenTest, OpensOverThisMachine)
     QPointer<HardwareView> first = screen;
     state->setModule(Module::settings);
     state->setModule(Module::hardware);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, kPatienceMs));
     auto* second = qobject_cast<HardwareView*>(content.screen());
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(second->model().devices()); // a new visit reads afresh

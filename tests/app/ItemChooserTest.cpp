@@ -1,6 +1,7 @@
 #include "app/ItemChooser.h"
 
 #include "support/TestDir.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,16 @@
 
 namespace {
 
-// How long a chooser may stay open before the test gives up on it.
-constexpr int patienceMs = 20'000;
-
 // Acts on the chooser once it is open: `act` gets the dialog. Should the
-// chooser still be open after `patienceMs` (a listing that never loads), it is
+// chooser still be open after `kPatienceMs` (a listing that never loads), it is
 // cancelled and the test fails, rather than waiting in exec() for ever.
 void whenOpen(const std::function<void(QFileDialog&)>& act)
 {
     QTimer::singleShot(0, [act] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        QTimer::singleShot(patienceMs, dialog, [dialog] {
-            ADD_FAILURE() << "the chooser was still open after " << patienceMs << " ms";
+        QTimer::singleShot(kPatienceMs, dialog, [dialog] {
+            ADD_FAILURE() << "the chooser was still open after " << kPatienceMs << " ms";
             dialog->reject();
         });
         act(*dialog);

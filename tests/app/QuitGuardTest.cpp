@@ -1,6 +1,7 @@
 #include "app/QuitGuard.h"
 
 #include "ShellFixture.h"
+#include "support/Wait.h"
 
 #include <QPromise>
 #include <QTest>
@@ -64,7 +65,7 @@ TEST_F(QuitGuardTest, AQuitDuringARemovalWaitsUntilItIsRecorded)
     EXPECT_TRUE(historyAtQuit.isEmpty());
 
     prelude.finish();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !historyAtQuit.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !historyAtQuit.isEmpty(); }, kPatienceMs));
     EXPECT_EQ(historyAtQuit, QList<qsizetype>{1});
     EXPECT_FALSE(guard.isHolding());
     EXPECT_FALSE(QFile::exists(home.path(QStringLiteral("junk/a.log"))));

@@ -2,6 +2,7 @@
 
 #include "BlackBox.h"
 #include "support/TestDir.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ protected:
 
     // Asks from another thread, as a second process would, while this thread
     // runs the first instance's event loop.
-    bool askToShow(int timeoutMs = 5000)
+    bool askToShow(int timeoutMs = kPatienceMs)
     {
         QFuture<bool> asked = QtConcurrent::run([folder = dataFolder(), timeoutMs] {
             return SingleInstance::askToShow(folder, timeoutMs);
@@ -98,12 +99,12 @@ TEST_F(SingleInstanceTest, ASecondProcessLeavesAndTheFirstRunsOn)
     first.setProcessEnvironment(environment);
     first.start(BlackBox::binary(), {});
     ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(SingleInstance::lockPath(dataFolder())); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(SingleInstance::lockPath(dataFolder())); }, kPatienceMs));
 
     QProcess second;
     second.setProcessEnvironment(environment);
     second.start(BlackBox::binary(), {});
-    const bool ended = second.waitForFinished(15'000);
+    const bool ended = second.waitForFinished(kPatienceMs);
     const QByteArray errors = second.readAllStandardError();
 
     EXPECT_TRUE(ended);

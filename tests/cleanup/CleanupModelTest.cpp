@@ -10,6 +10,7 @@
 #include "removal/RemovalTarget.h"
 #include "support/TestSettings.h"
 #include "util/Pools.h"
+#include "support/Wait.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -279,7 +280,7 @@ protected:
     std::optional<RemovalOutcome> cleanAndConfirm(bool toTrash = false)
     {
         const QFuture<qint64> freed = model.clean(toTrash);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return center.pending().has_value() || freed.isFinished(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return center.pending().has_value() || freed.isFinished(); }, kPatienceMs));
         if (center.pending()) {
             RemovalPlan plan = *center.pending();
             plan.toTrash = toTrash;

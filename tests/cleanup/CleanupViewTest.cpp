@@ -18,6 +18,7 @@
 #include "ui/TextLabel.h"
 #include "util/Text.h"
 #include "support/TestSettings.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -175,7 +176,7 @@ TEST_F(CleanupViewTest, AFullCardShowsThreeHundredRowsAndTheRest)
     view->show();
     auto* scroll = results()->findChild<QScrollArea*>();
     ASSERT_TRUE(scroll);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 0; }, kPatienceMs));
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     ScreenShots::render(*view, Module::cleanup, QStringLiteral("cleanup-long-card-end"));
 }

@@ -4,6 +4,7 @@
 #include "largefiles/LargeFilesModel.h"
 #include "platform/Trash.h"
 #include "util/FileKind.h"
+#include "support/SystemRoot.h"
 #include "support/TestSettings.h"
 #include "util/Pools.h"
 
@@ -23,7 +24,6 @@ protected:
     void SetUp() override
     {
         HomeTest::SetUp();
-        qputenv("BRIMSTACK_SYSROOT", sysroot.path().toUtf8());
         for (const char* file : {".cache/thumbnailer-app/db", ".cache/pip/wheels/w.whl", ".cache/yarn/v6/pkg",
                                  ".cache/sessions/state", ".cache/Brimstack/Brimstack/qml",
                                  ".local/share/xorg/Xorg.0.log", ".local/state/app/history",
@@ -36,8 +36,6 @@ protected:
             home.createFile(u"Téléchargements/"_s + name, 5000);
         home.createFile(u"Téléchargements/readme.md"_s, 5000);
     }
-
-    void TearDown() override { qunsetenv("BRIMSTACK_SYSROOT"); }
 
     static QStringList linuxInstallers()
     {
@@ -61,7 +59,7 @@ protected:
         ::close(fd);
     }
 
-    TestDir sysroot;
+    SystemRoot sysroot;
 };
 
 TEST_F(LinuxHomeTest, EachCategoryReadsItsLinuxPlaces)

@@ -116,8 +116,8 @@ TEST_F(DevToolsModelTest, EmptyScanEndsWithEmptyGroups)
     EXPECT_EQ(ids, (QStringList{QStringLiteral("projects"), QStringLiteral("derived"), QStringLiteral("simcaches"),
                                 QStringLiteral("caches")}));
     EXPECT_EQ(model->total(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model->docker().status == DevToolStatus::unavailable(QStringLiteral("Docker isn't installed.")); }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model->brew().status.isReady() && model->simulators().status.isReady(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->docker().status == DevToolStatus::unavailable(QStringLiteral("Docker isn't installed.")); }, kPatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->brew().status.isReady() && model->simulators().status.isReady(); }, kPatienceMs));
 }
 
 TEST_F(DevToolsModelTest, PhasesFromTheWalkToTheResults)
@@ -129,7 +129,7 @@ TEST_F(DevToolsModelTest, PhasesFromTheWalkToTheResults)
     QList<DevPhase> phases;
     QObject::connect(model.get(), &DevToolsModel::phaseChanged, [&] { phases << model->phase(); });
     const QFuture<void> done = model->scan();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model->phase() == DevPhase::scanning(QStringLiteral("~/walking")); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->phase() == DevPhase::scanning(QStringLiteral("~/walking")); }, kPatienceMs));
     walk.open();
     ASSERT_TRUE(waitFor(done));
     ASSERT_GE(phases.size(), 6);

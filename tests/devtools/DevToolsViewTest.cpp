@@ -148,7 +148,7 @@ protected:
             const DevToolsModel& model = view->model();
             return !model.docker().status.isChecking() && !model.brew().status.isChecking()
                    && !model.simulators().status.isChecking();
-        }));
+        }, kPatienceMs));
     }
 
     ToolRoot root;
@@ -174,10 +174,10 @@ TEST_F(DevToolsViewTest, IntroThenScanningThenMeasuredResults)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         auto* scanning = qobject_cast<ScanningView*>(view->stage());
         return scanning && scanning->detail() == QStringLiteral("~/src");
-    }));
+    }, kPatienceMs));
     ScreenShots::render(*view, Module::devtools, QStringLiteral("devtools-scanning"), {1000, 720}, false);
     walk.open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<DevToolsResults*>(view->stage()) != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<DevToolsResults*>(view->stage()) != nullptr; }, kPatienceMs));
 }
 
 TEST_F(DevToolsViewTest, ResultsInEverySection)
@@ -316,7 +316,7 @@ TEST_F(DevToolsViewTest, ToolCardsInEachState)
     docker.status = DevToolStatus::unavailable(
         QStringLiteral("Docker is installed but not running. Start Docker to see what it can free."));
     DevToolsResults* results = scanned();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model().simulators().status.isReady(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model().simulators().status.isReady(); }, kPatienceMs));
 
     QStringList texts = textsIn(results);
     EXPECT_TRUE(texts.contains(QStringLiteral("1 unavailable simulator(s) can't be launched anymore.")));
@@ -359,7 +359,7 @@ TEST_F(DevToolsViewTest, CommandSheetRunsAndRefreshes)
     EXPECT_FALSE(sheet->cancelButton()->isEnabled());
     sheet->reject(); // Escape while running does nothing
     EXPECT_TRUE(view->commandSheet());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->commandRun().result().has_value(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->commandRun().result().has_value(); }, kPatienceMs));
     EXPECT_EQ(sheet->listTitle()->text(), QStringLiteral("OUTPUT"));
     EXPECT_EQ(sheet->output()->text(), QStringLiteral("removing\ndone\n"));
     EXPECT_TRUE(sheet->doneButton()->isVisible() || sheet->doneButton()->isVisibleTo(sheet));
@@ -367,7 +367,7 @@ TEST_F(DevToolsViewTest, CommandSheetRunsAndRefreshes)
     docker.rows = {};
     emit sheet->doneButton()->clicked();
     EXPECT_FALSE(view->model().pendingCommand());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->model().docker().rows.isEmpty(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->model().docker().rows.isEmpty(); }, kPatienceMs));
 }
 
 TEST_F(DevToolsViewTest, CommandSheetFailureTimeOutAndCancel)
@@ -382,7 +382,7 @@ TEST_F(DevToolsViewTest, CommandSheetFailureTimeOutAndCancel)
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->runButton()->text(), QStringLiteral("Delete for good"));
     emit sheet->runButton()->clicked();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->commandRun().result().has_value(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->commandRun().result().has_value(); }, kPatienceMs));
     EXPECT_EQ(sheet->listTitle()->text(), QStringLiteral("OUTPUT — the command reported a problem"));
     EXPECT_TRUE(sheet->output()->text().endsWith(QStringLiteral("(Stopped after 1 seconds without finishing.)")));
     ScreenShots::render(*sheet, Module::devtools, QStringLiteral("devtools-sheet-timeout"), {680, 540});
@@ -391,12 +391,12 @@ TEST_F(DevToolsViewTest, CommandSheetFailureTimeOutAndCancel)
 
     docker.path = root.script(QStringLiteral("/bin/fails"), QStringLiteral("exit 2"));
     view->model().refresh(DevRefresh::docker);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model().docker().path.endsWith(QStringLiteral("fails")); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model().docker().path.endsWith(QStringLiteral("fails")); }, kPatienceMs));
     view->model().confirmDockerSystemPrune();
     sheet = view->commandSheet();
     ASSERT_TRUE(sheet);
     emit sheet->runButton()->clicked();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->commandRun().result().has_value(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->commandRun().result().has_value(); }, kPatienceMs));
     EXPECT_TRUE(sheet->commandRun().reportedProblem());
     EXPECT_EQ(sheet->output()->text(), QStringLiteral("(no output)"));
     emit sheet->doneButton()->clicked();

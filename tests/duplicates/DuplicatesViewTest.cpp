@@ -18,6 +18,7 @@
 #include "util/Text.h"
 #include "support/TestSettings.h"
 #include "util/Pools.h"
+#include "support/Wait.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -219,12 +220,12 @@ TEST_F(DuplicatesViewTest, FolderPicksAndScansRescanScans)
     EXPECT_EQ(model->root(), empty.path());
     EXPECT_TRUE(model->scanning());
     EXPECT_TRUE(qobject_cast<ScanningView*>(view->stage()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return results() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results() != nullptr; }, kPatienceMs));
     EXPECT_TRUE(model->groups().isEmpty());
 
     buttonTitled(results(), u"Rescan"_s)->click();
     EXPECT_TRUE(model->scanning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->scanning(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->scanning(); }, kPatienceMs));
 }
 
 TEST_F(DuplicatesViewTest, ManyGroupsAreBuiltAsTheListScrolls)
@@ -239,7 +240,7 @@ TEST_F(DuplicatesViewTest, ManyGroupsAreBuiltAsTheListScrolls)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         bar->setValue(bar->maximum());
         return results()->cards().size() == 100;
-    }));
+    }, kPatienceMs));
 }
 
 TEST_F(DuplicatesViewTest, WhatTheRemovalKeptIsSaidUnderTheHeader)

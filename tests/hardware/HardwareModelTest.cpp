@@ -67,7 +67,7 @@ TEST_F(HardwareModelTest, LoadsOnceEvenWhenAskedAgainWhileLoading)
     QFuture<void> second = model.loadOnce();
     mac.letThrough();
     storage.letThrough();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *devices.calls == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *devices.calls == 1; }, kPatienceMs));
     EXPECT_EQ(model.mac()->modelName, u"ThinkPad"_s);
     EXPECT_EQ(model.storage()->volumeName, u"/"_s);
     EXPECT_FALSE(model.devices()); // still being read
@@ -171,7 +171,7 @@ TEST_F(HardwareModelTest, AReadFinishingAfterTheModelIsGoneIsDropped)
         [] { return kNow; });
     QFuture<void> reading = owned->refreshStorage();
     owned->loadOnce();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *storage.calls == 2 && *mac.calls == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *storage.calls == 2 && *mac.calls == 1; }, kPatienceMs));
     owned.reset(); // the load, cut short, starts no device read on a model going away
     EXPECT_TRUE(reading.isFinished());
     storage.letThrough(2);

@@ -87,7 +87,7 @@ protected:
         view.resize(1000, 1500);
         view.show();
         ASSERT_TRUE(waitFor(view.model().loadOnce()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().batteryLoaded(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().batteryLoaded(); }, kPatienceMs));
     }
 
     static bool showsText(const QWidget& view, const QString& text)
@@ -169,7 +169,7 @@ TEST_F(HardwareViewTest, UsbCPowerThermalZonesAndTheDrivesHealth)
     auto view = viewOf(laptop);
     load(*view);
     auto* thisMac = view->findChild<ThisMacCard*>();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return thisMac->thermalLabel() == u"Warm"_s; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thisMac->thermalLabel() == u"Warm"_s; }, kPatienceMs));
     const QList<Pill*> pills = thisMac->findChildren<Pill*>();
     ASSERT_EQ(pills.size(), 1);
     EXPECT_EQ(pills[0]->parentWidget()->toolTip(), u"Thermal state from the kernel's thermal zones"_s);

@@ -1,4 +1,5 @@
 #include "hardware/ScreenCleaner.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -82,10 +83,10 @@ TEST_F(ScreenCleanerTest, SwallowsInputUntilEscHasBeenHeld)
     now += 500ms;
     release(cleaner.windows().first(), Qt::Key_Escape);
     press(cleaner.windows().first(), Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cleaner.controller().escProgress() >= 0.5; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cleaner.controller().escProgress() >= 0.5; }, kPatienceMs));
     EXPECT_TRUE(cleaner.isRunning());
     now += 1s;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !cleaner.isRunning(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cleaner.isRunning(); }, kPatienceMs));
 
     press(&other, Qt::Key_A);
     EXPECT_EQ(other.keys, 1); // input flows again
@@ -96,7 +97,7 @@ TEST_F(ScreenCleanerTest, EndsAfterSixtySeconds)
     cleaner.start();
     release(cleaner.windows().first(), Qt::Key_Escape);
     now += 60s;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !cleaner.isRunning(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cleaner.isRunning(); }, kPatienceMs));
     EXPECT_EQ(cleaner.controller().remaining(), 0);
 }
 

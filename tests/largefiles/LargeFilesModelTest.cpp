@@ -8,6 +8,7 @@
 #include "util/Text.h"
 #include "support/TestSettings.h"
 #include "util/Pools.h"
+#include "support/Wait.h"
 
 #include <QSignalSpy>
 
@@ -240,7 +241,7 @@ TEST_F(LargeFilesModelTest, ScanSortsBySizeAndReportsProgress)
     EXPECT_EQ(model.files()[0].url.fileName(), QStringLiteral("big"));
     const QList<LargeFile> walkOrder = LargeFileFinder::find(tree.path(), false, [](qint64, const QString&) {}, testSettings().exclusions, pools.walks());
     EXPECT_EQ(names(model.files()).mid(1), names(walkOrder).filter(QRegularExpression(QStringLiteral("small|same"))));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model.scannedCount() == 3; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.scannedCount() == 3; }, kPatienceMs));
     EXPECT_EQ(model.currentPath(), QString());
 
     model.selectAllVisible(true);

@@ -21,10 +21,11 @@
 #include "util/Text.h"
 #include "support/TestSettings.h"
 #include "util/Pools.h"
+#include "support/Wait.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QStandardPaths>
 
 namespace {
 
@@ -174,7 +175,7 @@ TEST_F(LargeFilesViewTest, SizeBarsScaleToTheLargestVisibleFile)
     model.setMinSize(0);
     view->resize(1000, 700);
     view->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rows().size() == 3; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows().size() == 3; }, kPatienceMs));
     const QList<LargeFileRow*> shown = rows();
     ASSERT_EQ(shown.size(), 3);
     const qreal full = shown[0]->sizeBar()->width();
@@ -255,7 +256,7 @@ TEST_F(LargeFilesViewTest, FolderButtonRescansOnlyWhenAFolderIsChosen)
     nextChoice = empty.path();
     folder->click();
     EXPECT_EQ(model.root(), empty.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scans.count() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scans.count() == 2; }, kPatienceMs));
     EXPECT_TRUE(model.files().isEmpty());
 }
 
@@ -281,8 +282,8 @@ TEST_F(LargeFilesViewTest, NeverShowThisAgainDropsTheRowAtOnce)
 // the screen says so in its message line instead of doing nothing.
 TEST_F(LargeFilesViewTest, OpenWithNothingToOpenItSaysSoInTheHeader)
 {
-    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
-        GTEST_SKIP() << "xdg-open would open the file";
+    if (QGuiApplication::platformName() != u"offscreen")
+        GTEST_SKIP() << "a desktop's own opener would open the file";
     showResults({largeFile(QStringLiteral("/d/a.bin"), 300'000'000)});
     ASSERT_FALSE(results()->header()->messageLine()->isVisibleTo(results()));
     std::unique_ptr<QMenu> menu(rows()[0]->makeContextMenu());

@@ -322,7 +322,7 @@ TEST(ProcessSignal, ReachesOnlyTheProcessThatWasListed)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         listed = ProcessList::find(pid);
         return listed && listed->path.endsWith(QStringLiteral("sleep"));
-    }));
+    }, kPatienceMs));
 
     // A pid now running another program, or started at another time, is someone else.
     EXPECT_FALSE(ProcessSignal::sendIfSame(pid, listed->path, listed->startTicks + 1, SIGTERM));

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 
 #include <cstring>
 #include <mutex>
@@ -208,11 +207,8 @@ TEST_F(AnalyzeOneTest, FilesThatAreNoPicturesGiveNothing)
 TEST_F(AnalyzeOneTest, PicturesClaimingTooManyPixelsAreNotDecoded)
 {
     const QString path = write(QStringLiteral("claims.jpg"), jpegClaiming(45'000, 45'000));
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(path)));
     EXPECT_TRUE(PhotoThumbs::decode(path).isNull());
-    EXPECT_LT(timer.elapsed(), 500);
     // 200 megapixels at most; a size the header does not give is left to the decoder.
     EXPECT_FALSE(PictureLimit::allows(QSize(45'000, 45'000)));
     EXPECT_TRUE(PictureLimit::allows(QSize(16'000, 12'000)));

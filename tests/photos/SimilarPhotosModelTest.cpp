@@ -72,7 +72,7 @@ protected:
     static void scanned(SimilarPhotosModel& model)
     {
         model.scan();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model.phase() == SimilarPhotosModel::Phase::results; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.phase() == SimilarPhotosModel::Phase::results; }, kPatienceMs));
     }
 
     static QStringList groupNames(const SimilarPhotosModel& model)
@@ -149,9 +149,9 @@ TEST_F(SimilarPhotosModelTest, AStrictnessChangeRegroupsTheAnalysedPhotosAndRese
     EXPECT_EQ(regrouped.count(), 0);
 
     model.setStrictness(Strictness::strict);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.groups().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.groups().isEmpty(); }, kPatienceMs));
     model.setStrictness(Strictness::loose);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.groups().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.groups().size() == 1; }, kPatienceMs));
     EXPECT_EQ(model.groups()[0].selected.size(), 1) << "every group starts with all but its keeper ticked";
 }
 

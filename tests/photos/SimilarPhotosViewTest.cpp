@@ -20,6 +20,7 @@
 #include "ui/TextLabel.h"
 #include "support/TestSettings.h"
 #include "util/Pools.h"
+#include "support/Wait.h"
 
 #include <QEnterEvent>
 #include <QMenu>
@@ -70,7 +71,7 @@ protected:
     static void scanned(SimilarPhotosView& view)
     {
         view.model().scan();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().phase() == SimilarPhotosModel::Phase::results; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().phase() == SimilarPhotosModel::Phase::results; }, kPatienceMs));
         QCoreApplication::processEvents();
     }
 
@@ -184,7 +185,7 @@ TEST_F(SimilarPhotosViewTest, EmptyResultsSayWhy)
     writePictures();
     QFile::remove(home.path(QStringLiteral("Pictures/beach copy.jpg")));
     view.model().scan();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().phase() == SimilarPhotosModel::Phase::results; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().phase() == SimilarPhotosModel::Phase::results; }, kPatienceMs));
     page = results(view);
     EXPECT_TRUE(page->header()->subtitle().startsWith(QStringLiteral("0 groups among ")));
     EXPECT_EQ(page->similarList()->emptyState()->textLabel()->text(),
@@ -284,14 +285,14 @@ TEST(PhotoThumbsTest, DecodesOnceAtMostThreeHundredSixtyPixelsAndNeverCachesAFai
     const int before = PhotoThumbs::decodings();
     QImage shown;
     PhotoThumbs::load(pools.interactive(), panorama, &context, [&](const QImage& image) { shown = image; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isNull(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isNull(); }, kPatienceMs));
     PhotoThumbs::load(pools.interactive(), panorama, &context, [&](const QImage& image) { shown = image; });
     EXPECT_EQ(PhotoThumbs::decodings(), before + 1);
 
     int answers = 0;
     for (int round = 0; round < 2; ++round)
         PhotoThumbs::load(pools.interactive(), QUrl::fromLocalFile(text), &context, [&](const QImage& image) { answers += image.isNull(); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 2; }, kPatienceMs));
     EXPECT_EQ(PhotoThumbs::decodings(), before + 3);
     EXPECT_FALSE(PhotoThumbs::cached(QUrl::fromLocalFile(text)));
 }

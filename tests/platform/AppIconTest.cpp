@@ -1,6 +1,6 @@
 #include "platform/AppIcon.h"
 #include "platform/Paths.h"
-#include "support/TestDir.h"
+#include "support/SystemRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +18,9 @@ protected:
     AppIconTest()
     {
         home.becomeHome();
-        qputenv("BRIMSTACK_SYSROOT", sysroot.path().toUtf8());
         qputenv("XDG_DATA_DIRS", "/usr/share");
     }
-    ~AppIconTest() override
-    {
-        qunsetenv("BRIMSTACK_SYSROOT");
-        qunsetenv("XDG_DATA_DIRS");
-    }
+    ~AppIconTest() override { qunsetenv("XDG_DATA_DIRS"); }
 
     static QString png(TestDir& dir, const QString& relative, int side)
     {
@@ -38,7 +33,7 @@ protected:
     }
 
     TestDir home;
-    TestDir sysroot;
+    SystemRoot sysroot;
 };
 
 TEST_F(AppIconTest, TheLargestThemeImageThenThePixmaps)

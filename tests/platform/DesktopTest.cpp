@@ -2,13 +2,13 @@
 
 #include "support/PrivateBus.h"
 #include "support/TestDir.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
-#include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
 
@@ -47,7 +47,7 @@ bool answersHandled(const QDBusConnection& caller, const QString& service)
         service, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"))));
     bool answered = false;
     QObject::connect(&ping, &QDBusPendingCallWatcher::finished, [&] { answered = true; });
-    return QTest::qWaitFor([&] { return answered; });
+    return QTest::qWaitFor([&] { return answered; }, kPatienceMs);
 }
 
 class DesktopTest : public ::testing::Test
@@ -109,12 +109,11 @@ TEST_F(DesktopTest, TheFileManagerShowsTheItemsThemselves)
     EXPECT_EQ(opened.urls, QList<QUrl>{parentFolder});
 }
 
-// Nothing to show or open the file with (no file manager, no handler, no
-// opener): the caller is told in one line that names the file.
+// Nothing to show or open the file with (no file manager, no handler, and no
+// opener in a process without a display): the caller is told in one line that
+// names the file.
 TEST(DesktopFailureTest, NothingToShowOrOpenWithIsReported)
 {
-    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
-        GTEST_SKIP() << "xdg-open would open the file";
     TestDir dir;
     const QString file = dir.createFile(QStringLiteral("folder/shown.txt"), 1);
     QStringList messages;

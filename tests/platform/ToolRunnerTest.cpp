@@ -2,6 +2,7 @@
 
 #include "support/QtPrinters.h"
 #include "support/TestDir.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ bool isGone(pid_t pid)
 pid_t readPid(const QString& file)
 {
     QFile f(file);
-    if (!QTest::qWaitFor([&] { return f.exists() && f.size() > 0; }, 10'000) || !f.open(QIODevice::ReadOnly))
+    if (!QTest::qWaitFor([&] { return f.exists() && f.size() > 0; }, kPatienceMs) || !f.open(QIODevice::ReadOnly))
         return -1;
     return static_cast<pid_t>(f.readAll().trimmed().toInt());
 }
@@ -203,7 +204,7 @@ TEST(ToolRunner, KillsAGroupThatIgnoresTerminate)
     EXPECT_EQ(result.output, QStringLiteral("waiting\n"));
     const pid_t grandchild = readPid(pidFile);
     ASSERT_GT(grandchild, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return isGone(grandchild); }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return isGone(grandchild); }, kPatienceMs));
 }
 
 TEST(ToolRunner, StopFromAnotherThreadEndsTheRun)

@@ -3,11 +3,13 @@
 #include "platform/BrowserPlaces.h"
 #include "platform/BrowserProcesses.h"
 #include "privacy/BrowserRunning.h"
+#include "support/Wait.h"
 
 #include <QProcess>
 #include <QTest>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +39,15 @@ protected:
         return *processes.back();
     }
 
+    // The processes this test started: a browser the machine runs beside it is none
+    // of the test's business, and is never asked to quit.
+    static QList<ProcessList::Process> started()
+    {
+        QList<ProcessList::Process> own = BrowserProcesses::mine();
+        own.removeIf([](const ProcessList::Process& process) { return process.parentPid != int(::getpid()); });
+        return own;
+    }
+
     std::vector<std::unique_ptr<QProcess>> processes;
 };
 
@@ -60,22 +71,22 @@ TEST_F(BrowserPlacesTest, InstalledByDesktopEntryInTheSystemFoldersOrNotAtAll)
 TEST_F(BrowserPlacesTest, RunningBrowsersAreToldByTheRealPathOfTheirExecutable)
 {
     start(QStringLiteral("elsewhere/chrome"));
-    EXPECT_TRUE(BrowserRunning::running().isEmpty());
+    EXPECT_TRUE(BrowserRunning::running(started()).isEmpty());
 
     QProcess& snapChromium = start(QStringLiteral("snap/chromium/2497/usr/lib/chromium-browser/chrome"));
-    EXPECT_EQ(BrowserRunning::running(), QSet<PrivBrowser>{PrivBrowser::chromium});
-    EXPECT_FALSE(BrowserRunning::isRunning(PrivBrowser::chrome));
+    EXPECT_EQ(BrowserRunning::running(started()), QSet<PrivBrowser>{PrivBrowser::chromium});
+    EXPECT_FALSE(BrowserRunning::isRunning(PrivBrowser::chrome, started()));
 
     start(QStringLiteral("usr/lib/chromium/chromium"), QStringLiteral("usr/bin/chromium"));
     start(QStringLiteral("opt/google/chrome/chrome"));
-    EXPECT_EQ(BrowserRunning::running(), (QSet<PrivBrowser>{PrivBrowser::chromium, PrivBrowser::chrome}));
+    EXPECT_EQ(BrowserRunning::running(started()), (QSet<PrivBrowser>{PrivBrowser::chromium, PrivBrowser::chrome}));
 
     // Quitting Chromium asks both of its processes and leaves Chrome running.
-    BrowserRunning::quit(PrivBrowser::chromium);
-    EXPECT_TRUE(snapChromium.waitForFinished(5000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return !BrowserRunning::isRunning(PrivBrowser::chromium); }));
-    EXPECT_TRUE(BrowserRunning::isRunning(PrivBrowser::chrome));
-    EXPECT_FALSE(BrowserRunning::isRunning(PrivBrowser::safari)); // no Linux form
+    BrowserRunning::quit(PrivBrowser::chromium, started());
+    EXPECT_TRUE(snapChromium.waitForFinished(kPatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !BrowserRunning::isRunning(PrivBrowser::chromium, started()); }, kPatienceMs));
+    EXPECT_TRUE(BrowserRunning::isRunning(PrivBrowser::chrome, started()));
+    EXPECT_FALSE(BrowserRunning::isRunning(PrivBrowser::safari, started())); // no Linux form
 }
 
 TEST(BrowserProcessesTest, AProcessWithoutAReadableExecutableIsNoBrowser)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "privacy/BrowserScan.h"
+#include "support/SystemRoot.h"
 #include "support/TestDir.h"
 #include "support/TestSettings.h"
 
@@ -19,14 +20,9 @@ protected:
     PrivacyFixture()
     {
         home.becomeHome();
-        qputenv("BRIMSTACK_SYSROOT", sysroot.path().toUtf8());
         qputenv("XDG_DATA_DIRS", "/usr/share");
     }
-    ~PrivacyFixture() override
-    {
-        qunsetenv("BRIMSTACK_SYSROOT");
-        qunsetenv("XDG_DATA_DIRS");
-    }
+    ~PrivacyFixture() override { qunsetenv("XDG_DATA_DIRS"); }
 
     QString json(const QString& relative, const QJsonObject& object)
     {
@@ -53,17 +49,9 @@ protected:
         home.createFile(folder + QStringLiteral("/sessionstore.jsonlz4"), 4096);
     }
 
-    // The browser scan of the fixture: the reports of browsers this machine itself
-    // has installed (found by their programs in /usr/bin, outside the fixture) are
-    // left out.
-    static QList<PrivBrowserReport> scanBrowsers()
-    {
-        QList<PrivBrowserReport> reports = BrowserScan::scan(testSettings().exclusions);
-        reports.removeIf([](const PrivBrowserReport& report) {
-            return report.profiles.isEmpty() && report.appPath && !QFileInfo::exists(*report.appPath);
-        });
-        return reports;
-    }
+    // The browser scan of the fixture (the browsers installed are those of the system
+    // root: none of this machine's own).
+    static QList<PrivBrowserReport> scanBrowsers() { return BrowserScan::scan(testSettings().exclusions); }
 
     // An executable script at `absolute` under the system root.
     QString tool(const QString& absolute, const QByteArray& script)
@@ -74,5 +62,5 @@ protected:
     }
 
     TestDir home;
-    TestDir sysroot;
+    SystemRoot sysroot;
 };

@@ -257,7 +257,7 @@ TEST_F(PrivacyModelTest, QuitPollsUntilTheBrowserIsGone)
     m.quit(PrivBrowser::firefox);
     EXPECT_EQ(world.quits, QList<PrivBrowser>{PrivBrowser::firefox});
     setOpen({});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m.running().isEmpty(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.running().isEmpty(); }, kPatienceMs));
 }
 
 TEST_F(PrivacyModelTest, StaleAfterMoreThanAYear)

@@ -111,7 +111,7 @@ TEST_F(PrivacyViewTest, IntroScansIntoTheResults)
     ASSERT_TRUE(intro);
     ScreenShots::render(*view, Module::privacy, QStringLiteral("privacy-intro"));
     intro->actionCircle()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return results() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results() != nullptr; }, kPatienceMs));
     settle();
     EXPECT_EQ(results()->header()->title(), QStringLiteral("5 KB of browsing data found"));
     EXPECT_EQ(results()->header()->subtitle(),
@@ -150,7 +150,7 @@ TEST_F(PrivacyViewTest, TickingAndCleaningEndsWithTheMessage)
     settle();
     EXPECT_EQ(results()->bottomBar()->actionCircle()->subtitle().value_or(QString()), QStringLiteral("4 KB"));
     results()->bottomBar()->actionCircle()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model().messageText().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().messageText().has_value(); }, kPatienceMs));
     settle();
     EXPECT_EQ(results()->header()->subtitle(), QStringLiteral("Removed 4 item(s), 4 KB."));
 }
@@ -227,7 +227,7 @@ TEST_F(PrivacyViewTest, ForgettingAsksFirst)
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Forget 1 Wi\u2011Fi network(s)?"));
     dialog->actionButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model().messageText().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().messageText().has_value(); }, kPatienceMs));
     EXPECT_EQ(model().message(), QStringLiteral("Forgot 1 network(s): Cafe."));
 }
 

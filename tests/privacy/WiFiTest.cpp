@@ -1,5 +1,6 @@
 #include "PrivacyFixture.h"
 
+#include "platform/Paths.h"
 #include "privacy/WiFiForget.h"
 #include "privacy/WiFiScan.h"
 
@@ -49,11 +50,13 @@ TEST(NetworksetupWiFi, FailuresBecomeTheErrorText)
     EXPECT_TRUE(failed.error.has_value());
 }
 
+// The tool is named as the system root has it (on a user's machine, /usr/sbin/networksetup).
 TEST(NetworksetupWiFi, ScriptQuotesEveryNameAndReportsEachStatus)
 {
+    const QString tool = u'\'' + Paths::underSysroot(QStringLiteral("/usr/sbin/networksetup")) + u'\'';
     EXPECT_EQ(WiFiForget::networksetupScript(QStringLiteral("en0"), {QStringLiteral("Bob's Phone"), QStringLiteral("$(touch x)")}),
-              QStringLiteral("'/usr/sbin/networksetup' -removepreferredwirelessnetwork 'en0' 'Bob'\\''s Phone'; echo \"status $?\"\n"
-                             "'/usr/sbin/networksetup' -removepreferredwirelessnetwork 'en0' '$(touch x)'; echo \"status $?\""));
+              tool + QStringLiteral(" -removepreferredwirelessnetwork 'en0' 'Bob'\\''s Phone'; echo \"status $?\"\n")
+                  + tool + QStringLiteral(" -removepreferredwirelessnetwork 'en0' '$(touch x)'; echo \"status $?\""));
 }
 
 TEST(NmcliFields, TerseEscapesAreUndone)

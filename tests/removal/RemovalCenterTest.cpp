@@ -5,6 +5,7 @@
 #include "RemovalTestKit.h"
 #include "support/TestSettings.h"
 #include "util/Pools.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST_F(RemovalCenterTest, AReviewAskedFromAnotherThreadIsTakenOnTheMainThread)
     QFuture<Answer> answer;
     std::thread worker([&] { answer = center->review(plan); });
     worker.join();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return center->pending().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return center->pending().has_value(); }, kPatienceMs));
     EXPECT_FALSE(answer.isFinished());
     center->cancel();
     ASSERT_TRUE(answeredOnce(answer));
@@ -297,7 +298,7 @@ TEST_F(RemovalCenterTest, ALateRemovalLeavesANewerReviewAlone)
         center->review(planOf({planItem(tree.createFile(QStringLiteral("second.txt")))}));
     quitting.start();
     quitting.finish();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !center->working(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !center->working(); }, kPatienceMs));
 
     EXPECT_FALSE(secondAnswer.isFinished());
     ASSERT_TRUE(center->pending());
@@ -481,7 +482,7 @@ TEST_F(RemovalCenterTest, ASecondConfirmationWhileWorkingIsRefused)
     const PlanItem other = planItem(tree.createFile(QStringLiteral("other.txt")), 5, true);
     QFuture<Answer> answer = center->review(planOf({system}));
     center->confirm(*center->pending());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return promptShown.available() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return promptShown.available() == 1; }, kPatienceMs));
 
     center->confirm(planOf({other})); // refused at once; a second run would show after the answer
     EXPECT_EQ(admin.scripts().size(), 1);

@@ -3,6 +3,7 @@
 #include "removal/HistoryFile.h"
 #include "removal/RemovalHistory.h"
 #include "RemovalTestKit.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ TEST_F(RestoreTest, RefusesAnotherItemThatTookTheTrashNameLater)
     // Inodes are reused at once; the info file's deletion date (whole seconds) tells
     // the two apart once the clock has moved on.
     const qint64 then = QDateTime::currentSecsSinceEpoch();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QDateTime::currentSecsSinceEpoch() != then; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QDateTime::currentSecsSinceEpoch() != then; }, kPatienceMs));
     const QString second = tree.createFile(QStringLiteral("b/report.txt"), 9);
     const HistoryEntry newer = trash(second);
     ASSERT_EQ(old.trashedPath, newer.trashedPath);

@@ -4,6 +4,7 @@
 #include "removal/PreviewModel.h"
 #include "removal/RemovalPlan.h"
 #include "support/TestDir.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QImage>
@@ -80,7 +81,7 @@ inline QImage render(QWidget& widget, const QString& fileName)
     const QList<ItemPreview*> previews = widget.findChildren<ItemPreview*>();
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return std::none_of(previews.begin(), previews.end(), [](ItemPreview* p) { return p->model()->loading(); });
-    }));
+    }, kPatienceMs));
     QCoreApplication::processEvents(); // what the loads delivered last
     const QImage image = widget.grab().toImage();
     const QString folder = qEnvironmentVariable("BRIMSTACK_SHOTS_DIR");

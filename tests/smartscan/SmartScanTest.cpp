@@ -63,7 +63,7 @@ TEST_P(SmartScanOrder, ResultsOnlyOnceAllThreeScansHaveFinished)
         QCoreApplication::processEvents();
         const bool last = step == 2;
         if (last)
-            ASSERT_TRUE(QTest::qWaitFor([&] { return flow.phase() == SmartScan::Phase::results; }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return flow.phase() == SmartScan::Phase::results; }, kPatienceMs));
         else
             EXPECT_EQ(flow.phase(), SmartScan::Phase::scanning);
     }
@@ -82,20 +82,20 @@ TEST(SmartScanClean, DoneWhenBytesWereFreedElseBackToResults)
     flow.runScan();
     for (int i = 0; i < 3; ++i)
         fake.finish(i);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return flow.phase() == SmartScan::Phase::results; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flow.phase() == SmartScan::Phase::results; }, kPatienceMs));
 
     flow.clean(true);
     EXPECT_EQ(flow.phase(), SmartScan::Phase::cleaning);
     EXPECT_EQ(fake.cleanedToTrash, true);
     fake.clean->addResult(0); // cancelled, or nothing freed
     fake.clean->finish();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return flow.phase() == SmartScan::Phase::results; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flow.phase() == SmartScan::Phase::results; }, kPatienceMs));
     EXPECT_EQ(flow.freed(), 0);
 
     flow.clean(false);
     fake.clean->addResult(1);
     fake.clean->finish();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return flow.phase() == SmartScan::Phase::done; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flow.phase() == SmartScan::Phase::done; }, kPatienceMs));
     EXPECT_EQ(flow.freed(), 1);
     EXPECT_EQ(fake.cleanedToTrash, false);
 

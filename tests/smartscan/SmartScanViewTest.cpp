@@ -66,7 +66,7 @@ protected:
     void scanToResults()
     {
         view->flow().runScan();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return page<SmartScanResults>() != nullptr; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page<SmartScanResults>() != nullptr; }, kPatienceMs));
     }
 
     ResultCard* card(Module module) const
@@ -102,7 +102,7 @@ TEST_F(SmartScanViewTest, WelcomeScanningResults)
     EXPECT_EQ(progress->stepsRunning(), QList<bool>({true, true, true}));
     ScreenShots::render(*view, Module::smartScan, QStringLiteral("smartscan-scanning"), {1000, 760}, false);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page<SmartScanResults>() != nullptr; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page<SmartScanResults>() != nullptr; }, kPatienceMs));
     ScreenShots::render(*view, Module::smartScan, QStringLiteral("smartscan-results"), {1000, 760});
     const CleanupModel& cleanup = models->cleanup();
     EXPECT_EQ(card(Module::cleanup)->value(), formatBytes(cleanup.selectedTotal()));
@@ -137,16 +137,16 @@ TEST_F(SmartScanViewTest, CleansTheSelectedJunkThroughTheReview)
     ASSERT_GT(selected, 0);
 
     page<SmartScanResults>()->bottomBar()->actionClicked();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return removal->pending().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return removal->pending().has_value(); }, kPatienceMs));
     EXPECT_TRUE(page<SmartScanResults>()->bottomBar()->isActionDisabled()); // cleaning
     removal->cancel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->flow().phase() == SmartScan::Phase::results; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->flow().phase() == SmartScan::Phase::results; }, kPatienceMs));
     EXPECT_TRUE(TestDir::exists(home.path(QStringLiteral("Library/Caches/com.example.browser/cache.db"))));
 
     page<SmartScanResults>()->bottomBar()->actionClicked();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return removal->pending().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return removal->pending().has_value(); }, kPatienceMs));
     removal->confirm(*removal->pending());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page<DoneView>() != nullptr; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page<DoneView>() != nullptr; }, kPatienceMs));
     EXPECT_GT(view->flow().freed(), 0);
     EXPECT_FALSE(TestDir::exists(home.path(QStringLiteral("Library/Caches/com.example.browser/cache.db"))));
     EXPECT_TRUE(TestDir::exists(home.path(QStringLiteral("Downloads/Setup.dmg"))));

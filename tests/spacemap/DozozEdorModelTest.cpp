@@ -7,6 +7,7 @@
 #include "support/Forked.h"
 #include "support/TestSettings.h"
 #include "util/Pools.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -186,18 +187,18 @@ TEST_F(DozozEdorModelTest, LeavingALevelStopsItsWalksAndFencesTheirResults)
     m.start(map);
     ASSERT_TRUE(m.loading());
     ASSERT_EQ(m.pending(), 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.calls().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.calls().size() == 1; }, kPatienceMs));
     const SpaceItem a = *itemNamed(m.items(), u"a"_s);
 
     m.open(a);
     EXPECT_EQ(m.path(), (QStringList{map, a.path()}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.stopped() == 1; })) << "the left level's walk was not stopped";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.calls().size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.stopped() == 1; }, kPatienceMs)) << "the left level's walk was not stopped";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.calls().size() == 2; }, kPatienceMs));
     const QList<SpaceItem> inA = m.items();
     gate.release();
     ASSERT_TRUE(waitUntilMeasured(m));
     // The left level's walk has told its late sizes; whatever it posted is handled.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.returned() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.returned() == 2; }, kPatienceMs));
     QCoreApplication::processEvents();
     EXPECT_EQ(namesOf(m.items()), QStringList{u"file"_s});
     EXPECT_EQ(m.items().first().id, inA.first().id);

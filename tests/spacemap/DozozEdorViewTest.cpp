@@ -28,6 +28,7 @@
 #include "util/Text.h"
 #include "support/TestSettings.h"
 #include "util/Pools.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -286,7 +287,7 @@ TEST_F(DozozEdorViewTest, ContextMenuRevealsRemovesAndExcludes)
     RemovalOutcome outcome;
     outcome.removed = {removal.plans.first().items.first().url};
     removal.answer(outcome);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->items().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->items().isEmpty(); }, kPatienceMs));
     EXPECT_EQ(results()->header()->subtitle(), formatBytes(0) + u" in 0 items"_s);
 }
 
@@ -320,7 +321,7 @@ TEST_F(DozozEdorViewTest, ReturnOpensAFolderAndTheRefusalStaysWithItsFolder)
     menu->actions()[1]->trigger(); // "Remove…", which the service holds back
     ASSERT_EQ(removal.plans.size(), 1);
     removal.answer(RemovalOutcome{});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->message().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->message().isEmpty(); }, kPatienceMs));
     const MessageLine* line = results()->header()->messageLine();
     EXPECT_TRUE(line->isVisibleTo(results()));
 

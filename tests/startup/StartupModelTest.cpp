@@ -228,9 +228,9 @@ TEST_F(StartupModelTest, RemovalWaitsForARunningScanAndScansAfresh)
     QList<qsizetype> appliedSizes;
     QObject::connect(&model, &StartupModel::itemsChanged, [&] { appliedSizes.append(model.items().size()); });
     const QFuture<void> running = model.scan();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->reached.load(); })); // "a" is listed
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->reached.load(); }, kPatienceMs)); // "a" is listed
     const QFuture<void> removed = model.remove(listed);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !TestDir::exists(listed.plist); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !TestDir::exists(listed.plist); }, kPatienceMs));
     gate->open.release();
 
     ASSERT_TRUE(waitFor(removed));

@@ -21,7 +21,7 @@
 #include "support/TestSettings.h"
 #include "util/Pools.h"
 
-#include <QStandardPaths>
+#include <QGuiApplication>
 
 namespace {
 
@@ -152,15 +152,15 @@ TEST_F(StartupViewTest, LoginItemsSaysItHasNoPageHereBeforeItIsPressed)
 // screen says so in its message line instead of doing nothing.
 TEST_F(StartupViewTest, ShowInFinderWithNothingToShowItSaysSo)
 {
-    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
-        GTEST_SKIP() << "xdg-open would show the file";
+    if (QGuiApplication::platformName() != u"offscreen")
+        GTEST_SKIP() << "a desktop's own opener would show the file";
     fill();
     ASSERT_TRUE(waitFor(model.scan()));
     StartupRow* tray = row(QStringLiteral("tray"));
     ASSERT_TRUE(tray);
     emit tray->findChild<IconButton*>()->clicked();
     const MessageLine* line = results()->header()->messageLine();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !line->message().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !line->message().isEmpty(); }, kPatienceMs));
     EXPECT_EQ(line->message(), Desktop::revealFailedMessage(tray->item().plist));
 }
 
@@ -186,7 +186,7 @@ TEST_F(StartupViewTest, RemovesAfterConfirmationAndShowsTheOutcome)
     }
     ASSERT_TRUE(dialog);
     dialog->actionButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.message().has_value() && model.items().size() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.message().has_value() && model.items().size() == 3; }, kPatienceMs));
     EXPECT_EQ(results()->header()->subtitle(), QStringLiteral("tray removed."));
     EXPECT_EQ(results()->header()->title(), QStringLiteral("2 item(s) need attention"));
     ASSERT_TRUE(waitFor(model.scan()));

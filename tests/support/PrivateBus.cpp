@@ -1,5 +1,7 @@
 #include "PrivateBus.h"
 
+#include "Wait.h"
+
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
@@ -34,7 +36,7 @@ PrivateBus::PrivateBus()
     file.close();
     m_daemon.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                             QStringLiteral("--print-address=1")});
-    if (m_daemon.waitForReadyRead(10'000))
+    if (m_daemon.waitForReadyRead(kPatienceMs))
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
 }
 
@@ -54,5 +56,5 @@ QDBusConnection PrivateBus::connect(const QString& name)
 
 bool waitUntil(const std::function<bool()>& condition)
 {
-    return QTest::qWaitFor(condition, 5'000);
+    return QTest::qWaitFor(condition, kPatienceMs);
 }

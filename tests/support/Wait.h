@@ -5,9 +5,14 @@
 
 #include <atomic>
 
+// How long a test waits for what it expects to happen: far longer than that takes
+// under a sanitizer on a busy machine of two cores. A wait ends as soon as its
+// condition holds, so only a failing test ever spends it.
+constexpr int kPatienceMs = 60'000;
+
 // Spins the event loop until the future is done.
 template<class T>
-bool waitFor(const QFuture<T>& future, int timeoutMs = 10000)
+bool waitFor(const QFuture<T>& future, int timeoutMs = kPatienceMs)
 {
     return QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
 }

@@ -2,6 +2,7 @@
 
 #include "Render.h"
 #include "support/QtPrinters.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -129,7 +130,7 @@ TEST_F(ActionCircleTest, HoverGrowsTheCircleAndSpringsBack)
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(circle, &leave);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Render::onBlack(*holder) == resting; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Render::onBlack(*holder) == resting; }, kPatienceMs));
 }
 
 TEST_F(ActionCircleTest, LongSubtitleStaysOnOneLine)

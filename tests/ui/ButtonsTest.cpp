@@ -91,13 +91,13 @@ TEST_F(GlassButtonTest, HoverBrightensTheCapsule)
     EXPECT_DOUBLE_EQ(button.fillOpacity(), 0.12);
 
     enter(button);
-    QTRY_COMPARE_WITH_TIMEOUT(button.fillOpacity(), 0.20, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(button.fillOpacity(), 0.20, 30000);
     const QImage hovered = Render::onBlack(button);
     const QPoint inside(6, button.height() / 2);
     EXPECT_GT(Render::brightness(hovered.pixel(inside)), Render::brightness(idle.pixel(inside)));
 
     leave(button);
-    QTRY_COMPARE_WITH_TIMEOUT(button.fillOpacity(), 0.12, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(button.fillOpacity(), 0.12, 30000);
 }
 
 TEST_F(GlassButtonTest, ClickRunsTheAction)

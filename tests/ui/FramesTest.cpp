@@ -13,6 +13,7 @@
 
 #include "Render.h"
 #include "support/QtPrinters.h"
+#include "support/Wait.h"
 
 #include <QFontMetricsF>
 #include <QSignalSpy>
@@ -120,7 +121,7 @@ TEST_F(ScanningViewTest, RingSpinsWhileShownAndStartsAfreshWhenShownAgain)
     view.resize(851, 700);
     view.show();
     EXPECT_TRUE(ring->isSpinning());
-    QTRY_VERIFY_WITH_TIMEOUT(ring->rotation() > 20, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(ring->rotation() > 20, kPatienceMs);
     // The tile breathes: it grows past its full size and back, never beyond
     // 97 % to 103 %.
     qreal smallest = 2, largest = 0;
@@ -130,7 +131,7 @@ TEST_F(ScanningViewTest, RingSpinsWhileShownAndStartsAfreshWhenShownAgain)
         largest = std::max(largest, scale);
         return largest > 1.02 && scale < 1.0;
     };
-    EXPECT_TRUE(QTest::qWaitFor(breathedOut, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(breathedOut, kPatienceMs));
     EXPECT_GE(smallest, 0.97 - 1e-9);
     EXPECT_LE(largest, 1.03 + 1e-9);
 

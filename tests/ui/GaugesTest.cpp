@@ -2,6 +2,7 @@
 #include "ui/Sparkline.h"
 
 #include "Render.h"
+#include "support/Wait.h"
 
 #include <QImage>
 #include <QPainter>
@@ -100,7 +101,7 @@ TEST_F(RingGaugeTest, VisibleGaugeEasesToTheNewValue)
     gauge.show();
     gauge.setValue(0.75);
     EXPECT_DOUBLE_EQ(gauge.arcEnd(), 0.001); // moves on the next frames, not at once
-    EXPECT_TRUE(QTest::qWaitFor([&] { return gauge.arcEnd() == 0.75; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gauge.arcEnd() == 0.75; }, kPatienceMs));
     EXPECT_EQ(gauge.value(), 0.75);
 }
 
@@ -119,7 +120,7 @@ TEST_F(RingGaugeTest, OnlyAChangeThatShowsAnimates)
     EXPECT_TRUE(gauge.isAnimating());
     gauge.setValue(0.6); // the same aim again: the running animation goes on
     EXPECT_TRUE(gauge.isAnimating());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return gauge.arcEnd() == 0.6; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gauge.arcEnd() == 0.6; }, kPatienceMs));
 }
 
 QImage sparkline(const QList<double>& values)

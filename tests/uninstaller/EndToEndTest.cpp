@@ -6,6 +6,7 @@
 #include "support/AppImageMaker.h"
 #include "support/TestSettings.h"
 #include "util/Pools.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST(EndToEndTest, ARunningAppIsQuitRemovedWithItsFootprintAndRestorable)
     QProcess* app = fixture.startAt(QStringLiteral("Applications/Sleeper.app/Contents/MacOS/Sleeper"));
     ASSERT_TRUE(waitFor(model.load()));
     model.select(bundle);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.scanning(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.scanning(); }, kPatienceMs));
     ASSERT_EQ(model.footprint().size(), 1);
     EXPECT_TRUE(model.isRunning());
 
@@ -45,7 +46,7 @@ TEST(EndToEndTest, ARunningAppIsQuitRemovedWithItsFootprintAndRestorable)
     center.confirm(*center.pending());
     ASSERT_TRUE(waitFor(done, 30000));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->state() == QProcess::NotRunning; }, kPatienceMs));
     EXPECT_EQ(app->exitCode(), SIGTERM);
     EXPECT_FALSE(QFileInfo::exists(bundle));
     EXPECT_FALSE(QFileInfo::exists(cache));
@@ -135,7 +136,7 @@ TEST(EndToEndTest, AnAppImageIsQuitRemovedWithItsLeftoversAndRestorable)
     ASSERT_TRUE(waitFor(model.load()));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return std::all_of(model.apps().begin(), model.apps().end(), [](const AppInfo& a) { return a.size.has_value(); });
-    }));
+    }, kPatienceMs));
     ASSERT_EQ(model.apps().size(), 2);
     for (const AppInfo& app : model.apps()) {
         EXPECT_FALSE(app.icon.isNull()) << app.name.toStdString();
@@ -145,7 +146,7 @@ TEST(EndToEndTest, AnAppImageIsQuitRemovedWithItsLeftoversAndRestorable)
     EXPECT_EQ(model.apps()[1].name + u' ' + model.apps()[1].version, QStringLiteral("Bar 0.9"));
 
     model.select(foo);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.scanning(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.scanning(); }, kPatienceMs));
     QStringList ticked;
     for (const Footprint& item : model.footprint()) {
         if (item.selected)
@@ -167,7 +168,7 @@ TEST(EndToEndTest, AnAppImageIsQuitRemovedWithItsLeftoversAndRestorable)
     center.confirm(*center.pending());
     ASSERT_TRUE(waitFor(done, 30000));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fooRuns->state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fooRuns->state() == QProcess::NotRunning; }, kPatienceMs));
     EXPECT_EQ(fooRuns->exitCode(), SIGTERM);
     EXPECT_EQ(barRuns->state(), QProcess::Running);
     for (const QString& path : removable.mid(0, 5))

@@ -55,7 +55,7 @@ public:
     void select(const QString& path)
     {
         model.select(path);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !model.scanning(); }));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !model.scanning(); }, kPatienceMs));
     }
 
     ProcessList::Process process(int pid, const QString& user, const QString& path, qint64 start = 100)

@@ -5,6 +5,7 @@
 #include "platform/ProcessSignal.h"
 #include "support/TestSettings.h"
 #include "util/Pools.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ protected:
         UninstallerModel model(pools, testSettings().exclusions, s);
         model.setApps(fixture.model.apps());
         model.select(fixture.model.current()->url);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.scanning(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.scanning(); }, kPatienceMs));
         fixture.plans.clear();
         ASSERT_TRUE(waitFor(model.uninstall()));
         ASSERT_EQ(fixture.plans.size(), 1);
@@ -143,7 +144,7 @@ TEST_F(RealProcessTest, TheQuitRequestReachesTheRunningApplication)
 
     quitWith([] { return ProcessList::list(); }, services);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return child->state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child->state() == QProcess::NotRunning; }, kPatienceMs));
     EXPECT_EQ(child->exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(child->exitCode(), SIGTERM);
     EXPECT_TRUE(recorder.sent.contains(Sent{pid, quitRequest, true}));
@@ -201,7 +202,7 @@ TEST(RootKillLineTest, SignalsOnlyPidsThatStillShowTheirExecutableAndStartTime)
          {third->pid, QStringLiteral("root"), first->path, third->startTicks}});
     EXPECT_TRUE(ToolRunner::runPlain(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line}).succeeded());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorded->state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorded->state() == QProcess::NotRunning; }, kPatienceMs));
     EXPECT_EQ(recorded->exitCode(), SIGTERM);
     EXPECT_EQ(other->state(), QProcess::Running);
     EXPECT_EQ(claimed->state(), QProcess::Running);

@@ -5,6 +5,7 @@
 #include "removal/Exclusions.h"
 #include "support/QtPrinters.h"
 #include "support/TestSettings.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +176,7 @@ TEST_F(LoadTest, MeasuresEveryListedApplicationInTheBackground)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const QList<AppInfo>& apps = fixture.model.apps();
         return std::all_of(apps.begin(), apps.end(), [](const AppInfo& entry) { return entry.size.has_value(); });
-    }));
+    }, kPatienceMs));
     for (const AppInfo& entry : fixture.model.apps()) {
         EXPECT_GT(*entry.size, 0);
         EXPECT_EQ(*entry.size, DirWalk::allocatedSize(entry.url));
@@ -215,7 +216,7 @@ TEST_F(LoadTest, ADroppedBundleIsAddedUnmeasuredSelectedAtOnceThenMeasured)
     EXPECT_EQ(fixture.model.selectedApp(), path);
     ASSERT_TRUE(fixture.model.current());
     EXPECT_TRUE(fixture.model.scanning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.model.apps().first().size.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.model.apps().first().size.has_value(); }, kPatienceMs));
     EXPECT_EQ(*fixture.model.apps().first().size, DirWalk::allocatedSize(path));
 
     fixture.model.add(QUrl::fromLocalFile(path));
@@ -266,7 +267,7 @@ TEST(SelectTest, OnlyTheNewestSelectionsResultsShow)
     fixture.model.select(first.url);
     fixture.model.select(second.url);
     EXPECT_TRUE(fixture.model.scanning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.scanning(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.scanning(); }, kPatienceMs));
 
     EXPECT_EQ(shown, QStringList{fixture.home().path(QStringLiteral("Library/Caches/com.example.second"))});
 }
@@ -285,7 +286,7 @@ TEST(SelectTest, FindsTheProcessesAndTheRunningApplication)
 
     fixture.table.clear();
     fixture.model.refreshProcesses();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.model.processes().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.model.processes().isEmpty(); }, kPatienceMs));
     EXPECT_FALSE(fixture.model.isRunning());
 }
 

@@ -17,6 +17,7 @@
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "util/Text.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -116,7 +117,7 @@ TEST_F(UninstallerViewTest, TheVersionLineLeavesOutWhatIsNotKnown)
 
 TEST_F(UninstallerViewTest, CountsAnUnmeasuredAppAsZeroAndTheTickedItemsInTheFigures)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.model.apps().first().size.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.model.apps().first().size.has_value(); }, kPatienceMs));
     AppInfo unmeasured = app;
     unmeasured.size.reset();
     fixture.model.setApps({unmeasured}); // as listed, before its size arrives
@@ -148,7 +149,7 @@ TEST_F(UninstallerViewTest, AClickOnARowSelectsItsApplicationAndTheTickBoxToggle
     ASSERT_TRUE(row);
     emit row->clicked();
     EXPECT_EQ(fixture.model.selectedApp(), app.url);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.scanning(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.scanning(); }, kPatienceMs));
 
     FootprintRow* cache = rowOf(Footprint::Kind::userFile);
     ASSERT_TRUE(cache);

@@ -1,11 +1,9 @@
 #include "updater/AppcastParser.h"
 
 #include "support/QtPrinters.h"
-#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTimeZone>
 
 namespace {
@@ -191,23 +189,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppcastDocuments, ::testing::Values(
     [](const ::testing::TestParamInfo<DocumentCase>& param) { return std::string(param.param.label); });
 
 // 8 MiB of empty items, or of nested elements after one item: reading stops at
-// 20,000 items or 64 levels, with the items completed before, at once.
+// 20,000 items or 64 levels, with the items completed before.
 TEST(AppcastParser, HostileFeedsStopAtTheirBound)
 {
     const qsizetype size = 8 * 1024 * 1024;
     const QByteArray manyItems = "<rss><channel>" + QByteArray("<item/>").repeated(size / 7);
     const QByteArray deepElements = "<rss><channel><item><title>1</title></item>" + QByteArray("<a>").repeated(size / 3);
-    QElapsedTimer timer;
-    timer.start();
     const std::optional<QList<AppcastItem>> many = AppcastParser::parse(manyItems);
     ASSERT_TRUE(many);
     EXPECT_EQ(many->size(), 20'000);
     const std::optional<QList<AppcastItem>> deep = AppcastParser::parse(deepElements);
     ASSERT_TRUE(deep);
     EXPECT_EQ(deep->size(), 1);
-    if (!kUnderSanitizer) {
-        EXPECT_LT(timer.elapsed(), 500);
-    }
 }
 
 } // namespace

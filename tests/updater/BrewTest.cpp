@@ -204,7 +204,8 @@ TEST_F(BrewTool, QueryThatHangsIsAFailedRead)
 {
     brew.run(kOutdatedCasks, QStringLiteral("echo '{\"casks\": []}'; exec sleep 60"));
     brew.answer(kOutdatedFormulae, kFormulae);
-    const Brew::Outdated outdated = Brew::outdated(300ms);
+    // Long enough for the query that answers at once, however busy the machine.
+    const Brew::Outdated outdated = Brew::outdated(5s);
     EXPECT_EQ(outdated.items.size(), 1);
     EXPECT_EQ(outdated.error, QStringLiteral("brew outdated --cask failed (exit 15)"));
 }

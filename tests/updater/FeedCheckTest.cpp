@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 
@@ -44,12 +43,14 @@ UpdaterApp appWithFeed(const QUrl& feed, const char* build = "2.0")
     return app;
 }
 
+// Limits that a feed answering at once meets on any machine, however busy; the tests
+// of the limits themselves set their own.
 FeedCheck::Session quickSession()
 {
     FeedCheck::Session session;
     session.osVersion = QStringLiteral("14.0.0");
-    session.limits.idleTimeout = 2s;
-    session.limits.attemptTimeout = 2s;
+    session.limits.idleTimeout = 30s;
+    session.limits.attemptTimeout = 30s;
     return session;
 }
 
@@ -252,8 +253,8 @@ private:
 };
 
 // Servers that never end their body, in every transfer form: each download is
-// abandoned at the 8 MiB cap within a second or two, and memory stays far below
-// 100 MB, also for three feeds checked together.
+// abandoned at the 8 MiB cap (an unreadable feed, long before any time limit), and
+// memory stays far below 100 MB, also for three feeds checked together.
 TEST(FeedCheckHostile, EndlessBodiesAreAbandonedAtTheCap)
 {
     const QByteArray block(64 * 1024, '<');
@@ -280,19 +281,17 @@ TEST(FeedCheckHostile, EndlessBodiesAreAbandonedAtTheCap)
             apps.append(app);
         }
         FeedCheck::Session session = quickSession();
-        session.limits.attemptTimeout = 10s;
-        session.limits.idleTimeout = 10s;
+        // Limits far past the cap's time: a feed stopped by one of them was not stopped by the cap.
+        session.limits.attemptTimeout = 120s;
+        session.limits.idleTimeout = 120s;
         const PeakMemory memory;
-        QElapsedTimer timer;
-        timer.start();
         int answered = 0;
         FeedCheck::checkAll(apps, session, [&](const QString&, const Status& status) {
-            EXPECT_EQ(status.kind, Status::Kind::error) << c.form;
+            EXPECT_EQ(status, Status::error(QStringLiteral("Update feed couldn't be read"))) << c.form;
             ++answered;
         });
         EXPECT_EQ(answered, 3) << c.form;
         if (!kUnderSanitizer) {
-            EXPECT_LT(timer.elapsed(), 2000) << c.form;
             EXPECT_LT(memory.growth(), 100 * 1024 * 1024) << c.form;
         }
     }

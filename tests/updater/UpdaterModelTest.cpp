@@ -250,7 +250,7 @@ TEST_F(UpdaterModelTest, OverlappingRefreshesBothFinishAndTheLastOneWins)
     setApps({UpdaterFakes::feedApp(QStringLiteral("A"))});
     UpdaterModel model(pools, services, fakes.clock());
     const QFuture<void> check = model.check();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, kPatienceMs));
 
     ASSERT_TRUE(waitFor(model.refreshBrew(false)));
     EXPECT_EQ(namesOf(model.brewItems()), QStringList{QStringLiteral("from-upgrade")});
@@ -278,7 +278,7 @@ TEST_F(UpdaterModelTest, LeavingDuringACheckLeavesNothingBehind)
     setApps({UpdaterFakes::feedApp(QStringLiteral("A"))});
     auto model = std::make_unique<UpdaterModel>(pools, services, fakes.clock());
     const QFuture<void> done = model->check();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->apps().isEmpty(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->apps().isEmpty(); }, kPatienceMs));
     model.reset(); // the screen is left: the running check is dropped
     release = true;
     pools.scans().waitForDone(10'000);

@@ -5,6 +5,7 @@
 #include "support/QtPrinters.h"
 #include "uninstaller/AppFixture.h"
 #include "util/Pools.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ protected:
         model = std::make_unique<UpdaterModel>(pools, services, fakes.clock());
     }
 
-    bool waitUntilDone(int timeoutMs = 20'000)
+    bool waitUntilDone(int timeoutMs = kPatienceMs)
     {
         return QTest::qWaitFor([this] { return !model->brewRunning() && !model->brewLoading(); }, timeoutMs);
     }
@@ -101,7 +102,7 @@ TEST_F(UpdaterUpgradeTest, StopEndsTheCommandAndItsChildren)
              QStringLiteral("trap '' TERM; sleep 60 & echo $! > '%1'; echo started; wait").arg(childPid));
     brew.run(QStringLiteral("upgrade*"), QStringLiteral("echo formula done"));
     model->upgrade({upgradePackage("firefox", BrewItem::Kind::cask), upgradePackage("wget", BrewItem::Kind::formula)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->brewLog().contains(QStringLiteral("started")); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->brewLog().contains(QStringLiteral("started")); }, kPatienceMs));
     ASSERT_TRUE(model->hasBrewProcess());
     model->stopUpgrade();
     ASSERT_TRUE(waitUntilDone());
@@ -114,7 +115,7 @@ TEST_F(UpdaterUpgradeTest, StopEndsTheCommandAndItsChildren)
     EXPECT_TRUE(QTest::qWaitFor([&] {
         QFile stat(proc);
         return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
-    }, 10'000));
+    }, kPatienceMs));
 }
 
 // Output that stops mid-line: "Stopping…" and the status line each start a line
@@ -124,7 +125,7 @@ TEST_F(UpdaterUpgradeTest, OurLinesStartOnAFreshLine)
     brew.run(QStringLiteral("upgrade --cask*"), QStringLiteral("printf 'Downloading 40%%'; sleep 60"));
     brew.run(QStringLiteral("upgrade*"), QStringLiteral("printf 'half a line'; exit 1"));
     model->upgrade({upgradePackage("firefox", BrewItem::Kind::cask), upgradePackage("wget", BrewItem::Kind::formula)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->brewLog().contains(QStringLiteral("40%")); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->brewLog().contains(QStringLiteral("40%")); }, kPatienceMs));
     model->stopUpgrade();
     ASSERT_TRUE(waitUntilDone());
     const QString log = model->brewLog();
@@ -167,7 +168,7 @@ TEST_F(UpdaterUpgradeTest, UpgradeOutlivesTheModel)
     brew.run(QStringLiteral("upgrade*"), QStringLiteral("sleep 0.3; touch '%1'").arg(marker));
     model->upgrade({upgradePackage("wget", BrewItem::Kind::formula)});
     model.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 20'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, kPatienceMs));
 }
 
 } // namespace

@@ -152,7 +152,7 @@ TEST_F(UpdaterViewTest, FromIntroThroughTheCheckToResults)
     EXPECT_EQ(scanning->title(), QStringLiteral("Checking for updates…"));
     EXPECT_EQ(scanning->detail(), QStringLiteral("Looking for apps…"));
     ScreenShots::render(*view, Module::updater, QStringLiteral("updater-scanning"), {1000, 720}, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return results() != nullptr; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results() != nullptr; }, kPatienceMs));
     ASSERT_FALSE(details.isEmpty());
     EXPECT_EQ(details.last(), QStringLiteral("Checked 5 of 5 · Clipper"));
     EXPECT_EQ(results()->header()->subtitle().left(25), QStringLiteral("5 updates available. Last"));
@@ -264,7 +264,7 @@ TEST_F(UpdaterViewTest, UpgradeAllAsksFirstAndLeavesPinnedOut)
     buttonTitled(results()->sections(), QStringLiteral("Upgrade all"))->click();
     ASSERT_TRUE(view->model().brewRunning());
     UpdaterLogPanel* panel = results()->logPanel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model().hasBrewProcess(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model().hasBrewProcess(); }, kPatienceMs));
     EXPECT_TRUE(panel->isVisibleTo(results()));
     EXPECT_EQ(panel->title()->text(), QStringLiteral("Homebrew is working…"));
     EXPECT_FALSE(buttonTitled(results()->sections(), QStringLiteral("Upgrade all"))->isEnabled());
@@ -275,9 +275,9 @@ TEST_F(UpdaterViewTest, UpgradeAllAsksFirstAndLeavesPinnedOut)
     panel->stopButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->model().brewLog().contains(QStringLiteral("$ brew upgrade wget")); },
                                 10'000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model().hasBrewProcess(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model().hasBrewProcess(); }, kPatienceMs));
     panel->stopButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->model().brewRunning(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->model().brewRunning(); }, kPatienceMs));
     EXPECT_TRUE(stopped);
     EXPECT_EQ(panel->title()->text(), QStringLiteral("Homebrew log"));
     EXPECT_TRUE(panel->log()->text().contains(QStringLiteral("Stopping…\n✗ brew exited with status 15")));

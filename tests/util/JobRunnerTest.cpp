@@ -129,7 +129,7 @@ TEST_F(JobRunnerTest, NewInputCancelsTheOldJobWhoseResultIsNeverApplied)
     QFuture<void> fresh = runner.run(2, gatedWork(newGate));
     EXPECT_TRUE(old.isFinished());
     log.progress.removeAll(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.stopsSeen.load() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.stopsSeen.load() == 1; }, kPatienceMs));
     newGate->open();
     ASSERT_TRUE(waitFor(fresh));
     EXPECT_EQ(log.started, (QList<int>{1, 2}));
@@ -159,7 +159,7 @@ TEST_F(JobRunnerTest, CancelStopsTheJobAndAppliesNothing)
     runner.cancel();
     EXPECT_TRUE(done.isFinished());
     EXPECT_FALSE(runner.isRunning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.stopsSeen.load() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.stopsSeen.load() == 1; }, kPatienceMs));
     // A later job of the same input runs anew.
     gate->open();
     ASSERT_TRUE(waitFor(runner.run(7, gatedWork(gate))));
@@ -180,7 +180,7 @@ TEST_F(JobRunnerTest, ApplyMayStartTheNextJob)
     }});
     QFuture<void> first = chained->run(1, [](const int& input, Runner::Job&) { return input; });
     ASSERT_TRUE(waitFor(first));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chain.size() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chain.size() == 3; }, kPatienceMs));
     EXPECT_EQ(chain, (QList<int>{1, 2, 3}));
 }
 
@@ -199,7 +199,7 @@ TEST(JobRunnerLifetime, DestroyedRunnerAppliesNothingOfItsRunningJob)
             return input;
         });
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped->load(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped->load(); }, kPatienceMs));
     QCoreApplication::processEvents();
     EXPECT_FALSE(applied->load());
 }

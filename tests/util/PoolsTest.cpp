@@ -1,5 +1,7 @@
 #include "util/Pools.h"
 
+#include "support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -30,15 +32,15 @@ TEST(Pools, ShortWorkDoesNotQueueBehindLongScans)
             release.acquire();
         });
     }
-    const QDeadlineTimer deadline(10'000);
+    const QDeadlineTimer deadline(kPatienceMs);
     while (scansRunning.load() < scanThreads && !deadline.hasExpired())
         QThread::yieldCurrentThread();
     ASSERT_EQ(scansRunning.load(), scanThreads);
 
     pools.interactive().start([&] { interactiveDone.release(); });
     pools.walks().start([&] { walkDone.release(); });
-    EXPECT_TRUE(interactiveDone.tryAcquire(1, 10'000));
-    EXPECT_TRUE(walkDone.tryAcquire(1, 10'000));
+    EXPECT_TRUE(interactiveDone.tryAcquire(1, kPatienceMs));
+    EXPECT_TRUE(walkDone.tryAcquire(1, kPatienceMs));
     EXPECT_EQ(scansRunning.load(), scanThreads);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/DirWalk.h"
 #include "support/TestDir.h"
+#include "support/Wait.h"
 #include "util/Threads.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST(Threads, HelpersOnAFullPoolNeverWaitForOthersTasks)
             release.acquire();
         });
     }
-    const QDeadlineTimer started(10'000);
+    const QDeadlineTimer started(kPatienceMs);
     while (blocked.load() < walks.maxThreadCount() && !started.hasExpired())
         QThread::yieldCurrentThread();
     ASSERT_EQ(blocked.load(), walks.maxThreadCount());
