@@ -2,6 +2,7 @@
 
 #include "hardware/HardwareTexts.h"
 #include "hardware/ScreenCleaner.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/Dimming.h"
@@ -16,7 +17,7 @@
 
 QString ToolsCard::reportUnavailable()
 {
-    return QStringLiteral("System Information is a macOS application; Linux has no such report.");
+    return PlatformWords::noSystemReport();
 }
 
 ToolsCard::ToolsCard(ScreenCleaner& cleaner, QWidget* parent)

@@ -1,6 +1,7 @@
 #include "platform/MaintenanceCommands.h"
 
 #include "platform/Paths.h"
+#include "platform/PlatformWords.h"
 
 namespace MaintenanceCommands {
 
@@ -13,7 +14,7 @@ Command of(const QString& id)
     if (id == u"spotlight")
         return {.line = QStringLiteral("updatedb")}; // the locate database
     if (id == u"snapshots")
-        return {.unavailable = QStringLiteral("There are no local Time Machine snapshots on Linux.")};
+        return {.unavailable = PlatformWords::noLocalSnapshots()};
     if (id == u"launchservices") {
         return {.tool = QStringLiteral("/usr/bin/update-desktop-database"),
                 .arguments = {Paths::dataHome() + QStringLiteral("/applications")}};

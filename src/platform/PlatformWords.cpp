@@ -205,4 +205,19 @@ QString loginItemsNote()
                           "shows them.");
 }
 
+QString noSystemReport()
+{
+    return QStringLiteral("Linux has no System Information report.");
+}
+
+QString noLocalSnapshots()
+{
+    return QStringLiteral("There are no local Time Machine snapshots on Linux.");
+}
+
+QString noLoginItemsPage()
+{
+    return QStringLiteral("Linux has no Login Items page: the desktop's autostart entries are listed below.");
+}
+
 } // namespace PlatformWords

@@ -64,4 +64,9 @@ QString permissionsNote();        // "Read-only. Change permissions in System Se
 QString permissionsLocked();      // "macOS keeps app permissions in a protected database. Grant … System Settings below."
 QString loginItemsNote();         // "Apps that register with macOS's newer login item system appear in System Settings …"
 
+// What the desktop has no counterpart for, said before the control is pressed.
+QString noSystemReport();         // the System Information button
+QString noLocalSnapshots();       // "Thin Time Machine Snapshots"
+QString noLoginItemsPage();       // "Login Items…"
+
 } // namespace PlatformWords

@@ -70,7 +70,7 @@ StartupResults::StartupResults(StartupModel& model, QWidget* parent)
 
 QString StartupResults::loginItemsUnavailable()
 {
-    return QStringLiteral("Linux has no Login Items page: the desktop's autostart entries are listed below.");
+    return PlatformWords::noLoginItemsPage();
 }
 
 QWidget* StartupResults::makeList()

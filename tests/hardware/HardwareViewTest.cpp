@@ -194,7 +194,7 @@ TEST_F(HardwareViewTest, SystemInformationSaysItIsNotHereBeforeItIsPressed)
     ASSERT_TRUE(tools);
     EXPECT_EQ(tools->reportButton()->title(), u"Open"_s);
     EXPECT_FALSE(tools->reportButton()->isEnabled());
-    EXPECT_TRUE(showsText(*view, u"System Information is a macOS application; Linux has no such report."_s));
+    EXPECT_TRUE(showsText(*view, u"Linux has no System Information report."_s));
     EXPECT_FALSE(showsText(*view, u"Open Apple's full hardware report."_s));
     tools->reportButton()->click();
     EXPECT_TRUE(view->findChild<MessageLine*>()->message().isEmpty());

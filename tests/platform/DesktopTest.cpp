@@ -1,6 +1,7 @@
 #include "platform/Desktop.h"
 
 #include "support/PrivateBus.h"
+#include "support/QtMessages.h"
 #include "support/TestDir.h"
 #include "support/Wait.h"
 
@@ -118,6 +119,9 @@ TEST(DesktopFailureTest, NothingToShowOrOpenWithIsReported)
     const QString file = dir.createFile(QStringLiteral("folder/shown.txt"), 1);
     QStringList messages;
     const auto told = [&](const QString& message) { messages.append(message); };
+    // Without a display Qt itself says it has no opener to ask.
+    const QtMessages::Expected noOpener(QtWarningMsg,
+                                        QStringLiteral("QDesktopServices::openUrl: Application is not a GUI application"));
     Desktop::reveal(file, QDBusConnection(QStringLiteral("no such connection")), told);
     Desktop::open(file, told);
     EXPECT_EQ(messages, QStringList({Desktop::revealFailedMessage(file), Desktop::openFailedMessage(file)}));
