@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The Trash of a file system other than the home folder's, as the freedesktop Trash
-// specification places it at the top of that file system ($topdir, its mount point):
+// The Trash of a file system other than the home folder's, where the freedesktop.org
+// Trash standard puts it: at the top of that file system ($topdir, its mount point):
 // $topdir/.Trash/$uid when $topdir/.Trash is a real folder with the sticky bit, else
 // $topdir/.Trash-$uid. Items are renamed into it, so they never cross file systems.
 namespace DriveTrash {
