@@ -131,7 +131,8 @@ QFuture<qint64> CleanupModel::clean(bool toTrash)
                       return 0;
                   }
                   const bool trashed = outcome->trashed > 0 && outcome->deleted == 0;
-                  setPhase(Phase::doneWith(outcome->freed, int(outcome->failed.size()), trashed));
+                  setPhase(Phase::doneWith(outcome->freed, int(outcome->failed.size()), trashed,
+                                           int(outcome->removed.size())));
                   return outcome->freed;
               })
         .onCanceled(this, [this, before, generation]() -> qint64 {

@@ -35,6 +35,7 @@ public:
         qint64 freed = 0; // done
         int failed = 0;   // done
         bool trashed = false; // done: every removed item went to a Trash, none was deleted
+        int removed = 0;      // done: the items removed, freeing bytes or not
 
         Phase(Kind phaseKind = idle) : kind(phaseKind) {}
         static Phase scanningCategory(const QString& title)
@@ -43,12 +44,13 @@ public:
             phase.title = title;
             return phase;
         }
-        static Phase doneWith(qint64 freed, int failed, bool trashed = false)
+        static Phase doneWith(qint64 freed, int failed, bool trashed = false, int removed = 0)
         {
             Phase phase(done);
             phase.freed = freed;
             phase.failed = failed;
             phase.trashed = trashed;
+            phase.removed = removed;
             return phase;
         }
         friend bool operator==(const Phase&, const Phase&) = default;

@@ -89,6 +89,20 @@ int makeTrash(int parentFd, const QByteArray& name)
     return error;
 }
 
+bool isTrustedOwner(const struct stat& st)
+{
+    return st.st_uid == 0 || st.st_uid == UserIds::effective();
+}
+
+// A top folder no one else can rename this user's Trash out of: the administrator's
+// or this user's, and writable by others only with the sticky bit.
+bool isSafeTop(int topFd)
+{
+    struct stat st;
+    return ::fstat(topFd, &st) == 0 && isTrustedOwner(st)
+           && ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX));
+}
+
 // $topdir/.Trash/$uid, when $topdir/.Trash is a real folder with the sticky bit.
 int makeSharedTrash(int topFd)
 {
@@ -100,6 +114,13 @@ int makeSharedTrash(int topFd)
     const int shared = ::openat(topFd, ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (shared < 0)
         return errno;
+    // Checked again as opened, and only the administrator's (or this user's): in a
+    // sticky folder of someone else's, its owner could swap this user's folder for
+    // one of their own between this check and the move.
+    if (::fstat(shared, &st) != 0 || !S_ISDIR(st.st_mode) || !(st.st_mode & S_ISVTX) || !isTrustedOwner(st)) {
+        ::close(shared);
+        return EPERM;
+    }
     const int error = makeTrash(shared, QFile::encodeName(userName()));
     ::close(shared);
     return error;
@@ -148,6 +169,8 @@ Place placeFor(int folderFd)
     if (FolderEntries::stat(folderFd, {}, &folder) != 0 || FolderEntries::stat(top.fd(), {}, &opened) != 0
         || FolderEntries::isOtherMount(folder, opened))
         return {{}, topdir, ESTALE};
+    if (!isSafeTop(top.fd()))
+        return {{}, topdir, EPERM};
     const QString base = topdir == u"/" ? QString() : topdir;
     if (makeSharedTrash(top.fd()) == 0)
         return {base + QStringLiteral("/.Trash/") + userName(), topdir, 0};
@@ -157,6 +180,22 @@ Place placeFor(int folderFd)
     return {base + u'/' + own, topdir, 0};
 }
 
+namespace {
+
+// Whether `folder` is the top of its file system: "/" or a mount point. A folder
+// that merely bears a Trash's name elsewhere is an ordinary folder of the user's.
+bool isMountTop(const QString& folder)
+{
+    if (folder == u"/")
+        return true;
+    struct statx top;
+    struct statx parent;
+    return statPath(folder, &top) == 0 && statPath(QFileInfo(folder).path(), &parent) == 0
+           && FolderEntries::isOtherMount(parent, top);
+}
+
+} // namespace
+
 QString folderHolding(const QString& path, unsigned int uid)
 {
     const QString standardized = standardizedPath(path);
@@ -164,8 +203,11 @@ QString folderHolding(const QString& path, unsigned int uid)
     const QStringList parts = standardized.split(u'/');
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const bool own = parts[i] == QStringLiteral(".Trash-") + user;
-        const bool shared = parts[i] == user && parts[i - 1] == u".Trash";
-        if (own || shared)
+        const bool shared = i >= 2 && parts[i] == user && parts[i - 1] == u".Trash";
+        if (!own && !shared)
+            continue;
+        const QString topdir = parts.mid(0, own ? i : i - 1).join(u'/');
+        if (isMountTop(topdir.isEmpty() ? QStringLiteral("/") : topdir))
             return parts.mid(0, i + 1).join(u'/');
     }
     return {};

@@ -26,12 +26,14 @@ QString topdirOf(int folderFd);
 
 // The Trash for items of the folder open at `folderFd`, with its files/ and info/
 // folders made when missing (mode 0700). A Trash folder that is a link, is not this
-// user's or is writable by others is refused (ELOOP, EPERM); EROFS on a read-only
-// file system.
+// user's or is writable by others is refused (ELOOP, EPERM), and so is a file system
+// whose top folder another user owns or may rename entries of (EPERM); EROFS on a
+// read-only file system.
 Place placeFor(int folderFd);
 
-// The Trash folder of the user `uid` that `path` names or lies in, by its name
-// alone (…/.Trash-$uid or …/.Trash/$uid); empty for any other path.
+// The Trash folder of the user `uid` that `path` names or lies in: …/.Trash-$uid or
+// …/.Trash/$uid right at the top of a file system (a folder of that name anywhere
+// else is the user's own); empty for any other path.
 QString folderHolding(const QString& path, unsigned int uid);
 
 } // namespace DriveTrash

@@ -201,6 +201,10 @@ public:
         if (m_command.onLine && !m_pendingLine.isEmpty())
             m_command.onLine(m_pendingLine);
         reap();
+        // A tool may exit by itself before the cap is met on its last output: its
+        // exit status is then no answer either, for callers that read only that.
+        if (m_result.outputTooLarge)
+            m_result.exitCode.reset();
         return std::move(m_result);
     }
 

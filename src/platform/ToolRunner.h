@@ -103,8 +103,8 @@ struct Command
 struct Result
 {
     // Exactly one of the two is set once the tool has ended: the code it exited
-    // with, or the signal that ended it. Neither when it could not be started, or
-    // when it was still alive after SIGKILL.
+    // with, or the signal that ended it. Neither when it could not be started, when
+    // it was still alive after SIGKILL, or when it exited past the output cap.
     std::optional<int> exitCode;
     std::optional<int> signal;
     QString output;       // everything read, when keepOutput

@@ -12,7 +12,10 @@ SmartScan::Steps SmartScan::Steps::of(CleanupModel& cleanup, LargeFilesModel& la
         [&large] { return large.scan(); },
         [&startup] { return startup.scan(); },
         [&cleanup](bool toTrash) { return cleanup.clean(toTrash); },
-        [&cleanup] { return cleanup.phase().kind == CleanupModel::Phase::done; },
+        [&cleanup] {
+            const CleanupModel::Phase& phase = cleanup.phase();
+            return phase.kind == CleanupModel::Phase::done && phase.removed > 0;
+        },
     };
 }
 

@@ -17,7 +17,8 @@ bool AppNames::isReverseDns(const QString& identifier)
 AppNames AppNames::of(const AppInfo& app)
 {
     AppNames names{app.bundleID.toLower(),
-                   {app.name.toLower(), QFileInfo(standardizedPath(app.url)).completeBaseName().toLower()}};
+                   {app.name.toLower(), QFileInfo(standardizedPath(app.url)).completeBaseName().toLower()},
+                   {}};
     if (AppImageFile::typeOf(app.url) == 0)
         return names;
     if (!isReverseDns(names.identifier)) {
@@ -26,9 +27,9 @@ AppNames AppNames::of(const AppInfo& app)
     }
     const std::optional<AppImageFile::Facts> facts = AppImageFile::read(app.url);
     const QString program = facts ? facts->program.toLower() : QString();
-    // AppRun is every image's own launcher, no name of this application.
-    if (program != u"apprun")
-        names.names.insert(program);
     names.names.remove(QString());
+    // AppRun is every image's own launcher, no name of this application.
+    if (program != u"apprun" && !names.names.contains(program))
+        names.program = program;
     return names;
 }

@@ -44,6 +44,7 @@ public:
     Finder(const AppInfo& app, const AppNames& names, const PackagedName& packaged, const QString& realHome)
         : m_bid(names.identifier)
         , m_names(names.names)
+        , m_program(names.program)
         , m_appPath(standardizedPath(app.url))
         , m_appReal(RealPath::of(app.url).value_or(m_appPath))
         , m_integration(AppImageFile::typeOf(app.url) > 0 ? AppImageFile::integrationId(app.url).toLower() : QString())
@@ -105,8 +106,10 @@ private:
                 if (UninstallerPlaces::isShared(name))
                     continue;
                 const bool byIdentifier = matchesIdentifier(base);
-                if (byIdentifier || m_names.contains(base))
-                    add(folder + u'/' + name, Footprint::Kind::userFile, byIdentifier || !m_packaged(base));
+                const bool byName = m_names.contains(base);
+                if (byIdentifier || byName || (!m_program.isEmpty() && base == m_program))
+                    add(folder + u'/' + name, Footprint::Kind::userFile,
+                        byIdentifier || (byName && !m_packaged(base)));
             }
         }
     }
@@ -188,6 +191,7 @@ private:
 
     const QString m_bid;
     const QSet<QString> m_names;
+    const QString m_program;
     const QString m_appPath;
     const QString m_appReal;
     const QString m_integration;

@@ -191,7 +191,7 @@ TEST_F(CleanupModelTest, TheOutcomeDropsRemovedItemsAndCountsFailures)
     ASSERT_TRUE(waitFor(freed));
 
     EXPECT_EQ(freed.result(), 8192);
-    EXPECT_EQ(model.phase(), CleanupModel::Phase::doneWith(8192, 2));
+    EXPECT_EQ(model.phase(), CleanupModel::Phase::doneWith(8192, 2, false, 2));
     EXPECT_EQ(fileNames(categoryWithId(QStringLiteral("logs")).items),
               QStringList({items[2].url.fileName(), items[3].url.fileName()}));
 }
@@ -324,7 +324,7 @@ TEST_F(CleanupRemovalTest, AFolderAndItsEntriesFromAnotherCategoryAreRemovedOnce
     EXPECT_EQ(outcome->freed, podsSize);
     EXPECT_TRUE(outcome->failed.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(pods));
-    EXPECT_EQ(model.phase(), CleanupModel::Phase::doneWith(podsSize, 0));
+    EXPECT_EQ(model.phase(), CleanupModel::Phase::doneWith(podsSize, 0, false, 3));
     EXPECT_EQ(center.totalFreed(), podsSize);
     EXPECT_EQ(model.total(), 0);
 }

@@ -1,4 +1,6 @@
+#include "platform/DriveTrash.h"
 #include "platform/Trash.h"
+#include "removal/InTrash.h"
 
 #include "support/Forked.h"
 #include "support/TestDir.h"
@@ -203,6 +205,22 @@ TEST_F(DriveTrashTest, ASharedTrashThatIsALinkIsPassedOver)
         failures |= bitUnless(2, QDir(outside).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
         return failures;
     });
+}
+
+// Only a folder at the top of a file system is a drive's Trash: one of the user's
+// own folders that merely bears the name holds ordinary files, which "Move to
+// Trash" must move to the Trash rather than delete for good.
+TEST(DriveTrashNames, OnlyTheTopOfAFileSystemHoldsADrivesTrash)
+{
+    TestDir dir;
+    const QString user = QString::number(::getuid());
+    const QString named = dir.createFile(QStringLiteral(".Trash-") + user + QStringLiteral("/files/backup.txt"), 10);
+    const QString shared = dir.createFile(QStringLiteral(".Trash/") + user + QStringLiteral("/files/notes.txt"), 10);
+    EXPECT_TRUE(DriveTrash::folderHolding(named, ::getuid()).isEmpty());
+    EXPECT_TRUE(DriveTrash::folderHolding(shared, ::getuid()).isEmpty());
+    EXPECT_FALSE(InTrash::holds(named));
+    EXPECT_EQ(DriveTrash::folderHolding(QStringLiteral("/.Trash-") + user + QStringLiteral("/files/x"), ::getuid()),
+              QStringLiteral("/.Trash-") + user);
 }
 
 } // namespace

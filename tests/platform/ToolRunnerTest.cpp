@@ -298,6 +298,12 @@ TEST(ToolRunner, OutputPastTheCapEndsTheRunAsUnreadable)
     }
     EXPECT_EQ(lines, 0);
 
+    // A tool that writes past the cap and exits at once reports no exit status.
+    const ToolRunner::Result burst = ToolRunner::run(capped(shell(QStringLiteral("printf '%0131072d' 0"))));
+    EXPECT_TRUE(burst.outputTooLarge);
+    EXPECT_FALSE(burst.exitCode.has_value());
+    EXPECT_FALSE(burst.succeeded());
+
     ToolRunner::Command under = capped(shell(QStringLiteral("printf '%065536d' 0")));
     const ToolRunner::Result whole = ToolRunner::run(under);
     EXPECT_FALSE(whole.outputTooLarge);

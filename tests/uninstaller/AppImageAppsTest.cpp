@@ -204,24 +204,25 @@ TEST_F(AppImageFootprintTest, AShortIdentifierIsANameAndClaimsNoPrefix)
               QStringList{QStringLiteral("~/.config/org Your Library ticked")});
 }
 
-// "Kritter Paint" runs "kritter": what is named after the program is its own, and so
-// is a link in ~/.local/bin that leads to the image (the link, not the image).
+// "Kritter Paint" runs "kritter": what is named after the program is offered, unticked
+// (the program's name is the packager's choice and may be another application's), and
+// a link in ~/.local/bin that leads to the image is its own (the link, not the image).
 TEST_F(AppImageFootprintTest, TheProgramsNameAndLinksToTheImageBelongToIt)
 {
     TestDir& h = fixture.home();
     for (const char* path : {".config/kritter/rc", ".local/share/kritter/brushes", ".cache/kritter/tiles"})
         h.createFile(QString::fromLatin1(path), 10);
-    const QString app = appImageRunning(fixture, QStringLiteral("Applications/Kritter.AppImage"),
+    const QString app = appImageRunning(fixture, QStringLiteral("Applications/Paint.AppImage"),
                                         QStringLiteral("com.kritter.Paint"), QStringLiteral("Kritter Paint"),
                                         QStringLiteral("env QT_SCALE=1 kritter %F"));
     h.createSymlink(app, QStringLiteral(".local/bin/kritter"));
     h.createSymlink(h.path(QStringLiteral("Applications/Other.AppImage")), QStringLiteral(".local/bin/other"));
 
     EXPECT_EQ(describeFootprint(footprintOf(app), home()),
-              (QStringList{QStringLiteral("~/.cache/kritter Your Library ticked"),
-                           QStringLiteral("~/.config/kritter Your Library ticked"),
+              (QStringList{QStringLiteral("~/.cache/kritter Your Library unticked"),
+                           QStringLiteral("~/.config/kritter Your Library unticked"),
                            QStringLiteral("~/.local/bin/kritter Your Library ticked"),
-                           QStringLiteral("~/.local/share/kritter Your Library ticked")}));
+                           QStringLiteral("~/.local/share/kritter Your Library unticked")}));
     EXPECT_TRUE(TestDir::exists(app));
 }
 
