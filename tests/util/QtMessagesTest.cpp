@@ -3,7 +3,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <QThread>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -17,12 +17,8 @@ TEST(QtMessagesTest, AWarningWhileATestRunsFailsIt)
                             "Qt warning: QPropertyAnimation: you're trying to animate a non-existing property scale");
     EXPECT_NONFATAL_FAILURE(qCritical("lost"), "Qt critical message: lost");
     EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
-        {
-            QThread* worker = QThread::create([] { qWarning("from a worker"); });
-            worker->start();
-            worker->wait();
-            delete worker;
-        },
+        // A plain thread, whose join ThreadSanitizer sees, unlike QThread::wait.
+        std::thread([] { qWarning("from a worker"); }).join(),
         "Qt warning: from a worker");
 }
 
