@@ -123,10 +123,12 @@ bool PerformanceModel::canQuit(const ProcessRow& row)
     return row.id > 0 && !isOwn(row) && !SessionProcesses::contains(row.path);
 }
 
-void PerformanceModel::quit(const ProcessRow& row)
+// The request talks to the X server, which may be slow or grabbed.
+QFuture<void> PerformanceModel::quit(const ProcessRow& row)
 {
-    if (canQuit(row))
-        m_services.quit(row);
+    if (!canQuit(row))
+        return QtFuture::makeReadyFuture();
+    return QtConcurrent::run(&m_pools.scans(), [ask = m_services.quit, row] { ask(row); });
 }
 
 void PerformanceModel::setRunning(const std::optional<QString>& id)

@@ -28,7 +28,7 @@ class PerformanceModel : public QObject
 public:
     static constexpr int refreshMs = 3000;
 
-    // What the model acts through; all but `quit` are called off the main thread.
+    // What the model acts through; all are called off the main thread.
     struct Services
     {
         std::function<QList<ProcessRow>()> listProcesses;
@@ -61,8 +61,8 @@ public:
     // Neither Brimstack nor the desktop session's own processes offer a Quit.
     static bool canQuit(const ProcessRow& row);
     // Asks the row's process to quit (its windows closed, else SIGTERM), if it is
-    // still the one listed.
-    void quit(const ProcessRow& row);
+    // still the one listed, off the main thread; the future resolves once asked.
+    QFuture<void> quit(const ProcessRow& row);
 
 signals:
     void processesChanged();

@@ -217,10 +217,12 @@ void PrivacyModel::refreshRunning()
     emit runningChanged();
 }
 
-void PrivacyModel::quit(PrivBrowser browser)
+// The request reads the process table and talks to the X server, which may be
+// slow or grabbed.
+QFuture<void> PrivacyModel::quit(PrivBrowser browser)
 {
-    m_services.quit(browser);
-    pollQuit(browser, kQuitPolls);
+    return QtConcurrent::run(&m_pools.scans(), [ask = m_services.quit, browser] { ask(browser); })
+        .then(this, [this, browser] { pollQuit(browser, kQuitPolls); });
 }
 
 void PrivacyModel::pollQuit(PrivBrowser browser, int polls)

@@ -43,7 +43,7 @@ public:
     {
         std::function<PrivacyFindings(bool withPermissions, const PrivacyScan::Step&, std::stop_token)> scan;
         std::function<QSet<PrivBrowser>()> running; // any thread
-        std::function<void(PrivBrowser)> quit;
+        std::function<void(PrivBrowser)> quit; // blocking
         std::function<WiFiForget::Result(const PrivWiFi&, const QStringList&)> forget;
         std::function<QString()> resetThumbnails;
         std::function<qint64()> thumbnailSize;
@@ -95,8 +95,9 @@ public:
     // nothing and resolves with the running one.
     QFuture<void> scan();
     void refreshRunning();
-    // Asks the browser to quit, then looks again every 0.7 s, at most ten times.
-    void quit(PrivBrowser browser);
+    // Asks the browser to quit off the main thread, then looks again every 0.7 s,
+    // at most ten times; the future resolves once it has been asked.
+    QFuture<void> quit(PrivBrowser browser);
 
     QFuture<void> cleanBrowsers();
     QFuture<void> removeExtensions();

@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <csignal>
 
@@ -189,10 +190,18 @@ protected:
                 return toolAnswer ? *toolAnswer : ToolRunner::run(command);
             },
             [this](const ProcessRow& row) {
+                QMutexLocker lock(&mutex);
                 quitted.append(row.id);
+                quitThread = QThread::currentThread();
                 return true;
             },
         };
+    }
+
+    QList<int> quittedSoFar()
+    {
+        QMutexLocker lock(&mutex);
+        return quitted;
     }
 
     const MaintenanceTask& task(const QString& id) const
@@ -212,6 +221,7 @@ protected:
     QList<QStringList> tools;
     std::optional<ToolRunner::Result> toolAnswer;
     QList<int> quitted;
+    QThread* quitThread = nullptr;
     Pools pools;
     PerformanceModel model{pools, services()};
 };
@@ -289,10 +299,21 @@ TEST_F(PerformanceModelTest, SessionProcessesAndBadIdsAreNeverQuit)
     const ProcessRow group{0, QStringLiteral("x"), 0, 1, QStringLiteral("/usr/bin/x"), 1};
     const ProcessRow editor{97, QStringLiteral("editor"), 0, 1, QStringLiteral("/usr/bin/editor"), 1};
     for (const ProcessRow& row : {shell, bus, everyone, group, editor})
-        model.quit(row);
-    EXPECT_EQ(quitted, QList<int>{97});
+        ASSERT_TRUE(waitFor(model.quit(row)));
+    EXPECT_EQ(quittedSoFar(), QList<int>{97});
     EXPECT_FALSE(PerformanceModel::canQuit(shell));
     EXPECT_TRUE(PerformanceModel::canQuit(editor));
+}
+
+// The request may wait on a slow X server: the screen must not.
+TEST_F(PerformanceModelTest, AsksToQuitOffTheMainThread)
+{
+    const ProcessRow editor{97, QStringLiteral("editor"), 0, 1, QStringLiteral("/usr/bin/editor"), 1};
+    ASSERT_TRUE(waitFor(model.quit(editor)));
+    QMutexLocker lock(&mutex);
+    EXPECT_EQ(quitted, QList<int>{97});
+    EXPECT_NE(quitThread, nullptr);
+    EXPECT_NE(quitThread, QThread::currentThread());
 }
 
 // Brimstack's own rows stay listed but offer no Quit: this process, and any
@@ -305,8 +326,8 @@ TEST_F(PerformanceModelTest, BrimstackItselfIsNeverQuit)
     const ProcessRow sibling{4242, QStringLiteral("brimstack"), 0, 1, program, 1};
     const ProcessRow other{4243, QStringLiteral("editor"), 0, 1, QStringLiteral("/usr/bin/editor"), 1};
     for (const ProcessRow& row : {self, sibling, other})
-        model.quit(row);
-    EXPECT_EQ(quitted, QList<int>{4243});
+        ASSERT_TRUE(waitFor(model.quit(row)));
+    EXPECT_EQ(quittedSoFar(), QList<int>{4243});
     EXPECT_TRUE(PerformanceModel::isOwn(self));
     EXPECT_TRUE(PerformanceModel::isOwn(sibling));
     EXPECT_FALSE(PerformanceModel::canQuit(sibling));

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "privacy/PrivacyModel.h"
+#include "support/Wait.h"
 
 #include <QSet>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
@@ -98,6 +100,8 @@ struct World
     std::mutex mutex;
     QSet<PrivBrowser> open;
     QList<PrivBrowser> quits;
+    QThread* quitThread = nullptr; // where the last quit was asked
+    WorkerGate quitGate;
     PrivacyFindings found = findings();
     std::atomic<int> scans = 0;
     std::atomic<bool> fda = true;
@@ -106,6 +110,12 @@ struct World
     {
         std::lock_guard lock(mutex);
         open = std::move(browsers);
+    }
+
+    QList<PrivBrowser> quitsSoFar()
+    {
+        std::lock_guard lock(mutex);
+        return quits;
     }
 
     PrivacyModel::Services services()
@@ -125,7 +135,12 @@ struct World
             std::lock_guard lock(mutex);
             return open;
         };
-        services.quit = [this](PrivBrowser browser) { quits.append(browser); };
+        services.quit = [this](PrivBrowser browser) {
+            quitGate.pass();
+            std::lock_guard lock(mutex);
+            quits.append(browser);
+            quitThread = QThread::currentThread();
+        };
         services.forget = [](const PrivWiFi& wifi, const QStringList& names) {
             PrivWiFi after = wifi;
             for (const QString& name : names)

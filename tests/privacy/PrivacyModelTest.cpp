@@ -7,9 +7,11 @@
 
 #include <QPromise>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -254,10 +256,30 @@ TEST_F(PrivacyModelTest, QuitPollsUntilTheBrowserIsGone)
     setOpen({PrivBrowser::firefox});
     m.refreshRunning();
     EXPECT_TRUE(m.running().contains(PrivBrowser::firefox));
-    m.quit(PrivBrowser::firefox);
-    EXPECT_EQ(world.quits, QList<PrivBrowser>{PrivBrowser::firefox});
+    ASSERT_TRUE(waitFor(m.quit(PrivBrowser::firefox)));
+    EXPECT_EQ(world.quitsSoFar(), QList<PrivBrowser>{PrivBrowser::firefox});
     setOpen({});
     EXPECT_TRUE(QTest::qWaitFor([&] { return m.running().isEmpty(); }, kPatienceMs));
+}
+
+// The request may wait on a slow X server: the screen must not, and a model gone
+// by the time it ends is left alone.
+TEST_F(PrivacyModelTest, QuitAsksOffTheMainThreadAndOutlivesTheModel)
+{
+    PrivacyModel& m = scanned();
+    ASSERT_TRUE(waitFor(m.quit(PrivBrowser::brave)));
+    {
+        std::lock_guard lock(world.mutex);
+        ASSERT_NE(world.quitThread, nullptr);
+        ASSERT_NE(world.quitThread, QThread::currentThread()); // else the gate below would hold this thread
+    }
+
+    world.quitGate.close();
+    const QFuture<void> asked = m.quit(PrivBrowser::chrome);
+    model.reset();
+    world.quitGate.open();
+    ASSERT_TRUE(waitFor(asked));
+    EXPECT_EQ(world.quitsSoFar(), QList<PrivBrowser>({PrivBrowser::brave, PrivBrowser::chrome}));
 }
 
 TEST_F(PrivacyModelTest, StaleAfterMoreThanAYear)

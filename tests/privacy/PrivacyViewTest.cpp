@@ -177,7 +177,7 @@ TEST_F(PrivacyViewTest, ARunningBrowserIsWarnedAndItsTicksAreLocked)
     GlassButton* quit = withText<GlassButton>(QStringLiteral("Quit Brave"));
     ASSERT_TRUE(quit);
     quit->click();
-    EXPECT_EQ(world.quits, QList<PrivBrowser>{PrivBrowser::brave});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return world.quitsSoFar() == QList<PrivBrowser>{PrivBrowser::brave}; }, kPatienceMs));
 }
 
 // Firefox's history row without a bookmark backup says the bookmarks go with it.
