@@ -25,6 +25,7 @@ FileStatus statusOf(const struct stat& st)
     status.inode = quint64(st.st_ino);
     status.type = typeOf(st.st_mode);
     status.size = qint64(st.st_size);
+    status.links = quint64(st.st_nlink);
     status.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     return status;
 }

@@ -15,6 +15,7 @@ struct FileStatus
     quint64 inode = 0;
     Type type = Type::other;
     qint64 size = 0;
+    quint64 links = 1; // its names (hard links)
     qint64 modifiedNs = 0; // since the epoch
 
     bool isRegular() const { return type == Type::regular; }

@@ -71,7 +71,7 @@ Result read(const AdminScript& script, const std::optional<Shell::AdminResult>& 
         }
         gone.insert(index);
         result.removed.insert(line.item.url);
-        result.freed += line.item.size;
+        result.freed += line.freed;
         result.entries.append(HistoryEntry::ofRemoval(line.item, module, line.destination.trashedPath));
         if (!moves)
             InTrash::forgetInfoOf(line.source);

@@ -7,6 +7,7 @@
 #include "platform/UserIds.h"
 #include "removal/InTrash.h"
 #include "removal/Exclusions.h"
+#include "removal/FreedSize.h"
 #include "removal/RemovalGuard.h"
 #include "util/Shell.h"
 
@@ -56,19 +57,22 @@ QString preludeLine(const QString& line)
 // What the helper gets for one item, or nothing when it cannot be removed: the
 // destination reserved in the Trash goes into `line`.
 std::optional<AdminHelper::Item> helperItemFor(AdminScript::ItemLine& line, bool toTrash, const Exclusions& exclusions,
-                                              qint64 now, int index)
+                                              const AdminScript::Context& context, int index)
 {
     const RemovalGuard::Checked checked = RemovalGuard::check(line.item.path(), exclusions);
     if (checked.verdict != RemovalGuard::Verdict::Allowed || Mounts::isOrContainsMountPoint(checked.path))
         return std::nullopt;
     line.source = checked.path;
+    const std::optional<FileStatus> status = FileStatus::of(checked.path);
+    const bool otherHardLinks = status && status->isRegular() && status->links > 1;
+    line.freed = FreedSize::of(line.item, checked.path, otherHardLinks, context.ownTrashed);
     if (QFileInfo(checked.path).fileName().isEmpty())
         return std::nullopt;
     if (!InTrash::goesToTrash(line.item, checked.path, toTrash))
         return AdminHelper::Item{index, checked.path, {}, {}};
 
     // Reserving the name creates the Trash's folders, so their device can be read.
-    line.destination = reserveDestination(checked.path, now, index);
+    line.destination = reserveDestination(checked.path, context.now, index);
     const std::optional<QString> realFiles = RealPath::of(Trash::filesFolder());
     if (!line.destination.isValid() || !realFiles || !isOnDeviceOf(checked.path, *realFiles)) {
         Trash::release(line.destination);
@@ -94,8 +98,8 @@ AdminScript AdminScript::build(const QList<PlanItem>& items, const QStringList& 
         scriptLines.append(preludeLine(line));
     QList<AdminHelper::Item> helperItems;
     for (int index = 0; index < items.size(); ++index) {
-        ItemLine line{items[index], {}, false, {}};
-        if (const std::optional<AdminHelper::Item> helperItem = helperItemFor(line, toTrash, exclusions, context.now, index)) {
+        ItemLine line{items[index], {}, false, {}, 0};
+        if (const std::optional<AdminHelper::Item> helperItem = helperItemFor(line, toTrash, exclusions, context, index)) {
             helperItems.append(*helperItem);
             line.inScript = true;
         }

@@ -3,6 +3,7 @@
 #include "platform/Trash.h"
 #include "removal/AdminHelper.h"
 #include "removal/PlanItem.h"
+#include "removal/TrashedIdentity.h"
 
 #include <QList>
 #include <QSet>
@@ -26,6 +27,7 @@ struct AdminScript
         uint uid = 0;   // owner given to moved items
         uint gid = 0;
         QString helper = AdminHelper::executable(); // the executable run as the helper
+        QList<TrashedIdentity> ownTrashed = {};     // what this application moved to a Trash
         static Context current();
     };
 
@@ -35,6 +37,7 @@ struct AdminScript
         QString source;                 // the checked path the line acts on
         bool inScript = false;          // false: held, unresolved, a mount or no free name; it fails
         Trash::Reservation destination; // valid when the item moves to the Trash
+        qint64 freed = 0;               // counted as freed once the item is gone
     };
 
     QString text;       // empty when there is nothing to run

@@ -3,6 +3,7 @@
 #include "platform/FileRemoval.h"
 #include "platform/FolderEntries.h"
 #include "platform/Mounts.h"
+#include "removal/FreedSize.h"
 #include "removal/InTrash.h"
 #include "removal/RemovalGuard.h"
 #include "removal/RemovalTarget.h"
@@ -33,22 +34,13 @@ void setAside(const PlanItem& item, const RemovalTarget& target, Result& result)
         result.outcome.failed.append(item.url);
 }
 
-// The bytes removing the item frees that no count holds yet: nothing for one name of
-// a file with other hard links, nor for an item this application put in a Trash
-// (counted when it went there).
-qint64 countedSize(const PlanItem& item, const RemovalTarget& target, bool inTrash,
-                   const QList<TrashedIdentity>& ownTrashed)
+// Read through the item's folder, as it is about to be removed.
+qint64 countedSize(const PlanItem& item, const RemovalTarget& target, const QList<TrashedIdentity>& ownTrashed)
 {
     struct statx entry;
-    if (FolderEntries::stat(target.folderFd(), target.encodedName(), &entry) == 0 && (entry.stx_mask & STATX_NLINK)
-        && S_ISREG(entry.stx_mode) && entry.stx_nlink > 1)
-        return 0;
-    if (inTrash && !ownTrashed.isEmpty()) {
-        const std::optional<TrashedIdentity> present = TrashedIdentity::of(target.path());
-        if (present && ownTrashed.contains(*present))
-            return 0;
-    }
-    return item.size;
+    const bool otherHardLinks = FolderEntries::stat(target.folderFd(), target.encodedName(), &entry) == 0
+                                && (entry.stx_mask & STATX_NLINK) && S_ISREG(entry.stx_mode) && entry.stx_nlink > 1;
+    return FreedSize::of(item, target.path(), otherHardLinks, ownTrashed);
 }
 
 QString noTrashText(const QString& path, int error)
@@ -125,7 +117,7 @@ Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, co
         }
 
         const bool intoTrash = InTrash::goesToTrash(item, target.path(), toTrash);
-        const qint64 counted = countedSize(item, target, InTrash::holds(target.path()), ownTrashed);
+        const qint64 counted = countedSize(item, target, ownTrashed);
         const Trash::Result removal = remover(target, intoTrash);
         if (removal.ok()) {
             if (!intoTrash)

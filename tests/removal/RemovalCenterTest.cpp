@@ -430,28 +430,38 @@ TEST_F(RemovalCenterTest, ItemsAlreadyInTheTrashAreDeletedForGood)
 
 // What this application moved to the Trash was counted then: deleting it from there
 // later frees nothing new, nor does deleting one name of a hard-linked file. An item
-// someone else put in the Trash is counted when it is deleted.
+// someone else put in the Trash is counted when it is deleted. The administrator
+// pass counts alike.
 TEST_F(RemovalCenterTest, EachByteIsCountedOnce)
 {
-    const PlanItem moved = planItem(tree.createFile(QStringLiteral("a.bin"), 3), 1000);
-    ASSERT_TRUE(removeAll(planOf({moved})));
-    ASSERT_EQ(center->totalFreed(), 1000);
-    ASSERT_TRUE(center->history().value(0).trashedPath);
-    const QString ownTrashed = *center->history()[0].trashedPath;
-    const QString otherTrashed = Trash::moveToTrash(tree.createFile(QStringLiteral("b.bin"), 3)).path;
-    const QString linked = tree.createFile(QStringLiteral("c.bin"), 3);
-    const QString secondName = tree.path(QStringLiteral("c2.bin"));
-    ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(secondName).constData()), 0);
+    for (const bool byAdministrator : {false, true}) {
+        SCOPED_TRACE(byAdministrator ? "administrator pass" : "ordinary pass");
+        center->clearHistory(); // the last round's items are gone, and their inodes free for reuse
+        const qint64 freedBefore = center->totalFreed();
+        const PlanItem moved = planItem(tree.createFile(QStringLiteral("a.bin"), 3), 1000);
+        ASSERT_TRUE(removeAll(planOf({moved})));
+        ASSERT_EQ(center->totalFreed(), freedBefore + 1000);
+        ASSERT_TRUE(center->history().last().trashedPath);
+        const QString ownTrashed = *center->history().last().trashedPath;
+        const QString otherTrashed = Trash::moveToTrash(tree.createFile(QStringLiteral("b.bin"), 3)).path;
+        const QString linked = tree.createFile(QStringLiteral("c.bin"), 3);
+        const QString secondName = tree.path(QStringLiteral("c2.bin"));
+        ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(secondName).constData()), 0);
 
-    const Answer answer =
-        removeAll(planOf({planItem(ownTrashed, 1000), planItem(otherTrashed, 300), planItem(secondName, 800)}, false));
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->removed.size(), 3);
-    EXPECT_EQ(answer->deleted, 3);
-    EXPECT_EQ(answer->freed, 300);
-    EXPECT_EQ(center->totalFreed(), 1300);
-    EXPECT_TRUE(existsOnDisk(linked));
-    EXPECT_FALSE(existsOnDisk(ownTrashed) || existsOnDisk(otherTrashed) || existsOnDisk(secondName));
+        const Answer answer = removeAll(planOf({planItem(ownTrashed, 1000, byAdministrator),
+                                                planItem(otherTrashed, 300, byAdministrator),
+                                                planItem(secondName, 800, byAdministrator)},
+                                               false));
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->removed.size(), 3);
+        EXPECT_EQ(answer->deleted, 3);
+        EXPECT_EQ(answer->freed, 300);
+        EXPECT_EQ(center->totalFreed(), freedBefore + 1300);
+        EXPECT_EQ(admin.scripts().size(), byAdministrator ? 1 : 0);
+        EXPECT_TRUE(existsOnDisk(linked));
+        EXPECT_FALSE(existsOnDisk(ownTrashed) || existsOnDisk(otherTrashed) || existsOnDisk(secondName));
+        ASSERT_TRUE(QFile::remove(linked));
+    }
 }
 
 TEST_F(RemovalCenterTest, TheOrdinaryPassRunsOffTheMainThread)
