@@ -1,8 +1,11 @@
 #!/bin/sh
 # Times DirWalk::allocatedSize on a folder (default /usr) against `du -s -B1` and
 # `gdu -n -p -s` with hyperfine, warm cache, and checks that our byte total equals
-# the allocated bytes of the folder's regular files as find reports them.
+# the allocated bytes of the folder's regular files as find reports them; then times
+# the walk alone, repeated in one process.
 # Usage: bench/allocated-size.sh [DIR]
+#   BASE=PROGRAM  an older bench_allocated_size, timed in the same hyperfine run
+#   CPUS=LIST     run everything under `taskset -c LIST` (e.g. 2-7 on a shared machine)
 set -e
 
 DIR="${1:-/usr}"
@@ -35,8 +38,14 @@ if [ "$ours" != "$expected" ]; then
   exit 1
 fi
 
+PIN=""
+[ -n "$CPUS" ] && PIN="taskset -c $CPUS"
+set --
+[ -n "$BASE" ] && set -- -n before "'$BASE' '$DIR'"
+
 json="$BUILD/allocated-size.json"
-hyperfine --warmup 3 --min-runs 10 --ignore-failure --style basic --export-json "$json" \
+$PIN hyperfine --warmup 3 --min-runs 10 --ignore-failure --style basic --export-json "$json" \
+  "$@" \
   -n allocatedSize "'$BIN' '$DIR'" \
   -n du "du -s -B1 '$DIR'" \
   -n gdu "gdu -n -p -s '$DIR'"
@@ -45,5 +54,12 @@ echo
 echo "Median (ms):"
 awk -F': ' '
   /"command"/ { gsub(/[",]/, "", $2); name = $2 }
-  /"median"/  { gsub(/,/, "", $2); printf "  %-14s %8.1f\n", name, $2 * 1000 }
+  /"median"/  { gsub(/,/, "", $2); median[name] = $2; order[++n] = name }
+  END {
+    for (i = 1; i <= n; ++i)
+      printf "  %-14s %8.1f  %.3fx gdu\n", order[i], median[order[i]] * 1000, median[order[i]] / median["gdu"]
+  }
 ' "$json"
+echo
+echo "The walk alone: $($PIN "$BIN" --walks 20 "$DIR")"
+echo "Load: $(uptime)"

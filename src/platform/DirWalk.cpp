@@ -232,17 +232,19 @@ public:
         : m_visitor(visitor)
         , m_options(options)
         , m_maxWorkers(workerCount(options))
-        , m_openJobs(std::size_t(roots), 0)
+        , m_openJobs(std::make_unique<std::atomic<int>[]>(std::size_t(roots)))
         , m_rootMounts(std::size_t(roots))
     {
-        if (options.pool)
+        if (options.pool) {
             m_helpers.emplace(*options.pool);
+            m_uncalledHelpers.store(m_maxWorkers - 1, std::memory_order_relaxed);
+        }
     }
 
     // Before the workers start: `job` is the first folder of its root, on `mount`.
     void push(Job job, const struct statx& mount)
     {
-        m_openJobs[std::size_t(job.root)] = 1;
+        m_openJobs[std::size_t(job.root)].store(1, std::memory_order_relaxed);
         m_rootMounts[std::size_t(job.root)] = mount;
         m_stack.push_back(std::move(job));
     }
@@ -251,27 +253,19 @@ public:
 
     void countVisit() { m_visited.fetch_add(1, std::memory_order_relaxed); }
 
-    // Takes jobs until none is left and no worker is busy.
+    // Takes jobs until none is left and no worker is busy. A worker walks the
+    // folders it finds itself, depth first, and gives the shared stack some of
+    // them only while another worker waits or a helper is still to be called: most
+    // folders never pass through the lock.
     void work(int worker)
     {
         std::vector<char> buffer(kListingBuffer);
         std::vector<Job> found;
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_finished || !m_stack.empty() || m_busy == 0; });
-                if (m_finished || m_stack.empty()) {
-                    m_finished = true;
-                    m_wake.notify_all();
-                    return;
-                }
-                job = std::move(m_stack.back());
-                m_stack.pop_back();
-                ++m_busy;
-            }
-            list(job, worker, buffer, found);
-            finishJob(job.root, found);
+        std::vector<Job> own;
+        bool busy = false;
+        while (std::optional<Job> job = takeJob(own, busy)) {
+            list(*job, worker, buffer, found);
+            finishJob(job->root, found, own);
         }
     }
 
@@ -292,49 +286,109 @@ public:
     }
 
 private:
-    void finishJob(int root, std::vector<Job>& found)
+    // The next job: the worker's own, else one from the shared stack, waiting while
+    // other workers are busy and may still share. A worker holding jobs counts as
+    // busy; nothing once no job is left anywhere.
+    std::optional<Job> takeJob(std::vector<Job>& own, bool& busy)
     {
-        bool rootFinished = false;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_options.stop.stop_requested()) {
-                m_stopped = true;
-                m_stack.clear();
-                found.clear();
-            } else if (m_options.rootDone) {
-                int& open = m_openJobs[std::size_t(root)];
-                open += int(found.size()) - 1;
-                rootFinished = open == 0;
-            }
-            for (auto it = found.rbegin(); it != found.rend(); ++it)
-                m_stack.push_back(std::move(*it));
-            found.clear();
-            // A worker reporting a root stays busy meanwhile, so that the walk
-            // cannot return (and its caller's state go) while the report runs.
-            if (!rootFinished)
-                --m_busy;
-            callHelpers();
-            m_wake.notify_all();
+        if (!own.empty()) {
+            Job job = std::move(own.back());
+            own.pop_back();
+            return job;
         }
-        if (!rootFinished)
-            return;
-        m_options.rootDone(root);
-        std::lock_guard lock(m_mutex);
-        --m_busy;
-        m_wake.notify_all();
+        std::optional<Job> job;
+        int helpers = 0;
+        {
+            std::unique_lock lock(m_mutex);
+            if (busy) {
+                busy = false;
+                --m_busy;
+            }
+            while (!m_finished && m_stack.empty() && m_busy > 0) {
+                m_waiting.fetch_add(1, std::memory_order_relaxed);
+                m_wake.wait(lock);
+                m_waiting.fetch_sub(1, std::memory_order_relaxed);
+            }
+            if (m_finished || m_stack.empty()) {
+                m_finished = true;
+                m_wake.notify_all();
+                return std::nullopt;
+            }
+            job = std::move(m_stack.back());
+            m_stack.pop_back();
+            busy = true;
+            ++m_busy;
+            helpers = helpersToCall();
+        }
+        callHelpers(helpers);
+        return job;
     }
 
-    // More than one waiting job: let pool threads help, up to the worker count.
-    void callHelpers()
+    // The worker still holds the job it listed, so it is busy: the walk cannot return
+    // (and its caller's state go) while a root is reported.
+    void finishJob(int root, std::vector<Job>& found, std::vector<Job>& own)
     {
-        while (m_helpersCalled + 1 < m_maxWorkers && m_stack.size() > std::size_t(m_helpersCalled + 1)) {
-            ++m_helpersCalled;
+        if (m_options.stop.stop_requested()) {
+            m_stopped = true;
+            found.clear();
+            own.clear();
+            std::lock_guard lock(m_mutex);
+            m_stack.clear();
+            return;
+        }
+        if (m_options.rootDone) {
+            const int change = int(found.size()) - 1;
+            if (m_openJobs[std::size_t(root)].fetch_add(change, std::memory_order_acq_rel) + change == 0)
+                m_options.rootDone(root);
+        }
+        for (auto it = found.rbegin(); it != found.rend(); ++it)
+            own.push_back(std::move(*it));
+        found.clear();
+        if (own.size() > 1 && wantsWork())
+            share(own);
+    }
+
+    // Another worker waits, or a helper could still be called.
+    bool wantsWork() const
+    {
+        return m_waiting.load(std::memory_order_relaxed) > 0 || m_uncalledHelpers.load(std::memory_order_relaxed) > 0;
+    }
+
+    // Moves the older half of the worker's jobs (the shallowest folders, the
+    // largest trees) to the shared stack.
+    void share(std::vector<Job>& own)
+    {
+        const auto given = std::ptrdiff_t(own.size() / 2);
+        int helpers = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            m_stack.insert(m_stack.end(), std::make_move_iterator(own.begin()),
+                           std::make_move_iterator(own.begin() + given));
+            helpers = helpersToCall();
+            if (m_waiting.load(std::memory_order_relaxed) > 0)
+                m_wake.notify_all();
+        }
+        own.erase(own.begin(), own.begin() + given);
+        callHelpers(helpers);
+    }
+
+    // Under the mutex: one helper for each shared job, while the worker count allows.
+    int helpersToCall()
+    {
+        const int helpers = std::min(m_uncalledHelpers.load(std::memory_order_relaxed), int(m_stack.size()));
+        m_uncalledHelpers.fetch_sub(helpers, std::memory_order_relaxed);
+        return helpers;
+    }
+
+    // Outside the mutex: starting a pool thread can take a while.
+    void callHelpers(int helpers)
+    {
+        for (int i = 0; i < helpers; ++i)
             m_helpers->start([this] {
                 const int worker = join();
                 if (worker > 0)
                     work(worker);
             });
-        }
     }
 
     int openWithRetries(const Job& job)
@@ -435,13 +489,15 @@ private:
     const int m_maxWorkers;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::vector<Job> m_stack;
-    std::vector<int> m_openJobs; // per root: its folders listed or waiting to be
+    std::vector<Job> m_stack; // jobs any worker may take
+    std::unique_ptr<std::atomic<int>[]> m_openJobs; // per root: its folders listed or waiting to be
     std::vector<struct statx> m_rootMounts; // per root, for walks that keep to one mount
-    int m_busy = 0;
+    int m_busy = 0; // workers holding jobs
     int m_nextWorker = 1;
-    int m_helpersCalled = 0;
     bool m_finished = false;
+    // Written under the mutex, read without it by workers deciding whether to share.
+    std::atomic<int> m_waiting{0};
+    std::atomic<int> m_uncalledHelpers{0};
     std::atomic<qint64> m_visited{0};
     std::atomic<qint64> m_unreadable{0};
     std::atomic<bool> m_stopped{false};

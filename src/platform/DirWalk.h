@@ -18,8 +18,9 @@ class QThreadPool;
 
 // The one folder walker of Brimstack. It reads folders through descriptors
 // (openat + getdents64 + fstatat relative to the folder), never follows a link
-// below a root, and splits the tree into folder jobs that about one thread per
-// core take from a shared stack. The visitor sees every entry once, without a
+// below a root, and splits the tree into folder jobs for about one thread per
+// core: each walks the folders it finds itself and passes some on when another
+// runs out. The visitor sees every entry once, without a
 // QFileInfo or a QString being built for it, and may be called from several
 // threads at once: keep per-thread sums in a `DirWalk::PerWorker` indexed by
 // `entry.worker`, or lock what you share.

@@ -10,6 +10,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -238,6 +240,51 @@ TEST_P(DirWalkThreads, ReportsEachRootOnceItIsComplete)
 }
 
 INSTANTIATE_TEST_SUITE_P(OneAndMany, DirWalkThreads, ::testing::Values(1, 8));
+
+// Work reaches the helpers whether it comes as many roots or as the subfolders of
+// one: the calling thread, held in the visitor at its first file, is released
+// only by a file that another worker visits.
+TEST(DirWalk, HelpersTakePartInFlatAndDeepWalks)
+{
+    struct Case
+    {
+        const char* name;
+        QString prefix; // each of 16 folders holds one file
+        bool manyRoots;
+    };
+    for (const Case& c : {Case{"16 roots", u"roots/"_s, true}, Case{"one root, 16 subfolders", u"root/"_s, false}}) {
+        TestDir dir;
+        QStringList roots;
+        for (int i = 0; i < 16; ++i) {
+            dir.createFile(QStringLiteral("%1d%2/f").arg(c.prefix).arg(i), 1);
+            roots.append(dir.path(QStringLiteral("%1d%2").arg(c.prefix).arg(i)));
+        }
+        if (!c.manyRoots)
+            roots = {dir.path(u"root"_s)};
+        QThreadPool walks;
+        walks.setMaxThreadCount(8);
+        DirWalk::Options options;
+        options.threads = 8;
+        options.pool = &walks;
+        std::mutex mutex;
+        std::condition_variable helped;
+        bool helperSawFile = false;
+        bool released = true;
+        DirWalk::walk(roots, [&](const DirWalk::Entry& entry) {
+            if (!entry.isFile())
+                return DirWalk::Visit::enter;
+            std::unique_lock lock(mutex);
+            if (entry.worker != 0) {
+                helperSawFile = true;
+                helped.notify_all();
+            } else if (!helperSawFile) {
+                released = helped.wait_for(lock, std::chrono::seconds(20), [&] { return helperSawFile; });
+            }
+            return DirWalk::Visit::enter;
+        }, options);
+        EXPECT_TRUE(released) << c.name;
+    }
+}
 
 TEST(DirWalk, SingleThreadVisitsInListingOrderDepthFirst)
 {
