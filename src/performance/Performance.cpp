@@ -70,9 +70,19 @@ QList<ProcessRow> topProcesses(const QList<ProcessList::Process>& processes, con
     return rows;
 }
 
+// Every process of the user is read for its memory; only the rows shown have
+// their executable resolved.
 QList<ProcessRow> topProcesses()
 {
-    return topProcesses(ProcessList::list(), userName());
+    QList<ProcessList::Process> mine = ProcessList::listOf(UserIds::effective(), ProcessList::Paths::later);
+    std::stable_sort(mine.begin(), mine.end(), [](const ProcessList::Process& a, const ProcessList::Process& b) {
+        return a.residentBytes > b.residentBytes;
+    });
+    if (mine.size() > rowLimit)
+        mine.resize(rowLimit);
+    for (ProcessList::Process& process : mine)
+        process = ProcessList::withPath(std::move(process));
+    return topProcesses(mine, userName());
 }
 
 QString resultText(const Shell::AdminResult& result)

@@ -143,11 +143,14 @@ void ProcessListCard::showProcesses()
             line = new Line(process, m_model, this);
         lines.append(line);
     }
-    while (QLayoutItem* item = m_rows->takeAt(0))
-        delete item;
-    for (Line* line : std::as_const(lines))
-        m_rows->addWidget(line);
-    m_lines = lines;
+    // The same rows in the same order keep their layout: nothing to place again.
+    if (lines != m_lines) {
+        while (QLayoutItem* item = m_rows->takeAt(0))
+            delete item;
+        for (Line* line : std::as_const(lines))
+            m_rows->addWidget(line);
+        m_lines = lines;
+    }
 
     bool focusLeft = false;
     for (Line* gone : std::as_const(previous)) {

@@ -83,6 +83,8 @@ std::optional<StatFields> parseStat(const QByteArray& text)
     return stat;
 }
 
+QString resolvedPath(const QString& folder, const QString& command);
+
 class Reader
 {
 public:
@@ -94,11 +96,15 @@ public:
     {
     }
 
-    std::optional<Process> read(int pid)
+    // The record of process `pid`, when it can be read and, with `onlyOf`, belongs
+    // to that user.
+    std::optional<Process> read(int pid, std::optional<uid_t> onlyOf = std::nullopt, Paths paths = Paths::read)
     {
         const QString folder = m_root + u'/' + QString::number(pid);
         struct stat owner;
         if (::stat(QFile::encodeName(folder).constData(), &owner) != 0)
+            return std::nullopt;
+        if (onlyOf && owner.st_uid != *onlyOf)
             return std::nullopt;
         const std::optional<StatFields> stat = parseStat(readFile(folder + QStringLiteral("/stat")));
         if (!stat)
@@ -108,11 +114,7 @@ public:
         process.pid = pid;
         process.user = user(owner.st_uid);
         process.command = stat->command;
-        process.path = executablePath(folder);
-        if (process.path.isEmpty())
-            process.path = firstArgument(folder);
-        if (process.path.isEmpty())
-            process.path = stat->command;
+        process.path = paths == Paths::read ? resolvedPath(folder, stat->command) : stat->command;
         process.cpu = cpuPercent(*stat);
         if (qMulOverflow(stat->residentPages, m_pageSize, &process.residentBytes))
             process.residentBytes = 0;
@@ -146,6 +148,15 @@ private:
     QHash<uid_t, QString> m_users;
 };
 
+// The executable's path, else an absolute first argument, else the command name.
+QString resolvedPath(const QString& folder, const QString& command)
+{
+    QString path = executablePath(folder);
+    if (path.isEmpty())
+        path = firstArgument(folder);
+    return path.isEmpty() ? command : path;
+}
+
 QList<int> processIds(const QString& procRoot)
 {
     QList<int> pids;
@@ -158,6 +169,17 @@ QList<int> processIds(const QString& procRoot)
     }
     std::sort(pids.begin(), pids.end());
     return pids;
+}
+
+QList<Process> readAll(const QString& procRoot, std::optional<uid_t> onlyOf, Paths paths)
+{
+    Reader reader(procRoot);
+    QList<Process> processes;
+    for (int pid : processIds(procRoot)) {
+        if (std::optional<Process> process = reader.read(pid, onlyOf, paths))
+            processes.append(*process);
+    }
+    return processes;
 }
 
 // As ps prints names: a control character (a line feed, say) shows as '?', so no
@@ -226,13 +248,18 @@ QString environmentValue(int pid, const QString& name, const QString& procRoot)
 
 QList<Process> list(const QString& procRoot)
 {
-    Reader reader(procRoot);
-    QList<Process> processes;
-    for (int pid : processIds(procRoot)) {
-        if (std::optional<Process> process = reader.read(pid))
-            processes.append(*process);
-    }
-    return processes;
+    return readAll(procRoot, std::nullopt, Paths::read);
+}
+
+QList<Process> listOf(uint uid, Paths paths, const QString& procRoot)
+{
+    return readAll(procRoot, uid_t(uid), paths);
+}
+
+Process withPath(Process process, const QString& procRoot)
+{
+    process.path = resolvedPath(procRoot + u'/' + QString::number(process.pid), process.command);
+    return process;
 }
 
 std::optional<Process> find(int pid, const QString& procRoot)

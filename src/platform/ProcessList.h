@@ -28,6 +28,18 @@ struct Process
 // All processes that can be read, by pid; `procRoot` lets tests point at a fixture tree.
 QList<Process> list(const QString& procRoot = QStringLiteral("/proc"));
 
+// Whether a listing resolves each process's executable (a link and perhaps its
+// argument list read per process) or leaves `path` as the command name, for
+// `withPath` to fill in on the few records that need it.
+enum class Paths { read, later };
+
+// The processes of user `uid`, by pid; those of others are passed over before
+// anything of theirs is read.
+QList<Process> listOf(uint uid, Paths paths = Paths::read, const QString& procRoot = QStringLiteral("/proc"));
+
+// `process` with its path resolved as `list` resolves it.
+Process withPath(Process process, const QString& procRoot = QStringLiteral("/proc"));
+
 // The record of one process, read now; nothing when it has gone or cannot be read.
 std::optional<Process> find(int pid, const QString& procRoot = QStringLiteral("/proc"));
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
+class QPainter;
 class QVBoxLayout;
 
 // A rounded translucent container: its content, inset by `padding`, spans the
@@ -23,6 +25,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static void paintShape(QPainter& painter, const QRectF& frame);
+
     QVBoxLayout* m_layout;
+    // A small card whose corners and straight middles are stretched to this one's
+    // size: copying pixels keeps a repaint of a part of the card (a figure that
+    // changed) to a span a line, where filling the rounded shape again hands Qt's
+    // raster engine enough spans to wake its thread pool.
+    QImage m_template;
     QWidget* m_content = nullptr;
 };

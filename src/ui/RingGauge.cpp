@@ -2,28 +2,21 @@
 
 #include "ui/Motion.h"
 #include "ui/Overhang.h"
+#include "ui/RingImage.h"
 #include "ui/Theme.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 #include <numbers>
 
 RingGauge::RingGauge(QWidget* parent)
     : QWidget(parent)
-    , m_overhang(new Overhang(0, [this](QPainter& p) {
-        paintRing(p);
-        m_drawnEnd = m_arcEnd;
-    }, this))
+    , m_overhang(new Overhang(0, [this](QPainter& p) { paintRing(p); }, this))
 {
     setGraphicsEffect(m_overhang);
-    m_animation.setDuration(animationMs);
-    m_animation.setEasingCurve(Motion::easeInOut());
-    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& end) {
-        m_arcEnd = end.toDouble();
-        update();
-    });
+    m_frames.setTimerType(Qt::PreciseTimer);
+    connect(&m_frames, &QTimer::timeout, this, &RingGauge::nextFrame);
     setLineWidth(m_lineWidth);
 }
 
@@ -41,37 +34,53 @@ double RingGauge::arcEndFor(double value)
     return std::isnan(value) ? 0.001 : qBound(0.001, value, 1.0);
 }
 
-bool RingGauge::shows(double from, double to) const
+double RingGauge::travel(double from, double to) const
 {
     const double circumference = std::numbers::pi * qMin(width(), height());
-    return std::abs(to - from) * circumference >= 0.5;
+    return std::abs(to - from) * circumference;
 }
 
 void RingGauge::setValue(double value)
 {
     m_value = value;
     const double end = arcEndFor(value);
-    if (isAnimating() ? m_animation.endValue().toDouble() == end : m_arcEnd == end)
+    if (isAnimating() ? m_to == end : m_arcEnd == end)
         return;
-    m_animation.stop();
+    m_frames.stop();
     if (!isVisible()) {
         // Drawn as it is when the gauge is shown.
         m_arcEnd = m_drawnEnd = end;
+        m_picture = {};
         update();
         return;
     }
-    if (!shows(m_drawnEnd, end)) {
+    if (travel(m_drawnEnd, end) < 0.5) {
         m_arcEnd = end; // drawn with the next repaint, whatever brings it
         return;
     }
-    m_animation.setStartValue(m_arcEnd);
-    m_animation.setEndValue(end);
-    m_animation.start();
+    // A frame for each pixel the end moves: frames in between would draw the same.
+    m_from = m_arcEnd;
+    m_to = end;
+    m_frameCount = qBound(1, int(std::ceil(travel(m_from, m_to))), maxFrames);
+    m_frame = 0;
+    m_frames.start(animationMs / m_frameCount);
+}
+
+void RingGauge::nextFrame()
+{
+    ++m_frame;
+    static const QEasingCurve curve = Motion::easeInOut();
+    const double progress = double(m_frame) / m_frameCount;
+    m_arcEnd = m_frame >= m_frameCount ? m_to : m_from + (m_to - m_from) * curve.valueForProgress(progress);
+    if (m_frame >= m_frameCount)
+        m_frames.stop();
+    update();
 }
 
 void RingGauge::setTint(const QColor& tint)
 {
     m_tint = tint;
+    m_picture = {};
     update();
 }
 
@@ -79,6 +88,7 @@ void RingGauge::setLineWidth(qreal width)
 {
     m_lineWidth = width;
     m_overhang->setMargin(std::ceil(width / 2) + 1);
+    m_picture = {};
     update();
 }
 
@@ -90,25 +100,26 @@ QRectF RingGauge::ringRect() const
     return square;
 }
 
-void RingGauge::paintRing(QPainter& painter) const
+void RingGauge::paintRing(QPainter& painter)
 {
     const QRectF ring = ringRect();
     if (ring.isEmpty())
         return;
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Theme::white(0.10), m_lineWidth));
-    painter.drawEllipse(ring);
-
-    // Qt's conical gradient runs counter-clockwise from its start angle; its stops
-    // are mirrored so that the colour grows clockwise from twelve o'clock.
-    QConicalGradient gradient(ring.center(), 90);
-    gradient.setColorAt(0, m_tint);
-    gradient.setColorAt(1, Theme::withOpacity(m_tint, 0.60));
-    QPainterPath arc;
-    arc.arcMoveTo(ring, 90);
-    arc.arcTo(ring, 90, -360 * m_arcEnd);
-    painter.setPen(QPen(QBrush(gradient), m_lineWidth, Qt::SolidLine, Qt::RoundCap));
-    painter.drawPath(arc);
+    // The picture covers the ring with its strokes, from a whole point.
+    const qreal reach = std::ceil(m_lineWidth / 2) + 1;
+    const QPointF corner(std::floor(ring.left() - reach), std::floor(ring.top() - reach));
+    const QSizeF area(std::ceil(ring.right() + reach) - corner.x(), std::ceil(ring.bottom() + reach) - corner.y());
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QSize pixels = (area * ratio).toSize();
+    const QPointF centre = ring.center() - corner;
+    if (m_picture.isNull() || m_drawnEnd != m_arcEnd || m_picture.size() != pixels
+        || m_picture.devicePixelRatio() != ratio || m_pictureCentre != centre) {
+        m_picture = RingImage::draw({ring.width() / 2, m_lineWidth, m_arcEnd, m_tint, Theme::white(0.10)}, pixels,
+                                    centre, ratio);
+        m_pictureCentre = centre;
+        m_drawnEnd = m_arcEnd;
+    }
+    painter.drawImage(corner, m_picture);
 }
 
 #include "moc_RingGauge.cpp"

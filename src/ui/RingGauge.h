@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QColor>
-#include <QVariantAnimation>
+#include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 class Overhang;
@@ -9,15 +10,18 @@ class Overhang;
 // A fraction from 0 to 1 drawn as an arc that starts at twelve o'clock and grows
 // clockwise over a faint full-circle track. The ring is the circle that fits the
 // widget; its strokes are centred on that circle, so half a line width reaches
-// past the widget's edges. A change of the value that shows animates; one that
-// moves the arc's end by less than half a pixel repaints nothing, so a gauge fed
-// the same figure every few seconds stays idle. Callers lay their own text over it.
+// past the widget's edges. A change of the value that shows animates, with a frame
+// for each pixel the arc's end travels; one that moves it by less than half a
+// pixel repaints nothing, so a gauge fed the same figure every few seconds stays
+// idle. Callers lay their own text over it.
 class RingGauge : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int animationMs = 600;
+    // At most one frame a pixel the arc's end travels, and at most this many.
+    static constexpr int maxFrames = 36;
 
     explicit RingGauge(QWidget* parent = nullptr);
     RingGauge(double value, const QColor& tint, qreal lineWidth, QWidget* parent = nullptr);
@@ -34,20 +38,30 @@ public:
 
     // Where the arc ends now, as a fraction of the circle (0.001 to 1).
     double arcEnd() const { return m_arcEnd; }
-    bool isAnimating() const { return m_animation.state() == QAbstractAnimation::Running; }
+    bool isAnimating() const { return m_frames.isActive(); }
+    // The frames the running animation draws in all, 0 when none runs.
+    int animationFrames() const { return isAnimating() ? m_frameCount : 0; }
 
 private:
     static double arcEndFor(double value);
-    // Whether moving the arc's end from `from` to `to` changes what is drawn.
-    bool shows(double from, double to) const;
+    // How many pixels the arc's end travels from `from` to `to`.
+    double travel(double from, double to) const;
     QRectF ringRect() const;
-    void paintRing(QPainter& painter) const;
+    void nextFrame();
+    void paintRing(QPainter& painter);
 
     double m_value = 0;
     QColor m_tint = Qt::white;
     qreal m_lineWidth = 8;
     double m_arcEnd = arcEndFor(0);
     double m_drawnEnd = m_arcEnd; // where the arc ended when last painted
-    QVariantAnimation m_animation;
+    // The animation: from where to where, in how many frames, and how many are drawn.
+    double m_from = m_arcEnd;
+    double m_to = m_arcEnd;
+    int m_frameCount = 0;
+    int m_frame = 0;
+    QTimer m_frames;
+    QImage m_picture; // the ring as last drawn, until its arc, size, place or colours change
+    QPointF m_pictureCentre;
     Overhang* m_overhang;
 };

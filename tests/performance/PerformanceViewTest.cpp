@@ -3,6 +3,7 @@
 #include "performance/PerformanceView.h"
 #include "performance/ProcessListCard.h"
 #include "platform/SystemMonitor.h"
+#include "support/LayoutRequests.h"
 #include "support/ScreenShots.h"
 #include "support/TestDir.h"
 #include "support/Wait.h"
@@ -150,6 +151,27 @@ TEST_F(PerformanceViewTest, AListingKeepsTheFocusedQuitButton)
     EXPECT_EQ(QApplication::focusWidget(), firstRun);
     QTest::keyClick(firstRun, Qt::Key_Backtab);
     EXPECT_TRUE(firefoxQuit->hasFocus());
+}
+
+// A listing every 3 s that finds the same processes in the same order places nothing again.
+TEST_F(PerformanceViewTest, AnUnchangedListingLaysNothingOut)
+{
+    SystemMonitor monitor(sources);
+    Pools pools;
+    PerformanceModel viewModel(pools, services());
+    PerformanceView view(viewModel, monitor);
+    view.resize(1100, 820);
+    view.show();
+    QSignalSpy listed(&view.model(), &PerformanceModel::processesChanged);
+    ASSERT_TRUE(listed.wait(5000));
+    QTest::qWait(100); // the first rows settle in their places
+    const QList<QWidget*> before = view.processList()->rows();
+
+    LayoutRequests requests(view.processList());
+    ASSERT_TRUE(listed.wait(PerformanceModel::refreshMs + 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.processList()->rows(), before);
+    EXPECT_EQ(requests.count, 0);
 }
 
 TEST_F(PerformanceViewTest, GaugesFollowTheMonitor)

@@ -101,6 +101,25 @@ TEST_F(ProcessListFixture, PathFallsBackAndSkipsWhatCannotBeRead)
     EXPECT_EQ(list[1].path, QStringLiteral("/usr/lib/updater"));
 }
 
+// The processes of one user, read without resolving paths until asked: what the
+// Performance screen reads every 3 s.
+TEST_F(ProcessListFixture, ListsOneUsersProcessesAndResolvesPathsOnRequest)
+{
+    addProcess(42, statLine(42, "tool", 0, 0, 0, 256), QStringLiteral("/opt/tool"));
+    addProcess(43, statLine(43, "kworker/0:1", 0, 0, 0, 0));
+
+    const QList<ProcessList::Process> mine = ProcessList::listOf(::geteuid(), ProcessList::Paths::later, proc.path());
+    ASSERT_EQ(mine.size(), 2);
+    EXPECT_EQ(mine[0].path, QStringLiteral("tool"));
+    EXPECT_EQ(mine[0].user, currentUser());
+    EXPECT_EQ(mine[0].residentBytes, 256 * pageSize);
+    EXPECT_EQ(ProcessList::withPath(mine[0], proc.path()).path, QStringLiteral("/opt/tool"));
+    EXPECT_EQ(ProcessList::withPath(mine[1], proc.path()).path, QStringLiteral("kworker/0:1"));
+    EXPECT_EQ(ProcessList::listOf(::geteuid(), ProcessList::Paths::read, proc.path()).value(0).path,
+              QStringLiteral("/opt/tool"));
+    EXPECT_TRUE(ProcessList::listOf(::geteuid() + 1, ProcessList::Paths::read, proc.path()).isEmpty());
+}
+
 TEST_F(ProcessListFixture, OwnerWithoutANameIsShownAsItsUid)
 {
     if (::geteuid() != 0)

@@ -123,6 +123,29 @@ TEST_F(RingGaugeTest, OnlyAChangeThatShowsAnimates)
     EXPECT_TRUE(QTest::qWaitFor([&] { return gauge.arcEnd() == 0.6; }, kPatienceMs));
 }
 
+// Frames in between would draw the arc's end on the same pixel: a monitor's
+// small moves cost a frame or two, not a frame every 16 ms.
+TEST_F(RingGaugeTest, AnimationDrawsAFrameForEachPixelTheEndMoves)
+{
+    RingGauge gauge(0.5, tint, 10);
+    gauge.resize(100, 100);
+    gauge.show();
+    const struct {
+        double to;
+        int frames;
+    } cases[] = {
+        {0.508, 3},  // 2.5 pixels along a 100-point ring
+        {0.49, 6},   // back 5.65 pixels from 0.508
+        {1.0, RingGauge::maxFrames},
+    };
+    for (const auto& move : cases) {
+        gauge.setValue(move.to);
+        EXPECT_EQ(gauge.animationFrames(), move.frames) << move.to;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !gauge.isAnimating(); }, kPatienceMs)) << move.to;
+        EXPECT_EQ(gauge.arcEnd(), move.to);
+    }
+}
+
 QImage sparkline(const QList<double>& values)
 {
     Sparkline line(values, tint);

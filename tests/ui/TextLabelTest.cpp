@@ -1,9 +1,12 @@
 #include "ui/TextLabel.h"
 
 #include "Render.h"
+#include "support/LayoutRequests.h"
 #include "support/QtPrinters.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -21,6 +24,23 @@ TEST_F(TextLabelTest, FittedScaleShrinksOnlyDownToTheMinimum)
     EXPECT_EQ(TextLabel::fittedScale(font, text, natural + 1, 0.75), 1.0);
     EXPECT_NEAR(TextLabel::fittedScale(font, text, natural * 0.8, 0.75), 0.8, 1e-9);
     EXPECT_EQ(TextLabel::fittedScale(font, text, natural * 0.5, 0.75), 0.75);
+}
+
+// Figures are set again at every monitor sample, mostly to the text shown already.
+TEST_F(TextLabelTest, TheSameTextAgainLaysNothingOut)
+{
+    QWidget box;
+    auto* label = TextLabel::oneLine(QStringLiteral("3.1 GB"), Symbols::textFont(15));
+    (new QVBoxLayout(&box))->addWidget(label);
+    box.show();
+    QCoreApplication::processEvents();
+    LayoutRequests requests(&box);
+    label->setText(QStringLiteral("3.1 GB"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requests.count, 0);
+    label->setText(QStringLiteral("13.1 GB"));
+    QCoreApplication::processEvents();
+    EXPECT_GT(requests.count, 0);
 }
 
 TEST_F(TextLabelTest, OneLineShrinksBeforeItElides)
