@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,11 +17,13 @@
 // Starts a program and prints the milliseconds from its exec to the mapping of its
 // first top-level window (one whose _NET_WM_PID is the program's process id; popups
 // with override-redirect do not count), then the number of shared libraries the
-// process has mapped at that moment, and ends the program's process group.
+// process has mapped at that moment and the processor time its threads have used so
+// far (from /proc/PID/task/*/schedstat, which waiting on a busy machine does not
+// inflate), and ends the program's process group.
 // Watches the root window of $DISPLAY for created and mapped children, and the
 // created ones for their _NET_WM_PID, set before or after the map.
 // Usage: bench_window_mapped TIMEOUT_MS PROGRAM [ARG...]
-// Prints "MS LIBS"; exits 1 when no window mapped within the time-out.
+// Prints "MS LIBS CPU_MS"; exits 1 when no window mapped within the time-out.
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -67,6 +70,28 @@ int mappedLibraries(pid_t pid)
     }
     std::fclose(maps);
     return int(libraries.size());
+}
+
+// Nanoseconds on a processor, summed over the process's threads.
+double cpuMilliseconds(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = opendir(tasks.c_str());
+    if (!folder)
+        return -1;
+    unsigned long long total = 0;
+    while (const dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        FILE* stat = std::fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r");
+        unsigned long long ns = 0;
+        if (stat && std::fscanf(stat, "%llu", &ns) == 1)
+            total += ns;
+        if (stat)
+            std::fclose(stat);
+    }
+    closedir(folder);
+    return double(total) / 1e6;
 }
 
 void endGroup(pid_t child)
@@ -155,7 +180,7 @@ int main(int argc, char** argv)
         std::free(event);
         if (candidate != XCB_WINDOW_NONE && windowPid(x, candidate, netWmPid) == long(child)) {
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            std::printf("%.1f %d\n", ms, mappedLibraries(child));
+            std::printf("%.1f %d %.1f\n", ms, mappedLibraries(child), cpuMilliseconds(child));
             std::fflush(stdout);
             endGroup(child);
             xcb_disconnect(x);

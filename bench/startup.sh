@@ -4,7 +4,9 @@
 # Widgets window, interleaved (the order rotated every round) on an Xvfb display of
 # its own (1280x800) with a session bus of its own. Every run gets a fresh temporary
 # HOME and runtime folder. Prints each round, the medians, their ratios to the hello
-# window and the shared libraries each process had mapped when its window appeared.
+# window, the shared libraries each process had mapped when its window appeared and
+# the median processor time it had used by then (which a busy machine inflates far
+# less than the wall time).
 # Usage: bench/startup.sh [ROUNDS] [BRIMSTACK] [OTHER_BRIMSTACK]
 #   default 15 rounds of build-bench/brimstack (built here); a second binary, e.g.
 #   /work/base49/brimstack, joins the same interleaved rounds for a before/after.
@@ -42,7 +44,7 @@ export DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$WORK/bus")"
 unset WAYLAND_DISPLAY XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
 export QT_QPA_PLATFORM=xcb
 
-# One run with a fresh HOME and runtime folder; appends "MS LIBS" to $WORK/NAME.
+# One run with a fresh HOME and runtime folder; appends "MS LIBS CPU_MS" to $WORK/NAME.
 run() {
   home="$(mktemp -d "$WORK/home.XXXXXX")"
   mkdir -m 700 "$home/runtime"
@@ -72,12 +74,13 @@ while [ "$round" -le "$ROUNDS" ]; do
   round=$((round + 1))
 done
 
-median() { cut -d' ' -f1 "$1" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { cut -d' ' -f"${2:-1}" "$1" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 hello_ms=$(median "$WORK/hello")
 echo
 echo "Median from exec to the window mapped, $ROUNDS interleaved rounds (load $(cut -d' ' -f1-3 /proc/loadavg)):"
 for n in $names; do
   ms=$(median "$WORK/$n")
-  awk -v n="$n" -v ms="$ms" -v h="$hello_ms" -v libs="$(tail -n 1 "$WORK/$n" | cut -d' ' -f2)" -v bin="$(binary "$n")" \
-    'BEGIN { printf "  %-6s %8.1f ms  %5.2fx hello  %3s libraries mapped  %s\n", n, ms, ms / h, libs, bin }'
+  awk -v n="$n" -v ms="$ms" -v h="$hello_ms" -v libs="$(tail -n 1 "$WORK/$n" | cut -d' ' -f2)" \
+    -v cpu="$(median "$WORK/$n" 3)" -v hcpu="$(median "$WORK/hello" 3)" -v bin="$(binary "$n")" \
+    'BEGIN { printf "  %-6s %8.1f ms  %5.2fx hello  %3s libraries mapped  cpu %6.1f ms (%4.2fx)  %s\n", n, ms, ms / h, libs, cpu, cpu / hcpu, bin }'
 done
