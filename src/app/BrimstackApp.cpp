@@ -1,5 +1,6 @@
 #include "app/BrimstackApp.h"
 
+#include "app/FirstFrame.h"
 #include "app/QuitGuard.h"
 #include "app/TrayIcon.h"
 #include "hardware/StorageHistory.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QPalette>
 #include <QStyleFactory>
-#include <QTimer>
 
 #include <optional>
 
@@ -85,17 +85,25 @@ void BrimstackApp::launch(Background background)
     qApp->installEventFilter(new QuitGuard(m_removal, {}, this));
     qApp->installEventFilter(new ContextMenuKey(this));
     qApp->installEventFilter(new DialogFocus(this));
-    if (TrayIcon::isAvailable()) {
-        m_tray = new TrayIcon(m_monitor, desktopPalette().color(QPalette::WindowText), this);
-        connect(m_tray, &TrayIcon::openRequested, this, &BrimstackApp::openMainWindow);
-        connect(m_tray, &TrayIcon::quitRequested, qApp, &QCoreApplication::quit);
-        m_tray->show();
-    }
     // With no tray nothing could bring a closed window back.
-    qApp->setQuitOnLastWindowClosed(!m_tray);
+    const bool hasTray = TrayIcon::isAvailable();
+    qApp->setQuitOnLastWindowClosed(!hasTray);
     openMainWindow();
-    if (background == Background::storageHistory)
-        QTimer::singleShot(0, this, [this] { m_storageHistory.start(); });
+    // The tray's icon and the history's file wait until the window is on screen.
+    FirstFrame::then(m_window, this, [this, hasTray, background] {
+        if (hasTray)
+            showTray();
+        if (background == Background::storageHistory)
+            m_storageHistory.start();
+    });
+}
+
+void BrimstackApp::showTray()
+{
+    m_tray = new TrayIcon(m_monitor, desktopPalette().color(QPalette::WindowText), this);
+    connect(m_tray, &TrayIcon::openRequested, this, &BrimstackApp::openMainWindow);
+    connect(m_tray, &TrayIcon::quitRequested, qApp, &QCoreApplication::quit);
+    m_tray->show();
 }
 
 void BrimstackApp::openMainWindow()

@@ -42,9 +42,9 @@ public:
     explicit BrimstackApp(QObject* parent = nullptr);
     ~BrimstackApp() override;
 
-    // Shows the main window and the tray, starts the free-space history (unless
-    // told not to) and brings the app to the front. A quit waits for a running
-    // removal to end.
+    // Shows the main window and, once its first frame is drawn, the tray; then
+    // starts the free-space history (unless told not to). A quit waits for a
+    // running removal to end.
     void launch(Background background = Background::storageHistory);
     // Brings the main window back, making a new one when it was closed.
     void openMainWindow();
@@ -57,6 +57,8 @@ public:
     TrayIcon* tray() const { return m_tray; }
 
 private:
+    void showTray();
+
     Pools m_pools; // first, so that it waits for the work of everything below
     UserDefaults m_defaults;
     Exclusions m_exclusions{m_defaults};

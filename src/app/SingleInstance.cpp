@@ -1,11 +1,12 @@
 #include "app/SingleInstance.h"
 
+#include "platform/FileLock.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -39,13 +40,11 @@ QString SingleInstance::serverName(const QString& dataFolder)
 
 bool SingleInstance::claim()
 {
-    QDir().mkpath(m_dataFolder);
-    m_lock = std::make_unique<QLockFile>(lockPath(m_dataFolder));
-    // Only a live holder counts: the lock of a copy that crashed is taken over.
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
-        if (m_lock->error() == QLockFile::LockFailedError)
-            return false;
+    // Only a live holder counts: the lock of a copy that crashed went with it.
+    m_lock = std::make_unique<FileLock>(lockPath(m_dataFolder), FileLock::Wait::no);
+    if (m_lock->heldElsewhere())
+        return false;
+    if (!m_lock->isLocked()) {
         qWarning("Brimstack could not take its lock in %s; running without it", qPrintable(m_dataFolder));
         return true;
     }

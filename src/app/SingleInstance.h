@@ -7,7 +7,7 @@
 
 class QLocalServer;
 class QLocalSocket;
-class QLockFile;
+class FileLock;
 
 // One interactive Brimstack per user. Each copy keeps the removal history and
 // the total freed in memory and writes them back whole, so a second copy would
@@ -45,6 +45,6 @@ private:
     void answer(QLocalSocket* socket);
 
     QString m_dataFolder;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<FileLock> m_lock;
     QLocalServer* m_server = nullptr;
 };

@@ -1,27 +1,21 @@
 #include "platform/AppImageFile.h"
 
+#include "platform/AppImageType1.h"
 #include "platform/DesktopEntry.h"
+#include "platform/ElfLength.h"
 #include "platform/FileDescriptor.h"
 #include "platform/Paths.h"
 #include "platform/SquashFs.h"
 #include "platform/StandardPath.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QImageReader>
 
-#include <appimage/appimage.h>
-#include <appimage/core/AppImage.h>
-#include <appimage/utils/logging.h>
-
-#include <cstdlib>
 #include <memory>
-#include <mutex>
-#include <vector>
-
-#include <sys/stat.h>
 
 namespace AppImageFile {
 
@@ -31,15 +25,6 @@ constexpr qint64 maxEntryBytes = 64 * 1024;
 constexpr qint64 maxIconBytes = 2 * 1024 * 1024;
 constexpr int maxIconPixels = 1024; // a side, before scaling
 constexpr int iconSide = 128;
-constexpr int maxPayloadEntries = 20000;
-
-// libappimage reports what it cannot read on standard error; here a damaged image is
-// an expected input, shown by its file name.
-void silenceLibrary()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { appimage::utils::setLoggerCallback([](const auto&, const auto&) {}); });
-}
 
 QImage iconFrom(const QByteArray& bytes)
 {
@@ -75,110 +60,6 @@ QImage namedIcon(const Payload& payload, const QString& icon)
 QString withoutSuffix(const QString& fileName, const QString& suffix)
 {
     return fileName.endsWith(suffix, Qt::CaseInsensitive) ? fileName.chopped(suffix.size()) : fileName;
-}
-
-// A path inside a type-1 payload as libappimage names it ("./a/b", "/a/b" or "a/b"),
-// as a plain relative path.
-QString payloadPath(const std::string& name)
-{
-    QString path = QString::fromStdString(name);
-    while (path.startsWith(QLatin1String("./")) || path.startsWith(u'/'))
-        path.remove(0, path.startsWith(u'/') ? 1 : 2);
-    return path;
-}
-
-// A type-1 payload through libappimage's payload reader: a flat list of entries read
-// from the start at every pass, so it cannot loop; the bounds are ours. Links are
-// not followed: libappimage 1.0.4 gives their targets cut short or as stray bytes.
-class Type1Payload
-{
-public:
-    explicit Type1Payload(const QString& path)
-        : m_path(QFile::encodeName(path).toStdString())
-    {
-    }
-
-    std::optional<QStringList> rootNames() const
-    {
-        const std::optional<QHash<QString, Kind>> entries = list();
-        if (!entries)
-            return std::nullopt;
-        QStringList names;
-        for (auto entry = entries->begin(); entry != entries->end(); ++entry) {
-            if (!entry.key().isEmpty() && !entry.key().contains(u'/'))
-                names.append(entry.key());
-        }
-        names.sort();
-        return names;
-    }
-
-    std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes) const
-    {
-        const std::optional<QHash<QString, Kind>> entries = list();
-        if (!entries || entries->value(path, Kind::UNKNOWN) != Kind::REGULAR)
-            return std::nullopt;
-        return content(path, maxBytes);
-    }
-
-private:
-    using Kind = appimage::core::PayloadEntryType;
-
-    std::optional<QHash<QString, Kind>> list() const
-    {
-        try {
-            const appimage::core::AppImage image(m_path);
-            QHash<QString, Kind> entries;
-            for (auto item = image.files(); item != item.end(); ++item) {
-                if (entries.size() == maxPayloadEntries)
-                    return std::nullopt;
-                entries.insert(payloadPath(item.path()), item.type());
-            }
-            return entries;
-        } catch (...) {
-            return std::nullopt;
-        }
-    }
-
-    std::optional<QByteArray> content(const QString& path, qint64 maxBytes) const
-    {
-        try {
-            const appimage::core::AppImage image(m_path);
-            int seen = 0;
-            for (auto item = image.files(); item != item.end() && seen < maxPayloadEntries; ++item, ++seen) {
-                if (payloadPath(item.path()) != path)
-                    continue;
-                std::vector<char> buffer(size_t(maxBytes) + 1);
-                std::istream& in = item.read();
-                in.read(buffer.data(), std::streamsize(buffer.size()));
-                const qint64 got = qint64(in.gcount());
-                if (got > maxBytes)
-                    return std::nullopt;
-                return QByteArray(buffer.data(), got);
-            }
-        } catch (...) {
-        }
-        return std::nullopt;
-    }
-
-    std::string m_path;
-};
-
-std::optional<Payload> type1Payload(const QString& path)
-{
-    auto reader = std::make_shared<Type1Payload>(path);
-    return Payload{[reader] { return reader->rootNames(); },
-                   [reader](const QString& file, qint64 maxBytes) { return reader->readFile(file, maxBytes); }};
-}
-
-// Where the squashfs of a type-2 image begins: the end of its ELF part.
-qint64 payloadOffset(const QString& path)
-{
-    silenceLibrary();
-    try {
-        return qint64(appimage_get_payload_offset(QFile::encodeName(path).constData()));
-    } catch (...) {
-        return -1;
-    }
 }
 
 } // namespace
@@ -240,12 +121,15 @@ std::optional<Facts> read(const QString& path)
     Facts facts;
     if (type == 2) {
         QFile file(path);
-        const std::optional<Payload> payload =
-            FileDescriptor::openInto(file, FileStatus::Links::notFollowed) ? squashPayload(file, payloadOffset(path))
-                                                                           : std::nullopt;
+        std::optional<Payload> payload;
+        if (FileDescriptor::openInto(file, FileStatus::Links::notFollowed)) {
+            if (const std::optional<qint64> offset = ElfLength::of(file))
+                payload = squashPayload(file, *offset);
+        }
         facts = payload ? factsOf(*payload, fallbackName) : Facts{0, fallbackName, {}, {}, {}, {}};
     } else {
-        facts = factsOf(*type1Payload(path), fallbackName);
+        const AppImageType1::Opened opened = AppImageType1::open(path);
+        facts = opened.payload ? factsOf(*opened.payload, fallbackName) : Facts{0, fallbackName, {}, {}, {}, {}};
     }
     facts.type = type;
     return facts;
@@ -263,11 +147,14 @@ std::optional<Facts> readOther(const QString& path)
 
 QString integrationId(const QString& path)
 {
-    silenceLibrary();
-    char* md5 = appimage_get_md5(QFile::encodeName(path).constData());
-    const QString id = md5 ? QString::fromLatin1(md5) : QString();
-    std::free(md5);
-    return id;
+    if (path.isEmpty())
+        return {};
+    // The path as given, made absolute but neither cleaned nor resolved, as the
+    // integration tools name it.
+    QByteArray absolute = QFile::encodeName(path);
+    if (!absolute.startsWith('/'))
+        absolute = QFile::encodeName(QDir::currentPath()) + '/' + absolute;
+    return QString::fromLatin1(QCryptographicHash::hash("file://" + absolute, QCryptographicHash::Md5).toHex());
 }
 
 } // namespace AppImageFile

@@ -12,8 +12,9 @@
 // An AppImage read as a file, never run, mounted or extracted: its type from its
 // header, and its name, identifier, version and icon from the desktop entry and the
 // icon inside its payload. Type 2 payloads (squashfs) are read by our own bounded
-// reader; type 1 payloads (ISO 9660) through libappimage's payload reader, with the
-// same bounds applied from outside and without following links. Blocking; any thread.
+// reader; type 1 payloads (ISO 9660) through libappimage, loaded only when one is met
+// (AppImageType1), with the same bounds applied from outside and without following
+// links. Blocking; any thread.
 namespace AppImageFile {
 
 struct Facts

@@ -9,7 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-FileLock::FileLock(const QString& lockPath)
+FileLock::FileLock(const QString& lockPath, Wait wait)
 {
     QDir().mkpath(QFileInfo(lockPath).absolutePath());
     const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -17,9 +17,10 @@ FileLock::FileLock(const QString& lockPath)
         return;
     int result = 0;
     do {
-        result = ::flock(fd, LOCK_EX);
+        result = ::flock(fd, wait == Wait::no ? LOCK_EX | LOCK_NB : LOCK_EX);
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
+        m_heldElsewhere = errno == EWOULDBLOCK;
         ::close(fd);
         return;
     }

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <mutex>
+#include <utility>
 
 namespace Symbols {
 
@@ -164,12 +165,15 @@ const Entry& entryFor(const QString& symbol)
     return entry ? *entry : unknown;
 }
 
-QStringList fontFiles()
+// Each family with the files that hold it.
+QList<std::pair<QString, QStringList>> fontFiles()
 {
     const QString inter = QStringLiteral("/usr/share/fonts/opentype/inter/Inter-%1.otf");
-    return {inter.arg(QStringLiteral("Regular")), inter.arg(QStringLiteral("Medium")),
-            inter.arg(QStringLiteral("SemiBold")), inter.arg(QStringLiteral("Bold")),
-            QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf")};
+    return {{textFamily,
+             {inter.arg(QStringLiteral("Regular")), inter.arg(QStringLiteral("Medium")),
+              inter.arg(QStringLiteral("SemiBold")), inter.arg(QStringLiteral("Bold"))}},
+            {iconFamily,
+             {QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf")}}};
 }
 
 QFont sizedFont(const QString& family, qreal pixelSize)
@@ -185,9 +189,15 @@ void loadFonts()
 {
     static std::once_flag loaded;
     std::call_once(loaded, [] {
-        for (const QString& file : fontFiles()) {
-            if (QFile::exists(file))
-                QFontDatabase::addApplicationFont(file);
+        // A family the system's font configuration already has is not read again:
+        // adding a file parses all of it, on the way to the first frame.
+        for (const auto& [family, files] : fontFiles()) {
+            if (QFontDatabase::hasFamily(family))
+                continue;
+            for (const QString& file : files) {
+                if (QFile::exists(file))
+                    QFontDatabase::addApplicationFont(file);
+            }
         }
     });
 }

@@ -8,8 +8,9 @@
 // the fonts the app draws with (Inter for text).
 namespace Symbols {
 
-// Registers Inter and Material Icons with the application's font database, once;
-// call it after the application object exists. Missing font files are skipped.
+// Registers Inter and Material Icons with the application's font database, once,
+// where the system's font configuration lacks them; call it after the application
+// object exists. Missing font files are skipped.
 void loadFonts();
 
 // The Material Icons name for a symbol name ("sparkles" → "auto_awesome");
