@@ -100,6 +100,35 @@ protected:
     };
     std::shared_ptr<QSemaphore> holdListing;
     std::shared_ptr<QSemaphore> holdCommand;
+
+    // The screen shown over the fixture's listing, with a spy on its listings.
+    struct Listed
+    {
+        explicit Listed(PerformanceViewTest& test)
+            : monitor(test.sources)
+            , model(pools, test.services())
+            , view(model, monitor)
+            , listed(&model, &PerformanceModel::processesChanged)
+        {
+            view.resize(1100, 820);
+            view.show();
+        }
+
+        // Waits for the first listing and lets its rows settle in their places.
+        bool firstListing()
+        {
+            if (!listed.wait(5000))
+                return false;
+            QTest::qWait(100);
+            return true;
+        }
+
+        SystemMonitor monitor;
+        Pools pools;
+        PerformanceModel model;
+        PerformanceView view;
+        QSignalSpy listed;
+    };
 };
 
 TEST_F(PerformanceViewTest, StartsWithASpinnerThenListsTheProcesses)
@@ -183,15 +212,10 @@ TEST_F(PerformanceViewTest, AListingKeepsTheFocusedQuitButton)
 // A listing every 3 s that finds the same processes in the same order places nothing again.
 TEST_F(PerformanceViewTest, AnUnchangedListingLaysNothingOut)
 {
-    SystemMonitor monitor(sources);
-    Pools pools;
-    PerformanceModel viewModel(pools, services());
-    PerformanceView view(viewModel, monitor);
-    view.resize(1100, 820);
-    view.show();
-    QSignalSpy listed(&view.model(), &PerformanceModel::processesChanged);
-    ASSERT_TRUE(listed.wait(5000));
-    QTest::qWait(100); // the first rows settle in their places
+    Listed shown(*this);
+    PerformanceView& view = shown.view;
+    QSignalSpy& listed = shown.listed;
+    ASSERT_TRUE(shown.firstListing());
     const QList<QWidget*> before = view.processList()->rows();
 
     LayoutRequests requests(view.processList());
@@ -206,15 +230,10 @@ TEST_F(PerformanceViewTest, AnUnchangedListingLaysNothingOut)
 TEST_F(PerformanceViewTest, AListingRepaintsOnlyTheRowsThatMoved)
 {
     rows.append({104, QStringLiteral("Thunderbird"), 0.5, 200'000'000, QStringLiteral("/usr/bin/thunderbird"), 1});
-    SystemMonitor monitor(sources);
-    Pools pools;
-    PerformanceModel viewModel(pools, services());
-    PerformanceView view(viewModel, monitor);
-    view.resize(1100, 820);
-    view.show();
-    QSignalSpy listed(&view.model(), &PerformanceModel::processesChanged);
-    ASSERT_TRUE(listed.wait(5000));
-    QTest::qWait(100); // the first rows settle in their places
+    Listed shown(*this);
+    PerformanceView& view = shown.view;
+    QSignalSpy& listed = shown.listed;
+    ASSERT_TRUE(shown.firstListing());
     const QList<QWidget*> before = view.processList()->rows();
     ASSERT_EQ(before.size(), 4);
 
