@@ -1,6 +1,7 @@
 #include "app/Backdrop.h"
 
 #include "ui/Motion.h"
+#include "ui/RasterBands.h"
 #include "ui/Theme.h"
 
 #include <QLinearGradient>
@@ -73,9 +74,11 @@ void Backdrop::paint(QPainter& painter, const QRectF& rect, const QRegion& dirty
     glow.setColorAt(0, Theme::withOpacity(shown[3], glowOpacity));
     glow.setColorAt(1, Theme::withOpacity(shown[3], 0));
     for (const QRect& part : dirty) {
-        const QRectF area = rect.intersected(part);
-        painter.fillRect(area, linear);
-        painter.fillRect(area, glow);
+        RasterBands::forEach(painter, rect.toAlignedRect().intersected(part), RasterBands::plainLines,
+                             [&](const QRect& band) {
+                                 painter.fillRect(band, linear);
+                                 painter.fillRect(band, glow);
+                             });
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/Card.h"
 
+#include "ui/RasterBands.h"
 #include "ui/Theme.h"
 
 #include <QPainter>
@@ -73,9 +74,12 @@ void Card::paintEvent(QPaintEvent*)
         {{w - c, c, c, h - 2 * c}, {right, c, c, 1}},
         {{c, c, w - 2 * c, h - 2 * c}, {c, c, 1, 1}},
     };
+    // The sides and the middle are stretched from one line of the template, in
+    // bands: a stretched picture is filled a span a line.
     for (const auto& piece : pieces) {
         const QRectF from(QPointF(piece.from.topLeft()) * ratio, QSizeF(piece.from.size()) * ratio);
-        p.drawImage(QRectF(piece.to), m_template, from);
+        RasterBands::forEach(p, piece.to, RasterBands::plainLines,
+                             [&](const QRect& band) { p.drawImage(QRectF(band), m_template, from); });
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ui/FocusRing.h"
 #include "ui/Glyph.h"
 #include "ui/Motion.h"
+#include "ui/RasterBands.h"
 #include "ui/ReturnKey.h"
 #include "ui/Shapes.h"
 #include "ui/Theme.h"
@@ -21,6 +22,8 @@ constexpr qreal glassSymbolSize = 11;
 constexpr qreal glassSpacing = 6;
 constexpr qreal glassHorizontalInset = 12;
 constexpr qreal glassVerticalInset = 6;
+// Lines of the capsule drawn at a time: up to a span an edge pixel on each side.
+constexpr int capsuleLines = 3;
 } // namespace
 
 GlassButton::GlassButton(const QString& title, const QString& icon, QWidget* parent)
@@ -79,13 +82,9 @@ QSize GlassButton::sizeHint() const
 void GlassButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.drawImage(QPointF(0, 0), capsule());
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QColor content = m_tint.value_or(Qt::white);
-    // A tinted capsule is lit a little more than a white one (0.18 idle).
-    p.fillPath(Shapes::capsule(frame), Theme::withOpacity(content, m_tint ? m_fill + 0.06 : m_fill));
-    p.strokePath(Shapes::capsule(frame), QPen(Theme::withOpacity(content, m_tint ? 0.6 : 0.18), 1));
-
     const QFontMetricsF metrics(font());
     const qreal titleWidth = metrics.horizontalAdvance(m_title);
     const qreal contentWidth = titleWidth + (m_icon.isEmpty() ? 0 : glassSymbolSize + glassSpacing);
@@ -98,6 +97,35 @@ void GlassButton::paintEvent(QPaintEvent*)
     p.drawText(QRectF(x, 0, titleWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                m_title);
     FocusRing::draw(p, this, rect(), height() / 2.0);
+}
+
+// The capsule is drawn once into a picture of the button's size and copied on
+// each repaint (a row of the process list that moved, a figure beside it). Its
+// rounded ends make a span of each edge pixel, so even that first picture is
+// drawn a few lines at a time.
+const QImage& GlassButton::capsule()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QColor content = m_tint.value_or(Qt::white);
+    // A tinted capsule is lit a little more than a white one (0.18 idle).
+    const QColor fill = Theme::withOpacity(content, m_tint ? m_fill + 0.06 : m_fill);
+    if (!m_capsule.isNull() && m_capsule.size() == size() * ratio && m_capsule.devicePixelRatio() == ratio
+        && m_capsuleFill == fill)
+        return m_capsule;
+    m_capsuleFill = fill;
+    m_capsule = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    m_capsule.setDevicePixelRatio(ratio);
+    m_capsule.fill(Qt::transparent);
+    QPainter painter(&m_capsule);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath outline = Shapes::capsule(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    const QPen edge(Theme::withOpacity(content, m_tint ? 0.6 : 0.18), 1);
+    RasterBands::forEach(painter, rect(), capsuleLines, [&](const QRect& band) {
+        painter.setClipRect(band);
+        painter.fillPath(outline, fill);
+        painter.strokePath(outline, edge);
+    });
+    return m_capsule;
 }
 
 void GlassButton::enterEvent(QEnterEvent* event)

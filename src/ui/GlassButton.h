@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QImage>
 
 #include <optional>
 
@@ -38,6 +39,7 @@ protected:
 private:
     void setHovered(bool hovered);
     void contentChanged();
+    const QImage& capsule();
 
     QString m_title;
     QString m_icon;
@@ -45,4 +47,6 @@ private:
     bool m_hovered = false;
     qreal m_fill;
     QVariantAnimation* m_fillAnimation;
+    QImage m_capsule;
+    QColor m_capsuleFill; // the fill m_capsule was drawn with
 };

@@ -34,6 +34,13 @@ QRgb over(QRgb top, QRgb bottom)
                  mix(qAlpha(top), qAlpha(bottom)));
 }
 
+// Without std::hypot's care for overflow, which costs more than the rest of a pixel.
+double squaredDistance(QPointF a, QPointF b)
+{
+    const QPointF d = a - b;
+    return d.x() * d.x() + d.y() * d.y();
+}
+
 } // namespace
 
 QImage draw(const Ring& ring, QSize size, QPointF centre, qreal pixelRatio)
@@ -47,13 +54,18 @@ QImage draw(const Ring& ring, QSize size, QPointF centre, qreal pixelRatio)
     const QPointF finish(radius * std::sin(end * turn), -radius * std::cos(end * turn));
     const QPointF middle = centre * pixelRatio;
 
+    // Pixels farther than this from the circle are left clear; comparing squares
+    // skips the root for the hole and the corners.
+    const double inner = std::max(0.0, radius - half - 1);
+    const double outer = radius + half + 1;
     for (int y = 0; y < size.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
             const QPointF p = QPointF(x + 0.5, y + 0.5) - middle;
-            const double fromCircle = std::abs(std::hypot(p.x(), p.y()) - radius);
-            if (fromCircle > half + 1)
+            const double squared = squaredDistance(p, {});
+            if (squared > outer * outer || squared < inner * inner)
                 continue;
+            const double fromCircle = std::abs(std::sqrt(squared) - radius);
             // Clockwise from twelve o'clock, as a fraction of the circle.
             double along = std::atan2(p.x(), -p.y()) / turn;
             if (along < 0)
@@ -62,8 +74,7 @@ QImage draw(const Ring& ring, QSize size, QPointF centre, qreal pixelRatio)
             // Off the arc, its nearest point is one of its round ends.
             const double fromArc = end >= 1 || along <= end
                 ? fromCircle
-                : std::min(std::hypot(p.x() - start.x(), p.y() - start.y()),
-                           std::hypot(p.x() - finish.x(), p.y() - finish.y()));
+                : std::sqrt(std::min(squaredDistance(p, start), squaredDistance(p, finish)));
             const double sweep = along > 0 ? 1 - along : 0; // 0 at the arc's full-tint end
             const QRgb arc = premultiplied(ring.tint, coverage(half - fromArc) * (1 - 0.4 * sweep));
             line[x] = over(arc, track);

@@ -202,7 +202,11 @@ QColor TextLabel::colorAt(int position) const
 
 qreal TextLabel::fittedScale(const QFont& font, const QString& text, qreal width, qreal minimumScale)
 {
-    const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
+    return scaleToFit(QFontMetricsF(font).horizontalAdvance(text), width, minimumScale);
+}
+
+qreal TextLabel::scaleToFit(qreal natural, qreal width, qreal minimumScale)
+{
     if (natural <= width || natural <= 0)
         return 1.0;
     return std::max(minimumScale, width / natural);
@@ -216,14 +220,23 @@ QString TextLabel::fittedText(const QString& text, qreal width, const Line& styl
 
 void TextLabel::drawLine(QPainter& painter, const QRectF& rect, const QString& text, const Line& style)
 {
+    drawMeasuredLine(painter, rect, text, QFontMetricsF(style.font).horizontalAdvance(text), style);
+}
+
+// drawLine() for a text already measured: shaping a line costs more than drawing it.
+void TextLabel::drawMeasuredLine(QPainter& painter, const QRectF& rect, const QString& text, qreal natural,
+                                 const Line& style)
+{
     painter.save();
     painter.setFont(style.font);
     painter.setPen(style.color);
-    const qreal scale = fittedScale(style.font, text, rect.width(), style.minimumScale);
+    const qreal scale = scaleToFit(natural, rect.width(), style.minimumScale);
     painter.scale(scale, scale);
     const QRectF scaled(rect.topLeft() / scale, rect.size() / scale);
-    painter.drawText(scaled, int(style.alignment | Qt::AlignVCenter) | Qt::TextSingleLine,
-                     fittedText(text, rect.width(), style));
+    const QString shown = natural * scale <= rect.width()
+        ? text
+        : QFontMetricsF(style.font).elidedText(text, style.elideMode, rect.width() / scale);
+    painter.drawText(scaled, int(style.alignment | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
     painter.restore();
 }
 
@@ -257,17 +270,18 @@ void TextLabel::paintEvent(QPaintEvent*)
 void TextLabel::paintSingleLine(QPainter& painter, const QSize& box)
 {
     const QString all = oneLineText();
-    const qreal scale = fittedScale(font(), all, box.width(), m_minimumScale);
     const QFontMetricsF metrics(font());
-    if (metrics.horizontalAdvance(all) * scale > box.width() || m_runs.size() <= 1) {
-        drawLine(painter, QRectF(QPointF(), box), all, {font(), colorAt(0), m_minimumScale, m_elideMode, m_alignment});
+    const qreal total = metrics.horizontalAdvance(all);
+    const qreal scale = scaleToFit(total, box.width(), m_minimumScale);
+    if (total * scale > box.width() || m_runs.size() <= 1) {
+        drawMeasuredLine(painter, QRectF(QPointF(), box), all, total,
+                         {font(), colorAt(0), m_minimumScale, m_elideMode, m_alignment});
         return;
     }
     // Several colours that fit: draw run by run.
     painter.save();
     painter.scale(scale, scale);
     painter.setFont(font());
-    const qreal total = metrics.horizontalAdvance(all);
     const qreal available = box.width() / scale;
     qreal x = (m_alignment & Qt::AlignHCenter) ? (available - total) / 2
               : (m_alignment & Qt::AlignRight) ? available - total

@@ -86,6 +86,9 @@ private:
     int wrappedLineCount(qreal width) const;
     void layoutWrapped(QTextLayout& layout, qreal width) const;
     void paintSingleLine(QPainter& painter, const QSize& box);
+    static qreal scaleToFit(qreal natural, qreal width, qreal minimumScale);
+    static void drawMeasuredLine(QPainter& painter, const QRectF& rect, const QString& text, qreal natural,
+                                 const Line& style);
     void paintWrapped(QPainter& painter, const QSize& box);
     void textChanged();
 

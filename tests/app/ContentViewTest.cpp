@@ -25,12 +25,16 @@
 #include "ui/TextLabel.h"
 #include "ui/ToggleRow.h"
 #include "util/Text.h"
+#include "support/PoolStarts.h"
 #include "support/Wait.h"
 
 #include <QFile>
 #include <QApplication>
 #include <QFutureWatcher>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -207,6 +211,45 @@ TEST_F(ContentViewTest, TheBackdropBlendsToTheNewModule)
     EXPECT_TRUE(QTest::qWaitFor([&] { return content.backdrop()->colors()[0] == cleanup.gradient()[0]; }, kPatienceMs));
     EXPECT_EQ(content.backdrop()->colors()[0], cleanup.gradient()[0]);
     EXPECT_EQ(content.backdrop()->colors()[3], cleanup.tint());
+}
+
+// A repaint of a tall strip (rows of the process list that moved) fills the
+// backdrop in bands too short for Qt's raster engine to split over its thread
+// pool, with the same pixels as one fill of the window.
+TEST(BackdropTest, ATallRepaintStartsNoPoolTaskAndMatchesTheWholeWindow)
+{
+    const Backdrop backdrop(Module::performance);
+    const QRect window(0, 0, 1000, 700);
+    const QRect strip(300, 90, 500, 410);
+    const auto painted = [&](const QRegion& dirty) {
+        QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        backdrop.paint(painter, window, dirty);
+        return image;
+    };
+    const QImage whole = painted(window);
+    int before = PoolStarts::count();
+    {
+        QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.fillRect(strip, QLinearGradient(window.topLeft(), window.bottomRight()));
+    }
+    ASSERT_GT(PoolStarts::count(), before) << "one gradient fill of the strip is split over the pool";
+    before = PoolStarts::count();
+    const QImage banded = painted(strip);
+    EXPECT_EQ(PoolStarts::count(), before);
+    // Within a step of each channel: a gradient is stepped along each line from
+    // where the fill starts.
+    int largest = 0;
+    for (int y = strip.top(); y <= strip.bottom(); ++y)
+        for (int x = strip.left(); x <= strip.right(); ++x) {
+            const QRgb a = banded.pixel(x, y);
+            const QRgb b = whole.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LE(largest, 1);
 }
 
 // Closed the way the platform closes a window: the review ends once, with nothing.

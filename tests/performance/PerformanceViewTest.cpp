@@ -19,12 +19,39 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHash>
 #include <QSemaphore>
 #include <QSignalSpy>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
+
+// Calls `seen` for each event of one type an object receives.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QObject* watched, QEvent::Type type, std::function<void()> seen)
+        : m_type(type)
+        , m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
 
 // A monitor over sample files: 25 % load history, 4 of 16 GB in use.
 class PerformanceViewTest : public ::testing::Test
@@ -73,6 +100,35 @@ protected:
     };
     std::shared_ptr<QSemaphore> holdListing;
     std::shared_ptr<QSemaphore> holdCommand;
+
+    // The screen shown over the fixture's listing, with a spy on its listings.
+    struct Listed
+    {
+        explicit Listed(PerformanceViewTest& test)
+            : monitor(test.sources)
+            , model(pools, test.services())
+            , view(model, monitor)
+            , listed(&model, &PerformanceModel::processesChanged)
+        {
+            view.resize(1100, 820);
+            view.show();
+        }
+
+        // Waits for the first listing and lets its rows settle in their places.
+        bool firstListing()
+        {
+            if (!listed.wait(5000))
+                return false;
+            QTest::qWait(100);
+            return true;
+        }
+
+        SystemMonitor monitor;
+        Pools pools;
+        PerformanceModel model;
+        PerformanceView view;
+        QSignalSpy listed;
+    };
 };
 
 TEST_F(PerformanceViewTest, StartsWithASpinnerThenListsTheProcesses)
@@ -156,15 +212,10 @@ TEST_F(PerformanceViewTest, AListingKeepsTheFocusedQuitButton)
 // A listing every 3 s that finds the same processes in the same order places nothing again.
 TEST_F(PerformanceViewTest, AnUnchangedListingLaysNothingOut)
 {
-    SystemMonitor monitor(sources);
-    Pools pools;
-    PerformanceModel viewModel(pools, services());
-    PerformanceView view(viewModel, monitor);
-    view.resize(1100, 820);
-    view.show();
-    QSignalSpy listed(&view.model(), &PerformanceModel::processesChanged);
-    ASSERT_TRUE(listed.wait(5000));
-    QTest::qWait(100); // the first rows settle in their places
+    Listed shown(*this);
+    PerformanceView& view = shown.view;
+    QSignalSpy& listed = shown.listed;
+    ASSERT_TRUE(shown.firstListing());
     const QList<QWidget*> before = view.processList()->rows();
 
     LayoutRequests requests(view.processList());
@@ -172,6 +223,37 @@ TEST_F(PerformanceViewTest, AnUnchangedListingLaysNothingOut)
     QCoreApplication::processEvents();
     EXPECT_EQ(view.processList()->rows(), before);
     EXPECT_EQ(requests.count, 0);
+}
+
+// A listing where two processes traded places repaints those two rows only:
+// the rows above and below keep their places, and nothing of theirs is drawn again.
+TEST_F(PerformanceViewTest, AListingRepaintsOnlyTheRowsThatMoved)
+{
+    rows.append({104, QStringLiteral("Thunderbird"), 0.5, 200'000'000, QStringLiteral("/usr/bin/thunderbird"), 1});
+    Listed shown(*this);
+    PerformanceView& view = shown.view;
+    QSignalSpy& listed = shown.listed;
+    ASSERT_TRUE(shown.firstListing());
+    const QList<QWidget*> before = view.processList()->rows();
+    ASSERT_EQ(before.size(), 4);
+
+    QHash<QObject*, int> paints; // of each row, its widgets included
+    std::vector<std::unique_ptr<EventCounter>> counters;
+    for (QWidget* row : before) {
+        QList<QWidget*> parts = row->findChildren<QWidget*>();
+        parts.append(row);
+        for (QWidget* part : parts)
+            counters.push_back(std::make_unique<EventCounter>(part, QEvent::Paint, [&paints, row] { ++paints[row]; }));
+    }
+    rows.swapItemsAt(1, 2);
+    ASSERT_TRUE(listed.wait(PerformanceModel::refreshMs + 5000));
+    QTest::qWait(100);
+    const QList<QWidget*> after = view.processList()->rows();
+    EXPECT_EQ(after, (QList<QWidget*>{before[0], before[2], before[1], before[3]}));
+    EXPECT_EQ(paints.value(before[0]), 0);
+    EXPECT_EQ(paints.value(before[3]), 0);
+    EXPECT_GT(paints.value(before[1]), 0);
+    EXPECT_GT(paints.value(before[2]), 0);
 }
 
 TEST_F(PerformanceViewTest, GaugesFollowTheMonitor)

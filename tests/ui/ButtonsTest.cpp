@@ -4,11 +4,15 @@
 #include "ui/GlassButton.h"
 #include "ui/IconButton.h"
 
+#include "ui/Shapes.h"
+
 #include "Render.h"
+#include "support/PoolStarts.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -98,6 +102,29 @@ TEST_F(GlassButtonTest, HoverBrightensTheCapsule)
 
     leave(button);
     QTRY_COMPARE_WITH_TIMEOUT(button.fillOpacity(), 0.12, 30000);
+}
+
+// Filling a capsule's rounded outline gives Qt's raster engine a span for each
+// edge pixel, enough to split the fill over its thread pool and wake every
+// thread of it. A button draws its capsule a few lines at a time, once, and its
+// later repaints (a row of the process list moved) copy it.
+TEST_F(GlassButtonTest, PaintingStartsNoPoolTask)
+{
+    GlassButton button(QStringLiteral("Quit"));
+    button.resize(button.sizeHint());
+    int before = PoolStarts::count();
+    {
+        QImage filled(button.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&filled);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(Shapes::capsule(QRectF(button.rect()).adjusted(0.5, 0.5, -0.5, -0.5)), QColor(255, 255, 255, 31));
+    }
+    ASSERT_GT(PoolStarts::count(), before) << "one fill of the capsule is split over the pool";
+
+    before = PoolStarts::count();
+    const QImage first = Render::onBlack(button);
+    EXPECT_EQ(Render::onBlack(button), first);
+    EXPECT_EQ(PoolStarts::count(), before);
 }
 
 TEST_F(GlassButtonTest, ClickRunsTheAction)
