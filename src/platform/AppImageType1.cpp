@@ -8,6 +8,9 @@
 #include <mutex>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace AppImageType1 {
 
@@ -38,19 +41,29 @@ QStringList moduleCandidates()
     return candidates;
 }
 
+bool isTrusted(const struct stat& status)
+{
+    return (status.st_uid == ::geteuid() || status.st_uid == 0) && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 Module load()
 {
     Module module;
     void* handle = nullptr;
     QString why = QLatin1String(moduleName) + QStringLiteral(" not found");
     for (const QString& candidate : moduleCandidates()) {
-        if (!QFileInfo(candidate).isFile())
+        const int fd = openTrustedModule(candidate);
+        if (fd < 0)
             continue;
-        // Kept loaded for the life of the process, like a linked library.
-        handle = dlopen(QFile::encodeName(candidate).constData(), RTLD_NOW | RTLD_LOCAL);
+        // Loaded through the descriptor that was checked, and kept loaded for the
+        // life of the process, like a linked library.
+        const QByteArray byDescriptor = "/proc/self/fd/" + QByteArray::number(fd);
+        handle = dlopen(byDescriptor.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            why = QString::fromLocal8Bit(dlerror());
+        ::close(fd);
         if (handle)
             break;
-        why = QString::fromLocal8Bit(dlerror());
     }
     if (!handle) {
         module.error = QStringLiteral("Type 1 AppImages cannot be read: %1").arg(why);
@@ -62,6 +75,26 @@ Module load()
         module.error = QStringLiteral("Type 1 AppImages cannot be read: %1 is incomplete").arg(QLatin1String(moduleName));
     return module;
 }
+
+} // namespace
+
+int openTrustedModule(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat file;
+    struct stat folder;
+    const QByteArray folderName = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) || !isTrusted(file)
+        || ::stat(folderName.constData(), &folder) != 0 || !isTrusted(folder)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+namespace {
 
 const Module& module()
 {

@@ -22,4 +22,10 @@ struct Opened
 // The payload of the type-1 image at `path`, or why it cannot be read.
 Opened open(const QString& path);
 
+// Opens the module file at `path` for loading, only when no one but this user or
+// root could have put it there or changed it: a regular file, not reached through
+// a link, owned by this user or root, neither it nor its folder writable by group or
+// others. A descriptor to load it through, or -1.
+int openTrustedModule(const QString& path);
+
 } // namespace AppImageType1

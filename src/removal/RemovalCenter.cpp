@@ -70,8 +70,8 @@ FirstStage runFirstStage(const QList<PlanItem>& items, bool toTrash, const QStri
     const ChosenItems::Chosen chosen = ChosenItems::of(items, exclusions);
     FirstStage first{OrdinaryPass::run(itemsWhere(chosen.items, false), toTrash, module, exclusions, remover, trashed),
                      {}, chosen.inner};
-    // Administrator items are checked here, with the ordinary ones, before their
-    // script is built.
+    // Administrator items are checked here, the last moment off the main thread
+    // before their script is built.
     for (const PlanItem& item : itemsWhere(chosen.items, true)) {
         if (OrdinaryPass::passesCheck(item)) {
             first.adminItems.append(item);
@@ -81,23 +81,6 @@ FirstStage runFirstStage(const QList<PlanItem>& items, bool toTrash, const QStri
         }
     }
     return first;
-}
-
-// Runs off the main thread, as the script is built over the disk as it is then, the
-// password prompt waits for its answer and the helper's report is read.
-AdminPass::Result runAdminStage(const QList<PlanItem>& adminItems, const QList<PlanItem>& retry,
-                                const QStringList& prelude, bool toTrash, const QString& module,
-                                const Exclusions& exclusions, const QList<TrashedIdentity>& trashed)
-{
-    // Administrator items now held are dropped silently; refused ordinary items
-    // follow them.
-    const QList<PlanItem> items = withoutHeld(adminItems, exclusions) + retry;
-    AdminScript::Context context = AdminScript::Context::current();
-    context.ownTrashed = trashed;
-    const AdminScript script = AdminScript::build(items, prelude, toTrash, exclusions, context);
-    if (script.text.isEmpty())
-        return AdminPass::read(script, std::nullopt, module);
-    return AdminPass::read(script, Shell::runAdmin(script.text), module);
 }
 
 void resolve(const std::shared_ptr<QPromise<RemovalCenter::Answer>>& promise, const RemovalCenter::Answer& answer)
@@ -271,15 +254,26 @@ void RemovalCenter::runOrdinaryPass(std::shared_ptr<Removal> removal)
 void RemovalCenter::runAdminPass(std::shared_ptr<Removal> removal)
 {
     const RemovalPlan& plan = removal->plan;
-    const FirstStage& first = removal->first;
-    if (first.adminItems.isEmpty() && first.ordinary.retry.isEmpty() && plan.adminPrelude.isEmpty()) {
+    // Administrator items now held are dropped silently; refused ordinary items
+    // follow them.
+    const QList<PlanItem> items = withoutHeld(removal->first.adminItems, m_exclusions) + removal->first.ordinary.retry;
+    if (items.isEmpty() && plan.adminPrelude.isEmpty()) {
         finish(removal);
         return;
     }
-    QtConcurrent::run(&m_pools.scans(), runAdminStage, first.adminItems, first.ordinary.retry, plan.adminPrelude,
-                      plan.toTrash, plan.module, std::cref(m_exclusions), ownTrashed(m_history.entries()))
-        .then(this, [this, removal](AdminPass::Result admin) {
-            removal->admin = std::move(admin);
+
+    AdminScript::Context context = AdminScript::Context::current();
+    context.ownTrashed = ownTrashed(m_history.entries());
+    auto script = std::make_shared<AdminScript>(AdminScript::build(items, plan.adminPrelude, plan.toTrash, m_exclusions, context));
+    if (script->text.isEmpty()) {
+        removal->admin = AdminPass::read(*script, std::nullopt, plan.module);
+        finish(removal);
+        return;
+    }
+    // The password prompt and the script run on a worker: the window keeps drawing.
+    QtConcurrent::run(&m_pools.scans(), Shell::runAdmin, script->text)
+        .then(this, [this, removal, script](const Shell::AdminResult& run) {
+            removal->admin = AdminPass::read(*script, run, removal->plan.module);
             finish(removal);
         });
 }
