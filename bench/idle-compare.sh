@@ -15,15 +15,15 @@ if [ -z "$NEW" ]; then
   NEW="$ROOT/build-bench/brimstack"
 fi
 
-only=""
-[ -n "${IDLE_ONLY:-}" ] && only="--only=$IDLE_ONLY --no-tray"
+# Screen names hold spaces ("Smart Scan"): the list is passed as one argument.
+set --
+[ -n "${IDLE_ONLY:-}" ] && set -- "--only=$IDLE_ONLY" --no-tray
 round=1
 while [ "$round" -le "${IDLE_ROUNDS:-2}" ]; do
   for bin in "$OLD" "$NEW"; do
     echo "== round $round: $bin; load: $(uptime | sed 's/.*load average: //')"
-    # shellcheck disable=SC2086
     python3 "$ROOT/bench/idle.py" "$bin" --seconds "${IDLE_SECONDS:-60}" --settle "${IDLE_SETTLE:-5}" \
-      --display "${IDLE_DISPLAY:-:97}" $only
+      --display "${IDLE_DISPLAY:-:97}" "$@"
   done
   round=$((round + 1))
 done
