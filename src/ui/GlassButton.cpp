@@ -109,17 +109,18 @@ const QImage& GlassButton::capsule()
     const QColor content = m_tint.value_or(Qt::white);
     // A tinted capsule is lit a little more than a white one (0.18 idle).
     const QColor fill = Theme::withOpacity(content, m_tint ? m_fill + 0.06 : m_fill);
+    const QColor edgeColour = Theme::withOpacity(content, m_tint ? 0.6 : 0.18);
     if (!m_capsule.isNull() && m_capsule.size() == size() * ratio && m_capsule.devicePixelRatio() == ratio
-        && m_capsuleFill == fill)
+        && m_capsuleColours == std::pair(fill, edgeColour))
         return m_capsule;
-    m_capsuleFill = fill;
+    m_capsuleColours = {fill, edgeColour};
     m_capsule = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     m_capsule.setDevicePixelRatio(ratio);
     m_capsule.fill(Qt::transparent);
     QPainter painter(&m_capsule);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath outline = Shapes::capsule(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    const QPen edge(Theme::withOpacity(content, m_tint ? 0.6 : 0.18), 1);
+    const QPen edge(edgeColour, 1);
     RasterBands::forEach(painter, rect(), capsuleLines, [&](const QRect& band) {
         painter.setClipRect(band);
         painter.fillPath(outline, fill);

@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <optional>
+#include <utility>
 
 class QVariantAnimation;
 
@@ -48,5 +49,5 @@ private:
     qreal m_fill;
     QVariantAnimation* m_fillAnimation;
     QImage m_capsule;
-    QColor m_capsuleFill; // the fill m_capsule was drawn with
+    std::pair<QColor, QColor> m_capsuleColours; // the fill and edge m_capsule was drawn with
 };
