@@ -80,8 +80,11 @@ public:
         std::sort(m_sets.begin(), m_sets.end(),
                   [](const OpenSet& a, const OpenSet& b) { return a.files.front() < b.files.front(); });
         QList<DupHasher::SameSet> sets;
-        for (OpenSet& set : m_sets)
-            sets.append({QList<qsizetype>(set.files.begin(), set.files.end()), set.digest.finish()});
+        for (OpenSet& set : m_sets) {
+            QByteArray digest = set.digest.finish();
+            if (!digest.isEmpty())
+                sets.append({QList<qsizetype>(set.files.begin(), set.files.end()), std::move(digest)});
+        }
         return sets;
     }
 
@@ -178,7 +181,10 @@ DupHasher::Quick DupHasher::quick(const QString& path) const
             return {};
         digest.add(edge, size_t(tailRead));
     }
-    quick.key = digest.finish();
+    QByteArray key = digest.finish();
+    if (key.isEmpty())
+        return {};
+    quick.key = std::move(key);
     return quick;
 }
 
@@ -206,7 +212,10 @@ std::optional<QByteArray> DupHasher::full(const QString& path, qint64 size, Quic
     }
     if (offset != size)
         return std::nullopt;
-    return digest.finish();
+    QByteArray whole = digest.finish();
+    if (whole.isEmpty())
+        return std::nullopt;
+    return whole;
 }
 
 bool DupHasher::sameBytes(const QString& a, const QString& b, qint64 size) const

@@ -12,7 +12,8 @@
 
 // The two digests the duplicate finder compares: the quick one over the first and
 // the last 64 KiB of a file, and the full one over all of it. Both are SHA-256.
-// A file that cannot be opened, or whose read fails, gets no digest: it matches
+// A file that cannot be opened, or whose read fails, gets no digest (nor does any
+// file when libcrypto cannot be used): it matches
 // nothing, so a half-read file can never pass for a copy of a whole one.
 // Thread-safe: each call keeps its state to itself.
 class DupHasher

@@ -120,6 +120,7 @@ QFuture<void> DuplicatesModel::scan()
     options.pool = &m_walks;
     options.leaveOut = [excluded = m_exclusions.current()](const QString& path) { return excluded.holds(path); };
     return m_scans.run(m_root, [options](const QString& root, auto& job) {
+        Sha256::isAvailable(); // opens libcrypto here, off the main thread
         return DupFinder::find(root, [&job](const QString& text) { job.progress(text); }, job.stopToken(), options);
     });
 }
@@ -128,6 +129,8 @@ void DuplicatesModel::applyGroups(QList<DupGroup> groups)
 {
     setGroups(std::move(groups));
     setPhase(ScanPhase::results);
+    if (!Sha256::isAvailable())
+        setMessage(tr("Files could not be compared: libcrypto could not be loaded."));
 }
 
 void DuplicatesModel::toggle(const QUuid& group, const QUuid& file)

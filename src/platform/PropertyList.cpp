@@ -2,6 +2,7 @@
 
 #include "platform/BinaryPlist.h"
 #include "platform/FileDescriptor.h"
+#include "platform/SystemLibrary.h"
 #include "platform/XmlPlist.h"
 
 #include <QDateTime>
@@ -17,9 +18,55 @@ namespace PropertyList {
 
 namespace {
 
+// libplist's functions, looked up when the first list is written rather than at start.
+struct Plist
+{
+    decltype(&plist_new_dict) newDict = nullptr;
+    decltype(&plist_new_array) newArray = nullptr;
+    decltype(&plist_new_string) newString = nullptr;
+    decltype(&plist_new_bool) newBool = nullptr;
+    decltype(&plist_new_uint) newUint = nullptr;
+    decltype(&plist_new_real) newReal = nullptr;
+    decltype(&plist_new_data) newData = nullptr;
+    decltype(&plist_new_date) newDate = nullptr;
+    decltype(&plist_dict_set_item) setItem = nullptr;
+    decltype(&plist_array_append_item) appendItem = nullptr;
+    decltype(&plist_to_xml) toXml = nullptr;
+    decltype(&plist_to_bin) toBin = nullptr;
+    decltype(&plist_free) free = nullptr;
+    bool loaded = false;
+};
+
+Plist load()
+{
+    SystemLibrary library("libplist-2.0.so.3");
+    Plist plist;
+    plist.loaded = library.resolve(plist.newDict, "plist_new_dict")
+                   && library.resolve(plist.newArray, "plist_new_array")
+                   && library.resolve(plist.newString, "plist_new_string")
+                   && library.resolve(plist.newBool, "plist_new_bool")
+                   && library.resolve(plist.newUint, "plist_new_uint")
+                   && library.resolve(plist.newReal, "plist_new_real")
+                   && library.resolve(plist.newData, "plist_new_data")
+                   && library.resolve(plist.newDate, "plist_new_date")
+                   && library.resolve(plist.setItem, "plist_dict_set_item")
+                   && library.resolve(plist.appendItem, "plist_array_append_item")
+                   && library.resolve(plist.toXml, "plist_to_xml")
+                   && library.resolve(plist.toBin, "plist_to_bin")
+                   && library.resolve(plist.free, "plist_free");
+    return plist;
+}
+
+// Null when libplist cannot be used: nothing can be written then.
+const Plist* plist()
+{
+    static const Plist loaded = load();
+    return loaded.loaded ? &loaded : nullptr;
+}
+
 struct PlistFree
 {
-    void operator()(plist_t node) const { plist_free(node); }
+    void operator()(plist_t node) const { plist()->free(node); }
 };
 using PlistPtr = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistFree>;
 
@@ -40,28 +87,28 @@ plist_t fromVariant(const QVariant& value);
 
 plist_t dictionaryFromVariant(const QVariantMap& map)
 {
-    plist_t dict = plist_new_dict();
+    plist_t dict = plist()->newDict();
     for (auto it = map.begin(); it != map.end(); ++it) {
         plist_t item = fromVariant(it.value());
         if (!item) {
-            plist_free(dict);
+            plist()->free(dict);
             return nullptr;
         }
-        plist_dict_set_item(dict, it.key().toUtf8().constData(), item);
+        plist()->setItem(dict, it.key().toUtf8().constData(), item);
     }
     return dict;
 }
 
 plist_t arrayFromVariant(const QVariantList& list)
 {
-    plist_t array = plist_new_array();
+    plist_t array = plist()->newArray();
     for (const QVariant& element : list) {
         plist_t item = fromVariant(element);
         if (!item) {
-            plist_free(array);
+            plist()->free(array);
             return nullptr;
         }
-        plist_array_append_item(array, item);
+        plist()->appendItem(array, item);
     }
     return array;
 }
@@ -75,23 +122,23 @@ plist_t fromVariant(const QVariant& value)
     case QMetaType::QStringList:
         return arrayFromVariant(value.toList());
     case QMetaType::QString:
-        return plist_new_string(value.toString().toUtf8().constData());
+        return plist()->newString(value.toString().toUtf8().constData());
     case QMetaType::Bool:
-        return plist_new_bool(value.toBool());
+        return plist()->newBool(value.toBool());
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return plist_new_uint(uint64_t(value.toLongLong()));
+        return plist()->newUint(uint64_t(value.toLongLong()));
     case QMetaType::Double:
-        return plist_new_real(value.toDouble());
+        return plist()->newReal(value.toDouble());
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
-        return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
+        return plist()->newData(bytes.constData(), uint64_t(bytes.size()));
     }
     case QMetaType::QDateTime: {
         const qint64 ms = referenceDate().msecsTo(value.toDateTime());
-        return plist_new_date(int32_t(ms / 1000), int32_t(ms % 1000) * 1000);
+        return plist()->newDate(int32_t(ms / 1000), int32_t(ms % 1000) * 1000);
     }
     default:
         return nullptr;
@@ -133,6 +180,8 @@ QVariantMap readDictionary(const QString& path)
 
 QByteArray write(const QVariant& value, Format format)
 {
+    if (!plist())
+        return {};
     plist_t root = fromVariant(value);
     if (!root)
         return {};
@@ -140,9 +189,9 @@ QByteArray write(const QVariant& value, Format format)
     char* bytes = nullptr;
     uint32_t length = 0;
     if (format == Format::Xml)
-        plist_to_xml(root, &bytes, &length);
+        plist()->toXml(root, &bytes, &length);
     else
-        plist_to_bin(root, &bytes, &length);
+        plist()->toBin(root, &bytes, &length);
     const QByteArray result(bytes, qsizetype(length));
     std::free(bytes);
     return result;

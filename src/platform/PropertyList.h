@@ -30,7 +30,8 @@ QVariantMap readDictionary(const QString& path);
 // counts as missing.
 std::optional<QString> text(const QVariantMap& dictionary, const QString& key);
 
-// `value` written as a property list; empty for a value that has no plist form.
+// `value` written as a property list; empty for a value that has no plist form, or
+// when libplist cannot be opened.
 QByteArray write(const QVariant& value, Format format);
 
 } // namespace PropertyList
