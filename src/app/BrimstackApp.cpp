@@ -85,17 +85,27 @@ void BrimstackApp::launch(Background background)
     qApp->installEventFilter(new QuitGuard(m_removal, {}, this));
     qApp->installEventFilter(new ContextMenuKey(this));
     qApp->installEventFilter(new DialogFocus(this));
-    // With no tray nothing could bring a closed window back.
-    const bool hasTray = TrayIcon::isAvailable();
-    qApp->setQuitOnLastWindowClosed(!hasTray);
+    // Whether the desktop has a tray is asked over the session bus, which waits on
+    // it: the window comes first. Until the answer, closing it does not quit.
+    qApp->setQuitOnLastWindowClosed(false);
     openMainWindow();
-    // The tray's icon and the history's file wait until the window is on screen.
-    FirstFrame::then(m_window, this, [this, hasTray, background] {
-        if (hasTray)
+    // The tray, its icon and the history's file wait until the window is on screen.
+    FirstFrame::then(m_window, this, [this, background] {
+        if (TrayIcon::isAvailable())
             showTray();
+        else
+            quitWithTheWindow();
         if (background == Background::storageHistory)
             m_storageHistory.start();
     });
+}
+
+// With no tray nothing could bring a closed window back.
+void BrimstackApp::quitWithTheWindow()
+{
+    qApp->setQuitOnLastWindowClosed(true);
+    if (!m_window)
+        QCoreApplication::quit();
 }
 
 void BrimstackApp::showTray()

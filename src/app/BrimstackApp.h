@@ -58,6 +58,7 @@ public:
 
 private:
     void showTray();
+    void quitWithTheWindow();
 
     Pools m_pools; // first, so that it waits for the work of everything below
     UserDefaults m_defaults;

@@ -42,19 +42,20 @@ void SidebarRow::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
-    updateGeometry();
     update();
 }
 
+// The row takes the width the sidebar gives it and elides a title too long for
+// it: the hint measures no text, for shaping every title would hold up the
+// window's first frame. Its height is the tile's, whatever the title and weight.
 QSize SidebarRow::sizeHint() const
 {
-    const qreal textWidth = QFontMetricsF(titleFont(m_selected)).horizontalAdvance(m_module.title());
-    return QSize(qCeil(2 * horizontalPadding + tileSize + sidebarSpacing + textWidth), qCeil(tileSize + 2 * verticalPadding));
+    return minimumSizeHint();
 }
 
 QSize SidebarRow::minimumSizeHint() const
 {
-    return QSize(qCeil(2 * horizontalPadding + tileSize), sizeHint().height());
+    return QSize(qCeil(2 * horizontalPadding + tileSize), qCeil(tileSize + 2 * verticalPadding));
 }
 
 void SidebarRow::paintEvent(QPaintEvent*)

@@ -15,15 +15,21 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 
 Notifier::Notifier(const QDBusConnection& bus)
     : m_bus(bus)
-    , m_shownIds(std::make_shared<QHash<QString, uint>>())
 {
+}
+
+const QDBusConnection& Notifier::bus() const
+{
+    if (!m_bus)
+        m_bus = QDBusConnection::sessionBus();
+    return *m_bus;
 }
 
 bool Notifier::isAvailable() const
 {
-    if (!m_bus.isConnected())
+    if (!bus().isConnected())
         return false;
-    const QDBusConnectionInterface* daemon = m_bus.interface();
+    const QDBusConnectionInterface* daemon = bus().interface();
     if (!daemon)
         return false;
     if (daemon->isServiceRegistered(kService).value())
@@ -46,7 +52,7 @@ void Notifier::post(const QString& identifier, const QString& title, const QStri
          << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("brimstack")}}
          << qint32(-1);                      // expire_timeout: the server's default
 
-    const QDBusPendingCall pending = m_bus.asyncCall(call);
+    const QDBusPendingCall pending = bus().asyncCall(call);
     const auto remember = [shownIds = m_shownIds, identifier](const QDBusPendingReply<uint>& reply) {
         if (reply.isValid())
             shownIds->insert(identifier, reply.value());

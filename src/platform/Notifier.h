@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // User notifications through the desktop notification service
 // (org.freedesktop.Notifications on the session bus). A notification posted again
@@ -12,7 +13,10 @@
 class Notifier
 {
 public:
-    explicit Notifier(const QDBusConnection& bus = QDBusConnection::sessionBus());
+    // On the session bus, which it connects to only when first asked to notify:
+    // connecting waits on the bus, and the app makes its notifier at start.
+    Notifier() = default;
+    explicit Notifier(const QDBusConnection& bus);
     virtual ~Notifier() = default;
     Notifier(const Notifier&) = delete;
     Notifier& operator=(const Notifier&) = delete;
@@ -28,7 +32,9 @@ public:
     uint shownId(const QString& identifier) const { return m_shownIds->value(identifier, 0u); }
 
 private:
-    QDBusConnection m_bus;
+    const QDBusConnection& bus() const;
+
+    mutable std::optional<QDBusConnection> m_bus;
     // identifier -> id the service gave it; shared with replies still on their way
-    std::shared_ptr<QHash<QString, uint>> m_shownIds;
+    std::shared_ptr<QHash<QString, uint>> m_shownIds = std::make_shared<QHash<QString, uint>>();
 };

@@ -115,7 +115,6 @@ RemovalCenter::RemovalCenter(Pools& pools, UserDefaults& defaults, Exclusions& e
     , m_history(historyFile)
     , m_totalFreed(defaults.value(kTotalFreedKey, 0).toLongLong())
 {
-    m_history.load();
 }
 
 RemovalCenter::~RemovalCenter()

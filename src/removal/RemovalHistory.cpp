@@ -58,8 +58,17 @@ QString RemovalHistory::lockPath() const
 
 void RemovalHistory::load()
 {
-    const HistoryFile::Loaded loaded = HistoryFile::load(m_filePath);
-    m_entries = loaded.entries;
+    m_loaded = false;
+    entries();
+}
+
+const QList<HistoryEntry>& RemovalHistory::entries() const
+{
+    if (!m_loaded) {
+        m_entries = HistoryFile::load(m_filePath).entries;
+        m_loaded = true;
+    }
+    return m_entries;
 }
 
 bool RemovalHistory::record(const QList<HistoryEntry>& entries)
@@ -73,6 +82,7 @@ bool RemovalHistory::record(const QList<HistoryEntry>& entries)
 
 std::optional<QString> RemovalHistory::restore(const HistoryEntry& entry)
 {
+    entries(); // read from the file first, if it was not yet
     const auto found = std::find_if(m_entries.begin(), m_entries.end(),
                                     [&](const HistoryEntry& e) { return e.id == entry.id; });
     if (found == m_entries.end() || !found->trashedPath)
@@ -95,7 +105,7 @@ std::optional<QString> RemovalHistory::restore(const HistoryEntry& entry)
 
 void RemovalHistory::clear()
 {
-    const QSet<QUuid> shown = idsOf(m_entries);
+    const QSet<QUuid> shown = idsOf(entries());
     const FileLock lock(lockPath());
     const std::optional<QList<HistoryEntry>> disk = readUnderLock();
     QList<HistoryEntry> kept;
@@ -124,7 +134,7 @@ void RemovalHistory::commit()
 {
     const FileLock lock(lockPath());
     const std::optional<QList<HistoryEntry>> disk = readUnderLock();
-    QList<HistoryEntry> older = disk.value_or(m_entries);
+    QList<HistoryEntry> older = disk ? *disk : entries();
     const QSet<QUuid> unsavedIds = idsOf(m_unsaved);
     older.removeIf([&](const HistoryEntry& entry) { return unsavedIds.contains(entry.id); });
     QList<HistoryEntry> merged = mergedNewestFirst(m_unsaved, older);
@@ -134,6 +144,7 @@ void RemovalHistory::commit()
         merged.resize(maxEntries);
     if (!disk) {
         m_entries = merged;
+        m_loaded = true;
         m_saveError = kNotRecorded;
         return;
     }
@@ -143,6 +154,7 @@ void RemovalHistory::commit()
 void RemovalHistory::save(const QList<HistoryEntry>& merged)
 {
     m_entries = merged;
+    m_loaded = true;
     if (!HistoryFile::save(m_filePath, merged)) {
         m_saveError = kNotRecorded;
         return;

@@ -24,13 +24,15 @@ public:
     explicit RemovalHistory(QString filePath);
 
     // What the file held at the last read or save, with what could not be saved yet.
-    const QList<HistoryEntry>& entries() const { return m_entries; }
+    // The file is read when first asked for: a full history takes longer to read
+    // than the rest of the app's start.
+    const QList<HistoryEntry>& entries() const;
 
     // Why the last save failed (the entries it could not record stay to be saved by
     // the next one); nothing once a save succeeded.
     const std::optional<QString>& saveError() const { return m_saveError; }
 
-    // Reads the file; a missing or unreadable one leaves the history empty.
+    // Reads the file again; a missing or unreadable one leaves the history empty.
     void load();
 
     // Puts the entries of one confirmation in front, in their order, and saves.
@@ -54,7 +56,8 @@ private:
     void save(const QList<HistoryEntry>& merged);
 
     QString m_filePath;
-    QList<HistoryEntry> m_entries;
+    mutable QList<HistoryEntry> m_entries;
+    mutable bool m_loaded = false;
     QList<HistoryEntry> m_unsaved; // recorded here, not yet in the file; newest first
     QSet<QUuid> m_restored;        // restored here, maybe not yet in the file
     std::optional<QString> m_saveError;

@@ -53,6 +53,14 @@ void boxBlur(std::vector<float>& data, int length, int count, int step, int line
     }
 }
 
+// std::lround() for the non-negative values here, without a library call per
+// channel (a shadow has every pixel of its padded tile to convert): a float plus a
+// half is exact as a double, so truncating it rounds half away from zero as well.
+int rounded(float value)
+{
+    return int(double(value) + 0.5);
+}
+
 } // namespace
 
 Cast cast(const QImage& source, const QColor& color, qreal radius)
@@ -80,12 +88,14 @@ Cast cast(const QImage& source, const QColor& color, qreal radius)
 
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     const float colorAlpha = float(color.alphaF());
+    const int red = color.red();
+    const int green = color.green();
+    const int blue = color.blue();
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const float a = std::clamp(alpha[size_t(y) * size_t(width) + size_t(x)] / 255.0f, 0.0f, 1.0f) * colorAlpha;
-            row[x] = qRgba(int(std::lround(color.red() * a)), int(std::lround(color.green() * a)),
-                           int(std::lround(color.blue() * a)), int(std::lround(255 * a)));
+            row[x] = qRgba(rounded(float(red) * a), rounded(float(green) * a), rounded(float(blue) * a), rounded(255 * a));
         }
     }
     image.setDevicePixelRatio(dpr);

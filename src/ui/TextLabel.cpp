@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -119,9 +118,17 @@ QSize TextLabel::minimumSizeHint() const
     const QFontMetricsF metrics(font());
     qreal width = metrics.horizontalAdvance(QStringLiteral("…"));
     if (!isSingleLine()) {
-        static const QRegularExpression blanks(QStringLiteral("\\s+"));
-        for (const QString& word : text().split(blanks, Qt::SkipEmptyParts))
-            width = std::max(width, metrics.horizontalAdvance(word));
+        // Split by hand: a regular expression would be compiled on the way to the
+        // first frame.
+        const QString all = text();
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= all.size(); ++i) {
+            if (i < all.size() && !all.at(i).isSpace())
+                continue;
+            if (i > start)
+                width = std::max(width, metrics.horizontalAdvance(all.mid(start, i - start)));
+            start = i + 1;
+        }
         width = std::min(width, naturalWidth());
     }
     return QSize(int(std::ceil(width)), int(std::ceil(metrics.height()))).grownBy(contentsMargins());

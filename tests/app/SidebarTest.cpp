@@ -3,10 +3,12 @@
 #include "ShellFixture.h"
 #include "app/MainWindow.h"
 #include "app/SidebarRow.h"
+#include "platform/Symbols.h"
 #include "ui/TextLabel.h"
 #include "util/Text.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QScrollArea>
 #include <QTest>
 
@@ -51,6 +53,22 @@ TEST_F(SidebarTest, GroupsAreSeparatedBelowTheFirst)
     const int rowGap = bar.row(Module::largeFiles)->y() - bar.row(Module::cleanup)->geometry().bottom();
     const int groupGap = bar.row(Module::cleanup)->y() - bar.row(Module::smartScan)->geometry().bottom();
     EXPECT_GT(groupGap, rowGap + 10);
+}
+
+// A row's size comes from its tile, not from its title, so that no title is shaped
+// on the way to the first frame; every title still fits its row uncut.
+TEST_F(SidebarTest, RowsAreOneSizeAndEveryTitleFitsUncut)
+{
+    Sidebar& bar = makeSidebar();
+    const QSize hint = bar.rows().first()->sizeHint();
+    constexpr int besideTheTitle = 8 + 26 + 10 + 8; // paddings, tile and the gap after it
+    for (SidebarRow* row : bar.rows()) {
+        EXPECT_EQ(row->sizeHint(), hint) << row->text().toStdString();
+        row->setSelected(!row->isSelected());
+        EXPECT_EQ(row->sizeHint(), hint) << row->text().toStdString(); // the bolder title changes nothing
+        const qreal title = QFontMetricsF(Symbols::textFont(13, QFont::DemiBold)).horizontalAdvance(row->text());
+        EXPECT_LE(title, row->width() - besideTheTitle) << row->text().toStdString();
+    }
 }
 
 TEST_F(SidebarTest, ARowClickedAnywhereSelectsItsModule)

@@ -145,6 +145,24 @@ TEST_F(HistoryFileTest, RecordKeepsTheNewestFiveThousand)
     EXPECT_EQ(HistoryFile::load(file()).entries.size(), 5000);
 }
 
+// The app makes its history at start: the file is read when the history is first
+// asked for (or recorded to), not before the window is on screen.
+TEST_F(HistoryFileTest, TheFileIsReadWhenTheHistoryIsFirstAskedFor)
+{
+    RemovalHistory history(file());
+    ASSERT_TRUE(HistoryFile::save(file(), entries(0, 2)));
+    EXPECT_EQ(history.entries().size(), 2);
+    ASSERT_TRUE(HistoryFile::save(file(), entries(0, 3)));
+    EXPECT_EQ(history.entries().size(), 2); // read once; load() reads again
+    history.load();
+    EXPECT_EQ(history.entries().size(), 3);
+
+    RemovalHistory recordedFirst(file());
+    ASSERT_TRUE(recordedFirst.record(entries(100, 1)));
+    EXPECT_EQ(recordedFirst.entries().size(), 4);
+    EXPECT_EQ(recordedFirst.entries().first().originalPath, QStringLiteral("/data/item-100"));
+}
+
 TEST_F(HistoryFileTest, AnOversizedFileLoadsWholeAndIsCutAtTheNextRecord)
 {
     ASSERT_TRUE(HistoryFile::save(file(), entries(0, 5003)));
