@@ -16,6 +16,7 @@
 #include "startup/StartupModel.h"
 #include "uninstaller/UninstallerModel.h"
 #include "updater/UpdaterModel.h"
+#include "util/Pools.h"
 
 #include <QDateTime>
 
