@@ -66,7 +66,7 @@ void SingleInstance::listen()
             return std::nullopt;
         emit showRequested();
         return showAnswer;
-    }, this);
+    }, {.maxLine = maxLine}, this);
     if (!m_listener->listen(name))
         qWarning("Brimstack could not listen on %s: %s", qPrintable(name), qPrintable(m_listener->errorString()));
 }
