@@ -1,19 +1,23 @@
 #include "app/SingleInstance.h"
 
 #include "platform/FileLock.h"
+#include "platform/LocalConnection.h"
+#include "platform/LocalListener.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
-const QByteArray showRequest = QByteArrayLiteral("show\n");
-const QByteArray showAnswer = QByteArrayLiteral("shown\n");
+// One line each way.
+const QByteArray showRequest = QByteArrayLiteral("show");
+const QByteArray showAnswer = QByteArrayLiteral("shown");
+constexpr qsizetype maxLine = 63;
 
 } // namespace
 
@@ -35,7 +39,7 @@ QString SingleInstance::serverName(const QString& dataFolder)
     const QByteArray digest = QCryptographicHash::hash(QDir::cleanPath(dataFolder).toUtf8(), QCryptographicHash::Sha1);
     const QString name = QStringLiteral("brimstack-") + QString::fromLatin1(digest.toHex().left(16));
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? name : runtime + u'/' + name;
+    return (runtime.isEmpty() ? QDir::tempPath() : runtime) + u'/' + name;
 }
 
 bool SingleInstance::claim()
@@ -55,53 +59,29 @@ bool SingleInstance::claim()
 void SingleInstance::listen()
 {
     const QString name = serverName(m_dataFolder);
-    // Whatever socket is left there belonged to a copy that no longer holds the lock.
-    QLocalServer::removeServer(name);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
-            answer(socket);
-        }
-    });
-    if (!m_server->listen(name))
-        qWarning("Brimstack could not listen on %s: %s", qPrintable(name), qPrintable(m_server->errorString()));
-}
-
-void SingleInstance::answer(QLocalSocket* socket)
-{
-    if (!socket->canReadLine())
-        return;
-    if (socket->readLine(64) == showRequest) {
+    // Whatever socket is left there belonged to a copy that no longer holds the lock:
+    // the new one takes its place.
+    m_listener = new LocalListener([this](const QByteArray& line) -> std::optional<QByteArray> {
+        if (line != showRequest)
+            return std::nullopt;
         emit showRequested();
-        socket->write(showAnswer);
-    }
-    socket->disconnectFromServer();
+        return showAnswer;
+    }, {.maxLine = maxLine}, this);
+    if (!m_listener->listen(name))
+        qWarning("Brimstack could not listen on %s: %s", qPrintable(name), qPrintable(m_listener->errorString()));
 }
 
 bool SingleInstance::askToShow(const QString& dataFolder, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
+    LocalConnection connection;
     // The instance may hold the lock a moment before it listens.
-    for (;;) {
-        socket.connectToServer(serverName(dataFolder));
-        if (socket.waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 0))))
-            break;
+    while (!connection.connectTo(serverName(dataFolder))) {
         if (deadline.hasExpired())
             return false;
-        QThread::msleep(100);
+        QThread::msleep(quint64(std::clamp<qint64>(deadline.remainingTime(), 0, 100)));
     }
-    socket.write(showRequest);
-    if (!socket.waitForBytesWritten(int(qMax<qint64>(deadline.remainingTime(), 0))))
-        return false;
-    while (!socket.canReadLine()) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
-    }
-    return socket.readLine(64) == showAnswer;
+    return connection.ask(showRequest, maxLine, deadline) == showAnswer;
 }
 
 #include "moc_SingleInstance.cpp"

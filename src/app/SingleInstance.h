@@ -5,9 +5,8 @@
 
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
 class FileLock;
+class LocalListener;
 
 // One interactive Brimstack per user. Each copy keeps the removal history and
 // the total freed in memory and writes them back whole, so a second copy would
@@ -42,9 +41,8 @@ signals:
 
 private:
     void listen();
-    void answer(QLocalSocket* socket);
 
     QString m_dataFolder;
     std::unique_ptr<FileLock> m_lock;
-    QLocalServer* m_server = nullptr;
+    LocalListener* m_listener = nullptr;
 };

@@ -1,16 +1,14 @@
 #include "platform/AppImageType1.h"
 
+#include "platform/TrustedModule.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 
 #include <memory>
 #include <mutex>
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace AppImageType1 {
 
@@ -29,72 +27,20 @@ struct Module
     QString error;
 };
 
-// Beside the running program, else in the build folder it was built in (test and
-// benchmark programs live in folders below it).
-QStringList moduleCandidates()
-{
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    QStringList candidates;
-    if (!program.isEmpty())
-        candidates.append(QFileInfo(program).absolutePath() + u'/' + QLatin1String(moduleName));
-    candidates.append(QStringLiteral(BRIMSTACK_MODULE_DIR "/") + QLatin1String(moduleName));
-    return candidates;
-}
-
-bool isTrusted(const struct stat& status)
-{
-    return (status.st_uid == ::geteuid() || status.st_uid == 0) && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 Module load()
 {
     Module module;
-    void* handle = nullptr;
-    QString why = QLatin1String(moduleName) + QStringLiteral(" not found");
-    for (const QString& candidate : moduleCandidates()) {
-        const int fd = openTrustedModule(candidate);
-        if (fd < 0)
-            continue;
-        // Loaded through the descriptor that was checked, and kept loaded for the
-        // life of the process, like a linked library.
-        const QByteArray byDescriptor = "/proc/self/fd/" + QByteArray::number(fd);
-        handle = dlopen(byDescriptor.constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            why = QString::fromLocal8Bit(dlerror());
-        ::close(fd);
-        if (handle)
-            break;
-    }
-    if (!handle) {
-        module.error = QStringLiteral("Type 1 AppImages cannot be read: %1").arg(why);
+    const TrustedModule::Loaded loaded = TrustedModule::load(QLatin1String(moduleName));
+    if (!loaded.handle) {
+        module.error = QStringLiteral("Type 1 AppImages cannot be read: %1").arg(loaded.error);
         return module;
     }
-    module.list = reinterpret_cast<ListFunction>(dlsym(handle, "brimstack_type1_list"));
-    module.read = reinterpret_cast<ReadFunction>(dlsym(handle, "brimstack_type1_read"));
+    module.list = reinterpret_cast<ListFunction>(dlsym(loaded.handle, "brimstack_type1_list"));
+    module.read = reinterpret_cast<ReadFunction>(dlsym(loaded.handle, "brimstack_type1_read"));
     if (!module.list || !module.read)
         module.error = QStringLiteral("Type 1 AppImages cannot be read: %1 is incomplete").arg(QLatin1String(moduleName));
     return module;
 }
-
-} // namespace
-
-int openTrustedModule(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat file;
-    struct stat folder;
-    const QByteArray folderName = QFile::encodeName(QFileInfo(path).absolutePath());
-    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) || !isTrusted(file)
-        || ::stat(folderName.constData(), &folder) != 0 || !isTrusted(folder)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-namespace {
 
 const Module& module()
 {

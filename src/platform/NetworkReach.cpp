@@ -1,16 +1,13 @@
 #include "platform/NetworkReach.h"
 
-#include <QNetworkInformation>
+#include "platform/NetworkModule.h"
 
 namespace NetworkReach {
 
 bool isOffline()
 {
-    if (!QNetworkInformation::instance())
-        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
-    const QNetworkInformation* information = QNetworkInformation::instance();
-    return information
-           && information->reachability() == QNetworkInformation::Reachability::Disconnected;
+    const NetworkModule::Functions* network = NetworkModule::functions();
+    return network && network->isOffline();
 }
 
 } // namespace NetworkReach

@@ -5,7 +5,6 @@
 #include "updater/BoundedRunner.h"
 
 #include <QEventLoop>
-#include <QNetworkAccessManager>
 #include <QTimer>
 
 namespace FeedCheck {
@@ -86,17 +85,17 @@ QString describe(const FetchResult& failure, bool offline)
     }
 }
 
-void evaluate(const UpdaterApp& app, const QUrl& feed, QNetworkAccessManager& network,
+void evaluate(const UpdaterApp& app, const QUrl& feed, FeedDownloader& network,
               const Session& session, std::function<void(const UpdaterApp::Status&)> done)
 {
-    fetchFeed(network, feed, session.limits, [app, feed, &network, session, done](const FetchResult& first) {
+    network.fetch(feed, session.limits, [app, feed, &network, session, done](const FetchResult& first) {
         if (std::optional<UpdaterApp::Status> status = answered(first, app, session.osVersion))
             return done(*status);
         const std::optional<QUrl> secure = httpsForm(feed);
         if (!secure)
             return done(UpdaterApp::Status::error(describe(first, session.offline)));
         // One retry over https; when it fails too, the first failure is the one told.
-        fetchFeed(network, *secure, session.limits, [app, first, session, done](const FetchResult& second) {
+        network.fetch(*secure, session.limits, [app, first, session, done](const FetchResult& second) {
             const std::optional<UpdaterApp::Status> status = answered(second, app, session.osVersion);
             done(status ? *status : UpdaterApp::Status::error(describe(first, session.offline)));
         });
@@ -106,7 +105,20 @@ void evaluate(const UpdaterApp& app, const QUrl& feed, QNetworkAccessManager& ne
 void checkAll(const QList<UpdaterApp>& apps, const Session& session, const ResultHandler& onResult,
               const std::function<bool()>& cancelled)
 {
-    QNetworkAccessManager network;
+    checkAllThrough(NetworkModule::functions(), apps, session, onResult, cancelled);
+}
+
+void checkAllThrough(const NetworkModule::Functions* module, const QList<UpdaterApp>& apps, const Session& session,
+                     const ResultHandler& onResult, const std::function<bool()>& cancelled)
+{
+    if (!module) {
+        for (const UpdaterApp& app : apps) {
+            if (app.source.kind == UpdaterApp::Source::Kind::sparkle)
+                onResult(app.url, UpdaterApp::Status::error(NetworkModule::unavailableMessage()));
+        }
+        return;
+    }
+    FeedDownloader network(*module);
     QEventLoop loop;
     BoundedRunner runner(session.inFlight);
     runner.setOnIdle([&loop] { loop.quit(); });

@@ -1,41 +1,28 @@
 #pragma once
 
-#include <QByteArray>
-#include <QNetworkReply>
+#include "platform/FeedDownload.h"
+#include "platform/NetworkModule.h"
+
 #include <QUrl>
 
-#include <chrono>
 #include <functional>
 
-class QNetworkAccessManager;
-
-// The limits of one feed download.
-struct FeedLimits
+// Feed downloads through the network module, bound to the thread that makes the
+// downloader (which must run an event loop). Ending it ends its downloads without
+// calling anyone back.
+class FeedDownloader
 {
-    std::chrono::milliseconds idleTimeout{15'000};    // no byte for this long ends it
-    std::chrono::milliseconds attemptTimeout{15'000}; // nor may the whole attempt take longer
-    qint64 maxBody = 8 * 1024 * 1024;                 // a larger body is abandoned
-};
+public:
+    explicit FeedDownloader(const NetworkModule::Functions& module);
+    ~FeedDownloader();
+    FeedDownloader(const FeedDownloader&) = delete;
+    FeedDownloader& operator=(const FeedDownloader&) = delete;
 
-// What one download attempt gave.
-struct FetchResult
-{
-    enum class Kind {
-        body,      // 2xx: the body
-        httpError, // an answer outside 2xx: `httpStatus`
-        transport, // no answer: `error`
-        timedOut,  // no answer in time
-        tooLarge,  // an answer, abandoned past FeedLimits::maxBody
-    };
-    Kind kind = Kind::transport;
-    QByteArray body;
-    int httpStatus = 0;
-    QNetworkReply::NetworkError error = QNetworkReply::NoError;
-};
+    // One HTTP GET of a feed (NetworkModule::Functions::download tells how). `done` is
+    // called once, later, from the event loop of this downloader's thread.
+    void fetch(const QUrl& url, const FeedLimits& limits, std::function<void(const FetchResult&)> done);
 
-// One HTTP GET of a feed through `network` (which must live in the calling thread):
-// no cache, no cookies, no credentials, redirects only to an equally safe or safer
-// scheme, the user agent "Brimstack/1.0 Sparkle/2". `done` is called once, later,
-// from the event loop of that thread.
-void fetchFeed(QNetworkAccessManager& network, const QUrl& url, const FeedLimits& limits,
-               std::function<void(const FetchResult&)> done);
+private:
+    const NetworkModule::Functions& m_module;
+    void* m_downloader;
+};

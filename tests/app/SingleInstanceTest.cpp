@@ -112,6 +112,13 @@ TEST_F(SingleInstanceTest, ASecondProcessLeavesAndTheFirstRunsOn)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_FALSE(errors.contains("already running")) << errors.toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
+    // Started and shown, the first has loaded nothing of Qt Network: it is the update
+    // check's alone, in its module.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(first.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_FALSE(mapped.contains("libQt6Network")) << "Qt Network is loaded at start";
+    EXPECT_FALSE(mapped.contains("libbrimstack_network")) << "the network module is loaded at start";
     first.terminate();
     if (!first.waitForFinished(5000)) {
         first.kill();

@@ -14,6 +14,6 @@ TEST(StartupLibrariesTest, TheProgramLinksNoLibraryOpenedOnFirstUse)
     const QString linked = QString::fromUtf8(ldd.readAllStandardOutput());
     ASSERT_TRUE(linked.contains(QLatin1String("libQt6Core.so")));
 
-    for (const char* library : {"libcrypto.so", "libexif.so", "libplist-2.0.so", "libappimage.so"})
+    for (const char* library : {"libQt6Network.so", "libcrypto.so", "libexif.so", "libplist-2.0.so", "libappimage.so"})
         EXPECT_FALSE(linked.contains(QLatin1String(library))) << library;
 }

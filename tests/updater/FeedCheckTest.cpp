@@ -223,6 +223,21 @@ TEST_F(FeedCheckTest, RedirectIsFollowed)
     EXPECT_EQ(checkOne(appWithFeed(server.url(QStringLiteral("/old.xml")))).kind, Status::Kind::update);
 }
 
+// Without the network module every feed's status says so in one line, and nothing is
+// asked; the module is there for every other test here.
+TEST_F(FeedCheckTest, WithoutTheNetworkModuleEveryFeedSaysSo)
+{
+    ASSERT_NE(NetworkModule::functions(), nullptr);
+    server.serve(QStringLiteral("/feed.xml"), {200, appcast(itemXml("2.1"))});
+    UpdaterApp noFeed;
+    noFeed.url = QStringLiteral("/Applications/None.app");
+    QList<Status> statuses;
+    FeedCheck::checkAllThrough(nullptr, {appWithFeed(server.url(QStringLiteral("/feed.xml"))), noFeed}, quickSession(),
+                               [&](const QString&, const Status& status) { statuses << status; });
+    EXPECT_EQ(statuses, QList{Status::error(QStringLiteral("The network module could not be loaded."))});
+    EXPECT_EQ(server.requestCount(QStringLiteral("/feed.xml")), 0);
+}
+
 // The peak resident memory of this process from now on, in bytes.
 class PeakMemory
 {
