@@ -104,7 +104,8 @@ void BrimstackApp::launch(Background background)
 void BrimstackApp::quitWithTheWindow()
 {
     qApp->setQuitOnLastWindowClosed(true);
-    if (!m_window)
+    // A window closed a moment ago may still wait for its deletion.
+    if (!m_window || !m_window->isVisible())
         QCoreApplication::quit();
 }
 

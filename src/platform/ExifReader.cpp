@@ -35,7 +35,7 @@ struct Exif
 
 Exif load()
 {
-    SystemLibrary library("libexif.so.12");
+    SystemLibrary library(BRIMSTACK_LIBEXIF);
     Exif exif;
     exif.loaded = library.resolve(exif.newLoader, "exif_loader_new")
                   && library.resolve(exif.unrefLoader, "exif_loader_unref")

@@ -172,7 +172,9 @@ void LocalListener::acceptWaiting()
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
-            return; // EAGAIN: none left; anything else: tried again at the next one
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                pauseAccepting(); // out of descriptors, say: the waiting peer would wake us at once again
+            return;
         }
         if (m_open >= m_limits.maxConnections || !LocalConnection::peerIsThisUser(fd)) {
             ::close(fd);
@@ -181,6 +183,13 @@ void LocalListener::acceptWaiting()
         ++m_open;
         new Exchange(fd, m_limits, m_answer, [this] { --m_open; }, this);
     }
+}
+
+void LocalListener::pauseAccepting()
+{
+    m_notifier->setEnabled(false);
+    QSocketNotifier* notifier = m_notifier;
+    QTimer::singleShot(kAcceptPause, notifier, [notifier] { notifier->setEnabled(true); });
 }
 
 void LocalListener::stop()

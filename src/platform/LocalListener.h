@@ -47,6 +47,9 @@ public:
 
 private:
     void acceptWaiting();
+    // Accepting failed for want of something that may come back: tried again in a while.
+    void pauseAccepting();
+    static constexpr std::chrono::milliseconds kAcceptPause{1000};
     bool makeSocket(const QByteArray& path);
     void stop();
 

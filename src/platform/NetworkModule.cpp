@@ -2,6 +2,7 @@
 
 #include "platform/TrustedModule.h"
 
+#include <iterator>
 #include <mutex>
 
 #include <dlfcn.h>
@@ -21,7 +22,11 @@ const Functions* load()
     }
     using Entry = decltype(&brimstack_network_functions);
     const auto entry = reinterpret_cast<Entry>(dlsym(loaded.handle, "brimstack_network_functions"));
-    const Functions* offered = entry ? entry(kInterfaceVersion) : nullptr;
+    if (!entry) {
+        qWarning("The network module could not be loaded: %s has no entry point", kFileName);
+        return nullptr;
+    }
+    const Functions* offered = entry(kInterfaceVersion, kLayout, std::size(kLayout));
     if (!offered)
         qWarning("The network module could not be loaded: %s is from another build", kFileName);
     return offered;

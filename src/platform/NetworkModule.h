@@ -4,6 +4,7 @@
 
 #include <QUrl>
 
+#include <cstddef>
 #include <functional>
 
 // Qt Network, and what it brings along (Kerberos, libproxy, libresolv …), is used only by
@@ -40,7 +41,13 @@ const Functions* functions();
 // What a check tells when the module could not be loaded.
 QString unavailableMessage();
 
+// The sizes of what crosses between the program and the module: a module left from a
+// build where any of them differed is not used, even under the same version.
+inline constexpr std::size_t kLayout[] = {sizeof(Functions), sizeof(FeedLimits), sizeof(FetchResult), sizeof(QUrl)};
+
 } // namespace NetworkModule
 
-// The module's one entry point: its functions when it was built for `interfaceVersion`.
-extern "C" const NetworkModule::Functions* brimstack_network_functions(int interfaceVersion);
+// The module's one entry point: its functions when it was built for `interfaceVersion`
+// with the same `layout` (NetworkModule::kLayout, `count` sizes).
+extern "C" const NetworkModule::Functions* brimstack_network_functions(int interfaceVersion, const std::size_t* layout,
+                                                                        std::size_t count);

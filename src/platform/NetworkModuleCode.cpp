@@ -10,6 +10,8 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -164,7 +166,10 @@ const NetworkModule::Functions kFunctions{makeDownloader, freeDownloader, downlo
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) const NetworkModule::Functions*
-brimstack_network_functions(int interfaceVersion)
+brimstack_network_functions(int interfaceVersion, const std::size_t* layout, std::size_t count)
 {
-    return interfaceVersion == NetworkModule::kInterfaceVersion ? &kFunctions : nullptr;
+    const bool sameBuild = interfaceVersion == NetworkModule::kInterfaceVersion
+                           && count == std::size(NetworkModule::kLayout)
+                           && std::equal(layout, layout + count, std::begin(NetworkModule::kLayout));
+    return sameBuild ? &kFunctions : nullptr;
 }

@@ -39,7 +39,7 @@ struct Plist
 
 Plist load()
 {
-    SystemLibrary library("libplist-2.0.so.3");
+    SystemLibrary library(BRIMSTACK_LIBPLIST);
     Plist plist;
     plist.loaded = library.resolve(plist.newDict, "plist_new_dict")
                    && library.resolve(plist.newArray, "plist_new_array")

@@ -50,17 +50,21 @@ Loaded load(const QString& fileName)
     QString why = fileName + QStringLiteral(" not found");
     for (const QString& candidate : candidates(fileName)) {
         const int fd = openTrusted(candidate);
-        if (fd < 0)
+        if (fd < 0) {
+            if (QFileInfo::exists(candidate))
+                why = candidate + QStringLiteral(" could have been changed by another user, and is not loaded");
             continue;
+        }
         // Loaded through the descriptor that was checked, and kept loaded for the
-        // life of the process, like a linked library.
+        // life of the process, like a linked library. The descriptor stays open too:
+        // the loader knows the module by this name, and would hand the same module
+        // back for another one opened later under a reused number.
         const QByteArray byDescriptor = "/proc/self/fd/" + QByteArray::number(fd);
         void* handle = dlopen(byDescriptor.constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            why = QString::fromLocal8Bit(dlerror());
-        ::close(fd);
         if (handle)
             return {handle, {}};
+        why = QString::fromLocal8Bit(dlerror());
+        ::close(fd);
     }
     return {nullptr, why};
 }

@@ -26,7 +26,7 @@ struct Crypto
 
 Crypto load()
 {
-    SystemLibrary library("libcrypto.so.3");
+    SystemLibrary library(BRIMSTACK_LIBCRYPTO);
     Crypto crypto;
     const bool complete = library.resolve(crypto.fetch, "EVP_MD_fetch")
                           && library.resolve(crypto.newContext, "EVP_MD_CTX_new")

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,20 @@ TEST(TrustedModuleTest, AModuleFoundNowhereIsAOneLineError)
     const TrustedModule::Loaded loaded = TrustedModule::load(QStringLiteral("libbrimstack_no_such_module.so"));
     EXPECT_EQ(loaded.handle, nullptr);
     EXPECT_EQ(loaded.error, QStringLiteral("libbrimstack_no_such_module.so not found"));
+}
+
+// The loader knows a module by the descriptor name it was loaded through: a second
+// module must not be taken for the first under a reused descriptor number.
+TEST(TrustedModuleTest, EachModuleLoadsAsItself)
+{
+    const TrustedModule::Loaded type1 = TrustedModule::load(QStringLiteral("libbrimstack_appimage_type1.so"));
+    ASSERT_NE(type1.handle, nullptr) << type1.error.toStdString();
+    const TrustedModule::Loaded network = TrustedModule::load(QStringLiteral("libbrimstack_network.so"));
+    ASSERT_NE(network.handle, nullptr) << network.error.toStdString();
+
+    EXPECT_NE(network.handle, type1.handle);
+    EXPECT_NE(dlsym(type1.handle, "brimstack_type1_list"), nullptr);
+    EXPECT_NE(dlsym(network.handle, "brimstack_network_functions"), nullptr);
 }
 
 } // namespace
