@@ -10,10 +10,10 @@
 // Qt Network, and what it brings along (Kerberos, libproxy, libresolv …), is used only by
 // the update check: it lives in a module of its own, libbrimstack_network.so
 // (NetworkModuleCode.cpp), loaded through TrustedModule the first time a feed is
-// downloaded or the system is asked whether it is offline, never at start-up.
+// downloaded, never at start-up.
 namespace NetworkModule {
 
-inline constexpr int kInterfaceVersion = 1;
+inline constexpr int kInterfaceVersion = 2;
 
 // What the module offers. Both sides are built together; a module of another build
 // (another kInterfaceVersion) is not used.
@@ -29,9 +29,6 @@ struct Functions
     // the downloader's thread.
     void (*download)(void* downloader, const QUrl& url, const FeedLimits& limits,
                      std::function<void(const FetchResult&)> done);
-    // Whether the system says it has no network at all (NetworkManager through
-    // QNetworkInformation); false when no backend can tell. Main thread.
-    bool (*isOffline)();
 };
 
 // The module's functions, loaded on the first call and kept; null when it cannot be

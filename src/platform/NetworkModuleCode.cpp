@@ -6,7 +6,6 @@
 #include "platform/NetworkModule.h"
 
 #include <QNetworkAccessManager>
-#include <QNetworkInformation>
 #include <QNetworkRequest>
 #include <QTimer>
 
@@ -152,16 +151,7 @@ void download(void* downloader, const QUrl& url, const FeedLimits& limits, std::
     new Download(*static_cast<QNetworkAccessManager*>(downloader), url, limits, std::move(done));
 }
 
-bool isOffline()
-{
-    if (!QNetworkInformation::instance())
-        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
-    const QNetworkInformation* information = QNetworkInformation::instance();
-    return information
-           && information->reachability() == QNetworkInformation::Reachability::Disconnected;
-}
-
-const NetworkModule::Functions kFunctions{makeDownloader, freeDownloader, download, isOffline};
+const NetworkModule::Functions kFunctions{makeDownloader, freeDownloader, download};
 
 } // namespace
 

@@ -16,7 +16,7 @@ UpdaterModel::Services UpdaterModel::Services::real()
     services.enumerateApps = UpdaterInventory::enumerateApps;
     services.checkFeeds = FeedCheck::checkAll;
     services.osVersion = SystemVersion::osVersion;
-    services.isOffline = NetworkReach::isOffline;
+    services.isOffline = [] { return NetworkReach::isOffline(); };
     services.brewPath = Homebrew::path;
     services.outdated = [] { return Brew::outdated(); };
     services.caskApps = [](const QStringList& tokens) { return Brew::caskApps(tokens); };
@@ -64,12 +64,13 @@ QFuture<void> UpdaterModel::check()
     emit progressChanged();
     setBrewAvailable(m_services.brewPath().has_value());
     setPhase(Phase::scanning);
-    m_session = {m_services.osVersion(), m_services.isOffline(), m_services.feedLimits, 8};
+    m_session = {m_services.osVersion(), false, m_services.feedLimits, 8};
     m_checkDone = std::make_shared<QPromise<void>>();
     m_checkDone->start();
     m_checkStepsLeft = 2; // the feeds, and Homebrew once the apps are known
     ++m_checkNumber;
-    m_checks.run(m_checkNumber, [services = m_services, session = m_session](const quint64&, auto& job) {
+    m_checks.run(m_checkNumber, [services = m_services, session = m_session](const quint64&, auto& job) mutable {
+        session.offline = services.isOffline();
         const QList<UpdaterApp> apps = services.enumerateApps();
         job.progress(apps);
         QList<UpdaterApp> feeds;

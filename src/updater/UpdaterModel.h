@@ -45,7 +45,7 @@ public:
                            const std::function<bool()>& cancelled)>
             checkFeeds;
         std::function<QString()> osVersion;
-        std::function<bool()> isOffline; // main thread
+        std::function<bool()> isOffline; // off the main thread: it waits on the system bus
         FeedLimits feedLimits;
         std::function<std::optional<QString>()> brewPath; // main thread too
         std::function<Brew::Outdated()> outdated;
