@@ -56,7 +56,7 @@ QByteArray readFile(const QString& path, qint64 maxBytes = -1)
 
 // The whole of a small file from /proc (a stat line), or nothing: such a file
 // hands all it holds to one read, so a short read is its end. Without QFile, and in
-// one system call, as it is read for each process every few seconds.
+// one read, as it is read for each process every few seconds.
 std::optional<QByteArray> readSmall(const QByteArray& path)
 {
     const FileDescriptor file = FileDescriptor::openSmallFile(path, FileStatus::Links::followed);
