@@ -71,18 +71,16 @@ QList<ProcessRow> topProcesses(const QList<ProcessList::Process>& processes, con
 }
 
 // Every process of the user is read for its memory; only the rows shown have
-// their executable resolved.
-QList<ProcessRow> topProcesses()
+// their executable resolved, and only when the last listing did not show them.
+QList<ProcessRow> topProcesses(ProcessList::UserListing& listing)
 {
-    QList<ProcessList::Process> mine = ProcessList::listOf(UserIds::effective(), ProcessList::Paths::later);
+    QList<ProcessList::Process> mine = listing.list();
     std::stable_sort(mine.begin(), mine.end(), [](const ProcessList::Process& a, const ProcessList::Process& b) {
         return a.residentBytes > b.residentBytes;
     });
     if (mine.size() > rowLimit)
         mine.resize(rowLimit);
-    for (ProcessList::Process& process : mine)
-        process = ProcessList::withPath(std::move(process));
-    return topProcesses(mine, userName());
+    return topProcesses(listing.withPaths(std::move(mine)), listing.userName());
 }
 
 QString resultText(const Shell::AdminResult& result)

@@ -20,8 +20,9 @@ const QList<MaintenanceTask>& tasks();
 // sizes keep the listing's order. Only processes owned by exactly `user` with a
 // positive id count.
 QList<ProcessRow> topProcesses(const QList<ProcessList::Process>& processes, const QString& user);
-// The same from this system's process list, for the current user. Blocking.
-QList<ProcessRow> topProcesses();
+// The same from this system's process list, through a listing of the current user
+// kept from one call to the next. Blocking.
+QList<ProcessRow> topProcesses(ProcessList::UserListing& listing);
 
 // The name shown for an executable: its last path component, or the name of the
 // outermost application bundle it lies in ("/Applications/A.app/…" gives "A").

@@ -2,6 +2,7 @@
 
 #include "platform/ProcessSignal.h"
 #include "platform/SessionProcesses.h"
+#include "platform/UserIds.h"
 #include "performance/Performance.h"
 #include "util/JobRunner.h"
 #include "util/Pools.h"
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <memory>
 
 namespace {
 
@@ -46,7 +48,9 @@ struct PerformanceModel::Listing
 PerformanceModel::Services PerformanceModel::Services::system()
 {
     return {
-        [] { return Performance::topProcesses(); },
+        [listing = std::make_shared<ProcessList::UserListing>(UserIds::effective())] {
+            return Performance::topProcesses(*listing);
+        },
         Shell::runAdmin,
         ToolRunner::run,
         [](const ProcessRow& row) {

@@ -47,11 +47,18 @@ PerformanceView::PerformanceView(PerformanceModel& model, SystemMonitor& monitor
         QStringLiteral("Live system load, the apps using the most memory, and maintenance tasks.")));
     column->addWidget(ScrollArea::over(makeContent(), ScrollArea::Bar::thin), 1);
 
-    for (auto changed : {&SystemMonitor::cpuChanged, &SystemMonitor::cpuHistoryChanged, &SystemMonitor::memUsedChanged,
-                         &SystemMonitor::diskFreeChanged, &SystemMonitor::diskTotalChanged})
-        connect(&m_monitor, changed, this, &PerformanceView::showFigures);
+    // Each figure is shown again only when it changed: a sample moves the
+    // processor's figures and history, seldom the rest.
+    connect(&m_monitor, &SystemMonitor::cpuChanged, this, &PerformanceView::showCpu);
+    connect(&m_monitor, &SystemMonitor::cpuHistoryChanged, this, &PerformanceView::showHistory);
+    connect(&m_monitor, &SystemMonitor::memUsedChanged, this, &PerformanceView::showMemory);
+    connect(&m_monitor, &SystemMonitor::diskFreeChanged, this, &PerformanceView::showStorage);
+    connect(&m_monitor, &SystemMonitor::diskTotalChanged, this, &PerformanceView::showStorage);
     connect(&m_model, &PerformanceModel::processesChanged, this, &PerformanceView::orderTabStops);
-    showFigures();
+    showCpu();
+    showHistory();
+    showMemory();
+    showStorage();
 }
 
 // The process rows are made after the maintenance commands beside them, with
@@ -107,15 +114,27 @@ QWidget* PerformanceView::makeHistory()
     return new Card(16, box);
 }
 
-void PerformanceView::showFigures()
+void PerformanceView::showCpu()
 {
     m_cpu->setFigures(m_monitor.cpu(), MonitorText::percentText(m_monitor.cpu()), QStringLiteral("load"));
+}
+
+void PerformanceView::showHistory()
+{
+    m_history->setValues(m_monitor.cpuHistory());
+}
+
+void PerformanceView::showMemory()
+{
     m_memory->setFigures(MonitorText::memoryFraction(m_monitor.memUsed(), m_monitor.memTotal()),
                          formatBytes(qint64(m_monitor.memUsed())),
                          QStringLiteral("of ") + formatBytes(qint64(m_monitor.memTotal())));
+}
+
+void PerformanceView::showStorage()
+{
     m_storage->setFigures(m_monitor.diskFraction(), formatBytes(m_monitor.diskFree()),
                           QStringLiteral("free of ") + formatBytes(m_monitor.diskTotal()));
-    m_history->setValues(m_monitor.cpuHistory());
 }
 
 void PerformanceView::showEvent(QShowEvent* event)

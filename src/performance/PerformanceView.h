@@ -36,7 +36,10 @@ private:
     QWidget* makeContent();
     QWidget* makeGauges();
     QWidget* makeHistory();
-    void showFigures();
+    void showCpu();
+    void showHistory();
+    void showMemory();
+    void showStorage();
     void orderTabStops();
 
     SystemMonitor& m_monitor;

@@ -48,12 +48,19 @@ FileDescriptor openPath(const QByteArray& path, int flags)
 
 FileDescriptor FileDescriptor::openFile(const QByteArray& path, FileStatus::Links links)
 {
+    FileDescriptor file = openSmallFile(path, links);
+    if (file.isOpen())
+        ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+    return file;
+}
+
+FileDescriptor FileDescriptor::openSmallFile(const QByteArray& path, FileStatus::Links links)
+{
     const int noFollow = links == FileStatus::Links::followed ? 0 : O_NOFOLLOW;
     FileDescriptor file = openPath(path, O_RDONLY | O_NONBLOCK | noFollow);
     struct stat status;
     if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return {};
-    ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
     return file;
 }
 

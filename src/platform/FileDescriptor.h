@@ -47,6 +47,10 @@ public:
     // cannot be opened, when it is no regular file, when `path` names a link (unless
     // links are followed) and when it holds a NUL.
     static FileDescriptor openFile(const QByteArray& path, FileStatus::Links links = FileStatus::Links::notFollowed);
+    // openFile() for a small file read through at once (a record of /proc, read for
+    // each process every few seconds): O_NONBLOCK, which reads of a regular file
+    // ignore, stays set, and two system calls are saved.
+    static FileDescriptor openSmallFile(const QByteArray& path, FileStatus::Links links);
     // `file` (by its name) opened for reading through `openFile`; false, and `file`
     // left closed, when that gives none. For readers built on QFile (and a QImageReader
     // handed the file, never the path).

@@ -2,14 +2,17 @@
 
 #include "platform/FileDescriptor.h"
 
-#include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QMutexLocker>
 #include <QtNumeric>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
+#include <dirent.h>
 #include <optional>
+#include <string_view>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,12 +54,51 @@ QByteArray readFile(const QString& path, qint64 maxBytes = -1)
     return bytes;
 }
 
+// The whole of a small file from /proc (a stat line), or nothing: such a file
+// hands all it holds to one read, so a short read is its end. Without QFile, and in
+// one read, as it is read for each process every few seconds.
+std::optional<QByteArray> readSmall(const QByteArray& path)
+{
+    const FileDescriptor file = FileDescriptor::openSmallFile(path, FileStatus::Links::followed);
+    if (!file.isOpen())
+        return std::nullopt;
+    char buffer[4096];
+    const qint64 got = FileDescriptor::readAt(file.get(), buffer, sizeof buffer, 0);
+    if (got < 0 || got == qint64(sizeof buffer))
+        return std::nullopt; // longer than any stat line
+    return QByteArray(buffer, got);
+}
+
 // The first argument of /proc/PID/cmdline when it is an absolute path.
 QString firstArgument(const QString& processFolder)
 {
     const QByteArray arguments = readFile(processFolder + QStringLiteral("/cmdline"), maxCommandLine);
     const QByteArray first = arguments.left(arguments.indexOf('\0'));
     return first.startsWith('/') ? QFile::decodeName(first) : QString();
+}
+
+// The blank-separated words of `text`, as views into it.
+QList<std::string_view> words(std::string_view text)
+{
+    QList<std::string_view> found;
+    std::size_t at = 0;
+    for (;;) {
+        at = text.find_first_not_of(" \t\n", at);
+        if (at == std::string_view::npos)
+            return found;
+        const std::size_t end = std::min(text.find_first_of(" \t\n", at), text.size());
+        found.append(text.substr(at, end - at));
+        at = end;
+    }
+}
+
+// A whole word as a number; 0 when it is none or does not fit.
+template <typename Number>
+Number number(std::string_view word)
+{
+    Number value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return error == std::errc() && end == word.data() + word.size() ? value : 0;
 }
 
 // "PID (COMM) STATE …": the command may hold blanks and parentheses, so it runs to
@@ -67,19 +109,20 @@ std::optional<StatFields> parseStat(const QByteArray& text)
     const qsizetype close = text.lastIndexOf(')');
     if (open < 0 || close < open)
         return std::nullopt;
-    const QList<QByteArray> fields = text.mid(close + 1).simplified().split(' ');
+    const QList<std::string_view> fields
+        = words(std::string_view(text.constData() + close + 1, std::size_t(text.size() - close - 1)));
     // fields[0] is field 3 of stat(5): utime is 14, stime 15, starttime 22, rss 24.
     if (fields.size() < 22)
         return std::nullopt;
     StatFields stat;
-    stat.command = QString::fromUtf8(text.mid(open + 1, close - open - 1));
-    stat.parentPid = fields[1].toInt();
+    stat.command = QString::fromUtf8(text.constData() + open + 1, close - open - 1);
+    stat.parentPid = number<int>(fields[1]);
     // A figure that does not fit reads as unknown (0): kernels print none such, a
     // fixture or a future field layout might.
-    if (qAddOverflow(fields[11].toLongLong(), fields[12].toLongLong(), &stat.cpuTicks))
+    if (qAddOverflow(number<qint64>(fields[11]), number<qint64>(fields[12]), &stat.cpuTicks))
         stat.cpuTicks = 0;
-    stat.startTicks = fields[19].toLongLong();
-    stat.residentPages = fields[21].toLongLong();
+    stat.startTicks = number<qint64>(fields[19]);
+    stat.residentPages = number<qint64>(fields[21]);
     return stat;
 }
 
@@ -89,24 +132,28 @@ class Reader
 {
 public:
     explicit Reader(const QString& procRoot)
-        : m_root(procRoot),
+        : m_rootName(QFile::encodeName(procRoot)),
           m_ticksPerSecond(double(::sysconf(_SC_CLK_TCK))),
           m_pageSize(::sysconf(_SC_PAGESIZE)),
-          m_uptime(readFile(procRoot + QStringLiteral("/uptime")).split(' ').value(0).toDouble())
+          m_uptime(readSmall(m_rootName + "/uptime").value_or(QByteArray()).split(' ').value(0).toDouble())
     {
     }
+
+    // A name the caller knows already is not looked up again.
+    void knowUser(uid_t uid, const QString& name) { m_users.insert(uid, name); }
 
     // The record of process `pid`, when it can be read and, with `onlyOf`, belongs
     // to that user.
     std::optional<Process> read(int pid, std::optional<uid_t> onlyOf = std::nullopt, Paths paths = Paths::read)
     {
-        const QString folder = m_root + u'/' + QString::number(pid);
+        const QByteArray folder = m_rootName + '/' + QByteArray::number(pid);
         struct stat owner;
-        if (::stat(QFile::encodeName(folder).constData(), &owner) != 0)
+        if (::stat(folder.constData(), &owner) != 0)
             return std::nullopt;
         if (onlyOf && owner.st_uid != *onlyOf)
             return std::nullopt;
-        const std::optional<StatFields> stat = parseStat(readFile(folder + QStringLiteral("/stat")));
+        const std::optional<QByteArray> statLine = readSmall(folder + "/stat");
+        const std::optional<StatFields> stat = statLine ? parseStat(*statLine) : std::nullopt;
         if (!stat)
             return std::nullopt;
 
@@ -114,7 +161,7 @@ public:
         process.pid = pid;
         process.user = user(owner.st_uid);
         process.command = stat->command;
-        process.path = paths == Paths::read ? resolvedPath(folder, stat->command) : stat->command;
+        process.path = paths == Paths::read ? resolvedPath(QFile::decodeName(folder), stat->command) : stat->command;
         process.cpu = cpuPercent(*stat);
         if (qMulOverflow(stat->residentPages, m_pageSize, &process.residentBytes))
             process.residentBytes = 0;
@@ -141,7 +188,7 @@ private:
         return *known;
     }
 
-    QString m_root;
+    QByteArray m_rootName;
     double m_ticksPerSecond;
     qint64 m_pageSize;
     double m_uptime;
@@ -157,23 +204,32 @@ QString resolvedPath(const QString& folder, const QString& command)
     return path.isEmpty() ? command : path;
 }
 
+// The folders of /proc named by a number.
 QList<int> processIds(const QString& procRoot)
 {
     QList<int> pids;
-    const QStringList names = QDir(procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
-        bool isNumber = false;
-        const int pid = name.toInt(&isNumber);
-        if (isNumber && pid > 0)
+    DIR* folder = ::opendir(QFile::encodeName(procRoot).constData());
+    if (!folder)
+        return pids;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)
+            continue;
+        const std::string_view name(entry->d_name);
+        const int pid = number<int>(name);
+        if (pid > 0)
             pids.append(pid);
     }
+    ::closedir(folder);
     std::sort(pids.begin(), pids.end());
     return pids;
 }
 
-QList<Process> readAll(const QString& procRoot, std::optional<uid_t> onlyOf, Paths paths)
+QList<Process> readAll(const QString& procRoot, std::optional<uid_t> onlyOf, Paths paths,
+                       const QString& knownName = {})
 {
     Reader reader(procRoot);
+    if (onlyOf && !knownName.isEmpty())
+        reader.knowUser(*onlyOf, knownName);
     QList<Process> processes;
     for (int pid : processIds(procRoot)) {
         if (std::optional<Process> process = reader.read(pid, onlyOf, paths))
@@ -260,6 +316,47 @@ Process withPath(Process process, const QString& procRoot)
 {
     process.path = resolvedPath(procRoot + u'/' + QString::number(process.pid), process.command);
     return process;
+}
+
+UserListing::UserListing(uint uid, const QString& procRoot)
+    : m_uid(uid)
+    , m_root(procRoot)
+{
+}
+
+QString UserListing::userName()
+{
+    const QMutexLocker lock(&m_lock);
+    if (m_userName.isEmpty())
+        m_userName = ProcessList::userName(m_uid);
+    return m_userName;
+}
+
+QList<Process> UserListing::list()
+{
+    return readAll(m_root, uid_t(m_uid), Paths::later, userName());
+}
+
+QList<Process> UserListing::withPaths(QList<Process> processes)
+{
+    QHash<Key, Program> known;
+    {
+        const QMutexLocker lock(&m_lock);
+        known = m_programs;
+    }
+    QHash<Key, Program> seen;
+    for (Process& process : processes) {
+        const Key key{process.pid, process.startTicks};
+        const auto program = known.constFind(key);
+        if (program != known.constEnd() && program->command == process.command)
+            process.path = program->path;
+        else
+            process = withPath(std::move(process), m_root);
+        seen.insert(key, {process.command, process.path});
+    }
+    const QMutexLocker lock(&m_lock);
+    m_programs = std::move(seen);
+    return processes;
 }
 
 std::optional<Process> find(int pid, const QString& procRoot)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // The running processes, read from /proc: the records `ps -axo pid=,user=,comm=`
 // (plus cpu and resident size) would give.
@@ -39,6 +42,42 @@ QList<Process> listOf(uint uid, Paths paths = Paths::read, const QString& procRo
 
 // `process` with its path resolved as `list` resolves it.
 Process withPath(Process process, const QString& procRoot = QStringLiteral("/proc"));
+
+// One user's processes listed again and again, as a screen that keeps its list
+// fresh does: what stays the same while a process lives is read once. The user's
+// name, and the program of a process (by pid, start time and command name: a pid
+// is reused only by a process that started later, and a program that runs another
+// in its place changes its name). Whoever acts on a process checks its program
+// again first. May be used from several threads.
+class UserListing
+{
+public:
+    explicit UserListing(uint uid, const QString& procRoot = QStringLiteral("/proc"));
+
+    // listOf(uid, Paths::later).
+    QList<Process> list();
+    // `processes` (from list()) with their paths resolved as withPath() resolves
+    // them; those given to the last call are not read again. Only those given now
+    // are remembered.
+    QList<Process> withPaths(QList<Process> processes);
+    // The login name of the user.
+    QString userName();
+
+private:
+    struct Program
+    {
+        QString command;
+        QString path;
+    };
+    // A process: its id and start time.
+    using Key = std::pair<int, qint64>;
+
+    const uint m_uid;
+    const QString m_root;
+    QMutex m_lock;
+    QString m_userName;
+    QHash<Key, Program> m_programs;
+};
 
 // The record of one process, read now; nothing when it has gone or cannot be read.
 std::optional<Process> find(int pid, const QString& procRoot = QStringLiteral("/proc"));

@@ -58,10 +58,16 @@ void RingGauge::setValue(double value)
         m_arcEnd = end; // drawn with the next repaint, whatever brings it
         return;
     }
-    // A frame for each pixel the end moves: frames in between would draw the same.
+    // A processor figure moves the arc a few pixels every sample: frames for
+    // that would cost more than they show.
+    if (travel(m_arcEnd, end) < jumpPixels) {
+        m_arcEnd = end;
+        update();
+        return;
+    }
     m_from = m_arcEnd;
     m_to = end;
-    m_frameCount = qBound(1, int(std::ceil(travel(m_from, m_to))), maxFrames);
+    m_frameCount = qBound(1, int(std::ceil(travel(m_from, m_to) / pixelsPerFrame)), maxFrames);
     m_frame = 0;
     m_frames.start(animationMs / m_frameCount);
 }

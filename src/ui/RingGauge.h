@@ -11,16 +11,20 @@ class Overhang;
 // clockwise over a faint full-circle track. The ring is the circle that fits the
 // widget; its strokes are centred on that circle, so half a line width reaches
 // past the widget's edges. A change of the value that shows animates, with a frame
-// for each pixel the arc's end travels; one that moves it by less than half a
-// pixel repaints nothing, so a gauge fed the same figure every few seconds stays
-// idle. Callers lay their own text over it.
+// for every two pixels the arc's end travels; a move of a pixel or two is drawn at
+// once, and one of less than half a pixel repaints nothing, so a gauge fed a
+// figure that barely moves every few seconds stays nearly idle. Callers lay their
+// own text over it.
 class RingGauge : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int animationMs = 600;
-    // At most one frame a pixel the arc's end travels, and at most this many.
+    // A move of the arc's end shorter than this many pixels is drawn at once.
+    static constexpr double jumpPixels = 3;
+    // At most one frame for every two pixels the arc's end travels, and at most this many.
+    static constexpr double pixelsPerFrame = 2;
     static constexpr int maxFrames = 36;
 
     explicit RingGauge(QWidget* parent = nullptr);

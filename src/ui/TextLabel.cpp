@@ -56,37 +56,60 @@ void TextLabel::setRuns(const QList<Run>& runs)
 
 void TextLabel::setColor(const QColor& color)
 {
+    if (color == m_color)
+        return;
     m_color = color;
-    update();
+    looksChanged();
 }
 
 void TextLabel::setLineLimit(int lines)
 {
     m_lineLimit = std::max(0, lines);
-    textChanged();
+    m_measures = {};
+    updateGeometry();
+    looksChanged();
 }
 
 void TextLabel::setMinimumScale(qreal scale)
 {
     m_minimumScale = std::clamp<qreal>(scale, 0.1, 1.0);
-    update();
+    looksChanged();
 }
 
 void TextLabel::setElideMode(Qt::TextElideMode mode)
 {
     m_elideMode = mode;
-    update();
+    looksChanged();
 }
 
 void TextLabel::setAlignment(Qt::Alignment alignment)
 {
     m_alignment = alignment & Qt::AlignHorizontal_Mask;
-    update();
+    looksChanged();
+}
+
+// A one-line label whose width its layout does not take from the text (a fixed
+// width, or one the layout ignores) offers the same sizes whatever it shows.
+bool TextLabel::widthIgnoresText() const
+{
+    return isSingleLine()
+        && (minimumWidth() == maximumWidth() || sizePolicy().horizontalPolicy() == QSizePolicy::Ignored);
 }
 
 void TextLabel::textChanged()
 {
-    updateGeometry();
+    m_measures = {};
+    // A process row's figures change every few seconds in fixed columns: no layout
+    // above them needs to run again for that.
+    if (!widthIgnoresText())
+        updateGeometry();
+    looksChanged();
+}
+
+void TextLabel::looksChanged()
+{
+    m_pieces.clear();
+    m_piecesBox = {};
     update();
 }
 
@@ -98,12 +121,15 @@ qreal TextLabel::naturalWidth() const
 
 QList<qreal> TextLabel::lineWidths() const
 {
+    if (m_measures.lineWidths)
+        return *m_measures.lineWidths;
     // Measured the way wrapped text is laid out, so that these widths never wrap.
     QTextLayout layout;
     layoutWrapped(layout, QWIDGETSIZE_MAX);
     QList<qreal> widths;
     for (int i = 0; i < layout.lineCount(); ++i)
         widths.append(layout.lineAt(i).naturalTextWidth());
+    m_measures.lineWidths = widths;
     return widths;
 }
 
@@ -115,6 +141,15 @@ QSize TextLabel::sizeHint() const
 
 QSize TextLabel::minimumSizeHint() const
 {
+    const qreal height = QFontMetricsF(font()).height();
+    return QSize(int(std::ceil(narrowestWidth())), int(std::ceil(height))).grownBy(contentsMargins());
+}
+
+// An ellipsis; for wrapped text the longest word, unless the text is narrower still.
+qreal TextLabel::narrowestWidth() const
+{
+    if (m_measures.narrowestWidth)
+        return *m_measures.narrowestWidth;
     const QFontMetricsF metrics(font());
     qreal width = metrics.horizontalAdvance(QStringLiteral("…"));
     if (!isSingleLine()) {
@@ -131,7 +166,8 @@ QSize TextLabel::minimumSizeHint() const
         }
         width = std::min(width, naturalWidth());
     }
-    return QSize(int(std::ceil(width)), int(std::ceil(metrics.height()))).grownBy(contentsMargins());
+    m_measures.narrowestWidth = width;
+    return width;
 }
 
 bool TextLabel::hasHeightForWidth() const
@@ -152,10 +188,18 @@ int TextLabel::heightForWidth(int width) const
     return int(std::ceil(std::max(1, lines) * lineHeight)) + vertical;
 }
 
-int TextLabel::wrappedLineCount(qreal width) const
+// Layouts ask again at the same few widths each time they run.
+int TextLabel::wrappedLineCount(int width) const
 {
+    for (const auto& [known, lines] : std::as_const(m_measures.linesAtWidth)) {
+        if (known == width)
+            return lines;
+    }
     QTextLayout layout;
     layoutWrapped(layout, width);
+    if (m_measures.linesAtWidth.size() >= 4)
+        m_measures.linesAtWidth.removeFirst();
+    m_measures.linesAtWidth.append({width, layout.lineCount()});
     return layout.lineCount();
 }
 
@@ -227,24 +271,24 @@ QString TextLabel::fittedText(const QString& text, qreal width, const Line& styl
 
 void TextLabel::drawLine(QPainter& painter, const QRectF& rect, const QString& text, const Line& style)
 {
-    drawMeasuredLine(painter, rect, text, QFontMetricsF(style.font).horizontalAdvance(text), style);
-}
-
-// drawLine() for a text already measured: shaping a line costs more than drawing it.
-void TextLabel::drawMeasuredLine(QPainter& painter, const QRectF& rect, const QString& text, qreal natural,
-                                 const Line& style)
-{
+    // Measured once: shaping a line costs more than drawing it.
+    const auto [scale, shown] = fitLine(text, QFontMetricsF(style.font).horizontalAdvance(text), rect.width(), style);
     painter.save();
     painter.setFont(style.font);
     painter.setPen(style.color);
-    const qreal scale = scaleToFit(natural, rect.width(), style.minimumScale);
     painter.scale(scale, scale);
     const QRectF scaled(rect.topLeft() / scale, rect.size() / scale);
-    const QString shown = natural * scale <= rect.width()
-        ? text
-        : QFontMetricsF(style.font).elidedText(text, style.elideMode, rect.width() / scale);
     painter.drawText(scaled, int(style.alignment | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
     painter.restore();
+}
+
+// The scale `text` (`natural` wide) is drawn at in `width`, and what of it shows.
+std::pair<qreal, QString> TextLabel::fitLine(const QString& text, qreal natural, qreal width, const Line& style)
+{
+    const qreal scale = scaleToFit(natural, width, style.minimumScale);
+    if (natural * scale <= width)
+        return {scale, text};
+    return {scale, QFontMetricsF(style.font).elidedText(text, style.elideMode, width / scale)};
 }
 
 QString TextLabel::visibleText() const
@@ -264,63 +308,80 @@ QString TextLabel::oneLineText() const
 // The text keeps within the contents margins.
 void TextLabel::paintEvent(QPaintEvent*)
 {
+    const QRect box = contentsRect();
+    if (box.size() != m_piecesBox) {
+        m_pieces = isSingleLine() ? singleLinePieces(box.size()) : wrappedPieces(box.size());
+        m_piecesBox = box.size();
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRect box = contentsRect();
     painter.translate(box.topLeft());
-    if (isSingleLine())
-        paintSingleLine(painter, box.size());
-    else
-        paintWrapped(painter, box.size());
+    for (const Piece& piece : std::as_const(m_pieces))
+        draw(painter, piece);
 }
 
-void TextLabel::paintSingleLine(QPainter& painter, const QSize& box)
+void TextLabel::draw(QPainter& painter, const Piece& piece)
+{
+    if (!piece.layout)
+        return; // an empty text
+    painter.save();
+    if (piece.scale != 1)
+        painter.scale(piece.scale, piece.scale);
+    painter.setPen(piece.color);
+    if (piece.whole) {
+        piece.layout->draw(&painter, piece.origin, {}, piece.clip);
+    } else {
+        if (!piece.clip.isNull())
+            painter.setClipRect(piece.clip, Qt::IntersectClip);
+        piece.layout->lineAt(0).draw(&painter, piece.origin);
+    }
+    painter.restore();
+}
+
+QList<TextLabel::Piece> TextLabel::singleLinePieces(const QSize& box) const
 {
     const QString all = oneLineText();
     const QFontMetricsF metrics(font());
     const qreal total = metrics.horizontalAdvance(all);
     const qreal scale = scaleToFit(total, box.width(), m_minimumScale);
-    if (total * scale > box.width() || m_runs.size() <= 1) {
-        drawMeasuredLine(painter, QRectF(QPointF(), box), all, total,
-                         {font(), colorAt(0), m_minimumScale, m_elideMode, m_alignment});
-        return;
-    }
-    // Several colours that fit: draw run by run.
-    painter.save();
-    painter.scale(scale, scale);
-    painter.setFont(font());
+    if (total * scale > box.width() || m_runs.size() <= 1)
+        return {measuredLine(QRectF(QPointF(), box), all, total,
+                             {font(), colorAt(0), m_minimumScale, m_elideMode, m_alignment}, this)};
+    // Several colours that fit: run by run.
     const qreal available = box.width() / scale;
     qreal x = (m_alignment & Qt::AlignHCenter) ? (available - total) / 2
               : (m_alignment & Qt::AlignRight) ? available - total
                                                : 0;
-    const QRectF line(0, 0, available, box.height() / scale);
+    QList<Piece> pieces;
     for (const Run& run : m_runs) {
-        painter.setPen(run.color.isValid() ? run.color : m_color);
-        painter.drawText(QRectF(x, line.y(), available, line.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         run.text);
+        Piece piece = lineIn(QRectF(x, 0, available, box.height() / scale), run.text, font(), Qt::AlignLeft, this);
+        piece.scale = scale;
+        piece.color = run.color.isValid() ? run.color : m_color;
+        pieces.append(std::move(piece));
         x += metrics.horizontalAdvance(run.text);
     }
-    painter.restore();
+    return pieces;
 }
 
-void TextLabel::paintWrapped(QPainter& painter, const QSize& box)
+QList<TextLabel::Piece> TextLabel::wrappedPieces(const QSize& box) const
 {
-    QTextLayout layout;
-    layoutWrapped(layout, box.width());
-    const int total = layout.lineCount();
+    auto layout = std::make_shared<QTextLayout>();
+    layout->setCacheEnabled(true);
+    layoutWrapped(*layout, box.width());
+    const int total = layout->lineCount();
     const int shown = m_lineLimit > 0 ? std::min(total, m_lineLimit) : total;
     if (shown == 0)
-        return;
+        return {};
     const qreal lineHeight = QFontMetricsF(font()).height();
     const QPointF origin(0, std::max<qreal>(0, (box.height() - shown * lineHeight) / 2));
-    painter.setPen(m_color);
 
+    QList<Piece> pieces;
     const bool cut = shown < total;
     const int whole = cut ? shown - 1 : shown;
     if (whole > 0)
-        layout.draw(&painter, origin, {}, QRectF(0, origin.y(), box.width(), whole * lineHeight));
+        pieces.append({layout, origin, 1, m_color, QRectF(0, origin.y(), box.width(), whole * lineHeight), true});
     if (cut) {
-        const QTextLine last = layout.lineAt(shown - 1);
+        const QTextLine last = layout->lineAt(shown - 1);
         // The last line shown ends with an ellipsis: what follows it on its own
         // line, and any lines after that, are left out.
         QString rest = text().mid(last.textStart());
@@ -328,15 +389,71 @@ void TextLabel::paintWrapped(QPainter& painter, const QSize& box)
             rest = rest.left(lineEnd).trimmed() + QStringLiteral("…");
         rest = rest.simplified();
         const QRectF lineRect(0, origin.y() + (shown - 1) * lineHeight, box.width(), lineHeight);
-        drawLine(painter, lineRect, rest,
-                 {font(), colorAt(last.textStart()), 1.0, Qt::ElideRight, m_alignment});
+        const Line style{font(), colorAt(last.textStart()), 1.0, Qt::ElideRight, m_alignment};
+        pieces.append(measuredLine(lineRect, rest, QFontMetricsF(font()).horizontalAdvance(rest), style, this));
     }
+    return pieces;
+}
+
+// What drawLine() draws, for a text already measured.
+TextLabel::Piece TextLabel::measuredLine(const QRectF& rect, const QString& text, qreal natural, const Line& style,
+                                         const QPaintDevice* device)
+{
+    const auto [scale, shown] = fitLine(text, natural, rect.width(), style);
+    const QRectF scaled(rect.topLeft() / scale, rect.size() / scale);
+    Piece piece = lineIn(scaled, shown, style.font, style.alignment, device);
+    piece.scale = scale;
+    piece.color = style.color;
+    return piece;
+}
+
+// `text` laid out and placed in `rect` as QPainter::drawText() places one line
+// (Qt::TextSingleLine, vertically centred): cut to `rect` only when it overflows.
+// No layout for an empty text, which draws nothing.
+TextLabel::Piece TextLabel::lineIn(const QRectF& rect, const QString& text, const QFont& font,
+                                   Qt::Alignment alignment, const QPaintDevice* device)
+{
+    if (text.isEmpty())
+        return {};
+    QString shown = text;
+    for (QChar& c : shown) {
+        if (c == u'\n' || c == u'\r' || c == u'\t')
+            c = u' ';
+    }
+    auto layout = std::make_shared<QTextLayout>(shown, font, device);
+    layout->setCacheEnabled(true);
+    QTextOption option(Qt::AlignLeft);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition({});
+    layout->endLayout();
+
+    const qreal width = line.naturalTextWidth();
+    const qreal height = line.ascent() + line.descent();
+    const qreal top = (rect.height() - height) / 2;
+    const auto offset = [&](qreal length) {
+        return (alignment & Qt::AlignRight) ? rect.width() - length
+               : (alignment & Qt::AlignHCenter) ? (rect.width() - length) / 2
+                                                : 0;
+    };
+    const QRectF bounds(rect.x() + offset(width), rect.y() + top, width, height);
+    Piece piece;
+    piece.layout = std::move(layout);
+    piece.origin = QPointF(rect.x() + offset(line.horizontalAdvance()), rect.y() + top);
+    piece.clip = rect.contains(bounds) ? QRectF() : rect;
+    return piece;
 }
 
 void TextLabel::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange)
-        textChanged();
+    if (event->type() == QEvent::FontChange) {
+        m_measures = {};
+        updateGeometry();
+        looksChanged();
+    }
     QWidget::changeEvent(event);
 }
 

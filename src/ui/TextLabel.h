@@ -2,7 +2,12 @@
 
 #include <QColor>
 #include <QList>
+#include <QRectF>
 #include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <utility>
 
 class QPainter;
 class QTextLayout;
@@ -80,17 +85,44 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // A line or a block of text laid out once and drawn at `origin` under `scale`
+    // until the text, its looks or the label's size change: shaping costs far more
+    // than drawing. A whole block is drawn within `clip`; a line is cut to it when set.
+    struct Piece
+    {
+        std::shared_ptr<QTextLayout> layout;
+        QPointF origin;
+        qreal scale = 1;
+        QColor color;
+        QRectF clip;
+        bool whole = false;
+    };
+    // What the text measures, kept until it changes.
+    struct Measures
+    {
+        std::optional<QList<qreal>> lineWidths;
+        std::optional<qreal> narrowestWidth;
+        QList<std::pair<int, int>> linesAtWidth;
+    };
+
     bool isSingleLine() const { return m_lineLimit == 1; }
+    bool widthIgnoresText() const;
     QString oneLineText() const;
     qreal naturalWidth() const;
-    int wrappedLineCount(qreal width) const;
+    qreal narrowestWidth() const;
+    int wrappedLineCount(int width) const;
     void layoutWrapped(QTextLayout& layout, qreal width) const;
-    void paintSingleLine(QPainter& painter, const QSize& box);
+    QList<Piece> singleLinePieces(const QSize& box) const;
+    QList<Piece> wrappedPieces(const QSize& box) const;
     static qreal scaleToFit(qreal natural, qreal width, qreal minimumScale);
-    static void drawMeasuredLine(QPainter& painter, const QRectF& rect, const QString& text, qreal natural,
-                                 const Line& style);
-    void paintWrapped(QPainter& painter, const QSize& box);
+    static std::pair<qreal, QString> fitLine(const QString& text, qreal natural, qreal width, const Line& style);
+    static Piece measuredLine(const QRectF& rect, const QString& text, qreal natural, const Line& style,
+                              const QPaintDevice* device);
+    static Piece lineIn(const QRectF& rect, const QString& text, const QFont& font, Qt::Alignment alignment,
+                        const QPaintDevice* device);
+    static void draw(QPainter& painter, const Piece& piece);
     void textChanged();
+    void looksChanged();
 
     QList<Run> m_runs;
     QColor m_color;
@@ -98,4 +130,7 @@ private:
     qreal m_minimumScale = 1.0;
     Qt::TextElideMode m_elideMode = Qt::ElideRight;
     Qt::Alignment m_alignment = Qt::AlignLeft;
+    mutable Measures m_measures;
+    QList<Piece> m_pieces;
+    QSize m_piecesBox; // the box the pieces were laid out for; invalid when they are none
 };

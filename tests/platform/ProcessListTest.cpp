@@ -120,6 +120,43 @@ TEST_F(ProcessListFixture, ListsOneUsersProcessesAndResolvesPathsOnRequest)
     EXPECT_TRUE(ProcessList::listOf(::geteuid() + 1, ProcessList::Paths::read, proc.path()).isEmpty());
 }
 
+// Listed every 3 s, a process shown before has its program read once; a pid
+// taken by a new process, or a process that runs another program, is read anew.
+TEST_F(ProcessListFixture, AListingKeptReadsNoProgramAgain)
+{
+    addProcess(42, statLine(42, "tool", 0, 0, 100, 256), QStringLiteral("/opt/tool"));
+    addProcess(43, statLine(43, "editor", 0, 0, 100, 128), QStringLiteral("/usr/bin/editor"));
+    addProcess(44, statLine(44, "shell", 0, 0, 100, 64), QStringLiteral("/bin/sh"));
+    ProcessList::UserListing listing(::geteuid(), proc.path());
+    const auto paths = [&listing](qsizetype rows) {
+        QStringList found;
+        for (const ProcessList::Process& process : listing.withPaths(listing.list().mid(0, rows)))
+            found.append(process.path);
+        return found;
+    };
+    EXPECT_EQ(listing.userName(), currentUser());
+    EXPECT_EQ(paths(2), QStringList({QStringLiteral("/opt/tool"), QStringLiteral("/usr/bin/editor")}));
+
+    // Links that now lead elsewhere are not read: they belong to the same processes.
+    for (const int pid : {42, 43, 44})
+        ASSERT_TRUE(QFile::remove(proc.path(QString::number(pid) + QStringLiteral("/exe"))));
+    proc.createSymlink(QStringLiteral("/elsewhere/tool"), QStringLiteral("42/exe"));
+    proc.createSymlink(QStringLiteral("/elsewhere/editor"), QStringLiteral("43/exe"));
+    proc.createSymlink(QStringLiteral("/elsewhere/sh"), QStringLiteral("44/exe"));
+    EXPECT_EQ(paths(3), QStringList({QStringLiteral("/opt/tool"), QStringLiteral("/usr/bin/editor"),
+                                     QStringLiteral("/elsewhere/sh")}));
+
+    addProcess(42, statLine(42, "tool", 0, 0, 900, 256));       // the pid taken by a new process
+    addProcess(43, statLine(43, "vi", 0, 0, 100, 128));          // another program in its place
+    EXPECT_EQ(paths(3), QStringList({QStringLiteral("/elsewhere/tool"), QStringLiteral("/elsewhere/editor"),
+                                     QStringLiteral("/elsewhere/sh")}));
+
+    // Only the processes of the last call are remembered.
+    EXPECT_EQ(paths(1).size(), 1);
+    ASSERT_TRUE(QFile::remove(proc.path(QStringLiteral("43/exe"))));
+    EXPECT_EQ(paths(2).value(1), QStringLiteral("vi"));
+}
+
 TEST_F(ProcessListFixture, OwnerWithoutANameIsShownAsItsUid)
 {
     if (::geteuid() != 0)

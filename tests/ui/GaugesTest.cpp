@@ -123,9 +123,9 @@ TEST_F(RingGaugeTest, OnlyAChangeThatShowsAnimates)
     EXPECT_TRUE(QTest::qWaitFor([&] { return gauge.arcEnd() == 0.6; }, kPatienceMs));
 }
 
-// Frames in between would draw the arc's end on the same pixel: a monitor's
-// small moves cost a frame or two, not a frame every 16 ms.
-TEST_F(RingGaugeTest, AnimationDrawsAFrameForEachPixelTheEndMoves)
+// A monitor's small moves cost one repaint or a few frames, not a frame every
+// 16 ms; each ends on the same picture.
+TEST_F(RingGaugeTest, SmallMovesAreDrawnAtOnceLongerOnesAFrameEveryTwoPixels)
 {
     RingGauge gauge(0.5, tint, 10);
     gauge.resize(100, 100);
@@ -134,8 +134,8 @@ TEST_F(RingGaugeTest, AnimationDrawsAFrameForEachPixelTheEndMoves)
         double to;
         int frames;
     } cases[] = {
-        {0.508, 3},  // 2.5 pixels along a 100-point ring
-        {0.49, 6},   // back 5.65 pixels from 0.508
+        {0.508, 0},  // 2.5 pixels along a 100-point ring: drawn at once
+        {0.49, 3},   // back 5.65 pixels from 0.508
         {1.0, RingGauge::maxFrames},
     };
     for (const auto& move : cases) {
@@ -144,6 +144,11 @@ TEST_F(RingGaugeTest, AnimationDrawsAFrameForEachPixelTheEndMoves)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !gauge.isAnimating(); }, kPatienceMs)) << move.to;
         EXPECT_EQ(gauge.arcEnd(), move.to);
     }
+    gauge.setValue(0.2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gauge.isAnimating(); }, kPatienceMs));
+    RingGauge still(0.2, tint, 10);
+    still.resize(100, 100);
+    EXPECT_EQ(Render::onTransparent(gauge, margin), Render::onTransparent(still, margin));
 }
 
 QImage sparkline(const QList<double>& values)

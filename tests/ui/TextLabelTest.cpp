@@ -3,10 +3,15 @@
 #include "Render.h"
 #include "support/LayoutRequests.h"
 #include "support/QtPrinters.h"
+#include "support/ShapedRuns.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -41,6 +46,135 @@ TEST_F(TextLabelTest, TheSameTextAgainLaysNothingOut)
     label->setText(QStringLiteral("13.1 GB"));
     QCoreApplication::processEvents();
     EXPECT_GT(requests.count, 0);
+}
+
+// A process row's figures sit in columns of a fixed width, its name in one the
+// row gives it: what they show changes no size the row's layout reads.
+TEST_F(TextLabelTest, NewTextInAWidthTheLayoutSetsLaysNothingOut)
+{
+    QWidget box;
+    auto* fixed = TextLabel::oneLine(QStringLiteral("12%"), Symbols::textFont(11));
+    fixed->setFixedWidth(40);
+    auto* ignored = TextLabel::oneLine(QStringLiteral("firefox-esr"), Symbols::textFont(12));
+    ignored->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout(&box);
+    row->addWidget(ignored, 1);
+    row->addWidget(fixed);
+    box.show();
+    QCoreApplication::processEvents();
+    LayoutRequests requests(&box);
+    fixed->setText(QStringLiteral("100%"));
+    ignored->setText(QStringLiteral("Web Content"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requests.count, 0);
+    EXPECT_EQ(fixed->text(), QStringLiteral("100%"));
+
+    ignored->setLineLimit(0); // wrapped, its height follows the text
+    QCoreApplication::processEvents();
+    requests.count = 0;
+    ignored->setText(QStringLiteral("Web Content and more"));
+    QCoreApplication::processEvents();
+    EXPECT_GT(requests.count, 0);
+}
+
+// A label shown again unchanged (under a ring's frames, beside a moved row) or
+// measured again by its layout draws and answers from what it laid out before.
+TEST_F(TextLabelTest, AnUnchangedLabelShapesNothingAgain)
+{
+    struct Case {
+        const char* name;
+        std::function<TextLabel*()> make;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"one line", [] { return TextLabel::oneLine(QStringLiteral("4.2 GB"), Symbols::textFont(20, QFont::Bold)); },
+         {120, 30}},
+        {"shrunk and elided",
+         [] {
+             auto* label = TextLabel::oneLine(QStringLiteral("Thin Time Machine Snapshots"), Symbols::textFont(13));
+             label->setMinimumScale(0.8);
+             return label;
+         },
+         {90, 20}},
+        {"runs",
+         [] {
+             auto* label = TextLabel::oneLine({}, Symbols::textFont(13));
+             label->setRuns({{QStringLiteral("Clear out "), Qt::green}, {QStringLiteral("the junk"), QColor()}});
+             return label;
+         },
+         {200, 20}},
+        {"wrapped", [] { return TextLabel::wrapped(longText, Symbols::textFont(11)); }, {300, 80}},
+        {"empty", [] { return TextLabel::oneLine({}, Symbols::textFont(11)); }, {40, 20}},
+        {"wrapped and cut", [] { return TextLabel::wrapped(longText, Symbols::textFont(11), Qt::white, 2); },
+         {300, 40}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QWidget box;
+        TextLabel* label = test.make();
+        (new QVBoxLayout(&box))->addWidget(label);
+        box.show();
+        QCoreApplication::processEvents();
+        label->resize(test.size);
+        const auto measureAndDraw = [label] {
+            (void)label->heightForWidth(300);
+            (void)label->sizeHint();
+            (void)label->minimumSizeHint();
+            label->repaint();
+        };
+        measureAndDraw();
+        const int before = ShapedRuns::count();
+        measureAndDraw();
+        measureAndDraw();
+        EXPECT_EQ(ShapedRuns::count(), before);
+
+        label->setText(label->text() + QStringLiteral(" more"));
+        label->repaint();
+        EXPECT_GT(ShapedRuns::count(), before);
+    }
+}
+
+// What a label keeps and draws again is what QPainter::drawText() draws.
+TEST_F(TextLabelTest, KeptLinesDrawWhatDrawTextDraws)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        Qt::Alignment alignment;
+        QSize size;
+        qreal minimumScale;
+    };
+    const Case cases[] = {
+        {"left", QStringLiteral("Using the most memory"), Qt::AlignLeft, {220, 24}, 1.0},
+        {"right", QStringLiteral("1.2 GB"), Qt::AlignRight, {70, 18}, 1.0},
+        {"centred", QStringLiteral("42%"), Qt::AlignHCenter, {50, 30}, 1.0},
+        {"trailing blanks", QStringLiteral("Quit   "), Qt::AlignRight, {60, 18}, 1.0},
+        {"centred trailing blanks", QStringLiteral("Run   "), Qt::AlignHCenter, {60, 18}, 1.0},
+        {"shrunk", QStringLiteral("Large & Old Files"), Qt::AlignLeft, {100, 20}, 0.75},
+        {"elided", QStringLiteral("Thin Time Machine Snapshots"), Qt::AlignLeft, {80, 20}, 1.0},
+        {"lower than a line", QStringLiteral("Maintenance"), Qt::AlignLeft, {120, 8}, 1.0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TextLabel label(test.text, Symbols::textFont(13));
+        label.setLineLimit(1);
+        label.setAlignment(test.alignment);
+        label.setMinimumScale(test.minimumScale);
+        label.resize(test.size);
+        const QImage kept = Render::onBlack(label);
+        EXPECT_EQ(Render::onBlack(label), kept); // drawn again from what it kept
+
+        QImage drawn(test.size, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::black);
+        {
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            TextLabel::drawLine(painter, QRectF(QPointF(), test.size), test.text,
+                                {label.font(), Qt::white, test.minimumScale, Qt::ElideRight, test.alignment});
+        }
+        EXPECT_GT(Render::litPixels(kept), 0);
+        EXPECT_EQ(kept, drawn);
+    }
 }
 
 TEST_F(TextLabelTest, OneLineShrinksBeforeItElides)
