@@ -1,6 +1,7 @@
 #include "platform/ProcessList.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/FolderEntries.h"
 
 #include <QFile>
 #include <QHash>
@@ -10,12 +11,12 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <dirent.h>
 #include <optional>
 #include <string_view>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace ProcessList {
 
@@ -208,18 +209,16 @@ QString resolvedPath(const QString& folder, const QString& command)
 QList<int> processIds(const QString& procRoot)
 {
     QList<int> pids;
-    DIR* folder = ::opendir(QFile::encodeName(procRoot).constData());
-    if (!folder)
+    const FileDescriptor folder = FileDescriptor::openFolder(procRoot);
+    std::vector<QByteArray> names;
+    if (!folder.isOpen())
         return pids;
-    while (const dirent* entry = ::readdir(folder)) {
-        if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)
-            continue;
-        const std::string_view name(entry->d_name);
-        const int pid = number<int>(name);
+    FolderEntries::listNames(folder.get(), &names); // what was read before an error still counts
+    for (const QByteArray& name : names) {
+        const int pid = number<int>(std::string_view(name.constData(), std::size_t(name.size())));
         if (pid > 0)
             pids.append(pid);
     }
-    ::closedir(folder);
     std::sort(pids.begin(), pids.end());
     return pids;
 }
