@@ -56,7 +56,11 @@ int openFolder(int parentFd, const struct statx& parent, const QByteArray& name,
     return fd;
 }
 
-int listNames(int folderFd, std::vector<QByteArray>* names)
+namespace {
+
+// Calls `take(entry)` for each entry of the folder open at `folderFd` but "." and "..".
+template <typename Take>
+int forEachEntry(int folderFd, Take take)
 {
     const int own = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
     DIR* folder = own < 0 ? nullptr : ::fdopendir(own);
@@ -70,12 +74,25 @@ int listNames(int folderFd, std::vector<QByteArray>* names)
     errno = 0;
     while (const dirent* entry = ::readdir(folder)) {
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names->emplace_back(entry->d_name);
+            take(*entry);
         errno = 0;
     }
     const int error = errno;
     ::closedir(folder);
     return error;
+}
+
+} // namespace
+
+int listNames(int folderFd, std::vector<QByteArray>* names)
+{
+    return forEachEntry(folderFd, [names](const dirent& entry) { names->emplace_back(entry.d_name); });
+}
+
+int listEntries(int folderFd, std::vector<Named>* entries)
+{
+    return forEachEntry(folderFd,
+                        [entries](const dirent& entry) { entries->push_back({entry.d_name, entry.d_ino}); });
 }
 
 } // namespace FolderEntries

@@ -33,4 +33,14 @@ int openFolder(int parentFd, const struct statx& parent, const QByteArray& name,
 // 0 or an errno (the names read so far are kept).
 int listNames(int folderFd, std::vector<QByteArray>* names);
 
+// An entry of a folder listing: its name and inode number.
+struct Named
+{
+    QByteArray name;
+    ino_t inode = 0;
+};
+
+// listNames, with each entry's inode number as the listing gives it.
+int listEntries(int folderFd, std::vector<Named>* entries);
+
 } // namespace FolderEntries

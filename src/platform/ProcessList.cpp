@@ -30,7 +30,11 @@ struct StatFields
     qint64 startTicks = 0;
     qint64 residentPages = 0;
     int parentPid = 0;
+    quint64 flags = 0;
 };
+
+// The kernel's flag for a thread of its own (PF_KTHREAD).
+constexpr quint64 kernelThreadFlag = 0x00200000;
 
 // Bounds of the per-process files read beside stat: an argument list or environment
 // can be megabytes long, and only its first argument (a path) or one variable is wanted.
@@ -118,6 +122,7 @@ std::optional<StatFields> parseStat(const QByteArray& text)
     StatFields stat;
     stat.command = QString::fromUtf8(text.constData() + open + 1, close - open - 1);
     stat.parentPid = number<int>(fields[1]);
+    stat.flags = number<quint64>(fields[6]);
     // A figure that does not fit reads as unknown (0): kernels print none such, a
     // fixture or a future field layout might.
     if (qAddOverflow(number<qint64>(fields[11]), number<qint64>(fields[12]), &stat.cpuTicks))
@@ -168,6 +173,7 @@ public:
             process.residentBytes = 0;
         process.startTicks = stat->startTicks;
         process.parentPid = stat->parentPid;
+        process.kernelThread = stat->flags & kernelThreadFlag;
         return process;
     }
 
@@ -205,32 +211,29 @@ QString resolvedPath(const QString& folder, const QString& command)
     return path.isEmpty() ? command : path;
 }
 
-// The folders of /proc named by a number.
-QList<int> processIds(const QString& procRoot)
+// The folders of /proc named by a number, by pid, with their inode numbers.
+std::vector<std::pair<int, quint64>> processFolders(const QString& procRoot)
 {
-    QList<int> pids;
+    std::vector<std::pair<int, quint64>> found;
     const FileDescriptor folder = FileDescriptor::openFolder(procRoot);
-    std::vector<QByteArray> names;
+    std::vector<FolderEntries::Named> entries;
     if (!folder.isOpen())
-        return pids;
-    FolderEntries::listNames(folder.get(), &names); // what was read before an error still counts
-    for (const QByteArray& name : names) {
-        const int pid = number<int>(std::string_view(name.constData(), std::size_t(name.size())));
+        return found;
+    FolderEntries::listEntries(folder.get(), &entries); // what was read before an error still counts
+    for (const FolderEntries::Named& entry : entries) {
+        const int pid = number<int>(std::string_view(entry.name.constData(), std::size_t(entry.name.size())));
         if (pid > 0)
-            pids.append(pid);
+            found.emplace_back(pid, quint64(entry.inode));
     }
-    std::sort(pids.begin(), pids.end());
-    return pids;
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
-QList<Process> readAll(const QString& procRoot, std::optional<uid_t> onlyOf, Paths paths,
-                       const QString& knownName = {})
+QList<Process> readAll(const QString& procRoot, std::optional<uid_t> onlyOf, Paths paths)
 {
     Reader reader(procRoot);
-    if (onlyOf && !knownName.isEmpty())
-        reader.knowUser(*onlyOf, knownName);
     QList<Process> processes;
-    for (int pid : processIds(procRoot)) {
+    for (const auto& [pid, inode] : processFolders(procRoot)) {
         if (std::optional<Process> process = reader.read(pid, onlyOf, paths))
             processes.append(*process);
     }
@@ -333,7 +336,33 @@ QString UserListing::userName()
 
 QList<Process> UserListing::list()
 {
-    return readAll(m_root, uid_t(m_uid), Paths::later, userName());
+    Reader reader(m_root);
+    reader.knowUser(uid_t(m_uid), userName());
+    QSet<Folder> known;
+    {
+        const QMutexLocker lock(&m_lock);
+        known = m_kernelThreads;
+    }
+    QSet<Folder> kernelThreads;
+    QList<Process> processes;
+    for (const Folder& folder : processFolders(m_root)) {
+        if (known.contains(folder)) {
+            kernelThreads.insert(folder);
+            continue;
+        }
+        std::optional<Process> process = reader.read(folder.first, uid_t(m_uid), Paths::later);
+        if (!process)
+            continue;
+        // Read after the folder was listed, a kernel thread may have taken a
+        // process's pid: the folder kept is then one no process has any more.
+        if (process->kernelThread)
+            kernelThreads.insert(folder);
+        else
+            processes.append(*std::move(process));
+    }
+    const QMutexLocker lock(&m_lock);
+    m_kernelThreads = std::move(kernelThreads);
+    return processes;
 }
 
 QList<Process> UserListing::withPaths(QList<Process> processes)

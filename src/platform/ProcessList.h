@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -26,6 +27,7 @@ struct Process
     qint64 residentBytes = 0;
     qint64 startTicks = 0; // start time in clock ticks since boot, to re-check a pid
     int parentPid = 0;
+    bool kernelThread = false; // no program of its own: nothing to show or quit
 };
 
 // All processes that can be read, by pid; `procRoot` lets tests point at a fixture tree.
@@ -47,14 +49,16 @@ Process withPath(Process process, const QString& procRoot = QStringLiteral("/pro
 // fresh does: what stays the same while a process lives is read once. The user's
 // name, and the program of a process (by pid, start time and command name: a pid
 // is reused only by a process that started later, and a program that runs another
-// in its place changes its name). Whoever acts on a process checks its program
-// again first. May be used from several threads.
+// in its place changes its name). Kernel threads are left out, and once seen are
+// passed over unread while their /proc folder stays (a kernel thread never becomes
+// a program; a new process under the same pid gets a new folder). Whoever acts on
+// a process checks its program again first. May be used from several threads.
 class UserListing
 {
 public:
     explicit UserListing(uint uid, const QString& procRoot = QStringLiteral("/proc"));
 
-    // listOf(uid, Paths::later).
+    // listOf(uid, Paths::later), without kernel threads.
     QList<Process> list();
     // `processes` (from list()) with their paths resolved as withPath() resolves
     // them; those given to the last call are not read again. Only those given now
@@ -71,12 +75,15 @@ private:
     };
     // A process: its id and start time.
     using Key = std::pair<int, qint64>;
+    // A process's folder in /proc: its id and inode number.
+    using Folder = std::pair<int, quint64>;
 
     const uint m_uid;
     const QString m_root;
     QMutex m_lock;
     QString m_userName;
     QHash<Key, Program> m_programs;
+    QSet<Folder> m_kernelThreads;
 };
 
 // The record of one process, read now; nothing when it has gone or cannot be read.

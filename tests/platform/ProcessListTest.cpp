@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -23,10 +24,12 @@ QString currentUser()
 }
 
 // A stat line as the kernel writes it, with the fields this list reads filled in.
-QByteArray statLine(int pid, const QByteArray& command, qint64 utime, qint64 stime, qint64 start, qint64 rss)
+QByteArray statLine(int pid, const QByteArray& command, qint64 utime, qint64 stime, qint64 start, qint64 rss,
+                    quint64 flags = 0)
 {
     QList<QByteArray> fields(22, "0");
     fields[0] = "S";
+    fields[6] = QByteArray::number(flags);
     fields[11] = QByteArray::number(utime);
     fields[12] = QByteArray::number(stime);
     fields[19] = QByteArray::number(start);
@@ -155,6 +158,35 @@ TEST_F(ProcessListFixture, AListingKeptReadsNoProgramAgain)
     EXPECT_EQ(paths(1).size(), 1);
     ASSERT_TRUE(QFile::remove(proc.path(QStringLiteral("43/exe"))));
     EXPECT_EQ(paths(2).value(1), QStringLiteral("vi"));
+}
+
+// A kernel thread is listed by list(), never by a user's listing, which reads it
+// once and then passes over its folder for as long as that folder stays.
+TEST_F(ProcessListFixture, AUserListingLeavesKernelThreadsOutAndReadsThemOnce)
+{
+    constexpr quint64 kernelThread = 0x00200000;
+    addProcess(2, statLine(2, "kthreadd", 0, 0, 1, 0, kernelThread));
+    addProcess(42, statLine(42, "tool", 0, 0, 100, 256), QStringLiteral("/opt/tool"));
+    const auto pids = [](const QList<ProcessList::Process>& processes) {
+        QList<int> found;
+        for (const ProcessList::Process& process : processes)
+            found.append(process.pid);
+        return found;
+    };
+    EXPECT_TRUE(ProcessList::list(proc.path()).value(0).kernelThread);
+    EXPECT_FALSE(ProcessList::list(proc.path()).value(1).kernelThread);
+
+    ProcessList::UserListing listing(::geteuid(), proc.path());
+    EXPECT_EQ(pids(listing.list()), QList<int>({42}));
+    // The same folder is not read again, whatever it would say now.
+    addProcess(2, statLine(2, "kthreadd", 0, 0, 1, 0));
+    EXPECT_EQ(pids(listing.list()), QList<int>({42}));
+
+    // A new process under the pid has a folder of its own.
+    proc.createFile(QStringLiteral("2.new/stat"), statLine(2, "editor", 0, 0, 900, 64));
+    ASSERT_TRUE(QDir(proc.path(QStringLiteral("2"))).removeRecursively());
+    ASSERT_TRUE(QDir(proc.path()).rename(QStringLiteral("2.new"), QStringLiteral("2")));
+    EXPECT_EQ(pids(listing.list()), QList<int>({2, 42}));
 }
 
 TEST_F(ProcessListFixture, OwnerWithoutANameIsShownAsItsUid)
