@@ -9,6 +9,7 @@
 #include "ui/Boxes.h"
 #include "ui/ChipPicker.h"
 #include "ui/GlassButton.h"
+#include "ui/Module.h"
 #include "ui/SymbolImage.h"
 #include "ui/SymbolLabel.h"
 #include "ui/TextLabel.h"

@@ -1,5 +1,7 @@
 #include "ui/Sparkline.h"
 
+#include "ui/RasterBands.h"
+#include "ui/SparklineImage.h"
 #include "ui/Theme.h"
 
 #include <QPainter>
@@ -22,12 +24,14 @@ void Sparkline::setValues(const QList<double>& values)
     if (values == m_values)
         return;
     m_values = values;
+    m_picture = {};
     update();
 }
 
 void Sparkline::setTint(const QColor& tint)
 {
     m_tint = tint;
+    m_picture = {};
     update();
 }
 
@@ -55,10 +59,8 @@ void Sparkline::paintLine(QPainter& painter, const QList<QPointF>& points, qreal
     painter.restore();
 }
 
-void Sparkline::paintEvent(QPaintEvent*)
+QList<QPointF> Sparkline::points() const
 {
-    if (m_values.isEmpty())
-        return;
     const qreal w = width();
     const qreal h = height();
     const qsizetype n = m_values.size();
@@ -66,8 +68,21 @@ void Sparkline::paintEvent(QPaintEvent*)
     QList<QPointF> points;
     for (qsizetype i = 0; i < n; ++i)
         points.append(QPointF(qreal(i) * step, h - qMin(m_values[i], 1.0) * h));
+    return points;
+}
+
+void Sparkline::paintEvent(QPaintEvent*)
+{
+    if (m_values.isEmpty())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (m_picture.isNull() || m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio)
+        m_picture = SparklineImage::draw(points(), width(), height(), m_tint, pixels, ratio);
     QPainter painter(this);
-    paintLine(painter, points, 0, w, h, m_tint);
+    RasterBands::forEach(painter, rect(), RasterBands::plainLines, [&](const QRect& band) {
+        painter.drawImage(band, m_picture, QRectF(QPointF(band.topLeft()) * ratio, QSizeF(band.size()) * ratio));
+    });
 }
 
 #include "moc_Sparkline.cpp"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QWidget>
 
@@ -32,6 +33,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QList<QPointF> points() const;
+
     QList<double> m_values;
     QColor m_tint = Qt::white;
+    QImage m_picture; // until the values, tint or size change
 };

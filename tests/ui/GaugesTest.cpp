@@ -1,5 +1,6 @@
 #include "ui/RingGauge.h"
 #include "ui/Sparkline.h"
+#include "ui/SparklineImage.h"
 
 #include "Render.h"
 #include "support/Wait.h"
@@ -177,6 +178,70 @@ TEST(SparklineTest, ValuesAboveOneRunAlongTheTopEdge)
     const int halfway = image.pixelColor(25, 20).alpha();
     EXPECT_NEAR(halfway, 0.35 * 0.5 * 255, 8);
     EXPECT_LT(image.pixelColor(25, 38).alpha(), halfway);
+}
+
+// The chart through `values` across `size` points, as QPainter strokes and fills
+// it, and as computed pixel by pixel.
+std::pair<QImage, QImage> bothCharts(const QList<double>& values, QSize size, qreal ratio)
+{
+    QList<QPointF> points;
+    const qreal step = values.size() > 1 ? size.width() / qreal(values.size() - 1) : size.width();
+    for (qsizetype i = 0; i < values.size(); ++i)
+        points.append(QPointF(i * step, size.height() - qMin(values[i], 1.0) * size.height()));
+    QImage painted(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    painted.setDevicePixelRatio(ratio);
+    painted.fill(Qt::transparent);
+    QPainter painter(&painted);
+    Sparkline::paintLine(painter, points, 0, size.width(), size.height(), tint);
+    painter.end();
+    return {painted, SparklineImage::draw(points, size.width(), size.height(), tint, size * ratio, ratio)};
+}
+
+TEST(SparklineTest, ComputedPictureMatchesWhatQPainterDraws)
+{
+    const struct {
+        QList<double> values;
+        QSize size;
+        qreal ratio;
+    } cases[] = {
+        {{0.5}, {100, 40}, 1},
+        {{0.1, 0.9, 0.2, 0.8, 0.05, 0.95, 0.3}, {300, 60}, 1},
+        {{0.2, 0.25, 0.3, 0.28, 0.6, 0.61, 0.2, 0.0, 0.0, 1.0}, {400, 60}, 2},
+        {{2, 2, 0.5, -0.2}, {120, 40}, 1.5},
+    };
+    for (const auto& c : cases) {
+        const auto [painted, computed] = bothCharts(c.values, c.size, c.ratio);
+        ASSERT_EQ(painted.size(), computed.size());
+        int worst = 0;
+        int far = 0; // off by more than an eighth
+        qint64 total = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x) {
+                const QRgb a = painted.pixel(x, y), b = computed.pixel(x, y);
+                const int d = std::max({std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                                        std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                worst = std::max(worst, d);
+                far += d > 32;
+                total += d;
+            }
+        // Edges are smoothed a little differently; only the tips of sharp turns
+        // differ by more than an eighth.
+        EXPECT_LT(double(total) / (painted.width() * painted.height()), 1.0) << c.size.width();
+        EXPECT_LE(far, c.values.size()) << c.size.width();
+        EXPECT_LT(worst, 100) << c.size.width();
+    }
+}
+
+// The picture is kept between repaints, and drawn again for new values or size.
+TEST(SparklineTest, NewValuesOrSizeAreDrawn)
+{
+    Sparkline line({0.0, 0.0}, tint);
+    line.resize(100, 40);
+    EXPECT_EQ(Render::onTransparent(line).pixelColor(50, 10).alpha(), 0);
+    line.setValues({1.0, 1.0});
+    EXPECT_GT(Render::onTransparent(line).pixelColor(50, 10).alpha(), 0);
+    line.resize(200, 40);
+    EXPECT_TRUE(isTinted(Render::onTransparent(line).pixelColor(150, 0)));
 }
 
 TEST(SparklineTest, NoValuesDrawNothing)
