@@ -64,6 +64,40 @@ std::array<QColor, 4> Backdrop::colors() const
 
 void Backdrop::paint(QPainter& painter, const QRectF& rect, const QRegion& dirty) const
 {
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QSizeF pixels = rect.size() * ratio;
+    // A picture of a very large window would hold more memory than its repaints cost.
+    if (m_progress < 1 || pixels.width() * pixels.height() > maxPicturePixels) {
+        paintGradients(painter, rect, dirty);
+        return;
+    }
+    const QImage& shown = picture(rect, ratio);
+    for (const QRect& part : dirty) {
+        RasterBands::forEach(painter, rect.toAlignedRect().intersected(part), RasterBands::plainLines,
+                             [&](const QRect& band) {
+                                 const QRectF from(QPointF(band.topLeft()) * ratio, QSizeF(band.size()) * ratio);
+                                 painter.drawImage(band, shown, from.translated(-rect.topLeft() * ratio));
+                             });
+    }
+}
+
+const QImage& Backdrop::picture(const QRectF& rect, qreal pixelRatio) const
+{
+    const QSize pixels = (rect.size() * pixelRatio).toSize();
+    if (m_picture.size() == pixels && m_picture.devicePixelRatio() == pixelRatio && m_pictureColors == m_to)
+        return m_picture;
+    m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_picture.setDevicePixelRatio(pixelRatio);
+    m_picture.fill(Qt::transparent);
+    m_pictureColors = m_to;
+    QPainter painter(&m_picture);
+    painter.translate(-rect.topLeft());
+    paintGradients(painter, rect, QRegion(rect.toAlignedRect()));
+    return m_picture;
+}
+
+void Backdrop::paintGradients(QPainter& painter, const QRectF& rect, const QRegion& dirty) const
+{
     const std::array<QColor, 4> shown = colors();
 
     QLinearGradient linear(rect.topLeft(), rect.bottomRight());

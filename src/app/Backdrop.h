@@ -3,6 +3,7 @@
 #include "ui/Module.h"
 
 #include <QColor>
+#include <QImage>
 #include <QObject>
 
 #include <array>
@@ -24,6 +25,7 @@ public:
     static constexpr int blendMs = 350;
     static constexpr qreal glowOpacity = 0.18;
     static constexpr qreal glowRadius = 600;
+    static constexpr qreal maxPicturePixels = 4096.0 * 2304;
 
     explicit Backdrop(Module module, QObject* parent = nullptr);
 
@@ -35,6 +37,7 @@ public:
 
     // Paints the backdrop of `rect`, only where `dirty` needs it: a small repaint
     // (a gauge, a figure) then fills a small area instead of the whole window.
+    // Once the colours have settled, the picture is kept and copied from.
     void paint(QPainter& painter, const QRectF& rect, const QRegion& dirty) const;
 
 signals:
@@ -42,9 +45,13 @@ signals:
 
 private:
     static std::array<QColor, 4> colorsOf(Module module);
+    void paintGradients(QPainter& painter, const QRectF& rect, const QRegion& dirty) const;
+    const QImage& picture(const QRectF& rect, qreal pixelRatio) const;
 
     std::array<QColor, 4> m_from;
     std::array<QColor, 4> m_to;
     qreal m_progress = 1;
     QVariantAnimation* m_blend;
+    mutable QImage m_picture; // of the settled colours
+    mutable std::array<QColor, 4> m_pictureColors;
 };

@@ -2,7 +2,6 @@
 
 #include "ui/Motion.h"
 #include "ui/Overhang.h"
-#include "ui/RingImage.h"
 #include "ui/Theme.h"
 
 #include <QPainter>
@@ -86,7 +85,6 @@ void RingGauge::nextFrame()
 void RingGauge::setTint(const QColor& tint)
 {
     m_tint = tint;
-    m_picture = {};
     update();
 }
 
@@ -94,7 +92,6 @@ void RingGauge::setLineWidth(qreal width)
 {
     m_lineWidth = width;
     m_overhang->setMargin(std::ceil(width / 2) + 1);
-    m_picture = {};
     update();
 }
 
@@ -118,11 +115,13 @@ void RingGauge::paintRing(QPainter& painter)
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     const QSize pixels = (area * ratio).toSize();
     const QPointF centre = ring.center() - corner;
-    if (m_picture.isNull() || m_drawnEnd != m_arcEnd || m_picture.size() != pixels
-        || m_picture.devicePixelRatio() != ratio || m_pictureCentre != centre) {
-        m_picture = RingImage::draw({ring.width() / 2, m_lineWidth, m_arcEnd, m_tint, Theme::white(0.10)}, pixels,
-                                    centre, ratio);
-        m_pictureCentre = centre;
+    const RingImage::Ring shape{ring.width() / 2, m_lineWidth, m_tint, Theme::white(0.10)};
+    if (!m_shape || !m_shape->isFor(shape, pixels, centre, ratio)) {
+        m_shape.emplace(shape, pixels, centre, ratio);
+        m_picture = {};
+    }
+    if (m_picture.isNull() || m_drawnEnd != m_arcEnd) {
+        m_picture = m_shape->draw(m_arcEnd);
         m_drawnEnd = m_arcEnd;
     }
     painter.drawImage(corner, m_picture);

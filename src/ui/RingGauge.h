@@ -1,9 +1,13 @@
 #pragma once
 
+#include "ui/RingImage.h"
+
 #include <QColor>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+
+#include <optional>
 
 class Overhang;
 
@@ -65,7 +69,9 @@ private:
     int m_frameCount = 0;
     int m_frame = 0;
     QTimer m_frames;
-    QImage m_picture; // the ring as last drawn, until its arc, size, place or colours change
-    QPointF m_pictureCentre;
+    // The ring's shape, until its size, place or colours change, and its picture
+    // as last drawn, until its arc changes too.
+    std::optional<RingImage> m_shape;
+    QImage m_picture;
     Overhang* m_overhang;
 };

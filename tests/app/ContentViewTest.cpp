@@ -213,6 +213,20 @@ TEST_F(ContentViewTest, TheBackdropBlendsToTheNewModule)
     EXPECT_EQ(content.backdrop()->colors()[3], cleanup.tint());
 }
 
+// The largest difference of a colour channel between `a` and `b` within `area`.
+int largestDifference(const QImage& a, const QImage& b, const QRect& area)
+{
+    int largest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
 // A repaint of a tall strip (rows of the process list that moved) fills the
 // backdrop in bands too short for Qt's raster engine to split over its thread
 // pool, with the same pixels as one fill of the window.
@@ -241,15 +255,33 @@ TEST(BackdropTest, ATallRepaintStartsNoPoolTaskAndMatchesTheWholeWindow)
     EXPECT_EQ(PoolStarts::count(), before);
     // Within a step of each channel: a gradient is stepped along each line from
     // where the fill starts.
-    int largest = 0;
-    for (int y = strip.top(); y <= strip.bottom(); ++y)
-        for (int x = strip.left(); x <= strip.right(); ++x) {
-            const QRgb a = banded.pixel(x, y);
-            const QRgb b = whole.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                std::abs(qBlue(a) - qBlue(b))});
-        }
-    EXPECT_LE(largest, 1);
+    EXPECT_LE(largestDifference(banded, whole, strip), 1);
+}
+
+// Once the colours have settled the backdrop is copied from a kept picture, with
+// the pixels painting it afresh gives, and kept only until the module changes.
+TEST(BackdropTest, TheKeptPictureShowsWhatPaintingAfreshShows)
+{
+    const QRect window(0, 0, 640, 400);
+    const QRegion dirty = QRegion(10, 10, 120, 60) + QRegion(300, 150, 200, 200);
+    const auto painted = [&](const Backdrop& backdrop) {
+        QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        backdrop.paint(painter, window, dirty);
+        return image;
+    };
+    Backdrop kept(Module::performance);
+    for (const Module module : {Module::performance, Module::duplicates}) {
+        kept.setModule(module, false);
+        // A blend from the module to itself paints afresh, in the same colours.
+        Backdrop afresh(module);
+        afresh.setModule(module, true);
+        const QImage fresh = painted(afresh);
+        // A gradient is stepped along each line from where its fill starts.
+        EXPECT_LE(largestDifference(painted(kept), fresh, window), 1) << module.title().toStdString();
+        EXPECT_LE(largestDifference(painted(kept), fresh, window), 1) << "the second time, from the picture";
+    }
 }
 
 // Closed the way the platform closes a window: the review ends once, with nothing.
