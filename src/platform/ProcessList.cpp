@@ -212,9 +212,9 @@ QString resolvedPath(const QString& folder, const QString& command)
 }
 
 // The folders of /proc named by a number, by pid, with their inode numbers.
-std::vector<std::pair<int, quint64>> processFolders(const QString& procRoot)
+QList<std::pair<int, quint64>> processFolders(const QString& procRoot)
 {
-    std::vector<std::pair<int, quint64>> found;
+    QList<std::pair<int, quint64>> found;
     const FileDescriptor folder = FileDescriptor::openFolder(procRoot);
     std::vector<FolderEntries::Named> entries;
     if (!folder.isOpen())
@@ -223,10 +223,21 @@ std::vector<std::pair<int, quint64>> processFolders(const QString& procRoot)
     for (const FolderEntries::Named& entry : entries) {
         const int pid = number<int>(std::string_view(entry.name.constData(), std::size_t(entry.name.size())));
         if (pid > 0)
-            found.emplace_back(pid, quint64(entry.inode));
+            found.append({pid, quint64(entry.inode)});
     }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+// The pid the kernel gave last, the fifth field of loadavg ("0.20 0.18 0.12
+// 1/80 11206"); 0 when it cannot be read.
+int newestPid(const QString& procRoot)
+{
+    const std::optional<QByteArray> line = readSmall(QFile::encodeName(procRoot) + "/loadavg");
+    if (!line)
+        return 0;
+    const QList<std::string_view> fields = words(std::string_view(line->constData(), std::size_t(line->size())));
+    return fields.size() >= 5 ? std::max(0, number<int>(fields[4])) : 0;
 }
 
 QList<Process> readAll(const QString& procRoot, std::optional<uid_t> onlyOf, Paths paths)
@@ -336,18 +347,26 @@ QString UserListing::userName()
 
 QList<Process> UserListing::list()
 {
-    Reader reader(m_root);
-    reader.knowUser(uid_t(m_uid), userName());
-    QSet<Folder> known;
+    Seen before;
     {
         const QMutexLocker lock(&m_lock);
-        known = m_kernelThreads;
+        before = m_seen;
     }
-    QSet<Folder> kernelThreads;
+    // Read before /proc is listed: a process started after that changes it.
+    const int newest = newestPid(m_root);
+    const bool noneStarted = newest > 0 && newest == before.newestPid
+                             && before.listingsSinceProc < maxListingsWithoutProc;
+    Reader reader(m_root);
+    reader.knowUser(uid_t(m_uid), userName());
+    Seen now;
+    now.newestPid = newest;
+    now.listingsSinceProc = noneStarted ? before.listingsSinceProc + 1 : 0;
+    if (noneStarted)
+        now.kernelThreads = before.kernelThreads;
     QList<Process> processes;
-    for (const Folder& folder : processFolders(m_root)) {
-        if (known.contains(folder)) {
-            kernelThreads.insert(folder);
+    for (const Folder& folder : noneStarted ? before.listed : processFolders(m_root)) {
+        if (before.kernelThreads.contains(folder)) {
+            now.kernelThreads.insert(folder);
             continue;
         }
         std::optional<Process> process = reader.read(folder.first, uid_t(m_uid), Paths::later);
@@ -355,13 +374,15 @@ QList<Process> UserListing::list()
             continue;
         // Read after the folder was listed, a kernel thread may have taken a
         // process's pid: the folder kept is then one no process has any more.
-        if (process->kernelThread)
-            kernelThreads.insert(folder);
-        else
+        if (process->kernelThread) {
+            now.kernelThreads.insert(folder);
+        } else {
+            now.listed.append(folder);
             processes.append(*std::move(process));
+        }
     }
     const QMutexLocker lock(&m_lock);
-    m_kernelThreads = std::move(kernelThreads);
+    m_seen = std::move(now);
     return processes;
 }
 

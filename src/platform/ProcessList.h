@@ -51,11 +51,17 @@ Process withPath(Process process, const QString& procRoot = QStringLiteral("/pro
 // is reused only by a process that started later, and a program that runs another
 // in its place changes its name). Kernel threads are left out, and once seen are
 // passed over unread while their /proc folder stays (a kernel thread never becomes
-// a program; a new process under the same pid gets a new folder). Whoever acts on
-// a process checks its program again first. May be used from several threads.
+// a program; a new process under the same pid gets a new folder). While no process
+// or thread has been started since the last listing (the newest pid the kernel
+// gave, in /proc/loadavg, is the same), only the processes listed then are read
+// again, and /proc itself is listed every few listings all the same. Whoever acts
+// on a process checks its program again first. May be used from several threads.
 class UserListing
 {
 public:
+    // How many listings in a row may go without listing /proc.
+    static constexpr int maxListingsWithoutProc = 10;
+
     explicit UserListing(uint uid, const QString& procRoot = QStringLiteral("/proc"));
 
     // listOf(uid, Paths::later), without kernel threads.
@@ -77,13 +83,21 @@ private:
     using Key = std::pair<int, qint64>;
     // A process's folder in /proc: its id and inode number.
     using Folder = std::pair<int, quint64>;
+    // What one listing leaves for the next.
+    struct Seen
+    {
+        QSet<Folder> kernelThreads;
+        QList<Folder> listed; // the user's processes
+        int newestPid = 0;     // 0: unknown
+        int listingsSinceProc = 0; // listings that did not list /proc
+    };
 
     const uint m_uid;
     const QString m_root;
     QMutex m_lock;
     QString m_userName;
     QHash<Key, Program> m_programs;
-    QSet<Folder> m_kernelThreads;
+    Seen m_seen;
 };
 
 // The record of one process, read now; nothing when it has gone or cannot be read.

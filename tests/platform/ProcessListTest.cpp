@@ -37,6 +37,14 @@ QByteArray statLine(int pid, const QByteArray& command, qint64 utime, qint64 sti
     return QByteArray::number(pid) + " (" + command + ") " + fields.join(' ') + " 0 0 0\n";
 }
 
+QList<int> pids(const QList<ProcessList::Process>& processes)
+{
+    QList<int> found;
+    for (const ProcessList::Process& process : processes)
+        found.append(process.pid);
+    return found;
+}
+
 class ProcessListFixture : public ::testing::Test
 {
 protected:
@@ -167,12 +175,6 @@ TEST_F(ProcessListFixture, AUserListingLeavesKernelThreadsOutAndReadsThemOnce)
     constexpr quint64 kernelThread = 0x00200000;
     addProcess(2, statLine(2, "kthreadd", 0, 0, 1, 0, kernelThread));
     addProcess(42, statLine(42, "tool", 0, 0, 100, 256), QStringLiteral("/opt/tool"));
-    const auto pids = [](const QList<ProcessList::Process>& processes) {
-        QList<int> found;
-        for (const ProcessList::Process& process : processes)
-            found.append(process.pid);
-        return found;
-    };
     EXPECT_TRUE(ProcessList::list(proc.path()).value(0).kernelThread);
     EXPECT_FALSE(ProcessList::list(proc.path()).value(1).kernelThread);
 
@@ -187,6 +189,32 @@ TEST_F(ProcessListFixture, AUserListingLeavesKernelThreadsOutAndReadsThemOnce)
     ASSERT_TRUE(QDir(proc.path(QStringLiteral("2"))).removeRecursively());
     ASSERT_TRUE(QDir(proc.path()).rename(QStringLiteral("2.new"), QStringLiteral("2")));
     EXPECT_EQ(pids(listing.list()), QList<int>({2, 42}));
+}
+
+// While the newest pid the kernel gave stays the same, no process has started:
+// a listing reads again only those it listed, and lists /proc once one has
+// started, or after a few listings all the same.
+TEST_F(ProcessListFixture, AUserListingListsProcAgainOnceAProcessHasStarted)
+{
+    const auto newestPid = [this](int pid) {
+        proc.createFile(QStringLiteral("loadavg"), "0.00 0.01 0.05 1/90 " + QByteArray::number(pid) + '\n');
+    };
+    newestPid(500);
+    addProcess(42, statLine(42, "tool", 0, 0, 100, 256));
+    addProcess(43, statLine(43, "editor", 0, 0, 100, 128));
+    ProcessList::UserListing listing(::geteuid(), proc.path());
+    EXPECT_EQ(pids(listing.list()), QList<int>({42, 43}));
+
+    addProcess(44, statLine(44, "shell", 0, 0, 200, 64));
+    ASSERT_TRUE(QDir(proc.path(QStringLiteral("43"))).removeRecursively());
+    EXPECT_EQ(pids(listing.list()), QList<int>({42})) << "an ended process goes at once";
+    newestPid(501);
+    EXPECT_EQ(pids(listing.list()), QList<int>({42, 44}));
+
+    addProcess(45, statLine(45, "viewer", 0, 0, 300, 64));
+    for (int i = 0; i < ProcessList::UserListing::maxListingsWithoutProc; ++i)
+        ASSERT_EQ(pids(listing.list()), QList<int>({42, 44})) << i;
+    EXPECT_EQ(pids(listing.list()), QList<int>({42, 44, 45}));
 }
 
 TEST_F(ProcessListFixture, OwnerWithoutANameIsShownAsItsUid)
