@@ -10,6 +10,8 @@
 #include <QRegion>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace {
 
 QColor mix(const QColor& from, const QColor& to, qreal t)
@@ -66,8 +68,12 @@ void Backdrop::paint(QPainter& painter, const QRectF& rect, const QRegion& dirty
 {
     const qreal ratio = painter.device()->devicePixelRatioF();
     const QSizeF pixels = rect.size() * ratio;
-    // A picture of a very large window would hold more memory than its repaints cost.
-    if (m_progress < 1 || pixels.width() * pixels.height() > maxPicturePixels) {
+    // A picture of a very large window would hold more memory than its repaints
+    // cost; a whole repaint before there is one (the first frame, a resize) pays
+    // nothing for it.
+    const bool whole = QRegion(rect.toAlignedRect()).subtracted(dirty).isEmpty();
+    if (m_progress < 1 || pixels.width() * pixels.height() > maxPicturePixels
+        || (whole && !hasPicture(pixels.toSize(), ratio))) {
         paintGradients(painter, rect, dirty);
         return;
     }
@@ -81,12 +87,19 @@ void Backdrop::paint(QPainter& painter, const QRectF& rect, const QRegion& dirty
     }
 }
 
+bool Backdrop::hasPicture(QSize pixels, qreal pixelRatio) const
+{
+    return m_picture.size() == pixels && m_picture.devicePixelRatio() == pixelRatio && m_pictureColors == m_to;
+}
+
 const QImage& Backdrop::picture(const QRectF& rect, qreal pixelRatio) const
 {
     const QSize pixels = (rect.size() * pixelRatio).toSize();
-    if (m_picture.size() == pixels && m_picture.devicePixelRatio() == pixelRatio && m_pictureColors == m_to)
+    if (hasPicture(pixels, pixelRatio))
         return m_picture;
-    m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    // Opaque colours make an opaque picture, which is copied rather than blended.
+    const bool opaque = std::all_of(m_to.begin(), m_to.begin() + 3, [](const QColor& c) { return c.alpha() == 255; });
+    m_picture = QImage(pixels, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     m_picture.setDevicePixelRatio(pixelRatio);
     m_picture.fill(Qt::transparent);
     m_pictureColors = m_to;

@@ -46,6 +46,7 @@ signals:
 private:
     static std::array<QColor, 4> colorsOf(Module module);
     void paintGradients(QPainter& painter, const QRectF& rect, const QRegion& dirty) const;
+    bool hasPicture(QSize pixels, qreal pixelRatio) const;
     const QImage& picture(const QRectF& rect, qreal pixelRatio) const;
 
     std::array<QColor, 4> m_from;

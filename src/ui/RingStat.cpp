@@ -24,7 +24,12 @@ RingStat::RingStat(const QString& title, const QColor& tint, const Style& style,
         centerFont.setWeight(QFont::Bold);
         m_center = TextLabel::oneLine({}, centerFont);
         m_center->setAlignment(Qt::AlignCenter);
+        m_center->setFixedWidth(int(std::lround(style.ringSide)));
     }
+    // Live figures change every few seconds: their column takes the width the
+    // row leaves it, so a new figure repaints its label without laying out the row.
+    for (TextLabel* live : {m_figure, m_caption})
+        live->setSizePolicy(QSizePolicy::Ignored, live->sizePolicy().verticalPolicy());
     QWidget* ring = framed(m_gauge, style.ringSide, m_center);
 
     auto* texts = new QVBoxLayout;

@@ -279,6 +279,29 @@ TEST_F(PerformanceViewTest, GaugesFollowTheMonitor)
     EXPECT_EQ(emptyView.memoryGauge()->centerLabel()->text(), QStringLiteral("0%"));
 }
 
+// A sample with new figures, longer or shorter, repaints the gauges' texts and
+// lays out nothing.
+TEST_F(PerformanceViewTest, NewFiguresLayNothingOut)
+{
+    Listed shown(*this);
+    ASSERT_TRUE(shown.firstListing());
+    PerformanceView& view = shown.view;
+    std::vector<std::unique_ptr<LayoutRequests>> requests;
+    for (RingStat* stat : {view.cpuGauge(), view.memoryGauge(), view.storageGauge()}) {
+        requests.push_back(std::make_unique<LayoutRequests>(stat));
+        for (QWidget* part : stat->findChildren<QWidget*>())
+            requests.push_back(std::make_unique<LayoutRequests>(part));
+    }
+    dir.createFile(QStringLiteral("stat"), QByteArray("cpu  900 0 900 900 0 0 0 0 0 0\n"));
+    dir.createFile(QStringLiteral("meminfo"), QByteArray("MemTotal: 16000000 kB\nMemAvailable: 1000 kB\n"));
+    shown.monitor.refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.memoryGauge()->centerLabel()->text(), QStringLiteral("99%"));
+    EXPECT_NE(view.cpuGauge()->figureLabel()->text(), QStringLiteral("0%"));
+    for (const auto& seen : requests)
+        EXPECT_EQ(seen->count, 0);
+}
+
 TEST_F(PerformanceViewTest, OneCommandAtATimeAndItsResultInPlaceOfItsDetail)
 {
     SystemMonitor monitor(sources);
