@@ -11,6 +11,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -49,6 +50,7 @@ void Backdrop::setModule(Module module, bool animated)
 {
     m_from = colors();
     m_to = colorsOf(module);
+    m_picture = {}; // of the colours left
     m_blend->stop();
     m_progress = animated ? 0 : 1;
     if (animated)
@@ -67,23 +69,24 @@ std::array<QColor, 4> Backdrop::colors() const
 void Backdrop::paint(QPainter& painter, const QRectF& rect, const QRegion& dirty) const
 {
     const qreal ratio = painter.device()->devicePixelRatioF();
-    const QSizeF pixels = rect.size() * ratio;
+    const QRect area = rect.toAlignedRect();
+    const QSize pixels(int(std::ceil(area.width() * ratio)), int(std::ceil(area.height() * ratio)));
     // A picture of a very large window would hold more memory than its repaints
     // cost; a whole repaint before there is one (the first frame, a resize) pays
-    // nothing for it.
-    const bool whole = QRegion(rect.toAlignedRect()).subtracted(dirty).isEmpty();
-    if (m_progress < 1 || pixels.width() * pixels.height() > maxPicturePixels
-        || (whole && !hasPicture(pixels.toSize(), ratio))) {
+    // nothing for it; and at a fractional ratio, a copy's edges would fall on
+    // other device pixels than a fill's.
+    const bool whole = QRegion(area).subtracted(dirty).isEmpty();
+    if (m_progress < 1 || qreal(pixels.width()) * pixels.height() > maxPicturePixels
+        || ratio != std::floor(ratio) || (whole && !hasPicture(pixels, ratio))) {
         paintGradients(painter, rect, dirty);
         return;
     }
-    const QImage& shown = picture(rect, ratio);
+    const QImage& shown = picture(rect, pixels, ratio);
     for (const QRect& part : dirty) {
-        RasterBands::forEach(painter, rect.toAlignedRect().intersected(part), RasterBands::plainLines,
-                             [&](const QRect& band) {
-                                 const QRectF from(QPointF(band.topLeft()) * ratio, QSizeF(band.size()) * ratio);
-                                 painter.drawImage(band, shown, from.translated(-rect.topLeft() * ratio));
-                             });
+        RasterBands::forEach(painter, area.intersected(part), RasterBands::plainLines, [&](const QRect& band) {
+            const QRectF from(QPointF(band.topLeft() - area.topLeft()) * ratio, QSizeF(band.size()) * ratio);
+            painter.drawImage(band, shown, from);
+        });
     }
 }
 
@@ -92,9 +95,8 @@ bool Backdrop::hasPicture(QSize pixels, qreal pixelRatio) const
     return m_picture.size() == pixels && m_picture.devicePixelRatio() == pixelRatio && m_pictureColors == m_to;
 }
 
-const QImage& Backdrop::picture(const QRectF& rect, qreal pixelRatio) const
+const QImage& Backdrop::picture(const QRectF& rect, QSize pixels, qreal pixelRatio) const
 {
-    const QSize pixels = (rect.size() * pixelRatio).toSize();
     if (hasPicture(pixels, pixelRatio))
         return m_picture;
     // Opaque colours make an opaque picture, which is copied rather than blended.
@@ -104,8 +106,9 @@ const QImage& Backdrop::picture(const QRectF& rect, qreal pixelRatio) const
     m_picture.fill(Qt::transparent);
     m_pictureColors = m_to;
     QPainter painter(&m_picture);
-    painter.translate(-rect.topLeft());
-    paintGradients(painter, rect, QRegion(rect.toAlignedRect()));
+    const QRect area = rect.toAlignedRect();
+    painter.translate(-area.topLeft());
+    paintGradients(painter, rect, QRegion(area));
     return m_picture;
 }
 

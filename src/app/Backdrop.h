@@ -47,7 +47,8 @@ private:
     static std::array<QColor, 4> colorsOf(Module module);
     void paintGradients(QPainter& painter, const QRectF& rect, const QRegion& dirty) const;
     bool hasPicture(QSize pixels, qreal pixelRatio) const;
-    const QImage& picture(const QRectF& rect, qreal pixelRatio) const;
+    // The settled backdrop of `rect`, on `pixels` device pixels.
+    const QImage& picture(const QRectF& rect, QSize pixels, qreal pixelRatio) const;
 
     std::array<QColor, 4> m_from;
     std::array<QColor, 4> m_to;

@@ -177,11 +177,14 @@ public:
         return process;
     }
 
+    // Seconds since a process that started `startTicks` after boot did so.
+    double secondsRunning(qint64 startTicks) const { return m_uptime - double(startTicks) / m_ticksPerSecond; }
+
 private:
     // As ps computes %CPU: cpu time over the time since the process started.
     double cpuPercent(const StatFields& stat) const
     {
-        const double elapsed = m_uptime - double(stat.startTicks) / m_ticksPerSecond;
+        const double elapsed = secondsRunning(stat.startTicks);
         if (elapsed <= 0)
             return 0;
         return 100.0 * (double(stat.cpuTicks) / m_ticksPerSecond) / elapsed;
@@ -211,21 +214,32 @@ QString resolvedPath(const QString& folder, const QString& command)
     return path.isEmpty() ? command : path;
 }
 
-// The folders of /proc named by a number, by pid, with their inode numbers.
-QList<std::pair<int, quint64>> processFolders(const QString& procRoot)
+// The folders of /proc named by a number, by pid, with their inode numbers;
+// `complete` tells whether the whole of /proc could be listed.
+QList<std::pair<int, quint64>> processFolders(const QString& procRoot, bool* complete = nullptr)
 {
     QList<std::pair<int, quint64>> found;
     const FileDescriptor folder = FileDescriptor::openFolder(procRoot);
     std::vector<FolderEntries::Named> entries;
-    if (!folder.isOpen())
-        return found;
-    FolderEntries::listEntries(folder.get(), &entries); // what was read before an error still counts
+    // What was read before an error still counts.
+    const bool listed = folder.isOpen() && FolderEntries::listEntries(folder.get(), &entries) == 0;
+    if (complete)
+        *complete = listed;
     for (const FolderEntries::Named& entry : entries) {
         const int pid = number<int>(std::string_view(entry.name.constData(), std::size_t(entry.name.size())));
         if (pid > 0)
             found.append({pid, quint64(entry.inode)});
     }
     std::sort(found.begin(), found.end());
+    // A folder is known by its number only where numbers are its own: the kernel
+    // gives 1 to a folder it could not set up, and a listing may give none.
+    QHash<quint64, int> uses;
+    for (const auto& [pid, inode] : std::as_const(found))
+        ++uses[inode];
+    for (auto& [pid, inode] : found) {
+        if (inode <= 1 || uses.value(inode) > 1)
+            inode = 0;
+    }
     return found;
 }
 
@@ -354,17 +368,21 @@ QList<Process> UserListing::list()
     }
     // Read before /proc is listed: a process started after that changes it.
     const int newest = newestPid(m_root);
-    const bool noneStarted = newest > 0 && newest == before.newestPid
+    // The same figure twice over: a process given the newest pid just before
+    // the last listing may have reached /proc only after it was listed.
+    const bool noneStarted = newest > 0 && newest == before.newestPid && before.newestPidSettled
                              && before.listingsSinceProc < maxListingsWithoutProc;
     Reader reader(m_root);
     reader.knowUser(uid_t(m_uid), userName());
     Seen now;
     now.newestPid = newest;
+    now.newestPidSettled = newest == before.newestPid;
     now.listingsSinceProc = noneStarted ? before.listingsSinceProc + 1 : 0;
     if (noneStarted)
         now.kernelThreads = before.kernelThreads;
     QList<Process> processes;
-    for (const Folder& folder : noneStarted ? before.listed : processFolders(m_root)) {
+    bool complete = true;
+    for (const Folder& folder : noneStarted ? before.listed : processFolders(m_root, &complete)) {
         if (before.kernelThreads.contains(folder)) {
             now.kernelThreads.insert(folder);
             continue;
@@ -374,13 +392,20 @@ QList<Process> UserListing::list()
             continue;
         // Read after the folder was listed, a kernel thread may have taken a
         // process's pid: the folder kept is then one no process has any more.
+        // A helper the kernel starts for a program (modprobe, say) carries the
+        // kernel thread's flag until it runs that program, on older kernels: only
+        // a kernel thread that has run a while is known as one.
         if (process->kernelThread) {
-            now.kernelThreads.insert(folder);
+            if (folder.second != 0 && reader.secondsRunning(process->startTicks) > kernelThreadSettleSeconds)
+                now.kernelThreads.insert(folder);
         } else {
             now.listed.append(folder);
             processes.append(*std::move(process));
         }
     }
+    // A listing of /proc cut short (descriptors run out, say) is not kept for the next.
+    if (!complete)
+        now.newestPid = 0;
     const QMutexLocker lock(&m_lock);
     m_seen = std::move(now);
     return processes;

@@ -49,18 +49,23 @@ Process withPath(Process process, const QString& procRoot = QStringLiteral("/pro
 // fresh does: what stays the same while a process lives is read once. The user's
 // name, and the program of a process (by pid, start time and command name: a pid
 // is reused only by a process that started later, and a program that runs another
-// in its place changes its name). Kernel threads are left out, and once seen are
-// passed over unread while their /proc folder stays (a kernel thread never becomes
-// a program; a new process under the same pid gets a new folder). While no process
-// or thread has been started since the last listing (the newest pid the kernel
-// gave, in /proc/loadavg, is the same), only the processes listed then are read
-// again, and /proc itself is listed every few listings all the same. Whoever acts
+// in its place changes its name). Kernel threads are left out, and once seen
+// running a while are passed over unread while their /proc folder stays (such a
+// thread never becomes a program; a new process under the same pid gets a new
+// folder). While no process
+// or thread has been started since the last two listings (the newest pid the
+// kernel gave, in /proc/loadavg, is the same), only the processes listed then are
+// read again, and /proc itself is listed every few listings all the same (a
+// process given a chosen pid, or one that becomes the user's under its pid, shows
+// then at the latest). Whoever acts
 // on a process checks its program again first. May be used from several threads.
 class UserListing
 {
 public:
     // How many listings in a row may go without listing /proc.
     static constexpr int maxListingsWithoutProc = 10;
+    // How long a kernel thread runs before it is known as one for good.
+    static constexpr double kernelThreadSettleSeconds = 2;
 
     explicit UserListing(uint uid, const QString& procRoot = QStringLiteral("/proc"));
 
@@ -89,6 +94,7 @@ private:
         QSet<Folder> kernelThreads;
         QList<Folder> listed; // the user's processes
         int newestPid = 0;     // 0: unknown
+        bool newestPidSettled = false; // the same at the listing before
         int listingsSinceProc = 0; // listings that did not list /proc
     };
 

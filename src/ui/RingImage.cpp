@@ -81,6 +81,8 @@ QRgb RingImage::premultiplied(const Paint& paint, double alpha)
 QImage RingImage::draw(double arcEnd) const
 {
     QImage image(m_size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
     image.fill(Qt::transparent);
     const double end = std::clamp(arcEnd, 0.0, 1.0);
     const QPointF start(0, -m_radius);

@@ -102,6 +102,11 @@ public:
         double top = INFINITY, low = -INFINITY;
         for (std::size_t i = first; i < end; ++i) {
             const Segment& s = m_segments[i];
+            if (s.b.x() <= s.a.x()) { // upright: all of it lies over its column
+                top = std::min({top, s.a.y(), s.b.y()});
+                low = std::max({low, s.a.y(), s.b.y()});
+                continue;
+            }
             for (const double at : {x - reach(), x + 1 + reach()}) {
                 const double y = yAt(s.a, s.b, at);
                 top = std::min(top, y);
@@ -223,7 +228,7 @@ QImage draw(const QList<QPointF>& points, qreal right, qreal bottom, const QColo
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(pixelRatio);
-    if (points.isEmpty() || size.isEmpty())
+    if (points.isEmpty() || image.isNull())
         return image;
 
     const double floor = bottom * pixelRatio;
@@ -239,12 +244,16 @@ QImage draw(const QList<QPointF>& points, qreal right, qreal bottom, const QColo
     Edge edge(std::move(device));
 
     const Rgba ink = premultiplied(tint);
-    // The fill's gradient runs from the top of the image to `bottom`.
+    // The fill's gradient runs from the top of the image to `bottom`, in the
+    // tint at its own opacities, whatever the tint's.
+    QColor opaque = tint;
+    opaque.setAlphaF(1);
+    const Rgba fill = premultiplied(opaque);
     const int rows = size.height();
     std::vector<Rgba> shade(static_cast<std::size_t>(rows));
     std::vector<QRgb> fullShade(static_cast<std::size_t>(rows));
     for (int y = 0; y < rows; ++y) {
-        shade[std::size_t(y)] = ink.times(fillOpacity * clamp01(1 - (y + 0.5) / floor));
+        shade[std::size_t(y)] = fill.times(fillOpacity * clamp01(1 - (y + 0.5) / floor));
         fullShade[std::size_t(y)] = shade[std::size_t(y)].packed();
     }
 

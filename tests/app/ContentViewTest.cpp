@@ -227,6 +227,20 @@ int largestDifference(const QImage& a, const QImage& b, const QRect& area)
     return largest;
 }
 
+// The backdrop of `window` painted over black where `dirty` needs it, at
+// `pixelRatio` device pixels a point.
+QImage paintedBackdrop(const Backdrop& backdrop, const QRect& window, const QRegion& dirty, qreal pixelRatio = 1)
+{
+    const QSize points(window.right() + 1, window.bottom() + 1);
+    QImage image((QSizeF(points) * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setClipRegion(dirty); // as a paint event's painter is
+    backdrop.paint(painter, window, dirty);
+    return image;
+}
+
 // A repaint of a tall strip (rows of the process list that moved) fills the
 // backdrop in bands too short for Qt's raster engine to split over its thread
 // pool, with the same pixels as one fill of the window.
@@ -235,13 +249,7 @@ TEST(BackdropTest, ATallRepaintStartsNoPoolTaskAndMatchesTheWholeWindow)
     const Backdrop backdrop(Module::performance);
     const QRect window(0, 0, 1000, 700);
     const QRect strip(300, 90, 500, 410);
-    const auto painted = [&](const QRegion& dirty) {
-        QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::black);
-        QPainter painter(&image);
-        backdrop.paint(painter, window, dirty);
-        return image;
-    };
+    const auto painted = [&](const QRegion& dirty) { return paintedBackdrop(backdrop, window, dirty); };
     const QImage whole = painted(window);
     int before = PoolStarts::count();
     {
@@ -262,25 +270,28 @@ TEST(BackdropTest, ATallRepaintStartsNoPoolTaskAndMatchesTheWholeWindow)
 // the pixels painting it afresh gives, and kept only until the module changes.
 TEST(BackdropTest, TheKeptPictureShowsWhatPaintingAfreshShows)
 {
-    const QRect window(0, 0, 640, 400);
-    const QRegion dirty = QRegion(10, 10, 120, 60) + QRegion(300, 150, 200, 200);
-    const auto painted = [&](const Backdrop& backdrop) {
-        QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::black);
-        QPainter painter(&image);
-        backdrop.paint(painter, window, dirty);
-        return image;
-    };
-    Backdrop kept(Module::performance);
-    for (const Module module : {Module::performance, Module::duplicates}) {
-        kept.setModule(module, false);
-        // A blend from the module to itself paints afresh, in the same colours.
-        Backdrop afresh(module);
-        afresh.setModule(module, true);
-        const QImage fresh = painted(afresh);
-        // A gradient is stepped along each line from where its fill starts.
-        EXPECT_LE(largestDifference(painted(kept), fresh, window), 1) << module.title().toStdString();
-        EXPECT_LE(largestDifference(painted(kept), fresh, window), 1) << "the second time, from the picture";
+    const struct {
+        QRect window;
+        qreal ratio;
+    } cases[] = {{{0, 0, 640, 400}, 1}, {{13, 7, 641, 401}, 2}, {{0, 0, 641, 401}, 1.25}};
+    for (const auto& c : cases) {
+        const QRegion dirty = QRegion(c.window.x() + 10, c.window.y() + 10, 120, 60)
+                              + QRegion(c.window.right() - 200, c.window.bottom() - 150, 201, 151);
+        const auto painted = [&](const Backdrop& backdrop) {
+            return paintedBackdrop(backdrop, c.window, dirty, c.ratio);
+        };
+        const QRect all(QPoint(), painted(Backdrop(Module::performance)).size());
+        Backdrop kept(Module::performance);
+        for (const Module module : {Module::performance, Module::duplicates}) {
+            kept.setModule(module, false);
+            // A blend from the module to itself paints afresh, in the same colours.
+            Backdrop afresh(module);
+            afresh.setModule(module, true);
+            const QImage fresh = painted(afresh);
+            // A gradient is stepped along each line from where its fill starts.
+            EXPECT_LE(largestDifference(painted(kept), fresh, all), 2) << module.title().toStdString() << c.ratio;
+            EXPECT_LE(largestDifference(painted(kept), fresh, all), 2) << "the second time, from the picture";
+        }
     }
 }
 

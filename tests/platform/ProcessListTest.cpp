@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -184,11 +187,18 @@ TEST_F(ProcessListFixture, AUserListingLeavesKernelThreadsOutAndReadsThemOnce)
     addProcess(2, statLine(2, "kthreadd", 0, 0, 1, 0));
     EXPECT_EQ(pids(listing.list()), QList<int>({42}));
 
+    // One just started may yet be a helper about to run a program: it is read
+    // again until it has run a while.
+    addProcess(3, statLine(3, "kworker/u8:1", 0, 0, 999 * ticks, 0, kernelThread));
+    EXPECT_EQ(pids(listing.list()), QList<int>({42}));
+    addProcess(3, statLine(3, "modprobe", 0, 0, 999 * ticks, 0));
+    EXPECT_EQ(pids(listing.list()), QList<int>({3, 42}));
+
     // A new process under the pid has a folder of its own.
     proc.createFile(QStringLiteral("2.new/stat"), statLine(2, "editor", 0, 0, 900, 64));
     ASSERT_TRUE(QDir(proc.path(QStringLiteral("2"))).removeRecursively());
     ASSERT_TRUE(QDir(proc.path()).rename(QStringLiteral("2.new"), QStringLiteral("2")));
-    EXPECT_EQ(pids(listing.list()), QList<int>({2, 42}));
+    EXPECT_EQ(pids(listing.list()), QList<int>({2, 3, 42}));
 }
 
 // While the newest pid the kernel gave stays the same, no process has started:
@@ -204,17 +214,69 @@ TEST_F(ProcessListFixture, AUserListingListsProcAgainOnceAProcessHasStarted)
     addProcess(43, statLine(43, "editor", 0, 0, 100, 128));
     ProcessList::UserListing listing(::geteuid(), proc.path());
     EXPECT_EQ(pids(listing.list()), QList<int>({42, 43}));
-
+    // The newest pid may have been given to a process not yet in /proc: /proc
+    // is listed until the figure has been seen twice.
     addProcess(44, statLine(44, "shell", 0, 0, 200, 64));
-    ASSERT_TRUE(QDir(proc.path(QStringLiteral("43"))).removeRecursively());
-    EXPECT_EQ(pids(listing.list()), QList<int>({42})) << "an ended process goes at once";
-    newestPid(501);
-    EXPECT_EQ(pids(listing.list()), QList<int>({42, 44}));
+    EXPECT_EQ(pids(listing.list()), QList<int>({42, 43, 44}));
 
     addProcess(45, statLine(45, "viewer", 0, 0, 300, 64));
-    for (int i = 0; i < ProcessList::UserListing::maxListingsWithoutProc; ++i)
-        ASSERT_EQ(pids(listing.list()), QList<int>({42, 44})) << i;
+    ASSERT_TRUE(QDir(proc.path(QStringLiteral("43"))).removeRecursively());
+    EXPECT_EQ(pids(listing.list()), QList<int>({42, 44})) << "an ended process goes at once";
+    newestPid(501);
     EXPECT_EQ(pids(listing.list()), QList<int>({42, 44, 45}));
+
+    addProcess(46, statLine(46, "player", 0, 0, 400, 64));
+    EXPECT_EQ(pids(listing.list()), QList<int>({42, 44, 45, 46}));
+    addProcess(47, statLine(47, "pager", 0, 0, 500, 64));
+    for (int i = 0; i < ProcessList::UserListing::maxListingsWithoutProc; ++i)
+        ASSERT_EQ(pids(listing.list()), QList<int>({42, 44, 45, 46})) << i;
+    EXPECT_EQ(pids(listing.list()), QList<int>({42, 44, 45, 46, 47}));
+}
+
+// Leaves this process a single free descriptor while it lives.
+class OneFreeDescriptor
+{
+public:
+    OneFreeDescriptor()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        m_held.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        int highest = 0;
+        for (const QString& name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System))
+            highest = std::max(highest, name.toInt());
+        const rlimit lowered{rlim_t(highest) + 2, m_saved.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int fd = ::dup(m_held.front()); fd >= 0; fd = ::dup(m_held.front()))
+            m_held.push_back(fd);
+        ::close(m_held.back());
+        m_held.pop_back();
+    }
+
+    ~OneFreeDescriptor()
+    {
+        for (const int fd : m_held)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+
+private:
+    rlimit m_saved{};
+    std::vector<int> m_held;
+};
+
+// A listing of /proc cut short, here for want of descriptors, is not taken for
+// the processes there are: the next listing lists /proc again.
+TEST_F(ProcessListFixture, AUserListingCutShortIsNotKept)
+{
+    proc.createFile(QStringLiteral("loadavg"), QByteArray("0.00 0.01 0.05 1/90 500\n"));
+    addProcess(42, statLine(42, "tool", 0, 0, 100, 256));
+    ProcessList::UserListing listing(::geteuid(), proc.path());
+    EXPECT_EQ(pids(listing.list()), QList<int>({42}));
+    {
+        const OneFreeDescriptor scarce;
+        EXPECT_TRUE(listing.list().isEmpty());
+    }
+    EXPECT_EQ(pids(listing.list()), QList<int>({42}));
 }
 
 TEST_F(ProcessListFixture, OwnerWithoutANameIsShownAsItsUid)

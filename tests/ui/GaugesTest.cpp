@@ -182,7 +182,7 @@ TEST(SparklineTest, ValuesAboveOneRunAlongTheTopEdge)
 
 // The chart through `values` across `size` points, as QPainter strokes and fills
 // it, and as computed pixel by pixel.
-std::pair<QImage, QImage> bothCharts(const QList<double>& values, QSize size, qreal ratio)
+std::pair<QImage, QImage> bothCharts(const QList<double>& values, QSize size, qreal ratio, const QColor& color)
 {
     QList<QPointF> points;
     const qreal step = values.size() > 1 ? size.width() / qreal(values.size() - 1) : size.width();
@@ -192,9 +192,9 @@ std::pair<QImage, QImage> bothCharts(const QList<double>& values, QSize size, qr
     painted.setDevicePixelRatio(ratio);
     painted.fill(Qt::transparent);
     QPainter painter(&painted);
-    Sparkline::paintLine(painter, points, 0, size.width(), size.height(), tint);
+    Sparkline::paintLine(painter, points, 0, size.width(), size.height(), color);
     painter.end();
-    return {painted, SparklineImage::draw(points, size.width(), size.height(), tint, size * ratio, ratio)};
+    return {painted, SparklineImage::draw(points, size.width(), size.height(), color, size * ratio, ratio)};
 }
 
 TEST(SparklineTest, ComputedPictureMatchesWhatQPainterDraws)
@@ -203,14 +203,16 @@ TEST(SparklineTest, ComputedPictureMatchesWhatQPainterDraws)
         QList<double> values;
         QSize size;
         qreal ratio;
+        QColor color = tint;
     } cases[] = {
         {{0.5}, {100, 40}, 1},
         {{0.1, 0.9, 0.2, 0.8, 0.05, 0.95, 0.3}, {300, 60}, 1},
         {{0.2, 0.25, 0.3, 0.28, 0.6, 0.61, 0.2, 0.0, 0.0, 1.0}, {400, 60}, 2},
         {{2, 2, 0.5, -0.2}, {120, 40}, 1.5},
+        {{0.1, 0.7, 0.4}, {200, 40}, 1, QColor(251, 191, 36, 128)},
     };
     for (const auto& c : cases) {
-        const auto [painted, computed] = bothCharts(c.values, c.size, c.ratio);
+        const auto [painted, computed] = bothCharts(c.values, c.size, c.ratio, c.color);
         ASSERT_EQ(painted.size(), computed.size());
         int worst = 0;
         int far = 0; // off by more than an eighth
@@ -230,6 +232,14 @@ TEST(SparklineTest, ComputedPictureMatchesWhatQPainterDraws)
         EXPECT_LE(far, c.values.size()) << c.size.width();
         EXPECT_LT(worst, 100) << c.size.width();
     }
+}
+
+// Points that share an x make an upright stretch of line, drawn along its length.
+TEST(SparklineTest, AnUprightStretchIsDrawnAlongItsLength)
+{
+    const QImage image = SparklineImage::draw({{0, 5}, {20, 5}, {20, 35}, {40, 35}}, 40, 40, tint, {40, 40}, 1);
+    for (const int y : {10, 20, 30})
+        EXPECT_TRUE(isTinted(image.pixelColor(19, y))) << y;
 }
 
 // The picture is kept between repaints, and drawn again for new values or size.
