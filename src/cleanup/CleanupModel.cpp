@@ -4,6 +4,7 @@
 #include "cleanup/JunkTable.h"
 #include "platform/Paths.h"
 #include "removal/HeldPlan.h"
+#include "removal/RemovalReport.h"
 #include "util/Pools.h"
 
 namespace {
@@ -115,11 +116,12 @@ QFuture<qint64> CleanupModel::clean(bool toTrash)
     const Phase before = m_phase.kind == Phase::cleaning ? Phase(Phase::results) : m_phase;
     const quint64 generation = m_scanGeneration;
     const bool held = HeldPlan::isWhollyHeld(plan, m_exclusions);
+    const bool planned = !plan.items.isEmpty();
     setMessage({});
     setPhase(Phase::cleaning);
     return m_review(plan)
         .then(this,
-              [this, before, generation, held](const std::optional<RemovalOutcome>& outcome) -> qint64 {
+              [this, before, generation, held, planned](const std::optional<RemovalOutcome>& outcome) -> qint64 {
                   if (outcome)
                       dropRemoved(outcome->removed);
                   if (generation != m_scanGeneration)
@@ -130,9 +132,15 @@ QFuture<qint64> CleanupModel::clean(bool toTrash)
                       setPhase(before);
                       return 0;
                   }
+                  if (planned && outcome->removed.isEmpty()) {
+                      // Not one item went: the list still holds them all, and says why.
+                      setMessage(RemovalReport::nothingRemoved(*outcome));
+                      setPhase(before);
+                      return 0;
+                  }
                   const bool trashed = outcome->trashed > 0 && outcome->deleted == 0;
                   setPhase(Phase::doneWith(outcome->freed, int(outcome->failed.size()), trashed,
-                                           int(outcome->removed.size())));
+                                           int(outcome->removed.size()), RemovalReport::problems(*outcome)));
                   return outcome->freed;
               })
         .onCanceled(this, [this, before, generation]() -> qint64 {

@@ -36,6 +36,7 @@ public:
         int failed = 0;   // done
         bool trashed = false; // done: every removed item went to a Trash, none was deleted
         int removed = 0;      // done: the items removed, freeing bytes or not
+        QString problems;     // done: what failed and why, in the removal's words; empty when all went well
 
         Phase(Kind phaseKind = idle) : kind(phaseKind) {}
         static Phase scanningCategory(const QString& title)
@@ -44,13 +45,15 @@ public:
             phase.title = title;
             return phase;
         }
-        static Phase doneWith(qint64 freed, int failed, bool trashed = false, int removed = 0)
+        static Phase doneWith(qint64 freed, int failed, bool trashed = false, int removed = 0,
+                              const QString& problems = {})
         {
             Phase phase(done);
             phase.freed = freed;
             phase.failed = failed;
             phase.trashed = trashed;
             phase.removed = removed;
+            phase.problems = problems;
             return phase;
         }
         friend bool operator==(const Phase&, const Phase&) = default;
@@ -67,8 +70,8 @@ public:
     const QList<JunkCategory>& categories() const { return m_categories; }
     qint64 total() const;         // every item, selected or not
     qint64 selectedTotal() const; // the selected items
-    // Why the last clean removed nothing although items were selected (one line);
-    // empty otherwise.
+    // Why the last clean removed nothing although items were selected (one line):
+    // they were held, or every one failed. Empty otherwise.
     const QString& message() const { return m_message; }
 
     // Scans every category in table order, one at a time, off the main thread.

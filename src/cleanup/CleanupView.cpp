@@ -53,16 +53,14 @@ QWidget* CleanupView::makeIntro()
     return intro;
 }
 
+// Told by what the removal did: its own reason when some items failed.
 QString CleanupView::doneDetail() const
 {
-    const int failed = m_model.phase().failed;
-    if (failed > 0) {
-        return QStringLiteral("%1 item(s) could not be removed, usually because an app is using them or access "
-                              "was denied.")
-            .arg(failed);
-    }
-    return m_model.phase().trashed ? QStringLiteral("Items were moved to the Trash. Empty it to get the space back.")
-                                   : PlatformWords::moreRoomToBreathe();
+    const CleanupModel::Phase& done = m_model.phase();
+    if (!done.problems.isEmpty())
+        return done.problems;
+    return done.trashed ? QStringLiteral("Items were moved to the Trash. Empty it to get the space back.")
+                        : PlatformWords::moreRoomToBreathe();
 }
 
 QWidget* CleanupView::makeDone()

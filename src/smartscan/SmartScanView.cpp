@@ -54,11 +54,15 @@ QWidget* SmartScanView::makeWelcome()
 
 QWidget* SmartScanView::makeDone()
 {
-    // Told by what the clean did: items already in the Trash are deleted whatever the setting.
+    // Told by what the clean did: items already in the Trash are deleted whatever the
+    // setting, and items that failed are named with the removal's own reason.
     const CleanupModel::Phase& cleaned = m_models.cleanup.phase();
-    const QString detail = cleaned.kind == CleanupModel::Phase::done && cleaned.trashed
+    const bool isDone = cleaned.kind == CleanupModel::Phase::done;
+    QString detail = isDone && cleaned.trashed
         ? QStringLiteral("Junk was moved to the Trash. Empty it to get the space back.")
         : QStringLiteral("Junk removed. Check Large & Old Files and Startup & Security for anything else worth a look.");
+    if (isDone && !cleaned.problems.isEmpty())
+        detail = cleaned.problems;
     auto* done = new DoneView(Module::smartScan, formatBytes(m_flow.freed()) + QStringLiteral(" cleaned"), detail,
                               QStringLiteral("Scan Again"));
     connect(done, &DoneView::actionClicked, &m_flow, &SmartScan::runScan);

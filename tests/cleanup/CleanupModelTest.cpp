@@ -191,7 +191,8 @@ TEST_F(CleanupModelTest, TheOutcomeDropsRemovedItemsAndCountsFailures)
     ASSERT_TRUE(waitFor(freed));
 
     EXPECT_EQ(freed.result(), 8192);
-    EXPECT_EQ(model.phase(), CleanupModel::Phase::doneWith(8192, 2, false, 2));
+    EXPECT_EQ(model.phase(),
+              CleanupModel::Phase::doneWith(8192, 2, false, 2, QStringLiteral("2 item(s) could not be removed.")));
     EXPECT_EQ(fileNames(categoryWithId(QStringLiteral("logs")).items),
               QStringList({items[2].url.fileName(), items[3].url.fileName()}));
 }
@@ -219,6 +220,22 @@ TEST_F(CleanupModelTest, ASelectionTheRemovalServiceRefusesWholeStaysListedAndSa
     EXPECT_EQ(model.phase(), CleanupModel::Phase::results);
     EXPECT_EQ(model.message(), HeldPlan::message());
     EXPECT_EQ(categoryWithId(QStringLiteral("logs")).items.size(), 1);
+}
+
+// Items held only at the moment of removal come back skipped: nothing went, and
+// the list says so as it does for a selection held before the review.
+TEST_F(CleanupModelTest, ASelectionHeldAtRemovalStaysListedAndSaysWhy)
+{
+    home.createFile(QStringLiteral("Library/Logs/a.log"), 100);
+    scanNow();
+    const QFuture<qint64> freed = model.clean(false);
+    RemovalOutcome outcome;
+    outcome.skipped = {categoryWithId(QStringLiteral("logs")).items[0].url};
+    removal.answer(outcome);
+    ASSERT_TRUE(waitFor(freed));
+    EXPECT_EQ(freed.result(), 0);
+    EXPECT_EQ(model.phase(), CleanupModel::Phase::results);
+    EXPECT_EQ(model.message(), HeldPlan::message());
 }
 
 TEST_F(CleanupModelTest, ANewScanReplacesEverything)

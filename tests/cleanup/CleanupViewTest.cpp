@@ -13,6 +13,7 @@
 #include "ui/FDABanner.h"
 #include "ui/IconButton.h"
 #include "ui/IntroView.h"
+#include "ui/MessageLine.h"
 #include "ui/ModuleHeader.h"
 #include "ui/ScanningView.h"
 #include "ui/TextLabel.h"
@@ -246,17 +247,57 @@ TEST_F(CleanupViewTest, TheFinishedScreenSaysTrashOnlyWhenEveryItemWentThere)
     state.setJunkToTrash(false);
 }
 
-TEST_F(CleanupViewTest, TheFinishedScreenCountsFailures)
+// A clean that removed nothing is no success: the list stays, saying why in the
+// removal's own words. One that partly failed is done, and names the reason.
+TEST_F(CleanupViewTest, TheFinishedScreenIsForRemovalsAndSaysWhyItemsFailed)
 {
-    fillHome();
-    scanNow();
-    const QFuture<qint64> cleaned = model.clean(false);
-    RemovalOutcome outcome;
-    outcome.failed = {QUrl::fromLocalFile(QStringLiteral("/a")), QUrl::fromLocalFile(QStringLiteral("/b"))};
-    removal.answer(outcome);
-    ASSERT_TRUE(waitFor(cleaned));
-    EXPECT_TRUE(textsIn(view->stage()).contains(QStringLiteral(
-        "2 item(s) could not be removed, usually because an app is using them or access was denied.")));
+    const QString readOnly = QStringLiteral("\u201Cinstall.log\u201D could not be moved to the Trash: its drive is read-only.");
+    const struct
+    {
+        const char* name;
+        int removed;
+        int failed;
+        bool done;
+        QString text;
+    } cases[] = {
+        {"fails", 0, 2, false, QStringLiteral("2 item(s) could not be removed. ") + readOnly},
+        {"partly fails", 1, 1, true, QStringLiteral("1 item(s) could not be removed. ") + readOnly},
+        {"succeeds", 2, 0, true, QStringLiteral("Your computer has a little more room to breathe.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillHome();
+        scanNow();
+        const QList<JunkItem> items = model.categories().at(1).items; // the logs
+        ASSERT_EQ(items.size(), 2);
+        const QFuture<qint64> cleaned = model.clean(false);
+        RemovalOutcome outcome;
+        for (int i = 0; i < 2; ++i) {
+            if (i < c.removed)
+                outcome.removed.insert(items[i].url);
+            else
+                outcome.failed.append(items[i].url);
+        }
+        outcome.deleted = c.removed;
+        outcome.freed = 4096 * c.removed;
+        if (c.failed > 0)
+            outcome.errorMessage = readOnly;
+        removal.answer(outcome);
+        ASSERT_TRUE(waitFor(cleaned));
+
+        auto* done = qobject_cast<DoneView*>(view->stage());
+        EXPECT_EQ(done != nullptr, c.done);
+        if (done) {
+            EXPECT_TRUE(textsIn(done).contains(formatBytes(4096 * c.removed) + QStringLiteral(" cleaned")));
+            EXPECT_TRUE(textsIn(done).contains(c.text)) << textsIn(done).join(u'|').toStdString();
+        } else {
+            ASSERT_TRUE(results());
+            EXPECT_EQ(results()->header()->messageLine()->message(), c.text);
+            EXPECT_EQ(model.categories().at(1).items.size(), 2); // still listed
+        }
+        if (c.removed == 1)
+            ScreenShots::render(*view, Module::cleanup, QStringLiteral("cleanup-done-partly"));
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "startup/StartupFixture.h"
 
+#include "support/FakeRemoval.h"
 #include "support/ScreenShots.h"
 #include "app/AppModels.h"
 #include "app/AppState.h"
@@ -21,6 +22,8 @@
 #include "ui/BottomBar.h"
 #include "ui/DoneView.h"
 #include "ui/GlassButton.h"
+#include "ui/MessageLine.h"
+#include "ui/ModuleHeader.h"
 #include "ui/ScanningView.h"
 #include "ui/TextLabel.h"
 #include "util/Pools.h"
@@ -172,6 +175,92 @@ TEST_F(SmartScanViewTest, TheFinishedPageSaysWhatHappenedNotWhatWasAsked)
         << texts.join(u'|').toStdString();
     EXPECT_FALSE(TestDir::exists(Trash::filesFolder() + QStringLiteral("/movie.mkv")));
     preferences.setJunkToTrash(false);
+}
+
+// The junk model answered by a removal of the test's: the clean fails, partly
+// fails or succeeds as the test says.
+class SmartScanOutcomeTest : public SmartScanViewTest
+{
+protected:
+    void SetUp() override
+    {
+        SmartScanViewTest::SetUp();
+        const SmartScanModels given{cleanup, models->largeFiles(), models->startup(), preferences, monitor};
+        auto* flow = new SmartScan(SmartScan::Steps::of(cleanup, models->largeFiles(), models->startup()));
+        view = std::make_unique<SmartScanView>(*flow, given, [](Module) {});
+        flow->setParent(view.get());
+    }
+
+    // The page watches the junk model of this fixture: it goes first.
+    void TearDown() override
+    {
+        view.reset();
+        SmartScanViewTest::TearDown();
+    }
+
+    QStringList pageTexts() const
+    {
+        QStringList texts;
+        for (const TextLabel* label : view->stage()->findChildren<TextLabel*>())
+            texts.append(label->text());
+        return texts;
+    }
+
+    FakeRemoval fake;
+    CleanupModel cleanup{pools, testSettings().exclusions, fake.step()};
+};
+
+// Only a clean that removed something is done; a failure is told in the removal's
+// own words, on the results page when nothing went, on the done page otherwise.
+TEST_F(SmartScanOutcomeTest, TheFinishedPageIsForRemovalsAndSaysWhyItemsFailed)
+{
+    const QString readOnly = QStringLiteral("\u201Ccache.db\u201D could not be moved to the Trash: its drive is read-only.");
+    const struct
+    {
+        const char* name;
+        int removed;
+        bool done;
+        QString text;
+    } cases[] = {
+        {"fails", 0, false, QStringLiteral("2 item(s) could not be removed. ") + readOnly},
+        {"partly fails", 1, true, QStringLiteral("1 item(s) could not be removed. ") + readOnly},
+        {"succeeds", 2, true,
+         QStringLiteral("Junk removed. Check Large & Old Files and Startup & Security for anything else worth a look.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scanToResults();
+        QList<QUrl> selected;
+        for (const JunkCategory& category : cleanup.categories()) {
+            for (const JunkItem& item : category.items) {
+                if (item.selected)
+                    selected.append(item.url);
+            }
+        }
+        ASSERT_EQ(selected.size(), 2);
+        page<SmartScanResults>()->bottomBar()->actionClicked();
+        RemovalOutcome outcome;
+        for (int i = 0; i < 2; ++i) {
+            if (i < c.removed)
+                outcome.removed.insert(selected[i]);
+            else
+                outcome.failed.append(selected[i]);
+        }
+        outcome.deleted = c.removed;
+        outcome.freed = 4096 * c.removed;
+        if (c.removed < 2)
+            outcome.errorMessage = readOnly;
+        fake.answer(outcome);
+        const SmartScan::Phase expected = c.done ? SmartScan::Phase::done : SmartScan::Phase::results;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->flow().phase() == expected; }, kPatienceMs));
+        if (c.done) {
+            EXPECT_TRUE(pageTexts().contains(formatBytes(4096 * c.removed) + QStringLiteral(" cleaned")));
+            EXPECT_TRUE(pageTexts().contains(c.text)) << pageTexts().join(u'|').toStdString();
+        } else {
+            ASSERT_TRUE(page<SmartScanResults>());
+            EXPECT_EQ(page<SmartScanResults>()->findChild<ModuleHeader*>()->messageLine()->message(), c.text);
+        }
+    }
 }
 
 TEST_F(SmartScanViewTest, CardsOpenTheirModules)
