@@ -17,6 +17,15 @@ struct LaunchSwitches
     std::optional<QString> shotsFolder;
     // "--layer" anywhere: the captures use the layer rendering.
     bool layer = false;
+    // "--help" or "-h" anywhere: print the usage and exit. Only "--footprint" goes first.
+    bool help = false;
+    // "--version" anywhere: print the name and version and exit; "--help" goes first.
+    bool version = false;
 
     static LaunchSwitches read(const QStringList& arguments);
+
+    // What `--help` prints: what Brimstack is, its switches and where its README is.
+    static QString usage(const QString& readmePath);
+    // What `--version` prints: "Brimstack" and the version the build sets.
+    static QString versionLine(const QString& version);
 };

@@ -22,15 +22,20 @@ QStringList processArguments(int argc, char** argv)
     return arguments;
 }
 
+int printText(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
 // "--footprint PATH" prints its report and ends the process, before anything needs a
 // display.
 int printFootprintReport(int argc, char** argv, const QString& path)
 {
     QCoreApplication core(argc, argv);
-    const QByteArray report = FootprintReport::text(path).toUtf8();
-    std::fwrite(report.constData(), 1, size_t(report.size()), stdout);
-    std::fflush(stdout);
-    return 0;
+    return printText(FootprintReport::text(path));
 }
 
 // Another Brimstack runs for this user: it shows its window, and this one leaves.
@@ -59,6 +64,10 @@ int main(int argc, char** argv)
     const LaunchSwitches switches = LaunchSwitches::read(processArguments(argc, argv));
     if (switches.footprintPath)
         return printFootprintReport(argc, argv, *switches.footprintPath);
+    if (switches.help)
+        return printText(LaunchSwitches::usage(QStringLiteral(BRIMSTACK_README)));
+    if (switches.version)
+        return printText(LaunchSwitches::versionLine(QStringLiteral(BRIMSTACK_VERSION)));
     if (switches.shotsFolder) {
         Shots::chooseHeadlessPlatform();
     } else if (!hasDisplay()) {

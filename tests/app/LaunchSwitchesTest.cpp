@@ -78,3 +78,30 @@ INSTANTIATE_TEST_SUITE_P(
                       false}));
 
 } // namespace
+
+namespace {
+
+// "--help", "-h" and "--version" count wherever they stand; other arguments do nothing.
+TEST(LaunchSwitchesHelpTest, ReadsHelpAndVersionAnywhere)
+{
+    const struct
+    {
+        QStringList arguments;
+        bool help;
+        bool version;
+    } cases[] = {
+        {{QStringLiteral("brimstack")}, false, false},
+        {{QStringLiteral("brimstack"), QStringLiteral("--help")}, true, false},
+        {{QStringLiteral("brimstack"), QStringLiteral("--shots"), QStringLiteral("out"), QStringLiteral("-h")}, true, false},
+        {{QStringLiteral("brimstack"), QStringLiteral("--version")}, false, true},
+        {{QStringLiteral("brimstack"), QStringLiteral("-help"), QStringLiteral("--Version"), QStringLiteral("-v")}, false, false},
+    };
+    for (const auto& c : cases) {
+        const LaunchSwitches switches = LaunchSwitches::read(c.arguments);
+        EXPECT_EQ(switches.help, c.help) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(switches.version, c.version) << c.arguments.join(u' ').toStdString();
+    }
+    EXPECT_EQ(LaunchSwitches::versionLine(QStringLiteral("0.1")), QStringLiteral("Brimstack 0.1\n"));
+}
+
+} // namespace
