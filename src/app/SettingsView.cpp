@@ -2,7 +2,9 @@
 
 #include "app/GeneralSettings.h"
 #include "app/ItemChooser.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
+#include "removal/Protection.h"
 #include "ui/Boxes.h"
 #include "ui/Card.h"
 #include "ui/ModuleHeader.h"
@@ -82,9 +84,7 @@ QWidget* SettingsView::safetyCard()
                                                       "back."),
                                        Symbols::textFont(11), Theme::softText()),
                                    TextLabel::wrapped(
-                                       QStringLiteral("Always protected: /System, /usr, /bin, /sbin, your home "
-                                                      "folder, Desktop, Documents, Downloads and other top-level "
-                                                      "folders, and Brimstack itself."),
+                                       PlatformWords::alwaysProtected(Protection::systemFolders()),
                                        Symbols::textFont(11), Theme::faintText()),
                                }));
 }

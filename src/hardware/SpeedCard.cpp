@@ -2,6 +2,7 @@
 
 #include "hardware/HardwareModel.h"
 #include "hardware/HardwareTexts.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/Dimming.h"
@@ -145,9 +146,7 @@ void SpeedCard::showState()
     if (running)
         state->addWidget(progressBlock());
     else if (!speed)
-        state->addWidget(TextLabel::wrapped(QStringLiteral("Measures your connection with Apple's networkQuality tool. Takes "
-                                                 "20–45 seconds and uses some data."),
-                                            Symbols::textFont(12), Theme::softText()));
+        state->addWidget(TextLabel::wrapped(PlatformWords::speedTestText(), Symbols::textFont(12), Theme::softText()));
     else
         state->addWidget(resultBlock(*speed));
     if (m_model.speedError())

@@ -31,6 +31,7 @@ MaintenanceCard::MaintenanceCard(PerformanceModel& model, const QColor& tint, QW
     column->addLayout(rows);
     connect(&m_model, &PerformanceModel::runningChanged, this, &MaintenanceCard::showRuns);
     connect(&m_model, &PerformanceModel::statusChanged, this, &MaintenanceCard::showRuns);
+    connect(&m_model, &PerformanceModel::availabilityChanged, this, &MaintenanceCard::showRuns);
     showRuns();
 }
 
@@ -64,18 +65,23 @@ Spinner* MaintenanceCard::spinner(const QString& id) const
 }
 
 // A result replaces the detail, in the accent colour; the running command shows a
-// spinner in place of its button, and every other button is off meanwhile.
+// spinner in place of its button, and every other button is off meanwhile. A task
+// that cannot run here says why instead, and asks for no password.
 void MaintenanceCard::showRuns()
 {
     for (const Row& row : m_rows) {
+        const QString unavailable = m_model.unavailable(row.task);
+        const bool available = unavailable.isEmpty();
         const auto status = m_model.status().constFind(row.id);
         const bool hasStatus = status != m_model.status().constEnd();
-        row.detail->setText(hasStatus ? *status : row.taskDetail);
+        row.detail->setText(hasStatus ? *status : available ? row.task.detail : unavailable);
         row.detail->setColor(hasStatus ? m_tint : Theme::softText());
+        if (row.lock)
+            row.lock->setVisible(available);
         const bool running = m_model.running() == row.id;
         row.spinner->setVisible(running);
         row.run->setVisible(!running);
-        row.run->setEnabled(row.available && !m_model.running());
+        row.run->setEnabled(available && !m_model.running());
         Dimming::set(row.run, !row.run->isEnabled());
     }
 }
@@ -91,16 +97,15 @@ MaintenanceCard::Row MaintenanceCard::makeRow(const MaintenanceTask& task)
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
     titleLine->addWidget(TextLabel::oneLine(task.title, Symbols::textFont(13, QFont::Medium)));
+    SymbolImage* lock = nullptr;
     if (task.admin && task.command.isAvailable()) { // a task that runs nothing asks for nothing
-        auto* lock = new SymbolImage(QStringLiteral("lock.fill"), 9, Theme::faintText());
+        lock = new SymbolImage(QStringLiteral("lock.fill"), 9, Theme::faintText());
         lock->setObjectName(QStringLiteral("lock"));
         lock->setToolTip(QStringLiteral("Asks for your password"));
         titleLine->addWidget(lock);
     }
     titleLine->addStretch(1);
-    const bool available = task.command.isAvailable();
-    const QString detailText = available ? task.detail : task.command.unavailable;
-    TextLabel* detail = TextLabel::wrapped(detailText, Symbols::textFont(11), Theme::softText());
+    TextLabel* detail = TextLabel::wrapped({}, Symbols::textFont(11), Theme::softText());
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addLayout(titleLine);
@@ -112,7 +117,7 @@ MaintenanceCard::Row MaintenanceCard::makeRow(const MaintenanceTask& task)
     connect(run, &GlassButton::clicked, &m_model, [this, task] { m_model.run(task); });
     line->addWidget(spinner, 0, Qt::AlignTop);
     line->addWidget(run, 0, Qt::AlignTop);
-    return {task.id, widget, detail, run, spinner, detailText, available};
+    return {task.id, widget, detail, run, spinner, lock, task};
 }
 
 #include "moc_MaintenanceCard.cpp"

@@ -12,7 +12,8 @@ class TextLabel;
 // "Maintenance": the five commands, each with its detail or the result of its
 // last run, and a Run button (a spinner while it runs; every Run is off while any
 // command runs). A command with no counterpart on this system says why in place
-// of its detail, and its Run stays off.
+// of its detail, and its Run stays off; so does one whose program is not installed,
+// once the model has looked.
 class MaintenanceCard : public QWidget
 {
     Q_OBJECT
@@ -34,8 +35,8 @@ private:
         TextLabel* detail;
         GlassButton* run;
         Spinner* spinner;
-        QString taskDetail;
-        bool available;
+        QWidget* lock; // on a task that asks for the password; else none
+        MaintenanceTask task;
     };
 
     const Row* find(const QString& id) const;

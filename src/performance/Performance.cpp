@@ -34,14 +34,11 @@ const QList<MaintenanceTask>& tasks()
              "memorychip", true),
         task("dns", QStringLiteral("Flush DNS Cache"),
              QStringLiteral("Fixes websites that won't load after a network or DNS change."), "network", true),
-        task("spotlight", QStringLiteral("Reindex Spotlight"),
-             QStringLiteral("Rebuilds the search index when Spotlight misses files. Takes a while to finish in the "
-                            "background."),
-             "magnifyingglass", true),
+        task("spotlight", PlatformWords::searchIndexTitle(), PlatformWords::searchIndexText(), "magnifyingglass",
+             true),
         task("snapshots", QStringLiteral("Thin Time Machine Snapshots"),
              QStringLiteral("Removes local snapshots to release purgeable space."), "clock.arrow.circlepath", true),
-        task("launchservices", QStringLiteral("Rebuild Launch Services"),
-             QStringLiteral("Fixes duplicate entries in the \"Open With\" menu and wrong default apps."),
+        task("launchservices", PlatformWords::appMenuCacheTitle(), PlatformWords::appMenuCacheText(),
              "list.bullet.rectangle", false),
     };
     return table;

@@ -56,6 +56,7 @@ PerformanceModel::Services PerformanceModel::Services::system()
         [](const ProcessRow& row) {
             return ProcessSignal::askToQuitIfSame(row.id, row.path, row.startTicks) != ProcessSignal::QuitRequest::notSent;
         },
+        MaintenanceCommands::missingProgram,
     };
 }
 
@@ -68,6 +69,7 @@ PerformanceModel::PerformanceModel(Pools& pools, Services services, QObject* par
     m_next.setSingleShot(true);
     m_next.setInterval(refreshMs);
     connect(&m_next, &QTimer::timeout, this, &PerformanceModel::listNow);
+    checkPrograms();
 }
 
 PerformanceModel::~PerformanceModel() = default;
@@ -101,9 +103,32 @@ void PerformanceModel::setProcesses(QList<ProcessRow> rows)
         m_next.start();
 }
 
-QFuture<void> PerformanceModel::run(const MaintenanceTask& task)
+void PerformanceModel::checkPrograms()
+{
+    m_programsChecked = QtConcurrent::run(&m_pools.scans(), [missing = m_services.missingProgram] {
+                            QHash<QString, QString> found;
+                            for (const MaintenanceTask& task : Performance::tasks()) {
+                                if (QString why = missing(task.command); !why.isEmpty())
+                                    found.insert(task.id, why);
+                            }
+                            return found;
+                        }).then(this, [this](const QHash<QString, QString>& found) {
+        m_missingPrograms = found;
+        if (!found.isEmpty())
+            emit availabilityChanged();
+    });
+}
+
+QString PerformanceModel::unavailable(const MaintenanceTask& task) const
 {
     if (!task.command.isAvailable())
+        return task.command.unavailable;
+    return m_missingPrograms.value(task.id);
+}
+
+QFuture<void> PerformanceModel::run(const MaintenanceTask& task)
+{
+    if (!unavailable(task).isEmpty())
         return QtFuture::makeReadyFuture();
     setRunning(task.id);
     return QtConcurrent::run(&m_pools.scans(), [task, services = m_services] { return runTask(task, services); })

@@ -36,6 +36,8 @@ public:
         std::function<ToolRunner::Result(const ToolRunner::Command& command)> runTool;
         // Ends the process of a row if it is still the one listed.
         std::function<bool(const ProcessRow& row)> quit;
+        // Why a command cannot run because its program is not installed; empty when it can.
+        std::function<QString(const MaintenanceCommands::Command& command)> missingProgram;
 
         static Services system();
     };
@@ -47,13 +49,20 @@ public:
     const std::optional<QString>& running() const { return m_running; }
     const QHash<QString, QString>& status() const { return m_status; }
 
+    // Why the task cannot run on this system, in one line: it has no counterpart
+    // here, or its program is not installed (known once the programs are checked).
+    // Empty when it can run.
+    QString unavailable(const MaintenanceTask& task) const;
+    // The look for every task's program, started with the model, off the main thread.
+    QFuture<void> programsChecked() const { return m_programsChecked; }
+
     // Lists now and again 3 s after each listing has been stored, until stopped.
     void startListing();
     void stopListing();
     bool isListing() const { return m_listing; }
 
     // Runs the task's command off the main thread and stores its result text; a
-    // task with no counterpart on this system runs nothing.
+    // task with no counterpart on this system, or whose program is missing, runs nothing.
     QFuture<void> run(const MaintenanceTask& task);
 
     // Brimstack itself: this process, or another started from the same program.
@@ -68,10 +77,12 @@ signals:
     void processesChanged();
     void runningChanged();
     void statusChanged();
+    void availabilityChanged();
 
 private:
     struct Listing;
 
+    void checkPrograms();
     void listNow();
     void setProcesses(QList<ProcessRow> rows);
     void setRunning(const std::optional<QString>& id);
@@ -84,4 +95,6 @@ private:
     QList<ProcessRow> m_processes;
     std::optional<QString> m_running;
     QHash<QString, QString> m_status;
+    QHash<QString, QString> m_missingPrograms; // task id → why
+    QFuture<void> m_programsChecked;
 };

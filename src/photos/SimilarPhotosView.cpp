@@ -4,6 +4,7 @@
 #include "photos/StrictnessPicker.h"
 #include "platform/FS.h"
 #include "platform/Paths.h"
+#include "platform/PlatformWords.h"
 #include "platform/StandardPath.h"
 #include "ui/Boxes.h"
 #include "ui/FolderLine.h"
@@ -68,10 +69,8 @@ QWidget* SimilarPhotosView::makeIntro()
 {
     auto* intro = new IntroView(
         Module::similarPhotos, QStringLiteral("Tidy up"), QStringLiteral("similar photos and old screenshots"),
-        QStringLiteral("Brimstack looks at what's in each picture, not just the file, to find bursts, retakes and resized "
-                       "copies. The best shot of each group is kept. Your Photos library itself isn't scanned — Photos "
-                       "has its own Duplicates album for that."),
-        {QStringLiteral("Groups look-alike shots with on-device Vision"), QStringLiteral("Keeps the sharpest, largest version"),
+        PlatformWords::similarPhotosText(),
+        {PlatformWords::similarPhotosAnalysis(), QStringLiteral("Keeps the sharpest, largest version"),
          QStringLiteral("Finds old screenshots on Desktop, Downloads and Documents"),
          QStringLiteral("You review every file before it's removed")},
         QStringLiteral("Scan"), makeIntroOptions());

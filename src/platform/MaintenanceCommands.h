@@ -16,6 +16,11 @@ struct Command
     // Why the task has no counterpart on this system, in one line; empty where
     // it can run. A task with a reason runs nothing.
     QString unavailable = {};
+    // The program it needs installed, a bare name looked for where a session finds
+    // programs or an absolute path, and the package that brings it; empty when it
+    // needs nothing beyond the base system.
+    QString program = {};
+    QString package = {};
 
     bool isAvailable() const { return unavailable.isEmpty(); }
 };
@@ -23,5 +28,10 @@ struct Command
 // The command of the task `id` ("ram", "dns", "spotlight", "snapshots",
 // "launchservices"); empty for any other id.
 Command of(const QString& id);
+
+// Why the command cannot run because its program is not installed, in one line;
+// empty when it is, or when it needs none. Looks at the disk (through
+// BRIMSTACK_SYSROOT): call it off the main thread.
+QString missingProgram(const Command& command);
 
 } // namespace MaintenanceCommands

@@ -64,6 +64,30 @@ QString freeUpRamText()
                           "feel stuck.");
 }
 
+QString searchIndexTitle()
+{
+    return QStringLiteral("Rebuild File Search Index");
+}
+
+QString searchIndexText()
+{
+    return QStringLiteral("Rebuilds the locate database when file searches miss files. Takes a while to finish in "
+                          "the background.");
+}
+
+QString appMenuCacheTitle()
+{
+    return QStringLiteral("Rebuild Application Menu Cache");
+}
+
+// update-desktop-database reads the applications' menu entries for the file types
+// each one opens.
+QString appMenuCacheText()
+{
+    return QStringLiteral("Rebuilds the list of which apps open which file types from the applications' menu "
+                          "entries. Fixes apps missing from \"Open With\" and wrong default apps.");
+}
+
 QString showInFolder()
 {
     return QStringLiteral("Show in Folder");
@@ -203,6 +227,69 @@ QString loginItemsNote()
 {
     return QStringLiteral("Apps that start as systemd user services are not listed here; \u201Csystemctl --user\u201D "
                           "shows them.");
+}
+
+QString similarPhotosText()
+{
+    return QStringLiteral("Brimstack looks at what's in each picture, not just the file, to find bursts, retakes "
+                          "and resized copies. The best shot of each group is kept.");
+}
+
+QString similarPhotosAnalysis()
+{
+    return QStringLiteral("Groups look-alike shots, analysed on this computer");
+}
+
+// Here the list holds AppImages, which carry no feed Brimstack reads, and
+// Homebrew has formulae alone.
+QString updaterText()
+{
+    return QStringLiteral("Brimstack lists the AppImages in your app folders with their versions and checks "
+                          "Homebrew for newer formulae. Nothing is installed without you.");
+}
+
+QStringList updaterBullets()
+{
+    return {QStringLiteral("Your AppImages and their versions in one place"),
+            QStringLiteral("Homebrew formulae, upgraded on request")};
+}
+
+QString speedTestText()
+{
+    return QStringLiteral("Measures your connection with the networkQuality tool where it is installed; Linux does "
+                          "not ship it. Takes 20\u201345 seconds and uses some data.");
+}
+
+QString userStartupHeading()
+{
+    return QStringLiteral("Your autostart entries");
+}
+
+QString systemStartupHeading()
+{
+    return QStringLiteral("System-wide autostart entries");
+}
+
+QString noBrowserExtensions()
+{
+    return QStringLiteral("No Chromium or Firefox extensions found.");
+}
+
+QString alwaysProtected(const QStringList& systemFolders)
+{
+    return QStringLiteral("Always protected: %1, your home folder, Desktop, Documents, Downloads and other "
+                          "top-level folders, and Brimstack itself.")
+        .arg(systemFolders.join(QStringLiteral(", ")));
+}
+
+QString noAppsListed(const QStringList& folders)
+{
+    QStringList named = folders;
+    const QString last = named.isEmpty() ? QString() : named.takeLast();
+    const QString list = named.isEmpty() ? last : named.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    return QStringLiteral("No AppImages found in %1, the folders Brimstack lists apps from. Apps installed as "
+                          "Debian packages are removed with your package manager.")
+        .arg(list);
 }
 
 QString noSystemReport()

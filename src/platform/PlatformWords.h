@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Every text the user sees that names the machine or a service of its desktop, in
 // the words of the platform Brimstack runs on. On Linux the Mac is "your
@@ -26,6 +27,12 @@ QString systemVersionLabel();        // "macOS": the row of the system's version
 QString needsNewerSystem();          // "Newer versions need a newer macOS"
 QString needsOtherSystem();          // "Newer versions need a different macOS"
 QString freeUpRamText();             // "Clears inactive memory. macOS manages RAM well on its own, …"
+
+// The maintenance tasks that rebuild the desktop's indexes.
+QString searchIndexTitle();   // "Reindex Spotlight"
+QString searchIndexText();    // "Rebuilds the search index when Spotlight misses files. …"
+QString appMenuCacheTitle();  // "Rebuild Launch Services"
+QString appMenuCacheText();   // "Fixes duplicate entries in the "Open With" menu and wrong default apps."
 
 // The file manager ("Finder").
 QString showInFolder();                         // "Show in Finder", "Reveal in Finder"
@@ -63,6 +70,22 @@ QString recentItemsReason();      // ": the list macOS shows under Recent Items 
 QString permissionsNote();        // "Read-only. Change permissions in System Settings — … newer macOS versions …"
 QString permissionsLocked();      // "macOS keeps app permissions in a protected database. Grant … System Settings below."
 QString loginItemsNote();         // "Apps that register with macOS's newer login item system appear in System Settings …"
+
+// What the modules look at here, in place of the Mac's services.
+QString similarPhotosText();      // "… Your Photos library itself isn't scanned — Photos has its own Duplicates album …"
+QString similarPhotosAnalysis();  // "Groups look-alike shots with on-device Vision"
+QString updaterText();            // "Brimstack checks the update feeds of your apps, the Mac App Store and Homebrew, …"
+QStringList updaterBullets();     // "Sparkle update feeds, …", "Mac App Store apps in one place", "Homebrew casks and …"
+QString speedTestText();          // "Measures your connection with Apple's networkQuality tool. Takes 20–45 seconds …"
+QString userStartupHeading();     // "Your launch agents"
+QString systemStartupHeading();   // "System-wide launch agents"
+QString noBrowserExtensions();    // "No Chromium or Firefox extensions found. Safari extensions are managed in Safari …"
+// "Always protected: /System, /usr, /bin, /sbin, your home folder, …", naming the
+// system folders protected here.
+QString alwaysProtected(const QStringList& systemFolders);
+// The Uninstaller's empty list: what it lists, from which folders, and where the
+// system's own packages are removed.
+QString noAppsListed(const QStringList& folders);
 
 // What the desktop has no counterpart for, said before the control is pressed.
 QString noSystemReport();         // the System Information button

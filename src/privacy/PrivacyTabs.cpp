@@ -194,9 +194,7 @@ QWidget* extensions(PrivacyModel& model)
     auto* tab = new QWidget;
     QVBoxLayout* column = tabColumn(tab);
     if (model.extensions().isEmpty()) {
-        column->addWidget(PrivacyParts::emptyText(QStringLiteral(
-            "No Chromium or Firefox extensions found. Safari extensions are managed in Safari \u2192 Settings \u2192 "
-            "Extensions.")));
+        column->addWidget(PrivacyParts::emptyText(PlatformWords::noBrowserExtensions()));
         return tab;
     }
     QVBoxLayout* rows = nullptr;

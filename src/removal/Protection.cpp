@@ -45,14 +45,26 @@ const QString& runningExecutablePath()
     return path;
 }
 
-const QStringList& systemPrefixes()
+// The system folders both systems have.
+const QStringList& sharedSystemPrefixes()
+{
+    static const QStringList prefixes = {QStringLiteral("/usr"), QStringLiteral("/bin"), QStringLiteral("/sbin")};
+    return prefixes;
+}
+
+// The Mac's own, held all the same: a path under them is never the user's here either.
+const QStringList& macSystemPrefixes()
 {
     static const QStringList prefixes = {
-        QStringLiteral("/System"), QStringLiteral("/usr"), QStringLiteral("/bin"),
-        QStringLiteral("/sbin"), QStringLiteral("/private/var/db"),
-        QStringLiteral("/Library/Apple"),
+        QStringLiteral("/System"), QStringLiteral("/private/var/db"), QStringLiteral("/Library/Apple"),
         QStringLiteral("/Library/Application Support/com.apple.TCC"),
     };
+    return prefixes;
+}
+
+const QStringList& systemPrefixes()
+{
+    static const QStringList prefixes = macSystemPrefixes() + sharedSystemPrefixes();
     return prefixes;
 }
 
@@ -167,6 +179,11 @@ const QStringList& lockedPrefixes()
 {
     static const QStringList prefixes = systemPrefixes() + linuxPrefixes();
     return prefixes;
+}
+
+QStringList systemFolders()
+{
+    return sharedSystemPrefixes() + linuxPrefixes();
 }
 
 bool isLocked(const QString& path)

@@ -9,6 +9,9 @@ namespace Protection {
 
 QStringList lockedRoots();           // exact paths, protected themselves only
 const QStringList& lockedPrefixes(); // protected with everything inside them
+// The locked prefixes this system has, as the settings name them: the Mac's own
+// (/System…) are left out.
+QStringList systemFolders();
 
 // Whether `path` is a locked root, lies in a locked prefix, or is the application
 // itself. The rules hold in their own form and in their real form (a linked home

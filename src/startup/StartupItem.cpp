@@ -1,5 +1,7 @@
 #include "startup/StartupItem.h"
 
+#include "platform/PlatformWords.h"
+
 #include <array>
 
 namespace {
@@ -38,9 +40,9 @@ QString StartupItem::rawValue(Scope scope)
 {
     switch (scope) {
     case Scope::user:
-        return QStringLiteral("Your launch agents");
+        return PlatformWords::userStartupHeading();
     case Scope::systemAgent:
-        return QStringLiteral("System-wide launch agents");
+        return PlatformWords::systemStartupHeading();
     case Scope::daemon:
         return QStringLiteral("System launch daemons");
     }

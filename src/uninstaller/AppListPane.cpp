@@ -1,6 +1,8 @@
 #include "uninstaller/AppListPane.h"
 
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
+#include "platform/UninstallerPlaces.h"
 #include "uninstaller/AppRow.h"
 #include "uninstaller/UninstallerModel.h"
 #include "ui/Boxes.h"
@@ -12,6 +14,7 @@
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "ui/ToggleRow.h"
+#include "util/Text.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -28,6 +31,7 @@ AppListPane::AppListPane(UninstallerModel& model, QWidget* parent)
     , m_model(model)
     , m_search(new FilterField(QStringLiteral("Search apps"), 290))
     , m_listing(makeListingLine())
+    , m_empty(makeEmptyLine())
 {
     const QColor accent = Module(Module::uninstaller).tint();
     m_list = new LazyRowList(
@@ -52,6 +56,7 @@ AppListPane::AppListPane(UninstallerModel& model, QWidget* parent)
     column->addWidget(m_search);
     column->addWidget(makeFilterRow());
     column->addWidget(m_listing);
+    column->addWidget(m_empty);
     column->addWidget(m_list, 1);
 
     for (const auto signal : {&UninstallerModel::appsChanged, &UninstallerModel::searchChanged,
@@ -60,8 +65,10 @@ AppListPane::AppListPane(UninstallerModel& model, QWidget* parent)
         connect(&m_model, signal, this, &AppListPane::showApps);
     connect(&m_model, &UninstallerModel::sortChanged, this, &AppListPane::showControls);
     connect(&m_model, &UninstallerModel::unusedOnlyChanged, this, &AppListPane::showControls);
-    connect(&m_model, &UninstallerModel::listingChanged, this, [this] { m_listing->setVisible(m_model.listing()); });
-    m_listing->setVisible(m_model.listing());
+    for (const auto signal : {&UninstallerModel::listingChanged, &UninstallerModel::loadedChanged,
+                              &UninstallerModel::appsChanged})
+        connect(&m_model, signal, this, &AppListPane::showListing);
+    showListing();
     showControls();
     showApps();
 }
@@ -95,6 +102,20 @@ QWidget* AppListPane::makeListingLine()
                    0, Qt::AlignVCenter);
     box->addStretch(1);
     return line;
+}
+
+TextLabel* AppListPane::makeEmptyLine()
+{
+    QStringList folders;
+    for (const QString& folder : UninstallerPlaces::applicationFolders())
+        folders.append(prettyPath(folder));
+    return TextLabel::wrapped(PlatformWords::noAppsListed(folders), Symbols::textFont(12), Theme::softText());
+}
+
+void AppListPane::showListing()
+{
+    m_listing->setVisible(m_model.listing());
+    m_empty->setVisible(m_model.loaded() && !m_model.listing() && m_model.apps().isEmpty());
 }
 
 void AppListPane::showControls()

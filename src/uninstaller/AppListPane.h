@@ -8,6 +8,7 @@
 class FilterField;
 class FilterMenu;
 class LazyRowList;
+class TextLabel;
 class ToggleRow;
 class UninstallerModel;
 
@@ -27,13 +28,17 @@ public:
     LazyRowList* list() const { return m_list; }
     // "Reading applications…", shown while the list is read.
     QWidget* listingLine() const { return m_listing; }
+    // Shown once the list is read and holds no application: what it lists, and from where.
+    TextLabel* emptyLine() const { return m_empty; }
     // The applications the list shows, in its order.
     const QList<AppInfo>& shown() const { return m_shown; }
 
 private:
     QWidget* makeFilterRow();
     static QWidget* makeListingLine();
+    static TextLabel* makeEmptyLine();
     void showApps();
+    void showListing();
     void showControls();
 
     UninstallerModel& m_model;
@@ -42,5 +47,6 @@ private:
     ToggleRow* m_unused = nullptr;
     LazyRowList* m_list;
     QWidget* m_listing;
+    TextLabel* m_empty;
     QList<AppInfo> m_shown;
 };

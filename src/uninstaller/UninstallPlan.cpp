@@ -33,6 +33,15 @@ QString reasonFor(Kind kind, const QString& name)
     return {};
 }
 
+// An app whose version is unknown is named without one.
+QString appReason(const AppInfo& app)
+{
+    if (app.version.isEmpty())
+        return QStringLiteral("The ") + app.name + QStringLiteral(" app itself.");
+    return QStringLiteral("The ") + app.name + QStringLiteral(" app itself (version ") + app.version
+           + QStringLiteral(").");
+}
+
 PlanItem planItem(const QString& path, qint64 size, const QString& reason, bool needsAdmin)
 {
     PlanItem item;
@@ -46,10 +55,7 @@ PlanItem planItem(const QString& path, qint64 size, const QString& reason, bool 
 QList<PlanItem> itemsOf(const Facts& facts)
 {
     const AppInfo& app = facts.app;
-    QList<PlanItem> items{planItem(app.url, app.size.value_or(0),
-                                   QStringLiteral("The ") + app.name + QStringLiteral(" app itself (version ")
-                                       + app.version + QStringLiteral(")."),
-                                   facts.appNeedsAdmin)};
+    QList<PlanItem> items{planItem(app.url, app.size.value_or(0), appReason(app), facts.appNeedsAdmin)};
     for (const Footprint& entry : facts.chosen)
         items.append(planItem(entry.url, entry.size, reasonFor(entry.kind, app.name),
                               Footprint::needsPassword(entry.kind)));

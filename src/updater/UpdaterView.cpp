@@ -1,5 +1,6 @@
 #include "updater/UpdaterView.h"
 
+#include "platform/PlatformWords.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/IntroView.h"
 #include "updater/UpdaterModel.h"
@@ -56,11 +57,7 @@ QWidget* UpdaterView::makeIntro()
 {
     auto* intro = new IntroView(
         Module::updater, QStringLiteral("Keep every app"), QStringLiteral("up to date."),
-        QStringLiteral("Brimstack checks the update feeds of your apps, the Mac App Store and Homebrew, and shows you "
-                       "what's new. Nothing is installed without you."),
-        {QStringLiteral("Sparkle update feeds, checked directly"), QStringLiteral("Mac App Store apps in one place"),
-         QStringLiteral("Homebrew casks and formulae, upgraded on request")},
-        QStringLiteral("Check"));
+        PlatformWords::updaterText(), PlatformWords::updaterBullets(), QStringLiteral("Check"));
     connect(intro, &IntroView::actionClicked, &m_model, [this] { m_model.check(); });
     return intro;
 }

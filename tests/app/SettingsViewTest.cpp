@@ -194,6 +194,21 @@ TEST_F(SettingsViewTest, TheAccessRowFollowsTheState)
     EXPECT_EQ(openButtons(), 0);
 }
 
+// The safety card names the system folders the rules hold here, not the Mac's.
+TEST_F(SettingsViewTest, TheSafetyCardNamesTheFoldersProtectedHere)
+{
+    makeView();
+    QString protectedLine;
+    for (const QString& text : texts()) {
+        if (text.startsWith(QStringLiteral("Always protected: ")))
+            protectedLine = text;
+    }
+    EXPECT_TRUE(protectedLine.startsWith(QStringLiteral("Always protected: /usr, /bin, /sbin, /etc, ")))
+        << protectedLine.toStdString();
+    EXPECT_TRUE(protectedLine.contains(QStringLiteral("/var, /opt")));
+    EXPECT_FALSE(protectedLine.contains(QStringLiteral("/System")));
+}
+
 TEST_F(SettingsViewTest, TheVersionLineNamesTheVersionOrDev)
 {
     const QString own = QCoreApplication::applicationVersion();

@@ -2,12 +2,14 @@
 #include "platform/ProcessSignal.h"
 #include "performance/PerformanceModel.h"
 #include "support/ProcTree.h"
+#include "support/SystemRoot.h"
 #include "support/Wait.h"
 #include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMutex>
 #include <QProcess>
 #include <QSignalSpy>
@@ -161,8 +163,33 @@ TEST(PerformanceTasks, TableAndThisSystemsCommands)
     EXPECT_EQ(tasks[3].command.unavailable, QStringLiteral("There are no local Time Machine snapshots on Linux."));
     for (const MaintenanceTask& task : tasks)
         EXPECT_EQ(task.command.isAvailable(), task.id != QStringLiteral("snapshots")) << task.id.toStdString();
-    EXPECT_EQ(tasks[4].detail,
-              QStringLiteral("Fixes duplicate entries in the \"Open With\" menu and wrong default apps."));
+    EXPECT_EQ(tasks[4].title, QStringLiteral("Rebuild Application Menu Cache"));
+}
+
+// A task's program is looked for where a session finds programs, here under the
+// test's system root; one not installed is named with the package that brings it.
+TEST(PerformanceTasks, AMissingProgramIsNamedWithItsPackage)
+{
+    SystemRoot root;
+    const QString updatedb = root.createFile(QStringLiteral("usr/sbin/updatedb"), QByteArray("#!/bin/sh\n"));
+    QFile::setPermissions(updatedb, QFile::permissions(updatedb) | QFileDevice::ExeOwner);
+    root.createDir(QStringLiteral("usr/bin"));
+    const struct
+    {
+        const char* id;
+        QString why;
+    } cases[] = {
+        {"ram", {}}, // the base system's own
+        {"spotlight", {}},
+        {"dns", QStringLiteral("Not installed here: resolvectl comes with the systemd-resolved package.")},
+        {"launchservices",
+         QStringLiteral("Not installed here: update-desktop-database comes with the desktop-file-utils package.")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MaintenanceCommands::missingProgram(MaintenanceCommands::of(QLatin1String(c.id))), c.why) << c.id;
+
+    root.createFile(QStringLiteral("usr/bin/update-desktop-database"));
+    EXPECT_EQ(MaintenanceCommands::missingProgram(MaintenanceCommands::of(QStringLiteral("launchservices"))), QString());
 }
 
 // Runners that answer as the test says and record what they were given.
@@ -195,6 +222,7 @@ protected:
                 quitThread = QThread::currentThread();
                 return true;
             },
+            [this](const MaintenanceCommands::Command& command) { return missingPrograms.value(command.program); },
         };
     }
 
@@ -222,6 +250,7 @@ protected:
     std::optional<ToolRunner::Result> toolAnswer;
     QList<int> quitted;
     QThread* quitThread = nullptr;
+    QHash<QString, QString> missingPrograms; // program → why it cannot run
     Pools pools;
     PerformanceModel model{pools, services()};
 };
@@ -250,6 +279,23 @@ TEST_F(PerformanceModelTest, ATaskWithNoCounterpartRunsNothing)
     EXPECT_TRUE(tools.isEmpty());
     EXPECT_EQ(running.count(), 0);
     EXPECT_FALSE(model.status().contains(QStringLiteral("snapshots")));
+}
+
+TEST_F(PerformanceModelTest, ATaskWhoseProgramIsMissingSaysWhyAndRunsNothing)
+{
+    missingPrograms.insert(QStringLiteral("updatedb"), QStringLiteral("Not installed here."));
+    PerformanceModel checked(pools, services());
+    QSignalSpy changed(&checked, &PerformanceModel::availabilityChanged);
+    ASSERT_TRUE(waitFor(checked.programsChecked()));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(checked.unavailable(task(QStringLiteral("spotlight"))), QStringLiteral("Not installed here."));
+    EXPECT_EQ(checked.unavailable(task(QStringLiteral("snapshots"))),
+              QStringLiteral("There are no local Time Machine snapshots on Linux."));
+    EXPECT_EQ(checked.unavailable(task(QStringLiteral("dns"))), QString());
+
+    ASSERT_TRUE(waitFor(checked.run(task(QStringLiteral("spotlight")))));
+    EXPECT_TRUE(adminLines.isEmpty());
+    EXPECT_FALSE(checked.status().contains(QStringLiteral("spotlight")));
 }
 
 TEST_F(PerformanceModelTest, RunsThePlainToolWithItsFolderAsOneArgument)

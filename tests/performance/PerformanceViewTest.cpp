@@ -83,6 +83,7 @@ protected:
             },
             [](const ToolRunner::Command&) { return ToolRunner::Result{0, {}, {}, {}, false, false, {}, false}; },
             [](const ProcessRow&) { return true; },
+            [this](const MaintenanceCommands::Command& command) { return missingPrograms.value(command.program); },
         };
     }
 
@@ -100,6 +101,7 @@ protected:
     };
     std::shared_ptr<QSemaphore> holdListing;
     std::shared_ptr<QSemaphore> holdCommand;
+    QHash<QString, QString> missingPrograms; // program → why it cannot run
 
     // The screen shown over the fixture's listing, with a spy on its listings.
     struct Listed
@@ -338,6 +340,26 @@ TEST_F(PerformanceViewTest, OneCommandAtATimeAndItsResultInPlaceOfItsDetail)
     EXPECT_EQ(detailOf(view, QStringLiteral("ram"))->text(), Performance::tasks().first().detail);
     EXPECT_TRUE(view.maintenance()->runButton(QStringLiteral("ram"))->isEnabled());
     EXPECT_FALSE(view.maintenance()->runButton(snapshots)->isEnabled());
+}
+
+// A row whose program is not installed is off with its reason before anything is
+// pressed, and asks for no password.
+TEST_F(PerformanceViewTest, ARowWhoseProgramIsMissingIsOffWithItsReason)
+{
+    const QString noUpdatedb = QStringLiteral("Not installed here: updatedb comes with the plocate package.");
+    missingPrograms.insert(QStringLiteral("updatedb"), noUpdatedb);
+    SystemMonitor monitor(sources);
+    Pools pools;
+    PerformanceModel viewModel(pools, services());
+    PerformanceView view(viewModel, monitor);
+    ASSERT_TRUE(waitFor(viewModel.programsChecked()));
+
+    const QString spotlight = QStringLiteral("spotlight");
+    EXPECT_EQ(detailOf(view, spotlight)->text(), noUpdatedb);
+    EXPECT_FALSE(view.maintenance()->runButton(spotlight)->isEnabled());
+    EXPECT_FALSE(view.maintenance()->row(spotlight)->findChild<SymbolImage*>(QStringLiteral("lock"))->isVisibleTo(&view));
+    EXPECT_TRUE(view.maintenance()->runButton(QStringLiteral("dns"))->isEnabled());
+    EXPECT_TRUE(view.maintenance()->row(QStringLiteral("dns"))->findChild<SymbolImage*>(QStringLiteral("lock"))->isVisibleTo(&view));
 }
 
 } // namespace

@@ -247,8 +247,8 @@ TEST(StartupScope, RawValues)
 {
     for (const auto scope : {StartupItem::Scope::user, StartupItem::Scope::systemAgent, StartupItem::Scope::daemon})
         EXPECT_EQ(StartupItem::scopeFromRawValue(StartupItem::rawValue(scope)), scope);
-    EXPECT_EQ(StartupItem::rawValue(StartupItem::Scope::systemAgent), QStringLiteral("System-wide launch agents"));
-    EXPECT_FALSE(StartupItem::scopeFromRawValue(QStringLiteral("your launch agents")));
+    EXPECT_EQ(StartupItem::rawValue(StartupItem::Scope::systemAgent), QStringLiteral("System-wide autostart entries"));
+    EXPECT_FALSE(StartupItem::scopeFromRawValue(QStringLiteral("your autostart entries")));
 }
 
 TEST(StartupTables, AdwareHintsAndInterpreters)

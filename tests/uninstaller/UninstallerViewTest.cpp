@@ -256,6 +256,24 @@ TEST(UninstallerScreenTest, ShowsItselfAtOnceAndTheListAsItIsRead)
     ASSERT_EQ(view.listPane()->shown().size(), 1);
     EXPECT_EQ(view.listPane()->shown().first().name, QStringLiteral("Example"));
     EXPECT_FALSE(view.listPane()->listingLine()->isVisibleTo(&view));
+    EXPECT_FALSE(view.listPane()->emptyLine()->isVisibleTo(&view));
+}
+
+// A desktop whose apps are all Debian packages: the empty list says what it lists,
+// from which folders, and where packages are removed.
+TEST(UninstallerScreenTest, AnEmptyListSaysWhatItListsAndWherePackagesGo)
+{
+    ModelFixture fixture;
+    UninstallerView view(fixture.model);
+    EXPECT_FALSE(view.listPane()->emptyLine()->isVisibleTo(&view)); // while reading
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.model.loaded() && !fixture.model.listing(); }));
+    TextLabel* empty = view.listPane()->emptyLine();
+    EXPECT_TRUE(empty->isVisibleTo(&view));
+    EXPECT_TRUE(empty->text().startsWith(QStringLiteral("No AppImages found in ")));
+    EXPECT_TRUE(empty->text().contains(QStringLiteral("~/Applications, ~/AppImages or ~/.local/bin, the folders")));
+    EXPECT_TRUE(empty->text().endsWith(
+        QStringLiteral("Apps installed as Debian packages are removed with your package manager.")));
+    ScreenShots::render(view, Module::uninstaller, QStringLiteral("uninstaller-empty"));
 }
 
 } // namespace
