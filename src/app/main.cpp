@@ -22,6 +22,7 @@ QStringList processArguments(int argc, char** argv)
     return arguments;
 }
 
+// A switch that only prints: its text on standard output, and success.
 int printText(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();

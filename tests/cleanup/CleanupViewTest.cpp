@@ -256,13 +256,12 @@ TEST_F(CleanupViewTest, TheFinishedScreenIsForRemovalsAndSaysWhyItemsFailed)
     {
         const char* name;
         int removed;
-        int failed;
         bool done;
         QString text;
     } cases[] = {
-        {"fails", 0, 2, false, QStringLiteral("2 item(s) could not be removed. ") + readOnly},
-        {"partly fails", 1, 1, true, QStringLiteral("1 item(s) could not be removed. ") + readOnly},
-        {"succeeds", 2, 0, true, QStringLiteral("Your computer has a little more room to breathe.")},
+        {"fails", 0, false, QStringLiteral("2 item(s) could not be removed. ") + readOnly},
+        {"partly fails", 1, true, QStringLiteral("1 item(s) could not be removed. ") + readOnly},
+        {"succeeds", 2, true, QStringLiteral("Your computer has a little more room to breathe.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,18 +270,7 @@ TEST_F(CleanupViewTest, TheFinishedScreenIsForRemovalsAndSaysWhyItemsFailed)
         const QList<JunkItem> items = model.categories().at(1).items; // the logs
         ASSERT_EQ(items.size(), 2);
         const QFuture<qint64> cleaned = model.clean(false);
-        RemovalOutcome outcome;
-        for (int i = 0; i < 2; ++i) {
-            if (i < c.removed)
-                outcome.removed.insert(items[i].url);
-            else
-                outcome.failed.append(items[i].url);
-        }
-        outcome.deleted = c.removed;
-        outcome.freed = 4096 * c.removed;
-        if (c.failed > 0)
-            outcome.errorMessage = readOnly;
-        removal.answer(outcome);
+        removal.answer(partlyRemoved({items[0].url, items[1].url}, c.removed, readOnly));
         ASSERT_TRUE(waitFor(cleaned));
 
         auto* done = qobject_cast<DoneView*>(view->stage());

@@ -239,18 +239,7 @@ TEST_F(SmartScanOutcomeTest, TheFinishedPageIsForRemovalsAndSaysWhyItemsFailed)
         }
         ASSERT_EQ(selected.size(), 2);
         page<SmartScanResults>()->bottomBar()->actionClicked();
-        RemovalOutcome outcome;
-        for (int i = 0; i < 2; ++i) {
-            if (i < c.removed)
-                outcome.removed.insert(selected[i]);
-            else
-                outcome.failed.append(selected[i]);
-        }
-        outcome.deleted = c.removed;
-        outcome.freed = 4096 * c.removed;
-        if (c.removed < 2)
-            outcome.errorMessage = readOnly;
-        fake.answer(outcome);
+        fake.answer(partlyRemoved(selected, c.removed, readOnly));
         const SmartScan::Phase expected = c.done ? SmartScan::Phase::done : SmartScan::Phase::results;
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->flow().phase() == expected; }, kPatienceMs));
         if (c.done) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "removal/RemovalOutcome.h"
 #include "removal/ReviewStep.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,24 @@
 
 #include <memory>
 #include <optional>
+
+// The outcome of a removal of `urls` in which the first `removed` went (deleted,
+// 4096 bytes each) and the rest failed for `reason`.
+inline RemovalOutcome partlyRemoved(const QList<QUrl>& urls, int removed, const QString& reason)
+{
+    RemovalOutcome outcome;
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        if (i < removed)
+            outcome.removed.insert(urls[i]);
+        else
+            outcome.failed.append(urls[i]);
+    }
+    outcome.deleted = removed;
+    outcome.freed = 4096 * removed;
+    if (!outcome.failed.isEmpty())
+        outcome.errorMessage = reason;
+    return outcome;
+}
 
 // A removal service that records every plan and answers when the test says so.
 class FakeRemoval
