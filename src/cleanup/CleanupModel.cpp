@@ -73,6 +73,7 @@ void CleanupModel::startScan()
     ++m_scanGeneration;
     m_categories.clear();
     emit categoriesChanged();
+    setMessage({});
     setPhase(Phase::scanningCategory(JunkTable::specs().first().title));
 }
 

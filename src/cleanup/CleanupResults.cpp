@@ -43,6 +43,7 @@ CleanupResults::CleanupResults(CleanupModel& model, Preferences& preferences, QW
     connect(&m_model, &CleanupModel::categoriesChanged, this, &CleanupResults::showCategories);
     connect(&m_model, &CleanupModel::phaseChanged, this, &CleanupResults::showTotals);
     connect(&m_model, &CleanupModel::messageChanged, this, [this] { m_header->setMessage(m_model.message()); });
+    m_header->setMessage(m_model.message()); // said again on a list built after the clean
     connect(&m_preferences, &Preferences::hasFDAChanged, this, &CleanupResults::showCategories);
     connect(&m_preferences, &Preferences::junkToTrashChanged, this, [this] { m_toTrash->setOn(m_preferences.junkToTrash()); });
     showCategories();

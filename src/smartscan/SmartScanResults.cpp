@@ -41,6 +41,7 @@ SmartScanResults::SmartScanResults(const SmartScanModels& models, SmartScan& flo
     CleanupModel& cleanup = m_models.cleanup;
     connect(&cleanup, &CleanupModel::categoriesChanged, this, &SmartScanResults::showFigures);
     connect(&cleanup, &CleanupModel::messageChanged, this, [header, &cleanup] { header->setMessage(cleanup.message()); });
+    header->setMessage(cleanup.message());
     connect(&m_models.largeFiles, &LargeFilesModel::filesChanged, this, &SmartScanResults::showFigures);
     connect(&m_models.startup, &StartupModel::itemsChanged, this, &SmartScanResults::showFigures);
     connect(&m_flow, &SmartScan::phaseChanged, this, &SmartScanResults::showFigures);

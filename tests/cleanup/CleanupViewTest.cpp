@@ -267,6 +267,7 @@ TEST_F(CleanupViewTest, TheFinishedScreenIsForRemovalsAndSaysWhyItemsFailed)
         SCOPED_TRACE(c.name);
         fillHome();
         scanNow();
+        EXPECT_TRUE(model.message().isEmpty()); // a new scan starts afresh
         const QList<JunkItem> items = model.categories().at(1).items; // the logs
         ASSERT_EQ(items.size(), 2);
         const QFuture<qint64> cleaned = model.clean(false);
@@ -282,6 +283,8 @@ TEST_F(CleanupViewTest, TheFinishedScreenIsForRemovalsAndSaysWhyItemsFailed)
             ASSERT_TRUE(results());
             EXPECT_EQ(results()->header()->messageLine()->message(), c.text);
             EXPECT_EQ(model.categories().at(1).items.size(), 2); // still listed
+            view = std::make_unique<CleanupView>(model, state); // back in the module
+            EXPECT_EQ(results()->header()->messageLine()->message(), c.text);
         }
         if (c.removed == 1)
             ScreenShots::render(*view, Module::cleanup, QStringLiteral("cleanup-done-partly"));

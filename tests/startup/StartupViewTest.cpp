@@ -102,8 +102,8 @@ TEST_F(StartupViewTest, ShowsSectionsRowsAndVerdicts)
     EXPECT_EQ(results()->header()->title(), QStringLiteral("3 item(s) need attention"));
     EXPECT_EQ(results()->header()->subtitle(),
               QStringLiteral("4 background items checked. Signed items from known developers are normally fine."));
-    EXPECT_EQ(results()->sectionTitles(), QStringList({QStringLiteral("YOUR LAUNCH AGENTS"),
-                                                       QStringLiteral("SYSTEM-WIDE LAUNCH AGENTS"),
+    EXPECT_EQ(results()->sectionTitles(), QStringList({QStringLiteral("YOUR AUTOSTART ENTRIES"),
+                                                       QStringLiteral("SYSTEM-WIDE AUTOSTART ENTRIES"),
                                                        QStringLiteral("SYSTEM LAUNCH DAEMONS")}));
     EXPECT_FALSE(results()->emptyText()->isVisible());
 
