@@ -113,11 +113,14 @@ struct Result
     bool stopped = false;  // a ToolStop ended it (or kept it from starting)
     QString failure;       // why it could not be started ("No such file or directory")
     bool outputTooLarge = false; // it wrote more than the cap: ended, its output unreadable
+    std::chrono::milliseconds timeLimit{0}; // the time-out it ran under
+    qint64 outputCap = 0;                   // the cap it ran under
 
     bool started() const { return failure.isEmpty(); }
     bool succeeded() const { return exitCode == 0 && !timedOut && !stopped && !outputTooLarge; }
     // The figure the system reports for the ended tool, for texts that show one:
-    // the exit code, else the signal's number; -1 when it never ended.
+    // the exit code, else the signal's number; -1 when it never ended. A text for
+    // the user words the run through ToolEnd, which tells the two apart.
     int reportedStatus() const { return exitCode ? *exitCode : signal.value_or(-1); }
 };
 

@@ -10,6 +10,7 @@
 
 #include <QMimeData>
 #include <QProcess>
+#include <QThreadPool>
 #include <QUrl>
 
 namespace {
@@ -191,10 +192,55 @@ TEST_F(TraceScanTest, EndlessPortalOutputIsUnreadable)
 
     // The parser reads a row's first fields only, and no row past its cap.
     const QString wide = QStringLiteral("devices\tcamera\torg.gnome.Cheese\tyes") + QString(100000, u'\t') + u'\n';
-    EXPECT_EQ(PortalPermissions::parse(wide).size(), 1);
+    EXPECT_EQ(PortalPermissions::parse(wide).value().size(), 1);
     const QString rows = QStringLiteral("devices\tcamera\tapp\tno\n").repeated(10000)
                          + QStringLiteral("devices\tcamera\tlate\tyes\n");
-    EXPECT_TRUE(PortalPermissions::parse(rows).isEmpty());
+    EXPECT_TRUE(PortalPermissions::parse(rows).value().isEmpty());
+}
+
+// Shell lines that leave the marker `mine` in `folder`, then wait (at most 5 s)
+// for the marker `theirs`: two tools so made both answer only when run side by side.
+QByteArray meetingAt(const QString& folder, const char* mine, const char* theirs)
+{
+    return QStringLiteral("touch '%1/%2'; i=0\n"
+                          "while [ ! -e '%1/%3' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
+                          "[ -e '%1/%3' ] || exit 9\n")
+        .arg(folder, QString::fromUtf8(mine), QString::fromUtf8(theirs))
+        .toUtf8();
+}
+
+// The user's database and the portal's store are read at the same time.
+TEST_F(TraceScanTest, PermissionSourcesAreReadSideBySide)
+{
+    const QString markers = home.createDir(QStringLiteral("markers"));
+    home.createFile(QStringLiteral("Library/Application Support/com.apple.TCC/TCC.db"), 4096);
+    tool(QStringLiteral("/usr/bin/sqlite3"),
+         meetingAt(markers, "sqlite3", "flatpak")
+             + R"(echo '[{"service": "kTCCServiceCamera", "client": "org.zoom.Zoom", "client_type": 0, "auth_value": 2}]')");
+    tool(QStringLiteral("/usr/bin/flatpak"),
+         meetingAt(markers, "flatpak", "sqlite3") + "printf 'devices\tmicrophone\torg.gnome.Cheese\tyes\t\n'\n");
+    QThreadPool helpers;
+    const PermissionScan::Result result = PermissionScan::scan(PrivacyTools::run, &helpers);
+    EXPECT_EQ(result.failures, QStringList());
+    ASSERT_EQ(result.groups[4].clients.size(), 1);
+    EXPECT_EQ(result.groups[4].clients[0].client, QStringLiteral("org.zoom.Zoom"));
+    ASSERT_EQ(result.groups[5].clients.size(), 1);
+    EXPECT_EQ(result.groups[5].clients[0].client, QStringLiteral("org.gnome.Cheese"));
+}
+
+// A database that is not there is not asked for, and neither is a store without flatpak.
+TEST_F(TraceScanTest, MissingSourcesRunNoTool)
+{
+    const QString calls = home.path(QStringLiteral("calls"));
+    tool(QStringLiteral("/usr/bin/sqlite3"), QStringLiteral("echo \"$*\" >> '%1'; echo '[]'\n").arg(calls).toUtf8());
+    const PermissionScan::Result result = PermissionScan::scan();
+    EXPECT_FALSE(TestDir::exists(calls));
+    EXPECT_FALSE(result.recorded);
+    EXPECT_TRUE(result.failures.isEmpty());
+
+    home.createFile(QStringLiteral("Library/Application Support/com.apple.TCC/TCC.db"), 4096);
+    EXPECT_TRUE(PermissionScan::scan().recorded);
+    EXPECT_EQ(QString::fromUtf8(TestDir::readAll(calls)).count(u'\n'), 1); // the user's database alone
 }
 
 TEST_F(TraceScanTest, ThumbnailResetDeletesTheCacheContentsAndKeepsTheFolder)
