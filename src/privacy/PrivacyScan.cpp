@@ -25,14 +25,18 @@ PrivacyFindings run(bool withPermissions, const Step& step, const Exclusions& ex
 {
     const QStringList texts = stepTexts();
     // The tools (NetworkManager, the permission databases, the portal's store) run
-    // beside the file steps; each step's text shows while the scan waits for it.
+    // beside the file steps; each step's text shows while the scan waits for it. A
+    // scan that is stopped ends its tools at once.
+    const auto toolStop = std::make_shared<ToolStop>();
+    const std::stop_callback stopTools(stop, [toolStop] { toolStop->request(); });
+    const PrivacyTools::Runner run = PrivacyTools::stoppedBy(toolStop);
     PrivWiFi wifi;
     std::optional<PermissionScan::Result> permissions;
     SideBySide tools(helpers);
-    const int wifiRead = tools.start([&wifi] { wifi = WiFiScan::scan(); });
-    const int permissionsRead = tools.start([&permissions, withPermissions, helpers] {
+    const int wifiRead = tools.start([&wifi, &run] { wifi = WiFiScan::scan(run); });
+    const int permissionsRead = tools.start([&permissions, &run, withPermissions, helpers] {
         if (withPermissions)
-            permissions = PermissionScan::scan(PrivacyTools::run, helpers);
+            permissions = PermissionScan::scan(run, helpers);
     });
 
     PrivacyFindings found;

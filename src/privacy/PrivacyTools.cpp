@@ -15,13 +15,15 @@ using namespace std::chrono_literals;
 // A tool that hangs must not hold the scan for ever.
 constexpr auto kToolLimit = 60s;
 
-Output runWithin(const QString& program, const QStringList& arguments, std::chrono::milliseconds timeout)
+Output runWithin(const QString& program, const QStringList& arguments, std::chrono::milliseconds timeout,
+                 std::shared_ptr<ToolStop> stop = {})
 {
     const ToolRunner::Result result = ToolRunner::run({
         .program = Paths::underSysroot(program),
         .arguments = arguments,
         .timeout = ToolRunner::Timeout::after(timeout),
         .channels = ToolRunner::Channels::Merged,
+        .stop = std::move(stop),
         .maxOutputBytes = 8 << 20,
     });
     const ToolEnd end = ToolEnd::of(result);
@@ -41,6 +43,13 @@ Runner within(std::chrono::milliseconds timeout)
 {
     return [timeout](const QString& program, const QStringList& arguments) {
         return runWithin(program, arguments, timeout);
+    };
+}
+
+Runner stoppedBy(std::shared_ptr<ToolStop> stop)
+{
+    return [stop](const QString& program, const QStringList& arguments) {
+        return runWithin(program, arguments, kToolLimit, stop);
     };
 }
 

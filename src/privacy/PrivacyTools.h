@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/ToolEnd.h"
+#include "platform/ToolStop.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // How the privacy scans and actions run the system's tools: the tool's absolute
@@ -31,6 +33,8 @@ Output run(const QString& program, const QStringList& arguments);
 
 // The same runner with another time-out than the scans' 60 s.
 Runner within(std::chrono::milliseconds timeout);
+// The same runner, each tool ended as soon as `stop` is requested.
+Runner stoppedBy(std::shared_ptr<ToolStop> stop);
 
 // Whether the tool is there (under BRIMSTACK_SYSROOT first).
 bool exists(const QString& program);

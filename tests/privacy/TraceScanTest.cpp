@@ -3,14 +3,19 @@
 #include "privacy/ClipboardSummary.h"
 #include "privacy/PermissionScan.h"
 #include "privacy/PortalPermissions.h"
+#include "privacy/PrivacyScan.h"
 #include "privacy/RecentScan.h"
 #include "privacy/ShellHistoryScan.h"
 #include "privacy/ThumbnailCache.h"
+#include "support/FakeTool.h"
 #include "support/TestSettings.h"
+#include "support/Wait.h"
 
 #include <QMimeData>
 #include <QProcess>
 #include <QThreadPool>
+#include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QUrl>
 
 namespace {
@@ -198,15 +203,9 @@ TEST_F(TraceScanTest, EndlessPortalOutputIsUnreadable)
     EXPECT_TRUE(PortalPermissions::parse(rows).value().isEmpty());
 }
 
-// Shell lines that leave the marker `mine` in `folder`, then wait (at most 5 s)
-// for the marker `theirs`: two tools so made both answer only when run side by side.
 QByteArray meetingAt(const QString& folder, const char* mine, const char* theirs)
 {
-    return QStringLiteral("touch '%1/%2'; i=0\n"
-                          "while [ ! -e '%1/%3' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
-                          "[ -e '%1/%3' ] || exit 9\n")
-        .arg(folder, QString::fromUtf8(mine), QString::fromUtf8(theirs))
-        .toUtf8();
+    return FakeTool::meetingAt(folder, QString::fromUtf8(mine), QString::fromUtf8(theirs)).toUtf8();
 }
 
 // The user's database and the portal's store are read at the same time.
@@ -241,6 +240,48 @@ TEST_F(TraceScanTest, MissingSourcesRunNoTool)
     home.createFile(QStringLiteral("Library/Application Support/com.apple.TCC/TCC.db"), 4096);
     EXPECT_TRUE(PermissionScan::scan().recorded);
     EXPECT_EQ(QString::fromUtf8(TestDir::readAll(calls)).count(u'\n'), 1); // the user's database alone
+}
+
+// A scan reads the saved networks and the portal's store at the same time, beside
+// its file steps, and shows each tool's step while it waits for that tool.
+TEST_F(TraceScanTest, TheScansToolsRunSideBySide)
+{
+    const QString markers = home.createDir(QStringLiteral("markers"));
+    tool(QStringLiteral("/usr/bin/nmcli"),
+         meetingAt(markers, "nmcli", "flatpak")
+             + "case \"$*\" in\n"
+               "  '-t -f DEVICE,TYPE device') echo 'wlp2s0:wifi' ;;\n"
+               "  '-t -f NAME,TYPE connection show') echo 'Home:802-11-wireless' ;;\n"
+               "  *) echo '--' ;;\n"
+               "esac\n");
+    tool(QStringLiteral("/usr/bin/flatpak"),
+         meetingAt(markers, "flatpak", "nmcli") + "printf 'devices\\tcamera\\torg.gnome.Cheese\\tyes\\t\\n'\n");
+    QThreadPool helpers;
+    QStringList steps;
+    const PrivacyFindings found = PrivacyScan::run(
+        true, [&steps](const QString& text) { steps.append(text); }, testSettings().exclusions, {}, &helpers);
+    EXPECT_EQ(found.wifi.networks, QStringList{QStringLiteral("Home")});
+    EXPECT_FALSE(found.wifi.error.has_value());
+    ASSERT_TRUE(found.permissions.has_value());
+    EXPECT_EQ(found.permissions->at(4).clients.size(), 1);
+    EXPECT_TRUE(found.permissionFailures.isEmpty());
+    EXPECT_EQ(steps, PrivacyScan::stepTexts());
+}
+
+// Leaving the screen stops its scan, and the scan's tools with it.
+TEST_F(TraceScanTest, AStoppedScanEndsItsTools)
+{
+    const QString started = home.path(QStringLiteral("nmcli-started"));
+    tool(QStringLiteral("/usr/bin/nmcli"), QStringLiteral("touch '%1'; exec sleep 30\n").arg(started).toUtf8());
+    QThreadPool helpers;
+    std::stop_source stop;
+    QFuture<PrivacyFindings> scan = QtConcurrent::run(&helpers, [&] {
+        return PrivacyScan::run(false, [](const QString&) {}, testSettings().exclusions, stop.get_token(), &helpers);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TestDir::exists(started); }, kPatienceMs));
+    stop.request_stop();
+    EXPECT_EQ(scan.result().wifi.error,
+              QStringLiteral("Saved networks can't be listed: NetworkManager's nmcli was stopped."));
 }
 
 TEST_F(TraceScanTest, ThumbnailResetDeletesTheCacheContentsAndKeepsTheFolder)

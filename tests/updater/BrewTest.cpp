@@ -216,12 +216,9 @@ TEST_F(BrewTool, QueryThatHangsIsAFailedRead)
 TEST_F(BrewTool, OutdatedQueriesRunSideBySide)
 {
     const QString markers = fixture.sysroot().createDir(QStringLiteral("markers"));
-    const QString meet = QStringLiteral("touch '%1/%2'; i=0\n"
-                                        "while [ ! -e '%1/%3' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
-                                        "[ -e '%1/%3' ] || exit 9\n");
-    brew.run(kOutdatedCasks, meet.arg(markers, QStringLiteral("cask"), QStringLiteral("formula"))
+    brew.run(kOutdatedCasks, FakeTool::meetingAt(markers, QStringLiteral("cask"), QStringLiteral("formula"))
                                  + QStringLiteral("echo '{\"casks\": []}'"));
-    brew.run(kOutdatedFormulae, meet.arg(markers, QStringLiteral("formula"), QStringLiteral("cask"))
+    brew.run(kOutdatedFormulae, FakeTool::meetingAt(markers, QStringLiteral("formula"), QStringLiteral("cask"))
                                     + QStringLiteral("echo '%1'").arg(QString::fromUtf8(kFormulae).simplified()));
     QThreadPool helpers;
     const Brew::Outdated outdated = Brew::outdated(Brew::kQueryTimeout, &helpers);
