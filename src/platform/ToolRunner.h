@@ -19,7 +19,8 @@
 //   environment given: no shell, no PATH search for the tool itself. Its input is
 //   /dev/null.
 // - How it ended is told apart: `exitCode` when it exited, `signal` when a signal
-//   ended it (a stop or a time-out: SIGTERM, or SIGKILL 2 s later).
+//   ended it (a stop or a time-out: SIGTERM, or SIGKILL 2 s later). ToolEnd::of
+//   names the end in one value, and words it for the user when there was no answer.
 // - It always has a time-out: `Timeout::standard()` unless the call gives another.
 // - It runs in a process group of its own, so a stop reaches its children as well.
 // - Output is decoded as UTF-8 across reads (a character split between two reads
