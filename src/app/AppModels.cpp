@@ -63,7 +63,7 @@ std::unique_ptr<SimilarPhotosModel> AppModels::newPhotos() const
 
 std::unique_ptr<PrivacyModel> AppModels::newPrivacy() const
 {
-    return std::make_unique<PrivacyModel>(m_pools, PrivacyModel::Services::system(m_exclusions), reviewBy(m_removal));
+    return std::make_unique<PrivacyModel>(m_pools, PrivacyModel::Services::system(m_exclusions, m_pools.walks()), reviewBy(m_removal));
 }
 
 std::unique_ptr<DevToolsModel> AppModels::newDevTools() const
@@ -74,7 +74,7 @@ std::unique_ptr<DevToolsModel> AppModels::newDevTools() const
 
 std::unique_ptr<UpdaterModel> AppModels::newUpdater() const
 {
-    return std::make_unique<UpdaterModel>(m_pools, UpdaterModel::Services::real(), &now);
+    return std::make_unique<UpdaterModel>(m_pools, UpdaterModel::Services::real(&m_pools.walks()), &now);
 }
 
 std::unique_ptr<HardwareModel> AppModels::newHardware() const

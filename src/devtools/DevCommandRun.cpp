@@ -35,7 +35,11 @@ QString DevCommandRun::outputText() const
 {
     if (!m_result)
         return {};
-    return m_result->output.isEmpty() ? QStringLiteral("(no output)") : m_result->output;
+    QString text = m_result->output.isEmpty() ? QStringLiteral("(no output)") : m_result->output;
+    // A time-out has its note in the output already; any other end is said here.
+    if (m_result->ended && !m_result->timedOut)
+        text += u'\n' + m_result->ended->failure(m_command.commandLine()) + u'.';
+    return text;
 }
 
 QFuture<void> DevCommandRun::run()

@@ -60,9 +60,12 @@ Result run(const QString& exe, const QStringList& args, double timeoutSeconds)
         .channels = ToolRunner::Channels::Merged,
         .environment = environment(),
     });
+    const ToolEnd end = ToolEnd::of(ran);
     if (!ran.started())
-        return {-1, ran.failure, false};
+        return {-1, ran.failure, false, end};
     Result result{ran.reportedStatus(), ran.output, ran.timedOut};
+    if (!end.answered())
+        result.ended = end;
     if (ran.timedOut)
         result.output += timeoutNote(timeoutSeconds);
     return result;

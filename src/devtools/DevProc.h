@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ToolEnd.h"
+
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -16,8 +18,11 @@ struct Result
     int status = -1;  // exit status, or the signal that ended it; -1 when it never started
     QString output;   // standard output and error as written; the launch error when it never started
     bool timedOut = false;
+    // Set when it gave no answer of its own: not started, ended at its time-out or
+    // output cap, or by a signal (whose number `status` then holds).
+    std::optional<ToolEnd> ended = std::nullopt;
 
-    bool problem() const { return status != 0 || timedOut; }
+    bool problem() const { return status != 0 || timedOut || ended; }
 };
 
 // The PATH the tools get: Homebrew's and the system's folders, then Docker's.

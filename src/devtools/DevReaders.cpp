@@ -18,6 +18,7 @@ namespace DevReaders {
 namespace {
 
 const QString kDot = QStringLiteral(" · ");
+const QString kBrewCleanup = QStringLiteral("brew cleanup");
 
 std::optional<QJsonDocument> json(const QByteArray& bytes)
 {
@@ -253,7 +254,9 @@ DevBrewState brewDryRun(const QString& brew, const QString& output, int status)
         state.status = DevToolStatus::ready();
         return state;
     }
-    state.status = DevToolStatus::unavailable(QStringLiteral("brew cleanup failed: ") + output.trimmed().left(160));
+    const QString said = output.trimmed().left(160);
+    state.status = DevToolStatus::unavailable(said.isEmpty() ? ToolEnd::exited(status).failure(kBrewCleanup) + u'.'
+                                                             : QStringLiteral("brew cleanup failed: ") + said);
     return state;
 }
 
@@ -306,16 +309,19 @@ DevSimulatorState readSimulators()
     return state;
 }
 
-DevBrewState readBrew()
+DevBrewState readBrew(double timeoutSeconds)
 {
     const std::optional<QString> brew = DevProc::brewPath();
     if (!brew)
         return {DevToolStatus::unavailable(QStringLiteral("Homebrew isn't installed.")), {}, {}, std::nullopt};
     const DevProc::Result dryRun = DevProc::run(
         *brew, {QStringLiteral("cleanup"), QStringLiteral("-n"), QStringLiteral("-s"), QStringLiteral("--prune=all")},
-        180);
+        timeoutSeconds);
     if (dryRun.timedOut)
         return {DevToolStatus::unavailable(QStringLiteral("Homebrew didn't answer in time.")), *brew, {}, std::nullopt};
+    // What a dry run that was ended printed is no whole list of what would go.
+    if (dryRun.ended)
+        return {DevToolStatus::unavailable(dryRun.ended->failure(kBrewCleanup) + u'.'), *brew, {}, std::nullopt};
     return brewDryRun(*brew, dryRun.output, dryRun.status);
 }
 
@@ -332,15 +338,22 @@ DevDockerState readDocker()
     const QString format = QStringLiteral("--format");
     const QString system = QStringLiteral("system");
     const QString df = QStringLiteral("df");
-    if (DevProc::run(*docker, {QStringLiteral("info"), format, QStringLiteral("{{.ServerVersion}}")}, 6).problem()) {
+    // A daemon that is not running makes `docker info` fail or wait; a docker that
+    // could not start or was ended otherwise says so itself.
+    const DevProc::Result info = DevProc::run(*docker, {QStringLiteral("info"), format, QStringLiteral("{{.ServerVersion}}")}, 6);
+    if (info.problem()) {
         state.status = DevToolStatus::unavailable(
-            QStringLiteral("Docker is installed but not running. Start Docker to see what it can free."));
+            info.ended && !info.timedOut
+                ? info.ended->failure(QStringLiteral("docker info")) + u'.'
+                : QStringLiteral("Docker is installed but not running. Start Docker to see what it can free."));
         return state;
     }
     const DevProc::Result summary = DevProc::run(*docker, {system, df, format, json}, 30);
-    state.rows = dockerRows(summary.output);
+    state.rows = summary.ended ? QList<DevDockerRow>() : dockerRows(summary.output);
     if (summary.problem() || state.rows.isEmpty()) {
-        state.status = DevToolStatus::unavailable(QStringLiteral("Couldn't read docker system df."));
+        state.status = DevToolStatus::unavailable(summary.ended
+                                                      ? summary.ended->failure(QStringLiteral("docker system df")) + u'.'
+                                                      : QStringLiteral("Couldn't read docker system df."));
         return state;
     }
     state.status = DevToolStatus::ready();

@@ -19,7 +19,8 @@
 namespace DevReaders {
 
 DevSimulatorState readSimulators();
-DevBrewState readBrew();
+// The dry run may take `timeoutSeconds` (180 s for the card).
+DevBrewState readBrew(double timeoutSeconds = 180);
 DevDockerState readDocker();
 
 // A member of a tool's JSON as text: a text unchanged, a number in plain digits

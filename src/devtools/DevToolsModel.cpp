@@ -50,7 +50,7 @@ DevToolsModel::Services DevToolsModel::Services::real(const Clock& clock, const 
         return DirWalk::allocatedSizes(paths, &walks, std::move(stop), [&](int) { measuredOne(); });
     };
     services.readSimulators = &DevReaders::readSimulators;
-    services.readBrew = &DevReaders::readBrew;
+    services.readBrew = [] { return DevReaders::readBrew(); };
     services.readDocker = &DevReaders::readDocker;
     return services;
 }

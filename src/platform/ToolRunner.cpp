@@ -393,7 +393,9 @@ private:
 
 } // namespace
 
-Result run(const Command& command)
+namespace {
+
+Result ran(const Command& command)
 {
     unreaped().reapEnded();
     if (command.stop && command.stop->requested()) {
@@ -410,6 +412,16 @@ Result run(const Command& command)
     }
     Run running(command, child);
     return running.finish();
+}
+
+} // namespace
+
+Result run(const Command& command)
+{
+    Result result = ran(command);
+    result.timeLimit = command.timeout.limit();
+    result.outputCap = command.maxOutputBytes;
+    return result;
 }
 
 Result runPlain(const QString& program, const QStringList& arguments)

@@ -19,7 +19,8 @@
 //   environment given: no shell, no PATH search for the tool itself. Its input is
 //   /dev/null.
 // - How it ended is told apart: `exitCode` when it exited, `signal` when a signal
-//   ended it (a stop or a time-out: SIGTERM, or SIGKILL 2 s later).
+//   ended it (a stop or a time-out: SIGTERM, or SIGKILL 2 s later). ToolEnd::of
+//   names the end in one value, and words it for the user when there was no answer.
 // - It always has a time-out: `Timeout::standard()` unless the call gives another.
 // - It runs in a process group of its own, so a stop reaches its children as well.
 // - Output is decoded as UTF-8 across reads (a character split between two reads
@@ -113,11 +114,14 @@ struct Result
     bool stopped = false;  // a ToolStop ended it (or kept it from starting)
     QString failure;       // why it could not be started ("No such file or directory")
     bool outputTooLarge = false; // it wrote more than the cap: ended, its output unreadable
+    std::chrono::milliseconds timeLimit{0}; // the time-out it ran under
+    qint64 outputCap = 0;                   // the cap it ran under
 
     bool started() const { return failure.isEmpty(); }
     bool succeeded() const { return exitCode == 0 && !timedOut && !stopped && !outputTooLarge; }
     // The figure the system reports for the ended tool, for texts that show one:
-    // the exit code, else the signal's number; -1 when it never ended.
+    // the exit code, else the signal's number; -1 when it never ended. A text for
+    // the user words the run through ToolEnd, which tells the two apart.
     int reportedStatus() const { return exitCode ? *exitCode : signal.value_or(-1); }
 };
 

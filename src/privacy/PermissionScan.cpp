@@ -3,6 +3,7 @@
 #include "platform/BrowserPlaces.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Paths.h"
+#include "platform/SideBySide.h"
 #include "privacy/JsonFile.h"
 #include "privacy/PortalPermissions.h"
 #include "privacy/PrivBrowser.h"
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <vector>
 
 namespace PermissionScan {
 
@@ -21,38 +23,64 @@ namespace {
 
 using Allowed = QHash<QString, QHash<QString, qint64>>; // service -> client -> client type
 
+const QString kFlatpak = QStringLiteral("/usr/bin/flatpak");
+
 // A JSON integer: a whole number within 64 bits.
 std::optional<qint64> integerOf(const QJsonValue& value)
 {
     return value.isDouble() ? Lenient::wholeNumber(value.toDouble()) : std::nullopt;
 }
 
-// Whether the database could be read (its rows may still be unusable).
-bool readDatabase(const QString& path, const PrivacyTools::Runner& run, Allowed& allowed)
+// What one source of permission records gave: its grants, whether it could be
+// read, and when it could not, the line that says why.
+struct Read
 {
-    const PrivacyTools::Output output =
-        run(QStringLiteral("/usr/bin/sqlite3"), {QStringLiteral("-json"), QStringLiteral("-readonly"), path,
-                                                 QStringLiteral("select service, client, client_type, auth_value "
-                                                                "from access")});
-    if (output.status != 0)
-        return false;
-    const QJsonValue rows = JsonFile::parse(output.text.toUtf8());
+    Allowed allowed;
+    bool recorded = false;
+    std::optional<QString> failure;
+};
+
+Read unread(const QString& source, const ToolEnd& end, const QString& tool)
+{
+    return {{}, false, source + QStringLiteral(" can't be read: ") + end.failure(tool) + u'.'};
+}
+
+// The rows of a permission database: a JSON array of objects, or none.
+std::optional<QJsonArray> databaseRows(const QString& text)
+{
+    const QJsonValue rows = JsonFile::parse(text.toUtf8());
     if (!rows.isArray())
-        return true;
+        return std::nullopt;
     for (const QJsonValue& row : rows.toArray()) {
         if (!row.isObject())
-            return true;
+            return std::nullopt;
     }
-    for (const QJsonValue& value : rows.toArray()) {
+    return rows.toArray();
+}
+
+Read readDatabase(const QString& path, const QString& source, const PrivacyTools::Runner& run)
+{
+    const QString tool = QStringLiteral("/usr/bin/sqlite3");
+    const PrivacyTools::Output output =
+        run(tool, {QStringLiteral("-json"), QStringLiteral("-readonly"), path,
+                   QStringLiteral("select service, client, client_type, auth_value from access")});
+    // sqlite3 prints nothing at all for a table without rows.
+    const std::optional<QJsonArray> rows = output.status != 0   ? std::nullopt
+                                           : output.text.trimmed().isEmpty() ? QJsonArray()
+                                                                             : databaseRows(output.text);
+    if (!rows)
+        return unread(source, output.end(), QStringLiteral("sqlite3"));
+    Read read{{}, true, std::nullopt};
+    for (const QJsonValue& value : *rows) {
         const QJsonObject row = value.toObject();
         const QJsonValue service = row[QStringLiteral("service")];
         const QJsonValue client = row[QStringLiteral("client")];
         const QJsonValue auth = row[QStringLiteral("auth_value")];
         if (!service.isString() || !client.isString() || integerOf(auth) != 2)
             continue;
-        allowed[service.toString()][client.toString()] = integerOf(row[QStringLiteral("client_type")]).value_or(0);
+        read.allowed[service.toString()][client.toString()] = integerOf(row[QStringLiteral("client_type")]).value_or(0);
     }
-    return true;
+    return read;
 }
 
 // The portal's entries that stand for a group's permission: table, object, service.
@@ -70,19 +98,24 @@ constexpr PortalEntry portalEntries[] = {
 };
 
 // The portal's grants of a group's permission become that group's clients (as
-// bundle identifiers). Whether the store could be read.
-bool readPortalStore(const PrivacyTools::Runner& run, Allowed& allowed)
+// bundle identifiers). Output with no row of the store's shape is no answer of it.
+Read readPortalStore(const PrivacyTools::Runner& run)
 {
-    const PrivacyTools::Output output = run(QStringLiteral("/usr/bin/flatpak"), {QStringLiteral("permissions")});
+    const QString source = QStringLiteral("The permission store");
+    const PrivacyTools::Output output = run(kFlatpak, {QStringLiteral("permissions")});
     if (output.status != 0)
-        return false;
-    for (const PortalPermissions::Grant& grant : PortalPermissions::parse(output.text)) {
+        return unread(source, output.end(), QStringLiteral("flatpak"));
+    const std::optional<QList<PortalPermissions::Grant>> grants = PortalPermissions::parse(output.text);
+    if (!grants)
+        return unread(source, output.end(), QStringLiteral("flatpak"));
+    Read read{{}, true, std::nullopt};
+    for (const PortalPermissions::Grant& grant : *grants) {
         for (const PortalEntry& entry : portalEntries) {
             if (grant.table == QLatin1String(entry.table) && grant.object == QLatin1String(entry.object))
-                allowed[QString::fromLatin1(entry.service)][grant.app] = 0;
+                read.allowed[QString::fromLatin1(entry.service)][grant.app] = 0;
         }
     }
-    return true;
+    return read;
 }
 
 PrivTCCClient clientOf(const QString& client, qint64 type)
@@ -130,13 +163,34 @@ QStringList databases()
             Paths::underSysroot(QStringLiteral("/Library/Application Support/com.apple.TCC/TCC.db"))};
 }
 
-Result scan(const PrivacyTools::Runner& run)
+Result scan(const PrivacyTools::Runner& run, QThreadPool* helpers)
 {
-    Allowed allowed;
+    // Each source runs on its own, side by side; a database that is not there is
+    // not asked for, and neither is a store without flatpak.
+    const QStringList paths = databases();
+    const QStringList sources{QStringLiteral("The user's permission database"),
+                              QStringLiteral("The system's permission database")};
+    std::vector<Read> reads(std::size_t(paths.size()) + 1);
+    {
+        SideBySide tools(helpers);
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            if (QFileInfo(paths[i]).isFile())
+                tools.start([&, i] { reads[std::size_t(i)] = readDatabase(paths[i], sources[i], run); });
+        }
+        if (PrivacyTools::exists(kFlatpak))
+            tools.start([&] { reads.back() = readPortalStore(run); });
+    }
+    Allowed allowed; // a later source's grant replaces an earlier one's client type
     Result result;
-    for (const QString& database : databases())
-        result.recorded = readDatabase(database, run, allowed) || result.recorded;
-    result.recorded = readPortalStore(run, allowed) || result.recorded;
+    for (const Read& read : reads) {
+        for (auto service = read.allowed.begin(); service != read.allowed.end(); ++service) {
+            for (auto client = service->begin(); client != service->end(); ++client)
+                allowed[service.key()][client.key()] = client.value();
+        }
+        result.recorded = result.recorded || read.recorded;
+        if (read.failure)
+            result.failures.append(*read.failure);
+    }
     for (const Service& service : services()) {
         PrivTCCGroup group{service.service, service.title, service.icon, service.pane, {}};
         const QHash<QString, qint64> clients = allowed.value(service.service);

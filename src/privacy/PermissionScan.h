@@ -5,6 +5,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+class QThreadPool;
 
 // Which apps hold each of ten privacy permissions, read (never changed) from the
 // permission databases with sqlite3 and, on Linux, from the desktop portal's
@@ -32,8 +35,13 @@ struct Result
 {
     QList<PrivTCCGroup> groups; // exactly ten, in the order of services()
     bool recorded = false;      // a database or the portal's store could be read
+    // One line for each source that is there but gave no readable answer: "The
+    // permission store can't be read: flatpak failed (exit 1)."
+    QStringList failures;
 };
 
-Result scan(const PrivacyTools::Runner& run = PrivacyTools::run);
+// The databases that exist and the store (where flatpak is installed) are read
+// side by side, on threads of `helpers` (one after the other without).
+Result scan(const PrivacyTools::Runner& run = PrivacyTools::run, QThreadPool* helpers = nullptr);
 
 } // namespace PermissionScan

@@ -29,20 +29,26 @@ QList<QStringView> leadingFields(QStringView row)
 
 } // namespace
 
-QList<Grant> parse(const QString& text)
+std::optional<QList<Grant>> parse(const QString& text)
 {
     QList<Grant> grants;
     qsizetype rows = 0;
+    bool shaped = false;
+    bool printed = false;
     for (const QStringView row : QStringTokenizer(text, u'\n', Qt::SkipEmptyParts)) {
         if (++rows > maxRows)
             break;
+        printed = printed || !row.trimmed().isEmpty();
         const QList<QStringView> fields = leadingFields(row);
+        shaped = shaped || fields.size() == fieldsRead;
         if (fields.size() < fieldsRead || fields[0].isEmpty() || fields[1].isEmpty() || fields[2].isEmpty())
             continue;
         const QStringView permission = fields[3].left(fields[3].indexOf(u',')); // the whole field without a comma
         if (permission.trimmed() == u"yes")
             grants.append({fields[0].toString(), fields[1].toString(), fields[2].toString()});
     }
+    if (printed && !shaped)
+        return std::nullopt;
     return grants;
 }
 

@@ -7,6 +7,7 @@
 #include "privacy/PrivWiFi.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,6 +21,7 @@ struct PrivacyFindings
     PrivWiFi wifi;
     std::optional<QList<PrivTCCGroup>> permissions; // none: not read
     bool permissionsRecorded = true; // false: the system keeps no per-app permission records
+    QStringList permissionFailures;  // a line for each source there that could not be read
     QList<PrivListFile> shellHistory;
     qint64 quickLookSize = 0;
 };

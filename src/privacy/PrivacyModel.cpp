@@ -48,11 +48,11 @@ QStringList merged(QStringList first, const QStringList& later)
 
 } // namespace
 
-PrivacyModel::Services PrivacyModel::Services::system(const Exclusions& exclusions)
+PrivacyModel::Services PrivacyModel::Services::system(const Exclusions& exclusions, QThreadPool& helpers)
 {
     return {
-        .scan = [&exclusions](bool withPermissions, const PrivacyScan::Step& step, std::stop_token stop) {
-            return PrivacyScan::run(withPermissions, step, exclusions, std::move(stop));
+        .scan = [&exclusions, &helpers](bool withPermissions, const PrivacyScan::Step& step, std::stop_token stop) {
+            return PrivacyScan::run(withPermissions, step, exclusions, std::move(stop), &helpers);
         },
         .running = [] { return BrowserRunning::running(); },
         .quit = [](PrivBrowser browser) { BrowserRunning::quit(browser); },

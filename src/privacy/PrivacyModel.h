@@ -26,6 +26,7 @@
 
 class Exclusions;
 class Pools;
+class QThreadPool;
 
 // The Privacy screen's state, one per visit of the screen: the scan and its
 // findings, the user's ticks, and the cleaning actions with their one-line
@@ -49,8 +50,9 @@ public:
         std::function<qint64()> thumbnailSize;
         std::function<bool()> hasFDA;
 
-        // The real ones; `exclusions` must outlive them.
-        static Services system(const Exclusions& exclusions);
+        // The real ones; `exclusions` and `helpers` (where the scan's tools run side by
+        // side) must outlive them.
+        static Services system(const Exclusions& exclusions, QThreadPool& helpers);
     };
 
     PrivacyModel(Pools& pools, Services services, ReviewStep review, QObject* parent = nullptr);
@@ -72,6 +74,8 @@ public:
     const std::optional<QList<PrivTCCGroup>>& permissions() const { return m_found.permissions; }
     // False when the permissions were read and the system keeps no per-app records.
     bool permissionsRecorded() const { return m_found.permissionsRecorded; }
+    // A line for each permission source there that could not be read.
+    const QStringList& permissionFailures() const { return m_found.permissionFailures; }
     const QList<PrivListFile>& shellHistory() const { return m_found.shellHistory; }
     qint64 quickLookSize() const { return m_found.quickLookSize; }
     QString message() const { return m_message.value_or(QString()); }

@@ -1,6 +1,7 @@
 #include "privacy/PrivacyScan.h"
 
 #include "platform/PlatformWords.h"
+#include "platform/SideBySide.h"
 #include "privacy/BrowserScan.h"
 #include "privacy/ExtensionScan.h"
 #include "privacy/PermissionScan.h"
@@ -19,9 +20,25 @@ QStringList stepTexts()
             PlatformWords::scanningShellAndThumbnails()};
 }
 
-PrivacyFindings run(bool withPermissions, const Step& step, const Exclusions& exclusions, std::stop_token stop)
+PrivacyFindings run(bool withPermissions, const Step& step, const Exclusions& exclusions, std::stop_token stop,
+                    QThreadPool* helpers)
 {
     const QStringList texts = stepTexts();
+    // The tools (NetworkManager, the permission databases, the portal's store) run
+    // beside the file steps; each step's text shows while the scan waits for it. A
+    // scan that is stopped ends its tools at once.
+    const auto toolStop = std::make_shared<ToolStop>();
+    const std::stop_callback stopTools(stop, [toolStop] { toolStop->request(); });
+    const PrivacyTools::Runner run = PrivacyTools::stoppedBy(toolStop);
+    PrivWiFi wifi;
+    std::optional<PermissionScan::Result> permissions;
+    SideBySide tools(helpers);
+    const int wifiRead = tools.start([&wifi, &run] { wifi = WiFiScan::scan(run); });
+    const int permissionsRead = tools.start([&permissions, &run, withPermissions, helpers] {
+        if (withPermissions)
+            permissions = PermissionScan::scan(run, helpers);
+    });
+
     PrivacyFindings found;
     step(texts[0]);
     found.browsers = BrowserScan::scan(exclusions, stop);
@@ -31,16 +48,20 @@ PrivacyFindings run(bool withPermissions, const Step& step, const Exclusions& ex
     RecentScan::Result recent = RecentScan::scan(exclusions);
     found.recent = std::move(recent.files);
     found.recentReadable = recent.readable;
+    if (!stop.stop_requested())
+        step(texts[3]);
+    tools.wait(wifiRead);
+    found.wifi = std::move(wifi);
+    if (!stop.stop_requested())
+        step(texts[4]);
+    tools.wait(permissionsRead);
+    if (permissions) {
+        found.permissions = std::move(permissions->groups);
+        found.permissionsRecorded = permissions->recorded;
+        found.permissionFailures = std::move(permissions->failures);
+    }
     if (stop.stop_requested())
         return found;
-    step(texts[3]);
-    found.wifi = WiFiScan::scan();
-    step(texts[4]);
-    if (withPermissions) {
-        PermissionScan::Result permissions = PermissionScan::scan();
-        found.permissions = std::move(permissions.groups);
-        found.permissionsRecorded = permissions.recorded;
-    }
     step(texts[5]);
     found.shellHistory = ShellHistoryScan::scan(exclusions);
     found.quickLookSize = ThumbnailCache::size();

@@ -257,8 +257,13 @@ QWidget* permissions(PrivacyModel& model)
     auto* tab = new QWidget;
     QVBoxLayout* column = tabColumn(tab);
     if (const std::optional<QList<PrivTCCGroup>>& groups = model.permissions()) {
+        // A source that could not be read says so; only when every source there
+        // answered may none of them keep records.
+        for (const QString& failure : model.permissionFailures())
+            column->addWidget(PrivacyParts::emptyText(failure));
         if (!model.permissionsRecorded()) {
-            column->addWidget(PrivacyParts::emptyText(QStringLiteral("This desktop keeps no per-app permission records.")));
+            if (model.permissionFailures().isEmpty())
+                column->addWidget(PrivacyParts::emptyText(QStringLiteral("This desktop keeps no per-app permission records.")));
             return tab;
         }
         for (const PrivTCCGroup& group : *groups)

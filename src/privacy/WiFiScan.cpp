@@ -2,6 +2,7 @@
 #include "platform/PlatformWords.h"
 
 #include <optional>
+#include <variant>
 
 namespace WiFiScan {
 
@@ -39,15 +40,42 @@ QString trimmedNewlines(QString text)
     return text;
 }
 
-std::optional<QString> wifiDevice(const PrivacyTools::Runner& run)
+const QString kNetworkManager = QStringLiteral("NetworkManager's nmcli");
+
+// The one line that takes the list's place when a tool gave no list.
+PrivWiFi unlisted(const std::optional<QString>& device, const QString& tool, const ToolEnd& end)
 {
-    const PrivacyTools::Output devices =
+    return {device, {}, std::nullopt, QStringLiteral("Saved networks can't be listed: ") + end.failure(tool) + u'.'};
+}
+
+// nmcli's terse answer to a query of two fields: each line's two fields, or none
+// when a line is of another shape (not the answer asked for).
+std::optional<QList<QStringList>> terseRows(const QString& text)
+{
+    QList<QStringList> rows;
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        rows.append(terseFields(line));
+        if (rows.last().size() != 2)
+            return std::nullopt;
+    }
+    return rows;
+}
+
+// The devices nmcli lists, or the line saying why they cannot be known.
+std::variant<QList<QStringList>, PrivWiFi> devices(const PrivacyTools::Runner& run)
+{
+    const PrivacyTools::Output listed =
         run(kNmcli, {QStringLiteral("-t"), QStringLiteral("-f"), QStringLiteral("DEVICE,TYPE"), QStringLiteral("device")});
-    if (devices.status != 0)
-        return std::nullopt;
-    for (const QString& line : devices.text.split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList fields = terseFields(line);
-        if (fields.size() == 2 && fields[1] == QLatin1String("wifi") && !fields[0].isEmpty())
+    const std::optional<QList<QStringList>> rows = listed.status == 0 ? terseRows(listed.text) : std::nullopt;
+    if (!rows)
+        return unlisted(std::nullopt, kNetworkManager, listed.end());
+    return *rows;
+}
+
+std::optional<QString> wifiDevice(const QList<QStringList>& devices)
+{
+    for (const QStringList& fields : devices) {
+        if (fields[1] == QLatin1String("wifi") && !fields[0].isEmpty())
             return fields[0];
     }
     return std::nullopt;
@@ -73,10 +101,16 @@ QStringList terseFields(const QString& line)
 
 PrivWiFi fromNetworksetup(const PrivacyTools::Runner& run)
 {
-    const std::optional<QString> device = wifiPort(run(kNetworksetup, {QStringLiteral("-listallhardwareports")}).text);
+    const QString tool = QStringLiteral("networksetup");
+    const PrivacyTools::Output ports = run(kNetworksetup, {QStringLiteral("-listallhardwareports")});
+    if (ports.ended)
+        return unlisted(std::nullopt, tool, *ports.ended);
+    const std::optional<QString> device = wifiPort(ports.text);
     if (!device)
         return {std::nullopt, {}, std::nullopt, kNoInterface};
     const PrivacyTools::Output listing = run(kNetworksetup, {QStringLiteral("-listpreferredwirelessnetworks"), *device});
+    if (listing.ended)
+        return unlisted(device, tool, *listing.ended);
     if (listing.status != 0)
         return {device, {}, std::nullopt, listing.text.trimmed()};
     PrivWiFi wifi{device, {}, std::nullopt, std::nullopt};
@@ -94,18 +128,22 @@ PrivWiFi fromNetworksetup(const PrivacyTools::Runner& run)
 
 PrivWiFi fromNetworkManager(const PrivacyTools::Runner& run)
 {
-    const std::optional<QString> device = wifiDevice(run);
+    const auto listed = devices(run);
+    if (const auto* failed = std::get_if<PrivWiFi>(&listed))
+        return *failed;
+    const std::optional<QString> device = wifiDevice(std::get<QList<QStringList>>(listed));
     if (!device)
         return {std::nullopt, {}, std::nullopt, kNoInterface};
     const PrivacyTools::Output listing = run(kNmcli, {QStringLiteral("-t"), QStringLiteral("-f"),
                                                       QStringLiteral("NAME,TYPE"), QStringLiteral("connection"),
                                                       QStringLiteral("show")});
-    if (listing.status != 0)
-        return {device, {}, std::nullopt, listing.text.trimmed()};
+    const std::optional<QList<QStringList>> connections =
+        listing.status == 0 ? terseRows(listing.text) : std::nullopt;
+    if (!connections)
+        return unlisted(device, kNetworkManager, listing.end());
     PrivWiFi wifi{device, {}, std::nullopt, std::nullopt};
-    for (const QString& line : listing.text.split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList fields = terseFields(line);
-        if (fields.size() == 2 && fields[1] == QLatin1String("802-11-wireless") && !fields[0].isEmpty())
+    for (const QStringList& fields : *connections) {
+        if (fields[1] == QLatin1String("802-11-wireless") && !fields[0].isEmpty())
             wifi.networks.append(fields[0]);
     }
     const PrivacyTools::Output joined = run(kNmcli, {QStringLiteral("-g"), QStringLiteral("GENERAL.CONNECTION"),

@@ -1,6 +1,7 @@
 #include "updater/Brew.h"
 
 #include "platform/Homebrew.h"
+#include "platform/SideBySide.h"
 #include "platform/ToolRunner.h"
 
 #include <QRegularExpression>
@@ -14,11 +15,11 @@ using namespace std::chrono_literals;
 // An upgrade runs until it ends or is stopped; this bound is for one that hangs.
 constexpr auto kUpgradeLimit = 6h;
 
-std::optional<QString> readFailure(const char* command, const Capture& capture)
+// A query's items, when it answered and its answer reads; a status is no failure
+// while the output reads, but the output of a query that was ended is never read.
+std::optional<QList<BrewItem>> answer(const Capture& capture, BrewItem::Kind kind)
 {
-    if (capture.status == 0 && !capture.timedOut)
-        return QStringLiteral("brew %1 gave unreadable output").arg(QLatin1String(command));
-    return QStringLiteral("brew %1 failed (exit %2)").arg(QLatin1String(command)).arg(capture.status);
+    return capture.end.answered() ? readOutdated(capture.output, kind) : std::nullopt;
 }
 
 } // namespace
@@ -41,9 +42,7 @@ Capture capture(const QStringList& args, std::chrono::milliseconds timeout)
         .channels = ToolRunner::Channels::StdoutOnly,
         .environment = Homebrew::environment(),
     });
-    if (!result.started())
-        return {};
-    return {result.reportedStatus(), result.output.toUtf8(), result.timedOut};
+    return {result.output.toUtf8(), ToolEnd::of(result)};
 }
 
 int stream(const QStringList& args, const std::shared_ptr<ToolStop>& stop,
@@ -72,28 +71,30 @@ int stream(const QStringList& args, const std::shared_ptr<ToolStop>& stop,
     return result.reportedStatus();
 }
 
-Outdated outdated(std::chrono::milliseconds timeout)
+Outdated outdated(std::chrono::milliseconds timeout, QThreadPool* helpers)
 {
-    const Capture casks = capture({QStringLiteral("outdated"), QStringLiteral("--cask"), QStringLiteral("--greedy"),
-                                   QStringLiteral("--json=v2")},
-                                  timeout);
-    const Capture formulae =
-        capture({QStringLiteral("outdated"), QStringLiteral("--formula"), QStringLiteral("--json=v2")}, timeout);
-
-    // A query that ran out of time is a failed read, whatever it printed.
-    const auto read = [](const Capture& capture, BrewItem::Kind kind) {
-        return capture.timedOut ? std::nullopt : readOutdated(capture.output, kind);
-    };
-    const std::optional<QList<BrewItem>> caskItems = read(casks, BrewItem::Kind::cask);
-    const std::optional<QList<BrewItem>> formulaItems = read(formulae, BrewItem::Kind::formula);
+    Capture casks;
+    Capture formulae;
+    {
+        SideBySide queries(helpers);
+        queries.start([&] {
+            formulae = capture({QStringLiteral("outdated"), QStringLiteral("--formula"), QStringLiteral("--json=v2")},
+                               timeout);
+        });
+        casks = capture({QStringLiteral("outdated"), QStringLiteral("--cask"), QStringLiteral("--greedy"),
+                         QStringLiteral("--json=v2")},
+                        timeout);
+    }
+    const std::optional<QList<BrewItem>> caskItems = answer(casks, BrewItem::Kind::cask);
+    const std::optional<QList<BrewItem>> formulaItems = answer(formulae, BrewItem::Kind::formula);
 
     Outdated result;
     result.items = caskItems.value_or(QList<BrewItem>()) + formulaItems.value_or(QList<BrewItem>());
     QStringList errors;
     if (!caskItems)
-        errors << *readFailure("outdated --cask", casks);
+        errors << casks.end.failure(QStringLiteral("brew outdated --cask"));
     if (!formulaItems)
-        errors << *readFailure("outdated --formula", formulae);
+        errors << formulae.end.failure(QStringLiteral("brew outdated --formula"));
     if (!errors.isEmpty())
         result.error = errors.join(QStringLiteral("; "));
     return result;
@@ -111,7 +112,7 @@ CaskAppMap caskApps(const QStringList& tokens, std::chrono::milliseconds timeout
     const Capture info =
         capture(QStringList{QStringLiteral("info"), QStringLiteral("--cask"), QStringLiteral("--json=v2")} + names,
                 timeout);
-    return info.timedOut ? CaskAppMap() : readCaskApps(info.output);
+    return info.end.answered() ? readCaskApps(info.output) : CaskAppMap();
 }
 
 } // namespace Brew

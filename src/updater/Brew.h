@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ToolEnd.h"
 #include "platform/ToolStop.h"
 #include "updater/BrewItem.h"
 
@@ -8,6 +9,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+class QThreadPool;
 
 #include <chrono>
 #include <functional>
@@ -30,9 +33,8 @@ bool isPackageName(const QString& name);
 
 struct Capture
 {
-    int status = -1; // as the system reports it: the exit code, or the ending signal's number
     QByteArray output; // standard output only
-    bool timedOut = false;
+    ToolEnd end = ToolEnd::notStarted(QStringLiteral("Homebrew not found"));
 };
 
 // One query: standard output kept, standard error dropped.
@@ -52,8 +54,10 @@ struct Outdated
     std::optional<QString> error; // one line
 };
 
-// The outdated casks (greedy) and formulae.
-Outdated outdated(std::chrono::milliseconds timeout = kQueryTimeout);
+// The outdated casks (greedy) and formulae: the two queries run side by side, the
+// second on a thread of `helpers` (one after the other without). A query that gave
+// no answer, or one that does not read, is named in `error` with why, in one line.
+Outdated outdated(std::chrono::milliseconds timeout = kQueryTimeout, QThreadPool* helpers = nullptr);
 
 // The application bundle names and bundle identifiers each cask installs.
 struct CaskApps

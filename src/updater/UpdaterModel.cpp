@@ -10,7 +10,7 @@
 
 #include <thread>
 
-UpdaterModel::Services UpdaterModel::Services::real()
+UpdaterModel::Services UpdaterModel::Services::real(QThreadPool* helpers)
 {
     Services services;
     services.enumerateApps = UpdaterInventory::enumerateApps;
@@ -18,7 +18,7 @@ UpdaterModel::Services UpdaterModel::Services::real()
     services.osVersion = SystemVersion::osVersion;
     services.isOffline = [] { return NetworkReach::isOffline(); };
     services.brewPath = Homebrew::path;
-    services.outdated = [] { return Brew::outdated(); };
+    services.outdated = [helpers] { return Brew::outdated(Brew::kQueryTimeout, helpers); };
     services.caskApps = [](const QStringList& tokens) { return Brew::caskApps(tokens); };
     services.stream = Brew::stream;
     return services;
@@ -31,7 +31,7 @@ UpdaterModel::UpdaterModel(Pools& pools, Services services, Clock clock, QObject
     , m_clock(std::move(clock))
     , m_brewAvailable(m_services.brewPath().has_value())
     , m_checks(this, pools.scans(), {.progress = [this](const CheckNews& news) { applyNews(news); },
-                                     .apply = [this](bool) { finishCheckStep(m_checkNumber); }})
+                                     .apply = [this](bool) { feedsRead(); }})
     , m_refreshLink(std::make_shared<JobLink>(this))
     , m_refreshGeneration(m_refreshLink->advance())
     , m_upgradeLink(std::make_shared<JobLink>(this))
@@ -68,6 +68,7 @@ QFuture<void> UpdaterModel::check()
     m_checkDone = std::make_shared<QPromise<void>>();
     m_checkDone->start();
     m_checkStepsLeft = 2; // the feeds, and Homebrew once the apps are known
+    m_feedsRead = false;
     ++m_checkNumber;
     m_checks.run(m_checkNumber, [services = m_services, session = m_session](const quint64&, auto& job) mutable {
         session.offline = services.isOffline();
@@ -124,6 +125,20 @@ void UpdaterModel::feedAnswered(const FeedAnswer& answer)
     }
     ++m_checked; // also for an app no longer listed
     emit progressChanged();
+}
+
+void UpdaterModel::feedsRead()
+{
+    m_feedsRead = true;
+    if (m_brewLoading)
+        emit progressChanged(); // what is left to wait for is Homebrew
+    finishCheckStep(m_checkNumber);
+}
+
+QString UpdaterModel::progressName() const
+{
+    const bool awaitingHomebrew = m_phase == Phase::scanning && m_feedsRead && m_brewLoading;
+    return awaitingHomebrew ? QStringLiteral("Asking Homebrew…") : m_currentName;
 }
 
 void UpdaterModel::finishCheckStep(quint64 check)

@@ -23,6 +23,7 @@
 #include <variant>
 
 class Pools;
+class QThreadPool;
 
 // The App Updater's model, one per visit of the screen: the installed apps with
 // what their update feeds say, the outdated Homebrew packages, and the upgrades
@@ -54,7 +55,9 @@ public:
                           const std::function<void(const QString&)>&)>
             stream;
 
-        static Services real();
+        // Homebrew's two queries run side by side with a thread of `helpers`; one
+        // after the other without.
+        static Services real(QThreadPool* helpers = nullptr);
     };
 
     using Clock = std::function<QDateTime()>;
@@ -69,6 +72,9 @@ public:
     int checked() const { return m_checked; }
     int total() const { return m_total; }
     QString currentName() const { return m_currentName; }
+    // The name the progress line shows: the feed answered last, or Homebrew once
+    // only its answer is awaited.
+    QString progressName() const;
     std::optional<QDateTime> lastChecked() const { return m_lastChecked; }
     bool brewAvailable() const { return m_brewAvailable; }
     const QList<BrewItem>& brewItems() const { return m_brewItems; }
@@ -146,6 +152,7 @@ private:
     static BrewRefresh readBrew(const Services& services);
     void applyBrew(BrewRefresh refresh, bool countProgress);
     void linkCasks(QList<BrewItem>& items, const Brew::CaskAppMap& caskApps);
+    void feedsRead();
     void finishCheckStep(quint64 check);
     void runUpgrade(const QList<QStringList>& commands);
     void commandStarted(const QStringList& args, const std::shared_ptr<ToolStop>& stop);
@@ -163,6 +170,7 @@ private:
     int m_checked = 0;
     int m_total = 0;
     QString m_currentName;
+    bool m_feedsRead = false;
     std::optional<QDateTime> m_lastChecked;
     bool m_brewAvailable = false;
     QList<BrewItem> m_brewItems;

@@ -85,6 +85,7 @@ bool UpdaterResults::upToDateExpanded() const
 void UpdaterResults::rebuild()
 {
     m_header->setSubtitle(UpdaterTexts::subtitle(m_model.updates().size() + m_model.brewItems().size(),
+                                                 m_model.brewAvailable() && m_model.brewError().has_value(),
                                                  m_model.lastChecked(), QDateTime::currentDateTime()));
     const int scrolled = m_scroll->verticalScrollBar()->value();
     Boxes::clear(m_blocks);
@@ -164,7 +165,8 @@ QWidget* UpdaterResults::brewSection()
     const QList<BrewItem> visible = m_model.visibleBrew();
     QWidget* header = sectionHeader(QStringLiteral("Homebrew"), visible.size(), Theme::orange(), brewHeaderControls());
     QWidget* error = m_model.brewError() ? warning(*m_model.brewError()) : nullptr;
-    if (visible.isEmpty()) {
+    // Nothing listed reads as up to date only when Homebrew answered.
+    if (visible.isEmpty() && (m_model.brewLoading() || !error)) {
         return section(header, noteCard(m_model.brewLoading() ? QStringLiteral("Asking Homebrew…")
                                                               : QStringLiteral("All Homebrew casks and formulae are up to date."),
                                         error));

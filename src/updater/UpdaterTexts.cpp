@@ -15,10 +15,11 @@ QString plural(qsizetype count, const QString& noun)
 
 } // namespace
 
-QString subtitle(qsizetype updates, std::optional<QDateTime> lastChecked, const QDateTime& now)
+QString subtitle(qsizetype updates, bool homebrewFailed, std::optional<QDateTime> lastChecked, const QDateTime& now)
 {
-    QString sentence = updates > 0 ? plural(updates, QStringLiteral("update")) + QStringLiteral(" available.")
-                                   : QStringLiteral("Everything checkable is up to date.");
+    QString sentence = updates > 0     ? plural(updates, QStringLiteral("update")) + QStringLiteral(" available.")
+                       : homebrewFailed ? QStringLiteral("No updates found; Homebrew couldn't be checked.")
+                                        : QStringLiteral("Everything checkable is up to date.");
     if (lastChecked)
         sentence += QStringLiteral(" Last checked ") + relativeDate(lastChecked, now) + u'.';
     return sentence;

@@ -12,8 +12,10 @@
 // The sentences of the App Updater screen, from the model's figures.
 namespace UpdaterTexts {
 
-// "3 updates available. Last checked 2 minutes ago." / "Everything checkable is up to date."
-QString subtitle(qsizetype updates, std::optional<QDateTime> lastChecked, const QDateTime& now);
+// "3 updates available. Last checked 2 minutes ago." / "Everything checkable is up to
+// date." / "No updates found; Homebrew couldn't be checked." (nothing is up to date
+// while a Homebrew query gave no answer).
+QString subtitle(qsizetype updates, bool homebrewFailed, std::optional<QDateTime> lastChecked, const QDateTime& now);
 
 // The progress line: the step alone until the count is known, then "Checked 3 of 12 · Name".
 QString scanningDetail(int checked, int total, const QString& currentName);

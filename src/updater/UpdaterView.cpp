@@ -50,7 +50,7 @@ void UpdaterView::requestUpgrade(const QList<BrewItem>& items)
 
 QString UpdaterView::scanningDetail() const
 {
-    return UpdaterTexts::scanningDetail(m_model.checked(), m_model.total(), m_model.currentName());
+    return UpdaterTexts::scanningDetail(m_model.checked(), m_model.total(), m_model.progressName());
 }
 
 QWidget* UpdaterView::makeIntro()

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    for (const PortalPermissions::Grant& grant : PortalPermissions::parse(text)) {
+    for (const PortalPermissions::Grant& grant : PortalPermissions::parse(text).value_or(QList<PortalPermissions::Grant>())) {
         if (grant.table.isEmpty() || grant.object.isEmpty() || grant.app.isEmpty())
             __builtin_trap();
     }

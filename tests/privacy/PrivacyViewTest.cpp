@@ -289,3 +289,21 @@ TEST_F(PrivacyViewTest, WithoutAPermissionStoreOneLineStandsForTheGroups)
 }
 
 } // namespace
+
+namespace {
+
+// A store that could not be read says so, and never that the desktop keeps no records.
+TEST_F(PrivacyViewTest, AnUnreadablePermissionStoreSaysWhyInsteadOfNone)
+{
+    const QString failure = QStringLiteral("The permission store can't be read: flatpak failed (exit 1).");
+    world.found.permissions = QList<PrivTCCGroup>{{QStringLiteral("kTCCServiceCamera"), QStringLiteral("Camera"),
+                                                   QStringLiteral("camera.fill"), QStringLiteral("Privacy_Camera"), {}}};
+    world.found.permissionsRecorded = false;
+    world.found.permissionFailures = {failure};
+    scanned();
+    showTab(PrivTab::permissions);
+    EXPECT_TRUE(showsText(failure));
+    EXPECT_FALSE(showsText(QStringLiteral("This desktop keeps no per-app permission records.")));
+}
+
+} // namespace

@@ -3,13 +3,19 @@
 #include "privacy/ClipboardSummary.h"
 #include "privacy/PermissionScan.h"
 #include "privacy/PortalPermissions.h"
+#include "privacy/PrivacyScan.h"
 #include "privacy/RecentScan.h"
 #include "privacy/ShellHistoryScan.h"
 #include "privacy/ThumbnailCache.h"
+#include "support/FakeTool.h"
 #include "support/TestSettings.h"
+#include "support/Wait.h"
 
 #include <QMimeData>
 #include <QProcess>
+#include <QThreadPool>
+#include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QUrl>
 
 namespace {
@@ -191,10 +197,91 @@ TEST_F(TraceScanTest, EndlessPortalOutputIsUnreadable)
 
     // The parser reads a row's first fields only, and no row past its cap.
     const QString wide = QStringLiteral("devices\tcamera\torg.gnome.Cheese\tyes") + QString(100000, u'\t') + u'\n';
-    EXPECT_EQ(PortalPermissions::parse(wide).size(), 1);
+    EXPECT_EQ(PortalPermissions::parse(wide).value().size(), 1);
     const QString rows = QStringLiteral("devices\tcamera\tapp\tno\n").repeated(10000)
                          + QStringLiteral("devices\tcamera\tlate\tyes\n");
-    EXPECT_TRUE(PortalPermissions::parse(rows).isEmpty());
+    EXPECT_TRUE(PortalPermissions::parse(rows).value().isEmpty());
+}
+
+QByteArray meetingAt(const QString& folder, const char* mine, const char* theirs)
+{
+    return FakeTool::meetingAt(folder, QString::fromUtf8(mine), QString::fromUtf8(theirs)).toUtf8();
+}
+
+// The user's database and the portal's store are read at the same time.
+TEST_F(TraceScanTest, PermissionSourcesAreReadSideBySide)
+{
+    const QString markers = home.createDir(QStringLiteral("markers"));
+    home.createFile(QStringLiteral("Library/Application Support/com.apple.TCC/TCC.db"), 4096);
+    tool(QStringLiteral("/usr/bin/sqlite3"),
+         meetingAt(markers, "sqlite3", "flatpak")
+             + R"(echo '[{"service": "kTCCServiceCamera", "client": "org.zoom.Zoom", "client_type": 0, "auth_value": 2}]')");
+    tool(QStringLiteral("/usr/bin/flatpak"),
+         meetingAt(markers, "flatpak", "sqlite3") + "printf 'devices\tmicrophone\torg.gnome.Cheese\tyes\t\n'\n");
+    QThreadPool helpers;
+    const PermissionScan::Result result = PermissionScan::scan(PrivacyTools::run, &helpers);
+    EXPECT_EQ(result.failures, QStringList());
+    ASSERT_EQ(result.groups[4].clients.size(), 1);
+    EXPECT_EQ(result.groups[4].clients[0].client, QStringLiteral("org.zoom.Zoom"));
+    ASSERT_EQ(result.groups[5].clients.size(), 1);
+    EXPECT_EQ(result.groups[5].clients[0].client, QStringLiteral("org.gnome.Cheese"));
+}
+
+// A database that is not there is not asked for, and neither is a store without flatpak.
+TEST_F(TraceScanTest, MissingSourcesRunNoTool)
+{
+    const QString calls = home.path(QStringLiteral("calls"));
+    tool(QStringLiteral("/usr/bin/sqlite3"), QStringLiteral("echo \"$*\" >> '%1'; echo '[]'\n").arg(calls).toUtf8());
+    const PermissionScan::Result result = PermissionScan::scan();
+    EXPECT_FALSE(TestDir::exists(calls));
+    EXPECT_FALSE(result.recorded);
+    EXPECT_TRUE(result.failures.isEmpty());
+
+    home.createFile(QStringLiteral("Library/Application Support/com.apple.TCC/TCC.db"), 4096);
+    EXPECT_TRUE(PermissionScan::scan().recorded);
+    EXPECT_EQ(QString::fromUtf8(TestDir::readAll(calls)).count(u'\n'), 1); // the user's database alone
+}
+
+// A scan reads the saved networks and the portal's store at the same time, beside
+// its file steps, and shows each tool's step while it waits for that tool.
+TEST_F(TraceScanTest, TheScansToolsRunSideBySide)
+{
+    const QString markers = home.createDir(QStringLiteral("markers"));
+    tool(QStringLiteral("/usr/bin/nmcli"),
+         meetingAt(markers, "nmcli", "flatpak")
+             + "case \"$*\" in\n"
+               "  '-t -f DEVICE,TYPE device') echo 'wlp2s0:wifi' ;;\n"
+               "  '-t -f NAME,TYPE connection show') echo 'Home:802-11-wireless' ;;\n"
+               "  *) echo '--' ;;\n"
+               "esac\n");
+    tool(QStringLiteral("/usr/bin/flatpak"),
+         meetingAt(markers, "flatpak", "nmcli") + "printf 'devices\\tcamera\\torg.gnome.Cheese\\tyes\\t\\n'\n");
+    QThreadPool helpers;
+    QStringList steps;
+    const PrivacyFindings found = PrivacyScan::run(
+        true, [&steps](const QString& text) { steps.append(text); }, testSettings().exclusions, {}, &helpers);
+    EXPECT_EQ(found.wifi.networks, QStringList{QStringLiteral("Home")});
+    EXPECT_FALSE(found.wifi.error.has_value());
+    ASSERT_TRUE(found.permissions.has_value());
+    EXPECT_EQ(found.permissions->at(4).clients.size(), 1);
+    EXPECT_TRUE(found.permissionFailures.isEmpty());
+    EXPECT_EQ(steps, PrivacyScan::stepTexts());
+}
+
+// Leaving the screen stops its scan, and the scan's tools with it.
+TEST_F(TraceScanTest, AStoppedScanEndsItsTools)
+{
+    const QString started = home.path(QStringLiteral("nmcli-started"));
+    tool(QStringLiteral("/usr/bin/nmcli"), QStringLiteral("touch '%1'; exec sleep 30\n").arg(started).toUtf8());
+    QThreadPool helpers;
+    std::stop_source stop;
+    QFuture<PrivacyFindings> scan = QtConcurrent::run(&helpers, [&] {
+        return PrivacyScan::run(false, [](const QString&) {}, testSettings().exclusions, stop.get_token(), &helpers);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TestDir::exists(started); }, kPatienceMs));
+    stop.request_stop();
+    EXPECT_EQ(scan.result().wifi.error,
+              QStringLiteral("Saved networks can't be listed: NetworkManager's nmcli was stopped."));
 }
 
 TEST_F(TraceScanTest, ThumbnailResetDeletesTheCacheContentsAndKeepsTheFolder)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
 void PrintTo(const BrewItem& item, std::ostream* os)
 {
     *os << item.id().toStdString() << ' ' << item.installed.toStdString() << " -> " << item.current.toStdString()
@@ -207,14 +209,30 @@ TEST_F(BrewTool, QueryThatHangsIsAFailedRead)
     // Long enough for the query that answers at once, however busy the machine.
     const Brew::Outdated outdated = Brew::outdated(5s);
     EXPECT_EQ(outdated.items.size(), 1);
-    EXPECT_EQ(outdated.error, QStringLiteral("brew outdated --cask failed (exit 15)"));
+    EXPECT_EQ(outdated.error, QStringLiteral("brew outdated --cask didn't finish: it was stopped after 5 s"));
 }
 
-TEST(BrewMissing, EveryQueryFailsWithMinusOne)
+// Each query answers only once it has seen the other start (or gives up after 5 s).
+TEST_F(BrewTool, OutdatedQueriesRunSideBySide)
+{
+    const QString markers = fixture.sysroot().createDir(QStringLiteral("markers"));
+    brew.run(kOutdatedCasks, FakeTool::meetingAt(markers, QStringLiteral("cask"), QStringLiteral("formula"))
+                                 + QStringLiteral("echo '{\"casks\": []}'"));
+    brew.run(kOutdatedFormulae, FakeTool::meetingAt(markers, QStringLiteral("formula"), QStringLiteral("cask"))
+                                    + QStringLiteral("echo '%1'").arg(QString::fromUtf8(kFormulae).simplified()));
+    QThreadPool helpers;
+    const Brew::Outdated outdated = Brew::outdated(Brew::kQueryTimeout, &helpers);
+    EXPECT_EQ(outdated.error, std::nullopt);
+    ASSERT_EQ(outdated.items.size(), 1);
+    EXPECT_EQ(outdated.items[0].name, QStringLiteral("wget"));
+}
+
+TEST(BrewMissing, EveryQueryFailsAsNotStarted)
 {
     AppFixture fixture;
     EXPECT_EQ(Brew::outdated().error,
-              QStringLiteral("brew outdated --cask failed (exit -1); brew outdated --formula failed (exit -1)"));
+              QStringLiteral("brew outdated --cask couldn't be started (Homebrew not found); "
+                             "brew outdated --formula couldn't be started (Homebrew not found)"));
     QString output;
     EXPECT_EQ(Brew::stream({QStringLiteral("upgrade")}, {}, [&](const QString& chunk) { output += chunk; }), -1);
     EXPECT_EQ(output, QStringLiteral("Homebrew not found.\n"));

@@ -266,6 +266,27 @@ TEST_F(UpdaterModelTest, OverlappingRefreshesBothFinishAndTheLastOneWins)
     EXPECT_EQ(namesOf(model.brewItems()), QStringList{QStringLiteral("from-check")});
 }
 
+// Once the feeds are read and only Homebrew is awaited, the progress line says so.
+TEST_F(UpdaterModelTest, ProgressNamesHomebrewWhileOnlyItIsAwaited)
+{
+    std::atomic<bool> release = false;
+    auto services = fakes.services();
+    services.outdated = [&release] {
+        while (!release)
+            std::this_thread::yield();
+        return Brew::Outdated();
+    };
+    setApps({UpdaterFakes::feedApp(QStringLiteral("A"))});
+    UpdaterModel model(pools, services, fakes.clock());
+    const QFuture<void> check = model.check();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.checked() == 1; }, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.progressName() == QStringLiteral("Asking Homebrew…"); }, kPatienceMs));
+    EXPECT_EQ(model.currentName(), QStringLiteral("A"));
+    release = true;
+    ASSERT_TRUE(waitFor(check));
+    EXPECT_EQ(model.progressName(), QStringLiteral("A"));
+}
+
 TEST_F(UpdaterModelTest, LeavingDuringACheckLeavesNothingBehind)
 {
     std::atomic<bool> release = false;

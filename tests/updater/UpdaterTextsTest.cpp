@@ -15,10 +15,13 @@ BrewItem package(const char* name, BrewItem::Kind kind)
 TEST(UpdaterTexts, Subtitle)
 {
     const QDateTime now(QDate(2025, 6, 10), QTime(12, 0));
-    EXPECT_EQ(UpdaterTexts::subtitle(1, std::nullopt, now), QStringLiteral("1 update available."));
-    EXPECT_EQ(UpdaterTexts::subtitle(3, std::nullopt, now), QStringLiteral("3 updates available."));
-    EXPECT_EQ(UpdaterTexts::subtitle(0, std::nullopt, now), QStringLiteral("Everything checkable is up to date."));
-    EXPECT_EQ(UpdaterTexts::subtitle(0, now.addSecs(-120), now),
+    EXPECT_EQ(UpdaterTexts::subtitle(1, false, std::nullopt, now), QStringLiteral("1 update available."));
+    EXPECT_EQ(UpdaterTexts::subtitle(3, false, std::nullopt, now), QStringLiteral("3 updates available."));
+    EXPECT_EQ(UpdaterTexts::subtitle(0, false, std::nullopt, now), QStringLiteral("Everything checkable is up to date."));
+    EXPECT_EQ(UpdaterTexts::subtitle(0, true, std::nullopt, now),
+              QStringLiteral("No updates found; Homebrew couldn't be checked."));
+    EXPECT_EQ(UpdaterTexts::subtitle(2, true, std::nullopt, now), QStringLiteral("2 updates available."));
+    EXPECT_EQ(UpdaterTexts::subtitle(0, false, now.addSecs(-120), now),
               QStringLiteral("Everything checkable is up to date. Last checked 2 minutes ago."));
 }
 

@@ -327,11 +327,13 @@ TEST_F(UpdaterViewTest, QuietResultsWithAHomebrewError)
     buttonTitled(results()->sections(), QStringLiteral("Show"))->click();
     ASSERT_TRUE(buttonTitled(results()->sections(), QStringLiteral("Hide")));
     const QStringList texts = textsIn(results()->sections());
-    for (const char* text : {"No updates found in your apps' update feeds.", "All Homebrew casks and formulae are up to date.",
+    for (const char* text : {"No updates found in your apps' update feeds.",
                              "brew outdated --cask gave unreadable output", "No update feed", "Up to date"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    // A query that gave no answer is no word that Homebrew is up to date.
+    EXPECT_FALSE(texts.contains(QStringLiteral("All Homebrew casks and formulae are up to date.")));
     EXPECT_FALSE(buttonTitled(results()->sections(), QStringLiteral("Upgrade all")));
-    EXPECT_EQ(results()->header()->subtitle().left(35), QStringLiteral("Everything checkable is up to date."));
+    EXPECT_EQ(results()->header()->subtitle().left(47), QStringLiteral("No updates found; Homebrew couldn't be checked."));
     ScreenShots::render(*view, Module::updater, QStringLiteral("updater-quiet"), {1000, 1000});
 }
 
