@@ -54,7 +54,7 @@ PerformanceModel::Services PerformanceModel::Services::system()
         Shell::runAdmin,
         ToolRunner::run,
         [](const ProcessRow& row) {
-            return ProcessSignal::askToQuitIfSame(row.id, row.path, row.startTicks) != ProcessSignal::QuitRequest::notSent;
+            return ProcessSignal::quitIfSame(row.id, row.path, row.startTicks) != ProcessSignal::QuitRequest::notSent;
         },
         MaintenanceCommands::missingProgram,
     };
@@ -152,12 +152,14 @@ bool PerformanceModel::canQuit(const ProcessRow& row)
     return row.id > 0 && !isOwn(row) && !SessionProcesses::contains(row.path);
 }
 
-// The request talks to the X server, which may be slow or grabbed.
+// The request talks to the X server, which may be slow or grabbed, and waits a
+// while for the process to end. Someone is waiting for it: it never queues behind
+// a scan.
 QFuture<void> PerformanceModel::quit(const ProcessRow& row)
 {
     if (!canQuit(row))
         return QtFuture::makeReadyFuture();
-    return QtConcurrent::run(&m_pools.scans(), [ask = m_services.quit, row] { ask(row); });
+    return QtConcurrent::run(&m_pools.interactive(), [ask = m_services.quit, row] { ask(row); });
 }
 
 void PerformanceModel::setRunning(const std::optional<QString>& id)

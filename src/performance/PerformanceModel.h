@@ -70,7 +70,8 @@ public:
     // Neither Brimstack nor the desktop session's own processes offer a Quit.
     static bool canQuit(const ProcessRow& row);
     // Asks the row's process to quit (its windows closed, else SIGTERM), if it is
-    // still the one listed, off the main thread; the future resolves once asked.
+    // still the one listed, off the main thread; one that only hid its windows gets
+    // SIGTERM after a while. The future resolves once that is done.
     QFuture<void> quit(const ProcessRow& row);
 
 signals:

@@ -100,6 +100,9 @@ ProcessListCard::ProcessListCard(PerformanceModel& model, QWidget* parent)
     , m_rows(new QVBoxLayout)
     , m_spinner(new Spinner)
 {
+    // Takes the focus from a row that goes, never from Tab.
+    setFocusPolicy(Qt::ClickFocus);
+    setAccessibleName(QStringLiteral("Using the most memory"));
     m_rows->setSpacing(8);
     QVBoxLayout* column = Boxes::column(this, 8);
     column->addWidget(TextLabel::oneLine(QStringLiteral("Using the most memory"), Symbols::textFont(14, QFont::DemiBold)));
@@ -123,16 +126,14 @@ QList<QWidget*> ProcessListCard::rows() const
 
 // Each listing updates the rows of processes still listed in place and puts
 // them in the new order; rows of ended processes go, new ones are made. When
-// the focus was in a row that went, it moves to the row now in its place.
+// the focus was in a row that went, it goes to the list itself: a Quit that the
+// keyboard is on always belongs to the process it was put on.
 void ProcessListCard::showProcesses()
 {
     QHash<ProcessKey, Line*> previous;
     for (Line* line : std::as_const(m_lines))
         previous.insert(keyOf(line->process()), line);
     const QWidget* focused = QApplication::focusWidget();
-    const qsizetype focusedAt = std::find_if(m_lines.cbegin(), m_lines.cend(),
-                                             [focused](const Line* line) { return line->isAncestorOf(focused); })
-                                - m_lines.cbegin();
 
     QList<Line*> lines;
     for (const ProcessRow& process : m_model.processes()) {
@@ -152,14 +153,16 @@ void ProcessListCard::showProcesses()
         m_lines = lines;
     }
 
-    bool focusLeft = false;
+    // The focus goes to the list before the row is hidden: hiding it would pass
+    // the focus on along the chain, to whichever Quit comes next.
+    const bool focusLeft = std::any_of(previous.cbegin(), previous.cend(),
+                                       [focused](const Line* gone) { return gone->isAncestorOf(focused); });
+    if (focusLeft)
+        setFocus(Qt::OtherFocusReason);
     for (Line* gone : std::as_const(previous)) {
-        focusLeft = focusLeft || gone->isAncestorOf(focused);
         gone->hide();
         gone->deleteLater();
     }
-    if (focusLeft && !m_lines.isEmpty())
-        focusQuitNear(std::min(focusedAt, m_lines.size() - 1));
     m_spinner->setVisible(m_model.processes().isEmpty());
 }
 
@@ -169,23 +172,6 @@ QList<QWidget*> ProcessListCard::quitButtons() const
     for (const Line* line : m_lines)
         buttons.append(line->quitButton());
     return buttons;
-}
-
-// The Quit button of the row at `index`, or of the nearest row below or above
-// that has one.
-void ProcessListCard::focusQuitNear(qsizetype index)
-{
-    for (qsizetype distance = 0; distance < m_lines.size(); ++distance) {
-        for (const qsizetype at : {index + distance, index - distance}) {
-            if (at < 0 || at >= m_lines.size())
-                continue;
-            GlassButton* quit = m_lines[at]->quitButton();
-            if (!quit->isHidden()) {
-                quit->setFocus(Qt::OtherFocusReason);
-                return;
-            }
-        }
-    }
 }
 
 #include "moc_ProcessListCard.cpp"

@@ -11,7 +11,8 @@ class Spinner;
 // "Using the most memory": one row per listed process with its processor share,
 // memory and a Quit button (none for Brimstack's and the desktop session's own
 // processes); a spinner while the list is empty. A process keeps its row from
-// one listing to the next, so the keyboard focus stays where it was.
+// one listing to the next, so the keyboard focus stays where it was; when the
+// process whose Quit has it leaves the list, the list itself takes it.
 class ProcessListCard : public QWidget
 {
     Q_OBJECT
@@ -33,7 +34,6 @@ private:
     class Line;
 
     void showProcesses();
-    void focusQuitNear(qsizetype index);
 
     PerformanceModel& m_model;
     QVBoxLayout* m_rows;

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <unistd.h>
 
@@ -74,6 +75,13 @@ int askToQuit(const QStringList& executables, const QList<ProcessList::Process>&
             closing.insert(process.pid);
         if (request != ProcessSignal::QuitRequest::notSent)
             ++asked;
+    }
+    // An instance that only hid its windows (background apps kept running) gets
+    // SIGTERM after a while and shuts its helpers down itself.
+    const auto deadline = std::chrono::steady_clock::now() + ProcessSignal::quitWait;
+    for (const ProcessList::Process& process : browser) {
+        if (closing.contains(process.pid))
+            ProcessSignal::settleQuitIfSame(process.pid, process.path, process.startTicks, deadline);
     }
     for (const ProcessList::Process& process : browser) {
         const int instance = instanceOf(process, parents);

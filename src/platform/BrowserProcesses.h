@@ -21,8 +21,9 @@ bool anyRunning(const QList<ProcessList::Process>& processes, const QStringList&
 
 // Asks each instance among `processes` (the user's, by default) that runs one of
 // `executables` to quit with the ordinary request (their windows closed; SIGTERM,
-// with their helpers, when they have none), each re-checked just before; the number
-// of processes asked.
+// with their helpers, when they have none), each re-checked just before; then
+// waits a while for those whose windows were closed, and one that has only hidden
+// them gets SIGTERM. The number of processes asked. Blocking.
 int askToQuit(const QStringList& executables, const QList<ProcessList::Process>& processes = mine());
 
 } // namespace BrowserProcesses

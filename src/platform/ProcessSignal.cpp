@@ -6,10 +6,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <thread>
 
 namespace ProcessSignal {
 
 namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto endCheckInterval = 100ms;
 
 bool isSame(int pid, const QString& executable, qint64 startTicks)
 {
@@ -42,6 +47,32 @@ QuitRequest askToQuitIfSame(int pid, const QString& executable, qint64 startTick
     if (WindowClose::askToClose(pid, display) > 0)
         return QuitRequest::windowsClosed;
     return sendIfSame(pid, executable, startTicks, SIGTERM) ? QuitRequest::terminated : QuitRequest::notSent;
+}
+
+QuitRequest settleQuitIfSame(int pid, const QString& executable, qint64 startTicks,
+                             std::chrono::steady_clock::time_point deadline, const QString& display)
+{
+    while (isSame(pid, executable, startTicks)) {
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= 0s) {
+            if (WindowClose::shownWindows(pid, display) > 0)
+                return QuitRequest::declined;
+            return sendIfSame(pid, executable, startTicks, SIGTERM) ? QuitRequest::terminated
+                                                                    : QuitRequest::windowsClosed;
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, endCheckInterval));
+    }
+    return QuitRequest::windowsClosed;
+}
+
+QuitRequest quitIfSame(int pid, const QString& executable, qint64 startTicks, std::chrono::milliseconds wait,
+                       const QString& display)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    const QuitRequest request = askToQuitIfSame(pid, executable, startTicks, display);
+    if (request != QuitRequest::windowsClosed)
+        return request;
+    return settleQuitIfSame(pid, executable, startTicks, deadline, display);
 }
 
 } // namespace ProcessSignal

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <chrono>
+
 // Signals aimed at one process as it was listed: a process id is reused once its
 // process has ended, so the executable and the start time are checked first.
 namespace ProcessSignal {
@@ -16,13 +18,35 @@ namespace ProcessSignal {
 bool sendIfSame(int pid, const QString& executable, qint64 startTicks, int signal);
 
 // How an ordinary quit request reached a process.
-enum class QuitRequest { notSent, windowsClosed, terminated };
+// - windowsClosed: its windows were asked to close (and, after the wait of
+//   `quitIfSame`, it has ended);
+// - terminated: it got SIGTERM, having no window to ask, or having hidden its
+//   windows and stayed (it closed to the tray);
+// - declined: it still shows a window after the wait (a save prompt, or it declined
+//   to quit) and is left alone.
+enum class QuitRequest { notSent, windowsClosed, terminated, declined };
+
+// How long a process whose windows were asked to close is given to end.
+inline constexpr std::chrono::milliseconds quitWait{5000};
 
 // The ordinary quit request to a process as it was listed, the one that lets it
 // close properly or ask to save: with the same checks as `sendIfSame`, its windows
-// on the X display `display` are asked to close as the desktop's close button
-// does; a process with no window there, or no display at all, gets SIGTERM.
+// on the X display `display` that take the close message are asked to close as the
+// desktop's close button does; a process with no such window there, or no display
+// at all, gets SIGTERM. Returns at once.
 QuitRequest askToQuitIfSame(int pid, const QString& executable, qint64 startTicks,
                             const QString& display = qEnvironmentVariable("DISPLAY"));
+
+// What follows a quit request that closed windows: waits until `deadline` for the
+// process to end; one still running then that shows no window has only hidden
+// itself and gets SIGTERM, one that still shows a window is left alone. Blocking.
+QuitRequest settleQuitIfSame(int pid, const QString& executable, qint64 startTicks,
+                             std::chrono::steady_clock::time_point deadline,
+                             const QString& display = qEnvironmentVariable("DISPLAY"));
+
+// askToQuitIfSame, then, when windows were asked to close, settleQuitIfSame after
+// at most `wait`. Blocking; it returns as soon as the process has ended.
+QuitRequest quitIfSame(int pid, const QString& executable, qint64 startTicks, std::chrono::milliseconds wait = quitWait,
+                       const QString& display = qEnvironmentVariable("DISPLAY"));
 
 } // namespace ProcessSignal

@@ -21,12 +21,17 @@ QStringList absoluteFolders(const char* variable, const QString& fallback)
 
 } // namespace
 
+QString userAutostartFolder()
+{
+    return absoluteFolders("XDG_CONFIG_HOME", Paths::home() + QStringLiteral("/.config")).first()
+           + QStringLiteral("/autostart");
+}
+
 QList<Folder> userFolders()
 {
-    const QString configHome = absoluteFolders("XDG_CONFIG_HOME", Paths::home() + QStringLiteral("/.config")).first();
     return {
         {Paths::home() + QStringLiteral("/Library/LaunchAgents"), Format::launchd},
-        {configHome + QStringLiteral("/autostart"), Format::desktopEntry},
+        {userAutostartFolder(), Format::desktopEntry},
     };
 }
 

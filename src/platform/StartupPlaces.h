@@ -15,7 +15,9 @@ struct Folder
     Format format;
 };
 
-// ~/Library/LaunchAgents, then $XDG_CONFIG_HOME/autostart (~/.config/autostart).
+// $XDG_CONFIG_HOME/autostart (~/.config/autostart).
+QString userAutostartFolder();
+// ~/Library/LaunchAgents, then the user's autostart folder.
 QList<Folder> userFolders();
 // /Library/LaunchAgents, then DIR/autostart for each folder of $XDG_CONFIG_DIRS
 // (/etc/xdg), in its order; system folders are read through BRIMSTACK_SYSROOT.

@@ -24,9 +24,12 @@ constexpr uint32_t maxAtoms = 1024;
 constexpr uint32_t maxHostBytes = 256;
 constexpr uint32_t sourceUserAction = 2; // _NET_CLOSE_WINDOW's "direct user action"
 
+constexpr uint32_t iconicState = 3;      // WM_STATE of a minimised window
+
 struct Atoms
 {
-    xcb_atom_t clientList, wmPid, supported, closeWindow, supportingCheck, protocols, deleteWindow, clientMachine;
+    xcb_atom_t clientList, wmPid, supported, closeWindow, supportingCheck, protocols, deleteWindow, clientMachine,
+        wmState;
 };
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name)
@@ -36,11 +39,11 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
     return reply ? reply->atom : xcb_atom_t(XCB_NONE);
 }
 
-Atoms atoms(xcb_connection_t* c)
+Atoms internAtoms(xcb_connection_t* c)
 {
     return {atom(c, "_NET_CLIENT_LIST"), atom(c, "_NET_WM_PID"), atom(c, "_NET_SUPPORTED"),
             atom(c, "_NET_CLOSE_WINDOW"), atom(c, "_NET_SUPPORTING_WM_CHECK"), atom(c, "WM_PROTOCOLS"),
-            atom(c, "WM_DELETE_WINDOW"), atom(c, "WM_CLIENT_MACHINE")};
+            atom(c, "WM_DELETE_WINDOW"), atom(c, "WM_CLIENT_MACHINE"), atom(c, "WM_STATE")};
 }
 
 // A property of 32-bit values of `type`, at most `limit` of them; empty when it is
@@ -128,19 +131,41 @@ void sendMessage(xcb_connection_t* connection, xcb_window_t destination, uint32_
     xcb_send_event(connection, 0, destination, mask, reinterpret_cast<const char*>(&event));
 }
 
+bool takesDeleteWindow(xcb_connection_t* connection, xcb_window_t window, const Atoms& a)
+{
+    return values32(connection, window, a.protocols, XCB_ATOM_ATOM, maxAtoms).contains(a.deleteWindow);
+}
+
+// Only a window that takes WM_DELETE_WINDOW is asked: a window manager destroys one
+// that does not, which is no request to quit.
 bool askWindow(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window, bool viaManager, const Atoms& a)
 {
+    if (!takesDeleteWindow(connection, window, a))
+        return false;
     if (viaManager) {
         sendMessage(connection, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, window,
                     a.closeWindow, XCB_CURRENT_TIME, sourceUserAction);
-        return true;
+    } else {
+        // What a window manager would do itself.
+        sendMessage(connection, window, XCB_EVENT_MASK_NO_EVENT, window, a.protocols, a.deleteWindow, XCB_CURRENT_TIME);
     }
-    // What a window manager would do itself; a window that does not take the
-    // message would only be destroyed, which is no request to quit.
-    if (!values32(connection, window, a.protocols, XCB_ATOM_ATOM, maxAtoms).contains(a.deleteWindow))
-        return false;
-    sendMessage(connection, window, XCB_EVENT_MASK_NO_EVENT, window, a.protocols, a.deleteWindow, XCB_CURRENT_TIME);
     return true;
+}
+
+// Mapped, or minimised (ICCCM's iconic state, in which a manager may unmap it): a
+// window the user can still see or bring back. A window the application hid is
+// unmapped and withdrawn.
+bool isShown(xcb_connection_t* connection, xcb_window_t window, const Atoms& a)
+{
+    const xcb_get_window_attributes_cookie_t cookie = xcb_get_window_attributes(connection, window);
+    const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, cookie, nullptr), &std::free);
+    if (!attributes)
+        return false; // destroyed meanwhile
+    if (attributes->map_state != XCB_MAP_STATE_UNMAPPED)
+        return true;
+    const QList<uint32_t> state = values32(connection, window, a.wmState, a.wmState, 1);
+    return !state.isEmpty() && state[0] == iconicState;
 }
 
 xcb_window_t rootOf(xcb_connection_t* connection, int screenNumber)
@@ -151,33 +176,80 @@ xcb_window_t rootOf(xcb_connection_t* connection, int screenNumber)
     return screens.rem > 0 ? screens.data->root : xcb_window_t(XCB_NONE);
 }
 
+// A connection of its own to the display, with what every question needs.
+class Display
+{
+public:
+    explicit Display(const QString& display)
+        : m_connection(display.isEmpty() ? nullptr : xcb_connect(display.toLocal8Bit().constData(), &m_screen),
+                       &disconnect)
+    {
+        if (!m_connection || xcb_connection_has_error(m_connection.get()))
+            return;
+        m_root = rootOf(m_connection.get(), m_screen);
+        if (m_root != XCB_NONE)
+            m_atoms = internAtoms(m_connection.get());
+    }
+
+    bool isOpen() const { return m_root != XCB_NONE; }
+    xcb_connection_t* connection() const { return m_connection.get(); }
+    xcb_window_t root() const { return m_root; }
+    const Atoms& atoms() const { return m_atoms; }
+
+    // The top-level windows of process `pid`.
+    QList<uint32_t> windowsOf(int pid) const
+    {
+        const QByteArray host = hostName();
+        QList<uint32_t> windows = topLevelWindows(connection(), m_root, m_atoms);
+        windows.removeIf([&](uint32_t window) { return !isWindowOf(connection(), window, pid, host, m_atoms); });
+        return windows;
+    }
+
+private:
+    static void disconnect(xcb_connection_t* connection)
+    {
+        if (connection)
+            xcb_disconnect(connection);
+    }
+
+    int m_screen = 0;
+    std::unique_ptr<xcb_connection_t, decltype(&disconnect)> m_connection;
+    xcb_window_t m_root = XCB_NONE;
+    Atoms m_atoms{};
+};
+
 } // namespace
 
 int askToClose(int pid, const QString& display)
 {
-    if (pid <= 0 || display.isEmpty())
+    if (pid <= 0)
         return 0;
-    int screenNumber = 0;
-    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
-        xcb_connect(display.toLocal8Bit().constData(), &screenNumber), &xcb_disconnect);
-    if (xcb_connection_has_error(connection.get()))
+    const Display x(display);
+    if (!x.isOpen())
         return 0;
-    xcb_connection_t* c = connection.get();
-    const xcb_window_t root = rootOf(c, screenNumber);
-    if (root == XCB_NONE)
-        return 0;
-    const Atoms a = atoms(c);
-    const bool viaManager = managerCloses(c, root, a);
-    const QByteArray host = hostName();
+    xcb_connection_t* c = x.connection();
+    const bool viaManager = managerCloses(c, x.root(), x.atoms());
     int asked = 0;
-    for (const uint32_t window : topLevelWindows(c, root, a)) {
-        if (isWindowOf(c, window, pid, host, a) && askWindow(c, root, window, viaManager, a))
+    for (const uint32_t window : x.windowsOf(pid)) {
+        if (askWindow(c, x.root(), window, viaManager, x.atoms()))
             ++asked;
     }
     // A round trip, so that every message has reached the server before the
     // connection closes.
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     return asked;
+}
+
+int shownWindows(int pid, const QString& display)
+{
+    if (pid <= 0)
+        return 0;
+    const Display x(display);
+    if (!x.isOpen())
+        return 0;
+    const QList<uint32_t> windows = x.windowsOf(pid);
+    return int(std::count_if(windows.begin(), windows.end(),
+                             [&](uint32_t window) { return isShown(x.connection(), window, x.atoms()); }));
 }
 
 } // namespace WindowClose

@@ -218,10 +218,11 @@ void PrivacyModel::refreshRunning()
 }
 
 // The request reads the process table and talks to the X server, which may be
-// slow or grabbed.
+// slow or grabbed, and waits a while for the browser to end. Someone is waiting
+// for it: it never queues behind a scan.
 QFuture<void> PrivacyModel::quit(PrivBrowser browser)
 {
-    return QtConcurrent::run(&m_pools.scans(), [ask = m_services.quit, browser] { ask(browser); })
+    return QtConcurrent::run(&m_pools.interactive(), [ask = m_services.quit, browser] { ask(browser); })
         .then(this, [this, browser] { pollQuit(browser, kQuitPolls); });
 }
 

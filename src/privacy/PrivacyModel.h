@@ -99,8 +99,9 @@ public:
     // nothing and resolves with the running one.
     QFuture<void> scan();
     void refreshRunning();
-    // Asks the browser to quit off the main thread, then looks again every 0.7 s,
-    // at most ten times; the future resolves once it has been asked.
+    // Asks the browser to quit off the main thread (and gives it a while to end),
+    // then looks again every 0.7 s, at most ten times; the future resolves once
+    // it has been asked and given that while.
     QFuture<void> quit(PrivBrowser browser);
 
     QFuture<void> cleanBrowsers();

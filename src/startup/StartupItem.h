@@ -42,6 +42,9 @@ struct StartupItem
 
     // An autostart desktop entry rather than a launchd property list.
     bool isDesktopEntry() const { return plist.endsWith(QStringLiteral(".desktop")); }
+    // An autostart entry of the system's folders: its file is the package's, and
+    // removing it hides it for this user only.
+    bool isSystemAutostartEntry() const { return scope != Scope::user && isDesktopEntry(); }
 
     static QString rawValue(Scope scope);
     static std::optional<Scope> scopeFromRawValue(const QString& raw);

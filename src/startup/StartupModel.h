@@ -23,7 +23,8 @@ class Pools;
 
 // The Startup & Security module: the startup items of the last scan, flagged
 // ones first, and the removal of one item at a time (stopped, then moved to the
-// Trash; through the administrator shell for items outside the user's folders).
+// Trash; through the administrator shell for launchd items outside the user's
+// folders; a system-wide autostart entry is hidden for this user instead).
 // Main thread only; the collection runs off it.
 class StartupModel : public QObject
 {

@@ -1,6 +1,9 @@
 #include "startup/StartupRemoval.h"
 
+#include "platform/AutostartOverride.h"
 #include "platform/FS.h"
+#include "platform/StartupPlaces.h"
+#include "removal/Protection.h"
 
 #include <QFileInfo>
 
@@ -20,9 +23,16 @@ QString candidateName(const QString& name, int attempt)
     return dot <= 0 ? name + number : name.left(dot) + number + name.mid(dot);
 }
 
+QString lockedMessage(const StartupItem& item)
+{
+    return QStringLiteral("Not removed: ") + item.label + QStringLiteral(" lies in a protected folder.");
+}
+
 // A launch agent may not be loaded: whatever launchctl says, the file goes.
 QString removeOwn(const StartupItem& item, const StartupModel::Services& services, uint uid)
 {
+    if (Protection::isLocked(item.plist))
+        return lockedMessage(item);
     if (!item.isDesktopEntry()) {
         services.run(QStringLiteral("/bin/launchctl"),
                      {QStringLiteral("bootout"), domain(item.scope, uid), item.plist});
@@ -33,8 +43,21 @@ QString removeOwn(const StartupItem& item, const StartupModel::Services& service
     return item.label + QStringLiteral(" removed.");
 }
 
+// A system-wide autostart entry belongs to a package and starts for every user:
+// it is hidden for this user by an entry of the same name in the user's folder.
+QString hideForUser(const StartupItem& item)
+{
+    const QString folder = StartupPlaces::userAutostartFolder();
+    const QString name = QFileInfo(item.plist).fileName();
+    if (const std::optional<QString> error = AutostartOverride::hide(folder, name, item.label))
+        return QStringLiteral("Could not remove ") + item.label + QStringLiteral(": ") + *error;
+    return item.label + QStringLiteral(" removed. It will not start again.");
+}
+
 QString removeSystem(const StartupItem& item, const StartupModel::Services& services, uint uid)
 {
+    if (Protection::isLocked(item.plist))
+        return lockedMessage(item);
     const Trash::Reservation destination = reserveTrashName(item.plist);
     if (!destination.isValid())
         return QStringLiteral("Not removed: there is no free name for it in the Trash.");
@@ -58,8 +81,6 @@ QString adminLine(const StartupItem& item, const QString& destination, uint uid)
 {
     const QString plist = Shell::quote(item.plist);
     const QString move = QStringLiteral("/bin/mv -n -T -- %1 %2 && test ! -e %1").arg(plist, Shell::quote(destination));
-    if (item.isDesktopEntry())
-        return move;
     return QStringLiteral("/bin/launchctl bootout %1 %2 2>/dev/null; ").arg(domain(item.scope, uid), plist) + move;
 }
 
@@ -78,6 +99,8 @@ QString remove(const StartupItem& item, const StartupModel::Services& services, 
 {
     if (item.scope == StartupItem::Scope::user)
         return removeOwn(item, services, uid);
+    if (item.isSystemAutostartEntry())
+        return hideForUser(item);
     return removeSystem(item, services, uid);
 }
 

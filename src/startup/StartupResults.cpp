@@ -140,9 +140,11 @@ void StartupResults::showHeader()
 
 void StartupResults::confirmRemoval(const StartupItem& item)
 {
+    const QString what = item.isSystemAutostartEntry()
+                             ? QStringLiteral("The system's file stays where it is; the entry stops starting for you.")
+                             : QStringLiteral("The item is stopped and its file is moved to the Trash.");
     ConfirmDialog::ask(this, QStringLiteral("Remove ") + item.label + u'?',
-                       QStringLiteral("The item is stopped and its file is moved to the Trash. The app that installed "
-                                      "it may stop working fully."),
+                       what + QStringLiteral(" The app that installed it may stop working fully."),
                        QStringLiteral("Remove"), [this, item] { m_model.remove(item); });
 }
 

@@ -8,6 +8,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int quitChecks = 25;
+constexpr int terminateChecks = 10;
 constexpr auto quitCheckInterval = 200ms;
 constexpr auto settleTime = 500ms;
 
@@ -17,14 +18,29 @@ bool allEnded(const QList<RecordedProcess>& processes, const QuittingStep::Servi
                         [&](const RecordedProcess& process) { return services.signal(process, 0); });
 }
 
+// Until every process has ended, at most `checks` pauses.
+void waitForEnd(const QList<RecordedProcess>& processes, int checks, const QuittingStep::Services& services)
+{
+    for (int check = 0; check < checks && !allEnded(processes, services); ++check)
+        services.pause(quitCheckInterval);
+}
+
 } // namespace
 
 void QuittingStep::run(const Services& services) const
 {
     for (const RecordedProcess& process : applications)
         services.quit(process);
-    for (int check = 0; check < quitChecks && !allEnded(applications, services); ++check)
-        services.pause(quitCheckInterval);
+    waitForEnd(applications, quitChecks, services);
+    if (services.showsWindow) {
+        bool terminated = false;
+        for (const RecordedProcess& process : applications) {
+            if (services.signal(process, 0) && !services.showsWindow(process))
+                terminated = services.signal(process, SIGTERM) || terminated;
+        }
+        if (terminated)
+            waitForEnd(applications, terminateChecks, services);
+    }
     for (const RecordedProcess& process : applications)
         services.signal(process, SIGKILL);
 

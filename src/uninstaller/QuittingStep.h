@@ -11,7 +11,8 @@
 #include <functional>
 
 // What an uninstall does before anything is removed: it asks the application to
-// quit, forces what is still running after five seconds, stops the user's login
+// quit, after five seconds sends SIGTERM to a process that only hid its windows
+// (it closed to the tray), forces what is still running, stops the user's login
 // agents it is about to remove and ends the user's other processes of the bundle.
 // Only processes recorded when the plan was built are signalled, and each only
 // while its pid still shows the recorded executable and start time, so a pid
@@ -28,6 +29,8 @@ struct QuittingStep
         std::function<bool(const RecordedProcess&, int signal)> signal;
         std::function<ToolRunner::Result(const QString& tool, const QStringList& args)> run;
         std::function<void(std::chrono::milliseconds)> pause;
+        // Whether the process still shows a window; none given: not asked.
+        std::function<bool(const RecordedProcess&)> showsWindow;
     };
 
     QList<RecordedProcess> applications; // the running application's processes

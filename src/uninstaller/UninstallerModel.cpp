@@ -8,6 +8,7 @@
 #include "platform/PlatformWords.h"
 #include "platform/ProcessList.h"
 #include "platform/ProcessSignal.h"
+#include "platform/WindowClose.h"
 #include "platform/PropertyList.h"
 #include "platform/StandardPath.h"
 #include "platform/ToolRunner.h"
@@ -105,7 +106,10 @@ UninstallerModel::Services UninstallerModel::Services::system(ReviewStep review)
              [](const RecordedProcess& process, int signal) {
                  return ProcessSignal::sendIfSame(process.pid, process.executable, process.startTicks, signal);
              },
-             ToolRunner::runPlain, [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); }},
+             ToolRunner::runPlain, [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); },
+             [](const RecordedProcess& process) {
+                 return WindowClose::shownWindows(process.pid, qEnvironmentVariable("DISPLAY")) > 0;
+             }},
             [] { return QDateTime::currentDateTime(); }};
 }
 

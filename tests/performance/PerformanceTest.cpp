@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMutex>
+#include <QSemaphore>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QThread>
@@ -351,11 +352,19 @@ TEST_F(PerformanceModelTest, SessionProcessesAndBadIdsAreNeverQuit)
     EXPECT_TRUE(PerformanceModel::canQuit(editor));
 }
 
-// The request may wait on a slow X server: the screen must not.
+// The request may wait on a slow X server, and for the process to end: the screen
+// must not, and a Quit press never queues behind a long scan.
 TEST_F(PerformanceModelTest, AsksToQuitOffTheMainThread)
 {
+    QSemaphore scansHeld;
+    const int scanThreads = pools.scans().maxThreadCount();
+    for (int i = 0; i < scanThreads; ++i)
+        pools.scans().start([&scansHeld] { scansHeld.acquire(); });
     const ProcessRow editor{97, QStringLiteral("editor"), 0, 1, QStringLiteral("/usr/bin/editor"), 1};
-    ASSERT_TRUE(waitFor(model.quit(editor)));
+    const bool asked = waitFor(model.quit(editor));
+    scansHeld.release(scanThreads);
+    pools.scans().waitForDone(); // the semaphore outlives every task that waits on it
+    ASSERT_TRUE(asked);
     QMutexLocker lock(&mutex);
     EXPECT_EQ(quitted, QList<int>{97});
     EXPECT_NE(quitThread, nullptr);

@@ -162,7 +162,7 @@ TEST_F(PerformanceViewTest, StartsWithASpinnerThenListsTheProcesses)
 
 // Each listing keeps the rows of processes still listed: the Quit button the
 // keyboard is on keeps the focus, in the row's new place; when its process has
-// ended, the focus moves to the Quit in its place.
+// ended, the list itself takes the focus.
 TEST_F(PerformanceViewTest, AListingKeepsTheFocusedQuitButton)
 {
     SystemMonitor monitor(sources);
@@ -194,12 +194,17 @@ TEST_F(PerformanceViewTest, AListingKeepsTheFocusedQuitButton)
     EXPECT_EQ(quitOf(shown[0]), codeQuit);
     EXPECT_TRUE(codeQuit->hasFocus());
 
-    rows.removeAt(0); // Code Helper has ended
+    // Code Helper has ended: the focus goes to the list, never to the Quit of the
+    // process now in its place, which Return would quit.
+    rows.removeAt(0);
     ASSERT_TRUE(listed.wait(PerformanceModel::refreshMs + 5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(view.processList()->rows().size(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), view.processList());
+    for (QWidget* quit : view.processList()->quitButtons())
+        EXPECT_FALSE(quit->hasFocus());
     GlassButton* firefoxQuit = quitOf(view.processList()->rows()[0]);
-    EXPECT_TRUE(firefoxQuit->hasFocus());
+    firefoxQuit->setFocus(Qt::TabFocusReason);
 
     // Tab meets the list before the maintenance commands beside it, however
     // late its rows were made: the first Run comes after the last Quit, and

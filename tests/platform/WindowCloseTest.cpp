@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -52,11 +54,12 @@ private:
 class Recorder
 {
 public:
-    Recorder(const QString& display, bool withWindow = true)
+    // `mode`: one of the test application's modes, or none.
+    explicit Recorder(const QString& display, const char* mode = nullptr)
     {
         QStringList args{display};
-        if (!withWindow)
-            args.append(QStringLiteral("--no-window"));
+        if (mode)
+            args.append(QString::fromLatin1(mode));
         m_process.start(QStringLiteral(CLOSE_RECORDER), args);
         if (m_process.waitForStarted(5000) && QTest::qWaitFor([&] { return m_process.canReadLine(); }, 10000))
             m_window = m_process.readLine().trimmed().mid(6).toUInt();
@@ -76,7 +79,14 @@ public:
     // What ended it; empty while it still runs after a while.
     QByteArray askedBy()
     {
-        if (!m_process.waitForFinished(5000))
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(5000))
+            return {};
+        return m_process.readAll().trimmed();
+    }
+    // What it printed so far, once it has printed something after "ready".
+    QByteArray saidSoFar()
+    {
+        if (!QTest::qWaitFor([&] { return m_process.bytesAvailable() > 0; }, 5000))
             return {};
         return m_process.readAll().trimmed();
     }
@@ -221,7 +231,7 @@ TEST_F(WindowCloseTest, TheQuitRequestClosesWindowsElseTerminatesAndChecksThePro
 {
     using ProcessSignal::QuitRequest;
     Recorder windowed(display());
-    Recorder windowless(display(), false);
+    Recorder windowless(display(), "--no-window");
     Recorder noDisplay(display());
     Recorder changed(display());
 
@@ -240,6 +250,62 @@ TEST_F(WindowCloseTest, TheQuitRequestClosesWindowsElseTerminatesAndChecksThePro
     EXPECT_EQ(windowless.askedBy(), QByteArray("SIGTERM"));
     EXPECT_EQ(noDisplay.askedBy(), QByteArray("SIGTERM"));
     EXPECT_TRUE(changed.running());
+}
+
+// Quitting waits a while after asking: an application that closes ends; one that
+// only hid its window (it closed to the tray) gets SIGTERM; one that still shows
+// its window (a save prompt, or it declined) is left alone; a window that does not
+// take the close message is not asked at all (a window manager would destroy it)
+// and its process gets SIGTERM. With a window manager and without.
+TEST_F(WindowCloseTest, QuittingEndsWhatClosesOrHidesAndLeavesWhatStillShowsAWindow)
+{
+    using namespace std::chrono_literals;
+    using ProcessSignal::QuitRequest;
+    struct Case
+    {
+        const char* mode;
+        QuitRequest request;
+        const char* said;
+        bool stays;
+    };
+    const Case cases[] = {
+        {nullptr, QuitRequest::windowsClosed, "WM_DELETE_WINDOW", false},
+        {"--hide", QuitRequest::terminated, "WM_DELETE_WINDOW\nSIGTERM", false},
+        {"--keep", QuitRequest::declined, "WM_DELETE_WINDOW", true},
+        {"--no-protocol", QuitRequest::terminated, "SIGTERM", false},
+    };
+    for (const bool withManager : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.mode ? c.mode : "closes") + (withManager ? ", with a window manager" : ""));
+            Recorder app(display(), c.mode);
+            ASSERT_NE(app.window(), 0u);
+            std::unique_ptr<FakeManager> manager;
+            if (withManager)
+                manager = std::make_unique<FakeManager>(display(), QList<uint32_t>{app.window()});
+            const ProcessList::Process p = app.record();
+            QFuture<QuitRequest> quit = QtConcurrent::run(
+                [&] { return ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, 1000ms, display()); });
+            QList<uint32_t> asked;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    if (manager)
+                        asked += manager->handleCloseRequests();
+                    return quit.isFinished();
+                },
+                10000));
+            EXPECT_EQ(quit.result(), c.request);
+            if (manager) {
+                EXPECT_EQ(asked.isEmpty(), c.mode && std::strcmp(c.mode, "--no-protocol") == 0);
+            }
+            if (c.stays) {
+                EXPECT_EQ(app.saidSoFar(), QByteArray(c.said));
+                EXPECT_TRUE(app.running());
+            } else {
+                EXPECT_EQ(app.askedBy(), QByteArray(c.said));
+                EXPECT_TRUE(app.exitedNormally());
+            }
+        }
+    }
 }
 
 TEST(WindowCloseWithoutServerTest, AnUnreachableDisplayAsksNothing)

@@ -6,6 +6,7 @@
 #include "util/Pools.h"
 
 #include <QPromise>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -260,6 +261,22 @@ TEST_F(PrivacyModelTest, QuitPollsUntilTheBrowserIsGone)
     EXPECT_EQ(world.quitsSoFar(), QList<PrivBrowser>{PrivBrowser::firefox});
     setOpen({});
     EXPECT_TRUE(QTest::qWaitFor([&] { return m.running().isEmpty(); }, kPatienceMs));
+}
+
+// Someone is waiting for the browser to quit: the request never queues behind a
+// scan or a duplicate search.
+TEST_F(PrivacyModelTest, QuitDoesNotWaitForTheScans)
+{
+    PrivacyModel& m = scanned();
+    QSemaphore scansHeld;
+    const int scanThreads = pools.scans().maxThreadCount();
+    for (int i = 0; i < scanThreads; ++i)
+        pools.scans().start([&scansHeld] { scansHeld.acquire(); });
+    const bool asked = waitFor(m.quit(PrivBrowser::firefox));
+    scansHeld.release(scanThreads);
+    pools.scans().waitForDone(); // the semaphore outlives every task that waits on it
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(world.quitsSoFar(), QList<PrivBrowser>{PrivBrowser::firefox});
 }
 
 // The request may wait on a slow X server: the screen must not, and a model gone

@@ -1,12 +1,16 @@
 #include "startup/StartupFixture.h"
 
+#include "platform/DesktopEntry.h"
+#include "platform/DpkgSignatures.h"
 #include "platform/Trash.h"
+#include "removal/Protection.h"
 #include "removal/Exclusions.h"
 #include "startup/StartupRemoval.h"
 #include "support/Wait.h"
 #include "support/TestSettings.h"
 #include "util/Pools.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QMutex>
 #include <QSemaphore>
@@ -138,17 +142,14 @@ TEST_F(StartupModelTest, SystemItemsGoThroughTheAdministratorLine)
                                              plist({{QStringLiteral("Label"), QStringLiteral("x.agent")}}));
     const QString daemon = sysroot.createFile(QStringLiteral("Library/LaunchDaemons/x.daemon.plist"),
                                               plist({{QStringLiteral("Label"), QStringLiteral("x.daemon")}}));
-    const QString entry = sysroot.createFile(QStringLiteral("etc/xdg/autostart/x.entry.desktop"), desktopEntry(shell.program));
     scanNow();
-    ASSERT_EQ(model.items().size(), 3);
+    ASSERT_EQ(model.items().size(), 2);
 
     const std::pair<const char*, QString> expected[] = {
         {"x.agent", QStringLiteral("/bin/launchctl bootout gui/%1 '%2' 2>/dev/null; /bin/mv -n -T -- '%2' '%3' && test ! -e '%2'")
                         .arg(uid(), agent, trashFile(QStringLiteral("x.agent.plist")))},
         {"x.daemon", QStringLiteral("/bin/launchctl bootout system '%1' 2>/dev/null; /bin/mv -n -T -- '%1' '%2' && test ! -e '%1'")
                          .arg(daemon, trashFile(QStringLiteral("x.daemon.plist")))},
-        {"x.entry", QStringLiteral("/bin/mv -n -T -- '%1' '%2' && test ! -e '%1'")
-                        .arg(entry, trashFile(QStringLiteral("x.entry.desktop")))},
     };
     for (const auto& [label, line] : expected) {
         SCOPED_TRACE(label);
@@ -160,29 +161,149 @@ TEST_F(StartupModelTest, SystemItemsGoThroughTheAdministratorLine)
         EXPECT_FALSE(item(QString::fromUtf8(label)));
     }
     EXPECT_TRUE(shell.runs.isEmpty());
-    EXPECT_TRUE(TestDir::exists(trashInfo(QStringLiteral("x.entry.desktop"))));
-    EXPECT_TRUE(Trash::restore(trashFile(QStringLiteral("x.entry.desktop")), entry).ok());
+    EXPECT_TRUE(TestDir::exists(trashInfo(QStringLiteral("x.daemon.plist"))));
+    EXPECT_TRUE(Trash::restore(trashFile(QStringLiteral("x.daemon.plist")), daemon).ok());
+}
+
+// The system-wide autostart entries are the packages' and start for every user:
+// removing one hides it for this user alone, with an entry of the same name in
+// the user's own folder, without a password; the package's file stays as it was.
+TEST_F(StartupModelTest, ASystemAutostartEntryIsHiddenForThisUserAndItsFileStays)
+{
+    const QByteArray launcher = "#!/bin/sh\n";
+    systemProgram(QStringLiteral("/usr/libexec/at-spi-bus-launcher"));
+    const QByteArray entryText = desktopEntry(QStringLiteral("/usr/libexec/at-spi-bus-launcher --launch-immediately"));
+    sysroot.createFile(QStringLiteral("var/lib/dpkg/info/at-spi2-core.list"),
+                       "/etc/xdg/autostart/at-spi-dbus-bus.desktop\n/usr/libexec/at-spi-bus-launcher\n");
+    sysroot.createFile(QStringLiteral("var/lib/dpkg/info/at-spi2-core.md5sums"),
+                       QCryptographicHash::hash(launcher, QCryptographicHash::Md5).toHex()
+                           + "  usr/libexec/at-spi-bus-launcher\n");
+    StartupModel::Services services = shell.services();
+    services.signatures = [root = sysroot.path()] { return std::make_unique<DpkgSignatures>(root); };
+    StartupModel packaged{pools, testSettings().exclusions, services};
+
+    struct Case
+    {
+        const char* what;
+        const char* configDirs;  // XDG_CONFIG_DIRS, unset when null
+        const char* configHome;  // XDG_CONFIG_HOME inside the home folder, unset when null
+        const char* systemFolder; // under the system root
+        const char* overrideFolder; // in the home folder
+    };
+    const Case cases[] = {
+        {"the default folder", nullptr, nullptr, "etc/xdg/autostart", ".config/autostart"},
+        {"a later folder of XDG_CONFIG_DIRS", "/usr/local/etc/xdg:/etc/xdg/extra", nullptr, "etc/xdg/extra/autostart",
+         ".config/autostart"},
+        {"a settings folder of the user's own", nullptr, "settings", "etc/xdg/autostart", "settings/autostart"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.configDirs)
+            qputenv("XDG_CONFIG_DIRS", c.configDirs);
+        else
+            qunsetenv("XDG_CONFIG_DIRS");
+        if (c.configHome)
+            qputenv("XDG_CONFIG_HOME", home.path(QString::fromUtf8(c.configHome)).toUtf8());
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        const QString entry = sysroot.createFile(QString::fromUtf8(c.systemFolder) + QStringLiteral("/at-spi-dbus-bus.desktop"),
+                                                 entryText);
+        shell.adminLines.clear();
+        ASSERT_TRUE(waitFor(packaged.scan()));
+        ASSERT_EQ(packaged.items().size(), 1);
+        const StartupItem listed = packaged.items().first();
+        EXPECT_EQ(listed.scope, Scope::systemAgent);
+        EXPECT_EQ(listed.verdict, StartupItem::Verdict::signedWith(QStringLiteral("at-spi2-core")));
+
+        ASSERT_TRUE(waitFor(packaged.remove(listed)));
+        EXPECT_EQ(packaged.message(), QStringLiteral("at-spi-dbus-bus removed. It will not start again."));
+        EXPECT_EQ(TestDir::readAll(entry), entryText);
+        const QString override = home.path(QString::fromUtf8(c.overrideFolder) + QStringLiteral("/at-spi-dbus-bus.desktop"));
+        const std::optional<DesktopEntry::Entry> written = DesktopEntry::read(override);
+        ASSERT_TRUE(written);
+        EXPECT_TRUE(written->hidden);
+        EXPECT_TRUE(shell.adminLines.isEmpty());
+        EXPECT_TRUE(shell.runs.isEmpty());
+        EXPECT_TRUE(packaged.items().isEmpty()); // the rescan passes over it
+
+        QFile::remove(override);
+        QFile::remove(entry);
+    }
+}
+
+// The override never replaces an entry of the user's (one made since the scan)
+// and is never written through a link out of the home folder.
+TEST_F(StartupModelTest, AnOverrideReplacesNothingAndStaysInTheHomeFolder)
+{
+    const QString entry = sysroot.createFile(QStringLiteral("etc/xdg/autostart/tray.desktop"), desktopEntry(shell.program));
+    scanNow();
+    const StartupItem listed = *item(QStringLiteral("tray"));
+
+    const QByteArray own = desktopEntry(QStringLiteral("/usr/bin/my-tray"));
+    const QString users = home.createFile(QStringLiteral(".config/autostart/tray.desktop"), own);
+    ASSERT_TRUE(waitFor(model.remove(listed)));
+    EXPECT_TRUE(model.message()->startsWith(QStringLiteral("Could not remove tray: ")));
+    EXPECT_EQ(TestDir::readAll(users), own);
+    ASSERT_TRUE(QFile::remove(users));
+    ASSERT_TRUE(QDir(home.path(QStringLiteral(".config/autostart"))).removeRecursively());
+
+    TestDir elsewhere;
+    home.createSymlink(elsewhere.path(), QStringLiteral(".config/autostart"));
+    ASSERT_TRUE(waitFor(model.remove(listed)));
+    EXPECT_TRUE(model.message()->startsWith(QStringLiteral("Could not remove tray: ")));
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    EXPECT_TRUE(TestDir::exists(entry));
+    EXPECT_TRUE(item(QStringLiteral("tray")));
+}
+
+// Protection is checked on every road that moves a file, just before the move.
+TEST_F(StartupModelTest, AProtectedFileIsNeverMoved)
+{
+    const QString daemon = sysroot.createFile(QStringLiteral("Library/LaunchDaemons/x.daemon.plist"),
+                                              plist({{QStringLiteral("Program"), shell.program}}));
+    const QString agent = userAgent(QStringLiteral("x.agent.plist"), QStringLiteral("x.agent"));
+    scanNow();
+    for (const QString& path : {daemon, agent}) {
+        SCOPED_TRACE(path.toStdString());
+        const StartupItem* listed = nullptr;
+        for (const StartupItem& found : model.items()) {
+            if (found.plist == path)
+                listed = &found;
+        }
+        ASSERT_TRUE(listed);
+        const StartupItem target = *listed;
+        Protection::setOwnBundlePathForTesting(path); // locks exactly this file
+        const bool removed = waitFor(model.remove(target));
+        Protection::setOwnBundlePathForTesting(QString());
+        ASSERT_TRUE(removed);
+        EXPECT_EQ(model.message(), QStringLiteral("Not removed: ") + target.label + QStringLiteral(" lies in a protected folder."));
+        EXPECT_TRUE(TestDir::exists(path));
+    }
+    EXPECT_TRUE(shell.adminLines.isEmpty());
+    EXPECT_TRUE(shell.runs.isEmpty());
 }
 
 TEST_F(StartupModelTest, ANameAlreadyInTheTrashIsNeverReplaced)
 {
-    const QString entry = sysroot.createFile(QStringLiteral("etc/xdg/autostart/x.desktop"), desktopEntry(shell.program));
-    home.createFile(QStringLiteral(".local/share/Trash/files/x.desktop"), QByteArray("older item"));
-    home.createFile(QStringLiteral(".local/share/Trash/info/x.desktop.trashinfo"), QByteArray("[Trash Info]\nPath=/elsewhere\n"));
-    home.createFile(QStringLiteral(".local/share/Trash/files/x 2.desktop"), QByteArray("an item without info"));
+    const QByteArray content = plist({{QStringLiteral("Program"), shell.program}});
+    const QString daemon = sysroot.createFile(QStringLiteral("Library/LaunchDaemons/x.plist"), content);
+    home.createFile(QStringLiteral(".local/share/Trash/files/x.plist"), QByteArray("older item"));
+    home.createFile(QStringLiteral(".local/share/Trash/info/x.plist.trashinfo"), QByteArray("[Trash Info]\nPath=/elsewhere\n"));
+    home.createFile(QStringLiteral(".local/share/Trash/files/x 2.plist"), QByteArray("an item without info"));
     scanNow();
 
     ASSERT_TRUE(waitFor(model.remove(*item(QStringLiteral("x")))));
-    EXPECT_EQ(TestDir::readAll(trashFile(QStringLiteral("x.desktop"))), QByteArray("older item"));
-    EXPECT_EQ(TestDir::readAll(trashFile(QStringLiteral("x 2.desktop"))), QByteArray("an item without info"));
-    EXPECT_EQ(TestDir::readAll(trashFile(QStringLiteral("x 3.desktop"))), desktopEntry(shell.program));
-    EXPECT_TRUE(TestDir::exists(trashInfo(QStringLiteral("x 3.desktop"))));
-    EXPECT_FALSE(TestDir::exists(entry));
+    EXPECT_EQ(TestDir::readAll(trashFile(QStringLiteral("x.plist"))), QByteArray("older item"));
+    EXPECT_EQ(TestDir::readAll(trashFile(QStringLiteral("x 2.plist"))), QByteArray("an item without info"));
+    EXPECT_EQ(TestDir::readAll(trashFile(QStringLiteral("x 3.plist"))), content);
+    EXPECT_TRUE(TestDir::exists(trashInfo(QStringLiteral("x 3.plist"))));
+    EXPECT_FALSE(TestDir::exists(daemon));
 }
 
 TEST_F(StartupModelTest, ACancelledPromptLeavesTheItemAndItsTrashNameFree)
 {
-    const QString entry = sysroot.createFile(QStringLiteral("etc/xdg/autostart/x.desktop"), desktopEntry(shell.program));
+    const QString entry = sysroot.createFile(QStringLiteral("Library/LaunchDaemons/x.plist"),
+                                             plist({{QStringLiteral("Program"), shell.program}}));
     shell.answer = Shell::AdminResult{false, QStringLiteral("Request dismissed"), true, {}};
     scanNow();
 
@@ -190,7 +311,7 @@ TEST_F(StartupModelTest, ACancelledPromptLeavesTheItemAndItsTrashNameFree)
     EXPECT_EQ(model.message(), QStringLiteral("Not removed: Request dismissed"));
     EXPECT_TRUE(TestDir::exists(entry));
     EXPECT_TRUE(item(QStringLiteral("x"))); // the rescan lists it again
-    EXPECT_FALSE(TestDir::exists(trashInfo(QStringLiteral("x.desktop"))));
+    EXPECT_FALSE(TestDir::exists(trashInfo(QStringLiteral("x.plist"))));
 
     scanNow(); // a later scan keeps the outcome
     EXPECT_EQ(model.message(), QStringLiteral("Not removed: Request dismissed"));
@@ -201,8 +322,9 @@ TEST_F(StartupModelTest, PathsReachTheShellAsOneArgumentEach)
     TestDir work;
     const QString saved = QDir::currentPath();
     QDir::setCurrent(work.path());
-    const QString name = QStringLiteral("it's a $(touch pwned) `touch pwned2`\nname.desktop");
-    const QString entry = sysroot.createFile(QStringLiteral("etc/xdg/autostart/") + name, desktopEntry(shell.program));
+    const QString name = QStringLiteral("it's a $(touch pwned) `touch pwned2`\nname.plist");
+    const QString entry = sysroot.createFile(QStringLiteral("Library/LaunchDaemons/") + name,
+                                             plist({{QStringLiteral("Program"), shell.program}}));
     scanNow();
     ASSERT_EQ(model.items().size(), 1);
     const QFuture<void> removed = model.remove(model.items().first());
@@ -210,7 +332,7 @@ TEST_F(StartupModelTest, PathsReachTheShellAsOneArgumentEach)
     QDir::setCurrent(saved);
 
     ASSERT_TRUE(finished);
-    EXPECT_EQ(model.message(), name.chopped(8) + QStringLiteral(" removed. It will not start again."));
+    EXPECT_EQ(model.message(), name.chopped(6) + QStringLiteral(" removed. It will not start again."));
     EXPECT_FALSE(TestDir::exists(entry));
     EXPECT_TRUE(TestDir::exists(trashFile(name)));
     EXPECT_FALSE(TestDir::exists(work.path(QStringLiteral("pwned"))));

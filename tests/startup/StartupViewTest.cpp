@@ -164,6 +164,38 @@ TEST_F(StartupViewTest, ShowInFinderWithNothingToShowItSaysSo)
     EXPECT_EQ(line->message(), Desktop::revealFailedMessage(tray->item().plist));
 }
 
+// A system-wide autostart entry is hidden for the user, its file left in place,
+// and the confirmation says so; every other item's file goes to the Trash.
+TEST_F(StartupViewTest, TheConfirmationSaysWhatHappensToTheFile)
+{
+    fill();
+    ASSERT_TRUE(waitFor(model.scan()));
+    view->resize(1000, 720);
+    view->show();
+    const std::pair<const char*, QString> expected[] = {
+        {"com.genieo.helper", QStringLiteral("The system's file stays where it is; the entry stops starting for you. "
+                                             "The app that installed it may stop working fully.")},
+        {"com.vendor.daemon", QStringLiteral("The item is stopped and its file is moved to the Trash. "
+                                             "The app that installed it may stop working fully.")},
+        {"tray", QStringLiteral("The item is stopped and its file is moved to the Trash. "
+                                "The app that installed it may stop working fully.")},
+    };
+    for (const auto& [label, message] : expected) {
+        SCOPED_TRACE(label);
+        StartupRow* shown = row(QString::fromUtf8(label));
+        ASSERT_TRUE(shown);
+        shown->removeButton()->click();
+        ConfirmDialog* dialog = nullptr;
+        for (ConfirmDialog* open : results()->findChildren<ConfirmDialog*>()) {
+            if (open->isVisible())
+                dialog = open;
+        }
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->messageLabel()->text(), message);
+        dialog->cancelButton()->click();
+    }
+}
+
 TEST_F(StartupViewTest, RemovesAfterConfirmationAndShowsTheOutcome)
 {
     fill();

@@ -1,11 +1,18 @@
 // A test application with one X window that writes down how it was asked to quit.
 //
-//   close-recorder DISPLAY [--no-window]
+//   close-recorder DISPLAY [MODE]
+//
+// MODE is one of:
+//   (none)         it quits when its window is asked to close;
+//   --no-window    it has no window;
+//   --hide         asked to close, it hides its window and stays (closing to the tray);
+//   --keep         asked to close, it keeps its window open and stays (it declined);
+//   --no-protocol  its window does not take WM_DELETE_WINDOW.
 //
 // Prints "ready WINDOW" (the window id in decimal, 0 without a window) once its
-// window is mapped, then one line for the request that ended it: "WM_DELETE_WINDOW"
-// for the window manager's close message (it then exits with status 0) or
-// "SIGTERM".
+// window is mapped, then one line for each request: "WM_DELETE_WINDOW" for the
+// window manager's close message (it then exits with status 0 unless it hides or
+// keeps its window) and "SIGTERM" (it then exits with status 0).
 #include <xcb/xcb.h>
 
 #include <csignal>
@@ -44,7 +51,11 @@ int main(int argc, char** argv)
     if (argc < 2)
         return 2;
     std::signal(SIGTERM, onTerm);
-    const bool withWindow = !(argc > 2 && std::strcmp(argv[2], "--no-window") == 0);
+    const char* mode = argc > 2 ? argv[2] : "";
+    const bool withWindow = std::strcmp(mode, "--no-window") != 0;
+    const bool hides = std::strcmp(mode, "--hide") == 0;
+    const bool keeps = std::strcmp(mode, "--keep") == 0;
+    const bool takesClose = std::strcmp(mode, "--no-protocol") != 0;
     xcb_connection_t* c = xcb_connect(argv[1], nullptr);
     if (xcb_connection_has_error(c))
         return 3;
@@ -56,7 +67,8 @@ int main(int argc, char** argv)
         window = xcb_generate_id(c);
         xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 100, 80, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-        setProperty(c, window, protocols, XCB_ATOM_ATOM, 32, 1, &deleteWindow);
+        if (takesClose)
+            setProperty(c, window, protocols, XCB_ATOM_ATOM, 32, 1, &deleteWindow);
         const uint32_t pid = uint32_t(::getpid());
         setProperty(c, window, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
         char host[256] = {};
@@ -73,9 +85,14 @@ int main(int argc, char** argv)
                              && reinterpret_cast<xcb_client_message_event_t*>(event)->type == protocols
                              && reinterpret_cast<xcb_client_message_event_t*>(event)->data.data32[0] == deleteWindow;
         std::free(event);
-        if (closing) {
-            std::printf("WM_DELETE_WINDOW\n");
-            std::fflush(stdout);
+        if (!closing)
+            continue;
+        std::printf("WM_DELETE_WINDOW\n");
+        std::fflush(stdout);
+        if (hides) {
+            xcb_unmap_window(c, window);
+            xcb_flush(c);
+        } else if (!keeps) {
             xcb_disconnect(c);
             return 0;
         }

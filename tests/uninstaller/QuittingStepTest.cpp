@@ -50,7 +50,8 @@ struct Recorder
                     runs.append(QStringList{tool} + args);
                     return ToolRunner::Result{};
                 },
-                [this](std::chrono::milliseconds) { ++pauses; }};
+                [this](std::chrono::milliseconds) { ++pauses; },
+                {}};
     }
 };
 
@@ -83,6 +84,40 @@ TEST(QuittingStepTest, GivesUpWaitingAfterTwentyFiveChecks)
     step.run(recorder.services());
     EXPECT_EQ(recorder.pauses, 26);
     EXPECT_EQ(recorder.sent.last(), (Sent{10, SIGKILL, true}));
+}
+
+// An application that only hid its windows is still running after the wait: it
+// gets SIGTERM and a while to end before it is forced; one still showing a window
+// (a save prompt) is forced at once, as before.
+TEST(QuittingStepTest, AnApplicationThatHidItsWindowsIsTerminatedBeforeItIsForced)
+{
+    QuittingStep step;
+    step.applications = {{10, QStringLiteral("alice"), QStringLiteral("/A.app/a"), 1},
+                         {12, QStringLiteral("alice"), QStringLiteral("/A.app/b"), 3}};
+    Recorder recorder;
+    bool terminated = false;
+    recorder.signal = [&](const RecordedProcess& process, int sig) {
+        if (process.pid != 10)
+            return true;
+        if (terminated)
+            return false; // it ended on SIGTERM
+        terminated = sig == SIGTERM;
+        return true;
+    };
+    QuittingStep::Services services = recorder.services();
+    QList<int> looked;
+    services.showsWindow = [&](const RecordedProcess& process) {
+        looked.append(process.pid);
+        return process.pid == 12;
+    };
+
+    step.run(services);
+
+    EXPECT_EQ(looked, (QList<int>{10, 12}));
+    EXPECT_TRUE(recorder.sent.contains(Sent{10, SIGTERM, true}));
+    EXPECT_FALSE(recorder.sent.contains(Sent{12, SIGTERM, true}));
+    EXPECT_EQ(recorder.sent.mid(recorder.sent.size() - 2), (QList<Sent>{{10, SIGKILL, false}, {12, SIGKILL, true}}));
+    EXPECT_EQ(recorder.pauses, 25 + 10 + 1) << "the wait, a while after SIGTERM, the settling";
 }
 
 // An application running from a bundle under the system root, started by the test.
