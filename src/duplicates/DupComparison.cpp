@@ -44,6 +44,7 @@ struct Candidate
     explicit Candidate(const QList<DupEntry>& sameSize)
         : files(sameSize)
         , quick(std::size_t(sameSize.size()))
+        , tail(std::size_t(sameSize.size()))
         , full(std::size_t(sameSize.size()))
         , quickLeft(sameSize.size())
     {
@@ -51,11 +52,13 @@ struct Candidate
 
     const QList<DupEntry> files;
     std::vector<DupHasher::Quick> quick;
+    std::vector<std::optional<QByteArray>> tail; // of the files in quick buckets too large to read side by side
     std::vector<std::optional<QByteArray>> full;
     // Set before the tasks that read it start, never changed while they run.
     QList<QList<qsizetype>> quickBuckets;
     std::vector<QList<DupHasher::SameSet>> sideBySide; // per quick bucket read side by side
     std::atomic<qsizetype> quickLeft;
+    std::atomic<qsizetype> tailLeft = 0;
     std::atomic<qsizetype> fullLeft = 0;
     QList<DupGroup> groups;
 };
@@ -158,13 +161,78 @@ private:
             quick.key.reset();
         }
         candidate.quickBuckets = DupGrouping::matching(keys);
+        releaseHeadsOutside(candidate);
+        if (m_stop.stop_requested())
+            return;
+        const QList<qsizetype> tailed = filesToTail(candidate);
+        if (tailed.isEmpty()) {
+            compareBuckets(c);
+            return;
+        }
+        candidate.tailLeft = tailed.size();
+        for (const qsizetype f : tailed)
+            push(Priority::full, [this, c, f] { tailTask(c, f); });
+    }
+
+    // The files of the quick buckets too large to read side by side, when their
+    // tails are worth reading first.
+    static QList<qsizetype> filesToTail(const Candidate& candidate)
+    {
+        QList<qsizetype> files;
+        if (candidate.files.first().size <= DupHasher::tailPays)
+            return files;
+        for (const QList<qsizetype>& bucket : candidate.quickBuckets) {
+            if (!readsSideBySide(bucket))
+                files += bucket;
+        }
+        return files;
+    }
+
+    void tailTask(std::size_t c, qsizetype f)
+    {
+        Candidate& candidate = m_candidates[c];
+        const DupEntry& file = candidate.files.at(f);
+        if (!m_stop.stop_requested())
+            candidate.tail[std::size_t(f)] = m_hasher.tail(file.path, file.size);
+        if (--candidate.tailLeft == 0)
+            tailDone(c);
+    }
+
+    // Each quick bucket that had its tails read splits by them.
+    void tailDone(std::size_t c)
+    {
+        Candidate& candidate = m_candidates[c];
+        QList<QList<qsizetype>> buckets;
+        for (const QList<qsizetype>& bucket : std::as_const(candidate.quickBuckets)) {
+            if (readsSideBySide(bucket)) {
+                buckets.append(bucket);
+                continue;
+            }
+            QList<std::optional<QByteArray>> keys;
+            for (const qsizetype f : bucket)
+                keys.append(std::exchange(candidate.tail[std::size_t(f)], std::nullopt));
+            for (const QList<qsizetype>& match : DupGrouping::matching(keys)) {
+                QList<qsizetype> files;
+                for (const qsizetype m : match)
+                    files.append(bucket.at(m));
+                buckets.append(files);
+            }
+        }
+        candidate.quickBuckets = std::move(buckets);
+        releaseHeadsOutside(candidate);
+        if (!m_stop.stop_requested())
+            compareBuckets(c);
+    }
+
+    // Each bucket is compared in full: a few files side by side, more with a full digest each.
+    void compareBuckets(std::size_t c)
+    {
+        Candidate& candidate = m_candidates[c];
         candidate.sideBySide.resize(std::size_t(candidate.quickBuckets.size()));
         qsizetype tasks = 0;
         for (const QList<qsizetype>& bucket : std::as_const(candidate.quickBuckets))
             tasks += readsSideBySide(bucket) ? 1 : bucket.size();
-        // Heads of the files that matched nothing are no longer needed.
-        releaseHeadsOutside(candidate);
-        if (tasks == 0 || m_stop.stop_requested())
+        if (tasks == 0)
             return;
         candidate.fullLeft = tasks;
         for (qsizetype b = 0; b < candidate.quickBuckets.size(); ++b) {
