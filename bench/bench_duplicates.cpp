@@ -2,7 +2,9 @@
 // them (with a never-touch list of a few entries), in the text form of jdupes: each group's paths one per line, a blank line
 // after each group. With --digest-rate it then reads every file of those groups
 // again for its full digest, on one thread and on one per core, and prints the
-// throughput to standard error.
+// throughput to standard error. With --phases it prints to standard error where
+// the time went: from the process's start to main(), the search, and the walk
+// alone (timed again after the search).
 #include "TypicalNeverTouch.h"
 #include "duplicates/DupHasher.h"
 #include "duplicates/DupFinder.h"
@@ -15,6 +17,9 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <cstdio>
+#include <ctime>
+
+#include <unistd.h>
 
 namespace {
 
@@ -57,22 +62,54 @@ void measureDigests(const QList<DupGroup>& groups)
     }
 }
 
+// Milliseconds since the process started, from its start time in /proc/self/stat
+// (in clock ticks since boot) and the boot-time clock.
+double msSinceStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20)
+        return -1;
+    timespec now {};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    const double started = fields.at(19).toDouble() * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6 - started;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const double startUp = msSinceStart();
     const bool digestRate = argc == 3 && QByteArray(argv[2]) == "--digest-rate";
-    if (argc != 2 && !digestRate) {
-        std::fprintf(stderr, "usage: %s DIR [--digest-rate]\n", argv[0]);
+    const bool phases = argc == 3 && QByteArray(argv[2]) == "--phases";
+    if (argc != 2 && !digestRate && !phases) {
+        std::fprintf(stderr, "usage: %s DIR [--digest-rate | --phases]\n", argv[0]);
         return 2;
     }
     QCoreApplication app(argc, argv);
+    QElapsedTimer timer;
+    timer.start();
     Pools pools;
     DupFinder::Options options;
     options.pool = &pools.walks();
     options.leaveOut = [excluded = typicalNeverTouchList().current()](const QString& path) { return excluded.holds(path); };
-    const QList<DupGroup> groups = DupFinder::find(QString::fromLocal8Bit(argv[1]), [](const QString&) {}, {}, options);
+    const double setUp = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    const QString root = QString::fromLocal8Bit(argv[1]);
+    const QList<DupGroup> groups = DupFinder::find(root, [](const QString&) {}, {}, options);
+    const double search = double(timer.nsecsElapsed()) / 1e6;
     printGroups(groups);
+    if (phases) {
+        timer.restart();
+        const qsizetype kept = DupFinder::index(root, [](const QString&) {}, {}, options).size();
+        std::fprintf(stderr, "start-up to main(): %.1f ms, pools and settings: %.1f ms, search: %.1f ms, "
+                     "the walk alone: %.1f ms (%lld files kept)\n", startUp, setUp, search,
+                     double(timer.nsecsElapsed()) / 1e6, static_cast<long long>(kept));
+    }
     if (digestRate)
         measureDigests(groups);
     return 0;

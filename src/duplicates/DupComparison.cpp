@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <numeric>
 #include <utility>
@@ -46,6 +47,7 @@ struct Candidate
         , quick(std::size_t(sameSize.size()))
         , tail(std::size_t(sameSize.size()))
         , full(std::size_t(sameSize.size()))
+        , sameFileAs(std::size_t(sameSize.size()), -1)
         , quickLeft(sameSize.size())
     {
     }
@@ -54,6 +56,9 @@ struct Candidate
     std::vector<DupHasher::Quick> quick;
     std::vector<std::optional<QByteArray>> tail; // of the files in quick buckets too large to read side by side
     std::vector<std::optional<QByteArray>> full;
+    // For another name of a file earlier in its bucket (a hard link), that file:
+    // one inode is digested once. -1 for the others.
+    std::vector<qsizetype> sameFileAs;
     // Set before the tasks that read it start, never changed while they run.
     QList<QList<qsizetype>> quickBuckets;
     std::vector<QList<DupHasher::SameSet>> sideBySide; // per quick bucket read side by side
@@ -231,7 +236,7 @@ private:
         candidate.sideBySide.resize(std::size_t(candidate.quickBuckets.size()));
         qsizetype tasks = 0;
         for (const QList<qsizetype>& bucket : std::as_const(candidate.quickBuckets))
-            tasks += readsSideBySide(bucket) ? 1 : bucket.size();
+            tasks += readsSideBySide(bucket) ? 1 : markOtherNames(candidate, bucket);
         if (tasks == 0)
             return;
         candidate.fullLeft = tasks;
@@ -241,9 +246,27 @@ private:
                 push(Priority::full, [this, c, b] { sideBySideTask(c, b); });
                 continue;
             }
-            for (const qsizetype f : bucket)
-                push(Priority::full, [this, c, f] { fullTask(c, f); });
+            for (const qsizetype f : bucket) {
+                if (candidate.sameFileAs[std::size_t(f)] < 0)
+                    push(Priority::full, [this, c, f] { fullTask(c, f); });
+            }
         }
+    }
+
+    // Marks the files of `bucket` that are other names of a file before them in
+    // it: how many files are left to digest.
+    static qsizetype markOtherNames(Candidate& candidate, const QList<qsizetype>& bucket)
+    {
+        std::map<std::pair<quint64, quint64>, qsizetype> firstName;
+        for (const qsizetype f : bucket) {
+            const DupEntry& file = candidate.files.at(f);
+            const auto [first, added] = firstName.try_emplace({file.device, file.inode}, f);
+            if (!added) {
+                candidate.sameFileAs[std::size_t(f)] = first->second;
+                candidate.quick[std::size_t(f)].head.reset();
+            }
+        }
+        return qsizetype(firstName.size());
     }
 
     void sideBySideTask(std::size_t c, qsizetype b)
@@ -295,8 +318,10 @@ private:
     static QList<DupHasher::SameSet> byFullDigest(const Candidate& candidate, const QList<qsizetype>& bucket)
     {
         QList<std::optional<QByteArray>> keys;
-        for (const qsizetype f : bucket)
-            keys.append(candidate.full[std::size_t(f)]);
+        for (const qsizetype f : bucket) {
+            const qsizetype digested = candidate.sameFileAs[std::size_t(f)];
+            keys.append(candidate.full[std::size_t(digested < 0 ? f : digested)]);
+        }
         QList<DupHasher::SameSet> sets;
         for (const QList<qsizetype>& match : DupGrouping::matching(keys))
             sets.append({match, *keys[match.first()]});

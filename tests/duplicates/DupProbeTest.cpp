@@ -151,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
 using DupProbeFilesTest = DupProbeFixture;
 
 // Hard links are copies of each other, however many names they have: each name
-// is listed, beside the copies of their contents.
+// is listed, beside the copies of their contents; their one inode is read
+// through once.
 TEST_F(DupProbeFilesTest, HardLinksAreCopiesAmongManyFilesOfOneSize)
 {
     const QString original = dir.createFile(u"original"_s, patterned(kProbedSize, 30));
@@ -165,7 +166,11 @@ TEST_F(DupProbeFilesTest, HardLinksAreCopiesAmongManyFilesOfOneSize)
         paths.append(dir.createFile(u"other%1"_s.arg(i), patterned(kProbedSize, 40 + i)));
     }
     group.sort();
-    EXPECT_EQ(namesOf(find(paths, DupReader::system())), QList<QStringList>{group});
+    const auto bytes = std::make_shared<std::atomic<qint64>>(0);
+    EXPECT_EQ(namesOf(find(paths, countingReader(bytes))), QList<QStringList>{group});
+    // Every name's first page and tail, then the contents of the original and of its copy.
+    const qsizetype alike = group.size();
+    EXPECT_LE(*bytes, paths.size() * kFirstPage + alike * kTailLength + 2 * kProbedSize);
 }
 
 // Empty and tiny files are probed whole: the head and the tail are all there is.
