@@ -3,8 +3,9 @@
 // after each group. With --digest-rate it then reads every file of those groups
 // again for its full digest, on one thread and on one per core, and prints the
 // throughput to standard error. With --phases it prints to standard error where
-// the time went: from the process's start to main(), the search, and the walk
-// alone (timed again after the search).
+// the time and the disk's reads went: from the process's start to main() (the
+// program's libraries), the walk alone (run first, so cold when the caches are),
+// then the whole search (its walk now warm).
 #include "TypicalNeverTouch.h"
 #include "duplicates/DupHasher.h"
 #include "duplicates/DupFinder.h"
@@ -79,6 +80,19 @@ double msSinceStart()
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6 - started;
 }
 
+// Bytes this process has had read from the disk so far.
+qint64 bytesReadFromDisk()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("read_bytes: "))
+            return line.mid(12).toLongLong();
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,18 +112,25 @@ int main(int argc, char** argv)
     options.pool = &pools.walks();
     options.leaveOut = [excluded = typicalNeverTouchList().current()](const QString& path) { return excluded.holds(path); };
     const double setUp = double(timer.nsecsElapsed()) / 1e6;
-    timer.restart();
     const QString root = QString::fromLocal8Bit(argv[1]);
-    const QList<DupGroup> groups = DupFinder::find(root, [](const QString&) {}, {}, options);
-    const double search = double(timer.nsecsElapsed()) / 1e6;
-    printGroups(groups);
+    const qint64 readAtStart = bytesReadFromDisk();
+    qint64 readByTheWalk = 0;
     if (phases) {
         timer.restart();
         const qsizetype kept = DupFinder::index(root, [](const QString&) {}, {}, options).size();
-        std::fprintf(stderr, "start-up to main(): %.1f ms, pools and settings: %.1f ms, search: %.1f ms, "
-                     "the walk alone: %.1f ms (%lld files kept)\n", startUp, setUp, search,
-                     double(timer.nsecsElapsed()) / 1e6, static_cast<long long>(kept));
+        readByTheWalk = bytesReadFromDisk() - readAtStart;
+        std::fprintf(stderr, "start-up to main(): %.1f ms, %.1f MB read; pools and settings: %.1f ms; "
+                     "the walk alone: %.1f ms, %.1f MB read, %lld files kept\n",
+                     startUp, double(readAtStart) / 1e6, setUp, double(timer.nsecsElapsed()) / 1e6,
+                     double(readByTheWalk) / 1e6, static_cast<long long>(kept));
     }
+    timer.restart();
+    const QList<DupGroup> groups = DupFinder::find(root, [](const QString&) {}, {}, options);
+    if (phases) {
+        std::fprintf(stderr, "then the search: %.1f ms, %.1f MB more read\n", double(timer.nsecsElapsed()) / 1e6,
+                     double(bytesReadFromDisk() - readAtStart - readByTheWalk) / 1e6);
+    }
+    printGroups(groups);
     if (digestRate)
         measureDigests(groups);
     return 0;

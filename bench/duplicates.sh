@@ -209,6 +209,9 @@ reads() {
   cold_reads rmlint "$RMLINT"
   cold_reads fdupes "$FDUPES"
   cold_reads rdfind "$RDFIND"
+  echo "Where the finder's time and reads go, cold (the program's own libraries are read before main()):"
+  drop_caches
+  "$BIN" "$1" --phases 2>&1 >/dev/null | sed 's/^/  /'
 }
 
 timings() {
@@ -242,7 +245,7 @@ for dir in "$@"; do
   set_commands "$dir"
   BASE_CMD="'$BASE' '$dir'"
   compare_groups "$dir"
-  reads
+  reads "$dir"
   timings "$dir"
   "$BIN" "$dir" --digest-rate >/dev/null
 done

@@ -29,6 +29,16 @@ bool readsSideBySide(const QList<T>& files)
     return files.size() <= DupHasher::maxSideBySide;
 }
 
+// Whether every file of `bucket` is a name of one inode (hard links): their
+// contents are the same without reading them.
+bool namesOneFile(const QList<DupEntry>& files, const QList<qsizetype>& bucket)
+{
+    const DupEntry& first = files.at(bucket.first());
+    return std::all_of(bucket.begin(), bucket.end(), [&](qsizetype f) {
+        return files.at(f).device == first.device && files.at(f).inode == first.inode;
+    });
+}
+
 QList<qsizetype> allOf(const QList<DupEntry>& files)
 {
     QList<qsizetype> positions(files.size());
@@ -156,6 +166,12 @@ private:
             quickDone(c);
     }
 
+    // A bucket compared in one task: a few files side by side, or names of one file.
+    static bool inOneTask(const Candidate& candidate, const QList<qsizetype>& bucket)
+    {
+        return readsSideBySide(bucket) || namesOneFile(candidate.files, bucket);
+    }
+
     void quickDone(std::size_t c)
     {
         Candidate& candidate = m_candidates[c];
@@ -187,7 +203,7 @@ private:
         if (candidate.files.first().size <= DupHasher::tailPays)
             return files;
         for (const QList<qsizetype>& bucket : candidate.quickBuckets) {
-            if (!readsSideBySide(bucket))
+            if (!inOneTask(candidate, bucket))
                 files += bucket;
         }
         return files;
@@ -209,7 +225,7 @@ private:
         Candidate& candidate = m_candidates[c];
         QList<QList<qsizetype>> buckets;
         for (const QList<qsizetype>& bucket : std::as_const(candidate.quickBuckets)) {
-            if (readsSideBySide(bucket)) {
+            if (inOneTask(candidate, bucket)) {
                 buckets.append(bucket);
                 continue;
             }
@@ -236,13 +252,13 @@ private:
         candidate.sideBySide.resize(std::size_t(candidate.quickBuckets.size()));
         qsizetype tasks = 0;
         for (const QList<qsizetype>& bucket : std::as_const(candidate.quickBuckets))
-            tasks += readsSideBySide(bucket) ? 1 : markOtherNames(candidate, bucket);
+            tasks += inOneTask(candidate, bucket) ? 1 : markOtherNames(candidate, bucket);
         if (tasks == 0)
             return;
         candidate.fullLeft = tasks;
         for (qsizetype b = 0; b < candidate.quickBuckets.size(); ++b) {
             const QList<qsizetype>& bucket = candidate.quickBuckets.at(b);
-            if (readsSideBySide(bucket)) {
+            if (inOneTask(candidate, bucket)) {
                 push(Priority::full, [this, c, b] { sideBySideTask(c, b); });
                 continue;
             }
@@ -275,15 +291,37 @@ private:
         const QList<qsizetype>& bucket = candidate.quickBuckets.at(b);
         if (!m_stop.stop_requested()) {
             announce(c);
-            QStringList paths;
-            for (const qsizetype f : bucket)
-                paths.append(candidate.files.at(f).path);
-            candidate.sideBySide[std::size_t(b)] = m_hasher.sameSets(paths, candidate.files.at(bucket.first()).size);
+            candidate.sideBySide[std::size_t(b)] = namesOneFile(candidate.files, bucket)
+                ? namesOfOneFile(candidate, bucket)
+                : m_hasher.sameSets(pathsOf(candidate, bucket), candidate.files.at(bucket.first()).size);
         }
         for (const qsizetype f : bucket)
             candidate.quick[std::size_t(f)].head.reset();
         if (--candidate.fullLeft == 0)
             fullDone(candidate);
+    }
+
+    static QStringList pathsOf(const Candidate& candidate, const QList<qsizetype>& bucket)
+    {
+        QStringList paths;
+        for (const qsizetype f : bucket)
+            paths.append(candidate.files.at(f).path);
+        return paths;
+    }
+
+    // Names of one file hold the same bytes: those found readable (their first
+    // page) are one set, without reading the file through. The set has no digest,
+    // so a removal that finds the kept name changed since refuses.
+    QList<DupHasher::SameSet> namesOfOneFile(const Candidate& candidate, const QList<qsizetype>& bucket) const
+    {
+        QList<qsizetype> readable;
+        for (qsizetype m = 0; m < bucket.size(); ++m) {
+            if (m_hasher.quick(candidate.files.at(bucket.at(m)).path).key)
+                readable.append(m);
+        }
+        if (readable.size() < 2)
+            return {};
+        return {{readable, QByteArray()}};
     }
 
     void fullTask(std::size_t c, qsizetype f)
@@ -305,7 +343,7 @@ private:
         for (qsizetype b = 0; b < candidate.quickBuckets.size(); ++b) {
             const QList<qsizetype>& bucket = candidate.quickBuckets.at(b);
             const QList<DupHasher::SameSet> sets =
-                readsSideBySide(bucket) ? candidate.sideBySide[std::size_t(b)] : byFullDigest(candidate, bucket);
+                inOneTask(candidate, bucket) ? candidate.sideBySide[std::size_t(b)] : byFullDigest(candidate, bucket);
             for (const DupHasher::SameSet& set : sets) {
                 QList<DupEntry> copies;
                 for (const qsizetype m : set.files)

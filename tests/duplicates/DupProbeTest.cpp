@@ -173,6 +173,36 @@ TEST_F(DupProbeFilesTest, HardLinksAreCopiesAmongManyFilesOfOneSize)
     EXPECT_LE(*bytes, paths.size() * kFirstPage + alike * kTailLength + 2 * kProbedSize);
 }
 
+// Names of one file alone hold the same bytes: they form a group once each is
+// found readable, without reading the file through; a name that cannot be
+// opened joins none.
+TEST_F(DupProbeFilesTest, NamesOfOneFileAloneAreAGroupReadOnlyForItsFirstPage)
+{
+    for (const qsizetype names : {qsizetype(2), DupHasher::maxSideBySide + 2}) {
+        const QString folder = u"names%1"_s.arg(names);
+        const QString original = dir.createFile(folder + u"/original"_s, patterned(kProbedSize, 60));
+        QStringList paths{original};
+        for (int i = 1; i < names; ++i) {
+            paths.append(dir.path(folder + u"/link%1"_s.arg(i)));
+            ASSERT_EQ(::link(QFile::encodeName(original).constData(), QFile::encodeName(paths.last()).constData()), 0);
+        }
+        const auto bytes = std::make_shared<std::atomic<qint64>>(0);
+        const QList<DupGroup> groups = find(paths, countingReader(bytes));
+        ASSERT_EQ(groups.size(), 1) << names;
+        EXPECT_EQ(groups.first().files.size(), names);
+        EXPECT_LE(*bytes, names * (kFirstPage + kTailLength) + kFirstPage) << names;
+        const QList<DupGroup> readable = find(paths, failingReader(original, {true}));
+        if (names == 2) {
+            EXPECT_TRUE(readable.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(readable.size(), 1) << names;
+        EXPECT_EQ(readable.first().files.size(), names - 1);
+        for (const DupFile& file : readable.first().files)
+            EXPECT_NE(file.url.toLocalFile(), original);
+    }
+}
+
 // Empty and tiny files are probed whole: the head and the tail are all there is.
 TEST_F(DupProbeFilesTest, EmptyAndTinyFilesAreProbedWhole)
 {
