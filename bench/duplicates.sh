@@ -1,15 +1,22 @@
 #!/bin/sh
 # Times the duplicate finder (bench_duplicates, run as the app runs it: with a
-# never-touch list of a few entries) against jdupes -r -q, rmlint, fdupes and
-# rdfind with hyperfine on /usr and on a generated tree: warm cache, then cold
-# (caches dropped before every run; needs root). First it checks
-# that the finder's groups are those of `jdupes -r -H -A` (hard links count as
-# copies, hidden files left out) once jdupes's output is restricted to files of
-# at least 524,288 bytes outside bundles; last it measures the full digest's
-# throughput on one thread and on one per core.
+# never-touch list of a few entries) against jdupes, rmlint, fdupes and rdfind,
+# each given the finder's job: files of at least 524,288 bytes, hidden files and
+# folders left out, hard links counted as copies:
+#   jdupes -r -H -A -X size+=:512k      rmlint -T df --size 512KB (hidden skipped by default)
+#   fdupes -r -H -A -G 524288           rdfind -minsize 524288 -removeidentinode false
+# rdfind cannot leave hidden folders out: it compares them too, and its groups are
+# checked without them. First it checks that every peer's groups are the finder's
+# (the peers' groups restricted to files outside bundles, which the finder does not
+# enter); then it times all of them with hyperfine, warm cache and cold (caches
+# dropped before every run; needs root), and reads each one's bytes read from the
+# disk, cold (/proc/PID/io read_bytes) and its processor time; last it measures the
+# full digest's throughput on one thread and on one per core.
 # Usage: bench/duplicates.sh [DIR ...]   (default: /usr and the generated tree)
-#        bench/duplicates.sh same-size   many files of one size: 18,000 distinct
-#                                        files of 1 MiB and 2,000 copies (20 GB)
+#        bench/duplicates.sh same-size   many files of one size: SAME_SIZE_FILES
+#                                        (20,000) files of 1 MiB, a tenth of them
+#                                        copies of others (20 GB)
+#   BASE=PROGRAM  an older bench_duplicates, timed beside the current one
 set -e
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -77,45 +84,51 @@ make_tree() {
   touch "$TREE/.complete"
 }
 
-# Where every file has the same size, the quick digests decide: each file's
-# first and last 64 KiB are read, and the copies in full.
+# Where every file has the same size, the probes decide: each file's first page is
+# read, and the copies in full.
 SAME_SIZE_TREE="${SAME_SIZE_TREE:-/tmp/brimstack-dups-same-size}"
+SAME_SIZE_FILES="${SAME_SIZE_FILES:-20000}"
 make_same_size_tree() {
   [ -f "$SAME_SIZE_TREE/.complete" ] && return
   echo "Generating $SAME_SIZE_TREE"
   rm -rf "$SAME_SIZE_TREE"
+  copies=$((SAME_SIZE_FILES / 10))
+  per_folder=$(((SAME_SIZE_FILES - copies) / 100))
   for d in $(seq 0 99); do
     mkdir -p "$SAME_SIZE_TREE/d$d"
-    for f in $(seq 0 179); do
+    for f in $(seq 0 $((per_folder - 1))); do
       head -c 1048576 /dev/urandom > "$SAME_SIZE_TREE/d$d/f$f.bin"
     done
   done
-  for i in $(seq 0 1999); do
-    cp "$SAME_SIZE_TREE/d$((i % 100))/f$((i / 100)).bin" "$SAME_SIZE_TREE/d$(((i + 37) % 100))/copy$i.bin"
+  for i in $(seq 0 $((copies - 1))); do
+    cp "$SAME_SIZE_TREE/d$((i % 100))/f$((i / 100 % per_folder)).bin" "$SAME_SIZE_TREE/d$(((i + 37) % 100))/copy$i.bin"
   done
   touch "$SAME_SIZE_TREE/.complete"
 }
 
 # Groups in a form `diff` can compare: paths sorted inside each group, groups
-# sorted, one group per line. With --jdupes, only groups of files of at least
-# 524,288 bytes, their paths inside bundles left out.
+# sorted, one group per line. With --peer, groups as a peer gives them, from
+# which the files the finder does not compare are taken out: those inside bundles
+# or hidden folders below DIR, and those under 524,288 bytes.
 normalize() {
   python3 -c '
 import os, sys
 bundles = {"app", "appex", "bundle", "framework", "plugin", "kext", "xpc", "qlgenerator", "mdimporter",
            "prefpane", "saver", "component", "photoslibrary", "musiclibrary", "tvlibrary", "imovielibrary",
            "fcpbundle", "logicx", "band", "vmwarevm", "pvm", "utm", "sparsebundle", "rtfd"}
-def in_bundle(path):
-    folders = path.split("/")[1:-1]
-    return any("." in f[1:] and f.rsplit(".", 1)[1].lower() in bundles for f in folders)
-jdupes = len(sys.argv) > 1
+peer = len(sys.argv) > 2
+root = sys.argv[1].rstrip("/")
+def searched(path):
+    folders = path[len(root):].split("/")[1:-1]
+    return not any(f.startswith(".") or ("." in f[1:] and f.rsplit(".", 1)[1].lower() in bundles) for f in folders) \
+        and os.lstat(path).st_size >= 524288
 groups, group = [], []
 for line in sys.stdin.read().split("\n") + [""]:
     if line:
         group.append(line)
         continue
-    if jdupes and group:
-        group = [p for p in group if not in_bundle(p) and os.lstat(p).st_size >= 524288]
+    if peer:
+        group = [p for p in group if searched(p)]
     if len(group) >= 2:
         groups.append("\t".join(sorted(group)))
     group = []
@@ -123,16 +136,20 @@ print("\n".join(sorted(groups)))
 ' "$@"
 }
 
-compare_groups() {
-  dir="$1"
-  out="$BUILD/duplicates-$(echo "$dir" | tr '/' '_')"
-  "$BIN" "$dir" | normalize > "$out.ours"
-  jdupes -r -H -A -q "$dir" | normalize --jdupes > "$out.jdupes"
-  if diff -q "$out.ours" "$out.jdupes" >/dev/null; then
-    echo "Groups: $(wc -l < "$out.ours"), the same as jdupes -r -H -A (>= 524,288 bytes, outside bundles)"
-  else
-    echo "Groups differ from jdupes: diff $out.ours $out.jdupes"
-  fi
+# rdfind's report as groups of paths, a blank line after each (the form of the others).
+rdfind_groups() {
+  python3 -c '
+import sys
+groups = {}
+for line in open(sys.argv[1], encoding="utf-8", errors="surrogateescape"):
+    if line.startswith("#"):
+        continue
+    fields = line.rstrip("\n").split(" ", 7)
+    if len(fields) == 8:
+        groups.setdefault(abs(int(fields[1])), []).append(fields[7])
+for paths in groups.values():
+    print("\n".join(paths) + "\n")
+' "$1"
 }
 
 # rmlint and rdfind write their reports to a file they name themselves (rmlint by
@@ -141,40 +158,95 @@ compare_groups() {
 REPORTS="$(mktemp -d)"
 trap 'rm -rf "$REPORTS"' EXIT
 
+# Each tool's command line, the finder's job given to every peer.
+set_commands() {
+  dir="$1"
+  OURS="'$BIN' '$dir'"
+  JDUPES="jdupes -r -H -A -q -X size+=:512k '$dir'"
+  RMLINT="rmlint -T df --size 512KB -o fdupes:'$REPORTS/rmlint.txt' '$dir'"
+  FDUPES="fdupes -r -H -A -q -G 524288 '$dir'"
+  RDFIND="rdfind -minsize 524288 -removeidentinode false -dryrun true -outputname '$REPORTS/rdfind.txt' '$dir'"
+}
+
+compare_groups() {
+  dir="$1"
+  out="$BUILD/duplicates-$(echo "$dir" | tr '/' '_')"
+  sh -c "$OURS" | normalize "$dir" > "$out.ours"
+  echo "Groups: $(wc -l < "$out.ours") found by the finder"
+  sh -c "$JDUPES" | normalize "$dir" --peer > "$out.jdupes"
+  sh -c "$RMLINT" >/dev/null 2>&1; normalize "$dir" --peer < "$REPORTS/rmlint.txt" > "$out.rmlint"
+  sh -c "$FDUPES" | normalize "$dir" --peer > "$out.fdupes"
+  sh -c "$RDFIND" >/dev/null 2>&1; rdfind_groups "$REPORTS/rdfind.txt" | normalize "$dir" --peer > "$out.rdfind"
+  for peer in jdupes rmlint fdupes rdfind; do
+    if diff -q "$out.ours" "$out.$peer" >/dev/null; then
+      echo "  $peer: the same groups"
+    else
+      echo "  $peer: GROUPS DIFFER: diff $out.ours $out.$peer"
+    fi
+  done
+}
+
+drop_caches() {
+  sync
+  echo 3 > /proc/sys/vm/drop_caches
+}
+
+# Bytes a command reads from the disk, cold, and its processor time (user +
+# system): the shell that waited for it holds its counts in /proc/$$/io and stat.
+cold_reads() {
+  drop_caches
+  sh -c 'sh -c "$1" >/dev/null 2>&1
+    echo "$0" "$(sed -n "s/^read_bytes: //p" /proc/$$/io)" $(cut -d" " -f16,17 /proc/$$/stat)' "$1" "$2" |
+    awk -v tick="$(getconf CLK_TCK)" '{ printf "  %-16s %9.1f MB  %7.2f s\n", $1, $2 / 1e6, ($3 + $4) / tick }'
+}
+
+reads() {
+  [ "$(id -u)" -eq 0 ] || return 0
+  echo "Cold: bytes read from the disk (read_bytes), processor time"
+  [ -n "$BASE" ] && cold_reads before "$BASE_CMD"
+  cold_reads bench_duplicates "$OURS"
+  cold_reads jdupes "$JDUPES"
+  cold_reads rmlint "$RMLINT"
+  cold_reads fdupes "$FDUPES"
+  cold_reads rdfind "$RDFIND"
+  echo "Where the finder's time and reads go, cold (the program's own libraries are read before main()):"
+  drop_caches
+  "$BIN" "$1" --phases 2>&1 >/dev/null | sed 's/^/  /'
+}
+
 timings() {
   dir="$1"
   json="$BUILD/duplicates-$(echo "$dir" | tr '/' '_')"
-  set -- -n bench_duplicates "'$BIN' '$dir' >/dev/null" -n jdupes "jdupes -r -q '$dir' >/dev/null" \
-    -n rmlint "rmlint -T df -o fdupes:'$REPORTS/rmlint.txt' '$dir' >/dev/null" -n fdupes "fdupes -r -q '$dir' >/dev/null" \
-    -n rdfind "rdfind -dryrun true -outputname '$REPORTS/rdfind.txt' '$dir' >/dev/null"
-  if [ "$WARM" = 1 ]; then
-    echo "-- warm"
-    hyperfine --warmup 1 --runs "$RUNS" --ignore-failure --style basic --export-json "$json-warm.json" "$@"
-    echo "Warm medians:"; "$ROOT/bench/medians.sh" "$json-warm.json"
-  fi
+  set -- ${BASE:+-n before "$BASE_CMD >/dev/null"} -n bench_duplicates "$OURS >/dev/null" -n jdupes "$JDUPES >/dev/null" \
+    -n rmlint "$RMLINT >/dev/null" -n fdupes "$FDUPES >/dev/null" -n rdfind "$RDFIND >/dev/null"
+  echo "-- warm"
+  hyperfine --warmup 1 --runs "$RUNS" --ignore-failure --style basic --export-json "$json-warm.json" "$@"
+  echo "Warm medians:"; "$ROOT/bench/medians.sh" "$json-warm.json" jdupes
   if [ "$(id -u)" -eq 0 ]; then
     echo "-- cold"
     hyperfine --runs "$COLD_RUNS" --prepare 'sync; echo 3 > /proc/sys/vm/drop_caches' --ignore-failure \
       --style basic --export-json "$json-cold.json" "$@"
-    echo "Cold medians:"; "$ROOT/bench/medians.sh" "$json-cold.json"
+    echo "Cold medians:"; "$ROOT/bench/medians.sh" "$json-cold.json" jdupes
   fi
 }
 
-WARM=1
 if [ "$1" = same-size ]; then
-  # 20 GB stay in no page cache: only the cold run means something.
   make_same_size_tree
-  WARM=0
   set -- "$SAME_SIZE_TREE"
 elif [ $# -eq 0 ]; then
   make_tree
   set -- /usr "$TREE"
 fi
 
+echo "Load: $(uptime)"
 for dir in "$@"; do
   echo
   echo "== $dir"
+  set_commands "$dir"
+  BASE_CMD="'$BASE' '$dir'"
   compare_groups "$dir"
+  reads "$dir"
   timings "$dir"
   "$BIN" "$dir" --digest-rate >/dev/null
 done
+echo "Load: $(uptime)"

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <numeric>
 #include <utility>
@@ -28,6 +29,16 @@ bool readsSideBySide(const QList<T>& files)
     return files.size() <= DupHasher::maxSideBySide;
 }
 
+// Whether every file of `bucket` is a name of one inode (hard links): their
+// contents are the same without reading them.
+bool namesOneFile(const QList<DupEntry>& files, const QList<qsizetype>& bucket)
+{
+    const DupEntry& first = files.at(bucket.first());
+    return std::all_of(bucket.begin(), bucket.end(), [&](qsizetype f) {
+        return files.at(f).device == first.device && files.at(f).inode == first.inode;
+    });
+}
+
 QList<qsizetype> allOf(const QList<DupEntry>& files)
 {
     QList<qsizetype> positions(files.size());
@@ -44,18 +55,25 @@ struct Candidate
     explicit Candidate(const QList<DupEntry>& sameSize)
         : files(sameSize)
         , quick(std::size_t(sameSize.size()))
+        , tail(std::size_t(sameSize.size()))
         , full(std::size_t(sameSize.size()))
+        , sameFileAs(std::size_t(sameSize.size()), -1)
         , quickLeft(sameSize.size())
     {
     }
 
     const QList<DupEntry> files;
     std::vector<DupHasher::Quick> quick;
+    std::vector<std::optional<QByteArray>> tail; // of the files in quick buckets too large to read side by side
     std::vector<std::optional<QByteArray>> full;
+    // For another name of a file earlier in its bucket (a hard link), that file:
+    // one inode is digested once. -1 for the others.
+    std::vector<qsizetype> sameFileAs;
     // Set before the tasks that read it start, never changed while they run.
     QList<QList<qsizetype>> quickBuckets;
     std::vector<QList<DupHasher::SameSet>> sideBySide; // per quick bucket read side by side
     std::atomic<qsizetype> quickLeft;
+    std::atomic<qsizetype> tailLeft = 0;
     std::atomic<qsizetype> fullLeft = 0;
     QList<DupGroup> groups;
 };
@@ -148,6 +166,12 @@ private:
             quickDone(c);
     }
 
+    // A bucket compared in one task: a few files side by side, or names of one file.
+    static bool inOneTask(const Candidate& candidate, const QList<qsizetype>& bucket)
+    {
+        return readsSideBySide(bucket) || namesOneFile(candidate.files, bucket);
+    }
+
     void quickDone(std::size_t c)
     {
         Candidate& candidate = m_candidates[c];
@@ -158,24 +182,107 @@ private:
             quick.key.reset();
         }
         candidate.quickBuckets = DupGrouping::matching(keys);
+        releaseHeadsOutside(candidate);
+        if (m_stop.stop_requested())
+            return;
+        const QList<qsizetype> tailed = filesToTail(candidate);
+        if (tailed.isEmpty()) {
+            compareBuckets(c);
+            return;
+        }
+        candidate.tailLeft = tailed.size();
+        for (const qsizetype f : tailed)
+            push(Priority::full, [this, c, f] { tailTask(c, f); });
+    }
+
+    // The files of the quick buckets too large to read side by side, when their
+    // tails are worth reading first.
+    static QList<qsizetype> filesToTail(const Candidate& candidate)
+    {
+        QList<qsizetype> files;
+        if (candidate.files.first().size <= DupHasher::tailPays)
+            return files;
+        for (const QList<qsizetype>& bucket : candidate.quickBuckets) {
+            if (!inOneTask(candidate, bucket))
+                files += bucket;
+        }
+        return files;
+    }
+
+    void tailTask(std::size_t c, qsizetype f)
+    {
+        Candidate& candidate = m_candidates[c];
+        const DupEntry& file = candidate.files.at(f);
+        if (!m_stop.stop_requested())
+            candidate.tail[std::size_t(f)] = m_hasher.tail(file.path, file.size);
+        if (--candidate.tailLeft == 0)
+            tailDone(c);
+    }
+
+    // Each quick bucket that had its tails read splits by them.
+    void tailDone(std::size_t c)
+    {
+        Candidate& candidate = m_candidates[c];
+        QList<QList<qsizetype>> buckets;
+        for (const QList<qsizetype>& bucket : std::as_const(candidate.quickBuckets)) {
+            if (inOneTask(candidate, bucket)) {
+                buckets.append(bucket);
+                continue;
+            }
+            QList<std::optional<QByteArray>> keys;
+            for (const qsizetype f : bucket)
+                keys.append(std::exchange(candidate.tail[std::size_t(f)], std::nullopt));
+            for (const QList<qsizetype>& match : DupGrouping::matching(keys)) {
+                QList<qsizetype> files;
+                for (const qsizetype m : match)
+                    files.append(bucket.at(m));
+                buckets.append(files);
+            }
+        }
+        candidate.quickBuckets = std::move(buckets);
+        releaseHeadsOutside(candidate);
+        if (!m_stop.stop_requested())
+            compareBuckets(c);
+    }
+
+    // Each bucket is compared in full: a few files side by side, more with a full digest each.
+    void compareBuckets(std::size_t c)
+    {
+        Candidate& candidate = m_candidates[c];
         candidate.sideBySide.resize(std::size_t(candidate.quickBuckets.size()));
         qsizetype tasks = 0;
         for (const QList<qsizetype>& bucket : std::as_const(candidate.quickBuckets))
-            tasks += readsSideBySide(bucket) ? 1 : bucket.size();
-        // Heads of the files that matched nothing are no longer needed.
-        releaseHeadsOutside(candidate);
-        if (tasks == 0 || m_stop.stop_requested())
+            tasks += inOneTask(candidate, bucket) ? 1 : markOtherNames(candidate, bucket);
+        if (tasks == 0)
             return;
         candidate.fullLeft = tasks;
         for (qsizetype b = 0; b < candidate.quickBuckets.size(); ++b) {
             const QList<qsizetype>& bucket = candidate.quickBuckets.at(b);
-            if (readsSideBySide(bucket)) {
+            if (inOneTask(candidate, bucket)) {
                 push(Priority::full, [this, c, b] { sideBySideTask(c, b); });
                 continue;
             }
-            for (const qsizetype f : bucket)
-                push(Priority::full, [this, c, f] { fullTask(c, f); });
+            for (const qsizetype f : bucket) {
+                if (candidate.sameFileAs[std::size_t(f)] < 0)
+                    push(Priority::full, [this, c, f] { fullTask(c, f); });
+            }
         }
+    }
+
+    // Marks the files of `bucket` that are other names of a file before them in
+    // it: how many files are left to digest.
+    static qsizetype markOtherNames(Candidate& candidate, const QList<qsizetype>& bucket)
+    {
+        std::map<std::pair<quint64, quint64>, qsizetype> firstName;
+        for (const qsizetype f : bucket) {
+            const DupEntry& file = candidate.files.at(f);
+            const auto [first, added] = firstName.try_emplace({file.device, file.inode}, f);
+            if (!added) {
+                candidate.sameFileAs[std::size_t(f)] = first->second;
+                candidate.quick[std::size_t(f)].head.reset();
+            }
+        }
+        return qsizetype(firstName.size());
     }
 
     void sideBySideTask(std::size_t c, qsizetype b)
@@ -184,15 +291,37 @@ private:
         const QList<qsizetype>& bucket = candidate.quickBuckets.at(b);
         if (!m_stop.stop_requested()) {
             announce(c);
-            QStringList paths;
-            for (const qsizetype f : bucket)
-                paths.append(candidate.files.at(f).path);
-            candidate.sideBySide[std::size_t(b)] = m_hasher.sameSets(paths, candidate.files.at(bucket.first()).size);
+            candidate.sideBySide[std::size_t(b)] = namesOneFile(candidate.files, bucket)
+                ? namesOfOneFile(candidate, bucket)
+                : m_hasher.sameSets(pathsOf(candidate, bucket), candidate.files.at(bucket.first()).size);
         }
         for (const qsizetype f : bucket)
             candidate.quick[std::size_t(f)].head.reset();
         if (--candidate.fullLeft == 0)
             fullDone(candidate);
+    }
+
+    static QStringList pathsOf(const Candidate& candidate, const QList<qsizetype>& bucket)
+    {
+        QStringList paths;
+        for (const qsizetype f : bucket)
+            paths.append(candidate.files.at(f).path);
+        return paths;
+    }
+
+    // Names of one file hold the same bytes: those found readable (their first
+    // page) are one set, without reading the file through. The set has no digest,
+    // so a removal that finds the kept name changed since refuses.
+    QList<DupHasher::SameSet> namesOfOneFile(const Candidate& candidate, const QList<qsizetype>& bucket) const
+    {
+        QList<qsizetype> readable;
+        for (qsizetype m = 0; m < bucket.size(); ++m) {
+            if (m_hasher.quick(candidate.files.at(bucket.at(m)).path).key)
+                readable.append(m);
+        }
+        if (readable.size() < 2)
+            return {};
+        return {{readable, QByteArray()}};
     }
 
     void fullTask(std::size_t c, qsizetype f)
@@ -214,7 +343,7 @@ private:
         for (qsizetype b = 0; b < candidate.quickBuckets.size(); ++b) {
             const QList<qsizetype>& bucket = candidate.quickBuckets.at(b);
             const QList<DupHasher::SameSet> sets =
-                readsSideBySide(bucket) ? candidate.sideBySide[std::size_t(b)] : byFullDigest(candidate, bucket);
+                inOneTask(candidate, bucket) ? candidate.sideBySide[std::size_t(b)] : byFullDigest(candidate, bucket);
             for (const DupHasher::SameSet& set : sets) {
                 QList<DupEntry> copies;
                 for (const qsizetype m : set.files)
@@ -227,8 +356,10 @@ private:
     static QList<DupHasher::SameSet> byFullDigest(const Candidate& candidate, const QList<qsizetype>& bucket)
     {
         QList<std::optional<QByteArray>> keys;
-        for (const qsizetype f : bucket)
-            keys.append(candidate.full[std::size_t(f)]);
+        for (const qsizetype f : bucket) {
+            const qsizetype digested = candidate.sameFileAs[std::size_t(f)];
+            keys.append(candidate.full[std::size_t(digested < 0 ? f : digested)]);
+        }
         QList<DupHasher::SameSet> sets;
         for (const QList<qsizetype>& match : DupGrouping::matching(keys))
             sets.append({match, *keys[match.first()]});

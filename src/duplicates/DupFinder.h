@@ -13,11 +13,12 @@
 class QThreadPool;
 
 // Finds the sets of files under a folder whose contents are identical byte for
-// byte. Files are narrowed in three passes: equal length, equal SHA-256 of the
-// first and last 64 KiB, equal SHA-256 of everything. The walk reads metadata
-// once; the digests are computed on a pool of about one thread per core, each
-// holding one read chunk at a time, and each file's head is read once (the full
-// digest resumes from the quick one's head).
+// byte. Files are narrowed in passes that each read more of fewer files: equal
+// length, an equal first page, an equal last 64 KiB, equal contents (SHA-256 of
+// everything, or a few files compared side by side). The walk reads metadata
+// once; the reads run on a pool of about one thread per core, each holding one
+// read chunk at a time, and each file's first page is read once (the full digest
+// resumes from the quick one's).
 namespace DupFinder {
 
 // Files shorter than this are never compared.

@@ -13,7 +13,9 @@ struct DupGroup
     QUuid id;
     qint64 size = 0;       // logical length of each copy
     QList<DupFile> files;  // oldest first when built
-    QByteArray digest;     // SHA-256 of the contents, 32 bytes
+    // SHA-256 of the contents, 32 bytes; empty for names of one file alone, which
+    // are not read through (a removal then trusts only an unchanged kept name).
+    QByteArray digest;
 
     // Bytes that removing every copy but one would free: hard links of one inode
     // share their blocks, so each inode counts once.

@@ -27,6 +27,37 @@ FileDescriptor openWith(const DupReader& reader, const QString& path)
     return FileDescriptor(reader.open(QFile::encodeName(path)));
 }
 
+// A file whose probes decide: only the bytes asked for come off the disk, where
+// the kernel's readahead would read past them, which on many files of one size
+// is most of what is read.
+FileDescriptor openForProbes(const DupReader& reader, const QString& path)
+{
+    FileDescriptor file = openWith(reader, path);
+    if (file.isOpen())
+        file.advise(FileDescriptor::Access::random);
+    return file;
+}
+
+// Feeds up to `length` bytes from `offset` (at most an edge) to `digest`: how many
+// were read, nothing when a read fails.
+std::optional<qint64> feed(const DupReader& reader, const FileDescriptor& file, qint64 offset, qint64 length,
+                           Sha256& digest)
+{
+    Q_ASSERT(length <= DupHasher::edgeLength);
+    char bytes[DupHasher::edgeLength];
+    const qint64 got = reader.readFully(file.get(), bytes, std::size_t(length), offset);
+    if (got < 0)
+        return std::nullopt;
+    digest.add(bytes, std::size_t(got));
+    return got;
+}
+
+std::optional<QByteArray> finished(Sha256& digest)
+{
+    QByteArray key = digest.finish();
+    return key.isEmpty() ? std::nullopt : std::optional<QByteArray>(std::move(key));
+}
+
 std::optional<qint64> lengthOf(const FileDescriptor& file)
 {
     const std::optional<FileStatus> status = FileStatus::ofDescriptor(file.get());
@@ -60,7 +91,8 @@ public:
         for (const QString& path : paths) {
             m_files.push_back(openWith(reader, path));
             if (m_files.back().isOpen()) {
-                m_files.back().advise(FileDescriptor::Access::sequential);
+                // The probes read only what they ask for, past them readOnAhead() reads ahead.
+                m_files.back().advise(FileDescriptor::Access::random);
                 opened.push_back(qsizetype(m_files.size()) - 1);
             }
         }
@@ -70,12 +102,20 @@ public:
 
     QList<DupHasher::SameSet> run(qint64 size)
     {
-        // Files of one size that differ often do so at the end: the tails are compared
-        // first, so those files are not read through.
-        if (size > DupHasher::sideChunkLength)
+        // Most files of one size differ in their first page; of those alike there,
+        // files of one format often differ at the end: the tails are compared next,
+        // so those files are not read through.
+        const qint64 probe = std::min(DupHasher::probeLength, size);
+        readChunk(0, probe, Digest::add);
+        if (size > DupHasher::tailPays)
             readChunk(size - DupHasher::edgeLength, DupHasher::edgeLength, Digest::skip);
-        for (qint64 offset = 0; offset < size && !m_sets.empty(); offset += DupHasher::sideChunkLength)
-            readChunk(offset, std::min(DupHasher::sideChunkLength, size - offset), Digest::add);
+        readOnAhead();
+        for (qint64 offset = probe; offset < size && !m_sets.empty();) {
+            prefetchFrom(offset);
+            const qint64 length = std::min(DupHasher::sideChunkLength - offset % DupHasher::sideChunkLength, size - offset);
+            readChunk(offset, length, Digest::add);
+            offset += length;
+        }
         dropLongerThan(size);
         std::sort(m_sets.begin(), m_sets.end(),
                   [](const OpenSet& a, const OpenSet& b) { return a.files.front() < b.files.front(); });
@@ -98,6 +138,31 @@ private:
     }
 
     enum class Digest { add, skip };
+
+    template<typename Action>
+    void forEachFileInASet(Action action) const
+    {
+        for (const OpenSet& set : m_sets) {
+            for (const qsizetype file : set.files)
+                action(m_files[std::size_t(file)]);
+        }
+    }
+
+    // The files still alike after the probes are read through.
+    void readOnAhead() const
+    {
+        forEachFileInASet([](const FileDescriptor& file) { file.advise(FileDescriptor::Access::sequential); });
+    }
+
+    // The next stretch of every file still alike is asked for at once, so that
+    // the disk reads them side by side too, rather than one after the other.
+    void prefetchFrom(qint64 offset)
+    {
+        if (offset < m_prefetched)
+            return;
+        forEachFileInASet([offset](const FileDescriptor& file) { file.prefetch(offset, DupHasher::chunkLength); });
+        m_prefetched = offset + DupHasher::chunkLength;
+    }
 
     // Every file reads its chunk; each set splits by what its files read.
     void readChunk(qint64 offset, qint64 length, Digest digest)
@@ -147,6 +212,7 @@ private:
     char* m_buffers;
     std::deque<FileDescriptor> m_files;
     std::vector<OpenSet> m_sets;
+    qint64 m_prefetched = 0;
 };
 
 } // namespace
@@ -158,34 +224,46 @@ DupHasher::DupHasher(DupReader reader)
 
 DupHasher::Quick DupHasher::quick(const QString& path) const
 {
-    const FileDescriptor file = openWith(m_reader, path);
+    const FileDescriptor file = openForProbes(m_reader, path);
     if (!file.isOpen())
         return {};
-    // Only the two edges are wanted: the kernel's readahead would read past each
-    // of them, which on many files of one size is most of what comes off the disk.
-    file.advise(FileDescriptor::Access::random);
-    char edge[edgeLength];
-    const qint64 headRead = m_reader.readFully(file.get(), edge, edgeLength, 0);
-    if (headRead < 0)
+    Sha256 digest;
+    const std::optional<qint64> headRead = feed(m_reader, file, 0, probeLength, digest);
+    if (!headRead)
         return {};
     Quick quick;
-    Sha256 digest;
-    digest.add(edge, size_t(headRead));
     quick.head = digest;
-    quick.headLength = headRead;
-
-    const std::optional<qint64> length = lengthOf(file);
-    if (length && *length > edgeLength) {
-        const qint64 tailRead = m_reader.readFully(file.get(), edge, edgeLength, *length - edgeLength);
-        if (tailRead < 0)
-            return {};
-        digest.add(edge, size_t(tailRead));
-    }
-    QByteArray key = digest.finish();
-    if (key.isEmpty())
+    quick.headLength = *headRead;
+    quick.key = finished(digest);
+    if (!quick.key)
         return {};
-    quick.key = std::move(key);
     return quick;
+}
+
+std::optional<QByteArray> DupHasher::tail(const QString& path, qint64 size) const
+{
+    const FileDescriptor file = openForProbes(m_reader, path);
+    if (!file.isOpen())
+        return std::nullopt;
+    const qint64 from = std::max<qint64>(0, size - edgeLength);
+    Sha256 digest;
+    if (!feed(m_reader, file, from, size - from, digest))
+        return std::nullopt;
+    return finished(digest);
+}
+
+std::optional<QByteArray> DupHasher::edges(const QString& path) const
+{
+    const FileDescriptor file = openForProbes(m_reader, path);
+    if (!file.isOpen())
+        return std::nullopt;
+    Sha256 digest;
+    if (!feed(m_reader, file, 0, edgeLength, digest))
+        return std::nullopt;
+    const std::optional<qint64> length = lengthOf(file);
+    if (length && *length > edgeLength && !feed(m_reader, file, *length - edgeLength, edgeLength, digest))
+        return std::nullopt;
+    return finished(digest);
 }
 
 std::optional<QByteArray> DupHasher::full(const QString& path, qint64 size, Quick* resume) const
@@ -200,7 +278,8 @@ std::optional<QByteArray> DupHasher::full(const QString& path, qint64 size, Quic
     qint64 offset = resumes ? resume->headLength : 0;
     char* buffer = chunkBuffer();
     for (;;) {
-        const qint64 got = m_reader.readFully(file.get(), buffer, chunkLength, offset);
+        // After a resumed head, the reads keep to whole chunks of the file.
+        const qint64 got = m_reader.readFully(file.get(), buffer, std::size_t(chunkLength - offset % chunkLength), offset);
         if (got < 0)
             return std::nullopt;
         if (got == 0)

@@ -10,8 +10,9 @@
 
 #include <optional>
 
-// The two digests the duplicate finder compares: the quick one over the first and
-// the last 64 KiB of a file, and the full one over all of it. Both are SHA-256.
+// The digests the duplicate finder compares, all SHA-256: two probes that tell
+// most files of one size apart by reading a little of each (the first page, then
+// the last 64 KiB of files still alike), and the full digest over all of a file.
 // A file that cannot be opened, or whose read fails, gets no digest (nor does any
 // file when libcrypto cannot be used): it matches
 // nothing, so a half-read file can never pass for a copy of a whole one.
@@ -19,6 +20,8 @@
 class DupHasher
 {
 public:
+    // The first probe: one page, the least the disk reads at once.
+    static constexpr qint64 probeLength = 4096;
     static constexpr qint64 edgeLength = 65'536;
     // Full reads go in chunks of this size, one chunk in memory per thread.
     static constexpr qint64 chunkLength = 4'194'304;
@@ -33,7 +36,18 @@ public:
         std::optional<Sha256> head;
         qint64 headLength = 0;
     };
+    // The digest of the first `probeLength` bytes (all of a shorter file).
     Quick quick(const QString& path) const;
+
+    // The digest of the last `edgeLength` bytes of a file of `size` bytes (all of a
+    // shorter one): for files whose first page is alike, the end is where files of
+    // one format most often differ. Worth reading for files longer than `tailPays`.
+    std::optional<QByteArray> tail(const QString& path, qint64 size) const;
+    static constexpr qint64 tailPays = 2 * edgeLength;
+
+    // The digest of the first and the last `edgeLength` bytes together (they
+    // overlap in a file shorter than two edges).
+    std::optional<QByteArray> edges(const QString& path) const;
 
     // The digest of the whole file, which must be `size` bytes long as it was
     // scanned; nothing when it cannot be opened, a read fails or the length differs.

@@ -42,7 +42,7 @@ DuplicatesModel::DuplicatesModel(Pools& pools, Exclusions& exclusions, ReviewSte
 
 std::optional<QString> DuplicatesModel::quickHash(const QString& path)
 {
-    const std::optional<QByteArray> key = DupHasher().quick(path).key;
+    const std::optional<QByteArray> key = DupHasher().edges(path);
     if (!key)
         return std::nullopt;
     return QString::fromLatin1(key->toHex());

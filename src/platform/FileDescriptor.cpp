@@ -88,6 +88,11 @@ void FileDescriptor::advise(Access access) const
     ::posix_fadvise(m_fd, 0, 0, access == Access::sequential ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_RANDOM);
 }
 
+void FileDescriptor::prefetch(qint64 offset, qint64 length) const
+{
+    ::posix_fadvise(m_fd, off_t(offset), off_t(length), POSIX_FADV_WILLNEED);
+}
+
 qint64 FileDescriptor::readAt(int fd, char* buffer, std::size_t count, qint64 offset)
 {
     for (;;) {

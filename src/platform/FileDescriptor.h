@@ -69,6 +69,9 @@ public:
     // only what is asked for (random).
     enum class Access { sequential, random };
     void advise(Access access) const;
+    // Asks the kernel to start reading `length` bytes from `offset` now, without
+    // waiting for them: reads of several files then overlap on the disk.
+    void prefetch(qint64 offset, qint64 length) const;
 
     // Up to `count` bytes of the file open at `fd`, from `offset`, retried when a
     // signal interrupts the read: how many were read, 0 at the end, -1 on a failure

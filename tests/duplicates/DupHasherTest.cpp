@@ -23,23 +23,38 @@ protected:
     DupHasher hasher;
 };
 
-TEST_F(DupHasherTest, QuickDigestSeesOnlyTheHeadAndTheTail)
+// The quick digest sees the first page, the tail digest the last 64 KiB, and
+// only the full digest the bytes between them.
+TEST_F(DupHasherTest, EachDigestSeesItsOwnPartOfTheFile)
 {
     const QByteArray content = patterned(kSize, 1);
-    QByteArray middleChanged = content;
-    middleChanged[kSize / 2] = char(~middleChanged[kSize / 2]);
-    QByteArray lastChanged = content;
-    lastChanged[kSize - 1] = char(~lastChanged[kSize - 1]);
     const QString original = dir.createFile(QStringLiteral("a"), content);
-    const QString middle = dir.createFile(QStringLiteral("b"), middleChanged);
-    const QString last = dir.createFile(QStringLiteral("c"), lastChanged);
+    const auto changedAt = [&](qint64 at) {
+        QByteArray changed = content;
+        changed[at] = char(~changed[at]);
+        return dir.createFile(QStringLiteral("at%1").arg(at), changed);
+    };
+    const QString firstPage = changedAt(DupHasher::probeLength - 1);
+    const QString pastTheFirstPage = changedAt(DupHasher::probeLength);
+    const QString middle = changedAt(kSize / 2);
+    const QString last = changedAt(kSize - 1);
 
     const std::optional<QByteArray> key = hasher.quick(original).key;
     ASSERT_TRUE(key);
-    EXPECT_EQ(*key, Sha256::of(content.left(DupHasher::edgeLength) + content.right(DupHasher::edgeLength)));
-    EXPECT_EQ(hasher.quick(middle).key, key);
-    EXPECT_NE(hasher.quick(last).key, key);
+    EXPECT_EQ(*key, Sha256::of(content.left(DupHasher::probeLength)));
+    EXPECT_NE(hasher.quick(firstPage).key, key);
+    EXPECT_EQ(hasher.quick(pastTheFirstPage).key, key);
+    EXPECT_EQ(hasher.quick(last).key, key);
+
+    const std::optional<QByteArray> tail = hasher.tail(original, kSize);
+    EXPECT_EQ(tail, Sha256::of(content.right(DupHasher::edgeLength)));
+    EXPECT_EQ(hasher.tail(pastTheFirstPage, kSize), tail);
+    EXPECT_EQ(hasher.tail(middle, kSize), tail);
+    EXPECT_NE(hasher.tail(last, kSize), tail);
+
     EXPECT_NE(hasher.full(middle, kSize), hasher.full(original, kSize));
+    EXPECT_EQ(hasher.edges(original), Sha256::of(content.left(DupHasher::edgeLength) + content.right(DupHasher::edgeLength)));
+    EXPECT_EQ(hasher.edges(middle), hasher.edges(original));
 }
 
 // Pages of the file in the page cache.
@@ -58,9 +73,9 @@ qint64 residentBytes(const QString& path)
     return read ? qint64(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; })) * page : -1;
 }
 
-// On many files of one size the quick digests decide, and the disk reads only
-// their edges: the kernel's readahead brings in nothing past them.
-TEST_F(DupHasherTest, QuickDigestReadsNoMoreThanItsEdgesFromTheDisk)
+// On many files of one size the probes decide, and the disk reads only what they
+// ask for: the kernel's readahead brings in nothing past them.
+TEST_F(DupHasherTest, ProbesReadNoMoreThanTheirPagesFromTheDisk)
 {
     const QString path = dir.createFile(QStringLiteral("big"), patterned(kTwoChunks, 7));
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
@@ -70,7 +85,9 @@ TEST_F(DupHasherTest, QuickDigestReadsNoMoreThanItsEdgesFromTheDisk)
     if (residentBytes(path) != 0)
         GTEST_SKIP() << "this file system keeps the file in memory";
     ASSERT_TRUE(hasher.quick(path).key);
-    EXPECT_LE(residentBytes(path), 2 * DupHasher::edgeLength);
+    EXPECT_LE(residentBytes(path), DupHasher::probeLength);
+    ASSERT_TRUE(hasher.tail(path, kTwoChunks));
+    EXPECT_LE(residentBytes(path), DupHasher::probeLength + DupHasher::edgeLength);
 }
 
 TEST_F(DupHasherTest, FullDigestResumedFromTheHeadEqualsOneReadFromTheStart)
@@ -92,6 +109,7 @@ struct Failure
     const char* name;
     ReadFault fault;
     bool quickKey;
+    bool tailKey;
     bool fullDigest;
 };
 
@@ -106,17 +124,18 @@ TEST_P(DupHasherFailureTest, GivesNoDigest)
     const DupHasher failing(failingReader(path, failure.fault));
     DupHasher::Quick quick = failing.quick(path);
     EXPECT_EQ(quick.key.has_value(), failure.quickKey);
+    EXPECT_EQ(failing.tail(path, kTwoChunks).has_value(), failure.tailKey);
     EXPECT_EQ(failing.full(path, kTwoChunks, &quick).has_value(), failure.fullDigest);
     EXPECT_EQ(failing.full(path, kTwoChunks).has_value(), failure.fullDigest);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Reads, DupHasherFailureTest,
-    ::testing::Values(Failure{"cannotOpen", {true}, false, false},
-                      Failure{"inTheHead", {false, 1000, 1001}, false, false},
-                      Failure{"inTheTail", {false, kTwoChunks - 10, kTwoChunks}, false, false},
-                      Failure{"midFile", {false, DupHasher::chunkLength + 7, DupHasher::chunkLength + 8}, true, false},
-                      Failure{"never", {false, kTwoChunks * 4, kTwoChunks * 4 + 1}, true, true}),
+    ::testing::Values(Failure{"cannotOpen", {true}, false, false, false},
+                      Failure{"inTheHead", {false, 1000, 1001}, false, true, false},
+                      Failure{"inTheTail", {false, kTwoChunks - 10, kTwoChunks}, true, false, false},
+                      Failure{"midFile", {false, DupHasher::chunkLength + 7, DupHasher::chunkLength + 8}, true, true, false},
+                      Failure{"never", {false, kTwoChunks * 4, kTwoChunks * 4 + 1}, true, true, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Files read side by side split into the sets that hold the same bytes, each with
