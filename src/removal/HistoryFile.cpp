@@ -1,6 +1,6 @@
 #include "removal/HistoryFile.h"
 
-#include "platform/FileDescriptor.h"
+#include "platform/BoundedRead.h"
 #include "platform/NoReplaceMove.h"
 #include "platform/Paths.h"
 
@@ -16,6 +16,15 @@
 
 namespace HistoryFile {
 
+namespace {
+
+Loaded unreadable(const QString& reason)
+{
+    return {{}, true, reason};
+}
+
+} // namespace
+
 QString defaultPath()
 {
     return Paths::dataFolder() + QStringLiteral("/history.json");
@@ -23,22 +32,23 @@ QString defaultPath()
 
 Loaded load(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
+    const QString name = QFileInfo(path).fileName();
+    const BoundedRead::Result file = BoundedRead::read(path, BoundedRead::Kind::removalHistory);
+    if (file.failure == BoundedRead::Failure::missing)
         return {};
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
-        return {{}, true};
+    if (!file.ok())
+        return unreadable(file.message(name));
 
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(file.bytes);
     if (!document.isArray())
-        return {{}, true};
+        return unreadable(QStringLiteral("%1 is not a list of removals.").arg(name));
     Loaded loaded;
     const QJsonArray records = document.array();
     loaded.entries.reserve(records.size());
     for (const QJsonValue& record : records) {
         std::optional<HistoryEntry> entry = HistoryEntry::fromJson(record);
         if (!entry)
-            return {{}, true};
+            return unreadable(QStringLiteral("%1 holds a removal it cannot tell.").arg(name));
         loaded.entries.append(std::move(*entry));
     }
     return loaded;

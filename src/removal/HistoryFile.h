@@ -15,6 +15,7 @@ struct Loaded
 {
     QList<HistoryEntry> entries;
     bool unreadable = false; // the file exists but cannot be read or decoded whole
+    QString reason;          // why, in one line naming the file
 };
 
 Loaded load(const QString& path);
