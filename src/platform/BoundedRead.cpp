@@ -62,10 +62,11 @@ Result notOpened(const QString& path, FileStatus::Links links)
     return failed(Failure::unreadable, error);
 }
 
-// Reads `fd` to its end, or to one byte past `limit`; the buffer grows from `expected`.
+// Reads `fd` to its end, or to one byte past `limit`. The buffer starts at `expected`
+// and doubles as needed: no buffer of the whole limit is ever made.
 Result readUpTo(int fd, qint64 limit, qint64 expected)
 {
-    QByteArray bytes(std::clamp<qint64>(expected + 1, 4096, limit + 1), Qt::Uninitialized);
+    QByteArray bytes(std::clamp<qint64>(expected, 1, limit + 1), Qt::Uninitialized);
     qint64 filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
@@ -117,7 +118,8 @@ Result read(const QString& path, Kind kind, FileStatus::Links links)
     const FileDescriptor file = FileDescriptor::openSmallFile(QFile::encodeName(path), links);
     if (!file.isOpen())
         return notOpened(path, links);
-    if (kind != Kind::kernelTable && isKernelFileSystem(file.get()))
+    const bool ofKernel = isKernelFileSystem(file.get());
+    if (ofKernel && kind != Kind::kernelTable)
         return failed(Failure::kernelFile);
     struct stat status{};
     if (::fstat(file.get(), &status) != 0)
@@ -126,7 +128,9 @@ Result read(const QString& path, Kind kind, FileStatus::Links links)
     if (status.st_size > limit)
         return tooLarge(limit);
     file.advise(FileDescriptor::Access::sequential);
-    return readUpTo(file.get(), limit, status.st_size);
+    // A byte past the size, to see the end (or that the file grew) in one read; the
+    // kernel's files say 0 or a page whatever they hold, so a page for them.
+    return readUpTo(file.get(), limit, ofKernel ? 4096 : status.st_size + 1);
 }
 
 QString Result::message(const QString& name) const
