@@ -127,10 +127,12 @@ Result read(const QString& path, Kind kind, FileStatus::Links links)
     const qint64 limit = limitOf(kind);
     if (status.st_size > limit)
         return tooLarge(limit);
-    file.advise(FileDescriptor::Access::sequential);
     // A byte past the size, to see the end (or that the file grew) in one read; the
     // kernel's files say 0 or a page whatever they hold, so a page for them.
-    return readUpTo(file.get(), limit, ofKernel ? 4096 : status.st_size + 1);
+    if (ofKernel)
+        return readUpTo(file.get(), limit, 4096);
+    file.advise(FileDescriptor::Access::sequential);
+    return readUpTo(file.get(), limit, status.st_size + 1);
 }
 
 QString Result::message(const QString& name) const

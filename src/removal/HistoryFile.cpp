@@ -69,7 +69,7 @@ bool save(const QString& path, const QList<HistoryEntry>& entries)
     return file.commit();
 }
 
-bool moveAside(const QString& path)
+std::optional<QString> moveAside(const QString& path)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString base = path + QStringLiteral(".corrupt-") + stamp;
@@ -78,11 +78,11 @@ bool moveAside(const QString& path)
         // Never replaces an earlier file kept aside.
         const int error = NoReplaceMove::move(QFile::encodeName(path), QFile::encodeName(target));
         if (error == 0)
-            return true;
+            return target;
         if (error != EEXIST)
-            return false;
+            return std::nullopt;
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace HistoryFile

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // history.json: one JSON array of entries, newest first.
 namespace HistoryFile {
 
@@ -25,7 +27,8 @@ Loaded load(const QString& path);
 bool save(const QString& path, const QList<HistoryEntry>& entries);
 
 // Renames an unreadable file to "<path>.corrupt-<time>" so that the next save does
-// not destroy it; false when it could not be moved (it is then left in place).
-bool moveAside(const QString& path);
+// not destroy it: the path it now has; nothing when it could not be moved (it is
+// then left in place).
+std::optional<QString> moveAside(const QString& path);
 
 } // namespace HistoryFile

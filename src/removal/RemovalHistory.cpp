@@ -140,8 +140,12 @@ void RemovalHistory::clear()
 std::optional<QList<HistoryEntry>> RemovalHistory::readUnderLock()
 {
     const HistoryFile::Loaded loaded = HistoryFile::load(m_filePath);
-    if (loaded.unreadable && !HistoryFile::moveAside(m_filePath))
+    if (!loaded.unreadable)
+        return loaded.entries;
+    const std::optional<QString> aside = HistoryFile::moveAside(m_filePath);
+    if (!aside)
         return std::nullopt;
+    m_readError = QStringLiteral("The history could not be read and was kept as %1.").arg(QFileInfo(*aside).fileName());
     return loaded.entries;
 }
 

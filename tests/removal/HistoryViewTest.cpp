@@ -347,6 +347,9 @@ TEST_F(HistoryViewTest, AHistoryThatCannotBeReadSaysSoAndIsKeptAside)
         EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("history.json.corrupt-*")}, QDir::AllEntries | QDir::System).size(), 1);
         EXPECT_EQ(HistoryFile::load(file).entries.size(), 1);
         EXPECT_EQ(screen.list()->count(), 1);
+        EXPECT_TRUE(screen.header()->subtitle().startsWith(
+            QStringLiteral("The history could not be read and was kept as history.json.corrupt-")))
+            << screen.header()->subtitle().toStdString();
     }
 }
 
