@@ -39,8 +39,13 @@ std::optional<QString> named(const char* name)
         BoundedRead::read(configHome() + QStringLiteral("/user-dirs.dirs"), BoundedRead::Kind::settings);
     if (!file.ok())
         return std::nullopt;
+    return namedIn(file.bytes, name);
+}
+
+std::optional<QString> namedIn(const QByteArray& text, const char* name)
+{
     const QByteArray key = "XDG_" + QByteArray(name) + "_DIR";
-    for (const QByteArray& line : file.bytes.split('\n')) {
+    for (const QByteArray& line : text.split('\n')) {
         std::optional<QString> path = quotedValue(line, key);
         if (!path)
             continue;

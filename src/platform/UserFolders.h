@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -13,6 +14,8 @@ namespace UserFolders {
 // The folder of `name` ("DOWNLOAD", "PICTURES"…: XDG_<name>_DIR) when the file sets
 // it to "$HOME/…" or an absolute path; nothing when it does not, or cannot be read.
 std::optional<QString> named(const char* name);
+// The same, of the file's text.
+std::optional<QString> namedIn(const QByteArray& text, const char* name);
 
 // The pictures folder: the one the file names, else ~/Pictures.
 QString pictures();
