@@ -24,6 +24,7 @@
 #include <QFile>
 
 #include <functional>
+#include <ostream>
 
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -120,6 +121,11 @@ struct Reader
     QByteArray kernelText;       // what /proc/thread-self/comm holds for it (15 bytes at most)
     std::function<bool(const TestDir& home)> reads;
 };
+
+void PrintTo(const Reader& reader, std::ostream* out)
+{
+    *out << reader.name;
+}
 
 class EveryReaderTest : public ::testing::TestWithParam<Reader>
 {
