@@ -28,9 +28,11 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The include layers (the table is scripts/include-layers), then every test.
+# The include layers (the table is scripts/include-layers), the file reads (only through
+# the platform's bounded read), then every test.
 test: build
 	@scripts/check-includes
+	@scripts/check-file-reads
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The core library's tests under AddressSanitizer and UndefinedBehaviorSanitizer, in a
@@ -57,16 +59,24 @@ test-tsan: setup
 	  ctest --output-on-failure -j $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS seconds, from its seed corpus and the inputs that
-# once crashed it (by hand, not in CI).
+# once crashed it (by hand, not in CI). libFuzzer stops at a folder that does not exist,
+# so only those there are passed; a target that fails does not keep the next from
+# running, and the run fails at the end, naming them.
 fuzz: setup
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DBRIMSTACK_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
-	@for target in $(FUZZ_TARGETS); do \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$target && \
+	@failed=""; for target in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$target; \
+	  inputs=$(FUZZ_BUILD)/corpus/$$target; \
+	  for folder in tests/fuzz/corpus/$$target tests/fuzz/regressions/$$target; do \
+	    if [ -d $$folder ]; then inputs="$$inputs $$folder"; fi; \
+	  done; \
+	  echo "== fuzz_$$target"; \
 	  $(FUZZ_BUILD)/tests/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
-	    $(FUZZ_BUILD)/corpus/$$target tests/fuzz/corpus/$$target tests/fuzz/regressions/$$target || exit 1; \
-	done
+	    $$inputs || failed="$$failed $$target"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzz targets that failed:$$failed"; exit 1; fi
 
 # Only the application: the tests are built by `make test`.
 run: setup

@@ -4,6 +4,7 @@
 #include "TypicalNeverTouch.h"
 #include "devtools/DevReaders.h"
 #include "photos/PhotoAnalysis.h"
+#include "photos/PhotoDiscovery.h"
 #include "photos/PhotoThumbs.h"
 #include "platform/AppImageFile.h"
 #include "platform/DpkgSignatures.h"
@@ -13,6 +14,7 @@
 #include "privacy/PrivacyTools.h"
 #include "platform/ProcessList.h"
 #include "removal/HistoryEntry.h"
+#include "removal/HistoryFile.h"
 #include "removal/PreviewLoader.h"
 #include "startup/StartupJudge.h"
 #include "support/EndlessServer.h"
@@ -31,6 +33,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 #include <functional>
 #include <list>
 #include <map>
@@ -180,6 +184,44 @@ void toolOutput()
             .arg(PortalPermissions::parse(output.text).size()));
 }
 
+// A file of `bytes` bytes that takes no room (it reads as zeros).
+QString sparse(const QString& path, qint64 bytes)
+{
+    write(path, {});
+    QFile(path).resize(bytes);
+    return path;
+}
+
+// Chrome's Preferences, which the privacy scan reads for the profile's name: 1.5 GB,
+// or a link to /proc/self/pagemap (regular by fstat, and endless).
+void hugePreferences(const QString& home, bool pagemap)
+{
+    const QString preferences = home + QStringLiteral("/.config/google-chrome/Default/Preferences");
+    if (pagemap) {
+        write(preferences, {});
+        QFile::remove(preferences);
+        QFile::link(QStringLiteral("/proc/self/pagemap"), preferences);
+    } else {
+        sparse(preferences, 1'500'000'000);
+    }
+    const QList<PrivBrowserReport> reports = BrowserScan::scan(typicalNeverTouchList());
+    say(QStringLiteral("browsers: %1").arg(reports.size()));
+}
+
+void hugeHistory(const QString& home)
+{
+    const HistoryFile::Loaded loaded = HistoryFile::load(sparse(home + QStringLiteral("/history.json"), 1'500'000'000));
+    say(loaded.unreadable ? loaded.reason : QStringLiteral("entries: %1").arg(loaded.entries.size()));
+}
+
+// user-dirs.dirs as a FIFO nobody writes to: the screenshot search's folders.
+void userDirsFifo(const QString& home)
+{
+    QDir().mkpath(home + QStringLiteral("/.config"));
+    ::mkfifo(QFile::encodeName(home + QStringLiteral("/.config/user-dirs.dirs")).constData(), 0600);
+    say(QStringLiteral("folders: %1").arg(PhotoDiscovery::screenshotFolders().size()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -218,6 +260,10 @@ int main(int argc, char** argv)
         {QStringLiteral("numbers"), [&] { numbers(home.path()); }},
         {QStringLiteral("squash-loop"), [&] { squashLoop(home.path()); }},
         {QStringLiteral("tool-output-50mb"), [] { toolOutput(); }},
+        {QStringLiteral("preferences-1.5gb"), [&] { hugePreferences(home.path(), false); }},
+        {QStringLiteral("preferences-pagemap"), [&] { hugePreferences(home.path(), true); }},
+        {QStringLiteral("history-1.5gb"), [&] { hugeHistory(home.path()); }},
+        {QStringLiteral("user-dirs-fifo"), [&] { userDirsFifo(home.path()); }},
     };
     const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const auto found = cases.find(name);

@@ -2,7 +2,7 @@
 
 #include "hardware/StorageHistoryFile.h"
 #include "platform/DiskSpace.h"
-#include "platform/FileDescriptor.h"
+#include "platform/BoundedRead.h"
 #include "platform/NoReplaceMove.h"
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
@@ -129,12 +129,12 @@ void StorageHistory::setSamples(const QList<Sample>& samples)
 
 void StorageHistory::load()
 {
-    QFile file(filePath());
-    if (!file.exists())
+    const BoundedRead::Result file = BoundedRead::read(filePath(), BoundedRead::Kind::storageHistory);
+    if (file.failure == BoundedRead::Failure::missing)
         return;
     std::optional<QList<Sample>> loaded;
-    if (FileDescriptor::openInto(file, FileStatus::Links::followed))
-        loaded = StorageHistoryFile::decode(file.readAll());
+    if (file.ok())
+        loaded = StorageHistoryFile::decode(file.bytes);
     if (!loaded) {
         m_fileUnreadable = true;
         return;

@@ -1,12 +1,11 @@
 #include "platform/CleanupPlaces.h"
 
-#include "platform/FileDescriptor.h"
+#include "platform/BoundedRead.h"
 #include "platform/Mounts.h"
 #include "platform/Paths.h"
+#include "platform/UserFolders.h"
 
 #include <QDir>
-#include <QFile>
-#include <QRegularExpression>
 
 #include <unistd.h>
 
@@ -20,33 +19,6 @@ QSet<QString> textSet(std::initializer_list<const char*> texts)
     for (const char* text : texts)
         set.insert(QString::fromUtf8(text));
     return set;
-}
-
-QString configHome()
-{
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    return QDir::isAbsolutePath(xdg) ? QDir::cleanPath(xdg) : Paths::home() + QStringLiteral("/.config");
-}
-
-// XDG_DOWNLOAD_DIR of user-dirs.dirs ("$HOME/…" or an absolute path), when set.
-std::optional<QString> downloadFolder()
-{
-    QFile file(configHome() + QStringLiteral("/user-dirs.dirs"));
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
-        return std::nullopt;
-    static const QRegularExpression line(QStringLiteral("^\\s*XDG_DOWNLOAD_DIR\\s*=\\s*\"([^\"]*)\"\\s*$"));
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QRegularExpressionMatch match = line.match(QString::fromUtf8(raw));
-        if (!match.hasMatch())
-            continue;
-        QString path = match.captured(1);
-        if (path.startsWith(QLatin1String("$HOME")))
-            path = Paths::home() + path.mid(5);
-        if (!QDir::isAbsolutePath(path))
-            return std::nullopt;
-        return QDir::cleanPath(path);
-    }
-    return std::nullopt;
 }
 
 QString home(const char* relative)
@@ -85,7 +57,7 @@ QList<JunkRoot> junkRoots(const QString& id)
                 {home(".local/share/pnpm/store"), {}, std::nullopt},
                 {home(".yarn/berry/cache"), {}, std::nullopt}};
     if (id == QLatin1String("installers")) {
-        const std::optional<QString> downloads = downloadFolder();
+        const std::optional<QString> downloads = UserFolders::named("DOWNLOAD");
         if (downloads && *downloads != home("Downloads"))
             return {{*downloads, {}, std::nullopt}};
     }
@@ -110,9 +82,10 @@ QStringList largeFileSkips()
 {
     QStringList skips = {home(".local/share/flatpak"), home(".local/share/containers"),
                          Paths::underSysroot(QStringLiteral("/var/lib/flatpak"))};
-    QFile mountinfo(Paths::underSysroot(QStringLiteral("/proc/self/mountinfo")));
-    if (FileDescriptor::openInto(mountinfo, FileStatus::Links::followed))
-        skips += Mounts::remoteMountPointsIn(mountinfo.readAll());
+    const BoundedRead::Result mountinfo =
+        BoundedRead::read(Paths::underSysroot(QStringLiteral("/proc/self/mountinfo")), BoundedRead::Kind::kernelTable);
+    if (mountinfo.ok())
+        skips += Mounts::remoteMountPointsIn(mountinfo.bytes);
     return skips;
 }
 

@@ -1,14 +1,10 @@
 #include "platform/DesktopEntry.h"
 
-#include "platform/FileDescriptor.h"
-
-#include <QFile>
+#include "platform/BoundedRead.h"
 
 namespace DesktopEntry {
 
 namespace {
-
-constexpr qint64 maxFileSize = 1 << 20;
 
 // The escapes of string values: \s \n \t \r \\ (an unknown one is kept as it is).
 QString unescaped(const QString& value)
@@ -95,10 +91,10 @@ Entry parse(const QByteArray& text)
 
 std::optional<Entry> read(const QString& path)
 {
-    QFile file(path);
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+    const BoundedRead::Result read = BoundedRead::read(path, BoundedRead::Kind::settings);
+    if (!read.ok())
         return std::nullopt;
-    return parse(file.read(maxFileSize));
+    return parse(read.bytes);
 }
 
 QStringList splitExec(const QString& exec)

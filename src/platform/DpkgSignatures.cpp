@@ -1,5 +1,6 @@
 #include "platform/DpkgSignatures.h"
 
+#include "platform/BoundedRead.h"
 #include "platform/FileDescriptor.h"
 
 #include <QCryptographicHash>
@@ -9,10 +10,10 @@
 
 namespace {
 
+// A file of the package database; empty when it cannot be read.
 QByteArray readAll(const QString& path)
 {
-    QFile file(path);
-    return FileDescriptor::openInto(file, FileStatus::Links::followed) ? file.readAll() : QByteArray();
+    return BoundedRead::read(path, BoundedRead::Kind::packageDatabase).bytes;
 }
 
 QByteArray md5Of(const QString& path)

@@ -1,6 +1,6 @@
 #include "platform/LoginItem.h"
 
-#include "platform/FileDescriptor.h"
+#include "platform/BoundedRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,10 +81,8 @@ QString filePath()
 
 bool isEnabled()
 {
-    QFile file(filePath());
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
-        return false;
-    return entryIsOn(file.readAll());
+    const BoundedRead::Result entry = BoundedRead::read(filePath(), BoundedRead::Kind::settings);
+    return entry.ok() && entryIsOn(entry.bytes);
 }
 
 std::optional<QString> desktopEntry(const QString& program)

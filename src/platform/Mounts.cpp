@@ -1,14 +1,9 @@
 #include "platform/Mounts.h"
 
-#include "platform/FileDescriptor.h"
+#include "platform/BoundedRead.h"
 #include "platform/StandardPath.h"
 
 #include <QFile>
-
-#include <cerrno>
-#include <optional>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace Mounts {
 
@@ -35,30 +30,6 @@ QByteArray unescaped(const QByteArray& field)
         }
     }
     return bytes;
-}
-
-// The whole of a /proc file (whose size reads as 0); nothing when it cannot be read.
-std::optional<QByteArray> readProcFile(const char* path)
-{
-    const int fd = FileDescriptor::openFile(QByteArray(path), FileStatus::Links::followed).release();
-    if (fd < 0)
-        return std::nullopt;
-    QByteArray text;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        text.append(buffer, got);
-    }
-    ::close(fd);
-    return text;
 }
 
 } // namespace
@@ -93,10 +64,11 @@ QStringList remoteMountPointsIn(const QByteArray& mountinfo)
 
 bool isOrContainsMountPoint(const QString& path)
 {
-    const std::optional<QByteArray> mountinfo = readProcFile("/proc/self/mountinfo");
-    if (!mountinfo)
+    const BoundedRead::Result mountinfo =
+        BoundedRead::read(QStringLiteral("/proc/self/mountinfo"), BoundedRead::Kind::kernelTable);
+    if (!mountinfo.ok())
         return true;
-    for (const QString& point : mountPointsIn(*mountinfo)) {
+    for (const QString& point : mountPointsIn(mountinfo.bytes)) {
         if (isPathWithin(point, path))
             return true;
     }

@@ -41,13 +41,11 @@ constexpr quint64 kernelThreadFlag = 0x00200000;
 constexpr qint64 maxCommandLine = PATH_MAX + 1;
 constexpr qint64 maxEnvironment = 256 * 1024;
 
-QByteArray readFile(const QString& path, qint64 maxBytes = -1)
+QByteArray readFile(const QString& path, qint64 maxBytes)
 {
     QFile file(path);
     if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
         return {};
-    if (maxBytes < 0)
-        return file.readAll();
     // In small pieces: these files are mostly short, and read for every process.
     QByteArray bytes;
     while (bytes.size() < maxBytes) {

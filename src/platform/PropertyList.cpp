@@ -1,7 +1,7 @@
 #include "platform/PropertyList.h"
 
 #include "platform/BinaryPlist.h"
-#include "platform/FileDescriptor.h"
+#include "platform/BoundedRead.h"
 #include "platform/SystemLibrary.h"
 #include "platform/XmlPlist.h"
 
@@ -69,10 +69,6 @@ struct PlistFree
     void operator()(plist_t node) const { plist()->free(node); }
 };
 using PlistPtr = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistFree>;
-
-// Larger than any real property list (an application's Info.plist is a few hundred
-// KB at most); not even read.
-constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 
 // Property-list dates count seconds from 1 January 2001, UTC.
 QDateTime referenceDate()
@@ -160,14 +156,11 @@ std::optional<QVariant> parse(const QByteArray& bytes)
 
 std::optional<QVariant> read(const QString& path)
 {
-    QFile file(path);
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || file.size() > kMaxFileBytes)
+    // An application's Info.plist is a few hundred KB at most.
+    const BoundedRead::Result read = BoundedRead::read(path, BoundedRead::Kind::propertyList);
+    if (!read.ok())
         return std::nullopt;
-    // Read one byte past the limit, in case the file grew since it was opened.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes)
-        return std::nullopt;
-    return parse(bytes);
+    return parse(read.bytes);
 }
 
 QVariantMap readDictionary(const QString& path)

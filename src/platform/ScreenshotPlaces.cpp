@@ -3,11 +3,11 @@
 #include "platform/FileDescriptor.h"
 #include "platform/Paths.h"
 #include "platform/ToolRunner.h"
+#include "platform/UserFolders.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QStandardPaths>
 
 #include <chrono>
 
@@ -29,9 +29,7 @@ std::optional<QString> configuredLocation()
 
 std::optional<QString> desktopLocation()
 {
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (pictures.isEmpty())
-        return std::nullopt;
+    const QString pictures = UserFolders::pictures();
     const QString screenshots = pictures + QStringLiteral("/Screenshots");
     if (QFileInfo(screenshots).isDir())
         return screenshots;

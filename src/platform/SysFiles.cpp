@@ -1,16 +1,12 @@
 #include "platform/SysFiles.h"
 
-#include "platform/FileDescriptor.h"
+#include "platform/BoundedRead.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace SysFiles {
 
 namespace {
-
-// Attribute files are a page at most; /proc/cpuinfo grows with the processors.
-constexpr qint64 readLimit = 1 << 20;
 
 QString joined(const QString& root, const QString& relative)
 {
@@ -21,10 +17,13 @@ QString joined(const QString& root, const QString& relative)
 
 std::optional<QString> text(const QString& root, const QString& relative)
 {
-    QFile file(joined(root, relative));
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+    // Through the bounded read, whose buffer grows from the file's size (a page for an
+    // attribute file): a buffer of the whole limit made for every attribute read is what
+    // a reading of many of them costs most.
+    const BoundedRead::Result read = BoundedRead::read(joined(root, relative), BoundedRead::Kind::kernelTable);
+    if (!read.ok())
         return std::nullopt;
-    QByteArray bytes = file.read(readLimit);
+    QByteArray bytes = read.bytes;
     // Device-tree strings end in a NUL.
     while (bytes.endsWith('\0'))
         bytes.chop(1);

@@ -1,17 +1,13 @@
 #include "privacy/IniFile.h"
 
-#include "platform/FileDescriptor.h"
-
-#include <QFile>
+#include "platform/BoundedRead.h"
 
 namespace IniFile {
 
 QList<Section> read(const QString& path)
 {
-    QFile file(path);
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
-        return {};
-    return parse(file.readAll());
+    const BoundedRead::Result read = BoundedRead::read(path, BoundedRead::Kind::settings);
+    return read.ok() ? parse(read.bytes) : QList<Section>();
 }
 
 QList<Section> parse(const QByteArray& text)

@@ -1,6 +1,6 @@
 #include "removal/HistoryFile.h"
 
-#include "platform/FileDescriptor.h"
+#include "platform/BoundedRead.h"
 #include "platform/NoReplaceMove.h"
 #include "platform/Paths.h"
 
@@ -16,6 +16,15 @@
 
 namespace HistoryFile {
 
+namespace {
+
+Loaded unreadable(const QString& reason)
+{
+    return {{}, true, reason};
+}
+
+} // namespace
+
 QString defaultPath()
 {
     return Paths::dataFolder() + QStringLiteral("/history.json");
@@ -23,22 +32,23 @@ QString defaultPath()
 
 Loaded load(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
+    const QString name = QFileInfo(path).fileName();
+    const BoundedRead::Result file = BoundedRead::read(path, BoundedRead::Kind::removalHistory);
+    if (file.failure == BoundedRead::Failure::missing)
         return {};
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
-        return {{}, true};
+    if (!file.ok())
+        return unreadable(file.message(name));
 
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(file.bytes);
     if (!document.isArray())
-        return {{}, true};
+        return unreadable(QStringLiteral("%1 is not a list of removals.").arg(name));
     Loaded loaded;
     const QJsonArray records = document.array();
     loaded.entries.reserve(records.size());
     for (const QJsonValue& record : records) {
         std::optional<HistoryEntry> entry = HistoryEntry::fromJson(record);
         if (!entry)
-            return {{}, true};
+            return unreadable(QStringLiteral("%1 holds a removal it cannot tell.").arg(name));
         loaded.entries.append(std::move(*entry));
     }
     return loaded;
@@ -59,7 +69,7 @@ bool save(const QString& path, const QList<HistoryEntry>& entries)
     return file.commit();
 }
 
-bool moveAside(const QString& path)
+std::optional<QString> moveAside(const QString& path)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString base = path + QStringLiteral(".corrupt-") + stamp;
@@ -68,11 +78,11 @@ bool moveAside(const QString& path)
         // Never replaces an earlier file kept aside.
         const int error = NoReplaceMove::move(QFile::encodeName(path), QFile::encodeName(target));
         if (error == 0)
-            return true;
+            return target;
         if (error != EEXIST)
-            return false;
+            return std::nullopt;
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace HistoryFile

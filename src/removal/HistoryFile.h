@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // history.json: one JSON array of entries, newest first.
 namespace HistoryFile {
 
@@ -15,6 +17,7 @@ struct Loaded
 {
     QList<HistoryEntry> entries;
     bool unreadable = false; // the file exists but cannot be read or decoded whole
+    QString reason;          // why, in one line naming the file
 };
 
 Loaded load(const QString& path);
@@ -24,7 +27,8 @@ Loaded load(const QString& path);
 bool save(const QString& path, const QList<HistoryEntry>& entries);
 
 // Renames an unreadable file to "<path>.corrupt-<time>" so that the next save does
-// not destroy it; false when it could not be moved (it is then left in place).
-bool moveAside(const QString& path);
+// not destroy it: the path it now has; nothing when it could not be moved (it is
+// then left in place).
+std::optional<QString> moveAside(const QString& path);
 
 } // namespace HistoryFile

@@ -18,6 +18,8 @@ namespace {
 
 const QString defaultSubtitle =
     QStringLiteral("Everything Brimstack removed. Items moved to the Trash can be put back where they were.");
+const QString nothingRemoved = QStringLiteral("Nothing removed yet.");
+const QString reading = QStringLiteral("Reading the history…");
 
 } // namespace
 
@@ -26,7 +28,7 @@ HistoryView::HistoryView(RemovalCenter& center, QWidget* parent)
     , m_center(center)
     , m_header(new ModuleHeader(Module::history, QStringLiteral("History & Undo"), defaultSubtitle))
     , m_clear(new GlassButton(QStringLiteral("Clear History"), QStringLiteral("xmark")))
-    , m_empty(TextLabel::oneLine(QStringLiteral("Nothing removed yet."), Symbols::textFont(13), Theme::softText()))
+    , m_empty(TextLabel::oneLine(nothingRemoved, Symbols::textFont(13), Theme::softText()))
 {
     m_header->addTrailing(m_clear);
     connect(m_clear, &GlassButton::clicked, this, &HistoryView::confirmClear);
@@ -61,6 +63,7 @@ HistoryView::HistoryView(RemovalCenter& center, QWidget* parent)
     column->addWidget(m_list, 1);
 
     connect(&m_center, &RemovalCenter::historyChanged, this, &HistoryView::showHistory);
+    m_center.readHistory();
     showHistory();
 }
 
@@ -87,17 +90,24 @@ void HistoryView::showEvent(QShowEvent* event)
 
 void HistoryView::showHistory()
 {
+    const bool read = m_center.historyRead();
     const bool empty = m_center.history().isEmpty();
     m_emptyPage->setVisible(empty);
     m_list->setVisible(!empty);
     m_list->setCount(int(m_center.history().size()));
+    // A history that could not be read is not an empty one: the header says which.
+    m_empty->setText(read ? nothingRemoved : reading);
+    m_empty->setVisible(!read || !m_center.historyReadError());
+    m_clear->setEnabled(read);
     showError();
 }
 
 void HistoryView::showError()
 {
-    // A failed restore first; then a history that could not be saved.
-    m_header->setSubtitle(m_error.value_or(m_center.historyError().value_or(defaultSubtitle)));
+    // A failed restore first; then a history that could not be saved, then one that
+    // could not be read.
+    m_header->setSubtitle(m_error.value_or(
+        m_center.historyError().value_or(m_center.historyReadError().value_or(defaultSubtitle))));
 }
 
 #include "moc_HistoryView.cpp"

@@ -179,6 +179,35 @@ void RemovalCenter::resumeWaiting(const Answer& answer)
         resolve(waiting->promise, answer);
 }
 
+const QList<HistoryEntry>& RemovalCenter::history() const
+{
+    static const QList<HistoryEntry> none;
+    return m_history.isLoaded() ? m_history.entries() : none;
+}
+
+void RemovalCenter::readHistory(std::function<void()> then)
+{
+    if (m_history.isLoaded()) {
+        if (then)
+            then();
+        return;
+    }
+    if (then)
+        m_afterHistoryRead.append(std::move(then));
+    if (std::exchange(m_readingHistory, true))
+        return;
+    // A history of its 5,000 entries takes a while to read and decode; the file is
+    // bounded by its reader, which refuses a larger one as unreadable.
+    QtConcurrent::run(&m_pools.interactive(), HistoryFile::load, m_history.filePath())
+        .then(this, [this](HistoryFile::Loaded loaded) {
+            m_readingHistory = false;
+            m_history.adopt(std::move(loaded)); // a record meanwhile read the file again
+            emit historyChanged();
+            for (const std::function<void()>& next : std::exchange(m_afterHistoryRead, {}))
+                next();
+        });
+}
+
 void RemovalCenter::addFreed(qint64 bytes)
 {
     if (bytes < 1)
@@ -204,6 +233,9 @@ std::optional<QString> RemovalCenter::restore(const HistoryEntry& entry)
 
 void RemovalCenter::clearHistory()
 {
+    // Clearing removes the entries shown: none before the history was read.
+    if (!m_history.isLoaded())
+        return;
     m_history.clear();
     emit historyChanged();
 }
@@ -241,6 +273,11 @@ void RemovalCenter::runPrelude(std::shared_ptr<Removal> removal)
 
 void RemovalCenter::runOrdinaryPass(std::shared_ptr<Removal> removal)
 {
+    // The pass needs the items this application trashed before, from the history.
+    if (!m_history.isLoaded()) {
+        readHistory([this, removal] { runOrdinaryPass(removal); });
+        return;
+    }
     const RemovalPlan& plan = removal->plan;
     QtConcurrent::run(&m_pools.interactive(), runFirstStage, plan.items, plan.toTrash, plan.module,
                       std::cref(m_exclusions), m_remover, ownTrashed(m_history.entries()))

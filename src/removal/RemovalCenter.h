@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPromise>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,7 +49,15 @@ public:
     ~RemovalCenter() override;
 
     const std::optional<RemovalPlan>& pending() const { return m_pending; }
-    const QList<HistoryEntry>& history() const { return m_history.entries(); }
+    // The history as read so far: empty until its file was read (readHistory()).
+    const QList<HistoryEntry>& history() const;
+    bool historyRead() const { return m_history.isLoaded(); }
+    // Why the history file could not be read, in one line; nothing when it could.
+    const std::optional<QString>& historyReadError() const { return m_history.readError(); }
+    // Reads the history file on a worker of the interactive pool, once, then tells
+    // historyChanged; `then` runs on the main thread once the history was read (at
+    // once when it was already).
+    void readHistory(std::function<void()> then = {});
     qint64 totalFreed() const { return m_totalFreed; }
     bool working() const { return m_working; }
     // Why the history could not be saved (its removals are not recorded in the file
@@ -103,6 +112,8 @@ private:
     const OrdinaryPass::Remover m_remover;
     std::optional<RemovalPlan> m_pending;
     RemovalHistory m_history;
+    bool m_readingHistory = false;
+    QList<std::function<void()>> m_afterHistoryRead;
     qint64 m_totalFreed = 0;
     bool m_working = false;
     std::optional<Waiting> m_waiting;

@@ -64,11 +64,26 @@ void RemovalHistory::load()
 
 const QList<HistoryEntry>& RemovalHistory::entries() const
 {
-    if (!m_loaded) {
-        m_entries = HistoryFile::load(m_filePath).entries;
-        m_loaded = true;
-    }
+    if (!m_loaded)
+        apply(HistoryFile::load(m_filePath));
     return m_entries;
+}
+
+bool RemovalHistory::adopt(HistoryFile::Loaded loaded)
+{
+    if (m_loaded)
+        return false;
+    apply(std::move(loaded));
+    return true;
+}
+
+void RemovalHistory::apply(HistoryFile::Loaded loaded) const
+{
+    m_entries = std::move(loaded.entries);
+    m_readError.reset();
+    if (loaded.unreadable)
+        m_readError = QStringLiteral("The history can't be read: ") + loaded.reason;
+    m_loaded = true;
 }
 
 bool RemovalHistory::record(const QList<HistoryEntry>& entries)
@@ -125,8 +140,12 @@ void RemovalHistory::clear()
 std::optional<QList<HistoryEntry>> RemovalHistory::readUnderLock()
 {
     const HistoryFile::Loaded loaded = HistoryFile::load(m_filePath);
-    if (loaded.unreadable && !HistoryFile::moveAside(m_filePath))
+    if (!loaded.unreadable)
+        return loaded.entries;
+    const std::optional<QString> aside = HistoryFile::moveAside(m_filePath);
+    if (!aside)
         return std::nullopt;
+    m_readError = QStringLiteral("The history could not be read and was kept as %1.").arg(QFileInfo(*aside).fileName());
     return loaded.entries;
 }
 

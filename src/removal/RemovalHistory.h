@@ -1,6 +1,7 @@
 #pragma once
 
 #include "removal/HistoryEntry.h"
+#include "removal/HistoryFile.h"
 
 #include <QList>
 #include <QSet>
@@ -15,7 +16,8 @@
 // new entries and restored flags are merged in by id (restored wins), newest first,
 // at most maxEntries, and the result is saved atomically. An unreadable file is
 // never overwritten: it is moved aside before the next save, and nothing is saved
-// while that fails.
+// while that fails. The file may be read on another thread (HistoryFile::load) and
+// handed over with adopt(); the object itself is used on one thread.
 class RemovalHistory
 {
 public:
@@ -23,10 +25,19 @@ public:
 
     explicit RemovalHistory(QString filePath);
 
+    const QString& filePath() const { return m_filePath; }
+
     // What the file held at the last read or save, with what could not be saved yet.
-    // The file is read when first asked for: a full history takes longer to read
-    // than the rest of the app's start.
+    // The file is read when first asked for, unless it was read already (isLoaded()):
+    // a full history takes longer to read than the rest of the app's start.
     const QList<HistoryEntry>& entries() const;
+    bool isLoaded() const { return m_loaded; }
+    // Takes what a read of the file elsewhere found, unless the history was read or
+    // saved meanwhile (which read the file later); whether it was taken.
+    bool adopt(HistoryFile::Loaded loaded);
+
+    // Why the file could not be read, in one line; nothing when it could.
+    const std::optional<QString>& readError() const { return m_readError; }
 
     // Why the last save failed (the entries it could not record stay to be saved by
     // the next one); nothing once a save succeeded.
@@ -47,6 +58,7 @@ public:
     void clear();
 
 private:
+    void apply(HistoryFile::Loaded loaded) const;
     QString lockPath() const;
     // The entries on disk, under the lock; nothing when the file is unreadable and
     // could not be moved aside.
@@ -61,4 +73,5 @@ private:
     QList<HistoryEntry> m_unsaved; // recorded here, not yet in the file; newest first
     QSet<QUuid> m_restored;        // restored here, maybe not yet in the file
     std::optional<QString> m_saveError;
+    mutable std::optional<QString> m_readError;
 };

@@ -1,22 +1,20 @@
 #include "removal/TrashedIdentity.h"
 
-#include "platform/FileDescriptor.h"
+#include "platform/BoundedRead.h"
 #include "platform/FileStatus.h"
 #include "platform/Trash.h"
-
-#include <QFile>
 
 namespace {
 
 QString deletionDateOf(const QString& trashedPath)
 {
     const QString infoPath = Trash::infoPathFor(trashedPath);
-    QFile info(infoPath);
-    if (infoPath.isEmpty() || !FileDescriptor::openInto(info, FileStatus::Links::followed))
+    if (infoPath.isEmpty())
         return {};
+    const BoundedRead::Result info = BoundedRead::read(infoPath, BoundedRead::Kind::settings);
     const QByteArray key = "DeletionDate=";
-    while (!info.atEnd()) {
-        const QByteArray line = info.readLine().trimmed();
+    for (const QByteArray& raw : info.bytes.split('\n')) {
+        const QByteArray line = raw.trimmed();
         if (line.startsWith(key))
             return QString::fromUtf8(line.mid(key.size()));
     }

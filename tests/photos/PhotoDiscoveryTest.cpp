@@ -2,6 +2,7 @@
 
 #include "photos/PhotoDiscovery.h"
 #include "removal/Exclusions.h"
+#include "support/Fifo.h"
 #include "support/QtPrinters.h"
 #include "support/TestDir.h"
 #include "support/TestSettings.h"
@@ -148,6 +149,27 @@ TEST_F(PhotoDiscoveryTest, ScreenshotFoldersAreTheHomeFoldersThenThePicturesScre
     EXPECT_EQ(PhotoDiscovery::screenshotFolders(), base + QStringList{dir.path(QStringLiteral("Pictures"))});
     dir.createDir(QStringLiteral("Pictures/Screenshots"));
     EXPECT_EQ(PhotoDiscovery::screenshotFolders(), base + QStringList{dir.path(QStringLiteral("Pictures/Screenshots"))});
+}
+
+// The pictures folder is the one user-dirs.dirs names, read by our own bounded reader:
+// a FIFO there (which Qt's own reader of that file would wait on for ever) is passed
+// by, and the folder is then ~/Pictures.
+TEST_F(PhotoDiscoveryTest, ThePicturesFolderComesFromUserDirsWithoutEverWaiting)
+{
+    const QStringList base = {dir.path(QStringLiteral("Desktop")), dir.path(QStringLiteral("Downloads")),
+                              dir.path(QStringLiteral("Documents"))};
+    qunsetenv("XDG_CONFIG_HOME");
+    dir.createDir(QStringLiteral("Pictures/Screenshots"));
+    dir.createDir(QStringLiteral("Bilder/Screenshots"));
+    const QString userDirs = dir.createFile(QStringLiteral(".config/user-dirs.dirs"),
+                                            QByteArrayLiteral("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"));
+    EXPECT_EQ(PhotoDiscovery::screenshotFolders(), base + QStringList{dir.path(QStringLiteral("Bilder/Screenshots"))});
+
+    QFile::remove(userDirs);
+    const Fifo fifo(userDirs);
+    QStringList folders;
+    EXPECT_TRUE(fifo.returnsOnItsOwn([&] { folders = PhotoDiscovery::screenshotFolders(); }));
+    EXPECT_EQ(folders, base + QStringList{dir.path(QStringLiteral("Pictures/Screenshots"))});
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/Trash.h"
+#include "removal/HistoryFile.h"
 #include "removal/HistoryRow.h"
 #include "removal/HistoryRowView.h"
 #include "removal/HistoryView.h"
@@ -16,11 +17,14 @@
 #include "RemovalTestKit.h"
 #include "SheetShots.h"
 #include "support/TestSettings.h"
+#include "support/Wait.h"
 #include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -139,12 +143,14 @@ protected:
         center = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("history.json")));
     }
 
+    // The screen, once it has read the history (on a worker).
     HistoryView& view()
     {
         if (!m_view) {
             m_view = std::make_unique<HistoryView>(*center);
             m_view->resize(1000, 700);
             m_view->show();
+            EXPECT_TRUE(QTest::qWaitFor([this] { return center->historyRead(); }, kPatienceMs));
         }
         return *m_view;
     }
@@ -278,6 +284,73 @@ TEST_F(HistoryViewTest, RendersTheFourStates)
     onBackdrop.resize(backdrop.size());
     const QImage image = SheetShots::render(backdrop, QStringLiteral("history.png"));
     EXPECT_EQ(image.size(), QSize(1040, 700));
+}
+
+// The history is read on a worker of the interactive pool, not while the screen is
+// built: the screen says it is reading until the worker is through.
+TEST_F(HistoryViewTest, TheHistoryIsReadOnAWorkerNotOnTheMainThread)
+{
+    HistoryFile::save(home.path(QStringLiteral("history.json")), {deleted(QStringLiteral("Library/Logs/system.log"))});
+    center = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions,
+                                             home.path(QStringLiteral("history.json")));
+    // Every worker of the pool busy until the gate opens: the read waits its turn.
+    WorkerGate gate;
+    gate.close();
+    pools.interactive().setMaxThreadCount(1);
+    QFuture<void> busy = QtConcurrent::run(&pools.interactive(), [&gate] { gate.pass(); });
+
+    HistoryView screen(*center);
+    screen.resize(1000, 700);
+    screen.show();
+    QTest::qWait(50);
+    EXPECT_FALSE(center->historyRead());
+    EXPECT_EQ(screen.emptyText()->text(), QStringLiteral("Reading the history…"));
+    EXPECT_FALSE(screen.clearButton()->isEnabled());
+
+    gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.list()->count() == 1; }, kPatienceMs));
+    EXPECT_FALSE(screen.emptyText()->isVisible());
+    EXPECT_TRUE(screen.clearButton()->isEnabled());
+    EXPECT_EQ(screen.header()->subtitle(), defaultSubtitle);
+    busy.waitForFinished();
+}
+
+// A history that cannot be read is no empty history: the screen says why in one line,
+// and the file is kept aside before the next removal is saved.
+TEST_F(HistoryViewTest, AHistoryThatCannotBeReadSaysSoAndIsKeptAside)
+{
+    const QString file = home.path(QStringLiteral("history.json"));
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* subtitle;
+    } cases[] = {
+        {"past its limit", [&] { QFile f(file); f.open(QIODevice::WriteOnly); f.resize(64'000'001); },
+         "The history can't be read: history.json is larger than 64 MB."},
+        {"a link into /proc", [&] { home.createSymlink(QStringLiteral("/proc/self/status"), QStringLiteral("history.json")); },
+         "The history can't be read: history.json leads into the kernel's files (/proc or /sys)."},
+        {"not a list", [&] { home.createFile(QStringLiteral("history.json"), QByteArrayLiteral("{}")); },
+         "The history can't be read: history.json is not a list of removals."},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        for (const QString& name : QDir(home.path()).entryList({QStringLiteral("history.json*")}, QDir::AllEntries | QDir::System))
+            QFile::remove(home.path(name));
+        each.make();
+        center = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, file);
+        HistoryView screen(*center);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return center->historyRead(); }, kPatienceMs));
+        EXPECT_EQ(screen.header()->subtitle(), QString::fromUtf8(each.subtitle));
+        EXPECT_FALSE(screen.emptyText()->isVisible()); // not "Nothing removed yet."
+
+        center->record({deleted(QStringLiteral("Library/Logs/system.log"))});
+        EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("history.json.corrupt-*")}, QDir::AllEntries | QDir::System).size(), 1);
+        EXPECT_EQ(HistoryFile::load(file).entries.size(), 1);
+        EXPECT_EQ(screen.list()->count(), 1);
+        EXPECT_TRUE(screen.header()->subtitle().startsWith(
+            QStringLiteral("The history could not be read and was kept as history.json.corrupt-")))
+            << screen.header()->subtitle().toStdString();
+    }
 }
 
 // A history that could not be saved says so on the screen until a save succeeds.

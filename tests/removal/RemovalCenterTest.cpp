@@ -157,6 +157,8 @@ TEST_F(RemovalCenterTest, RemovesRecordsAndCountsEveryTickedItem)
     testSettings().defaults.setValue(QStringLiteral("totalFreed"), 100);
     center = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, historyFile());
     EXPECT_EQ(center->totalFreed(), 100);
+    center->readHistory();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return center->historyRead(); }, kPatienceMs));
     const PlanItem trashed = planItem(tree.createFile(QStringLiteral("a.txt"), 3), 1000);
     PlanItem deleted = planItem(tree.createFile(QStringLiteral("b.txt"), 3), 500);
     deleted.permanentOnly = true;
@@ -590,10 +592,16 @@ TEST_F(RemovalCenterTest, TotalFreedStartsAtZeroAndOnlyGrows)
     EXPECT_EQ(testSettings().defaults.value(QStringLiteral("totalFreed")).toLongLong(), 42);
 }
 
-TEST_F(RemovalCenterTest, TheHistoryIsLoadedAtStartAndCanBeCleared)
+// The history is read on a worker when first asked for; nothing is shown, and
+// nothing can be cleared, before.
+TEST_F(RemovalCenterTest, TheHistoryIsReadWhenAskedForAndCanBeCleared)
 {
     removeAll(planOf({planItem(tree.createFile(QStringLiteral("a.txt")))}));
     center = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, historyFile());
+    center->clearHistory();
+    EXPECT_TRUE(center->history().isEmpty());
+    center->readHistory();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return center->historyRead(); }, kPatienceMs));
     ASSERT_EQ(center->history().size(), 1);
     QSignalSpy changes(center.get(), &RemovalCenter::historyChanged);
     center->clearHistory();

@@ -1,0 +1,66 @@
+#include "platform/UserFolders.h"
+
+#include "platform/BoundedRead.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+
+namespace UserFolders {
+
+namespace {
+
+QString configHome()
+{
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    return QDir::isAbsolutePath(xdg) ? QDir::cleanPath(xdg) : Paths::home() + QStringLiteral("/.config");
+}
+
+// The text between the quotes of `XDG_<name>_DIR="…"` (blanks allowed around the
+// "="); nothing for another line.
+std::optional<QString> quotedValue(const QByteArray& rawLine, const QByteArray& key)
+{
+    const QByteArray line = rawLine.trimmed();
+    if (!line.startsWith(key))
+        return std::nullopt;
+    const QByteArray rest = line.mid(key.size()).trimmed();
+    if (!rest.startsWith('='))
+        return std::nullopt;
+    const QByteArray value = rest.mid(1).trimmed();
+    if (value.size() < 2 || !value.startsWith('"') || !value.endsWith('"') || value.count('"') != 2)
+        return std::nullopt;
+    return QString::fromUtf8(value.mid(1, value.size() - 2));
+}
+
+} // namespace
+
+std::optional<QString> named(const char* name)
+{
+    const BoundedRead::Result file =
+        BoundedRead::read(configHome() + QStringLiteral("/user-dirs.dirs"), BoundedRead::Kind::settings);
+    if (!file.ok())
+        return std::nullopt;
+    return namedIn(file.bytes, name);
+}
+
+std::optional<QString> namedIn(const QByteArray& text, const char* name)
+{
+    const QByteArray key = "XDG_" + QByteArray(name) + "_DIR";
+    for (const QByteArray& line : text.split('\n')) {
+        std::optional<QString> path = quotedValue(line, key);
+        if (!path)
+            continue;
+        if (path->startsWith(QLatin1String("$HOME")))
+            path = Paths::home() + path->mid(5);
+        if (!QDir::isAbsolutePath(*path))
+            return std::nullopt;
+        return QDir::cleanPath(*path);
+    }
+    return std::nullopt;
+}
+
+QString pictures()
+{
+    return named("PICTURES").value_or(Paths::home() + QStringLiteral("/Pictures"));
+}
+
+} // namespace UserFolders

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The user's own folders (Downloads, Pictures…) as the desktop names them in
+// $XDG_CONFIG_HOME/user-dirs.dirs, read through the bounded read. Qt's
+// QStandardPaths reads that file itself, whole and blocking (a FIFO there would hold
+// its caller for ever), so no user folder is ever asked of it.
+namespace UserFolders {
+
+// The folder of `name` ("DOWNLOAD", "PICTURES"…: XDG_<name>_DIR) when the file sets
+// it to "$HOME/…" or an absolute path; nothing when it does not, or cannot be read.
+std::optional<QString> named(const char* name);
+// The same, of the file's text.
+std::optional<QString> namedIn(const QByteArray& text, const char* name);
+
+// The pictures folder: the one the file names, else ~/Pictures.
+QString pictures();
+
+} // namespace UserFolders
