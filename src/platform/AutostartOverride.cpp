@@ -1,6 +1,8 @@
 #include "platform/AutostartOverride.h"
 
+#include "platform/Paths.h"
 #include "platform/RealPath.h"
+#include "platform/StandardPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,17 +25,26 @@ QByteArray content(const QString& name)
         .toUtf8();
 }
 
+QString outsideHome(const QString& folder)
+{
+    return QStringLiteral("The folder %1 lies outside your home folder.").arg(folder);
+}
+
 } // namespace
 
 std::optional<QString> hide(const QString& folder, const QString& fileName, const QString& name)
 {
     if (fileName.isEmpty() || fileName.contains(u'/'))
         return QStringLiteral("The entry has no file name of its own.");
+    // A folder linked out of the home folder would have the entry, and the folders
+    // made for it, written elsewhere: checked before anything is made, and again after.
+    const std::optional<QString> home = RealPath::of(Paths::home());
+    if (!home || !isPathWithin(RealPath::resolvedAsFarAsItExists(folder), *home))
+        return outsideHome(folder);
     if (!QDir().mkpath(folder))
         return QStringLiteral("The folder %1 could not be created.").arg(folder);
-    // A folder linked out of the home folder would have the entry written elsewhere.
     if (!RealPath::isInsideHome(folder))
-        return QStringLiteral("The folder %1 lies outside your home folder.").arg(folder);
+        return outsideHome(folder);
     QFile file(folder + u'/' + fileName);
     // NewOnly opens with O_EXCL: an entry of that name, or a link, stays as it is.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))

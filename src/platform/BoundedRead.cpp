@@ -147,7 +147,7 @@ QString Result::message(const QString& name) const
     case Failure::kernelFile:
         return QStringLiteral("%1 leads into the kernel's files (/proc or /sys).").arg(name);
     case Failure::tooLarge:
-        return QStringLiteral("%1 is larger than %2 MB.").arg(name).arg((limit + MB - 1) / MB);
+        return QStringLiteral("%1 is larger than %2 MB.").arg(name).arg(double(limit) / MB, 0, 'g', 3);
     case Failure::unreadable:
         return QStringLiteral("%1 can't be read: %2.").arg(name, QString::fromLocal8Bit(std::strerror(error)));
     }

@@ -11,12 +11,6 @@ namespace BrowserPlaces {
 
 namespace {
 
-QString configHome()
-{
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    return QDir::isAbsolutePath(xdg) ? QDir::cleanPath(xdg) : Paths::home() + QStringLiteral("/.config");
-}
-
 QStringList texts(std::initializer_list<const char*> list)
 {
     QStringList out;
@@ -34,7 +28,7 @@ Places chromiumFamily(const QStringList& folders, const char* flatpakId, QString
     Places places{{}, {}, std::move(desktopFiles) << QString::fromUtf8(flatpakId) + QStringLiteral(".desktop"),
                   std::move(programs), std::move(executables)};
     for (const QString& folder : folders) {
-        places.dataRoots.append(configHome() + u'/' + folder);
+        places.dataRoots.append(Paths::configHome() + u'/' + folder);
         places.cacheRoots.append(CleanupPlaces::cacheHome() + u'/' + folder);
     }
     for (const QString& folder : folders) {
@@ -77,7 +71,7 @@ Places firefox()
     const QString snap = home + QStringLiteral("/snap/firefox/common");
     const QString flatpak = home + QStringLiteral("/.var/app/org.mozilla.firefox");
     return {
-        {home + QStringLiteral("/.mozilla/firefox"), configHome() + QStringLiteral("/mozilla/firefox"),
+        {home + QStringLiteral("/.mozilla/firefox"), Paths::configHome() + QStringLiteral("/mozilla/firefox"),
          snap + QStringLiteral("/.mozilla/firefox"), snap + QStringLiteral("/.config/mozilla/firefox"),
          flatpak + QStringLiteral("/.mozilla/firefox"), flatpak + QStringLiteral("/config/mozilla/firefox"),
          flatpak + QStringLiteral("/.config/mozilla/firefox")},

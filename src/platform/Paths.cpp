@@ -17,6 +17,12 @@ QString dataHome()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
+QString configHome()
+{
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    return QDir::isAbsolutePath(xdg) ? QDir::cleanPath(xdg) : home() + QStringLiteral("/.config");
+}
+
 QStringList systemDataFolders()
 {
     QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");

@@ -12,6 +12,9 @@ QString home();
 // The user's data folder ($XDG_DATA_HOME, default ~/.local/share).
 QString dataHome();
 
+// The user's settings folder ($XDG_CONFIG_HOME when it is absolute, default ~/.config).
+QString configHome();
+
 // The system's shared data folders ($XDG_DATA_DIRS, default /usr/local/share and
 // /usr/share), each seen through BRIMSTACK_SYSROOT.
 QStringList systemDataFolders();

@@ -23,8 +23,7 @@ QStringList absoluteFolders(const char* variable, const QString& fallback)
 
 QString userAutostartFolder()
 {
-    return absoluteFolders("XDG_CONFIG_HOME", Paths::home() + QStringLiteral("/.config")).first()
-           + QStringLiteral("/autostart");
+    return Paths::configHome() + QStringLiteral("/autostart");
 }
 
 QList<Folder> userFolders()

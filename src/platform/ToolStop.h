@@ -4,7 +4,8 @@
 
 // Asks one running tool (ToolRunner::run) to stop, from any thread. The run wakes at
 // once, sends SIGTERM to the tool's process group, SIGKILL 2 s later, and returns.
-// A stop asked for before the run starts means it never starts. One per run.
+// A stop asked for before the run starts means it never starts. Several runs may
+// share one: the descriptor stays readable once a stop is asked, so it is never drained.
 class ToolStop
 {
 public:

@@ -1,6 +1,7 @@
 #include "platform/UninstallerPlaces.h"
 
 #include "platform/Paths.h"
+#include "platform/StartupPlaces.h"
 
 #include <QDir>
 #include <QSet>
@@ -14,11 +15,6 @@ QString xdgFolder(const char* variable, const char* underHome)
 {
     const QString value = qEnvironmentVariable(variable);
     return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : Paths::home() + u'/' + QLatin1String(underHome);
-}
-
-QString configHome()
-{
-    return xdgFolder("XDG_CONFIG_HOME", ".config");
 }
 
 QString dataHome()
@@ -37,7 +33,7 @@ QStringList applicationFolders()
 
 QStringList xdgFolders()
 {
-    return {configHome(), dataHome(), xdgFolder("XDG_CACHE_HOME", ".cache"), xdgFolder("XDG_STATE_HOME", ".local/state")};
+    return {Paths::configHome(), dataHome(), xdgFolder("XDG_CACHE_HOME", ".cache"), xdgFolder("XDG_STATE_HOME", ".local/state")};
 }
 
 QString desktopEntries()
@@ -52,7 +48,7 @@ QString icons()
 
 QString autostart()
 {
-    return configHome() + QStringLiteral("/autostart");
+    return StartupPlaces::userAutostartFolder();
 }
 
 bool isShared(const QString& name)

@@ -9,12 +9,6 @@ namespace UserFolders {
 
 namespace {
 
-QString configHome()
-{
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    return QDir::isAbsolutePath(xdg) ? QDir::cleanPath(xdg) : Paths::home() + QStringLiteral("/.config");
-}
-
 // The text between the quotes of `XDG_<name>_DIR="…"` (blanks allowed around the
 // "="); nothing for another line.
 std::optional<QString> quotedValue(const QByteArray& rawLine, const QByteArray& key)
@@ -36,7 +30,7 @@ std::optional<QString> quotedValue(const QByteArray& rawLine, const QByteArray& 
 std::optional<QString> named(const char* name)
 {
     const BoundedRead::Result file =
-        BoundedRead::read(configHome() + QStringLiteral("/user-dirs.dirs"), BoundedRead::Kind::settings);
+        BoundedRead::read(Paths::configHome() + QStringLiteral("/user-dirs.dirs"), BoundedRead::Kind::settings);
     if (!file.ok())
         return std::nullopt;
     return namedIn(file.bytes, name);

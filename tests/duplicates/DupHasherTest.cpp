@@ -84,6 +84,8 @@ TEST_F(DupHasherTest, ProbesReadNoMoreThanTheirPagesFromTheDisk)
     ::close(fd);
     if (residentBytes(path) != 0)
         GTEST_SKIP() << "this file system keeps the file in memory";
+    if (::sysconf(_SC_PAGESIZE) > DupHasher::probeLength)
+        GTEST_SKIP() << "a memory page here is larger than a probe";
     ASSERT_TRUE(hasher.quick(path).key);
     EXPECT_LE(residentBytes(path), DupHasher::probeLength);
     ASSERT_TRUE(hasher.tail(path, kTwoChunks));
