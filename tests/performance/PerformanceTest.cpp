@@ -288,7 +288,9 @@ TEST_F(PerformanceModelTest, ATaskWhoseProgramIsMissingSaysWhyAndRunsNothing)
     PerformanceModel checked(pools, services());
     QSignalSpy changed(&checked, &PerformanceModel::availabilityChanged);
     ASSERT_TRUE(waitFor(checked.programsChecked()));
-    EXPECT_EQ(changed.count(), 1);
+    // A look that ended before the constructor returned told no one yet: the screen
+    // reads the model when it is built.
+    EXPECT_LE(changed.count(), 1);
     EXPECT_EQ(checked.unavailable(task(QStringLiteral("spotlight"))), QStringLiteral("Not installed here."));
     EXPECT_EQ(checked.unavailable(task(QStringLiteral("snapshots"))),
               QStringLiteral("There are no local Time Machine snapshots on Linux."));
