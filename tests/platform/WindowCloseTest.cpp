@@ -283,8 +283,10 @@ TEST_F(WindowCloseTest, QuittingEndsWhatClosesOrHidesAndLeavesWhatStillShowsAWin
             if (withManager)
                 manager = std::make_unique<FakeManager>(display(), QList<uint32_t>{app.window()});
             const ProcessList::Process p = app.record();
-            QFuture<QuitRequest> quit = QtConcurrent::run(
-                [&] { return ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, 1000ms, display()); });
+            // The worker gets copies: it never reads this loop's stack.
+            QFuture<QuitRequest> quit = QtConcurrent::run([p, screen = display()] {
+                return ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, 1000ms, screen);
+            });
             QList<uint32_t> asked;
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
