@@ -123,6 +123,21 @@ std::optional<std::vector<float>> vectorOf(const QImage& picture)
     return normalizedVector(*print);
 }
 
+QImage uprightPicture(const QUrl& url, int side)
+{
+    QFile file(url.toLocalFile());
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+        return {};
+    QImageReader reader(&file);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!reader.canRead() || !PictureLimit::allows(stored))
+        return {};
+    if (stored.isValid() && (stored.width() > side || stored.height() > side))
+        reader.setScaledSize(stored.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    return reader.read();
+}
+
 std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url)
 {
     const QString path = url.toLocalFile();

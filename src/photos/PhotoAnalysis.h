@@ -38,6 +38,10 @@ QList<AnalyzedPhoto> analyze(const QList<QUrl>& urls, const Progress& progress, 
 // Nothing when the file is no picture Qt can decode (HEIC, damaged files …).
 std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url);
 
+// The file's picture upright, its longer side at most `side`; null when it cannot be
+// decoded.
+QImage uprightPicture(const QUrl& url, int side);
+
 // An EXIF date text ("2024:05:01 13:45:10", local time); nothing in any other form.
 std::optional<QDateTime> parseExifDate(const QString& text);
 
