@@ -37,6 +37,20 @@ QSize reduced(QSize stored, int side)
     return stored.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
+// The size to decode a picture at for its detail: the stored size divided by 2, 4
+// or 8 where that leaves at least three quarters of `side` (JPEG decodes straight
+// to it), else the size that fits `side`.
+QSize detailSize(QSize stored, int side)
+{
+    const int longer = std::max(stored.width(), stored.height());
+    for (const int divisor : {8, 4, 2}) {
+        const int reducedLonger = (longer + divisor - 1) / divisor;
+        if (reducedLonger <= side && reducedLonger * 4 >= side * 3)
+            return QSize((stored.width() + divisor - 1) / divisor, (stored.height() + divisor - 1) / divisor);
+    }
+    return stored.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
 // What the file system says of the file and of the folder holding it.
 std::optional<PhotoStamp> stampOf(const QString& path, qint64* size)
 {
@@ -134,7 +148,7 @@ QImage uprightPicture(const QUrl& url, int side)
     if (!reader.canRead() || !PictureLimit::allows(stored))
         return {};
     if (stored.isValid() && (stored.width() > side || stored.height() > side))
-        reader.setScaledSize(stored.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        reader.setScaledSize(detailSize(stored, side));
     return reader.read();
 }
 

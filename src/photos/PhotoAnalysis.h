@@ -38,8 +38,9 @@ QList<AnalyzedPhoto> analyze(const QList<QUrl>& urls, const Progress& progress, 
 // Nothing when the file is no picture Qt can decode (HEIC, damaged files …).
 std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url);
 
-// The file's picture upright, its longer side at most `side`; null when it cannot be
-// decoded.
+// The file's picture upright, its longer side at most `side` and, where the
+// decoder's own scaling gives less, at least three quarters of it; null when it
+// cannot be decoded.
 QImage uprightPicture(const QUrl& url, int side);
 
 // An EXIF date text ("2024:05:01 13:45:10", local time); nothing in any other form.

@@ -47,8 +47,10 @@ private:
     std::list<std::pair<int, PictureAgreement::Detail>> m_kept;
 };
 
-// The pairs in clusters of photos joined by them, largest cluster first, each
-// cluster's pairs in order: one thread takes a cluster whole.
+// The pairs in clusters of photos joined by them, each cluster's pairs in order and
+// cut into runs of at most `run` pairs, longest first: one thread takes a run whole,
+// so the photo its pairs share is decoded once, and a large cluster is still shared
+// out among the cores.
 std::vector<std::vector<std::pair<int, int>>> clusters(const std::vector<std::pair<int, int>>& pairs, qsizetype n)
 {
     std::vector<int> parent(static_cast<std::size_t>(n));
@@ -63,9 +65,13 @@ std::vector<std::vector<std::pair<int, int>>> clusters(const std::vector<std::pa
     std::map<int, std::vector<std::pair<int, int>>> byRoot;
     for (const auto& pair : pairs)
         byRoot[find(pair.first)].push_back(pair);
+    constexpr std::size_t run = 24;
     std::vector<std::vector<std::pair<int, int>>> found;
-    for (auto& [root, members] : byRoot)
-        found.push_back(std::move(members));
+    for (auto& [root, members] : byRoot) {
+        for (std::size_t start = 0; start < members.size(); start += run)
+            found.emplace_back(members.begin() + std::ptrdiff_t(start),
+                               members.begin() + std::ptrdiff_t(std::min(members.size(), start + run)));
+    }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
     return found;
 }

@@ -207,6 +207,22 @@ double correlation(const Plane& a, const Plane& b, QRect tile, int dx, int dy)
     return varA > 0 && varB > 0 ? (sab / n - (sa / n) * (sb / n)) / std::sqrt(varA * varB) : 0;
 }
 
+// The small shifts forgiven, nearest first.
+const std::vector<QPoint>& shifts()
+{
+    static const std::vector<QPoint> all = [] {
+        std::vector<QPoint> found;
+        for (int dy = -shiftForgiven; dy <= shiftForgiven; ++dy) {
+            for (int dx = -shiftForgiven; dx <= shiftForgiven; ++dx)
+                found.emplace_back(dx, dy);
+        }
+        std::stable_sort(found.begin(), found.end(),
+                         [](QPoint p, QPoint q) { return p.manhattanLength() < q.manhattanLength(); });
+        return found;
+    }();
+    return all;
+}
+
 TileStats statsOf(const Plane& a, const Plane& b, const Plane& rawA, const Plane& rawB, QRect tile)
 {
     TileStats stats;
@@ -217,19 +233,21 @@ TileStats statsOf(const Plane& a, const Plane& b, const Plane& rawA, const Plane
     stats.detailed = stats.lineWork || std::min(spreadOf(a, tile), spreadOf(b, tile)) >= flatSpread;
     if (!stats.detailed)
         return stats;
-    // What the homography leaves of a pixel or two is forgiven.
+    // What the homography leaves of a pixel or two is forgiven: the nearest shift
+    // under which the tiles agree, else the best of all.
+    const double enough = stats.lineWork ? lineWorkAgreement : photoAgreement;
     stats.correlation = -1;
-    for (int dy = -shiftForgiven; dy <= shiftForgiven; ++dy) {
-        for (int dx = -shiftForgiven; dx <= shiftForgiven; ++dx) {
-            const QRect moved = tile.translated(dx, dy);
-            if (moved.left() >= 0 && moved.top() >= 0 && moved.right() < b.width && moved.bottom() < b.height)
-                stats.correlation = std::max(stats.correlation, correlation(a, b, tile, dx, dy));
-        }
+    for (const QPoint shift : shifts()) {
+        const QRect moved = tile.translated(shift);
+        if (moved.left() < 0 || moved.top() < 0 || moved.right() >= b.width || moved.bottom() >= b.height)
+            continue;
+        stats.correlation = std::max(stats.correlation, correlation(a, b, tile, shift.x(), shift.y()));
+        if (stats.correlation >= enough)
+            break;
     }
     return stats;
 }
 
-// The frame picture and the other carried onto it, tile by tile.
 // `coarseness`: how many frame pixels the coarser of the two pictures had for one of
 // its own, so that detail only the finer one could hold is not asked of the other.
 void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, double coarseness, bool plain, Verdict& verdict)
@@ -248,6 +266,7 @@ void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, do
     const Integral coverage(mask, std::vector<float>(mask.values.size(), 1.0f));
     int agreeing = 0;
     verdict.weakest = 1;
+    verdict.lineWork = plain || mostlyBackground(frame) || mostlyBackground(other.picture);
     for (int top = 0; top + side <= frame.height(); top += side) {
         for (int left = 0; left + side <= frame.width(); left += side) {
             const QRect tile(left, top, side, side);
@@ -270,9 +289,11 @@ void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, do
                 verdict.weakest = std::min(verdict.weakest, stats.correlation);
             agreeing += agree;
             verdict.disagreeing += !agree;
+            // In text and line work one tile that differs decides.
+            if (verdict.lineWork && !agree)
+                return;
         }
     }
-    verdict.lineWork = plain || mostlyBackground(frame) || mostlyBackground(other.picture);
     if (verdict.lineWork)
         verdict.same = verdict.disagreeing == 0;
     else
@@ -400,6 +421,11 @@ Verdict compare(const Detail& first, const Detail& second)
     if (std::abs(ratioA / ratioB - 1) >= sameShape)
         return verdict;
     const bool plain = std::min(first.keypoints.count(), second.keypoints.count()) < plainKeypoints;
+    // A photograph of the same size with keypoints enough that no homography fits
+    // is another scene.
+    const bool resized = std::max(first.scale, second.scale) >= 1.4 * std::min(first.scale, second.scale);
+    if (!plain && !resized && !mostlyBackground(first.grey) && !mostlyBackground(second.grey))
+        return verdict;
     const QTransform scale = QTransform::fromScale(double(first.grey.width()) / second.grey.width(),
                                                    double(first.grey.height()) / second.grey.height());
     const Verdict asItLies = compareAs(first, second, scale, plain, Verdict{});
