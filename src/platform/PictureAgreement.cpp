@@ -26,10 +26,15 @@ constexpr double minCovered = 0.5;
 // Under this spread (grey levels, after flattening) a tile holds no detail.
 constexpr double flatSpread = 3.0;
 // Tiles with detail agree when their flattened pixels correlate at least this much.
-constexpr double lineWorkAgreement = 0.65;
+constexpr double lineWorkAgreement = 0.6;
 constexpr double photoAgreement = 0.45;
 // Residual misalignment forgiven, in pixels of the detail picture.
 constexpr int shiftForgiven = 3;
+// In text and line work a tile that nearly agrees (JPEG's blocks and smeared colour
+// at an edge) is let pass, one in this many tiles with detail at most; other text
+// in a tile correlates far less.
+constexpr double nearlyAgreement = 0.4;
+constexpr int nearlyShare = 400;
 // In photographs this share of the tiles with detail must agree.
 constexpr double photoShare = 0.6;
 // Plain pictures' tiles agree when their mean tones lie this close.
@@ -120,6 +125,7 @@ struct TileStats
     double correlation = 0; // of the flattened pixels, at the best of a few small shifts
     double tones = 0;       // how far apart their mean tones lie
     bool lineWork = false;  // mostly one background tone with marks far from it
+    bool dimMarks = false;  // the same, with marks as they are in dim light
 };
 
 double spreadOf(const Plane& plane, QRect tile)
@@ -145,9 +151,19 @@ double meanOf(const Plane& plane, QRect tile)
     return sum / (double(tile.width()) * tile.height());
 }
 
+// How far from the background's tone a mark lies in dim or warm light, where ink
+// is no longer far from paper in grey levels: a quarter of the background's
+// brightness. It tells a page in such light from a photograph, while only marks
+// that stand out in any light make a tile count on their own (a shadow's edge on
+// shadowed paper does not).
+int markContrast(int background)
+{
+    return std::max(24, background / 4);
+}
+
 // Whether most of the tile lies within a few grey levels of its most common tone,
 // with marks well away from it: paper or a window's background with text or lines.
-bool backgroundWithMarks(const Plane& raw, QRect tile)
+bool backgroundWithMarks(const Plane& raw, QRect tile, bool dimLight)
 {
     int histogram[256] = {};
     for (int y = tile.top(); y <= tile.bottom(); ++y) {
@@ -160,7 +176,7 @@ bool backgroundWithMarks(const Plane& raw, QRect tile)
         const int away = std::abs(v - common);
         if (away <= 12)
             near += histogram[v];
-        else if (away >= 60)
+        else if (away >= (dimLight ? markContrast(common) : 60))
             far += histogram[v];
     }
     const int n = tile.width() * tile.height();
@@ -227,7 +243,8 @@ TileStats statsOf(const Plane& a, const Plane& b, const Plane& rawA, const Plane
 {
     TileStats stats;
     stats.tones = std::abs(meanOf(rawA, tile) - meanOf(rawB, tile));
-    stats.lineWork = backgroundWithMarks(rawA, tile) || backgroundWithMarks(rawB, tile);
+    stats.lineWork = backgroundWithMarks(rawA, tile, false) || backgroundWithMarks(rawB, tile, false);
+    stats.dimMarks = stats.lineWork || backgroundWithMarks(rawA, tile, true) || backgroundWithMarks(rawB, tile, true);
     // Marks in either picture count, other detail only where both have some: the
     // edge of a soft shadow on blank paper is no content.
     stats.detailed = stats.lineWork || std::min(spreadOf(a, tile), spreadOf(b, tile)) >= flatSpread;
@@ -264,9 +281,11 @@ void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, do
     const Plane b = flattened(rawB, covered, smoothing, radius);
     const int side = std::max(12, longer / 48);
     const Integral coverage(mask, std::vector<float>(mask.values.size(), 1.0f));
-    int agreeing = 0;
+    int agreeing = 0, lineTiles = 0, nearly = 0;
     verdict.weakest = 1;
-    verdict.lineWork = plain || mostlyBackground(frame) || mostlyBackground(other.picture);
+    // Text and line work: most of either picture is background with marks on it,
+    // or most tiles with detail are (a page in a photograph, its paper in shadow).
+    const bool backgrounds = plain || mostlyBackground(frame) || mostlyBackground(other.picture);
     for (int top = 0; top + side <= frame.height(); top += side) {
         for (int left = 0; left + side <= frame.width(); left += side) {
             const QRect tile(left, top, side, side);
@@ -285,17 +304,22 @@ void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, do
                 continue;
             ++verdict.detailed;
             const bool agree = stats.correlation >= (stats.lineWork ? lineWorkAgreement : photoAgreement);
+            lineTiles += stats.dimMarks;
             if (stats.lineWork)
                 verdict.weakest = std::min(verdict.weakest, stats.correlation);
             agreeing += agree;
             verdict.disagreeing += !agree;
+            nearly += !agree && stats.correlation >= nearlyAgreement;
             // In text and line work one tile that differs decides.
-            if (verdict.lineWork && !agree)
+            if (backgrounds && !agree && stats.correlation < nearlyAgreement) {
+                verdict.lineWork = true;
                 return;
+            }
         }
     }
+    verdict.lineWork = backgrounds || lineTiles * 2 >= verdict.detailed;
     if (verdict.lineWork)
-        verdict.same = verdict.disagreeing == 0;
+        verdict.same = verdict.disagreeing == nearly && nearly * nearlyShare <= verdict.detailed;
     else
         verdict.same = verdict.detailed > 0 && agreeing >= photoShare * verdict.detailed;
 }
