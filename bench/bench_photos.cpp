@@ -151,21 +151,6 @@ int generate(const QString& dir, int count)
     return 0;
 }
 
-// The size the analysis decodes a picture at: the longer side at most the
-// thumbnail's, by the decoder's own scaling where it can.
-QSize thumbnailSize(QSize stored)
-{
-    const int side = PhotoAnalysis::thumbnailSide;
-    if (!stored.isValid() || (stored.width() <= side && stored.height() <= side))
-        return stored;
-    const int longer = std::max(stored.width(), stored.height());
-    for (const int divisor : {2, 4, 8}) {
-        if ((longer + divisor - 1) / divisor <= side)
-            return QSize((stored.width() + divisor - 1) / divisor, (stored.height() + divisor - 1) / divisor);
-    }
-    return stored.scaled(side, side, Qt::KeepAspectRatio);
-}
-
 // Photos per second of a bare scaled decode of every file, on as many threads as
 // the analysis: the floor under anything that reads pictures.
 double decodeFloor(const QList<QUrl>& urls, QThreadPool& walks)
@@ -177,7 +162,7 @@ double decodeFloor(const QList<QUrl>& urls, QThreadPool& walks)
     runOnThreads(walks, QThread::idealThreadCount(), [&] {
         for (qsizetype i = next++; i < urls.size(); i = next++) {
             QImageReader reader(urls[i].toLocalFile());
-            reader.setScaledSize(thumbnailSize(reader.size()));
+            reader.setScaledSize(PhotoAnalysis::thumbnailSize(reader.size()));
             decoded += !reader.read().isNull();
         }
     });

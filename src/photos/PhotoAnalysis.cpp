@@ -83,6 +83,11 @@ QDateTime photoDate(const ExifReader::Facts& exif, const std::optional<PhotoStam
 
 } // namespace
 
+QSize thumbnailSize(QSize stored)
+{
+    return reduced(stored, thumbnailSide);
+}
+
 QDateTime distantPast()
 {
     static const QDateTime past(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
@@ -170,7 +175,7 @@ std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url)
     if (!orientation && (reader.transformation() & QImageIOHandler::TransformationRotate90))
         orientation = 6;
     if (stored.isValid())
-        reader.setScaledSize(reduced(stored, thumbnailSide));
+        reader.setScaledSize(thumbnailSize(stored));
     const QImage thumbnail = reader.read();
     if (thumbnail.isNull())
         return std::nullopt;

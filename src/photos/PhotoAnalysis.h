@@ -28,6 +28,10 @@ using AnalyzeOne = std::function<std::optional<AnalyzedPhoto>(const QUrl& url)>;
 // The longer side of the thumbnail a feature print is made from.
 inline constexpr int thumbnailSide = 512;
 
+// The size a picture stored at `stored` is decoded at for its thumbnail: the longer
+// side at most thumbnailSide, by the decoder's own scaling where it can.
+QSize thumbnailSize(QSize stored);
+
 // Every file analysed, on up to one thread per core (the calling thread and
 // helpers on `walks`); results in the order of `urls`, unreadable files left out.
 // "Analyzing k of n" after every 5th finished file and after the last. A stop

@@ -180,7 +180,9 @@ bool backgroundWithMarks(const Plane& raw, QRect tile, bool dimLight)
             far += histogram[v];
     }
     const int n = tile.width() * tile.height();
-    return near * 10 >= n * 6 && far * 100 >= n * 2;
+    // In dim light the paper must make more of the tile: a photograph's smooth
+    // stretches with an edge in them would count otherwise.
+    return near * 10 >= n * (dimLight ? 7 : 6) && far * 100 >= n * 2;
 }
 
 // Whether most of the picture lies near its most common tone with marks well away
