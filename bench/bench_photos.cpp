@@ -1,11 +1,16 @@
 // Similar photos by hand:
-//   bench_photos generate DIR [COUNT]   writes COUNT (1,000) 12-megapixel JPEGs, in
-//                                       bursts of three look-alike shots
+//   bench_photos generate DIR [COUNT]   writes COUNT (2,000) 12-megapixel JPEGs of 3 to
+//                                       5 MB, textured like photographs: a tenth in
+//                                       bursts of three shots, a tenth pages of paper
+//                                       photographed on a desk, the rest single scenes
 //   bench_photos analyze DIR [STRICTNESS [GROUPS]]
-//                                       finds and analyses the pictures below DIR,
-//                                       prints photos per second and the first
-//                                       GROUPS (10) groups at STRICTNESS (loose,
-//                                       normal or strict; normal)
+//                                       finds and analyses the pictures below DIR and
+//                                       prints photos per second beside the floor, a
+//                                       bare scaled decode of the same files on as
+//                                       many threads before and after; then the
+//                                       detail check of the look-alike pairs, the
+//                                       peak memory and the first GROUPS (10) groups
+//                                       at STRICTNESS (loose, normal or strict; normal)
 //   bench_photos group [COUNT] [DAYS]   groups COUNT (20,000) random photos taken over
 //                                       DAYS (1) days and prints the time
 //   bench_photos screenshots            lists the screenshots of the home folder
@@ -15,13 +20,20 @@
 #include "photos/PhotoAnalysis.h"
 #include "photos/PhotoDiscovery.h"
 #include "photos/PhotoGrouping.h"
+#include "photos/PhotoVerification.h"
 #include "photos/Strictness.h"
 #include "platform/FeaturePrint.h"
 #include "platform/Symbols.h"
 #include "util/Pools.h"
+#include "util/Threads.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImageReader>
+#include <QPolygonF>
+#include <QRadialGradient>
+#include <QTransform>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -29,38 +41,144 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace {
 
-// A 4000 × 3000 scene of random shapes; `shot` moves it a little.
+const QSize sceneSize(4000, 3000);
+
+// Noise at `cells` × `cells * 3 / 4` values, enlarged smoothly to the scene: one
+// octave of a landscape's light and shade.
+QImage octave(QRandomGenerator& random, int cells, int hue)
+{
+    QImage small(cells, cells * 3 / 4, QImage::Format_RGB32);
+    for (int y = 0; y < small.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(small.scanLine(y));
+        for (int x = 0; x < small.width(); ++x)
+            line[x] = QColor::fromHsv((hue + int(random.bounded(60))) % 360, int(random.bounded(40, 200)),
+                                      int(random.bounded(30, 250)))
+                          .rgb();
+    }
+    return small.scaled(sceneSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Grain of a camera's sensor, a few levels in every pixel.
+void grain(QImage& image, QRandomGenerator& random)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int d = int(random.bounded(17)) - 8;
+            const QRgb c = line[x];
+            line[x] = qRgb(std::clamp(qRed(c) + d, 0, 255), std::clamp(qGreen(c) + d, 0, 255),
+                           std::clamp(qBlue(c) + d, 0, 255));
+        }
+    }
+}
+
+// A 12-megapixel scene with the detail of a photograph: light and shade at three
+// scales, a few lit objects with soft edges, and grain. `shot` moves the camera a
+// little, as between the frames of a burst.
 QImage scene(quint32 seed, int shot)
 {
     QRandomGenerator random(seed);
-    QImage image(4000, 3000, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(int(random.bounded(360)), 120, 200));
+    const int hue = int(random.bounded(360));
+    QImage image = octave(random, 12, hue);
     QPainter painter(&image);
+    painter.setOpacity(0.45);
+    painter.drawImage(0, 0, octave(random, 80, hue));
+    painter.setOpacity(0.3);
+    painter.drawImage(0, 0, octave(random, 500, hue));
+    painter.setOpacity(1);
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(shot * 40, shot * 25);
-    for (int i = 0; i < 30; ++i) {
-        painter.setBrush(QColor::fromHsv(int(random.bounded(360)), 200, int(random.bounded(256))));
+    for (int i = 0; i < 12; ++i) {
+        const QPointF centre(random.bounded(4000), random.bounded(3000));
+        const qreal radius = random.bounded(150, 700);
+        QRadialGradient light(centre, radius);
+        light.setColorAt(0, QColor::fromHsv(int(random.bounded(360)), 160, 240, 220));
+        light.setColorAt(1, QColor::fromHsv(int(random.bounded(360)), 200, 60, 0));
         painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QPoint(int(random.bounded(4000)), int(random.bounded(3000))), int(random.bounded(100, 900)),
-                            int(random.bounded(100, 900)));
+        painter.setBrush(light);
+        painter.drawEllipse(centre, radius, radius * (0.5 + random.bounded(0.5)));
     }
+    painter.end();
+    grain(image, random);
+    return image;
+}
+
+// A calibration page photographed on a desk: the page in perspective on a textured
+// scene, enlarged to the scene's size.
+QImage photographedPage(const QImage& page, quint32 seed)
+{
+    QImage image = scene(seed, 0);
+    const QPolygonF from({QPointF(0, 0), QPointF(page.width(), 0), QPointF(page.width(), page.height()),
+                          QPointF(0, page.height())});
+    const QPolygonF to({QPointF(1300, 250), QPointF(2750, 280), QPointF(2900, 2800), QPointF(1150, 2780)});
+    QTransform perspective;
+    QTransform::quadToQuad(from, to, perspective);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+    painter.setTransform(perspective);
+    painter.drawImage(0, 0, page);
+    painter.end();
     return image;
 }
 
 int generate(const QString& dir, int count)
 {
     QDir().mkpath(dir);
+    Symbols::loadFonts();
+    const QList<CalibrationPages::Page> pages = CalibrationPages::all();
     QList<int> numbers;
     for (int i = 0; i < count; ++i)
         numbers.append(i);
+    // Of every ten pictures, the first three are a burst and the next one a page.
     QtConcurrent::blockingMap(numbers, [&](int i) {
-        scene(quint32(i / 3), i % 3).save(QDir(dir).filePath(QStringLiteral("IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0'))),
-                                          "JPEG", 85);
+        const int place = i % 10;
+        QImage image;
+        if (place < 3)
+            image = scene(quint32(i / 10 * 10), place);
+        else if (place == 3)
+            image = photographedPage(pages[(i / 10) % pages.size()].image, quint32(i));
+        else
+            image = scene(quint32(i), 0);
+        image.save(QDir(dir).filePath(QStringLiteral("IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0'))), "JPEG", 90);
     });
     std::printf("%d pictures in %s\n", count, qPrintable(dir));
+    return 0;
+}
+
+// Photos per second of a bare scaled decode of every file, on as many threads as
+// the analysis: the floor under anything that reads pictures.
+double decodeFloor(const QList<QUrl>& urls, QThreadPool& walks)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::atomic<qsizetype> next = 0;
+    std::atomic<qsizetype> decoded = 0;
+    runOnThreads(walks, QThread::idealThreadCount(), [&] {
+        for (qsizetype i = next++; i < urls.size(); i = next++) {
+            QImageReader reader(urls[i].toLocalFile());
+            reader.setScaledSize(PhotoAnalysis::thumbnailSize(reader.size()));
+            decoded += !reader.read().isNull();
+        }
+    });
+    return decoded * 1000.0 / std::max<qint64>(1, timer.elapsed());
+}
+
+// The most memory the process has held (VmHWM), in MB.
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
     return 0;
 }
 
@@ -77,12 +195,34 @@ int analyze(const QString& dir, Strictness strictness, int shown)
     timer.start();
     const QList<QUrl> urls = PhotoDiscovery::findImages(dir, {}, typicalNeverTouchList(), pools.walks());
     const qint64 found = timer.elapsed();
+    const double floorBefore = decodeFloor(urls, pools.walks());
+    timer.restart();
     const QList<AnalyzedPhoto> photos = PhotoAnalysis::analyze(urls, {}, pools.walks());
-    const qint64 analysed = timer.elapsed() - found;
-    const QList<PhotoGroup> groups = PhotoGrouping::group(photos, Strictnesses::threshold(strictness), pools.walks());
-    std::printf("%lld pictures found in %lld ms; %lld analysed in %lld ms on %d threads: %.0f photos/s; %lld groups\n",
-                qlonglong(urls.size()), found, qlonglong(photos.size()), analysed, QThread::idealThreadCount(),
-                photos.size() * 1000.0 / std::max<qint64>(1, analysed), qlonglong(groups.size()));
+    const qint64 analysed = timer.elapsed();
+    const double floorAfter = decodeFloor(urls, pools.walks());
+    timer.restart();
+    const PhotoVerification::Checked checked = PhotoVerification::check(photos, {}, {}, pools.walks());
+    const qint64 verified = timer.elapsed();
+    timer.restart();
+    const QList<PhotoGroup> groups =
+        PhotoGrouping::group(photos, Strictnesses::threshold(strictness), pools.walks(), &checked.verdicts);
+    const qint64 grouped = timer.elapsed();
+    timer.restart();
+    const qsizetype byPrint = PhotoGrouping::group(photos, Strictnesses::threshold(strictness), pools.walks()).size();
+    const qint64 groupedByPrint = timer.elapsed();
+    const double rate = photos.size() * 1000.0 / std::max<qint64>(1, analysed);
+    std::printf("%lld pictures found in %lld ms\n", qlonglong(urls.size()), found);
+    std::printf("analysis: %lld in %lld ms on %d threads: %.0f photos/s; floor (bare scaled decode) %.0f before, %.0f "
+                "after: %.2fx the floor\n",
+                qlonglong(photos.size()), analysed, QThread::idealThreadCount(), rate, floorBefore, floorAfter,
+                (floorBefore + floorAfter) / 2 / std::max(1.0, rate));
+    std::printf("detail check: %lld look-alike pairs in %lld ms%s%s; grouping %lld ms; %lld groups; "
+                "scan in all %lld ms; peak memory %.0f MB\n",
+                qlonglong(checked.verdicts.size()), verified, checked.error.isEmpty() ? "" : ": ",
+                qPrintable(checked.error), grouped, qlonglong(groups.size()), found + analysed + verified + grouped,
+                peakMegabytes());
+    std::printf("by the print alone (no detail check): %lld groups in %lld ms; scan in all %lld ms\n",
+                qlonglong(byPrint), groupedByPrint, found + analysed + groupedByPrint);
     for (const PhotoGroup& group : groups.mid(0, shown)) {
         std::printf("  keep %s\n", qPrintable(group.keeper.toLocalFile()));
         for (const PhotoItem& item : group.items.mid(1))
@@ -150,7 +290,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     const QString mode = args.value(0);
     if (mode == QStringLiteral("generate") && args.size() >= 2)
-        return generate(args[1], args.value(2, QStringLiteral("1000")).toInt());
+        return generate(args[1], args.value(2, QStringLiteral("2000")).toInt());
     const std::optional<Strictness> strictness = strictnessNamed(args.value(2, QStringLiteral("normal")));
     if (mode == QStringLiteral("analyze") && args.size() >= 2 && strictness)
         return analyze(args[1], *strictness, args.value(3, QStringLiteral("10")).toInt());

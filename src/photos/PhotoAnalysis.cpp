@@ -37,6 +37,20 @@ QSize reduced(QSize stored, int side)
     return stored.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
+// The size to decode a picture at for its detail: the stored size divided by 2, 4
+// or 8 where that leaves at least three quarters of `side` (JPEG decodes straight
+// to it), else the size that fits `side`.
+QSize detailSize(QSize stored, int side)
+{
+    const int longer = std::max(stored.width(), stored.height());
+    for (const int divisor : {8, 4, 2}) {
+        const int reducedLonger = (longer + divisor - 1) / divisor;
+        if (reducedLonger <= side && reducedLonger * 4 >= side * 3)
+            return QSize((stored.width() + divisor - 1) / divisor, (stored.height() + divisor - 1) / divisor);
+    }
+    return stored.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
 // What the file system says of the file and of the folder holding it.
 std::optional<PhotoStamp> stampOf(const QString& path, qint64* size)
 {
@@ -68,6 +82,11 @@ QDateTime photoDate(const ExifReader::Facts& exif, const std::optional<PhotoStam
 }
 
 } // namespace
+
+QSize thumbnailSize(QSize stored)
+{
+    return reduced(stored, thumbnailSide);
+}
 
 QDateTime distantPast()
 {
@@ -123,6 +142,21 @@ std::optional<std::vector<float>> vectorOf(const QImage& picture)
     return normalizedVector(*print);
 }
 
+QImage uprightPicture(const QUrl& url, int side)
+{
+    QFile file(url.toLocalFile());
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+        return {};
+    QImageReader reader(&file);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!reader.canRead() || !PictureLimit::allows(stored))
+        return {};
+    if (stored.isValid() && (stored.width() > side || stored.height() > side))
+        reader.setScaledSize(detailSize(stored, side));
+    return reader.read();
+}
+
 std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url)
 {
     const QString path = url.toLocalFile();
@@ -141,7 +175,7 @@ std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url)
     if (!orientation && (reader.transformation() & QImageIOHandler::TransformationRotate90))
         orientation = 6;
     if (stored.isValid())
-        reader.setScaledSize(reduced(stored, thumbnailSide));
+        reader.setScaledSize(thumbnailSize(stored));
     const QImage thumbnail = reader.read();
     if (thumbnail.isNull())
         return std::nullopt;

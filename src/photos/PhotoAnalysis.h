@@ -28,6 +28,10 @@ using AnalyzeOne = std::function<std::optional<AnalyzedPhoto>(const QUrl& url)>;
 // The longer side of the thumbnail a feature print is made from.
 inline constexpr int thumbnailSide = 512;
 
+// The size a picture stored at `stored` is decoded at for its thumbnail: the longer
+// side at most thumbnailSide, by the decoder's own scaling where it can.
+QSize thumbnailSize(QSize stored);
+
 // Every file analysed, on up to one thread per core (the calling thread and
 // helpers on `walks`); results in the order of `urls`, unreadable files left out.
 // "Analyzing k of n" after every 5th finished file and after the last. A stop
@@ -37,6 +41,11 @@ QList<AnalyzedPhoto> analyze(const QList<QUrl>& urls, const Progress& progress, 
 
 // Nothing when the file is no picture Qt can decode (HEIC, damaged files …).
 std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url);
+
+// The file's picture upright, its longer side at most `side` and, where the
+// decoder's own scaling gives less, at least three quarters of it; null when it
+// cannot be decoded.
+QImage uprightPicture(const QUrl& url, int side);
 
 // An EXIF date text ("2024:05:01 13:45:10", local time); nothing in any other form.
 std::optional<QDateTime> parseExifDate(const QString& text);

@@ -94,38 +94,11 @@ private:
     std::vector<std::size_t> m_lengths;
 };
 
-// The pairs of photos whose vectors lie closer than `limit` and that are not two
-// different pages (or a page and a picture that is none), each photo compared
-// with the later ones (from `windowFrom` photos on, only with those taken within
-// `windowSeconds`). Every pair joined passes the page test itself, so two pages
-// never join through a picture that lies close to both in the vectors alone. The
-// photos are shared out among the cores one at a time, so the long comparisons of
-// the first ones do not all fall to one thread; the pairs come back in order.
-std::vector<std::pair<int, int>> closePairs(const QList<AnalyzedPhoto>& photos, const std::vector<qint64>& seconds,
-                                            float limit, QThreadPool& walks)
+// Two pictures of pages whose layout prints agree: a page cropped to its text, which
+// the feature print sees far from the whole page, is proposed beside it all the same.
+bool bothPagesAlike(const AnalyzedPhoto& a, const AnalyzedPhoto& b)
 {
-    const Vectors vectors(photos);
-    const qsizetype n = qsizetype(seconds.size());
-    const bool windowed = n >= windowFrom;
-    std::atomic<qsizetype> next = 0;
-    std::mutex gathering;
-    std::vector<std::pair<int, int>> pairs;
-    runOnThreads(walks, std::clamp(int(n / 256), 1, QThread::idealThreadCount()), [&] {
-        std::vector<std::pair<int, int>> found;
-        for (qsizetype i = next++; i < n; i = next++) {
-            for (qsizetype j = i + 1; j < n; ++j) {
-                if (windowed && seconds[std::size_t(j)] - seconds[std::size_t(i)] > windowSeconds)
-                    break;
-                if (vectors.sameLength(i, j) && vectors.closerThan(i, j, limit)
-                    && PagePrint::samePage(photos[i].page, photos[j].page))
-                    found.emplace_back(int(i), int(j));
-            }
-        }
-        const std::lock_guard lock(gathering);
-        pairs.insert(pairs.end(), found.begin(), found.end());
-    });
-    std::sort(pairs.begin(), pairs.end());
-    return pairs;
+    return !a.page.empty() && !b.page.empty() && PagePrint::samePage(a.page, b.page);
 }
 
 bool isBetter(const PhotoItem& candidate, const PhotoItem& best)
@@ -181,23 +154,61 @@ QList<AnalyzedPhoto> withoutSameEntries(const QList<AnalyzedPhoto>& photos)
     return kept;
 }
 
-QList<PhotoGroup> group(const QList<AnalyzedPhoto>& given, float threshold, QThreadPool& walks)
+QList<AnalyzedPhoto> ordered(const QList<AnalyzedPhoto>& given)
 {
     QList<AnalyzedPhoto> photos = withoutSameEntries(given);
-    if (photos.size() < 2)
-        return {};
     std::sort(photos.begin(), photos.end(), [](const AnalyzedPhoto& a, const AnalyzedPhoto& b) {
         if (a.item.date != b.item.date)
             return a.item.date < b.item.date;
         return a.item.url.path() < b.item.url.path();
     });
+    return photos;
+}
+
+// The photos are shared out among the cores one at a time, so the long comparisons
+// of the first ones do not all fall to one thread; the pairs come back in order.
+std::vector<std::pair<int, int>> candidates(const QList<AnalyzedPhoto>& photos, float threshold, QThreadPool& walks)
+{
+    const Vectors vectors(photos);
     const qsizetype n = photos.size();
     std::vector<qint64> seconds(static_cast<std::size_t>(n));
     for (qsizetype i = 0; i < n; ++i)
         seconds[std::size_t(i)] = photos[i].item.date.toSecsSinceEpoch();
+    const float limit = threshold * threshold;
+    const bool windowed = n >= windowFrom;
+    std::atomic<qsizetype> next = 0;
+    std::mutex gathering;
+    std::vector<std::pair<int, int>> pairs;
+    runOnThreads(walks, std::clamp(int(n / 256), 1, QThread::idealThreadCount()), [&] {
+        std::vector<std::pair<int, int>> found;
+        for (qsizetype i = next++; i < n; i = next++) {
+            for (qsizetype j = i + 1; j < n; ++j) {
+                if (windowed && seconds[std::size_t(j)] - seconds[std::size_t(i)] > windowSeconds)
+                    break;
+                if ((vectors.sameLength(i, j) && vectors.closerThan(i, j, limit))
+                    || bothPagesAlike(photos[i], photos[j]))
+                    found.emplace_back(int(i), int(j));
+            }
+        }
+        const std::lock_guard lock(gathering);
+        pairs.insert(pairs.end(), found.begin(), found.end());
+    });
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
+QList<PhotoGroup> group(const QList<AnalyzedPhoto>& given, float threshold, QThreadPool& walks,
+                        const PhotoVerdicts* verdicts)
+{
+    const QList<AnalyzedPhoto> photos = ordered(given);
+    if (photos.size() < 2)
+        return {};
+    const qsizetype n = photos.size();
     Sets sets(n);
-    for (const auto& [i, j] : closePairs(photos, seconds, threshold * threshold, walks))
-        sets.join(i, j);
+    for (const auto& [i, j] : candidates(photos, threshold, walks)) {
+        if (!verdicts || verdicts->same(photos[i].item, photos[j].item))
+            sets.join(i, j);
+    }
 
     QHash<int, QList<PhotoItem>> members;
     QList<int> roots;

@@ -2,11 +2,14 @@
 
 #include "photos/AnalyzedPhoto.h"
 #include "photos/PhotoGroup.h"
+#include "photos/PhotoVerdicts.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QThreadPool;
 
@@ -18,13 +21,22 @@ namespace PhotoGrouping {
 inline constexpr qsizetype windowFrom = 1500;
 inline constexpr qint64 windowSeconds = 172'800;
 
-// Groups of photos whose vectors lie closer than `threshold` (transitively),
-// pictures of pages only with pages whose layout prints agree (see PagePrint),
-// most reclaimable bytes first; each group's keeper first and every other photo
-// ticked. The same directory entry reached by two paths counts once, and photos
-// are ordered by date, then path, so that the result does not depend on the
-// order they come in.
-QList<PhotoGroup> group(const QList<AnalyzedPhoto>& photos, float threshold, QThreadPool& walks);
+// Groups of photos whose vectors lie closer than `threshold` and that `verdicts`
+// found to show the same thing (transitively; without verdicts, the vectors decide
+// alone), most reclaimable bytes first; each group's keeper first and every other
+// photo ticked.
+QList<PhotoGroup> group(const QList<AnalyzedPhoto>& photos, float threshold, QThreadPool& walks,
+                        const PhotoVerdicts* verdicts = nullptr);
+
+// The photos grouping compares: the same directory entry reached by two paths once,
+// ordered by date, then path, so that the result does not depend on the order they
+// come in.
+QList<AnalyzedPhoto> ordered(const QList<AnalyzedPhoto>& photos);
+
+// The pairs of `ordered` photos (indices, the earlier first) whose vectors lie closer
+// than `threshold`, or that are pages whose layout prints agree, each photo compared with the later ones (from `windowFrom` photos
+// on, only with those taken within `windowSeconds`); in order.
+std::vector<std::pair<int, int>> candidates(const QList<AnalyzedPhoto>& ordered, float threshold, QThreadPool& walks);
 
 // The photos with each directory entry once (the first met).
 QList<AnalyzedPhoto> withoutSameEntries(const QList<AnalyzedPhoto>& photos);

@@ -33,6 +33,10 @@ SimilarPhotosModel::Services SimilarPhotosModel::Services::real(const Exclusions
             return PhotoDiscovery::findImages(root, progress, exclusions, walks, std::move(stop));
         },
         .analyzeOne = &PhotoAnalysis::analyzeOne,
+        .verify = [&walks](const QList<AnalyzedPhoto>& photos, const PhotoAnalysis::Progress& progress,
+                           std::stop_token stop) {
+            return PhotoVerification::check(photos, {}, progress, walks, std::move(stop));
+        },
         .findScreenshots = [&exclusions](std::stop_token stop) {
             return PhotoDiscovery::findScreenshots(exclusions, std::move(stop));
         },
@@ -51,6 +55,7 @@ SimilarPhotosModel::SimilarPhotosModel(Pools& pools, ReviewStep review, Services
                                         setPhase(Phase::scanning);
                                         setStatus(QStringLiteral("Looking for photos…"));
                                         m_analyzed.clear();
+                                        m_verdicts.reset();
                                         setGroups({});
                                         setScreenshots({});
                                         setMessage({});
@@ -217,6 +222,8 @@ QFuture<void> SimilarPhotosModel::scan()
         Found found;
         const QList<QUrl> urls = services.findImages(root, progress, job.stopToken());
         found.photos = PhotoAnalysis::analyze(urls, progress, walks, job.stopToken(), services.analyzeOne);
+        if (services.verify)
+            found.checked = services.verify(found.photos, progress, job.stopToken());
         progress(QStringLiteral("Finding old screenshots…"));
         found.screenshots = services.findScreenshots(job.stopToken());
         return found;
@@ -226,6 +233,11 @@ QFuture<void> SimilarPhotosModel::scan()
 void SimilarPhotosModel::applyFound(Found found)
 {
     m_analyzed = std::move(found.photos);
+    m_verdicts.reset();
+    if (found.checked) {
+        m_verdicts = std::move(found.checked->verdicts);
+        setMessage(found.checked->error);
+    }
     QSet<QUrl> ticked;
     for (const ScreenshotItem& shot : std::as_const(found.screenshots)) {
         if (ageInDays(shot) >= tickedAgeDays)
@@ -242,8 +254,9 @@ void SimilarPhotosModel::applyFound(Found found)
 void SimilarPhotosModel::regroup()
 {
     const Regrouping input{++m_regroupings, Strictnesses::threshold(m_strictness)};
-    m_regroups.run(input, [photos = m_analyzed, &walks = m_pools.walks()](const Regrouping& regrouping, auto&) {
-        return PhotoGrouping::group(photos, regrouping.threshold, walks);
+    m_regroups.run(input, [photos = m_analyzed, verdicts = m_verdicts, &walks = m_pools.walks()](
+                              const Regrouping& regrouping, auto&) {
+        return PhotoGrouping::group(photos, regrouping.threshold, walks, verdicts ? &*verdicts : nullptr);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "photos/AnalyzedPhoto.h"
 #include "photos/PhotoAnalysis.h"
 #include "photos/PhotoGroup.h"
+#include "photos/PhotoVerification.h"
 #include "photos/ScreenshotItem.h"
 #include "photos/Strictness.h"
 #include "removal/ReviewStep.h"
@@ -19,6 +20,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <optional>
 #include <stop_token>
 
 class Exclusions;
@@ -47,6 +49,11 @@ public:
     {
         std::function<QList<QUrl>(const QString& root, const PhotoAnalysis::Progress&, std::stop_token)> findImages;
         PhotoAnalysis::AnalyzeOne analyzeOne;
+        // Compares the look-alike pairs in detail; without it the feature print
+        // alone groups.
+        std::function<PhotoVerification::Checked(const QList<AnalyzedPhoto>&, const PhotoAnalysis::Progress&,
+                                                 std::stop_token)>
+            verify;
         std::function<QList<ScreenshotItem>(std::stop_token)> findScreenshots;
         std::function<QDateTime()> now;
 
@@ -118,6 +125,7 @@ private:
     {
         QList<AnalyzedPhoto> photos;
         QList<ScreenshotItem> screenshots;
+        std::optional<PhotoVerification::Checked> checked;
     };
     struct Regrouping
     {
@@ -146,6 +154,7 @@ private:
     QString m_status;
     QList<PhotoGroup> m_groups;
     QList<AnalyzedPhoto> m_analyzed;
+    std::optional<PhotoVerdicts> m_verdicts;
     Strictness m_strictness = Strictness::normal;
     QList<ScreenshotItem> m_screenshots;
     QSet<QUrl> m_screenshotSelected;

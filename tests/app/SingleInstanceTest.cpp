@@ -119,6 +119,9 @@ TEST_F(SingleInstanceTest, ASecondProcessLeavesAndTheFirstRunsOn)
     const QByteArray mapped = maps.readAll();
     EXPECT_FALSE(mapped.contains("libQt6Network")) << "Qt Network is loaded at start";
     EXPECT_FALSE(mapped.contains("libbrimstack_network")) << "the network module is loaded at start";
+    // Nor OpenCV: only a check of similar photos loads it.
+    EXPECT_FALSE(mapped.contains("libopencv")) << "OpenCV is loaded at start";
+    EXPECT_FALSE(mapped.contains("libbrimstack_align")) << "the alignment module is loaded at start";
     first.terminate();
     if (!first.waitForFinished(5000)) {
         first.kill();

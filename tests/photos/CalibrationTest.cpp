@@ -1,12 +1,17 @@
+#include "DrawnPictures.h"
 #include "photos/PhotoAnalysis.h"
 #include "photos/PhotoGrouping.h"
+#include "photos/PhotoVerification.h"
 #include "photos/Strictness.h"
 #include "platform/PagePrint.h"
+#include "platform/PictureAgreement.h"
+#include "platform/Symbols.h"
 #include "support/TestDir.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
@@ -413,7 +418,9 @@ protected:
     static QList<PhotoGroup> grouped(const QList<AnalyzedPhoto>& photos, float threshold)
     {
         QThreadPool walks;
-        return PhotoGrouping::group(photos, threshold, walks);
+        const PhotoVerification::Checked checked = PhotoVerification::check(photos, {}, {}, walks);
+        EXPECT_TRUE(checked.error.isEmpty()) << checked.error.toStdString();
+        return PhotoGrouping::group(photos, threshold, walks, &checked.verdicts);
     }
 
     static bool join(const AnalyzedPhoto& a, const AnalyzedPhoto& b, float threshold)
@@ -483,6 +490,157 @@ TEST_F(DocumentCalibrationTest, GroupingKeepsEveryPageToAGroupOfItsOwn)
             for (const PhotoGroup& group : groups)
                 EXPECT_EQ(group.items.size(), 3) << pageOf(group.items.first()).toStdString();
         }
+    }
+}
+
+
+// What a Pictures folder holds beside the calibration pages, drawn by the tests
+// (DrawnPictures): pages two at a time on one template, each as a phone photographs
+// it, screenshots of windows with other text, and bursts of the photographs, one
+// with a moving subject. The print proposes, the detail decides: pictures of one
+// template, windows with other text and different scenes never join, whatever their
+// distance; every photographed page lies within the loose threshold of its page and
+// shows the same thing; every burst is one group.
+class DetailCalibrationTest : public testing::Test
+{
+protected:
+    struct Picture
+    {
+        QString kind;
+        QString name;
+        AnalyzedPhoto analysed;
+        PictureAgreement::Detail detail;
+    };
+
+    static void SetUpTestSuite()
+    {
+        Symbols::loadFonts();
+        folder = new TestDir;
+        pictures = new QList<Picture>;
+        quint32 seed = 1;
+        for (const DrawnPictures::Drawn& page : DrawnPictures::pages()) {
+            add(page.kind, page.name, page.image, "png");
+            for (const DrawnPictures::Photographed& photo : DrawnPictures::photographed(page.image, seed++))
+                add(page.kind, page.name + u'~' + photo.how, photo.image, "jpg");
+        }
+        for (const DrawnPictures::Drawn& screen : DrawnPictures::screens()) {
+            add(screen.kind, screen.name, screen.image, "png");
+            add(screen.kind, screen.name + QStringLiteral("~half size"), screen.image.scaled(screen.image.size() / 2,
+                Qt::KeepAspectRatio, Qt::SmoothTransformation), "png");
+        }
+        for (const QString& file : photoFiles()) {
+            const QString name = QFileInfo(file).completeBaseName();
+            for (const bool moving : {false, true}) {
+                const QList<QImage> frames = DrawnPictures::burst(QImage(file), moving);
+                for (qsizetype i = 0; i < frames.size(); ++i)
+                    add(QStringLiteral("burst"), name + (moving ? QStringLiteral("-moving") : QString()) + u'~'
+                            + QString::number(i), frames[i], "jpg");
+            }
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete pictures;
+        delete folder;
+    }
+
+    static void add(const QString& kind, const QString& name, const QImage& image, const char* format)
+    {
+        const QString path = folder->path(QString(name).replace(u' ', u'_').replace(u'~', u'_') + u'.' + QLatin1String(format));
+        ASSERT_TRUE(image.save(path, nullptr, 90)) << name.toStdString();
+        const QUrl url = QUrl::fromLocalFile(path);
+        const std::optional<AnalyzedPhoto> photo = PhotoAnalysis::analyzeOne(url);
+        ASSERT_TRUE(photo) << name.toStdString();
+        pictures->append({kind, name, *photo,
+                          PictureAgreement::detailOf(PhotoAnalysis::uprightPicture(url, PictureAgreement::detailSide))});
+    }
+
+    // The picture a copy was made of: its name before the "~".
+    static QString original(const Picture& p) { return p.name.section(u'~', 0, 0); }
+
+    static float printDistance(const Picture& a, const Picture& b)
+    {
+        float sum = 0;
+        for (std::size_t i = 0; i < a.analysed.vector.size(); ++i)
+            sum += (a.analysed.vector[i] - b.analysed.vector[i]) * (a.analysed.vector[i] - b.analysed.vector[i]);
+        return std::sqrt(sum);
+    }
+
+    static std::string describe(const Picture& a, const Picture& b, const PictureAgreement::Verdict& v)
+    {
+        // By the print and the page test alone, at the normal threshold.
+        const bool printAlone = printDistance(a, b) < normal && PagePrint::samePage(a.analysed.page, b.analysed.page);
+        return QStringLiteral("%1 | %2: print %3 (%10 by it alone), inliers %4, covered %5, %6 tiles %7, differing %8, weakest %9")
+            .arg(a.name, b.name)
+            .arg(printDistance(a, b), 0, 'f', 3)
+            .arg(v.inliers)
+            .arg(v.covered, 0, 'f', 2)
+            .arg(v.lineWork ? QStringLiteral("line work") : QStringLiteral("photo"))
+            .arg(v.detailed)
+            .arg(v.disagreeing)
+            .arg(v.weakest, 0, 'f', 2)
+            .arg(printAlone ? QStringLiteral("joined") : QStringLiteral("apart"))
+            .toStdString();
+    }
+
+    static const Picture& named(const QString& name)
+    {
+        return *std::find_if(pictures->begin(), pictures->end(), [&](const Picture& p) { return p.name == name; });
+    }
+
+    static inline TestDir* folder = nullptr;
+    static inline QList<Picture>* pictures = nullptr;
+};
+
+TEST_F(DetailCalibrationTest, DifferentPicturesOfOneTemplateOrSceneNeverShowTheSameThing)
+{
+    for (const Picture& a : *pictures) {
+        for (const Picture& b : *pictures) {
+            if (a.name >= b.name || original(a) == original(b) || a.kind != b.kind || a.name.contains(u'~')
+                || b.name.contains(u'~'))
+                continue;
+            if (a.kind == QStringLiteral("burst") && a.name.section(u'-', 0, 0) == b.name.section(u'-', 0, 0))
+                continue;
+            const PictureAgreement::Verdict v = PictureAgreement::compare(a.detail, b.detail);
+            std::printf("apart   %s\n", describe(a, b, v).c_str());
+            EXPECT_FALSE(v.same) << describe(a, b, v);
+        }
+    }
+}
+
+// Each way a phone photographs a page on its own joins at least nine pages in ten,
+// all of them at once two in three; a resized or recompressed copy, a screenshot at
+// half size and every frame of a burst always join. A deep-sky field is dark
+// background with bright marks, held to the rule of text and line work, so one
+// whose stars moved between frames is not asked to join.
+TEST_F(DetailCalibrationTest, EveryCopyShowsTheSameThingAsItsOriginal)
+{
+    const QSet<QString> always = {QStringLiteral("phone size"), QStringLiteral("JPEG 60"), QStringLiteral("half size"),
+                                  QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
+    QHash<QString, std::pair<int, int>> joinedOfWay;
+    for (const Picture& copy : *pictures) {
+        if (!copy.name.contains(u'~') || copy.name.startsWith(QStringLiteral("hubble-moving")))
+            continue;
+        const Picture& first = named(original(copy) + (copy.kind == QStringLiteral("burst") ? QStringLiteral("~0") : QString()));
+        if (&first == &copy)
+            continue;
+        const PictureAgreement::Verdict v = PictureAgreement::compare(first.detail, copy.detail);
+        std::printf("%s %s\n", v.same ? "same   " : "APART  ", describe(first, copy, v).c_str());
+        const QString way = copy.name.section(u'~', 1);
+        if (always.contains(way)) {
+            EXPECT_TRUE(v.same) << describe(first, copy, v);
+        }
+        joinedOfWay[way].first += v.same;
+        joinedOfWay[way].second += 1;
+    }
+    for (auto way = joinedOfWay.begin(); way != joinedOfWay.end(); ++way) {
+        const auto [joined, all] = way.value();
+        std::printf("%s: %d of %d join\n", qPrintable(way.key()), joined, all);
+        if (way.key() == QStringLiteral("all at once"))
+            EXPECT_GE(joined * 3, all * 2) << joined << " of " << all;
+        else
+            EXPECT_GE(joined * 10, all * 9) << way.key().toStdString() << ": " << joined << " of " << all;
     }
 }
 

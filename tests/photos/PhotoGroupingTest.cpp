@@ -223,21 +223,30 @@ TEST(PhotoGroupingTest, ReasonsSayWhyTheKeeperIsBetter)
 // Pictures of paper also carry a layout print: two of them join only when it agrees
 // too, a page never joins a picture that is none, and no chain of joins runs
 // through a pair that the page test parts.
-TEST(PhotoGroupingTest, PagesJoinOnlyWhenTheirLayoutPrintsAgree)
+// The print proposes and the verdicts decide: photos close in the print join only
+// when their pictures were found to show the same thing, and a pair never compared
+// does not join. Two pages whose layout prints agree are proposed however far
+// apart their feature prints lie.
+TEST(PhotoGroupingTest, PairsJoinOnlyWhenTheirPicturesAgree)
 {
     QThreadPool walks;
-    const auto page = [](const QString& name, std::vector<float> layout, qint64 hours) {
-        AnalyzedPhoto p = photo(name, {1, 0}, hours);
+    const auto page = [](const QString& name, std::vector<float> vector, std::vector<float> layout, qint64 hours) {
+        AnalyzedPhoto p = photo(name, std::move(vector), hours);
         p.page = std::move(layout);
         return p;
     };
-    const std::vector<float> lease = {1, 0, 0}, invoice = {0, 1, 0};
-    const QList<PhotoGroup> groups = PhotoGrouping::group(
-        {page(QStringLiteral("lease.jpg"), lease, 0), page(QStringLiteral("lease-scan.jpg"), {0.9f, 0.1f, 0}, 1),
-         page(QStringLiteral("invoice.jpg"), invoice, 2), photo(QStringLiteral("wall.jpg"), {1, 0}, 3)},
-        0.35f, walks);
+    const std::vector<float> lease = {1, 0, 0};
+    const AnalyzedPhoto original = page(QStringLiteral("lease.jpg"), {1, 0}, lease, 0);
+    const AnalyzedPhoto scan = page(QStringLiteral("lease-scan.jpg"), {0, 1}, {0.9f, 0.1f, 0}, 1);
+    const AnalyzedPhoto invoice = page(QStringLiteral("invoice.jpg"), {1, 0}, {0, 1, 0}, 2);
+    const AnalyzedPhoto wall = photo(QStringLiteral("wall.jpg"), {1, 0}, 3);
+    PhotoVerdicts verdicts;
+    verdicts.record(original.item, scan.item, true);
+    verdicts.record(original.item, invoice.item, false);
+    const QList<PhotoGroup> groups = PhotoGrouping::group({original, scan, invoice, wall}, 0.35f, walks, &verdicts);
     ASSERT_EQ(groups.size(), 1);
     EXPECT_EQ(names(groups[0]), (QStringList{QStringLiteral("lease-scan.jpg"), QStringLiteral("lease.jpg")}));
+    EXPECT_EQ(PhotoGrouping::group({original, invoice, wall}, 0.35f, walks).size(), 1) << "without verdicts the print decides";
 }
 
 } // namespace

@@ -55,6 +55,7 @@ protected:
                 return urls;
             },
             .analyzeOne = &fakeAnalysis,
+            .verify = {}, // made-up prints of no real pictures: the print alone groups
             .findScreenshots = [shots](std::stop_token) { return shots; },
             .now = [] { return now; },
         };

@@ -47,7 +47,7 @@ protected:
         home.createDir(QStringLiteral("Pictures"));
         PhotoFixture::write(home.path(QStringLiteral("Pictures/beach.jpg")), PhotoFixture::jpeg(scene, 95));
         PhotoFixture::write(home.path(QStringLiteral("Pictures/beach copy.jpg")),
-                            PhotoFixture::jpeg(scene.scaled(320, 240), 60));
+                            PhotoFixture::jpeg(scene.scaled(480, 360, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 60));
         PhotoFixture::write(home.path(QStringLiteral("Pictures/night.jpg")),
                             PhotoFixture::jpeg(PhotoFixture::picture(480, 640).transformed(QTransform().rotate(90))));
         return {QStringLiteral("beach.jpg"), QStringLiteral("beach copy.jpg"), QStringLiteral("night.jpg")};

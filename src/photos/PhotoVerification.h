@@ -1,0 +1,32 @@
+#pragma once
+
+#include "photos/AnalyzedPhoto.h"
+#include "photos/PhotoAnalysis.h"
+#include "photos/PhotoVerdicts.h"
+
+#include <QList>
+#include <QString>
+
+#include <stop_token>
+
+class QThreadPool;
+
+// The feature print only proposes: every pair of photos it puts within the loosest
+// threshold is compared in detail (PictureAgreement), each picture of such a pair
+// decoded a second time at the detail size, and only pairs that show the same thing
+// may join. Every strictness then groups from the same verdicts.
+namespace PhotoVerification {
+
+struct Checked
+{
+    PhotoVerdicts verdicts;
+    QString error; // why pairs could not be compared, in one line; empty when they were
+};
+
+// The verdicts of the candidate pairs of `photos` that `known` lacks, added to it;
+// on up to one thread per core, each holding a few detail pictures at a time.
+// "Comparing k of n look-alike pairs" as it goes. A stop ends it early with what it has.
+Checked check(const QList<AnalyzedPhoto>& photos, PhotoVerdicts known, const PhotoAnalysis::Progress& progress,
+              QThreadPool& walks, std::stop_token stop = {});
+
+} // namespace PhotoVerification

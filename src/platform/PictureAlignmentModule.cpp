@@ -1,0 +1,223 @@
+// The one part of Brimstack that links OpenCV (core, imgproc, features2d, calib3d),
+// built as a module of its own and loaded by PictureAlignment the first time two
+// pictures are aligned: start-up loads none of it. A plain C interface over grey
+// pictures and arrays of numbers, so that no OpenCV or standard-library type crosses
+// it, and no exception either: a failure is a negative count.
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/core.hpp>
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr int descriptorBytes = 32;
+// Lowe's test: a match counts only when the best descriptor is clearly nearer than
+// the second best, so that repeated letters and window chrome do not pair at random.
+constexpr float ratio = 0.85f;
+// Inliers lie within this many pixels of where the homography puts them.
+constexpr double reprojection = 3.0;
+
+// The callers align many pairs on threads of their own; OpenCV's pool beside them
+// would only compete for the same cores.
+void oneThread()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { cv::setNumThreads(1); });
+}
+
+// The strongest keypoints of each cell of a 4 × 4 grid, a sixteenth of `capacity`
+// each, so that a bold heading does not take them all and a homography rests on the
+// whole picture.
+std::vector<cv::KeyPoint> spreadOut(std::vector<cv::KeyPoint> found, int width, int height, int capacity)
+{
+    constexpr int cells = 4;
+    std::stable_sort(found.begin(), found.end(),
+                     [](const cv::KeyPoint& a, const cv::KeyPoint& b) { return a.response > b.response; });
+    std::vector<int> taken(cells * cells, 0);
+    const int share = std::max(1, capacity / (cells * cells));
+    std::vector<cv::KeyPoint> kept;
+    for (const cv::KeyPoint& point : found) {
+        const int cx = std::clamp(int(point.pt.x * cells / float(width)), 0, cells - 1);
+        const int cy = std::clamp(int(point.pt.y * cells / float(height)), 0, cells - 1);
+        if (taken[std::size_t(cy * cells + cx)]++ < share)
+            kept.push_back(point);
+    }
+    return kept;
+}
+
+// The matches of B's keypoints with A's near where `homography` puts them, by the
+// nearest descriptor among those; true when they are more than the first found.
+bool guided(const cv::Mat& homography, const float* pointsA, const cv::Mat& a, const float* pointsB, const cv::Mat& b,
+            std::vector<cv::Point2f>& from, std::vector<cv::Point2f>& to)
+{
+    constexpr float near = 10;
+    constexpr int farthest = 80; // of 256 bits
+    std::vector<cv::Point2f> source(std::size_t(b.rows)), placed;
+    for (int i = 0; i < b.rows; ++i)
+        source[std::size_t(i)] = cv::Point2f(pointsB[2 * i], pointsB[2 * i + 1]);
+    cv::perspectiveTransform(source, placed, homography);
+    // A's keypoints by row of a coarse grid, so that each search looks at a few.
+    std::vector<std::vector<int>> rows;
+    const auto rowOf = [&](float y) { return std::max(0, int(y / near)); };
+    for (int j = 0; j < a.rows; ++j) {
+        const int row = rowOf(pointsA[2 * j + 1]);
+        if (int(rows.size()) <= row)
+            rows.resize(std::size_t(row) + 1);
+        rows[std::size_t(row)].push_back(j);
+    }
+    std::vector<cv::Point2f> newFrom, newTo;
+    for (int i = 0; i < b.rows; ++i) {
+        const cv::Point2f p = placed[std::size_t(i)];
+        int best = -1, bestDistance = farthest;
+        for (int row = rowOf(p.y) - 1; row <= rowOf(p.y) + 1; ++row) {
+            if (row < 0 || row >= int(rows.size()))
+                continue;
+            for (const int j : rows[std::size_t(row)]) {
+                const float dx = pointsA[2 * j] - p.x, dy = pointsA[2 * j + 1] - p.y;
+                if (dx * dx + dy * dy > near * near)
+                    continue;
+                const int distance = int(cv::norm(b.row(i), a.row(j), cv::NORM_HAMMING));
+                if (distance < bestDistance)
+                    best = j, bestDistance = distance;
+            }
+        }
+        if (best >= 0) {
+            newFrom.push_back(source[std::size_t(i)]);
+            newTo.emplace_back(pointsA[2 * best], pointsA[2 * best + 1]);
+        }
+    }
+    if (newFrom.size() <= from.size())
+        return false;
+    from = std::move(newFrom);
+    to = std::move(newTo);
+    return true;
+}
+
+cv::Mat greyView(const unsigned char* pixels, int width, int height, int stride)
+{
+    return cv::Mat(height, width, CV_8UC1, const_cast<unsigned char*>(pixels), std::size_t(stride));
+}
+
+} // namespace
+
+extern "C" {
+
+// ORB keypoints of a grey picture: up to `capacity` positions (x, y pairs) into
+// `points` and their 32-byte descriptors into `descriptors`. The count, or -1.
+__attribute__((visibility("default"))) int brimstack_align_keypoints(const unsigned char* pixels, int width, int height,
+                                                                     int stride, int capacity, float* points,
+                                                                     unsigned char* descriptors)
+{
+    try {
+        oneThread();
+        if (width <= 0 || height <= 0 || capacity <= 0)
+            return -1;
+        const cv::Ptr<cv::ORB> orb = cv::ORB::create(2 * capacity, 1.2f, 8, 19, 0, 2, cv::ORB::HARRIS_SCORE, 19, 12);
+        const cv::Mat picture = greyView(pixels, width, height, stride);
+        std::vector<cv::KeyPoint> keypoints;
+        orb->detect(picture, keypoints);
+        keypoints = spreadOut(std::move(keypoints), width, height, capacity);
+        cv::Mat found;
+        orb->compute(picture, keypoints, found);
+        const int count = std::min({int(keypoints.size()), found.rows, capacity});
+        for (int i = 0; i < count; ++i) {
+            points[2 * i] = keypoints[std::size_t(i)].pt.x;
+            points[2 * i + 1] = keypoints[std::size_t(i)].pt.y;
+            std::copy_n(found.ptr<unsigned char>(i), descriptorBytes, descriptors + std::ptrdiff_t(i) * descriptorBytes);
+        }
+        return count;
+    } catch (...) {
+        return -1;
+    }
+}
+
+// The homography that carries picture B onto picture A, from their keypoints matched
+// by descriptor and RANSAC: 9 numbers, row by row, into `homography`, and the
+// positions in A of the matches it keeps (x, y pairs) into `inliers`, which holds
+// room for min(countA, countB) of them. The number of those matches, 0 when no
+// homography fits, or -1.
+__attribute__((visibility("default"))) int brimstack_align_homography(const float* pointsA,
+                                                                      const unsigned char* descriptorsA, int countA,
+                                                                      const float* pointsB,
+                                                                      const unsigned char* descriptorsB, int countB,
+                                                                      double* homography, float* inliers)
+{
+    try {
+        oneThread();
+        if (countA < 4 || countB < 4)
+            return 0;
+        const cv::Mat a(countA, descriptorBytes, CV_8UC1, const_cast<unsigned char*>(descriptorsA));
+        const cv::Mat b(countB, descriptorBytes, CV_8UC1, const_cast<unsigned char*>(descriptorsB));
+        cv::BFMatcher matcher(cv::NORM_HAMMING);
+        std::vector<std::vector<cv::DMatch>> nearest;
+        matcher.knnMatch(b, a, nearest, 2);
+        std::vector<cv::Point2f> from, to;
+        std::vector<char> taken(std::size_t(countA), 0);
+        for (const std::vector<cv::DMatch>& pair : nearest) {
+            if (pair.size() < 2 || pair[0].distance >= ratio * pair[1].distance)
+                continue;
+            if (taken[std::size_t(pair[0].trainIdx)]++)
+                continue;
+            from.emplace_back(pointsB[2 * pair[0].queryIdx], pointsB[2 * pair[0].queryIdx + 1]);
+            to.emplace_back(pointsA[2 * pair[0].trainIdx], pointsA[2 * pair[0].trainIdx + 1]);
+        }
+        if (from.size() < 4)
+            return 0;
+        std::vector<unsigned char> kept;
+        cv::Mat found = cv::findHomography(from, to, cv::RANSAC, reprojection, kept, 4000, 0.999);
+        if (found.empty())
+            return 0;
+        // Matched again where the first homography puts each keypoint: a page at a
+        // slant on a desk gives few matches by look alone, and a homography from
+        // few, bunched matches is off far from them.
+        if (guided(found, pointsA, a, pointsB, b, from, to)) {
+            const cv::Mat again = cv::findHomography(from, to, cv::RANSAC, reprojection, kept, 4000, 0.999);
+            if (again.empty())
+                return 0;
+            found = again;
+        }
+        for (int i = 0; i < 9; ++i)
+            homography[i] = found.at<double>(i / 3, i % 3);
+        int count = 0;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (!kept[i])
+                continue;
+            inliers[2 * count] = to[i].x;
+            inliers[2 * count + 1] = to[i].y;
+            ++count;
+        }
+        return count;
+    } catch (...) {
+        return -1;
+    }
+}
+
+// Picture B carried onto A's frame by `homography` (B to A): `out` of A's size, with
+// 255 in `covered` where B lies and 0 elsewhere. 0, or -1.
+__attribute__((visibility("default"))) int brimstack_align_warp(const unsigned char* pixels, int width, int height,
+                                                                int stride, const double* homography, unsigned char* out,
+                                                                unsigned char* covered, int outWidth, int outHeight,
+                                                                int outStride)
+{
+    try {
+        oneThread();
+        const cv::Mat h(3, 3, CV_64F, const_cast<double*>(homography));
+        const cv::Size size(outWidth, outHeight);
+        cv::Mat target(outHeight, outWidth, CV_8UC1, out, std::size_t(outStride));
+        cv::warpPerspective(greyView(pixels, width, height, stride), target, h, size, cv::INTER_LINEAR,
+                            cv::BORDER_CONSTANT, 0);
+        const cv::Mat whole(height, width, CV_8UC1, cv::Scalar(255));
+        cv::Mat mask(outHeight, outWidth, CV_8UC1, covered, std::size_t(outStride));
+        cv::warpPerspective(whole, mask, h, size, cv::INTER_NEAREST, cv::BORDER_CONSTANT, 0);
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+} // extern "C"
