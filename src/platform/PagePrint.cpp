@@ -234,14 +234,28 @@ void append(std::vector<float>& print, std::span<const double> values)
         print.push_back(float((v - mean) * scale));
 }
 
+// The picture in a format the page test reads; null when it is too small to be one.
+QImage comparable(const QImage& picture)
+{
+    if (picture.isNull() || picture.width() < 16 || picture.height() < 16)
+        return {};
+    return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
+}
+
 } // namespace
+
+bool showsPage(const QImage& picture)
+{
+    const QImage image = comparable(picture);
+    return !image.isNull() && paperOf(greyOf(image, 4)) && paperOf(greyOf(image, 1));
+}
 
 std::optional<std::vector<float>> of(const QImage& picture)
 {
-    if (picture.isNull() || picture.width() < 16 || picture.height() < 16)
+    const QImage image = comparable(picture);
+    if (image.isNull())
         return std::nullopt;
-    const QImage image = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                            : QImage::Format_RGB32);
     // Most pictures are no page: every fourth pixel of every fourth line tells.
     if (!paperOf(greyOf(image, 4)))
         return std::nullopt;

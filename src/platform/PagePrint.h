@@ -31,6 +31,9 @@ inline constexpr float sameLimit = 0.42f * 0.42f;
 // The unit-length print of an upright picture; nothing when it shows no page.
 std::optional<std::vector<float>> of(const QImage& picture);
 
+// Whether the picture shows a page, by the test `of` applies.
+bool showsPage(const QImage& picture);
+
 // Whether two pictures may be one page: pictures that are no page (no print) as
 // far as this print knows; a page and a picture that is none never; two pages
 // when their prints agree.
