@@ -4,6 +4,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FileStatus.h"
 #include "platform/PagePrint.h"
+#include "platform/PhotographedPage.h"
 #include "util/PictureLimit.h"
 #include "util/Threads.h"
 
@@ -195,6 +196,7 @@ std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url)
     photo.item.stamp = stamp.value_or(PhotoStamp{});
     photo.vector = std::move(*vector);
     photo.page = PagePrint::of(thumbnail).value_or(std::vector<float>{});
+    photo.paper = PhotographedPage::printOf(thumbnail);
     return photo;
 }
 

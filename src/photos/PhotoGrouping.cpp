@@ -1,6 +1,8 @@
 #include "photos/PhotoGrouping.h"
 
+#include "photos/Strictness.h"
 #include "platform/PagePrint.h"
+#include "platform/PhotographedPage.h"
 #include "util/Text.h"
 #include "util/Threads.h"
 
@@ -101,6 +103,34 @@ bool bothPagesAlike(const AnalyzedPhoto& a, const AnalyzedPhoto& b)
     return !a.page.empty() && !b.page.empty() && PagePrint::samePage(a.page, b.page);
 }
 
+// For each photo showing a page, the photo whose page found lies nearest its own
+// within PhotographedPage::alikeLimit, among those it may meet; -1 for none.
+std::vector<int> nearestPages(const QList<AnalyzedPhoto>& photos, const std::vector<qint64>& seconds, bool windowed,
+                              QThreadPool& walks)
+{
+    std::vector<int> showing;
+    for (qsizetype i = 0; i < photos.size(); ++i) {
+        if (!photos[i].paper.empty())
+            showing.push_back(int(i));
+    }
+    std::vector<int> nearest(std::size_t(photos.size()), -1);
+    std::atomic<std::size_t> next = 0;
+    runOnThreads(walks, std::clamp(int(showing.size() / 256), 1, QThread::idealThreadCount()), [&] {
+        for (std::size_t k = next++; k < showing.size(); k = next++) {
+            const int i = showing[k];
+            float best = PhotographedPage::alikeLimit;
+            for (const int j : showing) {
+                if (j == i || (windowed && std::abs(seconds[std::size_t(j)] - seconds[std::size_t(i)]) > windowSeconds))
+                    continue;
+                const float d = PhotographedPage::apart(photos[i].paper, photos[j].paper);
+                if (d < best)
+                    best = d, nearest[std::size_t(i)] = j;
+            }
+        }
+    });
+    return nearest;
+}
+
 bool isBetter(const PhotoItem& candidate, const PhotoItem& best)
 {
     if (candidate.area() != best.area())
@@ -176,6 +206,11 @@ std::vector<std::pair<int, int>> candidates(const QList<AnalyzedPhoto>& photos, 
         seconds[std::size_t(i)] = photos[i].item.date.toSecsSinceEpoch();
     const float limit = threshold * threshold;
     const bool windowed = n >= windowFrom;
+    // Only the nearest: the pages found are coarse, and all pages of one layout
+    // (letters, invoices of one company) lie within the limit of one another.
+    const std::vector<int> nearest = threshold >= Strictnesses::threshold(Strictness::normal)
+        ? nearestPages(photos, seconds, windowed, walks)
+        : std::vector<int>(std::size_t(n), -1);
     std::atomic<qsizetype> next = 0;
     std::mutex gathering;
     std::vector<std::pair<int, int>> pairs;
@@ -186,7 +221,8 @@ std::vector<std::pair<int, int>> candidates(const QList<AnalyzedPhoto>& photos, 
                 if (windowed && seconds[std::size_t(j)] - seconds[std::size_t(i)] > windowSeconds)
                     break;
                 if ((vectors.sameLength(i, j) && vectors.closerThan(i, j, limit))
-                    || bothPagesAlike(photos[i], photos[j]))
+                    || bothPagesAlike(photos[i], photos[j]) || nearest[std::size_t(i)] == j
+                    || nearest[std::size_t(j)] == i)
                     found.emplace_back(int(i), int(j));
             }
         }

@@ -21,8 +21,8 @@ namespace PhotoGrouping {
 inline constexpr qsizetype windowFrom = 1500;
 inline constexpr qint64 windowSeconds = 172'800;
 
-// Groups of photos whose vectors lie closer than `threshold` and that `verdicts`
-// found to show the same thing (transitively; without verdicts, the vectors decide
+// Groups of photos that `candidates` proposes at `threshold` and that `verdicts`
+// found to show the same thing (transitively; without verdicts, the proposal decides
 // alone), most reclaimable bytes first; each group's keeper first and every other
 // photo ticked.
 QList<PhotoGroup> group(const QList<AnalyzedPhoto>& photos, float threshold, QThreadPool& walks,
@@ -33,9 +33,17 @@ QList<PhotoGroup> group(const QList<AnalyzedPhoto>& photos, float threshold, QTh
 // come in.
 QList<AnalyzedPhoto> ordered(const QList<AnalyzedPhoto>& photos);
 
-// The pairs of `ordered` photos (indices, the earlier first) whose vectors lie closer
-// than `threshold`, or that are pages whose layout prints agree, each photo compared with the later ones (from `windowFrom` photos
-// on, only with those taken within `windowSeconds`); in order.
+// The pairs of `ordered` photos (indices, the earlier first) that may show the same
+// thing, each photo compared with the later ones (from `windowFrom` photos on, only
+// with those taken within `windowSeconds`); in order. A pair is proposed
+// - at every threshold, when their feature vectors lie closer than `threshold`, or
+//   both are pages whose layout prints agree (PagePrint::sameLimit);
+// - from the normal threshold on (normal and loose), also when the page found in
+//   one (PhotographedPage) lies nearest the page found in the other, within
+//   PhotographedPage::alikeLimit: a phone photo of a page beside its scan, which
+//   the feature print puts 0.6 to 1.3 away. Only the nearest, so a photo meets
+//   its own page rather than every page of its layout. At the strict threshold a
+//   photo of a page is no copy of it.
 std::vector<std::pair<int, int>> candidates(const QList<AnalyzedPhoto>& ordered, float threshold, QThreadPool& walks);
 
 // The photos with each directory entry once (the first met).
