@@ -4,6 +4,7 @@
 #include "photos/PhotoVerification.h"
 #include "photos/Strictness.h"
 #include "platform/PagePrint.h"
+#include "platform/PhotographedPage.h"
 #include "platform/PictureAgreement.h"
 #include "platform/Symbols.h"
 #include "support/TestDir.h"
@@ -220,6 +221,14 @@ bool samePage(const QImage& a, const QImage& b)
                                PagePrint::of(b).value_or(std::vector<float>{}));
 }
 
+QList<PhotoGroup> grouped(const QList<AnalyzedPhoto>& photos, float threshold)
+{
+    QThreadPool walks;
+    const PhotoVerification::Checked checked = PhotoVerification::check(photos, {}, {}, walks);
+    EXPECT_TRUE(checked.error.isEmpty()) << checked.error.toStdString();
+    return PhotoGrouping::group(photos, threshold, walks, &checked.verdicts);
+}
+
 float median(std::vector<float> values)
 {
     std::sort(values.begin(), values.end());
@@ -415,14 +424,6 @@ protected:
         return PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(path)).value_or(AnalyzedPhoto{});
     }
 
-    static QList<PhotoGroup> grouped(const QList<AnalyzedPhoto>& photos, float threshold)
-    {
-        QThreadPool walks;
-        const PhotoVerification::Checked checked = PhotoVerification::check(photos, {}, {}, walks);
-        EXPECT_TRUE(checked.error.isEmpty()) << checked.error.toStdString();
-        return PhotoGrouping::group(photos, threshold, walks, &checked.verdicts);
-    }
-
     static bool join(const AnalyzedPhoto& a, const AnalyzedPhoto& b, float threshold)
     {
         return !grouped({a, b}, threshold).isEmpty();
@@ -559,13 +560,30 @@ protected:
     // The picture a copy was made of: its name before the "~".
     static QString original(const Picture& p) { return p.name.section(u'~', 0, 0); }
 
-    static float printDistance(const Picture& a, const Picture& b)
+    static float distanceOf(const std::vector<float>& a, const std::vector<float>& b)
     {
         float sum = 0;
-        for (std::size_t i = 0; i < a.analysed.vector.size(); ++i)
-            sum += (a.analysed.vector[i] - b.analysed.vector[i]) * (a.analysed.vector[i] - b.analysed.vector[i]);
+        for (std::size_t i = 0; i < a.size(); ++i)
+            sum += (a[i] - b[i]) * (a[i] - b[i]);
         return std::sqrt(sum);
     }
+
+    static float printDistance(const Picture& a, const Picture& b)
+    {
+        return distanceOf(a.analysed.vector, b.analysed.vector);
+    }
+
+    // The distance of the pages found in the two; -1 when one shows none.
+    static float paperDistance(const Picture& a, const Picture& b)
+    {
+        const std::vector<float>& pa = a.analysed.paper;
+        const std::vector<float>& pb = b.analysed.paper;
+        return pa.empty() || pb.empty() ? -1 : distanceOf({pa.begin(), pa.end() - 1}, {pb.begin(), pb.end() - 1});
+    }
+
+    static bool isPage(const Picture& p) { return p.kind != QStringLiteral("burst") && !screenKinds.contains(p.kind); }
+
+    static inline const QSet<QString> screenKinds = {QStringLiteral("terminal"), QStringLiteral("editor")};
 
     static std::string describe(const Picture& a, const Picture& b, const PictureAgreement::Verdict& v)
     {
@@ -641,6 +659,79 @@ TEST_F(DetailCalibrationTest, EveryCopyShowsTheSameThingAsItsOriginal)
             EXPECT_GE(joined * 3, all * 2) << joined << " of " << all;
         else
             EXPECT_GE(joined * 10, all * 9) << way.key().toStdString() << ": " << joined << " of " << all;
+    }
+}
+
+// Each page with each of its phone photographs alone, as a scan groups them at the
+// normal threshold: the print of the page found in the photo proposes the pair,
+// the detail decides. All at once (shadow, warm light, perspective on a desk, a
+// turn, cropped margins, phone size and JPEG 60), at least two pages in three join.
+TEST_F(DetailCalibrationTest, PhotographedPagesJoinTheirPageAtTheNormalThreshold)
+{
+    QHash<QString, std::pair<int, int>> joinedOfWay;
+    for (const Picture& copy : *pictures) {
+        if (!copy.name.contains(u'~') || !isPage(copy))
+            continue;
+        const Picture& page = named(original(copy));
+        const bool joined = !grouped({page.analysed, copy.analysed}, normal).isEmpty();
+        std::printf("%-6s %-30s print %.3f, page found %6.3f\n", joined ? "joined" : "APART", qPrintable(copy.name),
+                    printDistance(page, copy), paperDistance(page, copy));
+        const QString way = copy.name.section(u'~', 1);
+        joinedOfWay[way].first += joined;
+        joinedOfWay[way].second += 1;
+    }
+    for (auto way = joinedOfWay.begin(); way != joinedOfWay.end(); ++way)
+        std::printf("%s: %d of %d join at the normal threshold\n", qPrintable(way.key()), way.value().first, way.value().second);
+    const auto [joined, all] = joinedOfWay.value(QStringLiteral("all at once"));
+    EXPECT_EQ(all, 18);
+    EXPECT_GE(joined * 3, all * 2) << joined << " of " << all;
+}
+
+// Every page and its photographs taken one way, side by side: the page found in
+// each photo proposes it with the picture whose page found lies nearest, often the
+// photo of another page of its layout taken the same way. Where the feature and
+// layout prints would not have proposed that pair themselves, the detail keeps the
+// two apart.
+TEST_F(DetailCalibrationTest, DifferentPagesPhotographedAlikeAreNeverProposedToJoin)
+{
+    QHash<QString, QList<const Picture*>> byWay;
+    for (const Picture& copy : *pictures) {
+        if (copy.name.contains(u'~') && isPage(copy))
+            byWay[copy.name.section(u'~', 1)].append(&copy);
+    }
+    QList<const Picture*> pages;
+    for (const Picture& page : *pictures) {
+        if (!page.name.contains(u'~') && isPage(page))
+            pages.append(&page);
+    }
+    for (auto way = byWay.begin(); way != byWay.end(); ++way) {
+        const QList<const Picture*> side = pages + way.value();
+        int ownNearest = 0;
+        for (const Picture* photo : way.value()) {
+            const Picture* nearest = nullptr;
+            float best = PhotographedPage::alikeLimit;
+            for (const Picture* other : side) {
+                const float d = other == photo ? best : PhotographedPage::apart(photo->analysed.paper, other->analysed.paper);
+                if (d < best)
+                    best = d, nearest = other;
+            }
+            if (!nearest)
+                continue;
+            if (original(*nearest) == original(*photo)) {
+                ++ownNearest;
+                continue;
+            }
+            const AnalyzedPhoto& a = nearest->analysed;
+            const AnalyzedPhoto& b = photo->analysed;
+            if (printDistance(*nearest, *photo) < normal
+                || (!a.page.empty() && !b.page.empty() && PagePrint::samePage(a.page, b.page)))
+                continue;
+            const PictureAgreement::Verdict v = PictureAgreement::compare(nearest->detail, photo->detail);
+            std::printf("proposed %s\n", describe(*nearest, *photo, v).c_str());
+            EXPECT_FALSE(v.same) << describe(*nearest, *photo, v);
+        }
+        std::printf("%s: %d of %lld photos nearest their own page\n", qPrintable(way.key()), ownNearest,
+                    static_cast<long long>(way.value().size()));
     }
 }
 
