@@ -182,6 +182,25 @@ double peakMegabytes()
     return 0;
 }
 
+// The look-alike pairs by what `generate` drew: frames of one burst, two photographed
+// pages, or two different scenes (a page and a scene among them), with how many of
+// each the detail check found the same. Pictures named otherwise count as scenes.
+void printPairKinds(const QList<AnalyzedPhoto>& photos, const PhotoVerdicts& verdicts, QThreadPool& walks)
+{
+    const QList<AnalyzedPhoto> ordered = PhotoGrouping::ordered(photos);
+    const auto number = [&](int i) { return ordered[i].item.url.fileName().mid(4, 5).toInt(); };
+    const QStringList kinds = {QStringLiteral("burst frames"), QStringLiteral("pages"), QStringLiteral("different scenes")};
+    int count[3] = {}, same[3] = {};
+    for (const auto& [i, j] : PhotoGrouping::candidates(ordered, Strictnesses::threshold(Strictness::loose), walks)) {
+        const int a = number(i), b = number(j);
+        const int kind = a % 10 < 3 && b % 10 < 3 && a / 10 == b / 10 ? 0 : a % 10 == 3 && b % 10 == 3 ? 1 : 2;
+        ++count[kind];
+        same[kind] += verdicts.same(ordered[i].item, ordered[j].item);
+    }
+    for (int kind = 0; kind < 3; ++kind)
+        std::printf("  pairs of %s: %d, %d of them the same\n", qPrintable(kinds[kind]), count[kind], same[kind]);
+}
+
 std::optional<Strictness> strictnessNamed(const QString& name)
 {
     const QStringList names = {QStringLiteral("loose"), QStringLiteral("normal"), QStringLiteral("strict")};
@@ -223,6 +242,7 @@ int analyze(const QString& dir, Strictness strictness, int shown)
                 peakMegabytes());
     std::printf("by the print alone (no detail check): %lld groups in %lld ms; scan in all %lld ms\n",
                 qlonglong(byPrint), groupedByPrint, found + analysed + groupedByPrint);
+    printPairKinds(photos, checked.verdicts, pools.walks());
     for (const PhotoGroup& group : groups.mid(0, shown)) {
         std::printf("  keep %s\n", qPrintable(group.keeper.toLocalFile()));
         for (const PhotoItem& item : group.items.mid(1))
