@@ -1,8 +1,11 @@
 // Similar photos by hand:
-//   bench_photos generate DIR [COUNT]   writes COUNT (2,000) 12-megapixel JPEGs of 3 to
+//   bench_photos generate DIR [COUNT [WIDTH [HOURS]]]
+//                                       writes COUNT (2,000) 12-megapixel JPEGs of 3 to
 //                                       5 MB, textured like photographs: a tenth in
 //                                       bursts of three shots, a tenth pages of paper
-//                                       photographed on a desk, the rest single scenes
+//                                       photographed on a desk, the rest single scenes;
+//                                       WIDTH pixels wide (4,000) instead, and each ten
+//                                       HOURS (0) older than the ten before them
 //   bench_photos analyze DIR [STRICTNESS [GROUPS]]
 //                                       finds and analyses the pictures below DIR and
 //                                       prints photos per second beside the floor, a
@@ -49,9 +52,17 @@ namespace {
 
 const QSize sceneSize(4000, 3000);
 
+// A share of the full size, for pictures drawn smaller (1 for 12 megapixels).
+struct Drawing
+{
+    qreal scale = 1;
+
+    QSize size() const { return (QSizeF(sceneSize) * scale).toSize().expandedTo(QSize(8, 6)); }
+};
+
 // Noise at `cells` × `cells * 3 / 4` values, enlarged smoothly to the scene: one
 // octave of a landscape's light and shade.
-QImage octave(QRandomGenerator& random, int cells, int hue)
+QImage octave(QRandomGenerator& random, int cells, int hue, const Drawing& drawing)
 {
     QImage small(cells, cells * 3 / 4, QImage::Format_RGB32);
     for (int y = 0; y < small.height(); ++y) {
@@ -61,7 +72,7 @@ QImage octave(QRandomGenerator& random, int cells, int hue)
                                       int(random.bounded(30, 250)))
                           .rgb();
     }
-    return small.scaled(sceneSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return small.scaled(drawing.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // Grain of a camera's sensor, a few levels in every pixel.
@@ -81,18 +92,19 @@ void grain(QImage& image, QRandomGenerator& random)
 // A 12-megapixel scene with the detail of a photograph: light and shade at three
 // scales, a few lit objects with soft edges, and grain. `shot` moves the camera a
 // little, as between the frames of a burst.
-QImage scene(quint32 seed, int shot)
+QImage scene(quint32 seed, int shot, const Drawing& drawing)
 {
     QRandomGenerator random(seed);
     const int hue = int(random.bounded(360));
-    QImage image = octave(random, 12, hue);
+    QImage image = octave(random, 12, hue, drawing);
     QPainter painter(&image);
     painter.setOpacity(0.45);
-    painter.drawImage(0, 0, octave(random, 80, hue));
+    painter.drawImage(0, 0, octave(random, 80, hue, drawing));
     painter.setOpacity(0.3);
-    painter.drawImage(0, 0, octave(random, 500, hue));
+    painter.drawImage(0, 0, octave(random, 500, hue, drawing));
     painter.setOpacity(1);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(drawing.scale, drawing.scale);
     painter.translate(shot * 40, shot * 25);
     for (int i = 0; i < 12; ++i) {
         const QPointF centre(random.bounded(4000), random.bounded(3000));
@@ -111,9 +123,9 @@ QImage scene(quint32 seed, int shot)
 
 // A calibration page photographed on a desk: the page in perspective on a textured
 // scene, enlarged to the scene's size.
-QImage photographedPage(const QImage& page, quint32 seed)
+QImage photographedPage(const QImage& page, quint32 seed, const Drawing& drawing)
 {
-    QImage image = scene(seed, 0);
+    QImage image = scene(seed, 0, drawing);
     const QPolygonF from({QPointF(0, 0), QPointF(page.width(), 0), QPointF(page.width(), page.height()),
                           QPointF(0, page.height())});
     const QPolygonF to({QPointF(1300, 250), QPointF(2750, 280), QPointF(2900, 2800), QPointF(1150, 2780)});
@@ -121,13 +133,13 @@ QImage photographedPage(const QImage& page, quint32 seed)
     QTransform::quadToQuad(from, to, perspective);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
-    painter.setTransform(perspective);
+    painter.setTransform(perspective * QTransform::fromScale(drawing.scale, drawing.scale));
     painter.drawImage(0, 0, page);
     painter.end();
     return image;
 }
 
-int generate(const QString& dir, int count)
+int generate(const QString& dir, int count, const Drawing& drawing, int hours)
 {
     QDir().mkpath(dir);
     Symbols::loadFonts();
@@ -135,17 +147,22 @@ int generate(const QString& dir, int count)
     QList<int> numbers;
     for (int i = 0; i < count; ++i)
         numbers.append(i);
+    const QDateTime now = QDateTime::currentDateTime();
     // Of every ten pictures, the first three are a burst and the next one a page.
     QtConcurrent::blockingMap(numbers, [&](int i) {
         const int place = i % 10;
         QImage image;
         if (place < 3)
-            image = scene(quint32(i / 10 * 10), place);
+            image = scene(quint32(i / 10 * 10), place, drawing);
         else if (place == 3)
-            image = photographedPage(pages[(i / 10) % pages.size()].image, quint32(i));
+            image = photographedPage(pages[(i / 10) % pages.size()].image, quint32(i), drawing);
         else
-            image = scene(quint32(i), 0);
-        image.save(QDir(dir).filePath(QStringLiteral("IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0'))), "JPEG", 90);
+            image = scene(quint32(i), 0, drawing);
+        const QString path = QDir(dir).filePath(QStringLiteral("IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0')));
+        image.save(path, "JPEG", 90);
+        QFile file(path);
+        if (hours > 0 && file.open(QIODevice::ReadWrite))
+            file.setFileTime(now.addSecs(-qint64(i / 10) * hours * 3600), QFileDevice::FileModificationTime);
     });
     std::printf("%d pictures in %s\n", count, qPrintable(dir));
     return 0;
@@ -180,6 +197,25 @@ double peakMegabytes()
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
     }
     return 0;
+}
+
+// The look-alike pairs by what `generate` drew: frames of one burst, two photographed
+// pages, or two different scenes (a page and a scene among them), with how many of
+// each the detail check found the same. Pictures named otherwise count as scenes.
+void printPairKinds(const QList<AnalyzedPhoto>& photos, const PhotoVerdicts& verdicts, QThreadPool& walks)
+{
+    const QList<AnalyzedPhoto> ordered = PhotoGrouping::ordered(photos);
+    const auto number = [&](int i) { return ordered[i].item.url.fileName().mid(4, 5).toInt(); };
+    const QStringList kinds = {QStringLiteral("burst frames"), QStringLiteral("pages"), QStringLiteral("different scenes")};
+    int count[3] = {}, same[3] = {};
+    for (const auto& [i, j] : PhotoGrouping::candidates(ordered, Strictnesses::threshold(Strictness::loose), walks)) {
+        const int a = number(i), b = number(j);
+        const int kind = a % 10 < 3 && b % 10 < 3 && a / 10 == b / 10 ? 0 : a % 10 == 3 && b % 10 == 3 ? 1 : 2;
+        ++count[kind];
+        same[kind] += verdicts.same(ordered[i].item, ordered[j].item);
+    }
+    for (int kind = 0; kind < 3; ++kind)
+        std::printf("  pairs of %s: %d, %d of them the same\n", qPrintable(kinds[kind]), count[kind], same[kind]);
 }
 
 std::optional<Strictness> strictnessNamed(const QString& name)
@@ -223,6 +259,7 @@ int analyze(const QString& dir, Strictness strictness, int shown)
                 peakMegabytes());
     std::printf("by the print alone (no detail check): %lld groups in %lld ms; scan in all %lld ms\n",
                 qlonglong(byPrint), groupedByPrint, found + analysed + groupedByPrint);
+    printPairKinds(photos, checked.verdicts, pools.walks());
     for (const PhotoGroup& group : groups.mid(0, shown)) {
         std::printf("  keep %s\n", qPrintable(group.keeper.toLocalFile()));
         for (const PhotoItem& item : group.items.mid(1))
@@ -290,7 +327,9 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     const QString mode = args.value(0);
     if (mode == QStringLiteral("generate") && args.size() >= 2)
-        return generate(args[1], args.value(2, QStringLiteral("2000")).toInt());
+        return generate(args[1], args.value(2, QStringLiteral("2000")).toInt(),
+                        Drawing{args.value(3, QStringLiteral("4000")).toDouble() / sceneSize.width()},
+                        args.value(4, QStringLiteral("0")).toInt());
     const std::optional<Strictness> strictness = strictnessNamed(args.value(2, QStringLiteral("normal")));
     if (mode == QStringLiteral("analyze") && args.size() >= 2 && strictness)
         return analyze(args[1], *strictness, args.value(3, QStringLiteral("10")).toInt());

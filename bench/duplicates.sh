@@ -10,7 +10,8 @@
 # (the peers' groups restricted to files outside bundles, which the finder does not
 # enter); then it times all of them with hyperfine, warm cache and cold (caches
 # dropped before every run; needs root), and reads each one's bytes read from the
-# disk, cold (/proc/PID/io read_bytes) and its processor time; last it measures the
+# disk, cold (/proc/PID/io read_bytes: by the whole process, and of the tree alone
+# with each tool's program loaded first) and its processor time; last it measures the
 # full digest's throughput on one thread and on one per core.
 # Usage: bench/duplicates.sh [DIR ...]   (default: /usr and the generated tree)
 #        bench/duplicates.sh same-size   many files of one size: SAME_SIZE_FILES
@@ -193,22 +194,43 @@ drop_caches() {
 
 # Bytes a command reads from the disk, cold, and its processor time (user +
 # system): the shell that waited for it holds its counts in /proc/$$/io and stat.
-cold_reads() {
+# With a second command, that one runs first, after the caches are dropped: the
+# tool run on an empty folder, so its program and libraries are in memory and only
+# what it reads of the tree is counted (the app has loaded its own long before a
+# search starts).
+cold_read() {
   drop_caches
-  sh -c 'sh -c "$1" >/dev/null 2>&1
-    echo "$0" "$(sed -n "s/^read_bytes: //p" /proc/$$/io)" $(cut -d" " -f16,17 /proc/$$/stat)' "$1" "$2" |
-    awk -v tick="$(getconf CLK_TCK)" '{ printf "  %-16s %9.1f MB  %7.2f s\n", $1, $2 / 1e6, ($3 + $4) / tick }'
+  [ -n "$2" ] && sh -c "$2" >/dev/null 2>&1
+  sh -c 'sh -c "$0" >/dev/null 2>&1
+    echo "$(sed -n "s/^read_bytes: //p" /proc/$$/io)" $(cut -d" " -f16,17 /proc/$$/stat)' "$1"
 }
 
 reads() {
   [ "$(id -u)" -eq 0 ] || return 0
-  echo "Cold: bytes read from the disk (read_bytes), processor time"
-  [ -n "$BASE" ] && cold_reads before "$BASE_CMD"
-  cold_reads bench_duplicates "$OURS"
-  cold_reads jdupes "$JDUPES"
-  cold_reads rmlint "$RMLINT"
-  cold_reads fdupes "$FDUPES"
-  cold_reads rdfind "$RDFIND"
+  empty="$REPORTS/empty"
+  mkdir -p "$empty"
+  tools="bench_duplicates:OURS jdupes:JDUPES rmlint:RMLINT fdupes:FDUPES rdfind:RDFIND"
+  [ -n "$BASE" ] && tools="before:BASE_CMD $tools"
+  set_commands "$empty"
+  for tool in $tools; do eval "LOAD_${tool#*:}=\"\$${tool#*:}\""; done
+  LOAD_BASE_CMD="'$BASE' '$empty'"
+  set_commands "$1"
+  echo "Cold: bytes read from the disk (read_bytes) by the whole process, and of the tree alone (the"
+  echo "tool's program and libraries loaded first, by a run on an empty folder); processor time"
+  for tool in $tools; do
+    name="${tool%:*}"; var="${tool#*:}"
+    eval "cmd=\"\$$var\"; load=\"\$LOAD_$var\""
+    whole=$(cold_read "$cmd")
+    tree=$(cold_read "$cmd" "$load")
+    echo "$name $whole $tree"
+  done | awk -v tick="$(getconf CLK_TCK)" '
+    { name[NR] = $1; whole[NR] = $2; tree[NR] = $5; cpu[NR] = ($6 + $7) / tick; if ($1 == "jdupes") ref = NR }
+    END {
+      printf "  %-16s %12s %8s %12s %8s %9s\n", "", "whole", "", "tree alone", "", "processor"
+      for (i = 1; i <= NR; ++i)
+        printf "  %-16s %9.1f MB %6.2fx %9.1f MB %6.2fx %7.2f s\n", name[i], whole[i] / 1e6,
+          ref ? whole[i] / whole[ref] : 0, tree[i] / 1e6, ref ? tree[i] / tree[ref] : 0, cpu[i]
+    }'
   echo "Where the finder's time and reads go, cold (the program's own libraries are read before main()):"
   drop_caches
   "$BIN" "$1" --phases 2>&1 >/dev/null | sed 's/^/  /'

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <numeric>
 
@@ -18,34 +19,106 @@ namespace PhotoVerification {
 
 namespace {
 
-// Detail pictures one thread keeps at a time (about a megabyte each): the pairs of a
+// Grey pictures one thread keeps at a time (about a megabyte each): the pairs of a
 // cluster of look-alikes come in order, so the photo they share is met again soon.
-constexpr std::size_t keptDetails = 6;
+constexpr std::size_t keptPictures = 6;
 
-// The most recently used detail pictures of one thread, by photo.
+QImage greyOf(const AnalyzedPhoto& photo)
+{
+    return PictureAgreement::greyOf(PhotoAnalysis::uprightPicture(photo.item.url, PictureAgreement::detailSide));
+}
+
+// The details of the photos in pairs, each made once by whichever thread needs it
+// first and shared: the keypoints are all most pairs need (PictureAgreement::match).
+// A detail is kept without its grey picture, and let go after the last of its pairs.
 class Details
 {
 public:
-    explicit Details(const QList<AnalyzedPhoto>& photos) : m_photos(photos) {}
+    Details(const QList<AnalyzedPhoto>& photos, const std::vector<std::pair<int, int>>& pairs)
+        : m_photos(photos)
+        , m_made(std::size_t(photos.size()))
+        , m_details(std::size_t(photos.size()))
+        , m_pairsLeft(std::size_t(photos.size()))
+    {
+        for (const auto& [i, j] : pairs) {
+            ++m_pairsLeft[std::size_t(i)];
+            ++m_pairsLeft[std::size_t(j)];
+        }
+    }
 
-    const PictureAgreement::Detail& of(int photo)
+    // The photo's detail; `made` is given the grey picture when this call made it.
+    const PictureAgreement::Detail& of(int photo, QImage* made)
+    {
+        std::call_once(m_made[std::size_t(photo)], [&] {
+            PictureAgreement::Detail detail = PictureAgreement::detailOf(greyOf(m_photos[photo]));
+            *made = std::exchange(detail.grey, QImage());
+            m_details[std::size_t(photo)] = std::make_unique<const PictureAgreement::Detail>(std::move(detail));
+        });
+        return *m_details[std::size_t(photo)];
+    }
+
+    // One of the photo's pairs is settled.
+    void done(int photo)
+    {
+        if (--m_pairsLeft[std::size_t(photo)] == 0)
+            m_details[std::size_t(photo)].reset();
+    }
+
+private:
+    const QList<AnalyzedPhoto>& m_photos;
+    std::vector<std::once_flag> m_made;
+    std::vector<std::unique_ptr<const PictureAgreement::Detail>> m_details;
+    std::vector<std::atomic<int>> m_pairsLeft;
+};
+
+// The most recently used grey pictures of one thread, by photo.
+class Pictures
+{
+public:
+    explicit Pictures(const QList<AnalyzedPhoto>& photos) : m_photos(photos) {}
+
+    void keep(int photo, QImage grey)
+    {
+        if (grey.isNull())
+            return;
+        if (m_kept.size() >= keptPictures)
+            m_kept.pop_back();
+        m_kept.emplace_front(photo, std::move(grey));
+    }
+
+    QImage of(int photo)
     {
         const auto found = std::find_if(m_kept.begin(), m_kept.end(), [&](const auto& kept) { return kept.first == photo; });
         if (found != m_kept.end()) {
             m_kept.splice(m_kept.begin(), m_kept, found);
             return m_kept.front().second;
         }
-        if (m_kept.size() >= keptDetails)
-            m_kept.pop_back();
-        m_kept.emplace_front(photo, PictureAgreement::detailOf(PhotoAnalysis::uprightPicture(
-                                        m_photos[photo].item.url, PictureAgreement::detailSide)));
-        return m_kept.front().second;
+        keep(photo, greyOf(m_photos[photo]));
+        return m_kept.empty() || m_kept.front().first != photo ? QImage() : m_kept.front().second;
     }
 
 private:
     const QList<AnalyzedPhoto>& m_photos;
-    std::list<std::pair<int, PictureAgreement::Detail>> m_kept;
+    std::list<std::pair<int, QImage>> m_kept;
 };
+
+// Whether the pair shows the same thing: by the keypoints alone where they settle
+// it, else with the grey pictures.
+bool same(int i, int j, Details& details, Pictures& pictures)
+{
+    QImage madeI, madeJ;
+    const PictureAgreement::Detail& first = details.of(i, &madeI);
+    const PictureAgreement::Detail& second = details.of(j, &madeJ);
+    pictures.keep(i, std::move(madeI));
+    pictures.keep(j, std::move(madeJ));
+    const PictureAgreement::Matching matching = PictureAgreement::match(first, second);
+    if (!matching.needsPictures)
+        return matching.verdict.same;
+    PictureAgreement::Detail withFirst = first, withSecond = second;
+    withFirst.grey = pictures.of(i);
+    withSecond.grey = pictures.of(j);
+    return PictureAgreement::compare(withFirst, withSecond, matching).same;
+}
 
 // The pairs in clusters of photos joined by them, each cluster's pairs in order and
 // cut into runs of at most `run` pairs, longest first: one thread takes a run whole,
@@ -99,15 +172,18 @@ Checked check(const QList<AnalyzedPhoto>& given, PhotoVerdicts known, const Phot
     std::mutex recording;
     qsizetype finished = 0;
     const qsizetype total = qsizetype(pairs.size());
+    Details details(photos, pairs);
     runOnThreads(walks, int(std::min<std::size_t>(std::size_t(QThread::idealThreadCount()), work.size())), [&] {
-        Details details(photos);
+        Pictures pictures(photos);
         for (std::size_t c = next++; c < work.size() && !stop.stop_requested(); c = next++) {
             for (const auto& [i, j] : work[c]) {
                 if (stop.stop_requested())
                     return;
-                const bool same = PictureAgreement::compare(details.of(i), details.of(j)).same;
+                const bool shown = same(i, j, details, pictures);
+                details.done(i);
+                details.done(j);
                 const std::lock_guard lock(recording);
-                checked.verdicts.record(photos[i].item, photos[j].item, same);
+                checked.verdicts.record(photos[i].item, photos[j].item, shown);
                 ++finished;
                 if (progress && (finished % 5 == 0 || finished == total))
                     progress(QStringLiteral("Comparing %1 of %2 look-alike pairs").arg(finished).arg(total));

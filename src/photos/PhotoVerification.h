@@ -14,7 +14,9 @@ class QThreadPool;
 // The feature print only proposes: every pair of photos it puts within the loosest
 // threshold is compared in detail (PictureAgreement), each picture of such a pair
 // decoded a second time at the detail size, and only pairs that show the same thing
-// may join. Every strictness then groups from the same verdicts.
+// may join. Every strictness then groups from the same verdicts. A photo's keypoints
+// are found once however many pairs it is in, and its grey picture is decoded again
+// only for the few pairs that its keypoints do not settle.
 namespace PhotoVerification {
 
 struct Checked
@@ -24,7 +26,8 @@ struct Checked
 };
 
 // The verdicts of the candidate pairs of `photos` that `known` lacks, added to it;
-// on up to one thread per core, each holding a few detail pictures at a time.
+// on up to one thread per core, each holding a few grey pictures at a time, and
+// the keypoints of a photo kept until the last of its pairs is settled.
 // "Comparing k of n look-alike pairs" as it goes. A stop ends it early with what it has.
 Checked check(const QList<AnalyzedPhoto>& photos, PhotoVerdicts known, const PhotoAnalysis::Progress& progress,
               QThreadPool& walks, std::stop_token stop = {});

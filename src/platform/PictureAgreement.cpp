@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace PictureAgreement {
@@ -40,45 +42,84 @@ constexpr double photoShare = 0.6;
 // Plain pictures' tiles agree when their mean tones lie this close.
 constexpr double plainTones = 16;
 
-// A plane of numbers over the frame.
+// A plane of numbers over the frame. Its values are left unset when it is made:
+// every maker writes them all, and zeroing megabytes for each pair cost more than
+// the sums below.
 struct Plane
 {
     int width = 0;
     int height = 0;
-    std::vector<float> values;
+    std::unique_ptr<float[]> values;
 
+    Plane(int w, int h) : width(w), height(h), values(std::make_unique_for_overwrite<float[]>(size())) {}
+    std::size_t size() const { return std::size_t(width) * std::size_t(height); }
     float at(int x, int y) const { return values[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
 };
 
 Plane planeOf(const QImage& grey)
 {
-    Plane plane{grey.width(), grey.height(), std::vector<float>(std::size_t(grey.width()) * std::size_t(grey.height()))};
+    Plane plane(grey.width(), grey.height());
     for (int y = 0; y < grey.height(); ++y) {
         const uchar* line = grey.constScanLine(y);
-        std::copy(line, line + grey.width(), plane.values.begin() + std::ptrdiff_t(y) * grey.width());
+        std::copy(line, line + grey.width(), plane.values.get() + std::ptrdiff_t(y) * grey.width());
     }
     return plane;
 }
 
-// Sums over rectangles in constant time.
+// Sums over rectangles in constant time, of whole numbers: grey levels of 8-bit
+// pictures of at most detailSide squared pixels, so that 32 bits hold every sum
+// exactly.
+class SummedArea
+{
+public:
+    // The sums of value(i), i the index of a pixel of a plane of `width` × `height`.
+    template<typename Value>
+    SummedArea(int width, int height, Value value)
+        : m_width(width + 1)
+        , m_table(std::make_unique_for_overwrite<quint32[]>(std::size_t(m_width) * std::size_t(height + 1)))
+    {
+        static_assert(quint64(detailSide) * detailSide * 255 <= std::numeric_limits<quint32>::max());
+        std::fill_n(m_table.get(), m_width, 0u);
+        for (int y = 0; y < height; ++y) {
+            quint32 row = 0;
+            m_table[index(0, y + 1)] = 0;
+            for (int x = 0; x < width; ++x) {
+                row += value(std::size_t(y) * std::size_t(width) + std::size_t(x));
+                m_table[index(x + 1, y + 1)] = m_table[index(x + 1, y)] + row;
+            }
+        }
+    }
+
+    quint32 box(int x0, int y0, int x1, int y1) const
+    {
+        return m_table[index(x1, y1)] - m_table[index(x0, y1)] - m_table[index(x1, y0)] + m_table[index(x0, y0)];
+    }
+
+private:
+    std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(m_width) + std::size_t(x); }
+
+    int m_width;
+    std::unique_ptr<quint32[]> m_table;
+};
+
+// The mean over the square of `radius` about (x, y), within a plane of `width` × `height`.
+double meanOver(const SummedArea& sums, int x, int y, int radius, int width, int height)
+{
+    const int x0 = std::max(0, x - radius), x1 = std::min(width, x + radius + 1);
+    const int y0 = std::max(0, y - radius), y1 = std::min(height, y + radius + 1);
+    const double count = double(x1 - x0) * (y1 - y0);
+    return count > 0 ? sums.box(x0, y0, x1, y1) / count : 0;
+}
+
+// Means over squares, of a plane's values where a weight of 0 or 1 counts them.
 class Integral
 {
 public:
-    Integral(const Plane& plane, const std::vector<float>& weight)
-        : m_width(plane.width + 1)
-        , m_sum(std::size_t(m_width) * std::size_t(plane.height + 1))
-        , m_count(m_sum.size())
+    Integral(const Plane& plane, const SummedArea& count, const std::vector<quint8>& weight)
+        : m_sum(plane.width, plane.height,
+                [&](std::size_t i) { return weight[i] ? quint32(plane.values[i]) : 0u; })
+        , m_count(count)
     {
-        for (int y = 0; y < plane.height; ++y) {
-            double row = 0, rowCount = 0;
-            for (int x = 0; x < plane.width; ++x) {
-                const std::size_t i = std::size_t(y) * std::size_t(plane.width) + std::size_t(x);
-                row += double(plane.values[i]) * weight[i];
-                rowCount += weight[i];
-                m_sum[index(x + 1, y + 1)] = m_sum[index(x + 1, y)] + row;
-                m_count[index(x + 1, y + 1)] = m_count[index(x + 1, y)] + rowCount;
-            }
-        }
     }
 
     // The weighted mean over the square of `radius` about (x, y), within the plane.
@@ -86,28 +127,22 @@ public:
     {
         const int x0 = std::max(0, x - radius), x1 = std::min(width, x + radius + 1);
         const int y0 = std::max(0, y - radius), y1 = std::min(height, y + radius + 1);
-        const double count = box(m_count, x0, y0, x1, y1);
-        return count > 0 ? box(m_sum, x0, y0, x1, y1) / count : 0;
+        const double count = m_count.box(x0, y0, x1, y1);
+        return count > 0 ? m_sum.box(x0, y0, x1, y1) / count : 0;
     }
 
 private:
-    std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(m_width) + std::size_t(x); }
-    double box(const std::vector<double>& table, int x0, int y0, int x1, int y1) const
-    {
-        return table[index(x1, y1)] - table[index(x0, y1)] - table[index(x1, y0)] + table[index(x0, y0)];
-    }
-
-    int m_width;
-    std::vector<double> m_sum;
-    std::vector<double> m_count;
+    SummedArea m_sum;
+    const SummedArea& m_count;
 };
 
 // Each pixel, smoothed over `smoothing`, less the mean of its neighbourhood of
-// `radius`, where `covered`.
-Plane flattened(const Plane& picture, const std::vector<float>& covered, int smoothing, int radius)
+// `radius`, where `covered` (its pixels counted in `count`).
+Plane flattened(const Plane& picture, const std::vector<quint8>& covered, const SummedArea& count, int smoothing,
+                int radius)
 {
-    const Integral integral(picture, covered);
-    Plane flat{picture.width, picture.height, std::vector<float>(picture.values.size())};
+    const Integral integral(picture, count, covered);
+    Plane flat(picture.width, picture.height);
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             flat.values[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)] =
@@ -274,22 +309,25 @@ void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, do
     const Plane rawA = planeOf(frame);
     const Plane rawB = planeOf(other.picture);
     const Plane mask = planeOf(other.covered);
-    std::vector<float> covered(mask.values.size());
-    std::transform(mask.values.begin(), mask.values.end(), covered.begin(), [](float v) { return v > 127 ? 1.0f : 0.0f; });
+    std::vector<quint8> covered(mask.size());
+    std::transform(mask.values.get(), mask.values.get() + mask.size(), covered.begin(), [](float v) { return v > 127; });
+    const SummedArea coveredCount(mask.width, mask.height, [&](std::size_t i) { return quint32(covered[i]); });
     const int longer = std::max(frame.width(), frame.height());
     const int smoothing = std::max(1, int(coarseness));
     const int radius = std::max({4, longer / 100, 4 * smoothing});
-    const Plane a = flattened(rawA, covered, smoothing, radius);
-    const Plane b = flattened(rawB, covered, smoothing, radius);
+    const Plane a = flattened(rawA, covered, coveredCount, smoothing, radius);
+    const Plane b = flattened(rawB, covered, coveredCount, smoothing, radius);
     const int side = std::max(12, longer / 48);
-    const Integral coverage(mask, std::vector<float>(mask.values.size(), 1.0f));
+    const SummedArea coverage(mask.width, mask.height, [&](std::size_t i) { return quint32(mask.values[i]); });
     int agreeing = 0, lineTiles = 0, nearly = 0;
     verdict.weakest = 1;
     // Text and line work: most of either picture is background with marks on it,
     // or most tiles with detail are (a page in a photograph, its paper in shadow).
     const bool backgrounds = plain || mostlyBackground(frame) || mostlyBackground(other.picture);
+    int tilesLeft = (frame.height() / side) * (frame.width() / side);
     for (int top = 0; top + side <= frame.height(); top += side) {
         for (int left = 0; left + side <= frame.width(); left += side) {
+            --tilesLeft;
             const QRect tile(left, top, side, side);
             // Only tiles the other picture covers whole, away from its edge by as much
             // as flattening and the shifts reach: there the edge itself, resampled,
@@ -297,7 +335,7 @@ void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, do
             const int reach = side / 2 + radius + shiftForgiven;
             const QPoint centre(left + side / 2, top + side / 2);
             if (!QRect(QPoint(0, 0), frame.size()).contains(QRect(centre - QPoint(reach, reach), QSize(2 * reach, 2 * reach)))
-                || coverage.mean(centre.x(), centre.y(), reach, frame.width(), frame.height()) < 254)
+                || meanOver(coverage, centre.x(), centre.y(), reach, frame.width(), frame.height()) < 254)
                 continue;
             const TileStats stats = statsOf(a, b, rawA, rawB, tile);
             if (plain)
@@ -315,6 +353,13 @@ void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, do
             // In text and line work one tile that differs decides.
             if (backgrounds && !agree && stats.correlation < nearlyAgreement) {
                 verdict.lineWork = true;
+                return;
+            }
+            // Neither rule can hold whatever the tiles left show: a tile of text that
+            // differs is never undone, and the photographs' share is out of reach
+            // even if every tile left has detail and agrees.
+            if (verdict.disagreeing > nearly && agreeing + (1 - photoShare) * tilesLeft < photoShare * verdict.detailed - 1e-6) {
+                verdict.lineWork = lineTiles * 2 >= verdict.detailed;
                 return;
             }
         }
@@ -399,6 +444,24 @@ Verdict compareAs(const Detail& first, const Detail& second, const QTransform& o
     return verdict;
 }
 
+bool plainPair(const Detail& first, const Detail& second)
+{
+    return std::min(first.keypoints.count(), second.keypoints.count()) < plainKeypoints;
+}
+
+// Whether the pair may be compared as it lies, without a homography: pictures of
+// one shape, plain, or resized, or mostly background. A photograph of the same size
+// with keypoints enough that no homography fits is another scene.
+bool mayLieAsTheyAre(const Detail& first, const Detail& second)
+{
+    const double ratioA = double(first.size.width()) / first.size.height();
+    const double ratioB = double(second.size.width()) / second.size.height();
+    if (std::abs(ratioA / ratioB - 1) >= sameShape)
+        return false;
+    const bool resized = std::max(first.scale, second.scale) >= 1.4 * std::min(first.scale, second.scale);
+    return plainPair(first, second) || resized || first.background || second.background;
+}
+
 } // namespace
 
 qsizetype Detail::bytes() const
@@ -406,56 +469,75 @@ qsizetype Detail::bytes() const
     return grey.sizeInBytes() + qsizetype(keypoints.points.size() * sizeof(float) + keypoints.descriptors.size());
 }
 
-Detail detailOf(const QImage& picture)
+QImage greyOf(const QImage& picture)
 {
     if (picture.isNull())
         return {};
-    Detail detail;
     QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
     const int longer = std::max(grey.width(), grey.height());
     if (longer > detailSide)
-        grey = grey.scaled(detailSide, detailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    else if (longer < smallestDetail)
-        grey = grey.scaled(smallestDetail, smallestDetail, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    detail.scale = double(std::max(grey.width(), grey.height())) / longer;
+        return grey.scaled(detailSide, detailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (longer < smallestDetail)
+        return grey.scaled(smallestDetail, smallestDetail, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return grey;
+}
+
+Detail detailOf(const QImage& picture)
+{
+    QImage grey = greyOf(picture);
+    if (grey.isNull())
+        return {};
+    Detail detail;
+    detail.scale = double(std::max(grey.width(), grey.height())) / std::max(picture.width(), picture.height());
     std::optional<PictureAlignment::Keypoints> keypoints = PictureAlignment::keypointsOf(grey);
     if (!keypoints)
         return {};
+    detail.size = grey.size();
+    detail.background = mostlyBackground(grey);
     detail.grey = std::move(grey);
     detail.keypoints = std::move(*keypoints);
     return detail;
 }
 
-Verdict compare(const Detail& first, const Detail& second)
+Matching match(const Detail& first, const Detail& second)
 {
-    Verdict verdict;
+    Matching matching;
     if (first.isEmpty() || second.isEmpty())
+        return matching;
+    matching.alignment = PictureAlignment::align(first.keypoints, second.keypoints);
+    if (matching.alignment) {
+        const int inliers = int(matching.alignment->inliers.size());
+        matching.verdict.inliers = inliers;
+        matching.verdict.aligned = inliers >= minInliers && spread(matching.alignment->inliers, first.size)
+            && plausible(transformOf(matching.alignment->homography));
+    }
+    matching.needsPictures = matching.verdict.aligned || mayLieAsTheyAre(first, second);
+    return matching;
+}
+
+Verdict compare(const Detail& first, const Detail& second, const Matching& matching)
+{
+    Verdict verdict = matching.verdict;
+    if (!matching.needsPictures || first.grey.isNull() || second.grey.isNull())
         return verdict;
-    if (const std::optional<PictureAlignment::Alignment> alignment = PictureAlignment::align(first.keypoints, second.keypoints)) {
-        const QTransform onFirst = transformOf(alignment->homography);
-        verdict.inliers = int(alignment->inliers.size());
-        verdict.aligned = verdict.inliers >= minInliers && spread(alignment->inliers, first.grey.size()) && plausible(onFirst);
-        if (verdict.aligned)
-            verdict = compareAs(first, second, onFirst, false, verdict);
+    if (verdict.aligned) {
+        verdict = compareAs(first, second, transformOf(matching.alignment->homography), false, verdict);
         if (verdict.same)
             return verdict;
     }
     // A copy of another size, its text too small to align by, or a picture too plain
     // to hold keypoints: compared as it lies, plain pictures in their tones too.
-    const double ratioA = double(first.grey.width()) / first.grey.height();
-    const double ratioB = double(second.grey.width()) / second.grey.height();
-    if (std::abs(ratioA / ratioB - 1) >= sameShape)
+    if (!mayLieAsTheyAre(first, second))
         return verdict;
-    const bool plain = std::min(first.keypoints.count(), second.keypoints.count()) < plainKeypoints;
-    // A photograph of the same size with keypoints enough that no homography fits
-    // is another scene.
-    const bool resized = std::max(first.scale, second.scale) >= 1.4 * std::min(first.scale, second.scale);
-    if (!plain && !resized && !mostlyBackground(first.grey) && !mostlyBackground(second.grey))
-        return verdict;
-    const QTransform scale = QTransform::fromScale(double(first.grey.width()) / second.grey.width(),
-                                                   double(first.grey.height()) / second.grey.height());
-    const Verdict asItLies = compareAs(first, second, scale, plain, Verdict{});
-    return asItLies.same || !verdict.aligned ? asItLies : verdict;
+    const QTransform scale = QTransform::fromScale(double(first.size.width()) / second.size.width(),
+                                                   double(first.size.height()) / second.size.height());
+    const Verdict asTheyLie = compareAs(first, second, scale, plainPair(first, second), Verdict{});
+    return asTheyLie.same || !verdict.aligned ? asTheyLie : verdict;
+}
+
+Verdict compare(const Detail& first, const Detail& second)
+{
+    return compare(first, second, match(first, second));
 }
 
 } // namespace PictureAgreement

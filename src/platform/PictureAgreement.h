@@ -29,13 +29,18 @@ inline constexpr int detailSide = 1024;
 
 struct Detail
 {
-    QImage grey; // 8-bit, the longer side at most detailSide
+    QImage grey; // 8-bit, the longer side at most detailSide; may be let go (see match)
     PictureAlignment::Keypoints keypoints;
     double scale = 1; // detail pixels to a pixel of the picture it was made from
+    QSize size;       // of grey, kept when grey is let go
+    bool background = false; // most of grey is one tone with marks on it, as paper is
 
-    bool isEmpty() const { return grey.isNull(); }
+    bool isEmpty() const { return size.isEmpty(); }
     qsizetype bytes() const;
 };
+
+// The grey picture a detail is made of, from an upright picture; null for none.
+QImage greyOf(const QImage& picture);
 
 // The detail of an upright picture; empty when it cannot be made (see unavailable()).
 Detail detailOf(const QImage& picture);
@@ -52,6 +57,21 @@ struct Verdict
     int disagreeing = 0;    // of those, tiles that differ
     double weakest = 1;     // the lowest correlation of a tile of text or line work
 };
+
+// The first step of a comparison, which needs the keypoints alone: how the second
+// picture lies on the first, and whether the grey pictures are needed to settle
+// the pair. When they are not, `verdict` is the comparison's, and a detail's grey
+// may have been let go; most pairs of different pictures end here.
+struct Matching
+{
+    std::optional<PictureAlignment::Alignment> alignment;
+    Verdict verdict;
+    bool needsPictures = false;
+};
+Matching match(const Detail& first, const Detail& second);
+
+// The comparison after `match`, with the grey pictures where it needs them.
+Verdict compare(const Detail& first, const Detail& second, const Matching& matching);
 
 Verdict compare(const Detail& first, const Detail& second);
 

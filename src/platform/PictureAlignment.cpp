@@ -93,7 +93,9 @@ std::optional<Alignment> align(const Keypoints& first, const Keypoints& second)
     if (!m.error.isEmpty() || first.count() < 4 || second.count() < 4)
         return std::nullopt;
     Alignment alignment;
-    std::vector<float> inliers(2 * std::size_t(std::min(first.count(), second.count())));
+    // One match at most for each keypoint of the second picture: matched again near
+    // where the first homography puts them, several may find one of the first's.
+    std::vector<float> inliers(2 * std::size_t(second.count()));
     const int count = m.homography(first.points.data(), first.descriptors.data(), first.count(), second.points.data(),
                                    second.descriptors.data(), second.count(), alignment.homography.data(),
                                    inliers.data());

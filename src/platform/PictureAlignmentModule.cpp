@@ -139,7 +139,8 @@ __attribute__((visibility("default"))) int brimstack_align_keypoints(const unsig
 // The homography that carries picture B onto picture A, from their keypoints matched
 // by descriptor and RANSAC: 9 numbers, row by row, into `homography`, and the
 // positions in A of the matches it keeps (x, y pairs) into `inliers`, which holds
-// room for min(countA, countB) of them. The number of those matches, 0 when no
+// room for countB of them (each keypoint of B is matched once at most, while
+// several may be matched to one of A). The number of those matches, 0 when no
 // homography fits, or -1.
 __attribute__((visibility("default"))) int brimstack_align_homography(const float* pointsA,
                                                                       const unsigned char* descriptorsA, int countA,

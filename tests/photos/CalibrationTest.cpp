@@ -735,4 +735,38 @@ TEST_F(DetailCalibrationTest, DifferentPagesPhotographedAlikeAreNeverProposedToJ
     }
 }
 
+// A folder's check shares each photo's detail among its threads and lets the grey
+// picture go where the keypoints alone settle a pair; every pair still gets the
+// verdict its own comparison gives. Bursts and one template's pages with their
+// phone photos: pairs that join, pairs that align and differ, pairs that never align.
+TEST_F(DetailCalibrationTest, TheCheckOfAFolderGivesEachPairTheVerdictOfItsOwnComparison)
+{
+    QList<AnalyzedPhoto> photos;
+    QHash<QString, const Picture*> byPath;
+    for (const Picture& p : *pictures) {
+        if (p.kind == QStringLiteral("burst") || p.kind == pictures->first().kind) {
+            photos.append(p.analysed);
+            byPath.insert(p.analysed.item.url.path(), &p);
+        }
+    }
+    QThreadPool walks;
+    const PhotoVerification::Checked checked = PhotoVerification::check(photos, {}, {}, walks);
+    ASSERT_TRUE(checked.error.isEmpty()) << checked.error.toStdString();
+    const QList<AnalyzedPhoto> ordered = PhotoGrouping::ordered(photos);
+    int same = 0, apart = 0;
+    for (qsizetype i = 0; i < ordered.size(); ++i) {
+        for (qsizetype j = i + 1; j < ordered.size(); ++j) {
+            if (!checked.verdicts.checked(ordered[i].item, ordered[j].item))
+                continue;
+            const Picture& a = *byPath.value(ordered[i].item.url.path());
+            const Picture& b = *byPath.value(ordered[j].item.url.path());
+            const PictureAgreement::Verdict v = PictureAgreement::compare(a.detail, b.detail);
+            EXPECT_EQ(checked.verdicts.same(a.analysed.item, b.analysed.item), v.same) << describe(a, b, v);
+            (v.same ? same : apart) += 1;
+        }
+    }
+    EXPECT_GT(same, 0);
+    EXPECT_GT(apart, 0);
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/SideBySide.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,11 @@ TEST(SideBySide, PiecesRunAtTheSameTime)
     SideBySide pieces(&pool);
     const int a = pieces.start([&] {
         first.set_value();
-        met += second.get_future().wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        met += second.get_future().wait_for(std::chrono::milliseconds(kPatienceMs)) == std::future_status::ready;
     });
     const int b = pieces.start([&] {
         second.set_value();
-        met += first.get_future().wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        met += first.get_future().wait_for(std::chrono::milliseconds(kPatienceMs)) == std::future_status::ready;
     });
     pieces.wait(b);
     pieces.wait(a);

@@ -1,6 +1,7 @@
 #include "platform/ProcessList.h"
 #include "platform/ProcessSignal.h"
 #include "platform/WindowClose.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThreadPool>
 
 #include <xcb/xcb.h>
 
@@ -79,14 +81,14 @@ public:
     // What ended it; empty while it still runs after a while.
     QByteArray askedBy()
     {
-        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(5000))
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(kPatienceMs))
             return {};
         return m_process.readAll().trimmed();
     }
     // What it printed so far, once it has printed something after "ready".
     QByteArray saidSoFar()
     {
-        if (!QTest::qWaitFor([&] { return m_process.bytesAvailable() > 0; }, 5000))
+        if (!QTest::qWaitFor([&] { return m_process.bytesAvailable() > 0; }, kPatienceMs))
             return {};
         return m_process.readAll().trimmed();
     }
@@ -259,7 +261,6 @@ TEST_F(WindowCloseTest, TheQuitRequestClosesWindowsElseTerminatesAndChecksThePro
 // and its process gets SIGTERM. With a window manager and without.
 TEST_F(WindowCloseTest, QuittingEndsWhatClosesOrHidesAndLeavesWhatStillShowsAWindow)
 {
-    using namespace std::chrono_literals;
     using ProcessSignal::QuitRequest;
     struct Case
     {
@@ -274,6 +275,13 @@ TEST_F(WindowCloseTest, QuittingEndsWhatClosesOrHidesAndLeavesWhatStillShowsAWin
         {"--keep", QuitRequest::declined, "WM_DELETE_WINDOW", true},
         {"--no-protocol", QuitRequest::terminated, "SIGTERM", false},
     };
+    // The quit runs on one thread made before the first test application starts and kept
+    // to the end: under ThreadSanitizer a process that started a program while it had
+    // several threads dies when it makes another thread.
+    QThreadPool quitter;
+    quitter.setMaxThreadCount(1);
+    quitter.setExpiryTimeout(-1);
+    QtConcurrent::run(&quitter, [] {}).waitForFinished();
     for (const bool withManager : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.mode ? c.mode : "closes") + (withManager ? ", with a window manager" : ""));
@@ -284,8 +292,9 @@ TEST_F(WindowCloseTest, QuittingEndsWhatClosesOrHidesAndLeavesWhatStillShowsAWin
                 manager = std::make_unique<FakeManager>(display(), QList<uint32_t>{app.window()});
             const ProcessList::Process p = app.record();
             // The worker gets copies: it never reads this loop's stack.
-            QFuture<QuitRequest> quit = QtConcurrent::run([p, screen = display()] {
-                return ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, 1000ms, screen);
+            // The app's own wait: a test application slowed by a busy machine still answers in it.
+            QFuture<QuitRequest> quit = QtConcurrent::run(&quitter, [p, screen = display()] {
+                return ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, ProcessSignal::quitWait, screen);
             });
             QList<uint32_t> asked;
             ASSERT_TRUE(QTest::qWaitFor(
@@ -294,7 +303,7 @@ TEST_F(WindowCloseTest, QuittingEndsWhatClosesOrHidesAndLeavesWhatStillShowsAWin
                         asked += manager->handleCloseRequests();
                     return quit.isFinished();
                 },
-                10000));
+                kPatienceMs));
             EXPECT_EQ(quit.result(), c.request);
             if (manager) {
                 EXPECT_EQ(asked.isEmpty(), c.mode && std::strcmp(c.mode, "--no-protocol") == 0);

@@ -51,13 +51,13 @@ public:
 
     QString path() const { return m_script; }
 
-    // Shell lines that leave the marker `mine` in `folder`, then wait (at most 5 s)
+    // Shell lines that leave the marker `mine` in `folder`, then wait (at most a minute)
     // for the marker `theirs`, failing with 9 without it: two tools so made both
     // answer only when they run side by side.
     static QString meetingAt(const QString& folder, const QString& mine, const QString& theirs)
     {
         return QStringLiteral("touch '%1/%2'; i=0\n"
-                              "while [ ! -e '%1/%3' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
+                              "while [ ! -e '%1/%3' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n"
                               "[ -e '%1/%3' ] || exit 9\n")
             .arg(folder, mine, theirs);
     }

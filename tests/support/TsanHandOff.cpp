@@ -234,4 +234,16 @@ void __wrap__ZN20QFutureInterfaceBase15waitForFinishedEv(QFutureInterfaceBase* f
     acquired();
 }
 
+// QFutureInterfaceBase::derefT() const: whoever drops a future's last reference frees its
+// results, after what every other holder did with them (read a result, then let go).
+bool __real__ZNK20QFutureInterfaceBase6derefTEv(const QFutureInterfaceBase*);
+bool __wrap__ZNK20QFutureInterfaceBase6derefTEv(const QFutureInterfaceBase* future)
+{
+    released();
+    const bool stillHeld = __real__ZNK20QFutureInterfaceBase6derefTEv(future);
+    if (!stillHeld)
+        acquired();
+    return stillHeld;
+}
+
 } // extern "C"

@@ -273,7 +273,7 @@ TEST_F(UpdaterModelTest, ProgressNamesHomebrewWhileOnlyItIsAwaited)
     auto services = fakes.services();
     services.outdated = [&release] {
         while (!release)
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return Brew::Outdated();
     };
     setApps({UpdaterFakes::feedApp(QStringLiteral("A"))});
