@@ -51,6 +51,7 @@ public:
     {
         std::call_once(m_made[std::size_t(photo)], [&] {
             PictureAgreement::Detail detail = PictureAgreement::detailOf(greyOf(m_photos[photo]));
+            detail.paper = !m_photos[photo].paper.empty();
             *made = std::exchange(detail.grey, QImage());
             m_details[std::size_t(photo)] = std::make_unique<const PictureAgreement::Detail>(std::move(detail));
         });

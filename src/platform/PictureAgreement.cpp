@@ -304,7 +304,8 @@ TileStats statsOf(const Plane& a, const Plane& b, const Plane& rawA, const Plane
 
 // `coarseness`: how many frame pixels the coarser of the two pictures had for one of
 // its own, so that detail only the finer one could hold is not asked of the other.
-void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, double coarseness, bool plain, Verdict& verdict)
+void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, double coarseness, bool plain, bool paper,
+                  Verdict& verdict)
 {
     const Plane rawA = planeOf(frame);
     const Plane rawB = planeOf(other.picture);
@@ -321,9 +322,10 @@ void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, do
     const SummedArea coverage(mask.width, mask.height, [&](std::size_t i) { return quint32(mask.values[i]); });
     int agreeing = 0, lineTiles = 0, nearly = 0;
     verdict.weakest = 1;
-    // Text and line work: most of either picture is background with marks on it,
-    // or most tiles with detail are (a page in a photograph, its paper in shadow).
-    const bool backgrounds = plain || mostlyBackground(frame) || mostlyBackground(other.picture);
+    // Text and line work: most of either picture is background with marks on it, or
+    // both show a page, or most tiles with detail are (a page in a photograph, its
+    // paper in shadow).
+    const bool backgrounds = plain || paper || mostlyBackground(frame) || mostlyBackground(other.picture);
     int tilesLeft = (frame.height() / side) * (frame.width() / side);
     for (int top = 0; top + side <= frame.height(); top += side) {
         for (int left = 0; left + side <= frame.width(); left += side) {
@@ -440,7 +442,7 @@ Verdict compareAs(const Detail& first, const Detail& second, const QTransform& o
     }
     if (verdict.covered < minCovered)
         return verdict;
-    compareTiles(*frame, *onA, coarseness, plain, verdict);
+    compareTiles(*frame, *onA, coarseness, plain, first.paper && second.paper, verdict);
     return verdict;
 }
 

@@ -34,6 +34,9 @@ struct Detail
     double scale = 1; // detail pixels to a pixel of the picture it was made from
     QSize size;       // of grey, kept when grey is let go
     bool background = false; // most of grey is one tone with marks on it, as paper is
+    // The picture shows a page of paper, found by its maker, in shadow or warm light
+    // too: two such are held to the rule of text and line work.
+    bool paper = false;
 
     bool isEmpty() const { return size.isEmpty(); }
     qsizetype bytes() const;

@@ -553,8 +553,10 @@ protected:
         const QUrl url = QUrl::fromLocalFile(path);
         const std::optional<AnalyzedPhoto> photo = PhotoAnalysis::analyzeOne(url);
         ASSERT_TRUE(photo) << name.toStdString();
-        pictures->append({kind, name, *photo,
-                          PictureAgreement::detailOf(PhotoAnalysis::uprightPicture(url, PictureAgreement::detailSide))});
+        // As the check of a folder makes it: held to the rule of text where a page was found.
+        PictureAgreement::Detail detail = PictureAgreement::detailOf(PhotoAnalysis::uprightPicture(url, PictureAgreement::detailSide));
+        detail.paper = !photo->paper.empty();
+        pictures->append({kind, name, *photo, std::move(detail)});
     }
 
     // The picture a copy was made of: its name before the "~".
@@ -732,6 +734,23 @@ TEST_F(DetailCalibrationTest, DifferentPagesPhotographedAlikeAreNeverProposedToJ
         }
         std::printf("%s: %d of %lld photos nearest their own page\n", qPrintable(way.key()), ownNearest,
                     static_cast<long long>(way.value().size()));
+    }
+}
+
+// Different pages photographed the same way (one shadow, one light, one desk) whose
+// feature prints lie within the normal threshold: the detail keeps every pair apart,
+// so none of them joins at the normal or the strict threshold.
+TEST_F(DetailCalibrationTest, DifferentPagesPhotographedAlikeNeverShowTheSameThing)
+{
+    for (const Picture& a : *pictures) {
+        for (const Picture& b : *pictures) {
+            if (a.name >= b.name || !isPage(a) || !isPage(b) || original(a) == original(b) || !a.name.contains(u'~')
+                || a.name.section(u'~', 1) != b.name.section(u'~', 1) || printDistance(a, b) >= normal)
+                continue;
+            const PictureAgreement::Verdict v = PictureAgreement::compare(a.detail, b.detail);
+            std::printf("apart   %s\n", describe(a, b, v).c_str());
+            EXPECT_FALSE(v.same) << describe(a, b, v);
+        }
     }
 }
 
