@@ -19,6 +19,11 @@ namespace {
 
 // The page is looked for in the picture scaled to this longer side.
 constexpr int gridSide = 128;
+// The page is found and flattened on a picture no larger than this on its longer side,
+// whatever size it is given at: its planes stay a few megabytes.
+constexpr int largestSide = 512;
+// A light dimmer than this in any channel is no white light to measure paper by.
+constexpr double dimmestLight = 8;
 // The light is the mean colour of this brightest share of the picture.
 constexpr double lightShare = 0.03;
 // Paper: at least this share of the light's brightness …
@@ -323,9 +328,14 @@ QImage of(const QImage& given)
 {
     if (given.isNull() || given.width() < 16 || given.height() < 16)
         return {};
-    const QImage picture = given.convertToFormat(QImage::Format_RGB32);
+    QImage picture = given.convertToFormat(QImage::Format_RGB32);
+    if (std::max(picture.width(), picture.height()) > largestSide)
+        picture = picture.scaled(largestSide, largestSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const QImage small = picture.scaled(gridSide, gridSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    Grid grid = paperOf(small, lightOf(small));
+    const std::array<double, 3> light = lightOf(small);
+    if (*std::min_element(light.begin(), light.end()) < dimmestLight)
+        return {};
+    Grid grid = paperOf(small, light);
     const int size = markPage(grid);
     if (size < smallestPage * grid.width * grid.height)
         return {};

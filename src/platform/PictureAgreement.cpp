@@ -361,14 +361,16 @@ void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, do
             // differs is never undone, and the photographs' share is out of reach
             // even if every tile left has detail and agrees.
             if (verdict.disagreeing > nearly && agreeing + (1 - photoShare) * tilesLeft < photoShare * verdict.detailed - 1e-6) {
-                verdict.lineWork = lineTiles * 2 >= verdict.detailed;
+                verdict.lineWork = backgrounds || lineTiles * 2 >= verdict.detailed;
                 return;
             }
         }
     }
     verdict.lineWork = backgrounds || lineTiles * 2 >= verdict.detailed;
+    // Text that shows nowhere both could be read agrees in nothing; plain pictures
+    // were compared in their tones.
     if (verdict.lineWork)
-        verdict.same = verdict.disagreeing == nearly && nearly * nearlyShare <= verdict.detailed;
+        verdict.same = (verdict.detailed > 0 || plain) && verdict.disagreeing == nearly && nearly * nearlyShare <= verdict.detailed;
     else
         verdict.same = verdict.detailed > 0 && agreeing >= photoShare * verdict.detailed;
 }

@@ -99,7 +99,7 @@ std::optional<Alignment> align(const Keypoints& first, const Keypoints& second)
     const int count = m.homography(first.points.data(), first.descriptors.data(), first.count(), second.points.data(),
                                    second.descriptors.data(), second.count(), alignment.homography.data(),
                                    inliers.data());
-    if (count <= 0)
+    if (count <= 0 || count > second.count())
         return std::nullopt;
     for (int i = 0; i < count; ++i)
         alignment.inliers.emplace_back(inliers[2 * std::size_t(i)], inliers[2 * std::size_t(i) + 1]);
