@@ -178,10 +178,11 @@ void toolOutput()
 {
     const PrivacyTools::Output output = PrivacyTools::run(
         QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("head -c 50000000 /dev/zero | tr '\\0' '\\t'")});
-    say(QStringLiteral("status %1, %2 characters kept, %3 grants")
+    const std::optional<QList<PortalPermissions::Grant>> grants = PortalPermissions::parse(output.text);
+    say(QStringLiteral("status %1, %2 characters kept, %3")
             .arg(output.status)
             .arg(output.text.size())
-            .arg(PortalPermissions::parse(output.text).size()));
+            .arg(grants ? QStringLiteral("%1 grants").arg(grants->size()) : QStringLiteral("not read")));
 }
 
 // A file of `bytes` bytes that takes no room (it reads as zeros).
