@@ -1,9 +1,10 @@
 // Similar photos by hand:
 //   bench_photos generate DIR [COUNT [WIDTH [HOURS]]]
 //                                       writes COUNT (2,000) 12-megapixel JPEGs of 3 to
-//                                       5 MB, textured like photographs: a tenth in
-//                                       bursts of three shots, a tenth pages of paper
-//                                       photographed on a desk, the rest single scenes;
+//                                       5 MB, textured like photographs: a tenth
+//                                       frames of bursts of three shots, a tenth pages
+//                                       of paper photographed on a desk, the rest
+//                                       single scenes;
 //                                       WIDTH pixels wide (4,000) instead, and each ten
 //                                       HOURS (0) older than the ten before them
 //   bench_photos analyze DIR [STRICTNESS [GROUPS]]
@@ -51,6 +52,12 @@
 namespace {
 
 const QSize sceneSize(4000, 3000);
+
+// Of the pictures `generate` draws, one burst of three in every thirty and one page
+// in every ten: a tenth of them each.
+constexpr int burstEvery = 30;
+bool isBurstFrame(int number) { return number % burstEvery < 3; }
+bool isPage(int number) { return number % 10 == 3; }
 
 // A share of the full size, for pictures drawn smaller (1 for 12 megapixels).
 struct Drawing
@@ -148,13 +155,13 @@ int generate(const QString& dir, int count, const Drawing& drawing, int hours)
     for (int i = 0; i < count; ++i)
         numbers.append(i);
     const QDateTime now = QDateTime::currentDateTime();
-    // Of every ten pictures, the first three are a burst and the next one a page.
+    // Of every thirty pictures the first three are a burst, and of every ten the
+    // fourth is a page.
     QtConcurrent::blockingMap(numbers, [&](int i) {
-        const int place = i % 10;
         QImage image;
-        if (place < 3)
-            image = scene(quint32(i / 10 * 10), place, drawing);
-        else if (place == 3)
+        if (isBurstFrame(i))
+            image = scene(quint32(i / burstEvery * burstEvery), i % burstEvery, drawing);
+        else if (isPage(i))
             image = photographedPage(pages[(i / 10) % pages.size()].image, quint32(i), drawing);
         else
             image = scene(quint32(i), 0, drawing);
@@ -210,7 +217,9 @@ void printPairKinds(const QList<AnalyzedPhoto>& photos, const PhotoVerdicts& ver
     int count[3] = {}, same[3] = {};
     for (const auto& [i, j] : PhotoGrouping::candidates(ordered, Strictnesses::threshold(Strictness::loose), walks)) {
         const int a = number(i), b = number(j);
-        const int kind = a % 10 < 3 && b % 10 < 3 && a / 10 == b / 10 ? 0 : a % 10 == 3 && b % 10 == 3 ? 1 : 2;
+        const int kind = isBurstFrame(a) && isBurstFrame(b) && a / burstEvery == b / burstEvery ? 0
+            : isPage(a) && isPage(b)                                                        ? 1
+                                                                                            : 2;
         ++count[kind];
         same[kind] += verdicts.same(ordered[i].item, ordered[j].item);
     }
