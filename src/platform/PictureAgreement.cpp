@@ -6,7 +6,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -48,7 +47,7 @@ constexpr double plainTones = 16;
 // length, each computed before any is stored, which the compiler turns into vector
 // instructions.
 template<typename Value, typename ValueAt>
-void fill(Value* into, int begin, int end, ValueAt valueAt)
+void fillInBlocks(Value* into, int begin, int end, ValueAt valueAt)
 {
     constexpr int block = 16;
     int x = begin;
@@ -89,22 +88,21 @@ public:
     }
 
     // The sums about the pixels of the next row.
-    const int* next()
-    {
-        const int y = m_y++;
-        if (y + m_radius < m_height)
-            addRow(y + m_radius, 1);
-        if (y - m_radius - 1 >= 0)
-            addRow(y - m_radius - 1, -1);
-        sumAlongRow();
-        return m_sums.data();
-    }
+    const int* next() { return at(m_y); }
 
-    // The sums about the pixels of row `y`, at or below the last row asked for.
+    // The sums about the pixels of row `y`. Rows are asked for from the top down; the
+    // last one may be asked for again.
     const int* at(int y)
     {
-        while (m_y <= y)
-            next();
+        if (y < m_y)
+            return m_sums.data();
+        for (; m_y <= y; ++m_y) {
+            if (m_y + m_radius < m_height)
+                addRow(m_y + m_radius, 1);
+            if (m_y - m_radius - 1 >= 0)
+                addRow(m_y - m_radius - 1, -1);
+        }
+        sumAlongRow();
         return m_sums.data();
     }
 
@@ -114,7 +112,7 @@ private:
         m_rowOf(y, m_row.data());
         const quint8* values = m_row.data();
         int* columns = m_columns.data();
-        fill(columns, 0, m_width, [=](int x) { return columns[x] + sign * values[x]; });
+        fillInBlocks(columns, 0, m_width, [=](int x) { return columns[x] + sign * values[x]; });
     }
 
     void sumAlongRow()
@@ -127,7 +125,7 @@ private:
         for (int x = 0; x < inner; ++x)
             m_sums[x] = clampedSum(x);
         const int* prefix = m_prefix.data();
-        fill(m_sums.data(), inner, outer, [=](int x) { return prefix[x + radius + 1] - prefix[x - radius]; });
+        fillInBlocks(m_sums.data(), inner, outer, [=](int x) { return prefix[x + radius + 1] - prefix[x - radius]; });
         for (int x = outer; x < width; ++x)
             m_sums[x] = clampedSum(x);
     }
@@ -209,15 +207,15 @@ private:
             const uchar* covered = mask.constScanLine(y);
             const uchar* levels = grey ? grey->constScanLine(y) : nullptr;
             if (levels)
-                fill(into, 0, mask.width(), [=](int x) { return quint8(levels[x] & -(covered[x] >> 7)); });
+                fillInBlocks(into, 0, mask.width(), [=](int x) { return quint8(levels[x] & -(covered[x] >> 7)); });
             else
-                fill(into, 0, mask.width(), [=](int x) { return quint8(covered[x] >> 7); });
+                fillInBlocks(into, 0, mask.width(), [=](int x) { return quint8(covered[x] >> 7); });
         };
     }
 
     void flattenRow(const int* countNear, const int* countFar, const int* near, const int* far, float* into) const
     {
-        fill(into, 0, a.width,
+        fillInBlocks(into, 0, a.width,
              [=](int x) { return float(meanOf(near[x], countNear[x]) - meanOf(far[x], countFar[x])); });
     }
 
@@ -338,6 +336,7 @@ struct Histogram
     int counts[256] = {};
     int pixels = 0;
     qint64 sum = 0;
+    int common = 0; // the most common level
 
     int within(int level, int distance) const
     {
@@ -356,6 +355,8 @@ Histogram histogramOf(const QImage& grey, QRect tile)
             ++histogram.counts[line[x]], histogram.sum += line[x];
     }
     histogram.pixels = tile.width() * tile.height();
+    const int* counts = histogram.counts;
+    histogram.common = int(std::max_element(counts, counts + 256) - counts);
     return histogram;
 }
 
@@ -373,7 +374,7 @@ int markContrast(int background)
 // with marks well away from it: paper or a window's background with text or lines.
 bool backgroundWithMarks(const Histogram& tile, bool dimLight)
 {
-    const int common = int(std::max_element(std::begin(tile.counts), std::end(tile.counts)) - std::begin(tile.counts));
+    const int common = tile.common;
     const int near = tile.within(common, 12);
     const int far = tile.pixels - tile.within(common, (dimLight ? markContrast(common) : 60) - 1);
     const int n = tile.pixels;
@@ -388,9 +389,10 @@ bool backgroundWithMarks(const Histogram& tile, bool dimLight)
 bool mostlyBackground(const QImage& grey)
 {
     qint64 histogram[256] = {};
+    const int width = grey.width();
     for (int y = 0; y < grey.height(); ++y) {
         const uchar* line = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x)
+        for (int x = 0; x < width; ++x)
             ++histogram[line[x]];
     }
     const int common = int(std::max_element(std::begin(histogram), std::end(histogram)) - std::begin(histogram));
@@ -580,8 +582,9 @@ Verdict compareAs(const Detail& first, const Detail& second, const QTransform& o
     if (verdict.covered < 0.9) {
         std::optional<PictureAlignment::Warped> onB =
             PictureAlignment::warp(first.grey, homographyOf(onFirst.inverted()), second.grey.size());
-        if (onB && shareCovered(onB->covered) > verdict.covered) {
-            verdict.covered = shareCovered(onB->covered);
+        const double coveredOnB = onB ? shareCovered(onB->covered) : 0;
+        if (coveredOnB > verdict.covered) {
+            verdict.covered = coveredOnB;
             onA = std::move(onB);
             frame = &second.grey;
             coarseness = std::max(second.scale, first.scale / enlarged);
