@@ -355,8 +355,13 @@ Histogram histogramOf(const QImage& grey, QRect tile)
             ++histogram.counts[line[x]], histogram.sum += line[x];
     }
     histogram.pixels = tile.width() * tile.height();
+    // The first of the most common levels, as std::max_element finds it, in a loop
+    // of a fixed count the compiler turns into vector instructions.
     const int* counts = histogram.counts;
-    histogram.common = int(std::max_element(counts, counts + 256) - counts);
+    int most = 0;
+    for (int level = 0; level < 256; ++level)
+        most = std::max(most, counts[level]);
+    histogram.common = int(std::find(counts, counts + 256, most) - counts);
     return histogram;
 }
 
