@@ -17,6 +17,9 @@
 //                                       at STRICTNESS (loose, normal or strict; normal)
 //   bench_photos group [COUNT] [DAYS]   groups COUNT (20,000) random photos taken over
 //                                       DAYS (1) days and prints the time
+//   bench_photos compare [ROUNDS]       times the detail comparison of two burst frames
+//                                       at the detail pictures' size, after their
+//                                       keypoints are matched, over ROUNDS (100)
 //   bench_photos screenshots            lists the screenshots of the home folder
 //   bench_photos pages DIR              draws the document pages of tests/data/documents
 #include "CalibrationPages.h"
@@ -27,6 +30,7 @@
 #include "photos/PhotoVerification.h"
 #include "photos/Strictness.h"
 #include "platform/FeaturePrint.h"
+#include "platform/PictureAgreement.h"
 #include "platform/Symbols.h"
 #include "util/Pools.h"
 #include "util/Threads.h"
@@ -307,6 +311,23 @@ int group(int count, int days)
     return 0;
 }
 
+int compare(int rounds)
+{
+    const Drawing detail{0.25}; // 1000 × 750
+    const PictureAgreement::Detail first = PictureAgreement::detailOf(scene(7, 0, detail));
+    const PictureAgreement::Detail second = PictureAgreement::detailOf(scene(7, 1, detail));
+    const PictureAgreement::Matching matching = PictureAgreement::match(first, second);
+    PictureAgreement::Verdict verdict;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < rounds; ++i)
+        verdict = PictureAgreement::compare(first, second, matching);
+    std::printf("%dx%d burst frames: %s, inliers %d, tiles %d, differing %d; %.2f ms a comparison\n",
+                first.size.width(), first.size.height(), verdict.same ? "same" : "apart", verdict.inliers,
+                verdict.detailed, verdict.disagreeing, double(timer.nsecsElapsed()) / 1e6 / std::max(1, rounds));
+    return 0;
+}
+
 int screenshots()
 {
     for (const QString& folder : PhotoDiscovery::screenshotFolders())
@@ -344,11 +365,13 @@ int main(int argc, char** argv)
         return analyze(args[1], *strictness, args.value(3, QStringLiteral("10")).toInt());
     if (mode == QStringLiteral("group"))
         return group(args.value(1, QStringLiteral("20000")).toInt(), args.value(2, QStringLiteral("1")).toInt());
+    if (mode == QStringLiteral("compare"))
+        return compare(args.value(1, QStringLiteral("100")).toInt());
     if (mode == QStringLiteral("screenshots"))
         return screenshots();
     if (mode == QStringLiteral("pages") && args.size() >= 2)
         return pages(args[1]);
     std::fprintf(stderr, "usage: bench_photos generate DIR [COUNT] | analyze DIR [STRICTNESS [GROUPS]] | group [COUNT] [DAYS] | "
-                         "screenshots | pages DIR\n");
+                         "compare [ROUNDS] | screenshots | pages DIR\n");
     return 2;
 }
