@@ -105,14 +105,14 @@ bool guided(const cv::Mat& homography, const float* pointsA, const cv::Mat& a, c
 
 // Whether some homography carries at least fewestAgreeing of the matches. Most
 // pairs are of different pictures, where RANSAC draws every sample it may; our
-// search draws one for a tenth of what OpenCV's does, four times as many of them,
+// search draws one for a tenth of what OpenCV's does, twice as many of them,
 // and settles those pairs before OpenCV's RANSAC (kept for the pairs that may
 // align, as it decides them) is run at all.
 bool mayAlign(const std::vector<cv::Point2f>& from, const std::vector<cv::Point2f>& to)
 {
     HomographySearch::Settings settings;
     settings.threshold = reprojection;
-    settings.maxSamples = 16000;
+    settings.maxSamples = 8000;
     const std::optional<HomographySearch::Consensus> found = HomographySearch::search(
         reinterpret_cast<const float*>(from.data()), reinterpret_cast<const float*>(to.data()), int(from.size()), settings);
     return found && found->count >= fewestAgreeing;
