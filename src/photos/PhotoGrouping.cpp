@@ -13,6 +13,7 @@
 #include <atomic>
 #include <mutex>
 #include <numeric>
+#include <ranges>
 #include <set>
 #include <tuple>
 
@@ -104,7 +105,8 @@ bool bothPagesAlike(const AnalyzedPhoto& a, const AnalyzedPhoto& b)
 }
 
 // For each photo showing a page, the photo whose page found lies nearest its own
-// within PhotographedPage::alikeLimit, among those it may meet; -1 for none.
+// within PhotographedPage::alikeLimit, among those it may meet; -1 for none. The
+// photos are in order of date.
 std::vector<int> nearestPages(const QList<AnalyzedPhoto>& photos, const std::vector<qint64>& seconds, bool windowed,
                               QThreadPool& walks)
 {
@@ -118,9 +120,18 @@ std::vector<int> nearestPages(const QList<AnalyzedPhoto>& photos, const std::vec
     runOnThreads(walks, std::clamp(int(showing.size() / 256), 1, QThread::idealThreadCount()), [&] {
         for (std::size_t k = next++; k < showing.size(); k = next++) {
             const int i = showing[k];
+            // The photos are in order of date: those it may meet lie together.
+            auto first = showing.cbegin(), last = showing.cend();
+            if (windowed) {
+                const qint64 at = seconds[std::size_t(i)];
+                first = std::lower_bound(first, last, at - windowSeconds,
+                                         [&](int j, qint64 s) { return seconds[std::size_t(j)] < s; });
+                last = std::upper_bound(first, last, at + windowSeconds,
+                                        [&](qint64 s, int j) { return s < seconds[std::size_t(j)]; });
+            }
             float best = PhotographedPage::alikeLimit;
-            for (const int j : showing) {
-                if (j == i || (windowed && std::abs(seconds[std::size_t(j)] - seconds[std::size_t(i)]) > windowSeconds))
+            for (const int j : std::ranges::subrange(first, last)) {
+                if (j == i)
                     continue;
                 const float d = PhotographedPage::apart(photos[i].paper, photos[j].paper);
                 if (d < best)
