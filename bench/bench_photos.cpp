@@ -7,14 +7,16 @@
 //                                       single scenes;
 //                                       WIDTH pixels wide (4,000) instead, and each ten
 //                                       HOURS (0) older than the ten before them
-//   bench_photos analyze DIR [STRICTNESS [GROUPS]]
+//   bench_photos analyze DIR [STRICTNESS [GROUPS [cold]]]
 //                                       finds and analyses the pictures below DIR and
 //                                       prints photos per second beside the floor, a
 //                                       bare scaled decode of the same files on as
-//                                       many threads before and after; then the
-//                                       detail check of the look-alike pairs, the
-//                                       peak memory and the first GROUPS (10) groups
-//                                       at STRICTNESS (loose, normal or strict; normal)
+//                                       many threads before and after (after only,
+//                                       cold: the analysis reads the files first);
+//                                       then the detail check of the look-alike
+//                                       pairs, the peak memory and the first GROUPS
+//                                       (10) groups at STRICTNESS (loose, normal or
+//                                       strict; normal)
 //   bench_photos group [COUNT] [DAYS]   groups COUNT (20,000) random photos taken over
 //                                       DAYS (1) days and prints the time
 //   bench_photos compare [ROUNDS]       times the detail comparison of two burst frames
@@ -237,18 +239,21 @@ std::optional<Strictness> strictnessNamed(const QString& name)
     return Strictnesses::fromRaw(int(names.indexOf(name)));
 }
 
-int analyze(const QString& dir, Strictness strictness, int shown)
+int analyze(const QString& dir, Strictness strictness, int shown, bool cold)
 {
     Pools pools;
     QElapsedTimer timer;
     timer.start();
     const QList<QUrl> urls = PhotoDiscovery::findImages(dir, {}, typicalNeverTouchList(), pools.walks());
     const qint64 found = timer.elapsed();
-    const double floorBefore = decodeFloor(urls, pools.walks());
+    // Cold, the analysis must be the first to read the files: the floor is measured
+    // after it alone, warm.
+    const double floorBefore = cold ? 0 : decodeFloor(urls, pools.walks());
     timer.restart();
     const QList<AnalyzedPhoto> photos = PhotoAnalysis::analyze(urls, {}, pools.walks());
     const qint64 analysed = timer.elapsed();
     const double floorAfter = decodeFloor(urls, pools.walks());
+    const double floor = cold ? floorAfter : (floorBefore + floorAfter) / 2;
     timer.restart();
     const PhotoVerification::Checked checked = PhotoVerification::check(photos, {}, {}, pools.walks());
     const qint64 verified = timer.elapsed();
@@ -264,7 +269,7 @@ int analyze(const QString& dir, Strictness strictness, int shown)
     std::printf("analysis: %lld in %lld ms on %d threads: %.0f photos/s; floor (bare scaled decode) %.0f before, %.0f "
                 "after: %.2fx the floor\n",
                 qlonglong(photos.size()), analysed, QThread::idealThreadCount(), rate, floorBefore, floorAfter,
-                (floorBefore + floorAfter) / 2 / std::max(1.0, rate));
+                floor / std::max(1.0, rate));
     std::printf("detail check: %lld look-alike pairs in %lld ms%s%s; grouping %lld ms; %lld groups; "
                 "scan in all %lld ms; peak memory %.0f MB\n",
                 qlonglong(checked.verdicts.size()), verified, checked.error.isEmpty() ? "" : ": ",
@@ -362,7 +367,8 @@ int main(int argc, char** argv)
                         args.value(4, QStringLiteral("0")).toInt());
     const std::optional<Strictness> strictness = strictnessNamed(args.value(2, QStringLiteral("normal")));
     if (mode == QStringLiteral("analyze") && args.size() >= 2 && strictness)
-        return analyze(args[1], *strictness, args.value(3, QStringLiteral("10")).toInt());
+        return analyze(args[1], *strictness, args.value(3, QStringLiteral("10")).toInt(),
+                       args.value(4) == QStringLiteral("cold"));
     if (mode == QStringLiteral("group"))
         return group(args.value(1, QStringLiteral("20000")).toInt(), args.value(2, QStringLiteral("1")).toInt());
     if (mode == QStringLiteral("compare"))
@@ -371,7 +377,7 @@ int main(int argc, char** argv)
         return screenshots();
     if (mode == QStringLiteral("pages") && args.size() >= 2)
         return pages(args[1]);
-    std::fprintf(stderr, "usage: bench_photos generate DIR [COUNT] | analyze DIR [STRICTNESS [GROUPS]] | group [COUNT] [DAYS] | "
+    std::fprintf(stderr, "usage: bench_photos generate DIR [COUNT] | analyze DIR [STRICTNESS [GROUPS [cold]]] | group [COUNT] [DAYS] | "
                          "compare [ROUNDS] | screenshots | pages DIR\n");
     return 2;
 }

@@ -41,7 +41,7 @@ round() { # MODE N
     "$BASE" analyze "$DIR" normal 0 > "$OUT/base-$1-$2" 2>/dev/null
   fi
   [ "$1" = cold ] && drop_caches
-  "$BIN" analyze "$DIR" normal 0 > "$OUT/ours-$1-$2" 2>/dev/null
+  "$BIN" analyze "$DIR" normal 0 "$1" > "$OUT/ours-$1-$2" 2>/dev/null
   ours="$OUT/ours-$1-$2"
   scan=$(sed -n 's/^detail check:.*scan in all \([0-9]*\) ms.*/\1/p' "$ours")
   alone=$(sed -n 's/^by the print alone.*scan in all \([0-9]*\) ms.*/\1/p' "$ours")
