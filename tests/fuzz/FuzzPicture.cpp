@@ -44,6 +44,20 @@ PictureAgreement::Detail detailOf(const QImage& upright, bool paper)
 
 } // namespace
 
+// clang 14's LeakSanitizer now and then crashes reading the thread-local storage that
+// libraries hand out as they run (OpenCV's among them), so it reads none here: with
+// fewer places to find pointers in it can only report more, never miss a leak. What
+// only thread-local storage holds then looks leaked: glib's and the dynamic loader's.
+extern "C" const char* __lsan_default_options()
+{
+    return "use_tls=0";
+}
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libglib-2.0.so\nleak:add_to_global_resize\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QUrl url = pictureFile(fuzzBytes(data, size));
