@@ -1,9 +1,10 @@
 // Similar photos by hand:
 //   bench_photos generate DIR [COUNT [WIDTH [HOURS]]]
 //                                       writes COUNT (2,000) 12-megapixel JPEGs of 3 to
-//                                       5 MB, textured like photographs: a tenth in
-//                                       bursts of three shots, a tenth pages of paper
-//                                       photographed on a desk, the rest single scenes;
+//                                       5 MB, textured like photographs: a tenth
+//                                       frames of bursts of three shots, a tenth pages
+//                                       of paper photographed on a desk, the rest
+//                                       single scenes;
 //                                       WIDTH pixels wide (4,000) instead, and each ten
 //                                       HOURS (0) older than the ten before them
 //   bench_photos analyze DIR [STRICTNESS [GROUPS]]
@@ -16,6 +17,9 @@
 //                                       at STRICTNESS (loose, normal or strict; normal)
 //   bench_photos group [COUNT] [DAYS]   groups COUNT (20,000) random photos taken over
 //                                       DAYS (1) days and prints the time
+//   bench_photos compare [ROUNDS]       times the detail comparison of two burst frames
+//                                       at the detail pictures' size, after their
+//                                       keypoints are matched, over ROUNDS (100)
 //   bench_photos screenshots            lists the screenshots of the home folder
 //   bench_photos pages DIR              draws the document pages of tests/data/documents
 #include "CalibrationPages.h"
@@ -26,6 +30,7 @@
 #include "photos/PhotoVerification.h"
 #include "photos/Strictness.h"
 #include "platform/FeaturePrint.h"
+#include "platform/PictureAgreement.h"
 #include "platform/Symbols.h"
 #include "util/Pools.h"
 #include "util/Threads.h"
@@ -51,6 +56,12 @@
 namespace {
 
 const QSize sceneSize(4000, 3000);
+
+// Of the pictures `generate` draws, one burst of three in every thirty and one page
+// in every ten: a tenth of them each.
+constexpr int burstEvery = 30;
+bool isBurstFrame(int number) { return number % burstEvery < 3; }
+bool isPage(int number) { return number % 10 == 3; }
 
 // A share of the full size, for pictures drawn smaller (1 for 12 megapixels).
 struct Drawing
@@ -148,13 +159,13 @@ int generate(const QString& dir, int count, const Drawing& drawing, int hours)
     for (int i = 0; i < count; ++i)
         numbers.append(i);
     const QDateTime now = QDateTime::currentDateTime();
-    // Of every ten pictures, the first three are a burst and the next one a page.
+    // Of every thirty pictures the first three are a burst, and of every ten the
+    // fourth is a page.
     QtConcurrent::blockingMap(numbers, [&](int i) {
-        const int place = i % 10;
         QImage image;
-        if (place < 3)
-            image = scene(quint32(i / 10 * 10), place, drawing);
-        else if (place == 3)
+        if (isBurstFrame(i))
+            image = scene(quint32(i / burstEvery * burstEvery), i % burstEvery, drawing);
+        else if (isPage(i))
             image = photographedPage(pages[(i / 10) % pages.size()].image, quint32(i), drawing);
         else
             image = scene(quint32(i), 0, drawing);
@@ -210,7 +221,9 @@ void printPairKinds(const QList<AnalyzedPhoto>& photos, const PhotoVerdicts& ver
     int count[3] = {}, same[3] = {};
     for (const auto& [i, j] : PhotoGrouping::candidates(ordered, Strictnesses::threshold(Strictness::loose), walks)) {
         const int a = number(i), b = number(j);
-        const int kind = a % 10 < 3 && b % 10 < 3 && a / 10 == b / 10 ? 0 : a % 10 == 3 && b % 10 == 3 ? 1 : 2;
+        const int kind = isBurstFrame(a) && isBurstFrame(b) && a / burstEvery == b / burstEvery ? 0
+            : isPage(a) && isPage(b)                                                        ? 1
+                                                                                            : 2;
         ++count[kind];
         same[kind] += verdicts.same(ordered[i].item, ordered[j].item);
     }
@@ -298,6 +311,23 @@ int group(int count, int days)
     return 0;
 }
 
+int compare(int rounds)
+{
+    const Drawing detail{0.25}; // 1000 × 750
+    const PictureAgreement::Detail first = PictureAgreement::detailOf(scene(7, 0, detail));
+    const PictureAgreement::Detail second = PictureAgreement::detailOf(scene(7, 1, detail));
+    const PictureAgreement::Matching matching = PictureAgreement::match(first, second);
+    PictureAgreement::Verdict verdict;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < rounds; ++i)
+        verdict = PictureAgreement::compare(first, second, matching);
+    std::printf("%dx%d burst frames: %s, inliers %d, tiles %d, differing %d; %.2f ms a comparison\n",
+                first.size.width(), first.size.height(), verdict.same ? "same" : "apart", verdict.inliers,
+                verdict.detailed, verdict.disagreeing, double(timer.nsecsElapsed()) / 1e6 / std::max(1, rounds));
+    return 0;
+}
+
 int screenshots()
 {
     for (const QString& folder : PhotoDiscovery::screenshotFolders())
@@ -335,11 +365,13 @@ int main(int argc, char** argv)
         return analyze(args[1], *strictness, args.value(3, QStringLiteral("10")).toInt());
     if (mode == QStringLiteral("group"))
         return group(args.value(1, QStringLiteral("20000")).toInt(), args.value(2, QStringLiteral("1")).toInt());
+    if (mode == QStringLiteral("compare"))
+        return compare(args.value(1, QStringLiteral("100")).toInt());
     if (mode == QStringLiteral("screenshots"))
         return screenshots();
     if (mode == QStringLiteral("pages") && args.size() >= 2)
         return pages(args[1]);
     std::fprintf(stderr, "usage: bench_photos generate DIR [COUNT] | analyze DIR [STRICTNESS [GROUPS]] | group [COUNT] [DAYS] | "
-                         "screenshots | pages DIR\n");
+                         "compare [ROUNDS] | screenshots | pages DIR\n");
     return 2;
 }

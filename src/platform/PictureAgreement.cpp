@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
-#include <memory>
+#include <numeric>
 #include <vector>
 
 namespace PictureAgreement {
@@ -42,116 +43,216 @@ constexpr double photoShare = 0.6;
 // Plain pictures' tiles agree when their mean tones lie this close.
 constexpr double plainTones = 16;
 
-// A plane of numbers over the frame. Its values are left unset when it is made:
-// every maker writes them all, and zeroing megabytes for each pair cost more than
-// the sums below.
-struct Plane
+// Sets into[x] to valueAt(x) for x from `begin` to `end`: in blocks of a fixed
+// length, each computed before any is stored, which the compiler turns into vector
+// instructions.
+template<typename Value, typename ValueAt>
+void fillInBlocks(Value* into, int begin, int end, ValueAt valueAt)
+{
+    constexpr int block = 16;
+    int x = begin;
+    for (; x + block <= end; x += block) {
+        Value values[block];
+        for (int k = 0; k < block; ++k)
+            values[k] = valueAt(x + k);
+        std::copy_n(values, block, into + x);
+    }
+    for (; x < end; ++x)
+        into[x] = valueAt(x);
+}
+
+// The sums over the square of `radius` about each pixel of a picture of whole numbers
+// (`rowOf` writes a row's), clamped to the picture, a row at a time from the top:
+// the sums of the columns over the rows the square spans follow it down, and are
+// summed along the row. As exact as a summed-area table's, in loops over whole rows
+// instead of four lookups a pixel, and with no table over the whole picture.
+class BoxRows
+{
+public:
+    using RowOf = std::function<void(int y, quint8* into)>;
+
+    BoxRows(QSize size, int radius, RowOf rowOf)
+        : m_width(size.width())
+        , m_height(size.height())
+        , m_radius(radius)
+        , m_rowOf(std::move(rowOf))
+        , m_row(std::size_t(m_width))
+        , m_columns(std::size_t(m_width), 0)
+        , m_prefix(std::size_t(m_width) + 1, 0)
+        , m_sums(std::size_t(m_width))
+    {
+        // Whole pictures' sums of grey levels fit.
+        static_assert(qint64(detailSide) * detailSide * 255 <= std::numeric_limits<int>::max());
+        for (int y = 0; y < std::min(radius, m_height); ++y)
+            addRow(y, 1);
+    }
+
+    // The sums about the pixels of the next row.
+    const int* next() { return at(m_y); }
+
+    // The sums about the pixels of row `y`. Rows are asked for from the top down; the
+    // last one may be asked for again.
+    const int* at(int y)
+    {
+        if (y < m_y)
+            return m_sums.data();
+        for (; m_y <= y; ++m_y) {
+            if (m_y + m_radius < m_height)
+                addRow(m_y + m_radius, 1);
+            if (m_y - m_radius - 1 >= 0)
+                addRow(m_y - m_radius - 1, -1);
+        }
+        sumAlongRow();
+        return m_sums.data();
+    }
+
+private:
+    void addRow(int y, int sign)
+    {
+        m_rowOf(y, m_row.data());
+        const quint8* values = m_row.data();
+        int* columns = m_columns.data();
+        fillInBlocks(columns, 0, m_width, [=](int x) { return columns[x] + sign * values[x]; });
+    }
+
+    void sumAlongRow()
+    {
+        const int width = m_width, radius = m_radius;
+        for (int x = 0; x < width; ++x)
+            m_prefix[x + 1] = m_prefix[x] + m_columns[x];
+        // Away from the ends no square is cut short.
+        const int inner = std::min(radius, width), outer = std::max(inner, width - radius);
+        for (int x = 0; x < inner; ++x)
+            m_sums[x] = clampedSum(x);
+        const int* prefix = m_prefix.data();
+        fillInBlocks(m_sums.data(), inner, outer, [=](int x) { return prefix[x + radius + 1] - prefix[x - radius]; });
+        for (int x = outer; x < width; ++x)
+            m_sums[x] = clampedSum(x);
+    }
+
+    int clampedSum(int x) const
+    {
+        return m_prefix[std::min(m_width, x + m_radius + 1)] - m_prefix[std::max(0, x - m_radius)];
+    }
+
+    int m_width;
+    int m_height;
+    int m_radius;
+    RowOf m_rowOf;
+    int m_y = 0;
+    std::vector<quint8> m_row;
+    std::vector<int> m_columns;
+    std::vector<int> m_prefix;
+    std::vector<int> m_sums;
+};
+
+// The rows of a picture of `height` rows that tiles may still read, the last `kept`
+// made.
+struct RowRing
 {
     int width = 0;
     int height = 0;
-    std::unique_ptr<float[]> values;
+    int kept = 0;
+    std::vector<float> values;
 
-    Plane(int w, int h) : width(w), height(h), values(std::make_unique_for_overwrite<float[]>(size())) {}
-    std::size_t size() const { return std::size_t(width) * std::size_t(height); }
-    float at(int x, int y) const { return values[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    RowRing(int w, int h, int k) : width(w), height(h), kept(k), values(std::size_t(w) * std::size_t(k)) {}
+    float* row(int y) { return values.data() + std::size_t(y % kept) * std::size_t(width); }
+    const float* row(int y) const { return values.data() + std::size_t(y % kept) * std::size_t(width); }
 };
 
-Plane planeOf(const QImage& grey)
+// The mean of `sum` over `count` pixels, 0 over none (where the sum is 0 too).
+double meanOf(int sum, int count)
 {
-    Plane plane(grey.width(), grey.height());
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* line = grey.constScanLine(y);
-        std::copy(line, line + grey.width(), plane.values.get() + std::ptrdiff_t(y) * grey.width());
-    }
-    return plane;
+    return sum / double(std::max(count, 1));
 }
 
-// Sums over rectangles in constant time, of whole numbers: grey levels of 8-bit
-// pictures of at most detailSide squared pixels, so that 32 bits hold every sum
-// exactly.
-class SummedArea
+// Both pictures, each pixel smoothed over `smoothing` less the mean of its
+// neighbourhood of `radius`, both means over the pixels the other picture covers;
+// made from the top as the tiles move down, so that a pair that differs near the
+// top is not flattened whole.
+class Flattened
 {
 public:
-    // The sums of value(i), i the index of a pixel of a plane of `width` × `height`.
-    template<typename Value>
-    SummedArea(int width, int height, Value value)
-        : m_width(width + 1)
-        , m_table(std::make_unique_for_overwrite<quint32[]>(std::size_t(m_width) * std::size_t(height + 1)))
+    Flattened(const QImage& frame, const PictureAlignment::Warped& other, int smoothing, int radius, int kept)
+        : a(frame.width(), frame.height(), kept)
+        , b(frame.width(), frame.height(), kept)
+        , m_countNear(frame.size(), smoothing, coveredRows(other.covered))
+        , m_countFar(frame.size(), radius, coveredRows(other.covered))
+        , m_aNear(frame.size(), smoothing, coveredRows(other.covered, &frame))
+        , m_aFar(frame.size(), radius, coveredRows(other.covered, &frame))
+        , m_bNear(frame.size(), smoothing, coveredRows(other.covered, &other.picture))
+        , m_bFar(frame.size(), radius, coveredRows(other.covered, &other.picture))
     {
-        static_assert(quint64(detailSide) * detailSide * 255 <= std::numeric_limits<quint32>::max());
-        std::fill_n(m_table.get(), m_width, 0u);
-        for (int y = 0; y < height; ++y) {
-            quint32 row = 0;
-            m_table[index(0, y + 1)] = 0;
-            for (int x = 0; x < width; ++x) {
-                row += value(std::size_t(y) * std::size_t(width) + std::size_t(x));
-                m_table[index(x + 1, y + 1)] = m_table[index(x + 1, y)] + row;
-            }
+    }
+
+    // Makes the rows up to `y`, not beyond the picture.
+    void makeUpTo(int y)
+    {
+        for (; m_made <= std::min(y, a.height - 1); ++m_made) {
+            const int* near = m_countNear.next();
+            const int* far = m_countFar.next();
+            flattenRow(near, far, m_aNear.next(), m_aFar.next(), a.row(m_made));
+            flattenRow(near, far, m_bNear.next(), m_bFar.next(), b.row(m_made));
         }
     }
 
-    quint32 box(int x0, int y0, int x1, int y1) const
-    {
-        return m_table[index(x1, y1)] - m_table[index(x0, y1)] - m_table[index(x1, y0)] + m_table[index(x0, y0)];
-    }
+    RowRing a;
+    RowRing b;
 
 private:
-    std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(m_width) + std::size_t(x); }
+    // Rows of 1 where `mask` covers, else 0; or of the grey levels of `grey` there.
+    static BoxRows::RowOf coveredRows(const QImage& mask, const QImage* grey = nullptr)
+    {
+        return [&mask, grey](int y, quint8* into) {
+            const uchar* covered = mask.constScanLine(y);
+            const uchar* levels = grey ? grey->constScanLine(y) : nullptr;
+            if (levels)
+                fillInBlocks(into, 0, mask.width(), [=](int x) { return quint8(levels[x] & -(covered[x] >> 7)); });
+            else
+                fillInBlocks(into, 0, mask.width(), [=](int x) { return quint8(covered[x] >> 7); });
+        };
+    }
 
-    int m_width;
-    std::unique_ptr<quint32[]> m_table;
+    void flattenRow(const int* countNear, const int* countFar, const int* near, const int* far, float* into) const
+    {
+        fillInBlocks(into, 0, a.width,
+             [=](int x) { return float(meanOf(near[x], countNear[x]) - meanOf(far[x], countFar[x])); });
+    }
+
+    BoxRows m_countNear, m_countFar, m_aNear, m_aFar, m_bNear, m_bFar;
+    int m_made = 0;
 };
 
-// The mean over the square of `radius` about (x, y), within a plane of `width` × `height`.
-double meanOver(const SummedArea& sums, int x, int y, int radius, int width, int height)
-{
-    const int x0 = std::max(0, x - radius), x1 = std::min(width, x + radius + 1);
-    const int y0 = std::max(0, y - radius), y1 = std::min(height, y + radius + 1);
-    const double count = double(x1 - x0) * (y1 - y0);
-    return count > 0 ? sums.box(x0, y0, x1, y1) / count : 0;
-}
-
-// Means over squares, of a plane's values where a weight of 0 or 1 counts them.
-class Integral
+// Whether the other picture covers a tile whole and all about it as far as `reach`
+// from its centre, by the mean of its mask there.
+class CoveredWhole
 {
 public:
-    Integral(const Plane& plane, const SummedArea& count, const std::vector<quint8>& weight)
-        : m_sum(plane.width, plane.height,
-                [&](std::size_t i) { return weight[i] ? quint32(plane.values[i]) : 0u; })
-        , m_count(count)
+    CoveredWhole(const QImage& mask, int reach)
+        : m_size(mask.size())
+        , m_reach(reach)
+        , m_sums(mask.size(), reach,
+                 [&mask](int y, quint8* into) { std::copy_n(mask.constScanLine(y), mask.width(), into); })
     {
     }
 
-    // The weighted mean over the square of `radius` about (x, y), within the plane.
-    double mean(int x, int y, int radius, int width, int height) const
+    // Tiles are asked for from the top down.
+    bool operator()(QRect tile)
     {
-        const int x0 = std::max(0, x - radius), x1 = std::min(width, x + radius + 1);
-        const int y0 = std::max(0, y - radius), y1 = std::min(height, y + radius + 1);
-        const double count = m_count.box(x0, y0, x1, y1);
-        return count > 0 ? m_sum.box(x0, y0, x1, y1) / count : 0;
+        const QPoint centre(tile.left() + tile.width() / 2, tile.top() + tile.height() / 2);
+        const QRect around(centre - QPoint(m_reach, m_reach), QSize(2 * m_reach, 2 * m_reach));
+        if (!QRect(QPoint(0, 0), m_size).contains(around))
+            return false;
+        const int x0 = std::max(0, centre.x() - m_reach), x1 = std::min(m_size.width(), centre.x() + m_reach + 1);
+        const int y0 = std::max(0, centre.y() - m_reach), y1 = std::min(m_size.height(), centre.y() + m_reach + 1);
+        return m_sums.at(centre.y())[centre.x()] / (double(x1 - x0) * (y1 - y0)) >= 254;
     }
 
 private:
-    SummedArea m_sum;
-    const SummedArea& m_count;
+    QSize m_size;
+    int m_reach;
+    BoxRows m_sums;
 };
-
-// Each pixel, smoothed over `smoothing`, less the mean of its neighbourhood of
-// `radius`, where `covered` (its pixels counted in `count`).
-Plane flattened(const Plane& picture, const std::vector<quint8>& covered, const SummedArea& count, int smoothing,
-                int radius)
-{
-    const Integral integral(picture, count, covered);
-    Plane flat(picture.width, picture.height);
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            flat.values[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)] =
-                float(integral.mean(x, y, smoothing, picture.width, picture.height)
-                      - integral.mean(x, y, radius, picture.width, picture.height));
-        }
-    }
-    return flat;
-}
 
 // How a tile of the frame and the same tile of the other picture compare.
 struct TileStats
@@ -163,27 +264,105 @@ struct TileStats
     bool dimMarks = false;  // the same, with marks as they are in dim light
 };
 
-double spreadOf(const Plane& plane, QRect tile)
-{
-    double sum = 0, squares = 0;
-    for (int y = tile.top(); y <= tile.bottom(); ++y) {
-        for (int x = tile.left(); x <= tile.right(); ++x) {
-            const double v = plane.at(x, y);
-            sum += v, squares += v * v;
-        }
-    }
-    const double n = double(tile.width()) * tile.height();
-    return std::sqrt(std::max(0.0, squares / n - (sum / n) * (sum / n)));
-}
+// Sums are kept in this many lanes along a row, which do not wait on one another.
+constexpr int lanes = 4;
 
-double meanOf(const Plane& plane, QRect tile)
+// The sum and the sum of squares of a plane's values over a tile.
+struct Moments
 {
     double sum = 0;
+    double squares = 0;
+};
+
+Moments momentsOf(const RowRing& plane, QRect tile)
+{
+    double sum[lanes] = {}, squares[lanes] = {};
     for (int y = tile.top(); y <= tile.bottom(); ++y) {
-        for (int x = tile.left(); x <= tile.right(); ++x)
-            sum += plane.at(x, y);
+        const float* values = plane.row(y) + tile.left();
+        int x = 0;
+        for (; x + lanes <= tile.width(); x += lanes) {
+            for (int k = 0; k < lanes; ++k) {
+                const double v = values[x + k];
+                sum[k] += v, squares[k] += v * v;
+            }
+        }
+        for (; x < tile.width(); ++x) {
+            const double v = values[x];
+            sum[0] += v, squares[0] += v * v;
+        }
     }
-    return sum / (double(tile.width()) * tile.height());
+    Moments moments;
+    for (int k = 0; k < lanes; ++k)
+        moments.sum += sum[k], moments.squares += squares[k];
+    return moments;
+}
+
+double spreadOf(Moments moments, double n)
+{
+    return std::sqrt(std::max(0.0, moments.squares / n - (moments.sum / n) * (moments.sum / n)));
+}
+
+// The correlation of the tile of `a` (its `moments`) with the tile of `b` moved by `shift`.
+double correlation(const RowRing& a, Moments moments, const RowRing& b, QRect tile, QPoint shift)
+{
+    double sb[lanes] = {}, sbb[lanes] = {}, sab[lanes] = {};
+    for (int y = tile.top(); y <= tile.bottom(); ++y) {
+        const float* valuesA = a.row(y) + tile.left();
+        const float* valuesB = b.row(y + shift.y()) + tile.left() + shift.x();
+        int x = 0;
+        for (; x + lanes <= tile.width(); x += lanes) {
+            for (int k = 0; k < lanes; ++k) {
+                const double va = valuesA[x + k], vb = valuesB[x + k];
+                sb[k] += vb, sbb[k] += vb * vb, sab[k] += va * vb;
+            }
+        }
+        for (; x < tile.width(); ++x) {
+            const double va = valuesA[x], vb = valuesB[x];
+            sb[0] += vb, sbb[0] += vb * vb, sab[0] += va * vb;
+        }
+    }
+    for (int k = 1; k < lanes; ++k)
+        sb[0] += sb[k], sbb[0] += sbb[k], sab[0] += sab[k];
+    const double n = double(tile.width()) * tile.height();
+    const double meanA = moments.sum / n, meanB = sb[0] / n;
+    const double varA = moments.squares / n - meanA * meanA;
+    const double varB = sbb[0] / n - meanB * meanB;
+    return varA > 0 && varB > 0 ? (sab[0] / n - meanA * meanB) / std::sqrt(varA * varB) : 0;
+}
+
+// How many pixels of a tile lie at each grey level.
+struct Histogram
+{
+    int counts[256] = {};
+    int pixels = 0;
+    qint64 sum = 0;
+    int common = 0; // the most common level
+
+    int within(int level, int distance) const
+    {
+        const int* from = counts + std::max(0, level - distance);
+        return std::accumulate(from, counts + std::min(255, level + distance) + 1, 0);
+    }
+    double mean() const { return double(sum) / pixels; }
+};
+
+Histogram histogramOf(const QImage& grey, QRect tile)
+{
+    Histogram histogram;
+    for (int y = tile.top(); y <= tile.bottom(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = tile.left(); x <= tile.right(); ++x)
+            ++histogram.counts[line[x]], histogram.sum += line[x];
+    }
+    histogram.pixels = tile.width() * tile.height();
+    // The first of the most common levels, as std::max_element finds it, in a loop
+    // of a fixed count the compiler turns into vector instructions.
+    const int* counts = histogram.counts;
+    int most = 0;
+    for (int level = 0; level < 256; ++level)
+        most = std::max(most, counts[level]);
+    histogram.common = int(std::find(counts, counts + 256, most) - counts);
+    return histogram;
 }
 
 // How far from the background's tone a mark lies in dim or warm light, where ink
@@ -198,23 +377,12 @@ int markContrast(int background)
 
 // Whether most of the tile lies within a few grey levels of its most common tone,
 // with marks well away from it: paper or a window's background with text or lines.
-bool backgroundWithMarks(const Plane& raw, QRect tile, bool dimLight)
+bool backgroundWithMarks(const Histogram& tile, bool dimLight)
 {
-    int histogram[256] = {};
-    for (int y = tile.top(); y <= tile.bottom(); ++y) {
-        for (int x = tile.left(); x <= tile.right(); ++x)
-            ++histogram[std::clamp(int(raw.at(x, y)), 0, 255)];
-    }
-    const int common = int(std::max_element(std::begin(histogram), std::end(histogram)) - std::begin(histogram));
-    int near = 0, far = 0;
-    for (int v = 0; v < 256; ++v) {
-        const int away = std::abs(v - common);
-        if (away <= 12)
-            near += histogram[v];
-        else if (away >= (dimLight ? markContrast(common) : 60))
-            far += histogram[v];
-    }
-    const int n = tile.width() * tile.height();
+    const int common = tile.common;
+    const int near = tile.within(common, 12);
+    const int far = tile.pixels - tile.within(common, (dimLight ? markContrast(common) : 60) - 1);
+    const int n = tile.pixels;
     // In dim light the paper must make more of the tile: a photograph's smooth
     // stretches with an edge in them would count otherwise.
     return near * 10 >= n * (dimLight ? 7 : 6) && far * 100 >= n * 2;
@@ -226,9 +394,10 @@ bool backgroundWithMarks(const Plane& raw, QRect tile, bool dimLight)
 bool mostlyBackground(const QImage& grey)
 {
     qint64 histogram[256] = {};
+    const int width = grey.width();
     for (int y = 0; y < grey.height(); ++y) {
         const uchar* line = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x)
+        for (int x = 0; x < width; ++x)
             ++histogram[line[x]];
     }
     const int common = int(std::max_element(std::begin(histogram), std::end(histogram)) - std::begin(histogram));
@@ -242,22 +411,6 @@ bool mostlyBackground(const QImage& grey)
     }
     const qint64 n = qint64(grey.width()) * grey.height();
     return near * 2 >= n && far * 100 >= n;
-}
-
-// The correlation of the tile of `a` with the tile of `b` moved by (dx, dy).
-double correlation(const Plane& a, const Plane& b, QRect tile, int dx, int dy)
-{
-    double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
-    for (int y = tile.top(); y <= tile.bottom(); ++y) {
-        for (int x = tile.left(); x <= tile.right(); ++x) {
-            const double va = a.at(x, y), vb = b.at(x + dx, y + dy);
-            sa += va, sb += vb, saa += va * va, sbb += vb * vb, sab += va * vb;
-        }
-    }
-    const double n = double(tile.width()) * tile.height();
-    const double varA = saa / n - (sa / n) * (sa / n);
-    const double varB = sbb / n - (sb / n) * (sb / n);
-    return varA > 0 && varB > 0 ? (sab / n - (sa / n) * (sb / n)) / std::sqrt(varA * varB) : 0;
 }
 
 // The small shifts forgiven, nearest first.
@@ -276,29 +429,37 @@ const std::vector<QPoint>& shifts()
     return all;
 }
 
-TileStats statsOf(const Plane& a, const Plane& b, const Plane& rawA, const Plane& rawB, QRect tile)
+// The best correlation of the tile under the shifts forgiven: what the homography
+// leaves of a pixel or two is forgiven. The nearest shift under which the tiles
+// agree `enough` is taken, else the best of all.
+double bestCorrelation(const Flattened& flat, Moments ofA, QRect tile, double enough)
 {
-    TileStats stats;
-    stats.tones = std::abs(meanOf(rawA, tile) - meanOf(rawB, tile));
-    stats.lineWork = backgroundWithMarks(rawA, tile, false) || backgroundWithMarks(rawB, tile, false);
-    stats.dimMarks = stats.lineWork || backgroundWithMarks(rawA, tile, true) || backgroundWithMarks(rawB, tile, true);
-    // Marks in either picture count, other detail only where both have some: the
-    // edge of a soft shadow on blank paper is no content.
-    stats.detailed = stats.lineWork || std::min(spreadOf(a, tile), spreadOf(b, tile)) >= flatSpread;
-    if (!stats.detailed)
-        return stats;
-    // What the homography leaves of a pixel or two is forgiven: the nearest shift
-    // under which the tiles agree, else the best of all.
-    const double enough = stats.lineWork ? lineWorkAgreement : photoAgreement;
-    stats.correlation = -1;
+    double best = -1;
     for (const QPoint shift : shifts()) {
         const QRect moved = tile.translated(shift);
-        if (moved.left() < 0 || moved.top() < 0 || moved.right() >= b.width || moved.bottom() >= b.height)
+        if (moved.left() < 0 || moved.top() < 0 || moved.right() >= flat.b.width || moved.bottom() >= flat.b.height)
             continue;
-        stats.correlation = std::max(stats.correlation, correlation(a, b, tile, shift.x(), shift.y()));
-        if (stats.correlation >= enough)
+        best = std::max(best, correlation(flat.a, ofA, flat.b, tile, shift));
+        if (best >= enough)
             break;
     }
+    return best;
+}
+
+TileStats statsOf(const Flattened& flat, const QImage& rawA, const QImage& rawB, QRect tile)
+{
+    TileStats stats;
+    const Histogram tonesA = histogramOf(rawA, tile), tonesB = histogramOf(rawB, tile);
+    stats.tones = std::abs(tonesA.mean() - tonesB.mean());
+    stats.lineWork = backgroundWithMarks(tonesA, false) || backgroundWithMarks(tonesB, false);
+    stats.dimMarks = stats.lineWork || backgroundWithMarks(tonesA, true) || backgroundWithMarks(tonesB, true);
+    // Marks in either picture count, other detail only where both have some: the
+    // edge of a soft shadow on blank paper is no content.
+    const double n = double(tile.width()) * tile.height();
+    const Moments ofA = momentsOf(flat.a, tile);
+    stats.detailed = stats.lineWork || std::min(spreadOf(ofA, n), spreadOf(momentsOf(flat.b, tile), n)) >= flatSpread;
+    if (stats.detailed)
+        stats.correlation = bestCorrelation(flat, ofA, tile, stats.lineWork ? lineWorkAgreement : photoAgreement);
     return stats;
 }
 
@@ -307,19 +468,15 @@ TileStats statsOf(const Plane& a, const Plane& b, const Plane& rawA, const Plane
 void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, double coarseness, bool plain, bool paper,
                   Verdict& verdict)
 {
-    const Plane rawA = planeOf(frame);
-    const Plane rawB = planeOf(other.picture);
-    const Plane mask = planeOf(other.covered);
-    std::vector<quint8> covered(mask.size());
-    std::transform(mask.values.get(), mask.values.get() + mask.size(), covered.begin(), [](float v) { return v > 127; });
-    const SummedArea coveredCount(mask.width, mask.height, [&](std::size_t i) { return quint32(covered[i]); });
     const int longer = std::max(frame.width(), frame.height());
     const int smoothing = std::max(1, int(coarseness));
     const int radius = std::max({4, longer / 100, 4 * smoothing});
-    const Plane a = flattened(rawA, covered, coveredCount, smoothing, radius);
-    const Plane b = flattened(rawB, covered, coveredCount, smoothing, radius);
     const int side = std::max(12, longer / 48);
-    const SummedArea coverage(mask.width, mask.height, [&](std::size_t i) { return quint32(mask.values[i]); });
+    Flattened flat(frame, other, smoothing, radius, side + 2 * shiftForgiven);
+    // Only tiles the other picture covers whole, away from its edge by as much as
+    // flattening and the shifts reach: there the edge itself, resampled, or what
+    // lies beyond it would count as detail.
+    CoveredWhole coveredWhole(other.covered, side / 2 + radius + shiftForgiven);
     int agreeing = 0, lineTiles = 0, nearly = 0;
     verdict.weakest = 1;
     // Text and line work: most of either picture is background with marks on it, or
@@ -328,18 +485,13 @@ void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, do
     const bool backgrounds = plain || paper || mostlyBackground(frame) || mostlyBackground(other.picture);
     int tilesLeft = (frame.height() / side) * (frame.width() / side);
     for (int top = 0; top + side <= frame.height(); top += side) {
+        flat.makeUpTo(top + side - 1 + shiftForgiven);
         for (int left = 0; left + side <= frame.width(); left += side) {
             --tilesLeft;
             const QRect tile(left, top, side, side);
-            // Only tiles the other picture covers whole, away from its edge by as much
-            // as flattening and the shifts reach: there the edge itself, resampled,
-            // or what lies beyond it would count as detail.
-            const int reach = side / 2 + radius + shiftForgiven;
-            const QPoint centre(left + side / 2, top + side / 2);
-            if (!QRect(QPoint(0, 0), frame.size()).contains(QRect(centre - QPoint(reach, reach), QSize(2 * reach, 2 * reach)))
-                || meanOver(coverage, centre.x(), centre.y(), reach, frame.width(), frame.height()) < 254)
+            if (!coveredWhole(tile))
                 continue;
-            const TileStats stats = statsOf(a, b, rawA, rawB, tile);
+            const TileStats stats = statsOf(flat, frame, other.picture, tile);
             if (plain)
                 verdict.disagreeing += stats.tones > plainTones;
             if (!stats.detailed)
@@ -435,8 +587,9 @@ Verdict compareAs(const Detail& first, const Detail& second, const QTransform& o
     if (verdict.covered < 0.9) {
         std::optional<PictureAlignment::Warped> onB =
             PictureAlignment::warp(first.grey, homographyOf(onFirst.inverted()), second.grey.size());
-        if (onB && shareCovered(onB->covered) > verdict.covered) {
-            verdict.covered = shareCovered(onB->covered);
+        const double coveredOnB = onB ? shareCovered(onB->covered) : 0;
+        if (coveredOnB > verdict.covered) {
+            verdict.covered = coveredOnB;
             onA = std::move(onB);
             frame = &second.grey;
             coarseness = std::max(second.scale, first.scale / enlarged);

@@ -4,6 +4,8 @@
 // pictures and arrays of numbers, so that no OpenCV or standard-library type crosses
 // it, and no exception either: a failure is a negative count.
 
+#include "platform/HomographySearch.h"
+
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
@@ -21,6 +23,9 @@ constexpr int descriptorBytes = 32;
 constexpr float ratio = 0.85f;
 // Inliers lie within this many pixels of where the homography puts them.
 constexpr double reprojection = 3.0;
+// Matches between two different pictures that some homography carries by chance
+// are fewer than this; one of two pictures of one thing carries more.
+constexpr int fewestAgreeing = 9;
 
 // The callers align many pairs on threads of their own; OpenCV's pool beside them
 // would only compete for the same cores.
@@ -98,6 +103,21 @@ bool guided(const cv::Mat& homography, const float* pointsA, const cv::Mat& a, c
     return true;
 }
 
+// Whether some homography carries at least fewestAgreeing of the matches. Most
+// pairs are of different pictures, where RANSAC draws every sample it may; our
+// search draws one for a tenth of what OpenCV's does, four times as many of them,
+// and settles those pairs before OpenCV's RANSAC (kept for the pairs that may
+// align, as it decides them) is run at all.
+bool mayAlign(const std::vector<cv::Point2f>& from, const std::vector<cv::Point2f>& to)
+{
+    HomographySearch::Settings settings;
+    settings.threshold = reprojection;
+    settings.maxSamples = 16000;
+    const std::optional<HomographySearch::Consensus> found = HomographySearch::search(
+        reinterpret_cast<const float*>(from.data()), reinterpret_cast<const float*>(to.data()), int(from.size()), settings);
+    return found && found->count >= fewestAgreeing;
+}
+
 cv::Mat greyView(const unsigned char* pixels, int width, int height, int stride)
 {
     return cv::Mat(height, width, CV_8UC1, const_cast<unsigned char*>(pixels), std::size_t(stride));
@@ -167,7 +187,7 @@ __attribute__((visibility("default"))) int brimstack_align_homography(const floa
             from.emplace_back(pointsB[2 * pair[0].queryIdx], pointsB[2 * pair[0].queryIdx + 1]);
             to.emplace_back(pointsA[2 * pair[0].trainIdx], pointsA[2 * pair[0].trainIdx + 1]);
         }
-        if (from.size() < 4)
+        if (from.size() < 4 || !mayAlign(from, to))
             return 0;
         std::vector<unsigned char> kept;
         cv::Mat found = cv::findHomography(from, to, cv::RANSAC, reprojection, kept, 4000, 0.999);

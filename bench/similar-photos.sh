@@ -1,0 +1,77 @@
+#!/bin/sh
+# Times a Similar Photos scan of DIR (bench_photos analyze: finding, analysis,
+# detail check of the look-alike pairs, grouping) beside an older bench_photos on
+# the same folder in the same run, round after round, warm and cold (caches dropped
+# before every run; needs root). Prints each round and the medians: the scan, the
+# scan by the print alone (no detail check), the analysis against a bare scaled
+# decode of the same files, and the peak memory.
+# Usage: bench/similar-photos.sh DIR
+#   BASE=PROGRAM  an older bench_photos (built with -DBRIMSTACK_BENCH=ON from an older
+#                 commit), whose "analyze" prints "N analysed in T ms"
+#   RUNS=N        rounds of each (3)
+# Make DIR with: build-bench/bench/bench_photos generate DIR 2000 4000 24
+set -e
+
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BIN="${BUILD:-$ROOT/build-bench}/bench/bench_photos"
+DIR="$1"
+RUNS="${RUNS:-3}"
+[ -d "$DIR" ] || { echo "usage: $0 DIR (BASE=older bench_photos, RUNS=3)"; exit 2; }
+export QT_QPA_PLATFORM=offscreen
+OUT="$(mktemp -d)"
+trap 'rm -rf "$OUT"' EXIT
+
+drop_caches() {
+  sync
+  echo 3 > /proc/sys/vm/drop_caches
+}
+
+# The scan in ms of an older bench_photos' output: finding plus analysis.
+base_scan() {
+  sed -n 's/.*found in \([0-9]*\) ms; [0-9]* analysed in \([0-9]*\) ms.*/\1 \2/p' "$1" | awk '{print $1 + $2}'
+}
+
+median() {
+  sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
+
+round() { # MODE N
+  if [ -n "$BASE" ]; then
+    [ "$1" = cold ] && drop_caches
+    "$BASE" analyze "$DIR" normal 0 > "$OUT/base-$1-$2" 2>/dev/null
+  fi
+  [ "$1" = cold ] && drop_caches
+  "$BIN" analyze "$DIR" normal 0 > "$OUT/ours-$1-$2" 2>/dev/null
+  ours="$OUT/ours-$1-$2"
+  scan=$(sed -n 's/^detail check:.*scan in all \([0-9]*\) ms.*/\1/p' "$ours")
+  alone=$(sed -n 's/^by the print alone.*scan in all \([0-9]*\) ms.*/\1/p' "$ours")
+  echo "$scan" >> "$OUT/scan-$1"
+  echo "$alone" >> "$OUT/alone-$1"
+  line="$1 $2: scan $scan ms, by the print alone $alone ms"
+  if [ -n "$BASE" ]; then
+    base_scan "$OUT/base-$1-$2" >> "$OUT/base-$1"
+    line="$line, before $(tail -n 1 "$OUT/base-$1") ms"
+  fi
+  echo "$line; $(sed -n 's/^analysis: .*: \([0-9.]*x the floor\)/analysis \1/p' "$ours");" \
+    "$(sed -n 's/.*\(peak memory [0-9]* MB\)/\1/p' "$ours")"
+}
+
+modes=warm
+if [ "$(id -u)" -eq 0 ]; then modes="warm cold"; else echo "not root: warm only"; fi
+for mode in $modes; do
+  [ "$mode" = warm ] && "$BIN" analyze "$DIR" normal 0 > /dev/null 2>&1
+  i=1
+  while [ "$i" -le "$RUNS" ]; do
+    round "$mode" "$i"
+    i=$((i + 1))
+  done
+  scan=$(median < "$OUT/scan-$mode")
+  alone=$(median < "$OUT/alone-$mode")
+  summary="$mode medians: scan $scan ms, by the print alone $alone ms ($(echo "$scan $alone" | awk '{printf "%.2f", $1 / $2}')x)"
+  if [ -n "$BASE" ]; then
+    before=$(median < "$OUT/base-$mode")
+    summary="$summary, before $before ms ($(echo "$scan $before" | awk '{printf "%.2f", $1 / $2}')x)"
+  fi
+  echo "$summary"
+done
+grep '^  pairs of' "$OUT/ours-warm-1"
