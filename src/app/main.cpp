@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "platform/Paths.h"
 #include "removal/AdminHelper.h"
+#include "util/PictureLimit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    PictureLimit::boundDecoderMemory();
     QApplication app(argc, argv);
     BrimstackApp::setUp(app);
     if (switches.shotsFolder) {

@@ -2,6 +2,7 @@
 
 #include "photos/PhotoAnalysis.h"
 #include "platform/PictureAgreement.h"
+#include "util/PictureLimit.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -56,6 +57,13 @@ extern "C" const char* __lsan_default_options()
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libglib-2.0.so\nleak:add_to_global_resize\n";
+}
+
+// As the app does before any thread starts.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    PictureLimit::boundDecoderMemory();
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -215,6 +215,26 @@ TEST_F(AnalyzeOneTest, PicturesClaimingTooManyPixelsAreNotDecoded)
     EXPECT_TRUE(PictureLimit::allows(QSize()));
 }
 
+// A progressive file of a few kilobytes claiming 14,000 × 14,000 pixels, within the
+// limit, would have the decoder hold over a gigabyte: it is refused by the cap on
+// the decoder's memory instead, while a progressive photo is read as any other.
+TEST_F(AnalyzeOneTest, AProgressivePictureNeedingMoreThanTheDecoderMayHoldIsNotDecoded)
+{
+    PictureLimit::boundDecoderMemory();
+    const QtMessages::Expected refused(QtWarningMsg, QStringLiteral("Backing store|JPEG"));
+    const QString path = write(QStringLiteral("progressive.jpg"), jpegClaiming(14'000, 14'000, JpegScan::progressive));
+    ASSERT_TRUE(PictureLimit::allows(QSize(14'000, 14'000)));
+    EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(path)));
+    EXPECT_TRUE(PhotoThumbs::decode(path).isNull());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(PhotoFixture::picture(640, 480)));
+    EXPECT_TRUE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(write(QStringLiteral("photo.jpg"), bytes))));
+}
+
 // Progress after every 5th finished file and after the last; files that give
 // nothing still count.
 TEST(PhotoAnalysisTest, ReportsProgressAndKeepsTheInputOrder)
