@@ -13,7 +13,6 @@
 #include <atomic>
 #include <mutex>
 #include <numeric>
-#include <ranges>
 #include <set>
 #include <tuple>
 
@@ -130,7 +129,8 @@ std::vector<int> nearestPages(const QList<AnalyzedPhoto>& photos, const std::vec
                                         [&](qint64 s, int j) { return s < seconds[std::size_t(j)]; });
             }
             float best = PhotographedPage::alikeLimit;
-            for (const int j : std::ranges::subrange(first, last)) {
+            for (auto at = first; at != last; ++at) {
+                const int j = *at;
                 if (j == i)
                     continue;
                 const float d = PhotographedPage::apart(photos[i].paper, photos[j].paper);
