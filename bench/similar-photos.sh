@@ -7,7 +7,8 @@
 # decode of the same files, and the peak memory.
 # Usage: bench/similar-photos.sh DIR
 #   BASE=PROGRAM  an older bench_photos (built with -DBRIMSTACK_BENCH=ON from an older
-#                 commit), whose "analyze" prints "N analysed in T ms"
+#                 commit): its whole scan, or finding and analysis where it has no
+#                 detail check
 #   RUNS=N        rounds of each (3)
 # Make DIR with: build-bench/bench/bench_photos generate DIR 2000 4000 24
 set -e
@@ -26,9 +27,14 @@ drop_caches() {
   echo 3 > /proc/sys/vm/drop_caches
 }
 
-# The scan in ms of an older bench_photos' output: finding plus analysis.
+# The scan in ms of an older bench_photos' output: finding plus analysis from one
+# without the detail check, the whole scan from one with it.
 base_scan() {
-  sed -n 's/.*found in \([0-9]*\) ms; [0-9]* analysed in \([0-9]*\) ms.*/\1 \2/p' "$1" | awk '{print $1 + $2}'
+  if grep -q '^detail check:' "$1"; then
+    sed -n 's/^detail check:.*scan in all \([0-9]*\) ms.*/\1/p' "$1"
+  else
+    sed -n 's/.*found in \([0-9]*\) ms; [0-9]* analysed in \([0-9]*\) ms.*/\1 \2/p' "$1" | awk '{print $1 + $2}'
+  fi
 }
 
 median() {
