@@ -23,8 +23,9 @@ constexpr int descriptorBytes = 32;
 constexpr float ratio = 0.85f;
 // Inliers lie within this many pixels of where the homography puts them.
 constexpr double reprojection = 3.0;
-// Matches between two different pictures that some homography carries by chance
-// are fewer than this; one of two pictures of one thing carries more.
+// A homography must rest on this many matches by look alone before the matching
+// guided by it may add others: between two different pictures fewer agree by
+// chance, and guided matching around a chance homography finds hundreds.
 constexpr int fewestAgreeing = 9;
 
 // The callers align many pairs on threads of their own; OpenCV's pool beside them
