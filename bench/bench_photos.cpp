@@ -14,9 +14,10 @@
 //                                       many threads before and after (after only,
 //                                       cold: the analysis reads the files first);
 //                                       then the detail check of the look-alike
-//                                       pairs, the peak memory and the first GROUPS
-//                                       (10) groups at STRICTNESS (loose, normal or
-//                                       strict; normal)
+//                                       pairs, the peak memory, the time a bare
+//                                       second decode of their pictures takes, and
+//                                       the first GROUPS (10) groups at STRICTNESS
+//                                       (loose, normal or strict; normal)
 //   bench_photos group [COUNT] [DAYS]   groups COUNT (20,000) random photos taken over
 //                                       DAYS (1) days and prints the time
 //   bench_photos compare [ROUNDS]       times the detail comparison of two burst frames
@@ -54,6 +55,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -199,6 +201,26 @@ double decodeFloor(const QList<QUrl>& urls, QThreadPool& walks)
     return decoded * 1000.0 / std::max<qint64>(1, timer.elapsed());
 }
 
+// The time to decode, bare at the detail size, each picture of a look-alike pair
+// once: what the detail check costs at the least, keypoints and comparison aside.
+qint64 secondDecodes(const QList<AnalyzedPhoto>& photos, qsizetype* decoded, QThreadPool& walks)
+{
+    const QList<AnalyzedPhoto> ordered = PhotoGrouping::ordered(photos);
+    std::set<int> inPairs;
+    for (const auto& [i, j] : PhotoGrouping::candidates(ordered, Strictnesses::threshold(Strictness::loose), walks))
+        inPairs.insert({i, j});
+    const std::vector<int> pictures(inPairs.begin(), inPairs.end());
+    QElapsedTimer timer;
+    timer.start();
+    std::atomic<std::size_t> next = 0;
+    runOnThreads(walks, QThread::idealThreadCount(), [&] {
+        for (std::size_t k = next++; k < pictures.size(); k = next++)
+            PhotoAnalysis::uprightPicture(ordered[pictures[k]].item.url, PictureAgreement::detailSide);
+    });
+    *decoded = qsizetype(pictures.size());
+    return timer.elapsed();
+}
+
 // The most memory the process has held (VmHWM), in MB.
 double peakMegabytes()
 {
@@ -264,6 +286,8 @@ int analyze(const QString& dir, Strictness strictness, int shown, bool cold)
     timer.restart();
     const qsizetype byPrint = PhotoGrouping::group(photos, Strictnesses::threshold(strictness), pools.walks()).size();
     const qint64 groupedByPrint = timer.elapsed();
+    qsizetype decodedAgain = 0;
+    const qint64 decodingAgain = secondDecodes(photos, &decodedAgain, pools.walks());
     const double rate = photos.size() * 1000.0 / std::max<qint64>(1, analysed);
     std::printf("%lld pictures found in %lld ms\n", qlonglong(urls.size()), found);
     std::printf("analysis: %lld in %lld ms on %d threads: %.0f photos/s; floor (bare scaled decode) %.0f before, %.0f "
@@ -277,6 +301,8 @@ int analyze(const QString& dir, Strictness strictness, int shown, bool cold)
                 peakMegabytes());
     std::printf("by the print alone (no detail check): %lld groups in %lld ms; scan in all %lld ms\n",
                 qlonglong(byPrint), groupedByPrint, found + analysed + groupedByPrint);
+    std::printf("by the print and a bare second decode of the %lld pictures in pairs: %lld ms more; scan in all %lld ms\n",
+                qlonglong(decodedAgain), decodingAgain, found + analysed + groupedByPrint + decodingAgain);
     printPairKinds(photos, checked.verdicts, pools.walks());
     for (const PhotoGroup& group : groups.mid(0, shown)) {
         std::printf("  keep %s\n", qPrintable(group.keeper.toLocalFile()));

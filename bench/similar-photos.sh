@@ -3,8 +3,9 @@
 # detail check of the look-alike pairs, grouping) beside an older bench_photos on
 # the same folder in the same run, round after round, warm and cold (caches dropped
 # before every run; needs root). Prints each round and the medians: the scan, the
-# scan by the print alone (no detail check), the analysis against a bare scaled
-# decode of the same files, and the peak memory.
+# scan by the print alone (no detail check), the least any detail check could take
+# (the print and each picture of a look-alike pair decoded once more, bare), the
+# analysis against a bare scaled decode of the same files, and the peak memory.
 # Usage: bench/similar-photos.sh DIR
 #   BASE=PROGRAM  an older bench_photos (built with -DBRIMSTACK_BENCH=ON from an older
 #                 commit): its whole scan, or finding and analysis where it has no
@@ -52,8 +53,10 @@ round() { # MODE N
   scan=$(sed -n 's/^detail check:.*scan in all \([0-9]*\) ms.*/\1/p' "$ours")
   alone=$(sed -n 's/^by the print alone.*scan in all \([0-9]*\) ms.*/\1/p' "$ours")
   echo "$scan" >> "$OUT/scan-$1"
+  least=$(sed -n 's/^by the print and a bare second decode.*scan in all \([0-9]*\) ms.*/\1/p' "$ours")
   echo "$alone" >> "$OUT/alone-$1"
-  line="$1 $2: scan $scan ms, by the print alone $alone ms"
+  echo "$least" >> "$OUT/least-$1"
+  line="$1 $2: scan $scan ms, by the print alone $alone ms, the print and bare second decodes $least ms"
   if [ -n "$BASE" ]; then
     base_scan "$OUT/base-$1-$2" >> "$OUT/base-$1"
     line="$line, before $(tail -n 1 "$OUT/base-$1") ms"
@@ -73,10 +76,13 @@ for mode in $modes; do
   done
   scan=$(median < "$OUT/scan-$mode")
   alone=$(median < "$OUT/alone-$mode")
+  least=$(median < "$OUT/least-$mode")
   summary="$mode medians: scan $scan ms, by the print alone $alone ms ($(echo "$scan $alone" | awk '{printf "%.2f", $1 / $2}')x)"
+  summary="$summary, the print and bare second decodes $least ms"
   if [ -n "$BASE" ]; then
     before=$(median < "$OUT/base-$mode")
-    summary="$summary, before $before ms ($(echo "$scan $before" | awk '{printf "%.2f", $1 / $2}')x)"
+    summary="$summary; before $before ms: scan $(echo "$scan $before" | awk '{printf "%.2f", $1 / $2}')x,"
+    summary="$summary the print and bare second decodes $(echo "$least $before" | awk '{printf "%.2f", $1 / $2}')x"
   fi
   echo "$summary"
 done
