@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cerrno>
 #include <cstring>
 
 #include <poll.h>
@@ -197,8 +198,11 @@ TEST_F(LocalListenerTest, AnotherUsersPeerIsClosedUnanswered)
         QFuture<int> child = QtConcurrent::run([&address, unprivileged] {
             const auto check = [&address] {
                 const int fd = rawConnect(address);
-                if (fd < 0 || ::send(fd, "ping\n", 5, MSG_NOSIGNAL) != 5)
+                if (fd < 0)
                     return int('x');
+                // The listener may close the connection before the line is sent.
+                if (::send(fd, "ping\n", 5, MSG_NOSIGNAL) != 5)
+                    return errno == EPIPE || errno == ECONNRESET ? int('c') : int('x');
                 return int(outcome(fd, 30'000));
             };
             return unprivileged ? runUnprivileged(check) : runForked(check);
