@@ -16,6 +16,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <ostream>
+
+namespace ProcessSignal {
+
+// A failed expectation names the request.
+void PrintTo(QuitRequest request, std::ostream* out)
+{
+    constexpr const char* names[] = {"notSent", "noWindow", "windowsClosed", "terminated", "declined"};
+    *out << names[int(request)];
+}
+
+} // namespace ProcessSignal
 
 namespace {
 
