@@ -59,7 +59,11 @@ bool waitForLine(QProcess& process)
 
 // An X server of the test's own (Xvfb on a display it picks), so that nothing
 // depends on a desktop this machine may be running. `resources`: with the X
-// Resource extension, as X servers have it by default.
+// Resource extension, as X servers have it by default. It never resets: by default
+// an X server resets whenever its last client leaves, as it does between one test
+// application and the next, and runs xkbcomp again for its keyboard before it
+// accepts the next client: seconds of work on two cores busy with both sanitizer
+// builds.
 class XServer
 {
 public:
@@ -70,9 +74,9 @@ public:
             m_why = QStringLiteral("Xvfb is not installed (scripts/setup installs it)");
             return;
         }
-        QStringList args{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                         QStringLiteral("640x480x24")};
+        QStringList args{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                         QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("640x480x24")};
         if (!resources)
             args << QStringLiteral("-extension") << QStringLiteral("X-Resource");
         m_server.start(xvfb, args);
