@@ -254,6 +254,11 @@ QStringList updaterBullets()
             QStringLiteral("Homebrew formulae, upgraded on request")};
 }
 
+QString noAppsToCheck()
+{
+    return QStringLiteral("no AppImages in your app folders");
+}
+
 QString speedTestText()
 {
     return QStringLiteral("Measures your connection with the networkQuality tool where it is installed; Linux does "

@@ -76,6 +76,7 @@ QString similarPhotosText();      // "… Your Photos library itself isn't scann
 QString similarPhotosAnalysis();  // "Groups look-alike shots with on-device Vision"
 QString updaterText();            // "Brimstack checks the update feeds of your apps, the Mac App Store and Homebrew, …"
 QStringList updaterBullets();     // "Sparkle update feeds, …", "Mac App Store apps in one place", "Homebrew casks and …"
+QString noAppsToCheck();          // what the App Updater says when it found no app to check
 QString speedTestText();          // "Measures your connection with Apple's networkQuality tool. Takes 20–45 seconds …"
 QString startupIntroText();       // "… Brimstack checks who signed each one and flags anything unsigned, …"
 QString startupCheckBullet();     // "Code signature verification"

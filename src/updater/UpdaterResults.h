@@ -40,6 +40,7 @@ public:
 
 private:
     void rebuild();
+    void showSubtitle();
     QWidget* updatesSection();
     QWidget* appStoreSection();
     QWidget* brewSection();
