@@ -9,6 +9,7 @@
 #include "ui/GlassButton.h"
 #include "ui/ModuleHeader.h"
 #include "ui/Pill.h"
+#include "ui/RelativeTimes.h"
 #include "ui/ScrollArea.h"
 #include "ui/Spinner.h"
 #include "ui/SymbolImage.h"
@@ -74,6 +75,8 @@ UpdaterResults::UpdaterResults(UpdaterModel& model, Navigate navigate, UpgradeRe
                         &UpdaterModel::brewLoadingChanged, &UpdaterModel::brewRunningChanged,
                         &UpdaterModel::brewAvailableChanged, &UpdaterModel::lastCheckedChanged})
         connect(&m_model, signal, this, &UpdaterResults::rebuild);
+    // "Last checked 2 minutes ago" moves on while the results are in view.
+    m_times = new RelativeTimes(this, [this] { showSubtitle(); });
     rebuild();
 }
 
