@@ -96,7 +96,9 @@ QWidget* Sidebar::moduleList()
         }
     }
     layout->addStretch(1);
-    m_moduleScroll = ScrollArea::over(list, ScrollArea::Bar::hidden);
+    // A window too short for every row (1280 × 800 is) shows the thin bar, so that
+    // the rows below the edge can be seen to be there and reached by mouse.
+    m_moduleScroll = ScrollArea::over(list, ScrollArea::Bar::thin);
     return m_moduleScroll;
 }
 

@@ -18,7 +18,8 @@ bool allows(QSize stored);
 // pixels takes over a gigabyte and seconds, within maxPixels. This caps what one
 // decode may hold to 256 MB (a 40-megapixel progressive photo needs 240), through
 // libjpeg's own JPEGMEM; a picture that needs more fails to decode. It changes the
-// environment: call it before any thread starts.
+// environment: call it before any thread starts. The cap is ours alone: what the
+// desktop opens for the user starts without it (Desktop::userProgramEnvironment).
 void boundDecoderMemory();
 
 } // namespace PictureLimit
