@@ -1,5 +1,7 @@
 #include "ui/LazyColumn.h"
 
+#include "ui/AccessibleKit.h"
+#include "ui/AccessibleList.h"
 #include "ui/TabOrder.h"
 
 #include <QAbstractScrollArea>
@@ -14,6 +16,7 @@ LazyColumn::LazyColumn(int rowHeight, MakeRow makeRow, QWidget* parent)
     , m_rowHeight(std::max(1, rowHeight))
     , m_makeRow(std::move(makeRow))
 {
+    AccessibleKit::describe<LazyColumn>(&AccessibleList::make);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -43,6 +46,13 @@ QList<std::pair<int, QWidget*>> LazyColumn::madeRows() const
             made.append({i, m_rows[i]});
     }
     return made;
+}
+
+// A row lies where its item's place in the column is.
+int LazyColumn::indexOf(const QWidget* row) const
+{
+    const int index = row ? row->y() / m_rowHeight : -1;
+    return rowAt(index) == row ? index : -1;
 }
 
 void LazyColumn::setTabAnchor(QWidget* anchor)
