@@ -1,6 +1,8 @@
 #include "monitor/Meter.h"
 
 #include "platform/Symbols.h"
+#include "ui/AccessibleGauge.h"
+#include "ui/AccessibleKit.h"
 #include "ui/FillBar.h"
 #include "ui/Theme.h"
 
@@ -49,6 +51,12 @@ Meter::Meter(const QString& title, const QColor& tint, QWidget* parent)
     , m_title(title)
     , m_tint(tint)
 {
+    AccessibleKit::describe<Meter>([](QWidget* widget) -> QAccessibleInterface* {
+        return new AccessibleGauge(
+            widget, [](const QWidget* meter) { return static_cast<const Meter*>(meter)->value(); },
+            [](const QWidget* meter) { return static_cast<const Meter*>(meter)->text(); });
+    });
+    setAccessibleName(title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -58,6 +66,7 @@ void Meter::setValue(double value)
         return;
     m_value = value;
     update();
+    AccessibleKit::valueChanged(this, value);
 }
 
 void Meter::setText(const QString& text)
@@ -66,6 +75,7 @@ void Meter::setText(const QString& text)
         return;
     m_text = text;
     update();
+    AccessibleKit::valueChanged(this, m_value);
 }
 
 qreal Meter::rowHeight() const
