@@ -56,6 +56,7 @@ Meter::Meter(const QString& title, const QColor& tint, QWidget* parent)
             widget, [](const QWidget* meter) { return static_cast<const Meter*>(meter)->value(); },
             [](const QWidget* meter) { return static_cast<const Meter*>(meter)->text(); });
     });
+    // Read when a reader comes to it: a live figure tells no change as it moves.
     setAccessibleName(title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -66,7 +67,6 @@ void Meter::setValue(double value)
         return;
     m_value = value;
     update();
-    AccessibleKit::valueChanged(this, value);
 }
 
 void Meter::setText(const QString& text)
@@ -75,7 +75,6 @@ void Meter::setText(const QString& text)
         return;
     m_text = text;
     update();
-    AccessibleKit::valueChanged(this, m_value);
 }
 
 qreal Meter::rowHeight() const

@@ -44,8 +44,9 @@ double RingGauge::travel(double from, double to) const
 
 void RingGauge::setValue(double value)
 {
-    if (value != m_value)
-        AccessibleKit::valueChanged(this, value);
+    // No event for a reader: a gauge of live figures moves every few seconds, and
+    // a reader would break into whatever it says to tell each move. It reads the
+    // value as it comes to the gauge.
     m_value = value;
     const double end = arcEndFor(value);
     if (isAnimating() ? m_to == end : m_arcEnd == end)
