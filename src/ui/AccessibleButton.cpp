@@ -135,8 +135,8 @@ QString AccessibleButton::text(QAccessible::Text kind) const
     if (qobject_cast<const ClickArea*>(widget()))
         lines.append(AccessibleKit::textsIn(widget()).mid(1));
     lines.removeAll(QString());
-    // Why it is disabled, where nothing else describes it.
-    if (!widget()->isEnabled() && lines.isEmpty())
+    // Where nothing else describes it: what it acts on, or why it is disabled.
+    if (lines.isEmpty())
         lines.append(AccessibleKit::textsBeside(widget()));
     lines.removeAll(name);
     return lines.join(QStringLiteral(", "));

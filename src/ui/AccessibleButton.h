@@ -5,8 +5,9 @@
 // A button the kit draws, as a screen reader reads it: named as the user sees
 // it (its title, with no mnemonic mark taken out of it; an icon-only button by
 // its help text; the round action button by its title and subtitle), pressed
-// through the reader as by a click. A disabled button is described by the texts
-// the screen shows beside it, which say why.
+// through the reader as by a click. Unless it has help of its own, it is
+// described by the texts the screen shows beside it: the card or row it acts on
+// (one of four "Review" buttons), or why it is disabled.
 class AccessibleButton : public QAccessibleWidget
 {
 public:

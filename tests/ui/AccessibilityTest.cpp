@@ -161,16 +161,23 @@ TEST_F(AccessibilityTest, ButtonStatesFollowWhatTheyShow)
     EXPECT_TRUE(reading(cancel)->state().defaultButton);
 }
 
-// The reason a screen shows beside a disabled button is what describes it.
-TEST_F(AccessibilityTest, ADisabledButtonIsDescribedByTheReasonBesideIt)
+// What a screen shows beside a button describes it: the row it acts on, or the
+// reason it is disabled.
+TEST_F(AccessibilityTest, AButtonIsDescribedByWhatItActsOnOrWhyItIsDisabled)
 {
-    Row row;
-    row.add(TextLabel::oneLine(QStringLiteral("System Information"), QFont()));
-    row.add(TextLabel::oneLine(QStringLiteral("No report viewer installed"), QFont()));
-    GlassButton* open = row.add(new GlassButton(QStringLiteral("Open")));
-    open->setEnabled(false);
-    row.show();
+    Row file;
+    file.add(TextLabel::oneLine(QStringLiteral("cache.db"), QFont()));
+    file.add(TextLabel::oneLine(QStringLiteral("420 KB"), QFont()));
+    IconButton* reveal = file.add(new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Folder")));
+    file.show();
+    EXPECT_EQ(reading(reveal)->text(QAccessible::Description), QStringLiteral("cache.db, 420 KB"));
 
+    Row tool;
+    tool.add(TextLabel::oneLine(QStringLiteral("System Information"), QFont()));
+    tool.add(TextLabel::oneLine(QStringLiteral("No report viewer installed"), QFont()));
+    GlassButton* open = tool.add(new GlassButton(QStringLiteral("Open")));
+    open->setEnabled(false);
+    tool.show();
     EXPECT_TRUE(reading(open)->state().disabled);
     EXPECT_EQ(nameOf(open), QStringLiteral("Open"));
     EXPECT_TRUE(reading(open)->text(QAccessible::Description).contains(QStringLiteral("No report viewer installed")));
