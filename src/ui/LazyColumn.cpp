@@ -48,11 +48,12 @@ QList<std::pair<int, QWidget*>> LazyColumn::madeRows() const
     return made;
 }
 
-// A row lies where its item's place in the column is.
+// A row lies where its item's place in the column is, once it is placed.
 int LazyColumn::indexOf(const QWidget* row) const
 {
-    const int index = row ? row->y() / m_rowHeight : -1;
-    return rowAt(index) == row ? index : -1;
+    if (const int placed = row ? row->y() / m_rowHeight : -1; rowAt(placed) == row)
+        return placed;
+    return row ? int(m_rows.indexOf(const_cast<QWidget*>(row))) : -1;
 }
 
 void LazyColumn::setTabAnchor(QWidget* anchor)
@@ -79,10 +80,11 @@ void LazyColumn::fillVisible()
         if (m_rows[i])
             continue;
         QWidget* row = m_makeRow(i);
+        // A row in its place before it is a child, as a screen reader reads it.
+        m_rows[i] = row;
         row->setParent(this);
         row->setGeometry(0, i * m_rowHeight, width(), m_rowHeight);
         row->show();
-        m_rows[i] = row;
         made = true;
     }
     if (made)

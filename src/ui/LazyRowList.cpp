@@ -161,9 +161,11 @@ void LazyRowList::layoutRows(bool bindAll)
     while (m_rows.size() < needed) {
         QWidget* row = m_makeRow();
         keepOutOfTabChain(row);
-        row->setParent(viewport());
+        // The list's row before it is the viewport's child: a screen reader told
+        // of it as it arrives reads it as a row.
         m_rows.append(row);
         m_indexes.append(-1);
+        row->setParent(viewport());
     }
     const int width = viewport()->width() - m_padding.left() - m_padding.right();
     for (int slot = 0; slot < m_rows.size(); ++slot) {

@@ -21,8 +21,8 @@ TileGrid::TileGrid(int minWidth, int maxWidth, int spacing, QWidget* parent)
 
 void TileGrid::addTile(QWidget* tile)
 {
+    m_tiles.append(tile); // a tile before it is a child, as a screen reader reads it
     tile->setParent(this);
-    m_tiles.append(tile);
     tile->show();
     placeTiles();
     updateGeometry();
