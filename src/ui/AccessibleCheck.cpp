@@ -8,13 +8,17 @@ AccessibleCheck::AccessibleCheck(QWidget* widget)
 {
 }
 
+void AccessibleCheck::showTick(QAccessible::State& state, const CheckBox& box)
+{
+    state.checkable = true;
+    state.checked = box.isOn() && !box.isMixed();
+    state.checkStateMixed = box.isMixed();
+}
+
 QAccessible::State AccessibleCheck::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
-    const auto* box = static_cast<const CheckBox*>(widget());
-    state.checkable = true;
-    state.checked = box->isOn() && !box->isMixed();
-    state.checkStateMixed = box->isMixed();
+    showTick(state, *static_cast<const CheckBox*>(widget()));
     return state;
 }
 

@@ -143,9 +143,7 @@ QStringList textsIn(const QWidget* widget)
     return texts;
 }
 
-namespace {
-
-QStringList siblingTexts(const QWidget* widget)
+QStringList textsBeside(const QWidget* widget)
 {
     QStringList texts;
     const QWidget* parent = widget->parentWidget();
@@ -160,18 +158,11 @@ QStringList siblingTexts(const QWidget* widget)
     return texts;
 }
 
-} // namespace
-
-QStringList textsBeside(const QWidget* widget)
-{
-    return siblingTexts(widget);
-}
-
 QString labelOf(const QWidget* widget)
 {
-    QStringList texts = siblingTexts(widget);
+    QStringList texts = textsBeside(widget);
     if (texts.isEmpty() && widget->parentWidget())
-        texts = siblingTexts(widget->parentWidget());
+        texts = textsBeside(widget->parentWidget());
     return texts.value(0);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/AccessibleRow.h"
 
+#include "ui/AccessibleCheck.h"
 #include "ui/AccessibleKit.h"
 #include "ui/AccessibleList.h"
 #include "ui/CheckBox.h"
@@ -74,11 +75,8 @@ QAccessible::State AccessibleRow::state() const
     state.selectable = true;
     if (const auto* background = qobject_cast<const RowBackground*>(widget()))
         state.selected = background->isSelected();
-    if (const CheckBox* box = checkBox()) {
-        state.checkable = true;
-        state.checked = box->isOn() && !box->isMixed();
-        state.checkStateMixed = box->isMixed();
-    }
+    if (const CheckBox* box = checkBox())
+        AccessibleCheck::showTick(state, *box);
     const QWidget* list = AccessibleList::listOfRow(widget());
     if (list && list->focusPolicy() != Qt::NoFocus) {
         state.focusable = true;
