@@ -8,7 +8,6 @@
 #include "ui/ConfirmDialog.h"
 #include "ui/PushButton.h"
 #include "ui/StageHost.h"
-#include "uninstaller/UninstallerModel.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenReader.h"
 #include "support/Wait.h"
@@ -42,7 +41,6 @@ bool isRead(QAccessible::Role role)
     case QAccessible::List:
     case QAccessible::ScrollBar:
     case QAccessible::Separator:
-    case QAccessible::Dialog: // a sheet with a title of its own is checked by name below
         return false;
     default:
         return true;
