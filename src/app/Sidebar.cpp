@@ -12,6 +12,7 @@
 #include "ui/ScrollArea.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
+#include "util/Preferences.h"
 #include "util/Text.h"
 
 #include <QEvent>
@@ -145,4 +146,3 @@ void Sidebar::paintEvent(QPaintEvent*)
 }
 
 #include "moc_Sidebar.cpp"
-#include "util/Preferences.h"

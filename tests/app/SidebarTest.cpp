@@ -7,6 +7,8 @@
 #include "ui/TextLabel.h"
 #include "util/Text.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QScrollArea>
@@ -48,6 +50,22 @@ TEST_F(SidebarTest, ListsTheFifteenModulesInTheirGroups)
         shown.append(row->module());
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(shown.size(), 15);
+}
+
+// A screen reader reads each row as a button with the module's title as written:
+// an "&" is no mnemonic mark.
+TEST_F(SidebarTest, ScreenReadersReadEachTitleAsWritten)
+{
+    Sidebar& bar = makeSidebar();
+    QStringList read;
+    for (SidebarRow* row : bar.rows()) {
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(row);
+        EXPECT_EQ(reading->role(), QAccessible::PushButton);
+        read.append(reading->text(QAccessible::Name));
+    }
+    for (const char* title : {"Large & Old Files", "Startup & Security", "Battery & Hardware", "History & Undo"})
+        EXPECT_TRUE(read.contains(QLatin1String(title))) << title;
+    EXPECT_EQ(read.size(), 15);
 }
 
 TEST_F(SidebarTest, GroupsAreSeparatedBelowTheFirst)
