@@ -5,6 +5,7 @@
 #include "platform/FileStatus.h"
 #include "platform/PagePrint.h"
 #include "platform/PhotographedPage.h"
+#include "platform/PngChunks.h"
 #include "util/PictureLimit.h"
 #include "util/Threads.h"
 
@@ -146,7 +147,7 @@ std::optional<std::vector<float>> vectorOf(const QImage& picture)
 QImage uprightPicture(const QUrl& url, int side)
 {
     QFile file(url.toLocalFile());
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || !PngChunks::withinBounds(file))
         return {};
     QImageReader reader(&file);
     reader.setAutoTransform(true);
@@ -162,7 +163,7 @@ std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url)
 {
     const QString path = url.toLocalFile();
     QFile file(path);
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || !PngChunks::withinBounds(file))
         return std::nullopt;
     QImageReader reader(&file);
     reader.setAutoTransform(true);

@@ -1,6 +1,7 @@
 #include "photos/PhotoThumbs.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/PngChunks.h"
 #include "util/PictureLimit.h"
 
 #include <QFile>
@@ -30,7 +31,7 @@ std::atomic<int> started = 0;
 QImage decode(const QString& path)
 {
     QFile file(path);
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || !PngChunks::withinBounds(file))
         return {};
     QImageReader reader(&file);
     reader.setAutoTransform(true);

@@ -3,6 +3,8 @@
 #include "photos/PhotoAnalysis.h"
 #include "photos/PhotoThumbs.h"
 #include "platform/ExifReader.h"
+#include "platform/PictureAgreement.h"
+#include "support/Forked.h"
 #include "support/HostilePicture.h"
 #include "support/QtMessages.h"
 #include "support/QtPrinters.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -233,6 +236,23 @@ TEST_F(AnalyzeOneTest, AProgressivePictureNeedingMoreThanTheDecoderMayHoldIsNotD
     writer.setProgressiveScanWrite(true);
     ASSERT_TRUE(writer.write(PhotoFixture::picture(640, 480)));
     EXPECT_TRUE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(write(QStringLiteral("photo.jpg"), bytes))));
+}
+
+// A PNG whose text chunk claims 1.7 GB, or whose compressed texts inflate to
+// gigabytes, is left out by the analysis, its detail and the thumbnails without
+// libpng taking what it claims.
+TEST_F(AnalyzeOneTest, AHostilePngIsLeftOutWithoutTheMemoryItClaims)
+{
+    const QStringList paths = {write(QStringLiteral("claims.png"), pngClaimingText(1'700'000'000)),
+                               write(QStringLiteral("inflates.png"), pngWithCompressedText(20))};
+    EXPECT_LT(peakGrowthForked([&] {
+                  return std::none_of(paths.begin(), paths.end(), [](const QString& path) {
+                      const QUrl url = QUrl::fromLocalFile(path);
+                      return PhotoAnalysis::analyzeOne(url) || !PhotoAnalysis::uprightPicture(url, PictureAgreement::detailSide).isNull()
+                             || !PhotoThumbs::decode(path).isNull();
+                  });
+              }),
+              32);
 }
 
 // Progress after every 5th finished file and after the last; files that give
