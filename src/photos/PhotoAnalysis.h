@@ -45,9 +45,9 @@ QList<AnalyzedPhoto> analyze(const QList<QUrl>& urls, const Progress& progress, 
 // Nothing when the file is no picture Qt can decode (HEIC, damaged files …).
 std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url);
 
-// The one budget of all the decoding of pictures in the process, on however many
-// threads (PictureLimit::decodingBudget): the analysis, the detail check of its
-// pairs and the thumbnails shown decode within it, in the app and in the bench alike.
+// The process' one budget for decoding photos, on however many threads
+// (PictureLimit::decodingBudget): the analysis, the detail check of its pairs and
+// the photo thumbnails decode within it, in the app and in the bench alike.
 DecodingBudget& decodingBudget();
 
 // The picture `reader` reads from `file`, at the scaled size set on it, decoded once

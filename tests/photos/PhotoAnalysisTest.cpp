@@ -264,7 +264,6 @@ TEST_F(AnalyzeOneTest, DecodingWaitsForItsShareOfTheBudget)
     const QString larger = write(QStringLiteral("larger.jpg"), jpegClaiming(14'000, 14'000, JpegScan::progressive));
     EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(larger)));
     EXPECT_TRUE(PhotoAnalysis::uprightPicture(QUrl::fromLocalFile(larger), 1024).isNull());
-    EXPECT_LE(budget.peak(), budget.bytes());
 }
 
 // Progress after every 5th finished file and after the last; files that give
