@@ -1,5 +1,6 @@
 #include "photos/PhotoThumbs.h"
 
+#include "photos/PhotoAnalysis.h"
 #include "platform/FileDescriptor.h"
 #include "platform/PngChunks.h"
 #include "util/PictureLimit.h"
@@ -40,7 +41,7 @@ QImage decode(const QString& path)
         return {};
     if (stored.isValid() && (stored.width() > side || stored.height() > side))
         reader.setScaledSize(stored.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    return reader.read();
+    return PhotoAnalysis::readWithinBudget(reader, file);
 }
 
 std::optional<QImage> cached(const QUrl& url)

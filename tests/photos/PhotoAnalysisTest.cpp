@@ -9,17 +9,21 @@
 #include "support/QtMessages.h"
 #include "support/QtPrinters.h"
 #include "support/TestDir.h"
+#include "support/Wait.h"
+#include "util/DecodingBudget.h"
 #include "util/PictureLimit.h"
 
 #include <QPainter>
+#include <QTest>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -253,6 +257,32 @@ TEST_F(AnalyzeOneTest, AHostilePngIsLeftOutWithoutTheMemoryItClaims)
                   });
               }),
               32);
+}
+
+// All decoding of pictures, on every thread, holds one budget: a picture whose header
+// asks more than is free waits until it is, one that asks more than the whole budget
+// is left out without a pixel decoded (no cap of the decoder's own is set here).
+TEST_F(AnalyzeOneTest, DecodingWaitsForItsShareOfTheBudget)
+{
+    const QUrl photo = QUrl::fromLocalFile(write(QStringLiteral("photo.jpg"), PhotoFixture::jpeg(PhotoFixture::picture(640, 480))));
+    DecodingBudget& budget = PhotoAnalysis::decodingBudget();
+    std::optional<DecodingBudget::Reservation> most = budget.reserve(budget.bytes() - 1000);
+    ASSERT_TRUE(most);
+    std::optional<AnalyzedPhoto> analysed;
+    std::atomic<bool> done = false;
+    std::thread analysing([&] {
+        analysed = PhotoAnalysis::analyzeOne(photo);
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return budget.waiting() == 1; }, kPatienceMs));
+    EXPECT_FALSE(done);
+    most.reset();
+    analysing.join();
+    EXPECT_TRUE(analysed);
+
+    const QString larger = write(QStringLiteral("larger.jpg"), jpegClaiming(14'000, 14'000, JpegScan::progressive));
+    EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(larger)));
+    EXPECT_TRUE(PhotoAnalysis::uprightPicture(QUrl::fromLocalFile(larger), 1024).isNull());
 }
 
 // Progress after every 5th finished file and after the last; files that give
