@@ -79,8 +79,8 @@ AccessibleChart::AccessibleChart(QWidget* widget, const QString& name, Summary s
 
 AccessibleChart::~AccessibleChart()
 {
-    for (AccessibleTextNode* node : std::as_const(m_nodes))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(node));
+    for (const QAccessible::Id id : std::as_const(m_nodeIds))
+        QAccessible::deleteAccessibleInterface(id);
 }
 
 QAccessibleInterface* AccessibleChart::donutChart(QWidget* widget)
@@ -124,7 +124,7 @@ QAccessibleInterface* AccessibleChart::child(int index) const
         const int at = int(m_nodes.size());
         auto* node = new AccessibleTextNode(const_cast<AccessibleChart*>(this),
                                             [this, at] { return m_labels(widget()).value(at); });
-        QAccessible::registerAccessibleInterface(node);
+        m_nodeIds.append(QAccessible::registerAccessibleInterface(node));
         m_nodes.append(node);
     }
     return m_nodes[index];

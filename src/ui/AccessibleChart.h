@@ -34,4 +34,7 @@ private:
     Summary m_summary;
     Labels m_labels;
     mutable QList<AccessibleTextNode*> m_nodes; // made as they are asked for
+    // Their ids in Qt's cache, which deletes every reading as the application
+    // ends, in no set order: a node may be gone when the chart is.
+    mutable QList<QAccessible::Id> m_nodeIds;
 };

@@ -273,6 +273,24 @@ TEST_F(AccessibilityTest, ChartsSayWhatTheyShowInOneLine)
                                   QStringLiteral("now")}));
 }
 
+// As the application ends, Qt deletes every reading it holds in the order of a
+// hash: the texts of a chart may go before the chart.
+TEST_F(AccessibilityTest, AChartsTextsMayBeDeletedBeforeIt)
+{
+    LineChart line(Qt::blue);
+    line.setCaptions(QStringLiteral("30 days ago"), QStringLiteral("now"));
+    QAccessibleInterface* chart = reading(&line);
+    ASSERT_EQ(chart->childCount(), 4);
+    const QAccessible::Id caption = QAccessible::uniqueId(chart->child(2));
+    QAccessible::deleteAccessibleInterface(caption);
+
+    const QAccessible::Id chartId = QAccessible::uniqueId(chart);
+    QAccessible::deleteAccessibleInterface(chartId);
+    EXPECT_EQ(QAccessible::accessibleInterface(caption), nullptr);
+    EXPECT_EQ(QAccessible::accessibleInterface(chartId), nullptr);
+    EXPECT_EQ(reading(&line)->child(2)->text(QAccessible::Name), QStringLiteral("30 days ago")) << "read afresh";
+}
+
 // A long list is read through the rows it has made: a screenful, whatever its
 // length; the keyboard's row is the focused one, and moving it is heard.
 TEST_F(AccessibilityTest, AListReadsItsRowsAsItemsAndFollowsTheKeyboard)
