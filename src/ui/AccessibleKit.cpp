@@ -21,25 +21,6 @@ QHash<QString, Maker>& makers()
     return table;
 }
 
-// Whether an assistive technology listens: the platform's bridge says so when
-// one starts, and so may a test that listens itself.
-class Listening : public QAccessible::ActivationObserver
-{
-public:
-    Listening() { QAccessible::installActivationObserver(this); }
-    void accessibilityActiveChanged(bool active) override { m_active = active; }
-    bool isActive() const { return m_active || QAccessible::isActive(); }
-
-private:
-    bool m_active = false;
-};
-
-Listening& listening()
-{
-    static Listening observer;
-    return observer;
-}
-
 // Asked by Qt for each class of `object`, from the most derived up, until one
 // answer is not null.
 QAccessibleInterface* factory(const QString& className, QObject* object)
@@ -57,16 +38,14 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
 
 void describe(const char* className, Maker maker)
 {
-    if (makers().isEmpty()) {
+    if (makers().isEmpty())
         QAccessible::installFactory(&factory);
-        listening();
-    }
     makers().insert(QLatin1String(className), maker);
 }
 
 bool isHeard(const QWidget* widget)
 {
-    return listening().isActive() && widget->isVisible();
+    return QAccessible::isActive() && widget->isVisible();
 }
 
 void nameChanged(QWidget* widget)
@@ -111,7 +90,7 @@ void stateChanged(QWidget* widget, QAccessible::State changed)
 
 void focusMoved(QAccessibleInterface* item)
 {
-    if (!listening().isActive() || !item)
+    if (!QAccessible::isActive() || !item)
         return;
     QAccessibleEvent event(item, QAccessible::Focus);
     QAccessible::updateAccessibility(&event);

@@ -1,23 +1,49 @@
 #include "support/HeardEvents.h"
 
-#include <dlfcn.h>
-
-#include <cstdlib>
+// Qt hands events to a handler only while the platform's accessibility is
+// active, which offscreen only its own layer can say: Qt's tests of accessibility
+// turn it on the same way.
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 
 namespace {
-HeardEvents::Listener* listener = nullptr;
+
+HeardEvents::Listener* activeListener = nullptr;
+QAccessible::UpdateHandler handlerBefore = nullptr;
+
+QPlatformAccessibility* platformAccessibility()
+{
+    return QGuiApplicationPrivate::platformIntegration()->accessibility();
+}
+
+// Keeps the event and hands it on as if no one listened here: to the handler
+// there was before or, where there was none, to Qt's own way to the desktop.
+void keepAndHandOn(QAccessibleEvent* event)
+{
+    HeardEvents::Heard heard{event->type(), event->object(), {}};
+    if (event->type() == QAccessible::StateChanged)
+        heard.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+    activeListener->heard.append(heard);
+    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(handlerBefore);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(self);
+}
+
 } // namespace
 
 HeardEvents::Listener::Listener()
 {
-    listener = this;
-    QAccessible::setActive(true);
+    activeListener = this;
+    handlerBefore = QAccessible::installUpdateHandler(&keepAndHandOn);
+    platformAccessibility()->setActive(true);
 }
 
 HeardEvents::Listener::~Listener()
 {
-    QAccessible::setActive(false);
-    listener = nullptr;
+    platformAccessibility()->setActive(false);
+    QAccessible::installUpdateHandler(handlerBefore);
+    activeListener = nullptr;
 }
 
 QList<HeardEvents::Heard> HeardEvents::Listener::of(QAccessible::Event type, const QObject* object) const
@@ -28,23 +54,4 @@ QList<HeardEvents::Heard> HeardEvents::Listener::of(QAccessible::Event type, con
             found.append(event);
     }
     return found;
-}
-
-// Defined in the test program, this takes the place of Qt's own for the calls
-// the program's code makes (Qt's calls to itself stay within Qt); it keeps the
-// event and hands it on.
-void QAccessible::updateAccessibility(QAccessibleEvent* event)
-{
-    using Update = void (*)(QAccessibleEvent*);
-    static const auto update =
-        reinterpret_cast<Update>(dlsym(RTLD_NEXT, "_ZN11QAccessible19updateAccessibilityEP16QAccessibleEvent"));
-    if (!update)
-        std::abort();
-    if (listener) {
-        QAccessible::State changed;
-        if (event->type() == QAccessible::StateChanged)
-            changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
-        listener->heard.append({event->type(), event->object(), changed});
-    }
-    update(event);
 }

@@ -5,10 +5,9 @@
 
 class QObject;
 
-// The accessibility events the program's own code sends, as a screen reader
-// would hear them. Offscreen no assistive technology can be active, and Qt drops
-// every event; while a listener lives, the program's code takes one to be
-// listening, and each event it sends is kept before Qt sees it.
+// The accessibility events sent, as a screen reader would hear them. Offscreen no
+// assistive technology is active, and the kit sends no event; while a listener
+// lives, accessibility is active, and every event sent is kept on its way.
 namespace HeardEvents {
 
 struct Heard

@@ -94,6 +94,24 @@ TEST_F(AccessibilityTest, ATextReadsWholeAndTellsWhenItChanges)
     EXPECT_EQ(reading(&label)->role(), QAccessible::Client) << "an empty label is only a place in the layout";
 }
 
+// A test that listens takes nothing from the handler that was there before it
+// (the bridge to the desktop's screen reader).
+TEST_F(AccessibilityTest, ATestThatListensHandsEveryEventOn)
+{
+    static QList<QAccessible::Event> handedOn;
+    const auto bridge = [](QAccessibleEvent* event) { handedOn.append(event->type()); };
+    const QAccessible::UpdateHandler qts = QAccessible::installUpdateHandler(bridge);
+    TextLabel label(QStringLiteral("Scan"), QFont());
+    label.show();
+    {
+        Listener listener;
+        label.setText(QStringLiteral("Scanning…"));
+        EXPECT_EQ(listener.of(QAccessible::NameChanged, &label).size(), 1);
+    }
+    EXPECT_TRUE(handedOn.contains(QAccessible::NameChanged));
+    EXPECT_EQ(QAccessible::installUpdateHandler(qts), bridge);
+}
+
 // Each button is named as the user sees it: no "&" is taken for a mnemonic mark.
 TEST_F(AccessibilityTest, ButtonsReadAsTheUserSeesThem)
 {
