@@ -64,12 +64,15 @@ void descriptionChanged(QWidget* widget)
     QAccessible::updateAccessibility(&event);
 }
 
-void valueChanged(QWidget* widget, double value)
+void valueChanged(QWidget* widget)
 {
     if (!isHeard(widget))
         return;
-    QAccessibleValueChangeEvent event(widget, value);
-    QAccessible::updateAccessibility(&event);
+    QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(widget);
+    if (QAccessibleValueInterface* value = reading ? reading->valueInterface() : nullptr) {
+        QAccessibleValueChangeEvent event(widget, value->currentValue());
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void stateChanged(QWidget* widget, QAccessible::State changed)

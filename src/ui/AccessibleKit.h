@@ -40,10 +40,11 @@ void describe(Maker maker)
 // Whether an assistive technology may hear of `widget`'s changes: one listens
 // and the widget is on screen (a hidden one is read afresh when it shows).
 bool isHeard(const QWidget* widget);
-// Tells the listener that `widget`'s name, description or value changed.
+// Tells the listener that `widget`'s name, description or value changed (the
+// value its reading gives, on the reading's scale).
 void nameChanged(QWidget* widget);
 void descriptionChanged(QWidget* widget);
-void valueChanged(QWidget* widget, double value);
+void valueChanged(QWidget* widget);
 // Tells the listener that the `changed` states of `widget` changed.
 void stateChanged(QWidget* widget, QAccessible::State changed);
 // Tells the listener that the keyboard is on `item` now.

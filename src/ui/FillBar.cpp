@@ -33,7 +33,7 @@ void FillBar::setShare(qreal share)
     m_share = std::isnan(share) ? 0 : std::clamp<qreal>(share, 0, 1);
     update();
     if (m_share != before)
-        AccessibleKit::valueChanged(this, m_share);
+        AccessibleKit::valueChanged(this);
 }
 
 void FillBar::setMinimumFill(qreal width)

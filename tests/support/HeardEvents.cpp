@@ -21,9 +21,11 @@ QPlatformAccessibility* platformAccessibility()
 // there was before or, where there was none, to Qt's own way to the desktop.
 void keepAndHandOn(QAccessibleEvent* event)
 {
-    HeardEvents::Heard heard{event->type(), event->object(), {}};
+    HeardEvents::Heard heard{event->type(), event->object(), {}, {}};
     if (event->type() == QAccessible::StateChanged)
         heard.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+    if (event->type() == QAccessible::ValueChanged)
+        heard.value = static_cast<QAccessibleValueChangeEvent*>(event)->value();
     activeListener->heard.append(heard);
     const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(handlerBefore);
     QAccessible::updateAccessibility(event);

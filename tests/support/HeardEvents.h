@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QList>
+#include <QVariant>
 
 class QObject;
 
@@ -15,6 +16,7 @@ struct Heard
     QAccessible::Event type;
     QObject* object;
     QAccessible::State changed; // of a state change
+    QVariant value; // of a value change
 };
 
 class Listener

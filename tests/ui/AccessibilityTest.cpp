@@ -258,7 +258,9 @@ TEST_F(AccessibilityTest, GaugesReadTheirShareAndLabel)
     EXPECT_EQ(reading(bar)->valueInterface()->currentValue().toInt(), 25);
     Listener listener;
     bar->setShare(0.5);
-    EXPECT_EQ(listener.of(QAccessible::ValueChanged, bar).size(), 1);
+    const QList<HeardEvents::Heard> moves = listener.of(QAccessible::ValueChanged, bar);
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves[0].value.toDouble(), 50) << "on the scale the bar's value is read on";
 }
 
 TEST_F(AccessibilityTest, ChartsSayWhatTheyShowInOneLine)
