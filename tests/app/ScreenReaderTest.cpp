@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 #include "app/ContentView.h"
+#include "photos/PhotoFixture.h"
 #include "platform/PropertyList.h"
 #include "removal/HistoryEntry.h"
 #include "ui/ActionCircle.h"
@@ -16,11 +17,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QTest>
-
-#include <algorithm>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -91,8 +88,9 @@ protected:
         const QByteArray copy(600'000, 'd');
         home.createFile(QStringLiteral("Downloads/report.pdf"), copy);
         home.createFile(QStringLiteral("Downloads/report (1).pdf"), copy);
-        writePhoto(QStringLiteral("Pictures/beach.jpg"), 95);
-        writePhoto(QStringLiteral("Pictures/beach copy.jpg"), 60);
+        const QImage beach = PhotoFixture::picture(640, 480);
+        home.createFile(QStringLiteral("Pictures/beach.jpg"), PhotoFixture::jpeg(beach, 95));
+        home.createFile(QStringLiteral("Pictures/beach copy.jpg"), PhotoFixture::jpeg(beach, 60));
         home.createFile(QStringLiteral("Projects/web/package.json"), 10);
         home.createFile(QStringLiteral("Projects/web/node_modules/left-pad/index.js"), 40'000);
         home.createFile(QStringLiteral(".config/google-chrome/Default/History"), 4096);
@@ -116,33 +114,6 @@ protected:
         ASSERT_GE(fd, 0);
         EXPECT_EQ(::posix_fallocate(fd, 0, bytes), 0);
         ::close(fd);
-    }
-
-    void writePhoto(const QString& relative, int quality)
-    {
-        QImage picture(640, 480, QImage::Format_RGB32);
-        QPainter painter(&picture);
-        QLinearGradient sky(0, 0, 0, 480);
-        sky.setColorAt(0, QColor(40, 110, 200));
-        sky.setColorAt(1, QColor(230, 200, 140));
-        painter.fillRect(picture.rect(), sky);
-        painter.setBrush(QColor(250, 220, 60));
-        painter.drawEllipse(420, 60, 120, 120);
-        painter.setBrush(QColor(30, 90, 40));
-        painter.drawRect(0, 340, 640, 140);
-        painter.end();
-        // Grain, as a camera's: a picture that small would be no photo.
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x) {
-                const int grain = int((x * 7919 + y * 104729) % 37) - 18;
-                const QColor pixel = picture.pixelColor(x, y);
-                picture.setPixelColor(x, y, QColor(std::clamp(pixel.red() + grain, 0, 255),
-                                                   std::clamp(pixel.green() + grain, 0, 255),
-                                                   std::clamp(pixel.blue() + grain, 0, 255)));
-            }
-        }
-        home.createDir(QFileInfo(home.path(relative)).path().mid(home.path().size() + 1));
-        ASSERT_TRUE(picture.save(home.path(relative), "JPEG", quality));
     }
 
     StageHost* host() const { return qobject_cast<StageHost*>(view->screen()); }
