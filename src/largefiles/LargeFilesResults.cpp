@@ -102,6 +102,8 @@ QWidget* LargeFilesResults::makeFilterBar()
 QWidget* LargeFilesResults::makeColumnHeads()
 {
     m_selectAll = new CheckBox;
+    // Read as what it does, not by the column head beside it.
+    m_selectAll->setAccessibleName(QStringLiteral("Select all"));
     connect(m_selectAll, &CheckBox::clicked, &m_model, &LargeFilesModel::toggleSelectAll);
 
     auto* heads = new QWidget;

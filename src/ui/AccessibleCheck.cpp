@@ -29,9 +29,9 @@ QString AccessibleCheck::text(QAccessible::Text kind) const
     QString own = kind == QAccessible::Name ? widget()->accessibleName() : widget()->accessibleDescription();
     if (!own.isEmpty())
         return own;
-    if (kind == QAccessible::Name)
-        return AccessibleKit::labelOf(widget());
-    return AccessibleKit::textsBeside(widget()).mid(1).join(QStringLiteral(", "));
+    // Named and described by one set of texts: the title of its row and the rest.
+    const QStringList texts = AccessibleKit::labelTexts(widget());
+    return kind == QAccessible::Name ? texts.value(0) : texts.mid(1).join(QStringLiteral(", "));
 }
 
 QStringList AccessibleCheck::actionNames() const

@@ -9,6 +9,7 @@
 
 #include <QAccessibleInterface>
 #include <QHash>
+#include <QLayout>
 #include <QWidget>
 
 namespace AccessibleKit {
@@ -32,6 +33,32 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new AccessibleRow(widget);
     const Maker maker = makers().value(className);
     return maker ? maker(widget) : nullptr;
+}
+
+void appendLaidOut(const QLayout* layout, QList<const QWidget*>& widgets)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (const QWidget* widget = item->widget())
+            widgets.append(widget);
+        else if (const QLayout* inner = item->layout())
+            appendLaidOut(inner, widgets);
+    }
+}
+
+// The child widgets of `parent` in the order its layout shows them, whatever
+// order they were made in, then those it places by hand.
+QList<const QWidget*> childrenInOrder(const QWidget* parent)
+{
+    QList<const QWidget*> children;
+    if (const QLayout* layout = parent->layout())
+        appendLaidOut(layout, children);
+    for (const QObject* child : parent->children()) {
+        const auto* widget = child->isWidgetType() ? static_cast<const QWidget*>(child) : nullptr;
+        if (widget && !children.contains(widget))
+            children.append(widget);
+    }
+    return children;
 }
 
 } // namespace
@@ -131,21 +158,26 @@ QStringList textsBeside(const QWidget* widget)
     const QWidget* parent = widget->parentWidget();
     if (!parent)
         return texts;
-    for (const QObject* child : parent->children()) {
-        if (child == widget || !child->isWidgetType())
+    for (const QWidget* child : childrenInOrder(parent)) {
+        if (child == widget)
             continue;
-        if (const QString text = shownText(static_cast<const QWidget*>(child)).simplified(); !text.isEmpty())
+        if (const QString text = shownText(child).simplified(); !text.isEmpty())
             texts.append(text);
     }
     return texts;
 }
 
-QString labelOf(const QWidget* widget)
+QStringList labelTexts(const QWidget* widget)
 {
     QStringList texts = textsBeside(widget);
     if (texts.isEmpty() && widget->parentWidget())
         texts = textsBeside(widget->parentWidget());
-    return texts.value(0);
+    return texts;
+}
+
+QString labelOf(const QWidget* widget)
+{
+    return labelTexts(widget).value(0);
 }
 
 } // namespace AccessibleKit

@@ -55,11 +55,14 @@ void focusMoved(QAccessibleInterface* item);
 QString shownText(const QWidget* widget);
 // The texts shown inside `widget`, in the order they were laid out.
 QStringList textsIn(const QWidget* widget);
-// The texts shown beside `widget` by the other children of its parent: the title
-// and details of the row, card or box it sits in.
+// The texts shown beside `widget` by the other children of its parent, in the
+// order they are laid out: the title and details of the row, card or box it
+// sits in.
 QStringList textsBeside(const QWidget* widget);
-// The text that labels `widget`: the first text beside it or, where it stands
-// alone in a box of its own (a ring in its frame), beside that box.
+// The texts that label `widget`: those beside it or, where it stands alone in a
+// box of its own (a ring in its frame), those beside that box.
+QStringList labelTexts(const QWidget* widget);
+// The first of them, which names `widget`.
 QString labelOf(const QWidget* widget);
 
 } // namespace AccessibleKit

@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QImage>
+#include <QSet>
 #include <QTest>
 
 #include <fcntl.h>
@@ -56,6 +57,9 @@ struct ScreenCase
 {
     Module::Case module;
     QStringList phases;
+    // Check boxes a reader hears by these names on the way: a row is named by
+    // its title (a file's name), never by its size or its folder.
+    QStringList checks = {};
 };
 
 void PrintTo(const ScreenCase& screen, std::ostream* os)
@@ -144,6 +148,8 @@ protected:
             ADD_FAILURE() << where << ": nothing reads \"" << text.text.toStdString() << "\" drawn at "
                           << text.at.x() << "," << text.at.y();
         for (const Node& node : ScreenReader::read(window)) {
+            if (node.role == QAccessible::CheckBox)
+                checkNames.insert(node.name);
             if (isRead(node.role) && node.name.trimmed().isEmpty())
                 ADD_FAILURE() << where << ": " << describe(node).toStdString() << " is read without a name";
             if (node.strayed)
@@ -246,6 +252,7 @@ protected:
 
     std::unique_ptr<ContentView> view;
     QStringList phases;
+    QSet<QString> checkNames;
 };
 
 // Every module's screen, in each phase the fixtures reach, with the sidebar
@@ -256,6 +263,8 @@ TEST_P(ScreenReaderTest, ReadsEveryTextAndControlOfEachPhase)
     settle();
     walkPhases();
     EXPECT_EQ(phases, GetParam().phases);
+    for (const QString& name : GetParam().checks)
+        EXPECT_TRUE(checkNames.contains(name)) << "no check box reads \"" << name.toStdString() << "\"";
 }
 
 const QString intro = QStringLiteral("intro");
@@ -267,14 +276,17 @@ const QString shown = QStringLiteral("shown");
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenReaderTest,
-    testing::Values(ScreenCase{Module::smartScan, {intro, scanning, results, review, done}},
-                    ScreenCase{Module::cleanup, {intro, scanning, results, review, done}},
-                    ScreenCase{Module::largeFiles, {intro, scanning, results, review}},
+    testing::Values(ScreenCase{Module::smartScan, {intro, scanning, results, review, done}, {QStringLiteral("install.log")}},
+                    ScreenCase{Module::cleanup, {intro, scanning, results, review, done},
+                               {QStringLiteral("Log Files"), QStringLiteral("install.log")}},
+                    ScreenCase{Module::largeFiles, {intro, scanning, results, review},
+                               {QStringLiteral("Select all"), QStringLiteral("holiday.mkv")}},
                     ScreenCase{Module::dozozEdor, {intro, results}},
-                    ScreenCase{Module::duplicates, {intro, scanning, results, review}},
-                    ScreenCase{Module::similarPhotos, {intro, scanning, results, review}},
-                    ScreenCase{Module::devtools, {intro, scanning, results, review}},
-                    ScreenCase{Module::privacy, {intro, scanning, results, review}},
+                    ScreenCase{Module::duplicates, {intro, scanning, results, review},
+                               {QStringLiteral("~/Downloads/report (1).pdf"), QStringLiteral("report (1).pdf")}},
+                    ScreenCase{Module::similarPhotos, {intro, scanning, results, review}, {QStringLiteral("beach copy.jpg")}},
+                    ScreenCase{Module::devtools, {intro, scanning, results, review}, {QStringLiteral("node_modules")}},
+                    ScreenCase{Module::privacy, {intro, scanning, results, review}, {QStringLiteral("Cookies")}},
                     ScreenCase{Module::startup, {intro, scanning, results}},
                     ScreenCase{Module::uninstaller, {shown}},
                     ScreenCase{Module::updater, {intro, scanning, results}},

@@ -201,22 +201,43 @@ TEST_F(AccessibilityTest, AButtonIsDescribedByWhatItActsOnOrWhyItIsDisabled)
     EXPECT_TRUE(reading(open)->text(QAccessible::Description).contains(QStringLiteral("No report viewer installed")));
 }
 
+// Named and described by the texts of its row, whether it sits in the row itself
+// or alone in a box of its own there.
 TEST_F(AccessibilityTest, ACheckBoxIsNamedByItsRowAndTellsItsState)
 {
-    Row row;
-    auto* box = row.add(new CheckBox(true));
-    row.add(TextLabel::oneLine(QStringLiteral("cache.db"), QFont()));
-    row.add(TextLabel::oneLine(QStringLiteral("420 KB"), QFont()));
-    row.show();
+    for (const bool boxed : {false, true}) {
+        Row row;
+        auto* box = new CheckBox(true);
+        if (boxed)
+            Boxes::row(row.add(new QWidget), 0)->addWidget(box);
+        else
+            row.add(box);
+        row.add(TextLabel::oneLine(QStringLiteral("cache.db"), QFont()));
+        row.add(TextLabel::oneLine(QStringLiteral("420 KB"), QFont()));
+        row.show();
 
-    QAccessibleInterface* check = reading(box);
-    EXPECT_EQ(check->role(), QAccessible::CheckBox);
-    EXPECT_EQ(check->text(QAccessible::Name), QStringLiteral("cache.db"));
-    EXPECT_EQ(check->text(QAccessible::Description), QStringLiteral("420 KB"));
-    EXPECT_TRUE(check->state().checked);
-    box->setMixed(true);
-    EXPECT_TRUE(check->state().checkStateMixed);
-    EXPECT_FALSE(check->state().checked);
+        QAccessibleInterface* check = reading(box);
+        EXPECT_EQ(check->role(), QAccessible::CheckBox);
+        EXPECT_EQ(check->text(QAccessible::Name), QStringLiteral("cache.db")) << boxed;
+        EXPECT_EQ(check->text(QAccessible::Description), QStringLiteral("420 KB")) << boxed;
+        EXPECT_TRUE(check->state().checked);
+        box->setMixed(true);
+        EXPECT_TRUE(check->state().checkStateMixed);
+        EXPECT_FALSE(check->state().checked);
+    }
+
+    // Read in the order the row lays its texts out, not the order they were made.
+    QWidget row;
+    auto* size = TextLabel::oneLine(QStringLiteral("420 KB"), QFont());
+    size->setParent(&row);
+    QHBoxLayout* line = Boxes::row(&row, 8);
+    auto* box = new CheckBox(true);
+    line->addWidget(box);
+    line->addWidget(TextLabel::oneLine(QStringLiteral("cache.db"), QFont()));
+    line->addWidget(size);
+    row.show();
+    EXPECT_EQ(nameOf(box), QStringLiteral("cache.db"));
+    EXPECT_EQ(reading(box)->text(QAccessible::Description), QStringLiteral("420 KB"));
 }
 
 TEST_F(AccessibilityTest, ACheckableCardTellsWhenItsTickChanges)
