@@ -1,5 +1,6 @@
 #include "ui/AccessibleChart.h"
 
+#include "ui/AccessibleKit.h"
 #include "ui/AccessibleTextNode.h"
 #include "ui/DonutChart.h"
 #include "ui/LineChart.h"
@@ -69,8 +70,9 @@ QString sparklineSummary(const QWidget* widget)
 
 } // namespace
 
-AccessibleChart::AccessibleChart(QWidget* widget, const QString& name, Summary summary, Labels labels)
+AccessibleChart::AccessibleChart(QWidget* widget, Naming naming, const QString& name, Summary summary, Labels labels)
     : QAccessibleWidget(widget, QAccessible::Graphic)
+    , m_naming(naming)
     , m_name(name)
     , m_summary(summary)
     , m_labels(labels)
@@ -85,24 +87,27 @@ AccessibleChart::~AccessibleChart()
 
 QAccessibleInterface* AccessibleChart::donutChart(QWidget* widget)
 {
-    return new AccessibleChart(widget, QStringLiteral("Size chart"), &donutSummary);
+    // The texts beside a donut are the total drawn in its middle, not a title.
+    return new AccessibleChart(widget, Naming::Generic, QStringLiteral("Size chart"), &donutSummary);
 }
 
 QAccessibleInterface* AccessibleChart::lineChart(QWidget* widget)
 {
-    return new AccessibleChart(widget, QStringLiteral("Line chart"), &lineSummary, &lineLabels);
+    return new AccessibleChart(widget, Naming::ByTitle, QStringLiteral("Line chart"), &lineSummary, &lineLabels);
 }
 
 QAccessibleInterface* AccessibleChart::sparkline(QWidget* widget)
 {
-    return new AccessibleChart(widget, QStringLiteral("History"), &sparklineSummary);
+    return new AccessibleChart(widget, Naming::ByTitle, QStringLiteral("History"), &sparklineSummary);
 }
 
 QString AccessibleChart::text(QAccessible::Text kind) const
 {
     if (kind == QAccessible::Name) {
-        const QString own = widget()->accessibleName();
-        return own.isEmpty() ? m_name : own;
+        QString name = widget()->accessibleName();
+        if (name.isEmpty() && m_naming == Naming::ByTitle)
+            name = AccessibleKit::labelOf(widget());
+        return name.isEmpty() ? m_name : name;
     }
     if (kind == QAccessible::Description) {
         const QString own = widget()->accessibleDescription();

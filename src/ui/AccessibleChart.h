@@ -15,7 +15,10 @@ public:
     using Summary = QString (*)(const QWidget* widget);
     using Labels = QStringList (*)(const QWidget* widget);
 
-    AccessibleChart(QWidget* widget, const QString& name, Summary summary, Labels labels = nullptr);
+    // Named by the title the screen shows above or beside it, or by `name` alone.
+    enum class Naming { ByTitle, Generic };
+
+    AccessibleChart(QWidget* widget, Naming naming, const QString& name, Summary summary, Labels labels = nullptr);
 
     static QAccessibleInterface* donutChart(QWidget* widget);
     static QAccessibleInterface* lineChart(QWidget* widget);
@@ -30,7 +33,8 @@ protected:
     ~AccessibleChart() override;
 
 private:
-    QString m_name;
+    Naming m_naming;
+    QString m_name; // where nothing better names it
     Summary m_summary;
     Labels m_labels;
     mutable QList<AccessibleTextNode*> m_nodes; // made as they are asked for

@@ -27,10 +27,12 @@ void Sparkline::setValues(const QList<double>& values)
 {
     if (values == m_values)
         return;
+    // No event for a reader: the line moves with live figures every second, and a
+    // reader would break into whatever it says to tell each move. It reads the
+    // values as they are when asked.
     m_values = values;
     m_picture = {};
     update();
-    AccessibleKit::descriptionChanged(this);
 }
 
 void Sparkline::setTint(const QColor& tint)

@@ -14,6 +14,7 @@
 #include "ui/PushButton.h"
 #include "ui/RingGauge.h"
 #include "ui/RingStat.h"
+#include "ui/Sparkline.h"
 #include "ui/TextButton.h"
 #include "ui/TextLabel.h"
 #include "ui/TileGrid.h"
@@ -27,6 +28,7 @@
 #include <QDialog>
 #include <QScrollArea>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <functional>
@@ -312,6 +314,27 @@ TEST_F(AccessibilityTest, ChartsSayWhatTheyShowInOneLine)
     }
     EXPECT_EQ(texts, QStringList({QStringLiteral("64 GB"), QStringLiteral("52 GB"), QStringLiteral("30 days ago"),
                                   QStringLiteral("now")}));
+}
+
+// A chart is named by the title the screen shows with it; a line of live figures
+// is read as it is when asked, and its moves are not told.
+TEST_F(AccessibilityTest, AChartIsNamedByItsTitleAndItsLiveFiguresAreNotTold)
+{
+    QWidget card;
+    QVBoxLayout* column = Boxes::column(&card, 8);
+    column->addWidget(TextLabel::oneLine(QStringLiteral("CPU, last 80 seconds"), QFont()));
+    auto* history = new Sparkline({0.2, 0.4}, Qt::blue);
+    column->addWidget(history);
+    card.show();
+    EXPECT_EQ(nameOf(history), QStringLiteral("CPU, last 80 seconds"));
+
+    Listener listener;
+    history->setValues({0.2, 0.4, 0.6});
+    EXPECT_TRUE(listener.heard.isEmpty());
+    EXPECT_EQ(reading(history)->text(QAccessible::Description), QStringLiteral("Now 60 %, lowest 20 %, highest 60 %"));
+
+    Sparkline alone;
+    EXPECT_FALSE(nameOf(&alone).isEmpty());
 }
 
 // As the application ends, Qt deletes every reading it holds in the order of a
