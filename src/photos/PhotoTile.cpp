@@ -4,6 +4,7 @@
 #include "platform/Desktop.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
+#include "ui/AccessibleKit.h"
 #include "ui/CheckBox.h"
 #include "ui/FileIcon.h"
 #include "ui/MessageLine.h"
@@ -54,8 +55,11 @@ PhotoTile::PhotoTile(QThreadPool& decoders, const QUrl& url, const Look& look, c
 
 void PhotoTile::setLook(const Look& look)
 {
+    const bool wasKeeper = m_look.isKeeper;
     m_look = look;
     showLook();
+    if (wasKeeper != look.isKeeper)
+        AccessibleKit::nameChanged(this); // the badge is read with the name
 }
 
 void PhotoTile::showLook()
@@ -63,9 +67,12 @@ void PhotoTile::showLook()
     m_check->setVisible(!m_look.isKeeper);
     m_check->setOn(m_look.selected);
     m_caption->setText(m_look.caption);
-    // The keeper's badge is painted: a reader hears it with the tile's name.
-    setAccessibleName(m_look.isKeeper ? m_url.fileName() + QStringLiteral(", Keep") : QString());
     update();
+}
+
+QString PhotoTile::badge() const
+{
+    return m_look.isKeeper ? QStringLiteral("Keep") : QString();
 }
 
 int PhotoTile::heightForWidth(int) const

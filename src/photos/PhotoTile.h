@@ -19,6 +19,9 @@ class TextLabel;
 class PhotoTile : public QWidget
 {
     Q_OBJECT
+    // The keeper's painted badge, which a reader hears with the tile's name
+    // (AccessibleRow reads it).
+    Q_PROPERTY(QString accessibleBadge READ badge)
 
 public:
     struct Look
@@ -41,6 +44,7 @@ public:
     bool isHovered() const { return m_hover; }
     bool hasThumbnail() const { return !m_thumbnail.isNull(); }
     CheckBox* checkBox() const { return m_check; }
+    QString badge() const;
     TextLabel* nameLabel() const { return m_name; }
     TextLabel* captionLabel() const { return m_caption; }
     // Where "Keep this" is, while it shows.

@@ -20,8 +20,13 @@ class QWidget;
 // that is a row of one of the kit's lists (LazyRowList, TileGrid, LazyColumn)
 // is read as an item of that list, whatever its class.
 //
-// Nothing here costs anything while no assistive technology listens: no
-// interface is made and no event is sent.
+// While no assistive technology listens the functions below send no event, and
+// so make no reading: Qt makes and keeps a widget's reading as soon as it is
+// told of a change, before it asks whether anyone listens. setAccessibleName and
+// setAccessibleDescription tell Qt at once, so a widget made by the hundred (a
+// row, a tile) sets neither: it would cost a reading each that no one hears, and
+// one made while the widget is being built, before it joins its list, is of the
+// wrong class.
 namespace AccessibleKit {
 
 using Maker = QAccessibleInterface* (*)(QWidget* widget);

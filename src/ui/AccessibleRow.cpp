@@ -88,8 +88,13 @@ QAccessible::State AccessibleRow::state() const
 QString AccessibleRow::text(QAccessible::Text kind) const
 {
     if (kind == QAccessible::Name) {
-        const QString own = widget()->accessibleName();
-        return own.isEmpty() ? texts().value(0) : own;
+        QString name = widget()->accessibleName();
+        if (!name.isEmpty())
+            return name;
+        name = texts().value(0);
+        if (const QString badge = widget()->property(badgeProperty).toString(); !badge.isEmpty())
+            name += QStringLiteral(", ") + badge;
+        return name;
     }
     if (kind == QAccessible::Description)
         return texts().mid(1).join(QStringLiteral(", "));

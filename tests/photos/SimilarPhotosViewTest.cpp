@@ -8,6 +8,7 @@
 #include "photos/SimilarPhotosModel.h"
 #include "photos/SimilarPhotosView.h"
 #include "photos/StrictnessPicker.h"
+#include "support/HeardEvents.h"
 #include "support/QtPrinters.h"
 #include "support/TestDir.h"
 #include "ui/BottomBar.h"
@@ -19,6 +20,7 @@
 #include "ui/MessageLine.h"
 #include "ui/ModuleHeader.h"
 #include "ui/TextLabel.h"
+#include "ui/TileGrid.h"
 #include "support/TestSettings.h"
 #include "util/Pools.h"
 #include "support/Wait.h"
@@ -257,6 +259,40 @@ TEST(PhotoTileTest, AKeeperOffersOnlyTheFileActionsAndOthersTheirTickAndKeep)
     EXPECT_EQ(entries(screenshot.makeMenu()),
               (QStringList{QStringLiteral("Select"), QStringLiteral("Show in Folder"), QStringLiteral("Open")}));
     EXPECT_EQ(photo.toolTip(), QStringLiteral("/nowhere/a.jpg"));
+}
+
+QList<QObject*> readingsMade;
+
+QAccessibleInterface* noteReading(const QString&, QObject* object)
+{
+    readingsMade.append(object);
+    return nullptr;
+}
+
+// The keeper's painted badge is read with the tile's name, which the tile's
+// reading finds for itself: making or restyling tiles makes no reading while no
+// one listens.
+TEST(PhotoTileTest, AKeepersBadgeIsReadWithItsNameAndMakesNoReadingUnasked)
+{
+    Pools pools;
+    const QUrl url = QUrl::fromLocalFile(QStringLiteral("/nowhere/a.jpg"));
+    readingsMade.clear();
+    QAccessible::installFactory(&noteReading);
+    auto* keeper = new PhotoTile(pools.interactive(), url, {QStringLiteral("1 KB · —"), true, false, true}, Qt::red);
+    keeper->setLook({QStringLiteral("2 KB · —"), true, false, true});
+    QAccessible::removeFactory(&noteReading);
+    EXPECT_TRUE(readingsMade.isEmpty());
+
+    TileGrid grid(170, 220, 8);
+    grid.addTile(keeper);
+    grid.resize(400, 300);
+    grid.show();
+    HeardEvents::Listener listener;
+    QAccessibleInterface* tile = QAccessible::queryAccessibleInterface(keeper);
+    EXPECT_EQ(tile->text(QAccessible::Name), QStringLiteral("a.jpg, Keep"));
+    keeper->setLook({QStringLiteral("2 KB · —"), false, true, true});
+    EXPECT_EQ(tile->text(QAccessible::Name), QStringLiteral("a.jpg"));
+    EXPECT_EQ(listener.of(QAccessible::NameChanged, keeper).size(), 1);
 }
 
 TEST(PhotoTileTest, HoveringAPhotoShowsKeepThis)
