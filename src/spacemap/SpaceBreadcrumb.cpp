@@ -10,7 +10,6 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QScrollBar>
 
 SpaceBreadcrumb::SpaceBreadcrumb(QWidget* parent)
@@ -18,7 +17,7 @@ SpaceBreadcrumb::SpaceBreadcrumb(QWidget* parent)
 {
     auto* content = new QWidget;
     m_row = Boxes::row(content, 4);
-    m_scroll = new QScrollArea;
+    m_scroll = new ScrollPane;
     ScrollArea::setUp(m_scroll, ScrollArea::Bar::hidden);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -9,7 +9,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -19,10 +18,10 @@ constexpr int pickerSpacing = 4;
 constexpr int pickerInset = 3;
 
 // A scroll area that turns a vertical wheel into horizontal scrolling.
-class SidewaysScrollArea : public QScrollArea
+class SidewaysScrollArea : public ScrollPane
 {
 public:
-    using QScrollArea::QScrollArea;
+    using ScrollPane::ScrollPane;
 
 protected:
     void wheelEvent(QWheelEvent* event) override

@@ -1,7 +1,5 @@
 #include "ui/ScrollArea.h"
 
-#include "ui/AccessibleKit.h"
-#include "ui/AccessibleScrollArea.h"
 #include "ui/ThinScrollBar.h"
 
 #include <QApplication>
@@ -65,10 +63,9 @@ void setUp(QAbstractScrollArea* area, Bar bar)
     area->viewport()->setAutoFillBackground(false);
 }
 
-QScrollArea* over(QWidget* content, Bar bar)
+ScrollPane* over(QWidget* content, Bar bar)
 {
-    AccessibleKit::describe<QScrollArea>(&AccessibleScrollArea::make);
-    auto* scroll = new QScrollArea;
+    auto* scroll = new ScrollPane;
     setUp(scroll, bar);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/ScrollPane.h"
+
 class QAbstractScrollArea;
-class QScrollArea;
 class QWidget;
 
 // Vertical scroll areas on the dark window: no frame, no horizontal bar, and
@@ -15,6 +16,6 @@ void setUp(QAbstractScrollArea* area, Bar bar);
 
 // A scroll area over `content`, which takes the area's width. When the area gets
 // shorter, the control inside it that has the focus stays in view.
-QScrollArea* over(QWidget* content, Bar bar);
+ScrollPane* over(QWidget* content, Bar bar);
 
 } // namespace ScrollArea

@@ -14,6 +14,7 @@
 #include "ui/PushButton.h"
 #include "ui/RingGauge.h"
 #include "ui/RingStat.h"
+#include "ui/ScrollArea.h"
 #include "ui/Sparkline.h"
 #include "ui/TextButton.h"
 #include "ui/TextLabel.h"
@@ -433,6 +434,30 @@ TEST_F(AccessibilityTest, ATileReadBeforeItJoinedItsGridReadsAsAnItem)
 
 // A question is a dialog named by its title; its whole message is read, where
 // it scrolls as the keyboard lands on it; Cancel is the default button.
+// A scroll pane the keyboard reaches is read as a pane named by its text; any
+// other scroll area keeps Qt's reading, whether it is read before a pane or after.
+TEST_F(AccessibilityTest, OnlyTheKitsScrollPanesReadAsTheKitReadsThem)
+{
+    for (const bool paneFirst : {false, true}) {
+        QWidget window;
+        QHBoxLayout* line = Boxes::row(&window, 8);
+        auto* pane = ScrollArea::over(TextLabel::wrapped(QStringLiteral("A long message"), QFont()),
+                                      ScrollArea::Bar::thin);
+        auto* plain = new QScrollArea;
+        plain->setWidget(TextLabel::wrapped(QStringLiteral("Another message"), QFont()));
+        pane->setFocusPolicy(Qt::StrongFocus);
+        plain->setFocusPolicy(Qt::StrongFocus);
+        line->addWidget(pane);
+        line->addWidget(plain);
+        window.show();
+        if (paneFirst)
+            reading(pane);
+        EXPECT_NE(reading(plain)->role(), QAccessible::Pane) << paneFirst;
+        EXPECT_EQ(reading(pane)->role(), QAccessible::Pane) << paneFirst;
+        EXPECT_EQ(nameOf(pane), QStringLiteral("A long message")) << paneFirst;
+    }
+}
+
 TEST_F(AccessibilityTest, AQuestionReadsItsTitleWholeMessageAndDefault)
 {
     QStringList lines;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QScrollArea>
+
+// A scroll area of the kit (ScrollArea::over, a picker's strip): a screen
+// reader reads it as the kit does (AccessibleScrollArea), and any other scroll
+// area as Qt does, whichever is made or read first.
+class ScrollPane : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit ScrollPane(QWidget* parent = nullptr);
+};
