@@ -18,7 +18,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -100,6 +99,7 @@ QWidget* Sidebar::moduleList()
     // A window too short for every row (1280 × 800 is) shows the thin bar, so that
     // the rows below the edge can be seen to be there and reached by mouse.
     m_moduleScroll = ScrollArea::over(list, ScrollArea::Bar::thin);
+    m_moduleScroll->setReaderName(QStringLiteral("Modules"));
     return m_moduleScroll;
 }
 

@@ -8,7 +8,7 @@
 class AppState;
 class Preferences;
 class FocusGroup;
-class QScrollArea;
+class ScrollPane;
 class RemovalCenter;
 class SidebarRow;
 class TextLabel;
@@ -31,7 +31,7 @@ public:
     QWidget* accessNotice() const { return m_notice; }
     TextLabel* freedLabel() const { return m_freed; }
 
-    QScrollArea* moduleScroll() const { return m_moduleScroll; }
+    ScrollPane* moduleScroll() const { return m_moduleScroll; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,7 +50,7 @@ private:
     RemovalCenter& m_removal;
     QList<SidebarRow*> m_rows;
     FocusGroup* m_focusGroup = nullptr;
-    QScrollArea* m_moduleScroll = nullptr;
+    ScrollPane* m_moduleScroll = nullptr;
     QWidget* m_notice = nullptr;
     TextLabel* m_freed = nullptr;
 };

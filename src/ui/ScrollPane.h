@@ -11,4 +11,8 @@ class ScrollPane : public QScrollArea
 
 public:
     explicit ScrollPane(QWidget* parent = nullptr);
+
+    // Names the pane and its vertical bar, which a reader hears as "`name`,
+    // scroll bar" where the content is taller than the pane.
+    void setReaderName(const QString& name);
 };

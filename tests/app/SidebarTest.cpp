@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/SidebarRow.h"
 #include "platform/Symbols.h"
+#include "ui/ScrollPane.h"
 #include "ui/TextLabel.h"
 #include "util/Text.h"
 
@@ -11,7 +12,6 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -205,6 +205,7 @@ TEST_F(SidebarTest, EveryRowIsInViewOrScrolledToWithAVisibleBar)
         };
         const bool allShown = std::all_of(bar->rows().begin(), bar->rows().end(), inView);
         EXPECT_EQ(scroll->isVisible(), !allShown) << size.name;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(scroll)->text(QAccessible::Name), QStringLiteral("Modules"));
         // A click on the bar's track below its handle, or above it.
         const auto clickTrack = [scroll](QStyle::SubControl part) {
             QStyleOptionSlider option;
