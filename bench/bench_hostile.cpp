@@ -176,7 +176,7 @@ void squashLoop(const QString& home)
 // as the permission scan does.
 void toolOutput()
 {
-    const PrivacyTools::Output output = PrivacyTools::run(
+    const PrivacyTools::Output output = PrivacyTools::runner()(
         QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("head -c 50000000 /dev/zero | tr '\\0' '\\t'")});
     const std::optional<QList<PortalPermissions::Grant>> grants = PortalPermissions::parse(output.text);
     say(QStringLiteral("status %1, %2 characters kept, %3")
