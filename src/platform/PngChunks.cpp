@@ -1,8 +1,12 @@
 #include "platform/PngChunks.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QByteArray>
+#include <QFileDevice>
 #include <QtEndian>
 
+#include <algorithm>
 #include <zlib.h>
 
 namespace PngChunks {
@@ -59,60 +63,135 @@ bool isText(const QByteArray& type)
     return type == "tEXt" || type == "zTXt" || type == "iTXt";
 }
 
-// Adds a text chunk of `length` bytes, read at the device's position, to the text
-// held so far; false once that passes maxTextBytes.
-bool addText(QIODevice& device, const QByteArray& type, qint64 length, qint64& held)
+// The bytes from the device's position on, read by position: a file's through its
+// descriptor, leaving QFile's buffer and position alone; any other device's by
+// seeking (withinBounds puts its position back).
+//
+// Small reads (chunk headers) go through a window read from where they start, 4 KB
+// at first and twice as large each time it moves on, up to 256 KB: a walk that stops
+// at the image data reads its first 4 KB, one through 8 KB chunks of image data reads
+// the file in large reads from start to end, as the decoder after it will (a header
+// read alone each time left the kernel reading one page at a time: ten times slower
+// on a picture not in the cache), and one past chunks larger than the window reads
+// only around their headers. Windows read no more than twice the file in all, then
+// each read is only what is asked for.
+class Bytes
 {
-    if (length > maxTextBytes - held)
+public:
+    explicit Bytes(QIODevice& device)
+        : m_device(device)
+        , m_start(device.pos())
+        , m_size(std::max<qint64>(device.size() - m_start, 0))
+        , m_windowBudget(2 * m_size)
+    {
+        if (const auto* file = qobject_cast<const QFileDevice*>(&device))
+            m_fd = file->handle();
+    }
+
+    qint64 size() const { return m_size; }
+
+    // The `count` bytes at `offset`; fewer at the end or on a failure.
+    QByteArray at(qint64 offset, qint64 count)
+    {
+        if (offset >= m_windowAt && offset + count <= m_windowAt + m_window.size())
+            return m_window.mid(offset - m_windowAt, count);
+        if (count >= m_windowBytes || m_windowBudget < m_windowBytes)
+            return read(offset, count);
+        m_window = read(offset, m_windowBytes);
+        m_windowAt = offset;
+        m_windowBudget -= m_window.size();
+        m_windowBytes = std::min(2 * m_windowBytes, maxWindowBytes);
+        return m_window.first(std::min<qsizetype>(count, m_window.size()));
+    }
+
+private:
+    static constexpr qint64 maxWindowBytes = 256 * 1024;
+
+    QByteArray read(qint64 offset, qint64 count) const
+    {
+        QByteArray bytes(std::clamp<qint64>(count, 0, std::max<qint64>(m_size - offset, 0)), Qt::Uninitialized);
+        qint64 got = -1;
+        if (m_fd >= 0)
+            got = FileDescriptor::readAt(m_fd, bytes.data(), std::size_t(bytes.size()), m_start + offset);
+        else if (m_device.seek(m_start + offset))
+            got = m_device.read(bytes.data(), bytes.size());
+        bytes.truncate(std::max<qint64>(got, 0));
+        return bytes;
+    }
+
+    QIODevice& m_device;
+    int m_fd = -1;
+    qint64 m_start;
+    qint64 m_size;
+    QByteArray m_window;
+    qint64 m_windowAt = 0;
+    qint64 m_windowBytes = 4 * 1024;
+    qint64 m_windowBudget;
+};
+
+// What the walk has cost so far.
+struct Walked
+{
+    int chunks = 0;
+    qint64 text = 0;
+};
+
+// Adds the text chunk of `length` bytes whose data starts at `at` to the text held
+// so far; false once that passes maxTextBytes.
+bool addText(Bytes& bytes, const QByteArray& type, qint64 at, qint64 length, Walked& walked)
+{
+    if (length > maxTextBytes - walked.text)
         return false;
-    held += length;
+    walked.text += length;
     if (type == "tEXt")
         return true;
-    const QByteArray data = device.read(length);
+    const QByteArray data = bytes.at(at, length);
     const qsizetype compressedAt = compressedTextAt(type, data);
     if (compressedAt < 0 || compressedAt > data.size())
         return true;
-    held += inflatedSize(data.sliced(compressedAt), maxTextBytes - held);
-    return held <= maxTextBytes;
+    walked.text += inflatedSize(data.sliced(compressedAt), maxTextBytes - walked.text);
+    return walked.text <= maxTextBytes;
 }
 
-// Walks the chunks from `at`, each at least 12 bytes further on, to the end of the
-// file or IEND.
-bool chunksWithinBounds(QIODevice& device, qint64 at)
+// Walks the chunks of the PNG from `begin` to `end`, each at least 12 bytes further
+// on, to IEND, the end, or for `Reading::headerAndText` the image data.
+bool pngWithinBounds(Bytes& bytes, qint64 begin, qint64 end, Reading reading, Walked& walked)
 {
-    const qint64 size = device.size();
-    qint64 text = 0;
-    while (at + headerBytes <= size) {
-        if (!device.seek(at))
+    qint64 at = begin + signature.size();
+    while (at + headerBytes <= end) {
+        if (++walked.chunks > maxChunks)
             return false;
-        const QByteArray header = device.read(headerBytes);
+        const QByteArray header = bytes.at(at, headerBytes);
         if (header.size() != headerBytes)
             return false;
         const qint64 length = qFromBigEndian<quint32>(header.constData());
         const QByteArray type = header.sliced(4);
-        const qint64 end = at + headerBytes + length + checksumBytes;
-        if (end > size)
-            return type == "IDAT";
-        if (isText(type) && !addText(device, type, length, text))
+        const qint64 next = at + headerBytes + length + checksumBytes;
+        if (type == "IDAT" && (reading == Reading::headerAndText || next > end))
+            return true;
+        if (next > end)
+            return false;
+        if (isText(type) && !addText(bytes, type, at + headerBytes, length, walked))
             return false;
         if (type == "IEND")
             return true;
-        at = end;
+        at = next;
     }
     return true;
 }
 
 } // namespace
 
-bool withinBounds(QIODevice& device)
+bool withinBounds(QIODevice& device, Reading reading)
 {
     if (device.isSequential())
         return false;
     const qint64 start = device.pos();
-    if (device.peek(signature.size()) != signature)
-        return true;
-    const bool within = chunksWithinBounds(device, start + signature.size());
-    return device.seek(start) && within;
+    Bytes bytes(device);
+    Walked walked;
+    const bool within =
+        bytes.at(0, signature.size()) != signature || pngWithinBounds(bytes, 0, bytes.size(), reading, walked);
+    return (device.pos() == start || device.seek(start)) && within;
 }
 
 } // namespace PngChunks

@@ -36,28 +36,31 @@ inline QByteArray jpegClaiming(quint16 width, quint16 height, JpegScan scan = Jp
     return bytes;
 }
 
+// One PNG chunk: its length, `type`, `data` and the checksum of type and data.
+inline QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(quint32(data.size()), bytes.data());
+    bytes += type + data;
+    const QByteArray summed = type + data;
+    const uLong sum = crc32(0, reinterpret_cast<const Bytef*>(summed.constData()), uInt(summed.size()));
+    QByteArray checksum(4, '\0');
+    qToBigEndian(quint32(sum), checksum.data());
+    return bytes + checksum;
+}
+
 // A PNG of one grey pixel with `chunks` (type, data) before its image data, each
 // chunk's checksum right.
 inline QByteArray pngWith(const QList<std::pair<QByteArray, QByteArray>>& chunks)
 {
-    const auto chunk = [](const QByteArray& type, const QByteArray& data) {
-        QByteArray bytes(4, '\0');
-        qToBigEndian(quint32(data.size()), bytes.data());
-        bytes += type + data;
-        const QByteArray summed = type + data;
-        const uLong sum = crc32(0, reinterpret_cast<const Bytef*>(summed.constData()), uInt(summed.size()));
-        QByteArray checksum(4, '\0');
-        qToBigEndian(quint32(sum), checksum.data());
-        return bytes + checksum;
-    };
     QByteArray header(13, '\0');
     qToBigEndian(quint32(1), header.data());
     qToBigEndian(quint32(1), header.data() + 4);
     header[8] = 8; // bits per sample; grey, no interlace
-    QByteArray png = QByteArrayLiteral("\x89PNG\r\n\x1a\n") + chunk("IHDR", header);
+    QByteArray png = QByteArrayLiteral("\x89PNG\r\n\x1a\n") + pngChunk("IHDR", header);
     for (const auto& [type, data] : chunks)
-        png += chunk(type, data);
-    return png + chunk("IDAT", qCompress(QByteArray(2, '\0')).mid(4)) + chunk("IEND", {});
+        png += pngChunk(type, data);
+    return png + pngChunk("IDAT", qCompress(QByteArray(2, '\0')).mid(4)) + pngChunk("IEND", {});
 }
 
 // A zlib stream of `bytes` bytes of one letter: a few kilobytes per 8 MB.
