@@ -74,7 +74,8 @@ bool isText(const QByteArray& type)
 // read alone each time left the kernel reading one page at a time: ten times slower
 // on a picture not in the cache), and one past chunks larger than the window reads
 // only around their headers. Windows read no more than twice the file in all, then
-// each read is only what is asked for.
+// each read is only what is asked for: an icon whose entries send the walk over the
+// same chunks again and again costs no more.
 class Bytes
 {
 public:
@@ -129,7 +130,8 @@ private:
     qint64 m_windowBudget;
 };
 
-// What the walk has cost so far.
+// What the PNGs of one file have cost so far: an icon's are held to the bounds
+// together.
 struct Walked
 {
     int chunks = 0;
@@ -180,6 +182,57 @@ bool pngWithinBounds(Bytes& bytes, qint64 begin, qint64 end, Reading reading, Wa
     return true;
 }
 
+// An icon's directory: reserved (2 bytes), type (2), count (2), then an entry of 16
+// bytes per picture: width, height, colours, reserved, planes (2), bits per pixel (2),
+// bytes (4), offset (4), all little-endian.
+constexpr qint64 directoryHeaderBytes = 6;
+constexpr qint64 entryBytes = 16;
+
+quint16 word(const char* at)
+{
+    return qFromLittleEndian<quint16>(at);
+}
+
+quint32 doubleWord(const char* at)
+{
+    return qFromLittleEndian<quint32>(at);
+}
+
+// Whether `head`, the first 22 bytes, starts an ICO or CUR file as Qt's icon reader
+// tells one, which has no signature to go by: by six values of the header and its
+// first entry.
+bool isIcon(const QByteArray& head)
+{
+    if (head.size() < directoryHeaderBytes + entryBytes)
+        return false;
+    const quint16 type = word(head.constData() + 2);
+    const bool cursor = type == 2;
+    const char* entry = head.constData() + directoryHeaderBytes;
+    return word(head.constData()) == 0 && (type == 1 || cursor) && entry[3] == 0
+           && (word(entry + 4) <= 1 || cursor) && (word(entry + 6) <= 32 || cursor) && doubleWord(entry + 8) >= 40;
+}
+
+// Each entry of the icon must lie inside the file, and each that starts with a PNG's
+// signature (Qt's icon reader hands libpng the entry's bytes) keep within bounds.
+bool iconWithinBounds(Bytes& bytes, const QByteArray& head, Walked& walked)
+{
+    const qint64 count = word(head.constData() + 4);
+    const QByteArray directory = bytes.at(directoryHeaderBytes, count * entryBytes);
+    if (directory.size() != count * entryBytes)
+        return false;
+    for (qint64 i = 0; i < count; ++i) {
+        const char* entry = directory.constData() + i * entryBytes;
+        const qint64 length = doubleWord(entry + 8);
+        const qint64 offset = doubleWord(entry + 12);
+        if (offset + length > bytes.size())
+            return false;
+        if (bytes.at(offset, signature.size()) == signature
+            && !pngWithinBounds(bytes, offset, offset + length, Reading::picture, walked))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool withinBounds(QIODevice& device, Reading reading)
@@ -188,9 +241,13 @@ bool withinBounds(QIODevice& device, Reading reading)
         return false;
     const qint64 start = device.pos();
     Bytes bytes(device);
+    const QByteArray head = bytes.at(0, directoryHeaderBytes + entryBytes);
     Walked walked;
-    const bool within =
-        bytes.at(0, signature.size()) != signature || pngWithinBounds(bytes, 0, bytes.size(), reading, walked);
+    bool within = true;
+    if (head.startsWith(signature))
+        within = pngWithinBounds(bytes, 0, bytes.size(), reading, walked);
+    else if (isIcon(head))
+        within = iconWithinBounds(bytes, head, walked);
     return (device.pos() == start || device.seek(start)) && within;
 }
 

@@ -16,6 +16,12 @@
 // carry. The image data is streamed by libpng, never held whole, and a file cut
 // short in it is left to the decoder as before.
 //
+// Qt tells a picture's format by its content, whatever its name, and its icon reader
+// hands each PNG an ICO or CUR file holds to libpng: 22 bytes in front of the file
+// above took the same 1.7 GB, named .ico, .png or .jpg. An icon is read only when
+// every entry its directory lists lies inside the file and its PNGs, together, keep
+// within the same bounds.
+//
 // A file is read by position, around its chunk headers and compressed texts (through
 // QFile's buffer, every seek refilled it, reading nearly all of a large picture). A
 // walk stops at IEND, at the end of the file, past maxChunks chunks (out of bounds),
@@ -40,8 +46,8 @@ enum class Reading {
                    // libpng reads the chunks before the image data
 };
 
-// Whether the PNG on `device`, from its position, keeps within those bounds; true for
-// what is no PNG (the decoders' own checks apply to it). The device must be
+// Whether the PNG or icon on `device`, from its position, keeps within those bounds;
+// true for what is neither (the decoders' own checks apply to it). The device must be
 // able to seek: one that cannot counts as out of bounds. Its position is kept.
 bool withinBounds(QIODevice& device, Reading reading = Reading::picture);
 

@@ -33,6 +33,15 @@ QByteArray textChunkClaiming(quint32 length)
     return chunk;
 }
 
+// An icon of `count` entries that all hold `picture`, stored once.
+QByteArray iconRepeating(const QByteArray& picture, int count)
+{
+    QByteArray icon = iconHolding(QList<QByteArray>(count));
+    for (int i = 0; i < count; ++i)
+        qToLittleEndian(quint32(picture.size()), icon.data() + 6 + 16 * i + 8);
+    return icon + picture;
+}
+
 // How many bytes this thread has read from files so far.
 qint64 bytesReadByThisThread()
 {
@@ -44,7 +53,7 @@ qint64 bytesReadByThisThread()
     return at < 0 ? -1 : counts.mid(at + 7, counts.indexOf('\n', at) - at - 7).toLongLong();
 }
 
-TEST(PngChunksTest, APngIsReadOnlyWhenItsChunksFitTheFileAndItsTextTheLimit)
+TEST(PngChunksTest, APngOrIconIsReadOnlyWhenItsChunksFitTheFileAndItsTextTheLimit)
 {
     const QByteArray picture = pngWith({{"tEXt", QByteArrayLiteral("Software\0gnome-screenshot")}});
     const QByteArray claiming = pngClaimingText(1'700'000'000);
@@ -76,6 +85,22 @@ TEST(PngChunksTest, APngIsReadOnlyWhenItsChunksFitTheFileAndItsTextTheLimit)
         {"a compressed text zlib cannot read", pngWith({{"zTXt", QByteArrayLiteral("Comment\0\0not zlib")}}), true, true},
         {"as many chunks as a walk takes", asManyChunksAsAllowed, true, true},
         {"one more, after the image data", withChunksAfterImageData(asManyChunksAsAllowed, emptyImageData), false, true},
+        {"an icon holding a PNG", iconHolding({picture}), true, true},
+        {"an icon holding one whose text claims 1.7 GB", iconHolding({claiming}), false, false},
+        {"a cursor holding it", iconHolding({claiming}, 2), false, false},
+        {"it in an icon's second entry", iconHolding({picture, claiming}), false, false},
+        {"three icon entries whose text passes the limit together", iconHolding(QList<QByteArray>(3, pngWithCompressedText(1))), false, false},
+        {"an icon entry past the end of the file", iconHolding({picture}).chopped(1), false, false},
+        {"an icon listing more entries than it holds", [&] {
+             QByteArray icon = iconHolding({picture});
+             qToLittleEndian(quint16(4096), icon.data() + 4);
+             return icon;
+         }(), false, false},
+        {"what Qt's icon reader does not take for an icon (33 bits a pixel)", [&] {
+             QByteArray icon = iconHolding({claiming});
+             qToLittleEndian(quint16(33), icon.data() + 12);
+             return icon;
+         }(), true, true},
     };
     TestDir dir;
     for (const auto& c : cases) {
@@ -95,11 +120,14 @@ TEST(PngChunksTest, APngIsReadOnlyWhenItsChunksFitTheFileAndItsTextTheLimit)
 
 // A file's chunks are read by position, around their headers: through QFile's
 // buffer, each seek past it read 16 KB more, and the check read nearly all of a large
-// picture, even for a reader that takes only its header and text.
+// picture, even for a reader that takes only its header and text. An icon whose
+// entries all hold that picture costs little more than the picture.
 TEST(PngChunksTest, AFileIsReadAroundItsChunkHeadersOnly)
 {
     const QByteArray imageData = pngChunk("IDAT", QByteArray(1024 * 1024, 'x'));
     const QByteArray picture = withChunksAfterImageData(pngWith({}), imageData.repeated(8));
+    const QByteArray denser = withChunksAfterImageData(pngWith({}), pngChunk("IDAT", QByteArray(100'000, 'x')).repeated(8));
+    const QByteArray icon = iconRepeating(denser, 500);
     TestDir dir;
     const auto bytesReadChecking = [&](const QByteArray& bytes, PngChunks::Reading reading) {
         QFile file(dir.createFile(QStringLiteral("large"), bytes));
@@ -110,6 +138,7 @@ TEST(PngChunksTest, AFileIsReadAroundItsChunkHeadersOnly)
     };
     EXPECT_LT(bytesReadChecking(picture, PngChunks::Reading::picture), picture.size() / 4);
     EXPECT_LT(bytesReadChecking(picture, PngChunks::Reading::headerAndText), 8 * 1024);
+    EXPECT_LT(bytesReadChecking(icon, PngChunks::Reading::picture), 3 * icon.size());
 }
 
 // A screenshot's PNG is told by its text, and one whose chunks lie about their
@@ -122,13 +151,14 @@ TEST(PngChunksTest, AScreenshotIsToldByItsTextAndAHostilePngCostsNoMemory)
         dir.createFile(QStringLiteral("shot.png"), pngWith({{"tEXt", QByteArrayLiteral("Software\0gnome-screenshot")}}))));
     const QString claims = dir.createFile(QStringLiteral("claims.png"), pngClaimingText(1'700'000'000));
     const QString inflates = dir.createFile(QStringLiteral("inflates.png"), pngWithCompressedText(20));
+    const QString inIcon = dir.createFile(QStringLiteral("icon.png"), iconHolding({pngClaimingText(1'700'000'000)}));
     // libpng takes a screenshot's text before its image data, and no chunk after it.
     const QString claimsLate = dir.createFile(
         QStringLiteral("late.png"), withChunksAfterImageData(pngWith({{"tEXt", QByteArrayLiteral("Software\0gnome-screenshot")}}),
                                                              textChunkClaiming(1'700'000'000)));
     EXPECT_LT(peakGrowthForked([&] {
                   return !ScreenshotPlaces::isScreenCapture(claims) && !ScreenshotPlaces::isScreenCapture(inflates)
-                         && ScreenshotPlaces::isScreenCapture(claimsLate);
+                         && !ScreenshotPlaces::isScreenCapture(inIcon) && ScreenshotPlaces::isScreenCapture(claimsLate);
               }),
               32);
 }

@@ -89,3 +89,26 @@ inline QByteArray pngWithCompressedText(int count)
         chunks.append({"zTXt", "Comment" + QByteArray::number(i) + QByteArrayLiteral("\0\0") + stream});
     return pngWith(chunks);
 }
+
+// An ICO file (a CUR one for `type` 2) whose entries say 16 × 16 pixels and hold
+// `pictures` whole, as PNGs are stored in icons: Qt's icon reader hands each PNG
+// among them to libpng, whatever the file's name.
+inline QByteArray iconHolding(const QList<QByteArray>& pictures, quint16 type = 1)
+{
+    constexpr int entryBytes = 16;
+    QByteArray icon(6 + entryBytes * pictures.size(), '\0');
+    qToLittleEndian(type, icon.data() + 2);
+    qToLittleEndian(quint16(pictures.size()), icon.data() + 4);
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        char* entry = icon.data() + 6 + entryBytes * i;
+        entry[0] = entry[1] = 16;                // width, height
+        qToLittleEndian(quint16(1), entry + 4);  // planes
+        qToLittleEndian(quint16(32), entry + 6); // bits per pixel
+        qToLittleEndian(quint32(pictures[i].size()), entry + 8);
+    }
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        qToLittleEndian(quint32(icon.size()), icon.data() + 6 + entryBytes * i + 12); // offset
+        icon += pictures[i];
+    }
+    return icon;
+}
