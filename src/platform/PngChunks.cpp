@@ -98,7 +98,7 @@ public:
             return m_window.mid(offset - m_windowAt, count);
         if (count >= m_windowBytes || m_windowBudget < m_windowBytes)
             return read(offset, count);
-        m_window = read(offset, m_windowBytes);
+        fill(m_window, offset, m_windowBytes);
         m_windowAt = offset;
         m_windowBudget -= m_window.size();
         m_windowBytes = std::min(2 * m_windowBytes, maxWindowBytes);
@@ -110,14 +110,23 @@ private:
 
     QByteArray read(qint64 offset, qint64 count) const
     {
-        QByteArray bytes(std::clamp<qint64>(count, 0, std::max<qint64>(m_size - offset, 0)), Qt::Uninitialized);
+        QByteArray bytes;
+        fill(bytes, offset, count);
+        return bytes;
+    }
+
+    // `bytes` made the `count` bytes at `offset`, in the memory it already holds when
+    // that is enough: a window of fresh memory each time cost more in page faults than
+    // the reads.
+    void fill(QByteArray& bytes, qint64 offset, qint64 count) const
+    {
+        bytes.resize(std::clamp<qint64>(count, 0, std::max<qint64>(m_size - offset, 0)));
         qint64 got = -1;
         if (m_fd >= 0)
             got = FileDescriptor::readAt(m_fd, bytes.data(), std::size_t(bytes.size()), m_start + offset);
         else if (m_device.seek(m_start + offset))
             got = m_device.read(bytes.data(), bytes.size());
         bytes.truncate(std::max<qint64>(got, 0));
-        return bytes;
     }
 
     QIODevice& m_device;
