@@ -25,10 +25,12 @@
 #include "updater/FeedCheck.h"
 #include "util/Pools.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -176,7 +178,7 @@ void squashLoop(const QString& home)
 // as the permission scan does.
 void toolOutput()
 {
-    const PrivacyTools::Output output = PrivacyTools::run(
+    const PrivacyTools::Output output = PrivacyTools::runner()(
         QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("head -c 50000000 /dev/zero | tr '\\0' '\\t'")});
     const std::optional<QList<PortalPermissions::Grant>> grants = PortalPermissions::parse(output.text);
     say(QStringLiteral("status %1, %2 characters kept, %3")
@@ -261,6 +263,26 @@ int main(int argc, char** argv)
         {QStringLiteral("picture-scan-16-progressive"), [&] {
              Pools pools;
              const QList<QUrl> urls = claimingPictures(home.path(), 16, jpegClaiming(9000, 8000, JpegScan::progressive));
+             say(QStringLiteral("analysed: %1").arg(PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks()).size()));
+         }},
+        // Icons, named as photos, holding the PNG whose text chunk claims 1.7 GB: Qt
+        // reads an icon by its content and hands its PNG to libpng.
+        {QStringLiteral("picture-scan-16-icon"), [&] {
+             Pools pools;
+             const QList<QUrl> urls = claimingPictures(home.path(), 16, iconHolding({pngClaimingText(1'700'000'000)}));
+             say(QStringLiteral("analysed: %1").arg(PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks()).size()));
+         }},
+        // Icons whose entry says 16 × 16 pixels holding a PNG of 5,000 × 5,000 (100 MB
+        // decoded): the decoding budget reserves what the entry says.
+        {QStringLiteral("picture-scan-16-icon-pixels"), [&] {
+             Pools pools;
+             QImage large(5000, 5000, QImage::Format_ARGB32);
+             large.fill(Qt::darkCyan);
+             QByteArray png;
+             QBuffer buffer(&png);
+             buffer.open(QIODevice::WriteOnly);
+             large.save(&buffer, "PNG");
+             const QList<QUrl> urls = claimingPictures(home.path(), 16, iconHolding({png}));
              say(QStringLiteral("analysed: %1").arg(PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks()).size()));
          }},
         {QStringLiteral("startup-wrappers"), [&] { wrappers(home.path()); }},

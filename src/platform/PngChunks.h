@@ -16,6 +16,18 @@
 // carry. The image data is streamed by libpng, never held whole, and a file cut
 // short in it is left to the decoder as before.
 //
+// Qt tells a picture's format by its content, whatever its name, and its icon reader
+// hands each PNG an ICO or CUR file holds to libpng: 22 bytes in front of the file
+// above took the same 1.7 GB, named .ico, .png or .jpg. An icon is read only when
+// every entry its directory lists lies inside the file and its PNGs, together, keep
+// within the same bounds.
+//
+// A file is read by position, around its chunk headers and compressed texts (through
+// QFile's buffer, every seek refilled it, reading nearly all of a large picture). A
+// walk stops at IEND, at the end of the file, past maxChunks chunks (out of bounds),
+// and, for a reader that takes only a PNG's header and text, at its image data, having
+// read a few kilobytes.
+//
 //     QFile file(path);
 //     if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || !PngChunks::withinBounds(file))
 //         return {};
@@ -23,10 +35,20 @@
 namespace PngChunks {
 
 inline constexpr qint64 maxTextBytes = 16 * 1024 * 1024;
+// As many chunks of the 8 KB libpng writes hold 800 MB of image data, far more than
+// Qt decodes for one picture (it refuses to allocate over 128 MB).
+inline constexpr int maxChunks = 100'000;
 
-// Whether the PNG on `device`, from its position, keeps within those bounds; true for
-// what is no PNG (the decoders' own checks apply to it). The device must be able to
-// seek: one that cannot counts as out of bounds. Its position is kept.
-bool withinBounds(QIODevice& device);
+// What the reader given the device takes of the picture.
+enum class Reading {
+    picture,       // its pixels: libpng reads every chunk up to IEND
+    headerAndText, // only a PNG's size and text (QImageReader told the format is "png"):
+                   // libpng reads the chunks before the image data
+};
+
+// Whether the PNG or icon on `device`, from its position, keeps within those bounds;
+// true for what is neither (the decoders' own checks apply to it). The device must be
+// able to seek: one that cannot counts as out of bounds. Its position is kept.
+bool withinBounds(QIODevice& device, Reading reading = Reading::picture);
 
 } // namespace PngChunks

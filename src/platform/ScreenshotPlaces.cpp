@@ -55,7 +55,8 @@ bool namesScreenshotTool(const QString& software)
 bool isScreenCapture(const QString& path)
 {
     QFile file(path);
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || !PngChunks::withinBounds(file))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed)
+        || !PngChunks::withinBounds(file, PngChunks::Reading::headerAndText))
         return false;
     QImageReader reader(&file, "png");
     if (!reader.canRead())

@@ -11,13 +11,13 @@
 
 namespace {
 
-// The bytes with the checksum of each chunk made right: libpng drops a text chunk
-// whose checksum is wrong before reading it, and neither it nor Qt is built with the
-// fuzzer's coverage to show it the way past. Past the 8-byte signature, a chunk is
+// The chunks of the PNG at `at` with their checksums made right: libpng drops a text
+// chunk whose checksum is wrong before reading it, and neither it nor Qt is built with
+// the fuzzer's coverage to show it the way past. Past the 8-byte signature, a chunk is
 // its length, its type, its data and the checksum of type and data.
-QByteArray withChunkChecksums(QByteArray png)
+void makeChecksumsRight(QByteArray& png, qsizetype at)
 {
-    qsizetype at = 8;
+    at += 8;
     while (at + 12 <= png.size()) {
         const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
         if (length > quint32(png.size() - at - 12))
@@ -27,14 +27,25 @@ QByteArray withChunkChecksums(QByteArray png)
         qToBigEndian(sum, png.data() + at + 8 + length);
         at += 12 + qsizetype(length);
     }
-    return png;
+}
+
+// The bytes with the checksums made right in the PNG they start with and in those an
+// icon holds further on (each where a PNG's signature stands), the last first so that
+// a PNG within another's chunk is summed as it ends up.
+QByteArray withChunkChecksums(QByteArray bytes)
+{
+    const QByteArray signature = QByteArrayLiteral("\x89PNG\r\n\x1a\n");
+    for (qsizetype at = bytes.lastIndexOf(signature); at >= 0; at = at > 0 ? bytes.lastIndexOf(signature, at - 1) : -1)
+        makeChecksumsRight(bytes, at);
+    return bytes;
 }
 
 } // namespace
 
 // Any bytes, as a PNG file on the user's disk whose "Software" text is read to tell a
 // screenshot: libpng through Qt's reader takes its header and the text chunks before
-// its pixels (tEXt, compressed zTXt, international iTXt), and no pixels.
+// its pixels (tEXt, compressed zTXt, international iTXt), and no pixels. The check
+// before it also walks the PNGs of an icon, which Qt tells by content.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QTemporaryDir folder;

@@ -244,11 +244,13 @@ TEST_F(AnalyzeOneTest, AProgressivePictureNeedingMoreThanTheDecoderMayHoldIsNotD
 
 // A PNG whose text chunk claims 1.7 GB, or whose compressed texts inflate to
 // gigabytes, is left out by the analysis, its detail and the thumbnails without
-// libpng taking what it claims.
+// libpng taking what it claims; so is the first in an icon, which Qt reads by its
+// content whatever its name.
 TEST_F(AnalyzeOneTest, AHostilePngIsLeftOutWithoutTheMemoryItClaims)
 {
     const QStringList paths = {write(QStringLiteral("claims.png"), pngClaimingText(1'700'000'000)),
-                               write(QStringLiteral("inflates.png"), pngWithCompressedText(20))};
+                               write(QStringLiteral("inflates.png"), pngWithCompressedText(20)),
+                               write(QStringLiteral("icon.jpg"), iconHolding({pngClaimingText(1'700'000'000)}))};
     EXPECT_LT(peakGrowthForked([&] {
                   return std::none_of(paths.begin(), paths.end(), [](const QString& path) {
                       const QUrl url = QUrl::fromLocalFile(path);

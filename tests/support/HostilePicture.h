@@ -36,28 +36,31 @@ inline QByteArray jpegClaiming(quint16 width, quint16 height, JpegScan scan = Jp
     return bytes;
 }
 
+// One PNG chunk: its length, `type`, `data` and the checksum of type and data.
+inline QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(quint32(data.size()), bytes.data());
+    bytes += type + data;
+    const QByteArray summed = type + data;
+    const uLong sum = crc32(0, reinterpret_cast<const Bytef*>(summed.constData()), uInt(summed.size()));
+    QByteArray checksum(4, '\0');
+    qToBigEndian(quint32(sum), checksum.data());
+    return bytes + checksum;
+}
+
 // A PNG of one grey pixel with `chunks` (type, data) before its image data, each
 // chunk's checksum right.
 inline QByteArray pngWith(const QList<std::pair<QByteArray, QByteArray>>& chunks)
 {
-    const auto chunk = [](const QByteArray& type, const QByteArray& data) {
-        QByteArray bytes(4, '\0');
-        qToBigEndian(quint32(data.size()), bytes.data());
-        bytes += type + data;
-        const QByteArray summed = type + data;
-        const uLong sum = crc32(0, reinterpret_cast<const Bytef*>(summed.constData()), uInt(summed.size()));
-        QByteArray checksum(4, '\0');
-        qToBigEndian(quint32(sum), checksum.data());
-        return bytes + checksum;
-    };
     QByteArray header(13, '\0');
     qToBigEndian(quint32(1), header.data());
     qToBigEndian(quint32(1), header.data() + 4);
     header[8] = 8; // bits per sample; grey, no interlace
-    QByteArray png = QByteArrayLiteral("\x89PNG\r\n\x1a\n") + chunk("IHDR", header);
+    QByteArray png = QByteArrayLiteral("\x89PNG\r\n\x1a\n") + pngChunk("IHDR", header);
     for (const auto& [type, data] : chunks)
-        png += chunk(type, data);
-    return png + chunk("IDAT", qCompress(QByteArray(2, '\0')).mid(4)) + chunk("IEND", {});
+        png += pngChunk(type, data);
+    return png + pngChunk("IDAT", qCompress(QByteArray(2, '\0')).mid(4)) + pngChunk("IEND", {});
 }
 
 // A zlib stream of `bytes` bytes of one letter: a few kilobytes per 8 MB.
@@ -85,4 +88,27 @@ inline QByteArray pngWithCompressedText(int count)
     for (int i = 0; i < count; ++i)
         chunks.append({"zTXt", "Comment" + QByteArray::number(i) + QByteArrayLiteral("\0\0") + stream});
     return pngWith(chunks);
+}
+
+// An ICO file (a CUR one for `type` 2) whose entries say 16 × 16 pixels and hold
+// `pictures` whole, as PNGs are stored in icons: Qt's icon reader hands each PNG
+// among them to libpng, whatever the file's name.
+inline QByteArray iconHolding(const QList<QByteArray>& pictures, quint16 type = 1)
+{
+    constexpr int entryBytes = 16;
+    QByteArray icon(6 + entryBytes * pictures.size(), '\0');
+    qToLittleEndian(type, icon.data() + 2);
+    qToLittleEndian(quint16(pictures.size()), icon.data() + 4);
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        char* entry = icon.data() + 6 + entryBytes * i;
+        entry[0] = entry[1] = 16;                // width, height
+        qToLittleEndian(quint16(1), entry + 4);  // planes
+        qToLittleEndian(quint16(32), entry + 6); // bits per pixel
+        qToLittleEndian(quint32(pictures[i].size()), entry + 8);
+    }
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        qToLittleEndian(quint32(icon.size()), icon.data() + 6 + entryBytes * i + 12); // offset
+        icon += pictures[i];
+    }
+    return icon;
 }
