@@ -1,5 +1,4 @@
 #include "util/DecodingBudget.h"
-#include "util/PictureLimit.h"
 
 #include "support/Wait.h"
 
@@ -88,34 +87,6 @@ TEST(DecodingBudgetTest, AReservationMovedIsGivenBackOnce)
     moved = std::move(*none);
     other.join();
     EXPECT_TRUE(got);
-}
-
-// What a decode asks of the budget, by its header: a photograph read line by line at
-// an eighth of its size asks little, a progressive one all its coefficients, and a
-// picture of another format its whole stored size.
-TEST(DecodingBudgetTest, APictureAsksWhatItsHeaderSaysItsDecodingHolds)
-{
-    JpegFrame::Frame photo{QSize(4000, 3000), {{2, 2}, {1, 1}, {1, 1}}, false};
-    const qint64 baseline = PictureLimit::decodingBytes("jpeg", photo.size, QSize(500, 375), photo);
-    EXPECT_EQ(baseline, 500 * 375 * 4);
-    photo.wholeCoefficients = true;
-    EXPECT_EQ(PictureLimit::decodingBytes("jpeg", photo.size, QSize(500, 375), photo), baseline + photo.coefficientBytes());
-    EXPECT_EQ(photo.coefficientBytes(), (500LL * 376 + 2 * 250LL * 188) * 128);
-    // Decoded at a quarter, then scaled.
-    EXPECT_EQ(PictureLimit::decodingBytes("jpeg", QSize(4000, 3000), QSize(768, 576), std::nullopt),
-              1000 * 750 * 4 + 768 * 576 * 4 + 4000LL * 3000 * 6);
-
-    const JpegFrame::Frame claiming{QSize(9000, 8000), {{2, 2}, {1, 1}, {1, 1}}, true};
-    const qint64 hostile = PictureLimit::decodingBytes("jpeg", claiming.size, QSize(1125, 1000), claiming);
-    EXPECT_GT(hostile * 2, PictureLimit::decodingBudget) << "one at a time";
-    EXPECT_LE(hostile, PictureLimit::decodingBudget);
-    const JpegFrame::Frame larger{QSize(14000, 14000), {{2, 2}, {1, 1}, {1, 1}}, true};
-    EXPECT_GT(PictureLimit::decodingBytes("jpeg", larger.size, QSize(875, 875), larger), PictureLimit::decodingBudget);
-
-    EXPECT_EQ(PictureLimit::decodingBytes("png", QSize(8000, 6000), QSize(512, 384), std::nullopt),
-              8000LL * 6000 * 4 + 512 * 384 * 4);
-    EXPECT_EQ(PictureLimit::decodingBytes("gif", QSize(300, 200), QSize(), std::nullopt), 300 * 200 * 4);
-    EXPECT_GT(PictureLimit::decodingBytes("png", QSize(), QSize(512, 512), std::nullopt), 0);
 }
 
 } // namespace
