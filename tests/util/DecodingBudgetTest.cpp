@@ -46,7 +46,8 @@ TEST(DecodingBudgetTest, NeverHoldsMoreThanTheBudget)
 }
 
 // A large reservation that waits is not passed over by a small one asked for after
-// it, though the small one would fit at once.
+// it, though the small one would fit at once; the two do not fit together, so the
+// small one comes in only once the large one has gone.
 TEST(DecodingBudgetTest, LetsReservationsInInTheOrderAsked)
 {
     DecodingBudget budget(100);
@@ -62,7 +63,7 @@ TEST(DecodingBudgetTest, LetsReservationsInInTheOrderAsked)
     };
     std::thread large = ask(80, 1);
     ASSERT_TRUE(waitForWaiting(budget, 1));
-    std::thread small = ask(10, 2);
+    std::thread small = ask(30, 2);
     ASSERT_TRUE(waitForWaiting(budget, 2));
     first.reset();
     large.join();
