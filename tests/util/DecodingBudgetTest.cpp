@@ -5,6 +5,8 @@
 #include <QTest>
 
 #include <atomic>
+#include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -88,6 +90,31 @@ TEST(DecodingBudgetTest, AReservationMovedIsGivenBackOnce)
     moved = std::move(*none);
     other.join();
     EXPECT_TRUE(got);
+}
+
+// A reservation waiting for memory gives up as soon as its work is stopped, and
+// those in line behind it are not held up by it.
+TEST(DecodingBudgetTest, AWaitEndsWhenItsWorkIsStopped)
+{
+    DecodingBudget budget(100);
+    std::optional<DecodingBudget::Reservation> first = budget.reserve(60);
+    std::stop_source scan;
+    std::atomic<bool> refused = false;
+    std::thread stopped([&] { refused = !budget.reserve(80, scan.get_token()); });
+    ASSERT_TRUE(waitForWaiting(budget, 1));
+    std::atomic<bool> got = false;
+    std::thread behind([&] { got = bool(budget.reserve(30)); });
+    ASSERT_TRUE(waitForWaiting(budget, 2));
+    scan.request_stop();
+    stopped.join();
+    behind.join();
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(got) << "30 fit beside the 60 held once the stopped one left the line";
+    EXPECT_EQ(budget.waiting(), 0);
+    std::stop_source already;
+    already.request_stop();
+    EXPECT_TRUE(budget.reserve(40, already.get_token())) << "what is free at once is given, stopped or not";
+    EXPECT_FALSE(budget.reserve(50, already.get_token()));
 }
 
 } // namespace
