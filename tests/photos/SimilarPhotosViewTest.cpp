@@ -197,6 +197,11 @@ TEST_F(SimilarPhotosViewTest, EmptyResultsSayWhy)
               QStringLiteral("Nothing looks alike at this strictness. Try “Loose”."));
     EXPECT_EQ(page->header()->messageLine()->message(), QStringLiteral("1 picture couldn't be read."));
     EXPECT_FALSE(page->header()->messageLine()->isHidden());
+    // The screenshots were all read: the line is the similar photos' own.
+    view.model().setTab(SimilarPhotosModel::PhotoTab::screenshots);
+    EXPECT_TRUE(page->header()->messageLine()->message().isEmpty());
+    view.model().setTab(SimilarPhotosModel::PhotoTab::similar);
+    EXPECT_EQ(page->header()->messageLine()->message(), QStringLiteral("1 picture couldn't be read."));
 
     // Pictures found that none could be read are no folder without photos.
     for (const QString& name : {QStringLiteral("beach.jpg"), QStringLiteral("night.jpg")})
