@@ -591,17 +591,22 @@ bool plausible(const QTransform& t)
     return t.isInvertible() && area > 1.0 / 16 && area < 16 && std::abs(t.m13()) < 0.01 && std::abs(t.m23()) < 0.01;
 }
 
-// How far frames of one burst move apart, once resized to one size: a turn of a few
-// degrees, a scale of a few per cent, no shear. Pictures aligned by their intensities
-// are held to it: ECC fits some transform to any two pictures, and to two different
-// ones it may be anything.
-bool smallMove(const QTransform& t)
+// How far frames of one burst move apart, once resized to one size: each shifted by
+// a couple of per cent and turned by a degree or so, the pair by twice that, at one
+// scale and with no shear. Pictures aligned by their intensities are held to it, with
+// some room (frames of the calibration's bursts turned 2°, shifted 4.3 % and scaled
+// 0.3 % apart): ECC fits some transform to any two pictures, and to two different
+// ones it may be anything. `t` carries the frame of `size` onto itself.
+bool smallMove(const QTransform& t, QSize size)
 {
-    constexpr double mostTurn = std::numbers::pi / 18, mostScale = 1.25, mostShear = 0.1;
+    constexpr double mostTurn = 3 * std::numbers::pi / 180, mostScale = 1.04, mostShear = 0.03, mostShift = 0.08;
     const double scaleX = std::hypot(t.m11(), t.m12()), scaleY = std::hypot(t.m21(), t.m22());
     const auto withinScale = [](double s) { return s > 1 / mostScale && s < mostScale; };
+    const QPointF centre(size.width() / 2.0, size.height() / 2.0);
+    const QPointF shift = t.map(centre) - centre;
     return withinScale(scaleX) && withinScale(scaleY) && std::abs(std::atan2(t.m12(), t.m11())) < mostTurn
-        && std::abs(t.m11() * t.m21() + t.m12() * t.m22()) < mostShear * scaleX * scaleY && plausible(t);
+        && std::abs(t.m11() * t.m21() + t.m12() * t.m22()) < mostShear * scaleX * scaleY
+        && std::abs(shift.x()) < mostShift * size.width() && std::abs(shift.y()) < mostShift * size.height() && plausible(t);
 }
 
 double shareCovered(const QImage& covered)
@@ -737,7 +742,7 @@ Verdict compare(const Detail& first, const Detail& second, const Matching& match
     if (plainPair(first, second)) {
         const std::optional<PictureAlignment::Homography> byIntensities =
             PictureAlignment::alignByIntensities(first.grey, second.grey);
-        if (byIntensities && smallMove(scale.inverted() * transformOf(*byIntensities))) {
+        if (byIntensities && smallMove(scale.inverted() * transformOf(*byIntensities), first.size)) {
             const Verdict aligned = compareAs(first, second, transformOf(*byIntensities), Tones::atOneExposure, Verdict{});
             if (aligned.same)
                 return aligned;
