@@ -23,6 +23,7 @@
 #include "support/SquashBuilder.h"
 #include "updater/AppcastParser.h"
 #include "updater/FeedCheck.h"
+#include "util/PictureLimit.h"
 #include "util/Pools.h"
 
 #include <QBuffer>
@@ -242,11 +243,13 @@ int main(int argc, char** argv)
         {QStringLiteral("feed-items"), [] { hostileFeed("<rss><channel>" + QByteArray("<item/>").repeated(8 * 1024 * 1024 / 7)); }},
         {QStringLiteral("feed-depth"), [] { hostileFeed("<rss><channel><item/>" + QByteArray("<a>").repeated(8 * 1024 * 1024 / 3)); }},
         {QStringLiteral("picture-analysis"), [&] {
-             say(PhotoAnalysis::analyzeOne(claimingPictures(home.path(), 1).first()) ? QStringLiteral("analysed")
-                                                                                     : QStringLiteral("left out"));
+             DecodingBudget budget(PictureLimit::decodingBudget);
+             say(PhotoAnalysis::analyzeOne(claimingPictures(home.path(), 1).first(), budget).photo ? QStringLiteral("analysed")
+                                                                                                   : QStringLiteral("left out"));
          }},
         {QStringLiteral("picture-thumbnail"), [&] {
-             say(PhotoThumbs::decode(claimingPictures(home.path(), 1).first().toLocalFile()).isNull()
+             DecodingBudget budget(PictureLimit::decodingBudget);
+             say(PhotoThumbs::decode(claimingPictures(home.path(), 1).first().toLocalFile(), budget).isNull()
                      ? QStringLiteral("no thumbnail") : QStringLiteral("decoded"));
          }},
         {QStringLiteral("picture-preview"), [&] {
@@ -256,14 +259,16 @@ int main(int argc, char** argv)
         {QStringLiteral("picture-scan-16"), [&] {
              Pools pools;
              say(QStringLiteral("analysed: %1")
-                     .arg(PhotoAnalysis::analyze(claimingPictures(home.path(), 16), [](const QString&) {}, pools.walks())
-                              .size()));
+                     .arg(PhotoAnalysis::analyze(claimingPictures(home.path(), 16), [](const QString&) {}, pools.walks(),
+                                                 pools.decoding())
+                              .photos.size()));
          }},
         // Within the pixel limit, each would have the decoder hold 216 MB.
         {QStringLiteral("picture-scan-16-progressive"), [&] {
              Pools pools;
              const QList<QUrl> urls = claimingPictures(home.path(), 16, jpegClaiming(9000, 8000, JpegScan::progressive));
-             say(QStringLiteral("analysed: %1").arg(PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks()).size()));
+             say(QStringLiteral("analysed: %1")
+                     .arg(PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks(), pools.decoding()).photos.size()));
          }},
         // Icons, named as photos, holding the PNG whose text chunk claims 1.7 GB: Qt
         // reads an icon by its content and hands its PNG to libpng.

@@ -190,7 +190,7 @@ int generate(const QString& dir, int count, const Drawing& drawing, int hours)
 // Photos per second of a bare scaled decode of every file, on as many threads as
 // the analysis and within the same budget: the floor under anything that reads
 // pictures.
-double decodeFloor(const QList<QUrl>& urls, QThreadPool& walks)
+double decodeFloor(const QList<QUrl>& urls, QThreadPool& walks, DecodingBudget& budget)
 {
     QElapsedTimer timer;
     timer.start();
@@ -203,7 +203,7 @@ double decodeFloor(const QList<QUrl>& urls, QThreadPool& walks)
                 continue;
             QImageReader reader(&file);
             reader.setScaledSize(PhotoAnalysis::thumbnailSize(reader.size()));
-            decoded += !PhotoAnalysis::readWithinBudget(reader, file).isNull();
+            decoded += !PhotoAnalysis::readWithinBudget(reader, file, budget).isNull();
         }
     });
     return decoded * 1000.0 / std::max<qint64>(1, timer.elapsed());
@@ -211,7 +211,7 @@ double decodeFloor(const QList<QUrl>& urls, QThreadPool& walks)
 
 // The time to decode, bare at the detail size, each picture of a look-alike pair
 // once: what the detail check costs at the least, keypoints and comparison aside.
-qint64 secondDecodes(const QList<AnalyzedPhoto>& photos, qsizetype* decoded, QThreadPool& walks)
+qint64 secondDecodes(const QList<AnalyzedPhoto>& photos, qsizetype* decoded, QThreadPool& walks, DecodingBudget& budget)
 {
     const QList<AnalyzedPhoto> ordered = PhotoGrouping::ordered(photos);
     std::set<int> inPairs;
@@ -223,7 +223,7 @@ qint64 secondDecodes(const QList<AnalyzedPhoto>& photos, qsizetype* decoded, QTh
     std::atomic<std::size_t> next = 0;
     runOnThreads(walks, QThread::idealThreadCount(), [&] {
         for (std::size_t k = next++; k < pictures.size(); k = next++)
-            PhotoAnalysis::uprightPicture(ordered[pictures[k]].item.url, PictureAgreement::detailSide);
+            PhotoAnalysis::uprightPicture(ordered[pictures[k]].item.url, PictureAgreement::detailSide, budget);
     });
     *decoded = qsizetype(pictures.size());
     return timer.elapsed();
@@ -278,14 +278,14 @@ int analyze(const QString& dir, Strictness strictness, int shown, bool cold)
     const qint64 found = timer.elapsed();
     // Cold, the analysis must be the first to read the files: the floor is measured
     // after it alone, warm.
-    const double floorBefore = cold ? 0 : decodeFloor(urls, pools.walks());
+    const double floorBefore = cold ? 0 : decodeFloor(urls, pools.walks(), pools.decoding());
     timer.restart();
-    const QList<AnalyzedPhoto> photos = PhotoAnalysis::analyze(urls, {}, pools.walks());
+    const QList<AnalyzedPhoto> photos = PhotoAnalysis::analyze(urls, {}, pools.walks(), pools.decoding()).photos;
     const qint64 analysed = timer.elapsed();
-    const double floorAfter = decodeFloor(urls, pools.walks());
+    const double floorAfter = decodeFloor(urls, pools.walks(), pools.decoding());
     const double floor = cold ? floorAfter : (floorBefore + floorAfter) / 2;
     timer.restart();
-    const PhotoVerification::Checked checked = PhotoVerification::check(photos, {}, {}, pools.walks());
+    const PhotoVerification::Checked checked = PhotoVerification::check(photos, {}, {}, pools.walks(), pools.decoding());
     const qint64 verified = timer.elapsed();
     timer.restart();
     const QList<PhotoGroup> groups =
@@ -295,7 +295,7 @@ int analyze(const QString& dir, Strictness strictness, int shown, bool cold)
     const qsizetype byPrint = PhotoGrouping::group(photos, Strictnesses::threshold(strictness), pools.walks()).size();
     const qint64 groupedByPrint = timer.elapsed();
     qsizetype decodedAgain = 0;
-    const qint64 decodingAgain = secondDecodes(photos, &decodedAgain, pools.walks());
+    const qint64 decodingAgain = secondDecodes(photos, &decodedAgain, pools.walks(), pools.decoding());
     const double rate = photos.size() * 1000.0 / std::max<qint64>(1, analysed);
     std::printf("%lld pictures found in %lld ms\n", qlonglong(urls.size()), found);
     std::printf("analysis: %lld in %lld ms on %d threads: %.0f photos/s; floor (bare scaled decode) %.0f before, %.0f "

@@ -58,7 +58,7 @@ std::unique_ptr<PerformanceModel> AppModels::newPerformance() const
 std::unique_ptr<SimilarPhotosModel> AppModels::newPhotos() const
 {
     return std::make_unique<SimilarPhotosModel>(m_pools, reviewBy(m_removal),
-                                                SimilarPhotosModel::Services::real(m_exclusions, m_pools.walks()));
+                                                SimilarPhotosModel::Services::real(m_exclusions, m_pools));
 }
 
 std::unique_ptr<PrivacyModel> AppModels::newPrivacy() const

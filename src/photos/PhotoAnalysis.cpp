@@ -146,27 +146,19 @@ std::optional<std::vector<float>> vectorOf(const QImage& picture)
     return normalizedVector(*print);
 }
 
-DecodingBudget& decodingBudget()
-{
-    // One for the process: a decoder's memory is the machine's, whichever scan,
-    // thread or screen runs it.
-    static DecodingBudget budget(PictureLimit::decodingBudget);
-    return budget;
-}
-
-QImage readWithinBudget(QImageReader& reader, const QFile& file)
+QImage readWithinBudget(QImageReader& reader, const QFile& file, DecodingBudget& budget, std::stop_token stop)
 {
     const QByteArray format = reader.format();
     const std::optional<JpegFrame::Frame> jpeg =
         format == "jpeg" ? JpegFrame::ofFile(file.handle()) : std::optional<JpegFrame::Frame>();
     const std::optional<DecodingBudget::Reservation> held =
-        decodingBudget().reserve(PictureLimit::decodingBytes(format, reader.size(), reader.scaledSize(), jpeg));
+        budget.reserve(PictureLimit::decodingBytes(format, reader.size(), reader.scaledSize(), jpeg), std::move(stop));
     if (!held)
         return {};
     return reader.read();
 }
 
-QImage uprightPicture(const QUrl& url, int side)
+QImage uprightPicture(const QUrl& url, int side, DecodingBudget& budget, std::stop_token stop)
 {
     QFile file(url.toLocalFile());
     if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || !PngChunks::withinBounds(file))
@@ -178,34 +170,36 @@ QImage uprightPicture(const QUrl& url, int side)
         return {};
     if (stored.isValid() && (stored.width() > side || stored.height() > side))
         reader.setScaledSize(detailSize(stored, side));
-    return readWithinBudget(reader, file);
+    return readWithinBudget(reader, file, budget, std::move(stop));
 }
 
-std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url)
+Outcome analyzeOne(const QUrl& url, DecodingBudget& budget, std::stop_token stop)
 {
+    const Outcome unreadable{std::nullopt, true};
     const QString path = url.toLocalFile();
     QFile file(path);
     if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || !PngChunks::withinBounds(file))
-        return std::nullopt;
+        return unreadable;
     QImageReader reader(&file);
     reader.setAutoTransform(true);
     if (!reader.canRead())
-        return std::nullopt;
+        return unreadable;
     const QSize stored = reader.size();
     if (!PictureLimit::allows(stored))
-        return std::nullopt;
+        return unreadable;
     const ExifReader::Facts exif = ExifReader::fromFile(path);
     std::optional<int> orientation = exif.orientation;
     if (!orientation && (reader.transformation() & QImageIOHandler::TransformationRotate90))
         orientation = 6;
     if (stored.isValid())
         reader.setScaledSize(thumbnailSize(stored));
-    const QImage thumbnail = readWithinBudget(reader, file);
+    const QImage thumbnail = readWithinBudget(reader, file, budget, std::move(stop));
     if (thumbnail.isNull())
-        return std::nullopt;
+        return unreadable;
+    // A flat, blank or tiny picture: read, and left out on purpose.
     std::optional<std::vector<float>> vector = vectorOf(thumbnail);
     if (!vector)
-        return std::nullopt;
+        return {};
 
     QSize shown = stored.isValid() && stored.width() > 0 ? displayedSize(stored, orientation) : thumbnail.size();
     qint64 size = 0;
@@ -220,16 +214,16 @@ std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url)
     photo.vector = std::move(*vector);
     photo.page = PagePrint::of(thumbnail).value_or(std::vector<float>{});
     photo.paper = PhotographedPage::printOf(thumbnail);
-    return photo;
+    return {std::move(photo), false};
 }
 
-QList<AnalyzedPhoto> analyze(const QList<QUrl>& urls, const Progress& progress, QThreadPool& walks,
-                             std::stop_token stop, const AnalyzeOne& analyzeOneGiven)
+Analysis analyze(const QList<QUrl>& urls, const Progress& progress, QThreadPool& walks, DecodingBudget& budget,
+                 std::stop_token stop, const AnalyzeOne& analyzeOneGiven)
 {
     if (urls.isEmpty())
         return {};
     const AnalyzeOne analyzeFile = analyzeOneGiven ? analyzeOneGiven : AnalyzeOne(&analyzeOne);
-    std::vector<std::optional<AnalyzedPhoto>> found(std::size_t(urls.size()));
+    std::vector<Outcome> found(std::size_t(urls.size()));
     std::atomic<qsizetype> next = 0;
     std::mutex finishing;
     qsizetype finished = 0;
@@ -237,7 +231,7 @@ QList<AnalyzedPhoto> analyze(const QList<QUrl>& urls, const Progress& progress, 
 
     auto work = [&] {
         for (qsizetype i = next++; i < total && !stop.stop_requested(); i = next++) {
-            found[std::size_t(i)] = analyzeFile(urls[i]);
+            found[std::size_t(i)] = analyzeFile(urls[i], budget, stop);
             const std::lock_guard lock(finishing);
             ++finished;
             if (progress && (finished % 5 == 0 || finished == total))
@@ -246,13 +240,14 @@ QList<AnalyzedPhoto> analyze(const QList<QUrl>& urls, const Progress& progress, 
     };
     runOnThreads(walks, int(std::min<qsizetype>(QThread::idealThreadCount(), total)), work);
 
-    QList<AnalyzedPhoto> photos;
-    photos.reserve(total);
-    for (std::optional<AnalyzedPhoto>& slot : found) {
-        if (slot)
-            photos.append(std::move(*slot));
+    Analysis analysis;
+    analysis.photos.reserve(total);
+    for (Outcome& outcome : found) {
+        if (outcome.photo)
+            analysis.photos.append(std::move(*outcome.photo));
+        analysis.unreadable += outcome.unreadable;
     }
-    return photos;
+    return analysis;
 }
 
 } // namespace PhotoAnalysis

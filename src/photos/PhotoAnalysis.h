@@ -26,7 +26,25 @@ class QThreadPool;
 namespace PhotoAnalysis {
 
 using Progress = std::function<void(const QString& text)>;
-using AnalyzeOne = std::function<std::optional<AnalyzedPhoto>(const QUrl& url)>;
+
+// A file analysed: its photo, or none and whether that is because the file could not
+// be read (opened, decoded, or decoded within the picture limit and the decoding
+// budget) rather than because its picture holds nothing a print is made of (flat,
+// blank, too small).
+struct Outcome
+{
+    std::optional<AnalyzedPhoto> photo;
+    bool unreadable = false;
+};
+
+// The photos of the files, in their order, and how many files could not be read.
+struct Analysis
+{
+    QList<AnalyzedPhoto> photos;
+    qsizetype unreadable = 0;
+};
+
+using AnalyzeOne = std::function<Outcome(const QUrl& url, DecodingBudget& budget, std::stop_token stop)>;
 
 // The longer side of the thumbnail a feature print is made from.
 inline constexpr int thumbnailSide = 512;
@@ -36,29 +54,25 @@ inline constexpr int thumbnailSide = 512;
 QSize thumbnailSize(QSize stored);
 
 // Every file analysed, on up to one thread per core (the calling thread and
-// helpers on `walks`); results in the order of `urls`, unreadable files left out.
+// helpers on `walks`), decoded within `budget`; photos in the order of `urls`.
 // "Analyzing k of n" after every 5th finished file and after the last. A stop
 // ends it early with what it has.
-QList<AnalyzedPhoto> analyze(const QList<QUrl>& urls, const Progress& progress, QThreadPool& walks,
-                             std::stop_token stop = {}, const AnalyzeOne& analyzeOne = {});
+Analysis analyze(const QList<QUrl>& urls, const Progress& progress, QThreadPool& walks, DecodingBudget& budget,
+                 std::stop_token stop = {}, const AnalyzeOne& analyzeOne = {});
 
-// Nothing when the file is no picture Qt can decode (HEIC, damaged files …).
-std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url);
-
-// The process' one budget for decoding photos, on however many threads
-// (PictureLimit::decodingBudget): the analysis, the detail check of its pairs and
-// the photo thumbnails decode within it, in the app and in the bench alike.
-DecodingBudget& decodingBudget();
+// No photo when the file is no picture Qt can decode (HEIC, damaged files …) or
+// holds nothing to compare; decoded within `budget`, unless `stop` comes first.
+Outcome analyzeOne(const QUrl& url, DecodingBudget& budget, std::stop_token stop = {});
 
 // The picture `reader` reads from `file`, at the scaled size set on it, decoded once
-// what its header says the decoding will hold is free in decodingBudget(); null when
-// that is more than the whole budget, or the picture cannot be decoded.
-QImage readWithinBudget(QImageReader& reader, const QFile& file);
+// what its header says the decoding will hold is free in `budget`; null when that is
+// more than the whole budget, `stop` came first, or the picture cannot be decoded.
+QImage readWithinBudget(QImageReader& reader, const QFile& file, DecodingBudget& budget, std::stop_token stop = {});
 
 // The file's picture upright, its longer side at most `side` and, where the
-// decoder's own scaling gives less, at least three quarters of it; null when it
-// cannot be decoded.
-QImage uprightPicture(const QUrl& url, int side);
+// decoder's own scaling gives less, at least three quarters of it, decoded within
+// `budget`; null when it cannot be decoded.
+QImage uprightPicture(const QUrl& url, int side, DecodingBudget& budget, std::stop_token stop = {});
 
 // An EXIF date text ("2024:05:01 13:45:10", local time); nothing in any other form.
 std::optional<QDateTime> parseExifDate(const QString& text);

@@ -29,7 +29,7 @@ PhotoTile::Look lookOf(const PhotoGroup& group, const PhotoItem& item)
 
 } // namespace
 
-PhotoGroupCard::PhotoGroupCard(QThreadPool& decoders, const PhotoGroup& group, QWidget* parent)
+PhotoGroupCard::PhotoGroupCard(PhotoThumbs::Decoders decoders, const PhotoGroup& group, QWidget* parent)
     : Card(12, nullptr, parent)
     , m_decoders(decoders)
     , m_group(group)

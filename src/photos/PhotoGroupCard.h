@@ -1,13 +1,13 @@
 #pragma once
 
 #include "photos/PhotoGroup.h"
+#include "photos/PhotoThumbs.h"
 #include "ui/Card.h"
 
 #include <QList>
 #include <QUrl>
 
 class PhotoTile;
-class QThreadPool;
 class TextLabel;
 class TileGrid;
 
@@ -20,7 +20,7 @@ class PhotoGroupCard : public Card
 
 public:
     // Thumbnails are decoded on `decoders`.
-    PhotoGroupCard(QThreadPool& decoders, const PhotoGroup& group, QWidget* parent = nullptr);
+    PhotoGroupCard(PhotoThumbs::Decoders decoders, const PhotoGroup& group, QWidget* parent = nullptr);
 
     // Shows the group anew (same id): looks change in place, tiles are rebuilt only
     // when the photos changed.
@@ -44,7 +44,7 @@ private:
     void rebuildTiles();
     void showHeader();
 
-    QThreadPool& m_decoders;
+    PhotoThumbs::Decoders m_decoders;
     PhotoGroup m_group;
     TextLabel* m_title = nullptr;
     TextLabel* m_date = nullptr;

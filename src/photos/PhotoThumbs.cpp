@@ -29,7 +29,7 @@ std::atomic<int> started = 0;
 
 } // namespace
 
-QImage decode(const QString& path)
+QImage decode(const QString& path, DecodingBudget& budget)
 {
     QFile file(path);
     if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || !PngChunks::withinBounds(file))
@@ -41,7 +41,7 @@ QImage decode(const QString& path)
         return {};
     if (stored.isValid() && (stored.width() > side || stored.height() > side))
         reader.setScaledSize(stored.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    return PhotoAnalysis::readWithinBudget(reader, file);
+    return PhotoAnalysis::readWithinBudget(reader, file, budget);
 }
 
 std::optional<QImage> cached(const QUrl& url)
@@ -51,7 +51,7 @@ std::optional<QImage> cached(const QUrl& url)
     return std::nullopt;
 }
 
-void load(QThreadPool& pool, const QUrl& url, QObject* context, std::function<void(const QImage&)> done)
+void load(Decoders decoders, const QUrl& url, QObject* context, std::function<void(const QImage&)> done)
 {
     if (const std::optional<QImage> image = cached(url)) {
         done(*image);
@@ -61,7 +61,7 @@ void load(QThreadPool& pool, const QUrl& url, QObject* context, std::function<vo
     QPointer<QObject> receiver(context);
     // The cache lives on the main thread: the result is stored there, whether or
     // not the one who asked is still around.
-    QtConcurrent::run(&pool, [path = url.toLocalFile()] { return decode(path); })
+    QtConcurrent::run(&decoders.pool, [path = url.toLocalFile(), &budget = decoders.budget] { return decode(path, budget); })
         .then(QCoreApplication::instance(), [url, receiver, done = std::move(done)](const QImage& image) {
             if (!image.isNull())
                 cache().insert(url, new QImage(image), 1);

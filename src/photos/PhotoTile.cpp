@@ -31,7 +31,7 @@ QSizeF capsule(const QFontMetricsF& text, qreal width)
 
 } // namespace
 
-PhotoTile::PhotoTile(QThreadPool& decoders, const QUrl& url, const Look& look, const QColor& tint,
+PhotoTile::PhotoTile(PhotoThumbs::Decoders decoders, const QUrl& url, const Look& look, const QColor& tint,
                      QWidget* parent)
     : QWidget(parent)
     , m_url(url)

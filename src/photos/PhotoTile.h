@@ -1,5 +1,7 @@
 #pragma once
 
+#include "photos/PhotoThumbs.h"
+
 #include <QColor>
 #include <QImage>
 #include <QUrl>
@@ -7,7 +9,6 @@
 
 class CheckBox;
 class QMenu;
-class QThreadPool;
 class TextLabel;
 
 // The tile of one picture file: its thumbnail (the file's icon until it has
@@ -35,7 +36,7 @@ public:
     static constexpr int pictureHeight = 130;
 
     // The thumbnail is decoded on `decoders`.
-    PhotoTile(QThreadPool& decoders, const QUrl& url, const Look& look, const QColor& tint,
+    PhotoTile(PhotoThumbs::Decoders decoders, const QUrl& url, const Look& look, const QColor& tint,
               QWidget* parent = nullptr);
 
     QUrl url() const { return m_url; }

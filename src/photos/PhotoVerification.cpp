@@ -23,9 +23,10 @@ namespace {
 // cluster of look-alikes come in order, so the photo they share is met again soon.
 constexpr std::size_t keptPictures = 6;
 
-QImage greyOf(const AnalyzedPhoto& photo)
+QImage greyOf(const AnalyzedPhoto& photo, DecodingBudget& budget, std::stop_token stop)
 {
-    return PictureAgreement::greyOf(PhotoAnalysis::uprightPicture(photo.item.url, PictureAgreement::detailSide));
+    return PictureAgreement::greyOf(
+        PhotoAnalysis::uprightPicture(photo.item.url, PictureAgreement::detailSide, budget, std::move(stop)));
 }
 
 // The details of the photos in pairs, each made once by whichever thread needs it
@@ -34,8 +35,11 @@ QImage greyOf(const AnalyzedPhoto& photo)
 class Details
 {
 public:
-    Details(const QList<AnalyzedPhoto>& photos, const std::vector<std::pair<int, int>>& pairs)
+    Details(const QList<AnalyzedPhoto>& photos, const std::vector<std::pair<int, int>>& pairs, DecodingBudget& budget,
+            std::stop_token stop)
         : m_photos(photos)
+        , m_budget(budget)
+        , m_stop(std::move(stop))
         , m_made(std::size_t(photos.size()))
         , m_details(std::size_t(photos.size()))
         , m_pairsLeft(std::size_t(photos.size()))
@@ -50,7 +54,7 @@ public:
     const PictureAgreement::Detail& of(int photo, QImage* made)
     {
         std::call_once(m_made[std::size_t(photo)], [&] {
-            PictureAgreement::Detail detail = PictureAgreement::detailOf(greyOf(m_photos[photo]));
+            PictureAgreement::Detail detail = PictureAgreement::detailOf(greyOf(m_photos[photo], m_budget, m_stop));
             detail.paper = !m_photos[photo].paper.empty();
             *made = std::exchange(detail.grey, QImage());
             m_details[std::size_t(photo)] = std::make_unique<const PictureAgreement::Detail>(std::move(detail));
@@ -67,6 +71,8 @@ public:
 
 private:
     const QList<AnalyzedPhoto>& m_photos;
+    DecodingBudget& m_budget;
+    const std::stop_token m_stop;
     std::vector<std::once_flag> m_made;
     std::vector<std::unique_ptr<const PictureAgreement::Detail>> m_details;
     std::vector<std::atomic<int>> m_pairsLeft;
@@ -76,7 +82,12 @@ private:
 class Pictures
 {
 public:
-    explicit Pictures(const QList<AnalyzedPhoto>& photos) : m_photos(photos) {}
+    Pictures(const QList<AnalyzedPhoto>& photos, DecodingBudget& budget, std::stop_token stop)
+        : m_photos(photos)
+        , m_budget(budget)
+        , m_stop(std::move(stop))
+    {
+    }
 
     void keep(int photo, QImage grey)
     {
@@ -94,12 +105,14 @@ public:
             m_kept.splice(m_kept.begin(), m_kept, found);
             return m_kept.front().second;
         }
-        keep(photo, greyOf(m_photos[photo]));
+        keep(photo, greyOf(m_photos[photo], m_budget, m_stop));
         return m_kept.empty() || m_kept.front().first != photo ? QImage() : m_kept.front().second;
     }
 
 private:
     const QList<AnalyzedPhoto>& m_photos;
+    DecodingBudget& m_budget;
+    const std::stop_token m_stop;
     std::list<std::pair<int, QImage>> m_kept;
 };
 
@@ -153,7 +166,7 @@ std::vector<std::vector<std::pair<int, int>>> clusters(const std::vector<std::pa
 } // namespace
 
 Checked check(const QList<AnalyzedPhoto>& given, PhotoVerdicts known, const PhotoAnalysis::Progress& progress,
-              QThreadPool& walks, std::stop_token stop)
+              QThreadPool& walks, DecodingBudget& budget, std::stop_token stop)
 {
     Checked checked{std::move(known), {}};
     const QList<AnalyzedPhoto> photos = PhotoGrouping::ordered(given);
@@ -173,14 +186,17 @@ Checked check(const QList<AnalyzedPhoto>& given, PhotoVerdicts known, const Phot
     std::mutex recording;
     qsizetype finished = 0;
     const qsizetype total = qsizetype(pairs.size());
-    Details details(photos, pairs);
+    Details details(photos, pairs, budget, stop);
     runOnThreads(walks, int(std::min<std::size_t>(std::size_t(QThread::idealThreadCount()), work.size())), [&] {
-        Pictures pictures(photos);
+        Pictures pictures(photos, budget, stop);
         for (std::size_t c = next++; c < work.size() && !stop.stop_requested(); c = next++) {
             for (const auto& [i, j] : work[c]) {
                 if (stop.stop_requested())
                     return;
                 const bool shown = same(i, j, details, pictures);
+                // A picture left undecoded by the stop says nothing of the pair.
+                if (stop.stop_requested())
+                    return;
                 details.done(i);
                 details.done(j);
                 const std::lock_guard lock(recording);

@@ -26,10 +26,11 @@ struct Checked
 };
 
 // The verdicts of the candidate pairs of `photos` that `known` lacks, added to it;
-// on up to one thread per core, each holding a few grey pictures at a time, and
-// the keypoints of a photo kept until the last of its pairs is settled.
-// "Comparing k of n look-alike pairs" as it goes. A stop ends it early with what it has.
+// on up to one thread per core, each holding a few grey pictures at a time, decoded
+// within `budget`, and the keypoints of a photo kept until the last of its pairs is
+// settled. "Comparing k of n look-alike pairs" as it goes. A stop ends it early with
+// what it has, and no verdict of a pair it broke off.
 Checked check(const QList<AnalyzedPhoto>& photos, PhotoVerdicts known, const PhotoAnalysis::Progress& progress,
-              QThreadPool& walks, std::stop_token stop = {});
+              QThreadPool& walks, DecodingBudget& budget, std::stop_token stop = {});
 
 } // namespace PhotoVerification

@@ -61,7 +61,7 @@ void ScreenshotGrid::showScreenshots()
     for (const ScreenshotItem& shot : shots) {
         const PhotoTile::Look look{formatBytes(shot.size) + QStringLiteral(" · ") + relativeDate(shot.date, now), false,
                                    m_model.screenshotSelected().contains(shot.url), false};
-        auto* tile = new PhotoTile(m_model.thumbnailPool(), shot.url, look, Module(Module::similarPhotos).tint());
+        auto* tile = new PhotoTile(m_model.thumbnailDecoders(), shot.url, look, Module(Module::similarPhotos).tint());
         connect(tile, &PhotoTile::tapped, &m_model, [this, url = shot.url] { m_model.toggleScreenshot(url); });
         m_grid->addTile(tile);
     }

@@ -25,17 +25,17 @@ QString photoFailureMessage(const RemovalOutcome& outcome)
 
 } // namespace
 
-SimilarPhotosModel::Services SimilarPhotosModel::Services::real(const Exclusions& exclusions, QThreadPool& walks)
+SimilarPhotosModel::Services SimilarPhotosModel::Services::real(const Exclusions& exclusions, Pools& pools)
 {
     return {
-        .findImages = [&exclusions, &walks](const QString& root, const PhotoAnalysis::Progress& progress,
-                                            std::stop_token stop) {
+        .findImages = [&exclusions, &walks = pools.walks()](const QString& root, const PhotoAnalysis::Progress& progress,
+                                                            std::stop_token stop) {
             return PhotoDiscovery::findImages(root, progress, exclusions, walks, std::move(stop));
         },
         .analyzeOne = &PhotoAnalysis::analyzeOne,
-        .verify = [&walks](const QList<AnalyzedPhoto>& photos, const PhotoAnalysis::Progress& progress,
+        .verify = [&pools](const QList<AnalyzedPhoto>& photos, const PhotoAnalysis::Progress& progress,
                            std::stop_token stop) {
-            return PhotoVerification::check(photos, {}, progress, walks, std::move(stop));
+            return PhotoVerification::check(photos, {}, progress, pools.walks(), pools.decoding(), std::move(stop));
         },
         .findScreenshots = [&exclusions](std::stop_token stop) {
             return PhotoDiscovery::findScreenshots(exclusions, std::move(stop));
@@ -87,9 +87,9 @@ void SimilarPhotosModel::setTab(PhotoTab tab)
     emit selectionChanged();
 }
 
-QThreadPool& SimilarPhotosModel::thumbnailPool() const
+PhotoThumbs::Decoders SimilarPhotosModel::thumbnailDecoders() const
 {
-    return m_pools.interactive();
+    return {m_pools.interactive(), m_pools.decoding()};
 }
 
 void SimilarPhotosModel::setRoot(const QString& root)
@@ -227,12 +227,14 @@ qint64 SimilarPhotosModel::selectedSize() const
 
 QFuture<void> SimilarPhotosModel::scan()
 {
-    return m_scans.run(m_root, [services = m_services, &walks = m_pools.walks()](const QString& root, auto& job) {
+    return m_scans.run(m_root, [services = m_services, &pools = m_pools](const QString& root, auto& job) {
         const auto progress = [&job](const QString& text) { job.progress(text); };
         Found found;
         const QList<QUrl> urls = services.findImages(root, progress, job.stopToken());
-        found.photos = PhotoAnalysis::analyze(urls, progress, walks, job.stopToken(), services.analyzeOne);
-        found.unreadable = urls.size() - found.photos.size();
+        PhotoAnalysis::Analysis analysis =
+            PhotoAnalysis::analyze(urls, progress, pools.walks(), pools.decoding(), job.stopToken(), services.analyzeOne);
+        found.photos = std::move(analysis.photos);
+        found.unreadable = analysis.unreadable;
         if (services.verify)
             found.checked = services.verify(found.photos, progress, job.stopToken());
         progress(QStringLiteral("Finding old screenshots…"));

@@ -3,6 +3,7 @@
 #include "photos/AnalyzedPhoto.h"
 #include "photos/PhotoAnalysis.h"
 #include "photos/PhotoGroup.h"
+#include "photos/PhotoThumbs.h"
 #include "photos/PhotoVerification.h"
 #include "photos/ScreenshotItem.h"
 #include "photos/Strictness.h"
@@ -57,8 +58,8 @@ public:
         std::function<QList<ScreenshotItem>(std::stop_token)> findScreenshots;
         std::function<QDateTime()> now;
 
-        // The real ones; `exclusions` and `walks` must outlive them.
-        static Services real(const Exclusions& exclusions, QThreadPool& walks);
+        // The real ones; `exclusions` and `pools` must outlive them.
+        static Services real(const Exclusions& exclusions, Pools& pools);
     };
 
     SimilarPhotosModel(Pools& pools, ReviewStep review, Services services, QObject* parent = nullptr);
@@ -68,14 +69,14 @@ public:
     void setTab(PhotoTab tab);
     QString root() const { return m_root; }
     // Where the screen decodes its thumbnails.
-    QThreadPool& thumbnailPool() const;
+    PhotoThumbs::Decoders thumbnailDecoders() const;
     void setRoot(const QString& root); // starts no scan
     QString status() const { return m_status; }
     const QList<PhotoGroup>& groups() const { return m_groups; }
     qsizetype photoCount() const { return m_analyzed.size(); }
-    // Pictures the last scan found but could not read (undecodable, too large to
-    // decode, or with nothing the feature print can hold), and the line that says so;
-    // empty when there were none.
+    // Pictures the last scan found but could not read (not opened, undecodable, or
+    // too large to decode), and the line that says so; empty when there were none.
+    // A picture read whole that holds nothing to compare is not among them.
     qsizetype unreadableCount() const { return m_unreadable; }
     QString unreadableText() const;
     Strictness strictness() const { return m_strictness; }

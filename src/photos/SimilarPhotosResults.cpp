@@ -170,10 +170,10 @@ void SimilarPhotosResults::showTotals()
 {
     m_header->setTitle(headerTitle());
     m_header->setSubtitle(headerSubtitle());
-    // Pictures that could not be read are told beside the groups; with no photo read
-    // at all, the empty list tells it instead.
+    // Pictures that could not be read are told beside the groups, not the screenshots;
+    // with no photo read at all, the empty list tells it instead.
     QStringList messages = {m_model.message()};
-    if (m_model.photoCount() != 0)
+    if (m_model.tab() == Tab::similar && m_model.photoCount() != 0)
         messages.append(m_model.unreadableText());
     messages.removeAll(QString());
     m_header->messageLine()->setMessage(messages.join(u' '));

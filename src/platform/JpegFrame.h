@@ -16,11 +16,14 @@
 //
 // The markers are walked from the start of the file to its first scan, by their
 // lengths, reading only their headers and those of the frame and the scan: at most
-// maxSegments segments, within the first maxHeaderBytes. Any thread.
+// maxSegments segments, within the first maxHeaderBytes. A camera's photo may carry
+// megabytes before its frame, in segments of at most 64 KB each (EXIF with maker
+// notes, ICC profiles and XMP split over many, previews): the bounds hold 16 MB of
+// them whole. Any thread.
 namespace JpegFrame {
 
-inline constexpr int maxSegments = 256;
-inline constexpr qint64 maxHeaderBytes = 1 << 20;
+inline constexpr qint64 maxHeaderBytes = qint64(16) << 20;
+inline constexpr int maxSegments = int(maxHeaderBytes / 0x10000) + 256;
 
 struct Component
 {

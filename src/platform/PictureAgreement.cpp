@@ -41,8 +41,9 @@ constexpr double nearlyAgreement = 0.4;
 constexpr int nearlyShare = 400;
 // In photographs this share of the tiles with detail must agree.
 constexpr double photoShare = 0.6;
-// Plain pictures' tiles agree when their mean tones lie this close, once the other
-// picture's tones are brought to the frame's exposure, by at most this factor.
+// Plain pictures' tiles agree when their mean tones lie this close; where the two
+// were aligned by their intensities, once the other picture's tones are brought to
+// the frame's exposure, by at most this factor.
 constexpr double plainTones = 16;
 constexpr double maxExposure = 1.4;
 
@@ -484,19 +485,25 @@ double exposureBetween(const QImage& frame, const PictureAlignment::Warped& othe
     return sumA > 0 && sumB > 0 ? std::clamp(double(sumA) / double(sumB), 1 / maxExposure, maxExposure) : 1;
 }
 
+// How the tones of tiles count: not at all (pictures with detail enough), as they
+// are (plain pictures compared as they lie), or once the other picture is brought to
+// the frame's exposure (plain pictures aligned by their intensities: frames of one
+// burst may be exposed apart).
+enum class Tones { ignored, asTheyAre, atOneExposure };
+
 // `coarseness`: how many frame pixels the coarser of the two pictures had for one of
 // its own, so that detail only the finer one could hold is not asked of the other.
-void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, double coarseness, bool plain, bool paper,
+void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, double coarseness, Tones tones, bool paper,
                   Verdict& verdict)
 {
+    const bool plain = tones != Tones::ignored;
     const int longer = std::max(frame.width(), frame.height());
     const int smoothing = std::max(1, int(coarseness));
     const int radius = std::max({4, longer / 100, 4 * smoothing});
     const int side = std::max(12, longer / 48);
     Flattened flat(frame, other, smoothing, radius, side + 2 * shiftForgiven);
-    // Plain pictures are compared in their tones too, which another exposure of the
-    // same scene changes all alike.
-    const double exposure = plain ? exposureBetween(frame, other) : 1;
+    // Another exposure of the same scene changes all tones alike.
+    const double exposure = tones == Tones::atOneExposure ? exposureBetween(frame, other) : 1;
     // Only tiles the other picture covers whole, away from its edge by as much as
     // flattening and the shifts reach: there the edge itself, resampled, or what
     // lies beyond it would count as detail.
@@ -584,17 +591,22 @@ bool plausible(const QTransform& t)
     return t.isInvertible() && area > 1.0 / 16 && area < 16 && std::abs(t.m13()) < 0.01 && std::abs(t.m23()) < 0.01;
 }
 
-// How far frames of one burst move apart, once resized to one size: a turn of a few
-// degrees, a scale of a few per cent, no shear. Pictures aligned by their intensities
-// are held to it: ECC fits some transform to any two pictures, and to two different
-// ones it may be anything.
-bool smallMove(const QTransform& t)
+// How far frames of one burst move apart, once resized to one size: each shifted by
+// a couple of per cent and turned by a degree or so, the pair by twice that, at one
+// scale and with no shear. Pictures aligned by their intensities are held to it, with
+// some room (frames of the calibration's bursts turned 2°, shifted 4.3 % and scaled
+// 0.3 % apart): ECC fits some transform to any two pictures, and to two different
+// ones it may be anything. `t` carries the frame of `size` onto itself.
+bool smallMove(const QTransform& t, QSize size)
 {
-    constexpr double mostTurn = std::numbers::pi / 18, mostScale = 1.25, mostShear = 0.1;
+    constexpr double mostTurn = 3 * std::numbers::pi / 180, mostScale = 1.04, mostShear = 0.03, mostShift = 0.08;
     const double scaleX = std::hypot(t.m11(), t.m12()), scaleY = std::hypot(t.m21(), t.m22());
     const auto withinScale = [](double s) { return s > 1 / mostScale && s < mostScale; };
+    const QPointF centre(size.width() / 2.0, size.height() / 2.0);
+    const QPointF shift = t.map(centre) - centre;
     return withinScale(scaleX) && withinScale(scaleY) && std::abs(std::atan2(t.m12(), t.m11())) < mostTurn
-        && std::abs(t.m11() * t.m21() + t.m12() * t.m22()) < mostShear * scaleX * scaleY && plausible(t);
+        && std::abs(t.m11() * t.m21() + t.m12() * t.m22()) < mostShear * scaleX * scaleY
+        && std::abs(shift.x()) < mostShift * size.width() && std::abs(shift.y()) < mostShift * size.height() && plausible(t);
 }
 
 double shareCovered(const QImage& covered)
@@ -608,7 +620,7 @@ double shareCovered(const QImage& covered)
 }
 
 // The verdict with `second` carried onto `first` by `onFirst`.
-Verdict compareAs(const Detail& first, const Detail& second, const QTransform& onFirst, bool plain, Verdict verdict)
+Verdict compareAs(const Detail& first, const Detail& second, const QTransform& onFirst, Tones tones, Verdict verdict)
 {
     // The frame is the picture the other covers more of: a crop's, a scan's rather
     // than the photograph's with the desk around the page.
@@ -634,7 +646,7 @@ Verdict compareAs(const Detail& first, const Detail& second, const QTransform& o
     }
     if (verdict.covered < minCovered)
         return verdict;
-    compareTiles(*frame, *onA, coarseness, plain, first.paper && second.paper, verdict);
+    compareTiles(*frame, *onA, coarseness, tones, first.paper && second.paper, verdict);
     return verdict;
 }
 
@@ -715,7 +727,7 @@ Verdict compare(const Detail& first, const Detail& second, const Matching& match
     if (!matching.needsPictures || first.grey.isNull() || second.grey.isNull())
         return verdict;
     if (verdict.aligned) {
-        verdict = compareAs(first, second, transformOf(matching.alignment->homography), false, verdict);
+        verdict = compareAs(first, second, transformOf(matching.alignment->homography), Tones::ignored, verdict);
         if (verdict.same)
             return verdict;
     }
@@ -730,13 +742,14 @@ Verdict compare(const Detail& first, const Detail& second, const Matching& match
     if (plainPair(first, second)) {
         const std::optional<PictureAlignment::Homography> byIntensities =
             PictureAlignment::alignByIntensities(first.grey, second.grey);
-        if (byIntensities && smallMove(scale.inverted() * transformOf(*byIntensities))) {
-            const Verdict aligned = compareAs(first, second, transformOf(*byIntensities), true, Verdict{});
+        if (byIntensities && smallMove(scale.inverted() * transformOf(*byIntensities), first.size)) {
+            const Verdict aligned = compareAs(first, second, transformOf(*byIntensities), Tones::atOneExposure, Verdict{});
             if (aligned.same)
                 return aligned;
         }
     }
-    const Verdict asTheyLie = compareAs(first, second, scale, plainPair(first, second), Verdict{});
+    const Verdict asTheyLie =
+        compareAs(first, second, scale, plainPair(first, second) ? Tones::asTheyAre : Tones::ignored, Verdict{});
     return asTheyLie.same || !verdict.aligned ? asTheyLie : verdict;
 }
 

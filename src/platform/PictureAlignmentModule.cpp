@@ -129,6 +129,15 @@ cv::Mat greyView(const unsigned char* pixels, int width, int height, int stride)
 // The longer side at which two pictures are aligned by their intensities: a few
 // milliseconds of ECC, and a turn of a degree still moves their corners by 4 pixels.
 constexpr int intensitySide = 384;
+// ECC fits some transform to any two pictures: it counts only where the two
+// light-flattened pictures then correlate this well (from -1 to 1). Frames of bursts
+// of plain or blurred pictures, shifted 2 % and turned 1° each, correlate above 0.9;
+// different flat graphics or blurred scenes at most 0.58.
+constexpr double minCorrelation = 0.8;
+// Where ECC does not converge, the shift of the phase correlation alone counts only
+// when its peak stands out this much (its response, up to 1): in those frames it
+// reaches 0.28 or more, between different pictures at most 0.2.
+constexpr double minResponse = 0.25;
 
 // The picture at `size`, each pixel less the mean of its neighbourhood (a Gaussian
 // of a fiftieth of the picture), so that another exposure or a light falling across
@@ -249,7 +258,8 @@ __attribute__((visibility("default"))) int brimstack_align_homography(const floa
 // or too blurred to hold keypoints: the shift between the two light-flattened
 // pictures by phase correlation, then the turn, scale and shift that ECC finds from
 // there. The affine transform that carries B onto A, as 9 numbers row by row, into
-// `homography`. 1, 0 when no transform was found, or -1.
+// `homography`. 1, 0 when no transform was found or the pictures do not correlate
+// once aligned, or -1.
 __attribute__((visibility("default"))) int brimstack_align_intensities(const unsigned char* pixelsA, int widthA,
                                                                        int heightA, int strideA,
                                                                        const unsigned char* pixelsB, int widthB,
@@ -265,15 +275,20 @@ __attribute__((visibility("default"))) int brimstack_align_intensities(const uns
         const cv::Mat b = lightFlattened(greyView(pixelsB, widthB, heightB, strideB), work);
         cv::Mat window;
         cv::createHanningWindow(window, work, CV_32F);
-        const cv::Point2d shift = cv::phaseCorrelate(a, b, window);
+        double response = 0;
+        const cv::Point2d shift = cv::phaseCorrelate(a, b, window, &response);
         // ECC's warp carries A's positions to B's.
         cv::Mat warp = (cv::Mat_<float>(2, 3) << 1, 0, float(shift.x), 0, 1, float(shift.y));
         try {
-            cv::findTransformECC(a, b, warp, cv::MOTION_AFFINE,
-                                 cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 60, 1e-4),
-                                 cv::noArray(), 5);
+            const double correlation = cv::findTransformECC(
+                a, b, warp, cv::MOTION_AFFINE,
+                cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 60, 1e-4), cv::noArray(), 5);
+            if (!(correlation >= minCorrelation))
+                return 0;
         } catch (const cv::Exception&) {
-            // Not converged: the shift alone.
+            // Not converged: the shift alone, where it stands out.
+            if (!(response >= minResponse))
+                return 0;
             warp = (cv::Mat_<float>(2, 3) << 1, 0, float(shift.x), 0, 1, float(shift.y));
         }
         const cv::Matx33d workA(double(work.width) / widthA, 0, 0, 0, double(work.height) / heightA, 0, 0, 0, 1);

@@ -26,15 +26,22 @@ DecodingBudget::Reservation::~Reservation()
         m_budget->giveBack(m_bytes);
 }
 
-std::optional<DecodingBudget::Reservation> DecodingBudget::reserve(qint64 bytes)
+std::optional<DecodingBudget::Reservation> DecodingBudget::reserve(qint64 bytes, std::stop_token stop)
 {
     bytes = std::max<qint64>(0, bytes);
     if (bytes > m_bytes)
         return std::nullopt;
     std::unique_lock lock(m_mutex);
     const quint64 ticket = m_nextTicket++;
-    m_changed.wait(lock, [&] { return m_serving == ticket && m_held + bytes <= m_bytes; });
+    if (!m_changed.wait(lock, stop, [&] { return m_serving == ticket && m_held + bytes <= m_bytes; })) {
+        // Out of the line, so that those behind it are not held up by a ticket never served.
+        m_abandoned.insert(ticket);
+        skipAbandoned();
+        m_changed.notify_all();
+        return std::nullopt;
+    }
     ++m_serving;
+    skipAbandoned();
     m_held += bytes;
     m_peak = std::max(m_peak, m_held);
     // The next in line may fit beside this one.
@@ -51,7 +58,13 @@ qint64 DecodingBudget::peak() const
 qsizetype DecodingBudget::waiting() const
 {
     const std::lock_guard lock(m_mutex);
-    return qsizetype(m_nextTicket - m_serving);
+    return qsizetype(m_nextTicket - m_serving - m_abandoned.size());
+}
+
+void DecodingBudget::skipAbandoned()
+{
+    while (m_abandoned.erase(m_serving) != 0)
+        ++m_serving;
 }
 
 void DecodingBudget::giveBack(qint64 bytes)

@@ -14,8 +14,8 @@ namespace PictureLimit {
 
 inline constexpr qint64 maxPixels = 200'000'000;
 
-// What all the decoding of pictures may hold at once, however many threads decode
-// (DecodingBudget): a 40-megapixel progressive photo needs 240 MB.
+// What all the decoding of photos may hold at once, however many threads decode
+// (the DecodingBudget of Pools): a 40-megapixel progressive photo needs 240 MB.
 inline constexpr qint64 decodingBudget = qint64(256) << 20;
 
 // Whether a picture whose header gives `stored` may be decoded: its size is not known
@@ -39,7 +39,7 @@ qint64 decodingBytes(const QByteArray& format, QSize stored, QSize scaled, const
 // size whatever scale is asked: a file of a few kilobytes claiming 14,000 × 14,000
 // pixels takes over a gigabyte and seconds, within maxPixels. This caps what one
 // decode may hold to 256 MB, through libjpeg's own JPEGMEM, for every decoder of the
-// app, the photo analysis' (which keeps decodingBudget itself) and those of the
+// app, the photo analysis' (which also keeps to decodingBudget) and those of the
 // previews and icons; a picture that needs more fails to decode. It changes the
 // environment: call it before any thread starts. The cap is ours alone: what the
 // desktop opens for the user starts without it (Desktop::userProgramEnvironment).

@@ -1,10 +1,13 @@
 #include "util/Pools.h"
 
+#include "util/PictureLimit.h"
+
 #include <QThread>
 
 #include <algorithm>
 
 Pools::Pools()
+    : m_decoding(PictureLimit::decodingBudget)
 {
     const int cores = QThread::idealThreadCount();
     // A scan mostly waits on the disk or a tool; several may run at once.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/DecodingBudget.h"
+
 #include <QThreadPool>
 
 // The threads all work off the main thread runs on, in four pools so that short
@@ -14,6 +16,9 @@
 // - quits: quit requests to other applications and the waits after them (seconds
 //   each, for an application to save and end): a thread each, never one that
 //   previews or removals use.
+//
+// Beside them, the one budget of memory that the decoding of pictures on all of them
+// holds at once (PictureLimit::decodingBudget).
 //
 // Destroying it waits for every task still running; the objects that tasks reach
 // must outlive it, so it is made before them.
@@ -31,8 +36,11 @@ public:
     QThreadPool& walks() { return m_walks; }
     QThreadPool& interactive() { return m_interactive; }
     QThreadPool& quits() { return m_quits; }
+    DecodingBudget& decoding() { return m_decoding; }
 
 private:
+    // First, so that it outlives every task that decodes within it.
+    DecodingBudget m_decoding;
     QThreadPool m_scans;
     QThreadPool m_walks;
     QThreadPool m_interactive;

@@ -2,6 +2,7 @@
 
 #include "photos/PhotoAnalysis.h"
 #include "platform/PictureAgreement.h"
+#include "util/DecodingBudget.h"
 #include "util/PictureLimit.h"
 
 #include <QFile>
@@ -69,8 +70,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QUrl url = pictureFile(fuzzBytes(data, size));
-    const std::optional<AnalyzedPhoto> photo = PhotoAnalysis::analyzeOne(url);
-    const QImage upright = PhotoAnalysis::uprightPicture(url, PictureAgreement::detailSide);
+    static DecodingBudget budget(PictureLimit::decodingBudget);
+    const std::optional<AnalyzedPhoto> photo = PhotoAnalysis::analyzeOne(url, budget).photo;
+    const QImage upright = PhotoAnalysis::uprightPicture(url, PictureAgreement::detailSide, budget);
     const bool paper = photo && !photo->paper.empty();
     const PictureAgreement::Detail detail = detailOf(upright, paper);
     if (detail.isEmpty())

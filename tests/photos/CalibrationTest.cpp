@@ -8,6 +8,8 @@
 #include "platform/PictureAgreement.h"
 #include "platform/Symbols.h"
 #include "support/TestDir.h"
+#include "util/DecodingBudget.h"
+#include "util/PictureLimit.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -224,7 +226,8 @@ bool samePage(const QImage& a, const QImage& b)
 QList<PhotoGroup> grouped(const QList<AnalyzedPhoto>& photos, float threshold)
 {
     QThreadPool walks;
-    const PhotoVerification::Checked checked = PhotoVerification::check(photos, {}, {}, walks);
+    DecodingBudget budget(PictureLimit::decodingBudget);
+    const PhotoVerification::Checked checked = PhotoVerification::check(photos, {}, {}, walks, budget);
     EXPECT_TRUE(checked.error.isEmpty()) << checked.error.toStdString();
     return PhotoGrouping::group(photos, threshold, walks, &checked.verdicts);
 }
@@ -421,7 +424,8 @@ protected:
     {
         const QString path = folder->path(name);
         image.save(path);
-        return PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(path)).value_or(AnalyzedPhoto{});
+        DecodingBudget budget(PictureLimit::decodingBudget);
+        return PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(path), budget).photo.value_or(AnalyzedPhoto{});
     }
 
     static bool join(const AnalyzedPhoto& a, const AnalyzedPhoto& b, float threshold)
@@ -561,10 +565,12 @@ protected:
         const QString path = folder->path(QString(name).replace(u' ', u'_').replace(u'~', u'_') + u'.' + QLatin1String(format));
         ASSERT_TRUE(image.save(path, nullptr, 90)) << name.toStdString();
         const QUrl url = QUrl::fromLocalFile(path);
-        const std::optional<AnalyzedPhoto> photo = PhotoAnalysis::analyzeOne(url);
+        DecodingBudget budget(PictureLimit::decodingBudget);
+        const std::optional<AnalyzedPhoto> photo = PhotoAnalysis::analyzeOne(url, budget).photo;
         ASSERT_TRUE(photo) << name.toStdString();
         // As the check of a folder makes it: held to the rule of text where a page was found.
-        PictureAgreement::Detail detail = PictureAgreement::detailOf(PhotoAnalysis::uprightPicture(url, PictureAgreement::detailSide));
+        PictureAgreement::Detail detail =
+            PictureAgreement::detailOf(PhotoAnalysis::uprightPicture(url, PictureAgreement::detailSide, budget));
         detail.paper = !photo->paper.empty();
         pictures->append({kind, name, *photo, std::move(detail)});
     }
@@ -795,7 +801,8 @@ TEST_F(DetailCalibrationTest, TheCheckOfAFolderGivesEachPairTheVerdictOfItsOwnCo
         }
     }
     QThreadPool walks;
-    const PhotoVerification::Checked checked = PhotoVerification::check(photos, {}, {}, walks);
+    DecodingBudget budget(PictureLimit::decodingBudget);
+    const PhotoVerification::Checked checked = PhotoVerification::check(photos, {}, {}, walks, budget);
     ASSERT_TRUE(checked.error.isEmpty()) << checked.error.toStdString();
     const QList<AnalyzedPhoto> ordered = PhotoGrouping::ordered(photos);
     int same = 0, apart = 0;

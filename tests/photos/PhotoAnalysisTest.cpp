@@ -145,7 +145,10 @@ protected:
         return path;
     }
 
+    PhotoAnalysis::Outcome analyzeOne(const QString& path) { return PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(path), budget); }
+
     TestDir dir;
+    DecodingBudget budget{PictureLimit::decodingBudget};
 };
 
 TEST_F(AnalyzeOneTest, ATurnedPhotoIsMeasuredAndPrintedUpright)
@@ -153,7 +156,7 @@ TEST_F(AnalyzeOneTest, ATurnedPhotoIsMeasuredAndPrintedUpright)
     const QString path = write(QStringLiteral("turned.jpg"),
                                PhotoFixture::jpegWithExif(PhotoFixture::picture(800, 600),
                                                           PhotoFixture::exifBlock(6, QByteArrayLiteral("2020:02:03 04:05:06"))));
-    const std::optional<AnalyzedPhoto> photo = PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(path));
+    const std::optional<AnalyzedPhoto> photo = analyzeOne(path).photo;
     ASSERT_TRUE(photo);
     EXPECT_EQ(photo->item.width, 600);
     EXPECT_EQ(photo->item.height, 800);
@@ -164,7 +167,7 @@ TEST_F(AnalyzeOneTest, ATurnedPhotoIsMeasuredAndPrintedUpright)
     // The same picture stored upright gives the same print.
     QImage upright = PhotoFixture::picture(800, 600).transformed(QTransform().rotate(90));
     const QString plain = write(QStringLiteral("upright.jpg"), PhotoFixture::jpeg(upright));
-    const std::optional<AnalyzedPhoto> other = PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(plain));
+    const std::optional<AnalyzedPhoto> other = analyzeOne(plain).photo;
     ASSERT_TRUE(other);
     float sum = 0;
     for (std::size_t i = 0; i < photo->vector.size(); ++i)
@@ -176,7 +179,7 @@ TEST_F(AnalyzeOneTest, AnOrientationAboveEightCountsAsUpright)
 {
     const QString path = write(QStringLiteral("odd.jpg"), PhotoFixture::jpegWithExif(PhotoFixture::picture(800, 600),
                                                                                     PhotoFixture::exifBlock(9, {})));
-    const std::optional<AnalyzedPhoto> photo = PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(path));
+    const std::optional<AnalyzedPhoto> photo = analyzeOne(path).photo;
     ASSERT_TRUE(photo);
     EXPECT_EQ(QSize(photo->item.width, photo->item.height), QSize(800, 600));
 }
@@ -191,12 +194,14 @@ TEST_F(AnalyzeOneTest, WithoutACaptureTimeTheModificationDateStands)
                                      PhotoFixture::exifBlock(std::nullopt, QByteArrayLiteral("2020-02-03 04:05:06"))));
     for (const QString& name : {QStringLiteral("plain.png"), QStringLiteral("otherpattern.jpg")}) {
         dir.setModified(name, modified);
-        const std::optional<AnalyzedPhoto> photo = PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(dir.path(name)));
+        const std::optional<AnalyzedPhoto> photo = analyzeOne(dir.path(name)).photo;
         ASSERT_TRUE(photo) << name.toStdString();
         EXPECT_EQ(photo->item.date, modified) << name.toStdString();
     }
 }
 
+// Files that are no pictures give nothing and could not be read; a flat picture,
+// read whole, gives nothing on purpose.
 TEST_F(AnalyzeOneTest, FilesThatAreNoPicturesGiveNothing)
 {
     const QString text = dir.createFile(QStringLiteral("notes.jpg"), QByteArrayLiteral("hello, not a picture"));
@@ -204,9 +209,16 @@ TEST_F(AnalyzeOneTest, FilesThatAreNoPicturesGiveNothing)
     const QString damaged = write(QStringLiteral("damaged.jpg"), whole.left(40));
     // The JPEG decoder says what it thinks of these.
     const QtMessages::Expected decoderNotices(QtWarningMsg, QStringLiteral("JPEG"));
-    EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(text)));
-    EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(damaged)));
-    EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(dir.path(QStringLiteral("missing.jpg")))));
+    for (const QString& path : {text, damaged, dir.path(QStringLiteral("missing.jpg"))}) {
+        const PhotoAnalysis::Outcome outcome = analyzeOne(path);
+        EXPECT_FALSE(outcome.photo) << path.toStdString();
+        EXPECT_TRUE(outcome.unreadable) << path.toStdString();
+    }
+    QImage flat(640, 480, QImage::Format_RGB32);
+    flat.fill(QColor(40, 90, 160));
+    const PhotoAnalysis::Outcome blank = analyzeOne(write(QStringLiteral("flat.jpg"), PhotoFixture::jpeg(flat)));
+    EXPECT_FALSE(blank.photo);
+    EXPECT_FALSE(blank.unreadable);
 }
 
 // A few kilobytes claiming 45,000 × 45,000 pixels are left out, by the analysis
@@ -214,8 +226,8 @@ TEST_F(AnalyzeOneTest, FilesThatAreNoPicturesGiveNothing)
 TEST_F(AnalyzeOneTest, PicturesClaimingTooManyPixelsAreNotDecoded)
 {
     const QString path = write(QStringLiteral("claims.jpg"), jpegClaiming(45'000, 45'000));
-    EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(path)));
-    EXPECT_TRUE(PhotoThumbs::decode(path).isNull());
+    EXPECT_TRUE(analyzeOne(path).unreadable);
+    EXPECT_TRUE(PhotoThumbs::decode(path, budget).isNull());
     // 200 megapixels at most; a size the header does not give is left to the decoder.
     EXPECT_FALSE(PictureLimit::allows(QSize(45'000, 45'000)));
     EXPECT_TRUE(PictureLimit::allows(QSize(16'000, 12'000)));
@@ -231,15 +243,15 @@ TEST_F(AnalyzeOneTest, AProgressivePictureNeedingMoreThanTheDecoderMayHoldIsNotD
     const QtMessages::Expected refused(QtWarningMsg, QStringLiteral("Backing store|JPEG"));
     const QString path = write(QStringLiteral("progressive.jpg"), jpegClaiming(14'000, 14'000, JpegScan::progressive));
     ASSERT_TRUE(PictureLimit::allows(QSize(14'000, 14'000)));
-    EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(path)));
-    EXPECT_TRUE(PhotoThumbs::decode(path).isNull());
+    EXPECT_TRUE(analyzeOne(path).unreadable);
+    EXPECT_TRUE(PhotoThumbs::decode(path, budget).isNull());
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "JPEG");
     writer.setProgressiveScanWrite(true);
     ASSERT_TRUE(writer.write(PhotoFixture::picture(640, 480)));
-    EXPECT_TRUE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(write(QStringLiteral("photo.jpg"), bytes))));
+    EXPECT_TRUE(analyzeOne(write(QStringLiteral("photo.jpg"), bytes)).photo);
 }
 
 // A PNG whose text chunk claims 1.7 GB, or whose compressed texts inflate to
@@ -252,39 +264,48 @@ TEST_F(AnalyzeOneTest, AHostilePngIsLeftOutWithoutTheMemoryItClaims)
                                write(QStringLiteral("inflates.png"), pngWithCompressedText(20)),
                                write(QStringLiteral("icon.jpg"), iconHolding({pngClaimingText(1'700'000'000)}))};
     EXPECT_LT(peakGrowthForked([&] {
-                  return std::none_of(paths.begin(), paths.end(), [](const QString& path) {
+                  return std::none_of(paths.begin(), paths.end(), [&](const QString& path) {
                       const QUrl url = QUrl::fromLocalFile(path);
-                      return PhotoAnalysis::analyzeOne(url) || !PhotoAnalysis::uprightPicture(url, PictureAgreement::detailSide).isNull()
-                             || !PhotoThumbs::decode(path).isNull();
+                      return analyzeOne(path).photo
+                             || !PhotoAnalysis::uprightPicture(url, PictureAgreement::detailSide, budget).isNull()
+                             || !PhotoThumbs::decode(path, budget).isNull();
                   });
               }),
               32);
 }
 
 // All decoding of pictures, on every thread, holds one budget: a picture whose header
-// asks more than is free waits until it is, one that asks more than the whole budget
-// is left out without a pixel decoded (no cap of the decoder's own is set here).
+// asks more than is free waits until it is, or until its scan stops; one that asks
+// more than the whole budget is left out without a pixel decoded (no cap of the
+// decoder's own is set here).
 TEST_F(AnalyzeOneTest, DecodingWaitsForItsShareOfTheBudget)
 {
-    const QUrl photo = QUrl::fromLocalFile(write(QStringLiteral("photo.jpg"), PhotoFixture::jpeg(PhotoFixture::picture(640, 480))));
-    DecodingBudget& budget = PhotoAnalysis::decodingBudget();
+    const QString photo = write(QStringLiteral("photo.jpg"), PhotoFixture::jpeg(PhotoFixture::picture(640, 480)));
     std::optional<DecodingBudget::Reservation> most = budget.reserve(budget.bytes() - 1000);
     ASSERT_TRUE(most);
     std::optional<AnalyzedPhoto> analysed;
     std::atomic<bool> done = false;
     std::thread analysing([&] {
-        analysed = PhotoAnalysis::analyzeOne(photo);
+        analysed = analyzeOne(photo).photo;
         done = true;
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return budget.waiting() == 1; }, kPatienceMs));
+    EXPECT_FALSE(done);
+    std::stop_source scan;
+    std::thread stopped([&] {
+        EXPECT_TRUE(PhotoAnalysis::uprightPicture(QUrl::fromLocalFile(photo), 1024, budget, scan.get_token()).isNull());
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return budget.waiting() == 2; }, kPatienceMs));
+    scan.request_stop();
+    stopped.join();
     EXPECT_FALSE(done);
     most.reset();
     analysing.join();
     EXPECT_TRUE(analysed);
 
     const QString larger = write(QStringLiteral("larger.jpg"), jpegClaiming(14'000, 14'000, JpegScan::progressive));
-    EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(larger)));
-    EXPECT_TRUE(PhotoAnalysis::uprightPicture(QUrl::fromLocalFile(larger), 1024).isNull());
+    EXPECT_TRUE(analyzeOne(larger).unreadable);
+    EXPECT_TRUE(PhotoAnalysis::uprightPicture(QUrl::fromLocalFile(larger), 1024, budget).isNull());
 }
 
 // Progress after every 5th finished file and after the last; files that give
@@ -304,20 +325,23 @@ TEST(PhotoAnalysisTest, ReportsProgressAndKeepsTheInputOrder)
         std::mutex mutex;
         QStringList texts;
         QThreadPool walks;
-        const QList<AnalyzedPhoto> photos = PhotoAnalysis::analyze(
+        DecodingBudget budget(PictureLimit::decodingBudget);
+        const PhotoAnalysis::Analysis analysis = PhotoAnalysis::analyze(
             urls,
             [&](const QString& text) {
                 const std::lock_guard lock(mutex);
                 texts.append(text);
             },
-            walks, {}, [](const QUrl& url) -> std::optional<AnalyzedPhoto> {
+            walks, budget, {}, [](const QUrl& url, DecodingBudget&, std::stop_token) -> PhotoAnalysis::Outcome {
                 if (url.fileName() == QStringLiteral("1.jpg"))
-                    return std::nullopt;
+                    return {std::nullopt, true};
                 AnalyzedPhoto photo;
                 photo.item.url = url;
-                return photo;
+                return {photo, false};
             });
+        const QList<AnalyzedPhoto>& photos = analysis.photos;
         EXPECT_EQ(texts, c.texts) << c.count;
+        EXPECT_EQ(analysis.unreadable, c.count > 1 ? 1 : 0) << c.count;
         ASSERT_EQ(photos.size(), std::max(0, c.count - 1));
         for (qsizetype i = 1; i < photos.size(); ++i)
             EXPECT_LT(photos[i - 1].item.url.fileName(), photos[i].item.url.fileName());

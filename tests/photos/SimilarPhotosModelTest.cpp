@@ -20,12 +20,15 @@ namespace {
 
 const QDateTime now(QDate(2026, 6, 1), QTime(12, 0));
 
-// Photos whose vector is named in their file name: "a-0.30.jpg" lies at (0.30, 0).
-std::optional<AnalyzedPhoto> fakeAnalysis(const QUrl& url)
+// Photos whose vector is named in their file name: "a-0.30.jpg" lies at (0.30, 0);
+// "bad" ones cannot be read, "flat" ones hold nothing to compare.
+PhotoAnalysis::Outcome fakeAnalysis(const QUrl& url, DecodingBudget&, std::stop_token)
 {
     const QString name = url.fileName();
     if (name.startsWith(QStringLiteral("bad")))
-        return std::nullopt;
+        return {std::nullopt, true};
+    if (name.startsWith(QStringLiteral("flat")))
+        return {};
     AnalyzedPhoto photo;
     photo.item.url = url;
     photo.item.size = 1000 + name.size();
@@ -33,7 +36,7 @@ std::optional<AnalyzedPhoto> fakeAnalysis(const QUrl& url)
     photo.item.height = 100;
     photo.item.date = now.addDays(-1);
     photo.vector = {name.section(u'-', 1).section(QStringLiteral(".jpg"), 0, 0).toFloat(), 0.0f};
-    return photo;
+    return {photo, false};
 }
 
 ScreenshotItem shot(const QString& name, double daysOld)
@@ -135,7 +138,8 @@ TEST_F(SimilarPhotosModelTest, AStrictnessChangeRegroupsTheAnalysedPhotosAndRese
 {
     Pools pools;
     SimilarPhotosModel model(pools, review({}), services({QStringLiteral("big-0.0.jpg"), QStringLiteral("a-0.3.jpg"),
-                                                   QStringLiteral("far-5.jpg"), QStringLiteral("bad-1.jpg")}));
+                                                   QStringLiteral("far-5.jpg"), QStringLiteral("bad-1.jpg"),
+                                                   QStringLiteral("flat-2.jpg")}));
     QSignalSpy regrouped(&model, &SimilarPhotosModel::groupsChanged);
     model.setStrictness(Strictness::strict);
     model.setStrictness(Strictness::normal);
@@ -298,12 +302,13 @@ TEST_F(SimilarPhotosModelTest, ThePhotoPlanNamesEachTickedCopyWithItsReason)
 TEST(PhotoPlanTest, ACopyIsKeptWhenItsKeeperChangedOrIsGone)
 {
     TestDir dir;
+    Pools pools;
     const QImage picture = PhotoFixture::picture(300, 200);
     PhotoFixture::write(dir.path(QStringLiteral("keep.jpg")), PhotoFixture::jpeg(picture, 95));
     PhotoFixture::write(dir.path(QStringLiteral("copy.jpg")), PhotoFixture::jpeg(picture, 50));
     QList<AnalyzedPhoto> photos;
     for (const QString& name : {QStringLiteral("keep.jpg"), QStringLiteral("copy.jpg")})
-        photos.append(*PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(dir.path(name))));
+        photos.append(*PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(dir.path(name)), pools.decoding()).photo);
     PhotoGroup group;
     group.id = QUuid::createUuid();
     group.items = {photos[0].item, photos[1].item};

@@ -58,7 +58,7 @@ protected:
 
     std::unique_ptr<SimilarPhotosModel> makeModel(QList<ScreenshotItem> shots = {})
     {
-        SimilarPhotosModel::Services services = SimilarPhotosModel::Services::real(testSettings().exclusions, pools.walks());
+        SimilarPhotosModel::Services services = SimilarPhotosModel::Services::real(testSettings().exclusions, pools);
         services.findImages = [](const QString& root, const PhotoAnalysis::Progress&, std::stop_token) {
             QList<QUrl> urls;
             for (const QString& name : QDir(root).entryList(QDir::Files, QDir::Name))
@@ -170,7 +170,7 @@ TEST_F(SimilarPhotosViewTest, AGroupHeaderDatesItsKeeperToTheMinute)
     keeper.date = QDateTime(QDate(2026, 12, 14), QTime(20, 46, 12));
     PhotoItem other;
     other.url = QUrl::fromLocalFile(home.path(QStringLiteral("b.jpg")));
-    const PhotoGroupCard card(pools.interactive(), PhotoGroup{QUuid::createUuid(), {keeper, other}, keeper.url, {other.url}});
+    const PhotoGroupCard card({pools.interactive(), pools.decoding()}, PhotoGroup{QUuid::createUuid(), {keeper, other}, keeper.url, {other.url}});
     EXPECT_EQ(card.dateLabel()->text(), QStringLiteral("14 Dec 2026 20:46"));
     QLocale::setDefault(before);
 }
@@ -188,6 +188,10 @@ TEST_F(SimilarPhotosViewTest, EmptyResultsSayWhy)
     writePictures();
     QFile::remove(home.path(QStringLiteral("Pictures/beach copy.jpg")));
     home.createFile(QStringLiteral("Pictures/notes.jpg"), QByteArrayLiteral("not a picture"));
+    // Read whole, and left out as holding nothing to compare.
+    QImage flat(640, 480, QImage::Format_RGB32);
+    flat.fill(QColor(40, 90, 160));
+    PhotoFixture::write(home.path(QStringLiteral("Pictures/sky.jpg")), PhotoFixture::jpeg(flat));
     scanned(view);
     page = results(view);
     EXPECT_TRUE(page->header()->subtitle().startsWith(QStringLiteral("0 groups among 2 ")));
@@ -195,6 +199,11 @@ TEST_F(SimilarPhotosViewTest, EmptyResultsSayWhy)
               QStringLiteral("Nothing looks alike at this strictness. Try “Loose”."));
     EXPECT_EQ(page->header()->messageLine()->message(), QStringLiteral("1 picture couldn't be read."));
     EXPECT_FALSE(page->header()->messageLine()->isHidden());
+    // The screenshots were all read: the line is the similar photos' own.
+    view.model().setTab(SimilarPhotosModel::PhotoTab::screenshots);
+    EXPECT_TRUE(page->header()->messageLine()->message().isEmpty());
+    view.model().setTab(SimilarPhotosModel::PhotoTab::similar);
+    EXPECT_EQ(page->header()->messageLine()->message(), QStringLiteral("1 picture couldn't be read."));
 
     // Pictures found that none could be read are no folder without photos.
     for (const QString& name : {QStringLiteral("beach.jpg"), QStringLiteral("night.jpg")})
@@ -250,12 +259,12 @@ TEST(PhotoTileTest, AKeeperOffersOnlyTheFileActionsAndOthersTheirTickAndKeep)
 {
     Pools pools;
     const QUrl url = QUrl::fromLocalFile(QStringLiteral("/nowhere/a.jpg"));
-    PhotoTile keeper(pools.interactive(), url, {QStringLiteral("1 KB · —"), true, false, true}, Qt::red);
+    PhotoTile keeper({pools.interactive(), pools.decoding()}, url, {QStringLiteral("1 KB · —"), true, false, true}, Qt::red);
     EXPECT_EQ(entries(keeper.makeMenu()), (QStringList{QStringLiteral("Show in Folder"), QStringLiteral("Open")}));
-    PhotoTile photo(pools.interactive(), url, {QStringLiteral("1 KB · —"), false, true, true}, Qt::red);
+    PhotoTile photo({pools.interactive(), pools.decoding()}, url, {QStringLiteral("1 KB · —"), false, true, true}, Qt::red);
     EXPECT_EQ(entries(photo.makeMenu()), (QStringList{QStringLiteral("Keep This One"), QStringLiteral("Deselect"),
                                                       QStringLiteral("Show in Folder"), QStringLiteral("Open")}));
-    PhotoTile screenshot(pools.interactive(), url, {QStringLiteral("1 KB · 3 days ago"), false, false, false}, Qt::red);
+    PhotoTile screenshot({pools.interactive(), pools.decoding()}, url, {QStringLiteral("1 KB · 3 days ago"), false, false, false}, Qt::red);
     EXPECT_EQ(entries(screenshot.makeMenu()),
               (QStringList{QStringLiteral("Select"), QStringLiteral("Show in Folder"), QStringLiteral("Open")}));
     EXPECT_EQ(photo.toolTip(), QStringLiteral("/nowhere/a.jpg"));
@@ -298,7 +307,7 @@ TEST(PhotoTileTest, AKeepersBadgeIsReadWithItsNameAndMakesNoReadingUnasked)
 TEST(PhotoTileTest, HoveringAPhotoShowsKeepThis)
 {
     Pools pools;
-    PhotoTile photo(pools.interactive(),
+    PhotoTile photo({pools.interactive(), pools.decoding()},
                     QUrl::fromLocalFile(QStringLiteral("/nowhere/a-very-long-name-of-a-photo-taken-on-holiday.jpg")),
                     {QStringLiteral("1 KB · —"), false, false, true}, Qt::red);
     photo.resize(170, photo.heightForWidth(170));
@@ -324,21 +333,21 @@ TEST(PhotoThumbsTest, DecodesOnceAtMostThreeHundredSixtyPixelsAndNeverCachesAFai
     TestDir dir;
     QImage(8000, 2000, QImage::Format_RGB32).save(dir.path(QStringLiteral("panorama.jpg")), "JPEG");
     const QString text = dir.createFile(QStringLiteral("notes.jpg"), QByteArrayLiteral("not a picture"));
-    EXPECT_EQ(PhotoThumbs::decode(dir.path(QStringLiteral("panorama.jpg"))).size(), QSize(360, 90));
-
     Pools pools;
+    EXPECT_EQ(PhotoThumbs::decode(dir.path(QStringLiteral("panorama.jpg")), pools.decoding()).size(), QSize(360, 90));
+
     QObject context;
     const QUrl panorama = QUrl::fromLocalFile(dir.path(QStringLiteral("panorama.jpg")));
     const int before = PhotoThumbs::decodings();
     QImage shown;
-    PhotoThumbs::load(pools.interactive(), panorama, &context, [&](const QImage& image) { shown = image; });
+    PhotoThumbs::load({pools.interactive(), pools.decoding()}, panorama, &context, [&](const QImage& image) { shown = image; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isNull(); }, kPatienceMs));
-    PhotoThumbs::load(pools.interactive(), panorama, &context, [&](const QImage& image) { shown = image; });
+    PhotoThumbs::load({pools.interactive(), pools.decoding()}, panorama, &context, [&](const QImage& image) { shown = image; });
     EXPECT_EQ(PhotoThumbs::decodings(), before + 1);
 
     int answers = 0;
     for (int round = 0; round < 2; ++round)
-        PhotoThumbs::load(pools.interactive(), QUrl::fromLocalFile(text), &context, [&](const QImage& image) { answers += image.isNull(); });
+        PhotoThumbs::load({pools.interactive(), pools.decoding()}, QUrl::fromLocalFile(text), &context, [&](const QImage& image) { answers += image.isNull(); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 2; }, kPatienceMs));
     EXPECT_EQ(PhotoThumbs::decodings(), before + 3);
     EXPECT_FALSE(PhotoThumbs::cached(QUrl::fromLocalFile(text)));

@@ -75,8 +75,8 @@ TEST(JpegFrameTest, ReadsTheFrameAndWhetherEveryCoefficientIsKept)
     EXPECT_TRUE(JpegFrame::ofBytes(split)->wholeCoefficients);
 }
 
-// Segments of any kind before the frame are passed by their lengths, fill bytes
-// before a marker too; what is not a JPEG, or breaks before its frame, gives
+// Segments of any kind before the frame are passed by their lengths, megabytes of
+// them, fill bytes before a marker too; what is not a JPEG, or breaks before its frame, gives
 // nothing; a frame whose scan lies beyond the bounds keeps every coefficient.
 TEST(JpegFrameTest, WalksTheMarkersWithinItsBounds)
 {
@@ -86,10 +86,14 @@ TEST(JpegFrameTest, WalksTheMarkersWithinItsBounds)
     EXPECT_EQ(JpegFrame::ofBytes(withAfterStart(jpeg, QByteArray(10, '\xFF')))->size, QSize(64, 48));
     EXPECT_EQ(JpegFrame::ofBytes(withAfterStart(jpeg, QByteArray("\xFF\xD0", 2)))->size, QSize(64, 48));
 
-    QByteArray manyExif;
-    for (int i = 0; i < 20; ++i)
-        manyExif += exif;
-    EXPECT_FALSE(JpegFrame::ofBytes(withAfterStart(jpeg, manyExif))) << "the frame lies past the bounds";
+    // Megabytes of metadata before the frame, as cameras write them.
+    QByteArray metadata;
+    for (int i = 0; i < 70; ++i)
+        metadata += exif;
+    EXPECT_EQ(JpegFrame::ofBytes(withAfterStart(jpeg, metadata))->size, QSize(64, 48));
+    while (metadata.size() < JpegFrame::maxHeaderBytes)
+        metadata += exif;
+    EXPECT_FALSE(JpegFrame::ofBytes(withAfterStart(jpeg, metadata))) << "the frame lies past the bounds";
     QByteArray manySegments;
     for (int i = 0; i <= JpegFrame::maxSegments; ++i)
         manySegments += segment('\xFE', "note");

@@ -1,11 +1,12 @@
 #include "util/DecodingBudget.h"
-#include "util/PictureLimit.h"
 
 #include "support/Wait.h"
 
 #include <QTest>
 
 #include <atomic>
+#include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -47,7 +48,8 @@ TEST(DecodingBudgetTest, NeverHoldsMoreThanTheBudget)
 }
 
 // A large reservation that waits is not passed over by a small one asked for after
-// it, though the small one would fit at once.
+// it, though the small one would fit at once; the two do not fit together, so the
+// small one comes in only once the large one has gone.
 TEST(DecodingBudgetTest, LetsReservationsInInTheOrderAsked)
 {
     DecodingBudget budget(100);
@@ -63,7 +65,7 @@ TEST(DecodingBudgetTest, LetsReservationsInInTheOrderAsked)
     };
     std::thread large = ask(80, 1);
     ASSERT_TRUE(waitForWaiting(budget, 1));
-    std::thread small = ask(10, 2);
+    std::thread small = ask(30, 2);
     ASSERT_TRUE(waitForWaiting(budget, 2));
     first.reset();
     large.join();
@@ -90,32 +92,29 @@ TEST(DecodingBudgetTest, AReservationMovedIsGivenBackOnce)
     EXPECT_TRUE(got);
 }
 
-// What a decode asks of the budget, by its header: a photograph read line by line at
-// an eighth of its size asks little, a progressive one all its coefficients, and a
-// picture of another format its whole stored size.
-TEST(DecodingBudgetTest, APictureAsksWhatItsHeaderSaysItsDecodingHolds)
+// A reservation waiting for memory gives up as soon as its work is stopped, and
+// those in line behind it are not held up by it.
+TEST(DecodingBudgetTest, AWaitEndsWhenItsWorkIsStopped)
 {
-    JpegFrame::Frame photo{QSize(4000, 3000), {{2, 2}, {1, 1}, {1, 1}}, false};
-    const qint64 baseline = PictureLimit::decodingBytes("jpeg", photo.size, QSize(500, 375), photo);
-    EXPECT_EQ(baseline, 500 * 375 * 4);
-    photo.wholeCoefficients = true;
-    EXPECT_EQ(PictureLimit::decodingBytes("jpeg", photo.size, QSize(500, 375), photo), baseline + photo.coefficientBytes());
-    EXPECT_EQ(photo.coefficientBytes(), (500LL * 376 + 2 * 250LL * 188) * 128);
-    // Decoded at a quarter, then scaled.
-    EXPECT_EQ(PictureLimit::decodingBytes("jpeg", QSize(4000, 3000), QSize(768, 576), std::nullopt),
-              1000 * 750 * 4 + 768 * 576 * 4 + 4000LL * 3000 * 6);
-
-    const JpegFrame::Frame claiming{QSize(9000, 8000), {{2, 2}, {1, 1}, {1, 1}}, true};
-    const qint64 hostile = PictureLimit::decodingBytes("jpeg", claiming.size, QSize(1125, 1000), claiming);
-    EXPECT_GT(hostile * 2, PictureLimit::decodingBudget) << "one at a time";
-    EXPECT_LE(hostile, PictureLimit::decodingBudget);
-    const JpegFrame::Frame larger{QSize(14000, 14000), {{2, 2}, {1, 1}, {1, 1}}, true};
-    EXPECT_GT(PictureLimit::decodingBytes("jpeg", larger.size, QSize(875, 875), larger), PictureLimit::decodingBudget);
-
-    EXPECT_EQ(PictureLimit::decodingBytes("png", QSize(8000, 6000), QSize(512, 384), std::nullopt),
-              8000LL * 6000 * 4 + 512 * 384 * 4);
-    EXPECT_EQ(PictureLimit::decodingBytes("gif", QSize(300, 200), QSize(), std::nullopt), 300 * 200 * 4);
-    EXPECT_GT(PictureLimit::decodingBytes("png", QSize(), QSize(512, 512), std::nullopt), 0);
+    DecodingBudget budget(100);
+    std::optional<DecodingBudget::Reservation> first = budget.reserve(60);
+    std::stop_source scan;
+    std::atomic<bool> refused = false;
+    std::thread stopped([&] { refused = !budget.reserve(80, scan.get_token()); });
+    ASSERT_TRUE(waitForWaiting(budget, 1));
+    std::atomic<bool> got = false;
+    std::thread behind([&] { got = bool(budget.reserve(30)); });
+    ASSERT_TRUE(waitForWaiting(budget, 2));
+    scan.request_stop();
+    stopped.join();
+    behind.join();
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(got) << "30 fit beside the 60 held once the stopped one left the line";
+    EXPECT_EQ(budget.waiting(), 0);
+    std::stop_source already;
+    already.request_stop();
+    EXPECT_TRUE(budget.reserve(40, already.get_token())) << "what is free at once is given, stopped or not";
+    EXPECT_FALSE(budget.reserve(50, already.get_token()));
 }
 
 } // namespace
