@@ -8,7 +8,12 @@
 #include <QDBusPendingCallWatcher>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QUrl>
+
+#include <optional>
+
+#include <unistd.h>
 
 namespace Desktop {
 
@@ -21,8 +26,19 @@ QString quotedName(const QString& path)
 
 void openParentFolder(const QString& path, const Failed& failed)
 {
-    if (!openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())) && failed)
-        failed(revealFailedMessage(path));
+    openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()), [path, failed] {
+        if (failed)
+            failed(revealFailedMessage(path));
+    });
+}
+
+// The openers not yet deleted. QProcess ends its process when destroyed, so one is
+// deleted only once it has ended; those running when Brimstack quits are left to
+// run, held here where a leak check sees them.
+QSet<QProcess*>& runningOpeners()
+{
+    static auto* running = new QSet<QProcess*>;
+    return *running;
 }
 
 } // namespace
@@ -34,19 +50,38 @@ QProcessEnvironment userProgramEnvironment()
     return environment;
 }
 
-bool openUrl(const QUrl& url)
+void openUrl(const QUrl& url, std::function<void()> notOpened)
 {
     // A relative address beginning with "-" would be taken for an option.
     const std::optional<QString> opener = ProgramSearch::resolve(QStringLiteral("xdg-open"));
-    if (!opener || url.isRelative())
-        return false;
-    // Detached, as the desktop starts it: the application lives on after Brimstack.
-    QProcess process;
-    process.setProgram(Paths::underSysroot(*opener));
-    process.setArguments({QString::fromLatin1(url.toEncoded())});
-    process.setProcessEnvironment(userProgramEnvironment());
-    process.setStandardInputFile(QProcess::nullDevice());
-    return process.startDetached();
+    if (!opener || url.isRelative()) {
+        if (notOpened)
+            notOpened();
+        return;
+    }
+    auto* process = new QProcess;
+    process->setProgram(Paths::underSysroot(*opener));
+    process->setArguments({QString::fromLatin1(url.toEncoded())});
+    process->setProcessEnvironment(userProgramEnvironment());
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels); // no pipe left unread to fill
+    // A session of its own, as the desktop starts it: a signal to Brimstack's
+    // terminal does not reach the application.
+    process->setChildProcessModifier([] { ::setsid(); });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, notOpened](int status, QProcess::ExitStatus exit) {
+                         process->deleteLater();
+                         if ((exit != QProcess::NormalExit || status != 0) && notOpened)
+                             notOpened();
+                     });
+    runningOpeners().insert(process);
+    QObject::connect(process, &QObject::destroyed, [process] { runningOpeners().remove(process); });
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        if (notOpened)
+            notOpened();
+    }
 }
 
 QString revealFailedMessage(const QString& path)
@@ -57,7 +92,8 @@ QString revealFailedMessage(const QString& path)
 
 QString openFailedMessage(const QString& path)
 {
-    return QStringLiteral("Could not open ") + quotedName(path) + QStringLiteral(": no app is set to open it.");
+    return QStringLiteral("Could not open ") + quotedName(path)
+        + QStringLiteral(": no app is set to open it, or the one set failed.");
 }
 
 void reveal(const QString& path, Failed failed)
@@ -104,8 +140,10 @@ void reveal(const QStringList& paths, const QDBusConnection& bus, Failed failed)
 
 void open(const QString& path, Failed failed)
 {
-    if (!openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())) && failed)
-        failed(openFailedMessage(path));
+    openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), [path, failed = std::move(failed)] {
+        if (failed)
+            failed(openFailedMessage(path));
+    });
 }
 
 void openSettingsPane(const QString& url)
