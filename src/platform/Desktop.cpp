@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <map>
 #include <optional>
 
 #include <unistd.h>
@@ -32,6 +33,20 @@ void openParentFolder(const QString& path, const Failed& failed)
     });
 }
 
+// A variable set for this process alone, and what the user had set it to.
+struct OwnVariable
+{
+    QByteArray ours;
+    std::optional<QByteArray> users;
+};
+
+// Written only before any thread starts (setOwnVariable).
+std::map<QByteArray, OwnVariable>& ownVariables()
+{
+    static std::map<QByteArray, OwnVariable> variables;
+    return variables;
+}
+
 // The openers not yet deleted. QProcess ends its process when destroyed, so one is
 // deleted only once it has ended; those running when Brimstack quits are left to
 // run, held here where a leak check sees them.
@@ -46,8 +61,25 @@ QSet<QProcess*>& runningOpeners()
 QProcessEnvironment userProgramEnvironment()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("JPEGMEM"));
+    for (const auto& [name, variable] : ownVariables()) {
+        if (variable.users)
+            environment.insert(QString::fromLocal8Bit(name), QString::fromLocal8Bit(*variable.users));
+        else
+            environment.remove(QString::fromLocal8Bit(name));
+    }
     return environment;
+}
+
+void setOwnVariable(const char* name, const QByteArray& value)
+{
+    auto [entry, added] = ownVariables().try_emplace(QByteArray(name));
+    OwnVariable& variable = entry->second;
+    const bool set = qEnvironmentVariableIsSet(name);
+    // Set again over our own value: what the user had is kept already.
+    if (added || !set || qgetenv(name) != variable.ours)
+        variable.users = set ? std::optional(qgetenv(name)) : std::nullopt;
+    variable.ours = value;
+    qputenv(name, value);
 }
 
 void openUrl(const QUrl& url, std::function<void()> notOpened)

@@ -38,11 +38,16 @@ void open(const QString& path, Failed failed = {});
 // xdg-open waits for the application it started, which outlives Brimstack.
 void openUrl(const QUrl& url, std::function<void()> notOpened = {});
 
-// Ours, less what this process set for itself alone: JPEGMEM, libjpeg's memory cap
-// for Brimstack's own decoding (a viewer started with it fails on a large
-// progressive JPEG). Our own environment is never changed for this: threads may be
-// decoding.
+// Ours, less what this process set for itself alone (setOwnVariable), which gets the
+// user's own value back: JPEGMEM, libjpeg's memory cap for Brimstack's own decoding
+// (a viewer started with it fails on a large progressive JPEG). Our own environment
+// is never changed for this: threads may be decoding.
 QProcessEnvironment userProgramEnvironment();
+
+// Sets `name` to `value` in our environment, for this process alone: the programs
+// started for the user get the value the user had, or none. It changes the
+// environment: call it before any thread starts.
+void setOwnVariable(const char* name, const QByteArray& value);
 
 // The lines reported when nothing showed or opened the item at `path`.
 QString revealFailedMessage(const QString& path);

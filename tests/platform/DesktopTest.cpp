@@ -6,14 +6,19 @@
 #include "support/SystemRoot.h"
 #include "support/TestDir.h"
 #include "support/Wait.h"
+#include "util/PictureLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 
@@ -196,23 +201,40 @@ TEST_F(DesktopTest, OpenHandsTheFileToItsApplication)
     EXPECT_TRUE(notOpened);
 }
 
-// The decoder cap is this process's own: the program opened for the user gets an
-// environment without it, and ours keeps it.
-TEST_F(DesktopTest, AnOpenedProgramsEnvironmentLacksTheDecoderCap)
+// The decoder cap is this process's own: the program opened for the user gets the
+// user's own JPEGMEM back, or none when they had none, and ours keeps the cap.
+TEST_F(DesktopTest, AnOpenedProgramGetsTheUsersOwnDecoderCap)
 {
-    const QByteArray saved = qgetenv("JPEGMEM");
-    qputenv("JPEGMEM", "256m"); // as the app sets it before any thread starts
-    Desktop::open(file);
-    const QStringList environment = openerEnvironment();
-    EXPECT_EQ(qgetenv("JPEGMEM"), QByteArray("256m"));
-    if (saved.isNull())
-        qunsetenv("JPEGMEM");
+    const std::optional<QByteArray> saved =
+        qEnvironmentVariableIsSet("JPEGMEM") ? std::optional(qgetenv("JPEGMEM")) : std::nullopt;
+    const struct
+    {
+        const char* name;
+        std::optional<QByteArray> users;
+    } rows[] = {
+        {"the user set none", std::nullopt},
+        {"the user set their own", QByteArray("1g")},
+    };
+    for (const auto& row : rows) {
+        if (row.users)
+            qputenv("JPEGMEM", *row.users);
+        else
+            qunsetenv("JPEGMEM");
+        PictureLimit::boundDecoderMemory(); // as the app does before any thread starts
+        QFile::remove(environmentFile);
+        Desktop::open(file);
+        const QStringList environment = openerEnvironment();
+        EXPECT_EQ(qgetenv("JPEGMEM"), QByteArray("256m")) << row.name;
+        EXPECT_TRUE(environment.contains(QStringLiteral("HOME=") + qEnvironmentVariable("HOME"))) << row.name;
+        const QStringList given = environment.filter(QRegularExpression(QStringLiteral("^JPEGMEM=")));
+        EXPECT_EQ(given, row.users ? QStringList{QStringLiteral("JPEGMEM=") + QString::fromLatin1(*row.users)}
+                                   : QStringList())
+            << row.name;
+    }
+    if (saved)
+        qputenv("JPEGMEM", *saved);
     else
-        qputenv("JPEGMEM", saved);
-
-    EXPECT_TRUE(environment.contains(QStringLiteral("HOME=") + qEnvironmentVariable("HOME")));
-    for (const QString& variable : environment)
-        EXPECT_FALSE(variable.startsWith(QStringLiteral("JPEGMEM="))) << variable.toStdString();
+        qunsetenv("JPEGMEM");
 }
 
 } // namespace
