@@ -44,10 +44,7 @@ struct Read
 // unable to open database file", with the first line the tool wrote to standard error.
 Read unread(const QString& source, const PrivacyTools::Output& output, const QString& tool)
 {
-    const QString said = output.errorLine();
-    return {{}, false,
-            source + QStringLiteral(" can't be read: ") + output.end().failure(tool)
-                + (said.isEmpty() ? QString() : QStringLiteral(": ") + said) + u'.'};
+    return {{}, false, source + QStringLiteral(" can't be read: ") + output.failure(tool) + u'.'};
 }
 
 // The rows of a permission database: a JSON array of objects, or none.

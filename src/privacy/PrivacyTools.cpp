@@ -39,16 +39,16 @@ Runner runnerOf(std::chrono::milliseconds timeout, std::shared_ptr<ToolStop> sto
 
 } // namespace
 
-QString Output::errorLine() const
+QString Output::failure(const QString& tool) const
 {
     for (const QStringView line : QStringTokenizer(errors, u'\n', Qt::SkipEmptyParts)) {
         QString said = line.trimmed().left(kErrorLineLength).toString();
         while (said.endsWith(u'.'))
             said.chop(1);
         if (!said.isEmpty())
-            return said;
+            return end().failure(tool) + QStringLiteral(": ") + said;
     }
-    return {};
+    return end().failure(tool);
 }
 
 Runner runner()

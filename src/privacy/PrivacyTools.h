@@ -28,10 +28,10 @@ struct Output
     QString errors = {}; // a query's standard error
 
     ToolEnd end() const { return ended.value_or(ToolEnd::exited(status)); }
-    // The first line of `errors` that says something, without a closing full stop and
-    // cut to 200 characters, for the one line that says why the tool failed; empty
-    // when it wrote none.
-    QString errorLine() const;
+    // Why `tool` gave no answer, as a clause without a full stop: how it ended, and the
+    // first line of `errors` that says something (cut to 200 characters) when it wrote
+    // one: "flatpak failed (exit 1): error: No such table".
+    QString failure(const QString& tool) const;
 };
 
 // How a tool's two output streams come back.

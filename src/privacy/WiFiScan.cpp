@@ -43,9 +43,9 @@ QString trimmedNewlines(QString text)
 const QString kNetworkManager = QStringLiteral("NetworkManager's nmcli");
 
 // The one line that takes the list's place when a tool gave no list.
-PrivWiFi unlisted(const std::optional<QString>& device, const QString& tool, const ToolEnd& end)
+PrivWiFi unlisted(const std::optional<QString>& device, const QString& tool, const PrivacyTools::Output& output)
 {
-    return {device, {}, std::nullopt, QStringLiteral("Saved networks can't be listed: ") + end.failure(tool) + u'.'};
+    return {device, {}, std::nullopt, QStringLiteral("Saved networks can't be listed: ") + output.failure(tool) + u'.'};
 }
 
 // nmcli's terse answer to a query of two fields: each line's two fields, or none
@@ -65,10 +65,10 @@ std::optional<QList<QStringList>> terseRows(const QString& text)
 std::variant<QList<QStringList>, PrivWiFi> devices(const PrivacyTools::Runner& run)
 {
     const PrivacyTools::Output listed =
-        run(kNmcli, {QStringLiteral("-t"), QStringLiteral("-f"), QStringLiteral("DEVICE,TYPE"), QStringLiteral("device")});
+        run.query(kNmcli, {QStringLiteral("-t"), QStringLiteral("-f"), QStringLiteral("DEVICE,TYPE"), QStringLiteral("device")});
     const std::optional<QList<QStringList>> rows = listed.status == 0 ? terseRows(listed.text) : std::nullopt;
     if (!rows)
-        return unlisted(std::nullopt, kNetworkManager, listed.end());
+        return unlisted(std::nullopt, kNetworkManager, listed);
     return *rows;
 }
 
@@ -104,13 +104,13 @@ PrivWiFi fromNetworksetup(const PrivacyTools::Runner& run)
     const QString tool = QStringLiteral("networksetup");
     const PrivacyTools::Output ports = run(kNetworksetup, {QStringLiteral("-listallhardwareports")});
     if (ports.ended)
-        return unlisted(std::nullopt, tool, *ports.ended);
+        return unlisted(std::nullopt, tool, ports);
     const std::optional<QString> device = wifiPort(ports.text);
     if (!device)
         return {std::nullopt, {}, std::nullopt, kNoInterface};
     const PrivacyTools::Output listing = run(kNetworksetup, {QStringLiteral("-listpreferredwirelessnetworks"), *device});
     if (listing.ended)
-        return unlisted(device, tool, *listing.ended);
+        return unlisted(device, tool, listing);
     if (listing.status != 0)
         return {device, {}, std::nullopt, listing.text.trimmed()};
     PrivWiFi wifi{device, {}, std::nullopt, std::nullopt};
@@ -134,20 +134,20 @@ PrivWiFi fromNetworkManager(const PrivacyTools::Runner& run)
     const std::optional<QString> device = wifiDevice(std::get<QList<QStringList>>(listed));
     if (!device)
         return {std::nullopt, {}, std::nullopt, kNoInterface};
-    const PrivacyTools::Output listing = run(kNmcli, {QStringLiteral("-t"), QStringLiteral("-f"),
-                                                      QStringLiteral("NAME,TYPE"), QStringLiteral("connection"),
-                                                      QStringLiteral("show")});
+    const PrivacyTools::Output listing = run.query(kNmcli, {QStringLiteral("-t"), QStringLiteral("-f"),
+                                                            QStringLiteral("NAME,TYPE"), QStringLiteral("connection"),
+                                                            QStringLiteral("show")});
     const std::optional<QList<QStringList>> connections =
         listing.status == 0 ? terseRows(listing.text) : std::nullopt;
     if (!connections)
-        return unlisted(device, kNetworkManager, listing.end());
+        return unlisted(device, kNetworkManager, listing);
     PrivWiFi wifi{device, {}, std::nullopt, std::nullopt};
     for (const QStringList& fields : *connections) {
         if (fields[1] == QLatin1String("802-11-wireless") && !fields[0].isEmpty())
             wifi.networks.append(fields[0]);
     }
-    const PrivacyTools::Output joined = run(kNmcli, {QStringLiteral("-g"), QStringLiteral("GENERAL.CONNECTION"),
-                                                     QStringLiteral("device"), QStringLiteral("show"), *device});
+    const PrivacyTools::Output joined = run.query(kNmcli, {QStringLiteral("-g"), QStringLiteral("GENERAL.CONNECTION"),
+                                                           QStringLiteral("device"), QStringLiteral("show"), *device});
     const QString current = terseFields(trimmedNewlines(joined.text)).join(u':');
     if (joined.status == 0 && !current.isEmpty() && current != QLatin1String("--"))
         wifi.current = current;

@@ -90,7 +90,7 @@ void UpdaterResults::showSubtitle()
     using Homebrew = UpdaterTexts::Checked::Homebrew;
     const UpdaterTexts::Checked checked{
         .updates = m_model.updates().size() + m_model.brewItems().size(),
-        .appsFound = !m_model.apps().isEmpty(),
+        .apps = UpdaterTexts::appsChecked(m_model.apps()),
         .homebrew = !m_model.brewAvailable() ? Homebrew::missing
                     : m_model.brewError()    ? Homebrew::failed
                                              : Homebrew::answered,

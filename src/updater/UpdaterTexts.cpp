@@ -14,36 +14,87 @@ QString plural(qsizetype count, const QString& noun)
     return QStringLiteral("%1 %2%3").arg(count).arg(noun, count == 1 ? QString() : QStringLiteral("s"));
 }
 
+// One half of a check as the sentence tells it: checked, not there, or failed, with
+// the clause that says which.
+struct Half
+{
+    enum class State { checked, absent, failed };
+    State state = State::checked;
+    QString clause;
+};
+
+Half appsHalf(Checked::Apps apps)
+{
+    using Apps = Checked::Apps;
+    switch (apps) {
+    case Apps::none:
+        return {Half::State::absent, PlatformWords::noAppsToCheck()};
+    case Apps::feedless:
+        return {Half::State::absent, QStringLiteral("none of your apps has an update feed")};
+    case Apps::failed:
+        return {Half::State::failed, QStringLiteral("your apps' update feeds couldn't be checked")};
+    case Apps::answered:
+        break;
+    }
+    return {};
+}
+
+Half homebrewHalf(Checked::Homebrew homebrew)
+{
+    using Homebrew = Checked::Homebrew;
+    switch (homebrew) {
+    case Homebrew::missing:
+        return {Half::State::absent, QStringLiteral("Homebrew isn't installed")};
+    case Homebrew::failed:
+        return {Half::State::failed, QStringLiteral("Homebrew couldn't be checked")};
+    case Homebrew::answered:
+        break;
+    }
+    return {};
+}
+
 // The sentence when nothing was found: a success only for what was checked, and the
 // part that was not there, or did not answer, said as such.
 QString nothingFound(const Checked& checked)
 {
-    using Homebrew = Checked::Homebrew;
-    const QString noApps = PlatformWords::noAppsToCheck();
-    const QString noHomebrew = QStringLiteral("Homebrew isn't installed");
-    const QString homebrewFailed = QStringLiteral("Homebrew couldn't be checked");
-    if (checked.appsFound) {
-        switch (checked.homebrew) {
-        case Homebrew::answered:
-            return QStringLiteral("Everything checkable is up to date.");
-        case Homebrew::missing:
-            return QStringLiteral("No updates found in your apps. Nothing else to check: %1.").arg(noHomebrew);
-        case Homebrew::failed:
-            return QStringLiteral("No updates found; %1.").arg(homebrewFailed);
-        }
+    using State = Half::State;
+    const Half apps = appsHalf(checked.apps);
+    const Half homebrew = homebrewHalf(checked.homebrew);
+    if (apps.state == State::checked && homebrew.state == State::checked)
+        return QStringLiteral("Everything checkable is up to date.");
+    if (apps.state == State::checked) {
+        return (homebrew.state == State::absent
+                    ? QStringLiteral("No updates found in your apps. Nothing else to check: %1.")
+                    : QStringLiteral("No updates found; %1."))
+            .arg(homebrew.clause);
     }
-    switch (checked.homebrew) {
-    case Homebrew::answered:
-        return QStringLiteral("Homebrew is up to date. Nothing else to check: %1.").arg(noApps);
-    case Homebrew::missing:
-        return QStringLiteral("Nothing to check: %1, and %2.").arg(noApps, noHomebrew);
-    case Homebrew::failed:
-        break;
+    if (homebrew.state == State::checked) {
+        return (apps.state == State::absent ? QStringLiteral("Homebrew is up to date. Nothing else to check: %1.")
+                                            : QStringLiteral("Homebrew is up to date; %1."))
+            .arg(apps.clause);
     }
-    return QStringLiteral("Nothing checked: %1, and %2.").arg(noApps, homebrewFailed);
+    const bool nothingThere = apps.state == State::absent && homebrew.state == State::absent;
+    return (nothingThere ? QStringLiteral("Nothing to check: %1, and %2.") : QStringLiteral("Nothing checked: %1, and %2."))
+        .arg(apps.clause, homebrew.clause);
 }
 
 } // namespace
+
+Checked::Apps appsChecked(const QList<UpdaterApp>& apps)
+{
+    using Kind = UpdaterApp::Status::Kind;
+    if (apps.isEmpty())
+        return Checked::Apps::none;
+    bool withFeed = false;
+    for (const UpdaterApp& app : apps) {
+        if (app.source.kind != UpdaterApp::Source::Kind::sparkle)
+            continue;
+        withFeed = true;
+        if (app.status.kind == Kind::update || app.status.kind == Kind::upToDate)
+            return Checked::Apps::answered;
+    }
+    return withFeed ? Checked::Apps::failed : Checked::Apps::feedless;
+}
 
 QString subtitle(const Checked& checked, std::optional<QDateTime> lastChecked, const QDateTime& now)
 {

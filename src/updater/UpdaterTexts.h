@@ -15,22 +15,32 @@ namespace UpdaterTexts {
 // What a check had to look at, and what it found.
 struct Checked
 {
+    enum class Apps {
+        none,     // the app folders hold no app
+        feedless, // no app there has an update feed
+        answered, // an app's update feed answered
+        failed,   // every update feed failed (offline, an error) or went unread
+    };
     enum class Homebrew {
         missing,  // not installed
         answered, // it said which packages are outdated
         failed,   // a query gave no answer
     };
 
-    qsizetype updates = 0;  // apps with a newer release, and outdated packages
-    bool appsFound = false; // the app folders hold an app
+    qsizetype updates = 0; // apps with a newer release, and outdated packages
+    Apps apps = Apps::answered;
     Homebrew homebrew = Homebrew::answered;
 };
 
+// What the apps listed tell of their half of a check: only an update feed that
+// answered checked anything (an App Store app is shown up to date unasked).
+Checked::Apps appsChecked(const QList<UpdaterApp>& apps);
+
 // "3 updates available. Last checked 2 minutes ago." With nothing found, what there
-// was to check: "Everything checkable is up to date." only when the apps and Homebrew
-// were both there and answered; else "Nothing to check: no AppImages in your app
-// folders, and Homebrew isn't installed.", "No updates found; Homebrew couldn't be
-// checked." and the like (a query that gave no answer is no word of being up to date).
+// was to check: "Everything checkable is up to date." only when an app's feed and
+// Homebrew both answered; else "Nothing to check: no AppImages in your app folders,
+// and Homebrew isn't installed.", "No updates found; Homebrew couldn't be checked."
+// and the like (a query that gave no answer is no word of being up to date).
 QString subtitle(const Checked& checked, std::optional<QDateTime> lastChecked, const QDateTime& now);
 
 // The progress line: the step alone until the count is known, then "Checked 3 of 12 · Name".

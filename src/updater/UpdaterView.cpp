@@ -23,7 +23,7 @@ UpdaterView::UpdaterView(UpdaterModel& model, Navigate navigate, Confirm confirm
     , m_model(model)
     , m_navigate(std::move(navigate))
     , m_confirm(confirm ? std::move(confirm) : Confirm(askInDialog))
-    , m_open(open ? std::move(open) : UpdaterRowParts::LinkOpener(&Desktop::openUrl))
+    , m_open(open ? std::move(open) : UpdaterRowParts::LinkOpener([](const QUrl& url) { Desktop::openUrl(url); }))
 {
     setSteps({.intro = [this] { return makeIntro(); },
               .scanning = {Module::updater, QStringLiteral("Checking for updates…"), [this] { return scanningDetail(); }},

@@ -1,5 +1,7 @@
 #include "util/PictureLimit.h"
 
+#include "platform/Desktop.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -52,7 +54,7 @@ qint64 decodingBytes(const QByteArray& format, QSize stored, QSize scaled, const
 
 void boundDecoderMemory()
 {
-    qputenv("JPEGMEM", "256m");
+    Desktop::setOwnVariable("JPEGMEM", "256m");
 }
 
 } // namespace PictureLimit

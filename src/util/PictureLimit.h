@@ -42,7 +42,8 @@ qint64 decodingBytes(const QByteArray& format, QSize stored, QSize scaled, const
 // app, the photo analysis' (which also keeps to decodingBudget) and those of the
 // previews and icons; a picture that needs more fails to decode. It changes the
 // environment: call it before any thread starts. The cap is ours alone: what the
-// desktop opens for the user starts without it (Desktop::userProgramEnvironment).
+// desktop opens for the user starts with the user's own JPEGMEM, or none
+// (Desktop::setOwnVariable).
 void boundDecoderMemory();
 
 } // namespace PictureLimit

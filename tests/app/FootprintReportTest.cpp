@@ -189,7 +189,9 @@ TEST_F(FootprintCommandTest, PrintsTheWholeReport)
 }
 
 // An AppImage is reported like a bundle: its leftovers in the XDG folders, its
-// desktop entry and autostart entry, and the process it started.
+// desktop entry and autostart entry, and the process it started. The report is a
+// command-line output and keeps its words: "Your Library" for what the Uninstaller's
+// screen calls "Your app data".
 TEST_F(FootprintCommandTest, ReportsAnAppImage)
 {
     TestDir& home = fixture.home();

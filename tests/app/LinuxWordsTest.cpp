@@ -105,16 +105,6 @@ TEST(LinuxWordsTest, TextsSayWhatBrimstackDoesHere)
     }
 }
 
-// The footprint report is a command-line output: it keeps its words, whatever the
-// screen says of the same items.
-TEST(LinuxWordsTest, TheFootprintReportKeepsItsLabels)
-{
-    EXPECT_EQ(Footprint::label(Footprint::Kind::userFile), QStringLiteral("Your Library"));
-    for (const Footprint::Kind kind : {Footprint::Kind::systemFile, Footprint::Kind::daemon,
-                                       Footprint::Kind::systemAgent, Footprint::Kind::userAgent})
-        EXPECT_EQ(Footprint::shownLabel(kind), Footprint::label(kind));
-}
-
 // Every folder the settings name is one the rules hold, and the Mac's own are not named.
 TEST(LinuxWordsTest, TheProtectedFoldersNamedAreTheOnesHeld)
 {

@@ -1,18 +1,24 @@
 #include "platform/Desktop.h"
 
 #include "support/FakeTool.h"
+#include "support/QtPrinters.h"
 #include "support/PrivateBus.h"
 #include "support/SystemRoot.h"
 #include "support/TestDir.h"
 #include "support/Wait.h"
+#include "util/PictureLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 
@@ -143,31 +149,92 @@ TEST(DesktopFailureTest, NothingToShowOrOpenWithIsReported)
     EXPECT_EQ(messages, QStringList{Desktop::revealFailedMessage(file)});
 }
 
+// An opener that opens nothing ends in failure (xdg-open exits 3 when no application
+// is set for the item, 4 when the one set failed): the caller is told the usual line
+// once it ends. One that waits for the application it started (as xdg-open does on a
+// desktop it does not know) is never waited for, and says nothing when it ends well.
+TEST(DesktopOpenerTest, AnOpenerThatOpensNothingIsReported)
+{
+    TestDir dir;
+    SystemRoot machine;
+    FakeTool opener{machine, QStringLiteral("/usr/bin/xdg-open")};
+    const QString unknown = dir.createFile(QStringLiteral("folder/notes.xyz"), 1);
+    const QString broken = dir.createFile(QStringLiteral("folder/broken.txt"), 1);
+    const QString shown = dir.createFile(QStringLiteral("shown/item"), 1);
+    const QString reading = dir.createFile(QStringLiteral("folder/long read.txt"), 1);
+    const QString closed = dir.path(QStringLiteral("viewer closed"));
+    const QString done = dir.path(QStringLiteral("opener done"));
+    const auto argument = [](const QString& path) { return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()); };
+    opener.run(argument(unknown), QStringLiteral("exit 3"));
+    opener.run(argument(broken), QStringLiteral("exit 4"));
+    opener.run(argument(dir.path(QStringLiteral("shown"))), QStringLiteral("exit 3"));
+    opener.run(argument(reading), QStringLiteral("i=0; while [ ! -e '%1' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                                 "[ -e '%1' ] || exit 9; touch '%2'")
+                                      .arg(closed, done));
+
+    QStringList messages;
+    const auto told = [&](const QString& message) { messages.append(message); };
+    Desktop::open(reading, told);
+    Desktop::open(unknown, told);
+    Desktop::open(broken, told);
+    Desktop::reveal(shown, QDBusConnection(QStringLiteral("no such connection")), told);
+    EXPECT_TRUE(waitUntil([&] { return messages.size() >= 3; }));
+    messages.sort();
+    QStringList expected{Desktop::openFailedMessage(unknown), Desktop::openFailedMessage(broken),
+                         Desktop::revealFailedMessage(shown)};
+    expected.sort();
+    EXPECT_EQ(messages, expected);
+
+    dir.createFile(QStringLiteral("viewer closed"));
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(done); }));
+    QTest::qWait(100); // for its end to be seen
+    EXPECT_EQ(messages.size(), 3);
+}
+
 TEST_F(DesktopTest, OpenHandsTheFileToItsApplication)
 {
     Desktop::open(file);
     EXPECT_EQ(opened(), QList<QUrl>{QUrl::fromLocalFile(file)});
     // Only an address: a relative one could pass for an option of the opener.
-    EXPECT_FALSE(Desktop::openUrl(QUrl(QStringLiteral("--help"))));
+    bool notOpened = false;
+    Desktop::openUrl(QUrl(QStringLiteral("--help")), [&] { notOpened = true; });
+    EXPECT_TRUE(notOpened);
 }
 
-// The decoder cap is this process's own: the program opened for the user gets an
-// environment without it, and ours keeps it.
-TEST_F(DesktopTest, AnOpenedProgramsEnvironmentLacksTheDecoderCap)
+// The decoder cap is this process's own: the program opened for the user gets the
+// user's own JPEGMEM back, or none when they had none, and ours keeps the cap.
+TEST_F(DesktopTest, AnOpenedProgramGetsTheUsersOwnDecoderCap)
 {
-    const QByteArray saved = qgetenv("JPEGMEM");
-    qputenv("JPEGMEM", "256m"); // as the app sets it before any thread starts
-    Desktop::open(file);
-    const QStringList environment = openerEnvironment();
-    EXPECT_EQ(qgetenv("JPEGMEM"), QByteArray("256m"));
-    if (saved.isNull())
-        qunsetenv("JPEGMEM");
+    const std::optional<QByteArray> saved =
+        qEnvironmentVariableIsSet("JPEGMEM") ? std::optional(qgetenv("JPEGMEM")) : std::nullopt;
+    const struct
+    {
+        const char* name;
+        std::optional<QByteArray> users;
+    } rows[] = {
+        {"the user set none", std::nullopt},
+        {"the user set their own", QByteArray("1g")},
+    };
+    for (const auto& row : rows) {
+        if (row.users)
+            qputenv("JPEGMEM", *row.users);
+        else
+            qunsetenv("JPEGMEM");
+        PictureLimit::boundDecoderMemory(); // as the app does before any thread starts
+        QFile::remove(environmentFile);
+        Desktop::open(file);
+        const QStringList environment = openerEnvironment();
+        EXPECT_EQ(qgetenv("JPEGMEM"), QByteArray("256m")) << row.name;
+        EXPECT_TRUE(environment.contains(QStringLiteral("HOME=") + qEnvironmentVariable("HOME"))) << row.name;
+        const QStringList given = environment.filter(QRegularExpression(QStringLiteral("^JPEGMEM=")));
+        EXPECT_EQ(given, row.users ? QStringList{QStringLiteral("JPEGMEM=") + QString::fromLatin1(*row.users)}
+                                   : QStringList())
+            << row.name;
+    }
+    if (saved)
+        qputenv("JPEGMEM", *saved);
     else
-        qputenv("JPEGMEM", saved);
-
-    EXPECT_TRUE(environment.contains(QStringLiteral("HOME=") + qEnvironmentVariable("HOME")));
-    for (const QString& variable : environment)
-        EXPECT_FALSE(variable.startsWith(QStringLiteral("JPEGMEM="))) << variable.toStdString();
+        qunsetenv("JPEGMEM");
 }
 
 } // namespace

@@ -109,14 +109,35 @@ esac
     WiFiForget::AdminRun admin;
 };
 
-TEST_F(NetworkManagerTest, ScanListsSavedWirelessNetworksWithTheirNamesUnescaped)
+// What the scan of the stand-in lists, its names unescaped.
+void expectEverySavedNetwork(const PrivWiFi& wifi)
 {
-    const PrivWiFi wifi = WiFiScan::scan();
     EXPECT_EQ(wifi.interface, QStringLiteral("wlp2s0"));
     EXPECT_EQ(wifi.networks, (QStringList{QStringLiteral("Home Net"), QStringLiteral("Bob's Phone"), QStringLiteral("$(touch x)"),
                                           QStringLiteral("Cafe: Free \\ Wifi"), QStringLiteral("Office"), QStringLiteral("Locked")}));
     EXPECT_EQ(wifi.current, QStringLiteral("Cafe: Free \\ Wifi"));
     EXPECT_FALSE(wifi.error.has_value());
+}
+
+TEST_F(NetworkManagerTest, ScanListsSavedWirelessNetworksWithTheirNamesUnescaped)
+{
+    expectEverySavedNetwork(WiFiScan::scan());
+}
+
+// nmcli warns on standard error when it and NetworkManager differ in version: the
+// warning is no part of its answer, and a failure is named by what it wrote there.
+TEST_F(NetworkManagerTest, AWarningOnStandardErrorIsNoPartOfTheAnswer)
+{
+    const QString nmcli = sysroot.path(QStringLiteral("usr/bin/nmcli"));
+    ASSERT_TRUE(QFile::rename(nmcli, nmcli + QStringLiteral(".answers")));
+    tool(QStringLiteral("/usr/bin/nmcli"),
+         "echo \"Warning: nmcli (1.46.0) and NetworkManager (1.44.2) versions don't match. Restarting "
+         "NetworkManager is advised.\" >&2\nexec '" + nmcli.toUtf8() + ".answers' \"$@\"\n");
+    expectEverySavedNetwork(WiFiScan::scan());
+
+    tool(QStringLiteral("/usr/bin/nmcli"), "echo 'Error: NetworkManager is not running.' >&2; exit 8\n");
+    EXPECT_EQ(WiFiScan::scan().error, QStringLiteral("Saved networks can't be listed: NetworkManager's nmcli failed "
+                                                     "(exit 8): Error: NetworkManager is not running."));
 }
 
 TEST_F(NetworkManagerTest, ForgetDeletesAsTheUserThenAsAdministratorAndReportsWhatStayed)

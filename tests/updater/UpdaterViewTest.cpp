@@ -339,6 +339,25 @@ TEST_F(UpdaterViewTest, QuietResultsWithAHomebrewError)
     ScreenShots::render(*view, Module::updater, QStringLiteral("updater-quiet"), {1000, 1000});
 }
 
+// Offline, every feed fails: the apps were not checked, whatever Homebrew says.
+TEST_F(UpdaterViewTest, FeedsThatAllFailedAreNoWordOfBeingUpToDate)
+{
+    for (const UpdaterApp& app : fakes.state->apps)
+        fakes.state->feedStatuses.insert(app.url, Status::error(QStringLiteral("You're offline")));
+    fakes.state->outdated = {};
+    makeView(fakes.services());
+    checkNow();
+    const QString feedsFailed = QStringLiteral("Homebrew is up to date; your apps' update feeds couldn't be checked.");
+    EXPECT_EQ(results()->header()->subtitle().left(feedsFailed.size()), feedsFailed);
+
+    fakes.state->brewPath.reset();
+    makeView(fakes.services());
+    checkNow();
+    const QString nothingChecked =
+        QStringLiteral("Nothing checked: your apps' update feeds couldn't be checked, and Homebrew isn't installed.");
+    EXPECT_EQ(results()->header()->subtitle().left(nothingChecked.size()), nothingChecked);
+}
+
 TEST_F(UpdaterViewTest, WithoutHomebrewTheBlockIsHidden)
 {
     fakes.state->brewPath.reset();
