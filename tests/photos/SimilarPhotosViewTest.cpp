@@ -287,7 +287,7 @@ TEST(PhotoTileTest, AKeepersBadgeIsReadWithItsNameAndMakesNoReadingUnasked)
     const QUrl url = QUrl::fromLocalFile(QStringLiteral("/nowhere/a.jpg"));
     readingsMade.clear();
     QAccessible::installFactory(&noteReading);
-    auto* keeper = new PhotoTile(pools.interactive(), url, {QStringLiteral("1 KB · —"), true, false, true}, Qt::red);
+    auto* keeper = new PhotoTile({pools.interactive(), pools.decoding()}, url, {QStringLiteral("1 KB · —"), true, false, true}, Qt::red);
     keeper->setLook({QStringLiteral("2 KB · —"), true, false, true});
     QAccessible::removeFactory(&noteReading);
     EXPECT_TRUE(readingsMade.isEmpty());
