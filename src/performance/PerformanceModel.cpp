@@ -158,7 +158,7 @@ bool PerformanceModel::canQuit(const ProcessRow& row)
 
 bool PerformanceModel::isQuitting(const ProcessRow& row) const
 {
-    return m_pending.contains(keyOf(row)) || m_ending.contains(keyOf(row));
+    return m_pending.contains(row.key()) || m_ending.contains(row.key());
 }
 
 // The request talks to the X server, which may be slow or grabbed, and waits
@@ -173,7 +173,7 @@ QFuture<void> PerformanceModel::quit(const ProcessRow& row)
 
 QFuture<void> PerformanceModel::endAnyway(const ProcessRow& row)
 {
-    if (!canQuit(row) || !m_unasked.remove(keyOf(row)))
+    if (!canQuit(row) || !m_unasked.remove(row.key()))
         return QtFuture::makeReadyFuture();
     return sendQuit(row, [end = m_services.terminate, row] {
         return end(row) ? ProcessSignal::QuitRequest::terminated : ProcessSignal::QuitRequest::notSent;
@@ -183,7 +183,7 @@ QFuture<void> PerformanceModel::endAnyway(const ProcessRow& row)
 QFuture<void> PerformanceModel::sendQuit(const ProcessRow& row, std::function<ProcessSignal::QuitRequest()> request)
 {
     using ProcessSignal::QuitRequest;
-    const ProcessKey key = keyOf(row);
+    const ProcessRow::Key key = row.key();
     if (isQuitting(row))
         return QtFuture::makeReadyFuture();
     m_pending.insert(key);

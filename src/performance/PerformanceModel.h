@@ -106,9 +106,6 @@ private:
     void listNow();
     void setProcesses(QList<ProcessRow> rows);
     void setRunning(const std::optional<QString>& id);
-    // A process: its id and start time.
-    using ProcessKey = std::pair<int, qint64>;
-    static ProcessKey keyOf(const ProcessRow& row) { return {row.id, row.startTicks}; }
     QFuture<void> sendQuit(const ProcessRow& row, std::function<ProcessSignal::QuitRequest()> request);
 
     Pools& m_pools;
@@ -121,7 +118,7 @@ private:
     QHash<QString, QString> m_status;
     QHash<QString, QString> m_missingPrograms; // task id → why
     QFuture<void> m_programsChecked;
-    QSet<ProcessKey> m_pending;  // requests under way
-    QSet<ProcessKey> m_ending;   // asked to end: until the next listing
-    QSet<ProcessKey> m_unasked;  // no window to ask: ended only through endAnyway
+    QSet<ProcessRow::Key> m_pending;  // requests under way
+    QSet<ProcessRow::Key> m_ending;   // asked to end: until the next listing
+    QSet<ProcessRow::Key> m_unasked;  // no window to ask: ended only through endAnyway
 };

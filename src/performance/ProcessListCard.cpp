@@ -33,15 +33,6 @@ TextLabel* column(int width, const QColor& color)
     return label;
 }
 
-// The same process from one listing to the next: its id, and when it started,
-// since ids are reused.
-using ProcessKey = std::pair<int, qint64>;
-
-ProcessKey keyOf(const ProcessRow& process)
-{
-    return {process.id, process.startTicks};
-}
-
 QString toolTipOf(const ProcessRow& process)
 {
     QString command = process.commandLine.isEmpty() ? process.path : process.commandLine;
@@ -205,11 +196,11 @@ void ProcessListCard::release()
 // figures, the others keep their place with their Quit off.
 void ProcessListCard::showFigures()
 {
-    QHash<ProcessKey, const ProcessRow*> listed;
+    QHash<ProcessRow::Key, const ProcessRow*> listed;
     for (const ProcessRow& process : m_model.processes())
-        listed.insert(keyOf(process), &process);
+        listed.insert(process.key(), &process);
     for (Line* line : std::as_const(m_lines)) {
-        if (const ProcessRow* process = listed.value(keyOf(line->process())))
+        if (const ProcessRow* process = listed.value(line->process().key()))
             line->setProcess(*process);
         else
             line->setUnlisted();
@@ -225,14 +216,14 @@ void ProcessListCard::showFigures()
 void ProcessListCard::showProcesses()
 {
     m_behind = false;
-    QHash<ProcessKey, Line*> previous;
+    QHash<ProcessRow::Key, Line*> previous;
     for (Line* line : std::as_const(m_lines))
-        previous.insert(keyOf(line->process()), line);
+        previous.insert(line->process().key(), line);
     const QWidget* focused = QApplication::focusWidget();
 
     QList<Line*> lines;
     for (const ProcessRow& process : m_model.processes()) {
-        Line* line = previous.take(keyOf(process));
+        Line* line = previous.take(process.key());
         if (line)
             line->setProcess(process);
         else
@@ -296,7 +287,7 @@ void ProcessListCard::confirmEnd(const ProcessRow& row)
 {
     QString name = row.name;
     for (const Line* line : std::as_const(m_lines)) {
-        if (keyOf(line->process()) == keyOf(row))
+        if (line->process().key() == row.key())
             name = line->label();
     }
     EndAnywayDialog::ask(this, name, [model = &m_model, row] { model->endAnyway(row); });
