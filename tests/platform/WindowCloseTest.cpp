@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace ProcessSignal {
@@ -486,6 +487,28 @@ TEST(WindowCloseWithoutServerTest, AnUnreachableDisplayAsksNothing)
 {
     EXPECT_EQ(WindowClose::askToClose(int(QCoreApplication::applicationPid()), QStringLiteral(":65535")), 0);
     EXPECT_EQ(WindowClose::askToClose(int(QCoreApplication::applicationPid()), QString()), 0);
+}
+
+// After the wait, a process is ended only when its display says it shows no window.
+// One that cannot be reached at the deadline (its server restarted, or refuses
+// another client) tells nothing, and a save prompt may be open there: the process
+// is left alone.
+TEST(WindowCloseWithoutServerTest, AnUnreachableDisplayAtTheDeadlineEndsNothing)
+{
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    const std::optional<ProcessList::Process> p = ProcessList::find(int(sleeper.processId()));
+    ASSERT_TRUE(p);
+    for (const QString& display : {QStringLiteral(":65535"), QString()}) {
+        EXPECT_EQ(WindowClose::shownWindows(p->pid, display), std::nullopt);
+        EXPECT_EQ(ProcessSignal::settleQuitIfSame(p->pid, p->path, p->startTicks, std::chrono::steady_clock::now(),
+                                                  display),
+                  ProcessSignal::QuitRequest::declined);
+    }
+    EXPECT_FALSE(sleeper.waitForFinished(500));
+    sleeper.kill();
+    sleeper.waitForFinished();
 }
 
 } // namespace
