@@ -489,6 +489,14 @@ TEST(WindowCloseWithoutServerTest, AnUnreachableDisplayAsksNothing)
     EXPECT_EQ(WindowClose::askToClose(int(QCoreApplication::applicationPid()), QString()), 0);
 }
 
+// What asks the desktop's display by default (ProcessSignal, BrowserProcesses) asks
+// none of the machine's in a test: the test mains leave no display named.
+TEST(WindowCloseWithoutServerTest, TestsReachNoDisplayOfTheMachine)
+{
+    EXPECT_FALSE(qEnvironmentVariableIsSet("DISPLAY")) << qgetenv("DISPLAY").constData();
+    EXPECT_FALSE(qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) << qgetenv("WAYLAND_DISPLAY").constData();
+}
+
 // After the wait, a process is ended only when its display says it shows no window.
 // One that cannot be reached at the deadline (its server restarted, or refuses
 // another client) tells nothing, and a save prompt may be open there: the process
