@@ -36,9 +36,10 @@ QString runTask(const MaintenanceTask& task, const PerformanceModel::Services& s
 struct PerformanceModel::Listing
 {
     Listing(PerformanceModel* model, QThreadPool& pool)
-        : runner(model, pool, {.started = {}, .progress = {}, .apply = [model](QList<ProcessRow> rows) {
-                                   model->setProcesses(std::move(rows));
-                               }})
+        : runner(model, pool,
+                 {.started = [model](const int&) { ++model->m_listingsStarted; },
+                  .progress = {},
+                  .apply = [model](QList<ProcessRow> rows) { model->setProcesses(std::move(rows)); }})
     {
     }
 
@@ -97,11 +98,14 @@ void PerformanceModel::listNow()
 void PerformanceModel::setProcesses(QList<ProcessRow> rows)
 {
     m_processes = std::move(rows);
-    // What was asked to end and is listed still has stayed: its Quit is on again.
-    const bool ending = !m_ending.isEmpty();
-    m_ending.clear();
+    // What was asked to end before this listing started and is listed still has
+    // stayed: its Quit is on again. A listing that started earlier may have read a
+    // process just before it ended, and tells nothing of it. (Only the listing
+    // started last is ever applied.)
+    const qsizetype ending = m_ending.size();
+    m_ending.removeIf([this](decltype(m_ending)::iterator asked) { return asked.value() < m_listingsStarted; });
     emit processesChanged();
-    if (ending)
+    if (m_ending.size() != ending)
         emit quittingChanged();
     if (m_listing)
         m_next.start();
@@ -158,7 +162,7 @@ bool PerformanceModel::canQuit(const ProcessRow& row)
 
 bool PerformanceModel::isQuitting(const ProcessRow& row) const
 {
-    return m_pending.contains(row.key()) || m_ending.contains(row.key());
+    return m_pending.contains(row.key()) || m_ending.contains(row.key()) || m_unasked.contains(row.key());
 }
 
 // The request talks to the X server, which may be slow or grabbed, and waits
@@ -180,6 +184,12 @@ QFuture<void> PerformanceModel::endAnyway(const ProcessRow& row)
     });
 }
 
+void PerformanceModel::keepRunning(const ProcessRow& row)
+{
+    if (m_unasked.remove(row.key()))
+        emit quittingChanged();
+}
+
 QFuture<void> PerformanceModel::sendQuit(const ProcessRow& row, std::function<ProcessSignal::QuitRequest()> request)
 {
     using ProcessSignal::QuitRequest;
@@ -191,12 +201,12 @@ QFuture<void> PerformanceModel::sendQuit(const ProcessRow& row, std::function<Pr
     return QtConcurrent::run(&m_pools.quits(), std::move(request)).then(this, [this, row, key](QuitRequest sent) {
         m_pending.remove(key);
         if (sent == QuitRequest::windowsClosed || sent == QuitRequest::terminated)
-            m_ending.insert(key);
-        emit quittingChanged();
-        if (sent == QuitRequest::noWindow) {
+            m_ending.insert(key, m_listingsStarted);
+        if (sent == QuitRequest::noWindow)
             m_unasked.insert(key);
+        emit quittingChanged();
+        if (sent == QuitRequest::noWindow)
             emit endConfirmationNeeded(row);
-        }
     });
 }
 

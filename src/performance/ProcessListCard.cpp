@@ -3,6 +3,7 @@
 #include "platform/Symbols.h"
 #include "performance/PerformanceModel.h"
 #include "ui/Boxes.h"
+#include "ui/ConfirmDialog.h"
 #include "ui/Dimming.h"
 #include "ui/EndAnywayDialog.h"
 #include "ui/GlassButton.h"
@@ -290,7 +291,8 @@ void ProcessListCard::confirmEnd(const ProcessRow& row)
         if (line->process().key() == row.key())
             name = line->label();
     }
-    EndAnywayDialog::ask(this, name, [model = &m_model, row] { model->endAnyway(row); });
+    const ConfirmDialog* dialog = EndAnywayDialog::ask(this, name, [model = &m_model, row] { model->endAnyway(row); });
+    connect(dialog, &QDialog::rejected, &m_model, [model = &m_model, row] { model->keepRunning(row); });
 }
 
 QList<QWidget*> ProcessListCard::quitButtons() const

@@ -23,7 +23,8 @@ class Spinner;
 //
 // A row whose program name another row also shows adds its process id; every row's
 // tooltip gives the id and the command line. A Quit that finds no window to ask
-// asks the user before the process is ended.
+// asks the user before the process is ended, and stays off until the user has
+// answered.
 class ProcessListCard : public QWidget
 {
     Q_OBJECT

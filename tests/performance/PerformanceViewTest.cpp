@@ -321,7 +321,8 @@ TEST_F(PerformanceViewTest, TheListHoldsStillUnderThePointerOrTheFocus)
 }
 
 // A process with no window Brimstack can ask to close is ended only once the user
-// has confirmed; Cancel, the default, sends nothing.
+// has confirmed; Cancel, the default, sends nothing. Its Quit is off while the
+// question is open.
 TEST_F(PerformanceViewTest, AQuitThatFindsNoWindowAsksFirstAndCancelSendsNothing)
 {
     Listed shown(*this);
@@ -341,7 +342,9 @@ TEST_F(PerformanceViewTest, AQuitThatFindsNoWindowAsksFirstAndCancelSendsNothing
     EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("“Firefox” has no window Brimstack can ask to close."));
     EXPECT_EQ(dialog->messageLabel()->text(), QStringLiteral("End it anyway? Anything it has not saved is lost."));
     EXPECT_TRUE(dialog->cancelButton()->isDefault());
+    EXPECT_FALSE(quitOf(list.rows()[0])->isEnabled());
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(quitOf(list.rows()[0])->isEnabled());
     QTest::qWait(200);
     EXPECT_EQ(terminated.load(), 0);
 
