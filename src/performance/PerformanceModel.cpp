@@ -175,12 +175,18 @@ QFuture<void> PerformanceModel::quit(const ProcessRow& row)
     return sendQuit(row, [ask = m_services.quit, row] { return ask(row); });
 }
 
+// The question may have stood open for minutes, and the application opened a window
+// meanwhile: it is asked again, and ended at once only if it still has none.
 QFuture<void> PerformanceModel::endAnyway(const ProcessRow& row)
 {
     if (!canQuit(row) || !m_unasked.remove(row.key()))
         return QtFuture::makeReadyFuture();
-    return sendQuit(row, [end = m_services.terminate, row] {
-        return end(row) ? ProcessSignal::QuitRequest::terminated : ProcessSignal::QuitRequest::notSent;
+    return sendQuit(row, [ask = m_services.quit, end = m_services.terminate, row] {
+        using ProcessSignal::QuitRequest;
+        const QuitRequest asked = ask(row);
+        if (asked != QuitRequest::noWindow)
+            return asked;
+        return end(row) ? QuitRequest::terminated : QuitRequest::notSent;
     });
 }
 

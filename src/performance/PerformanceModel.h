@@ -83,8 +83,10 @@ public:
     // resolves once that is done. A row whose request is pending, or whose process
     // awaits the user's choice, is not asked again.
     QFuture<void> quit(const ProcessRow& row);
-    // SIGTERM to a row's process that quit() found with no window to ask, once the
-    // user has confirmed, if it is still the one listed; nothing for any other row.
+    // Ends a row's process that quit() found with no window to ask, once the user has
+    // confirmed, if it is still the one listed: the quit request again, as a window
+    // may have opened since, and SIGTERM only if there is still none to ask;
+    // nothing for any other row.
     QFuture<void> endAnyway(const ProcessRow& row);
     // The user chose not to end such a process: its Quit is on again.
     void keepRunning(const ProcessRow& row);

@@ -450,12 +450,14 @@ TEST_F(PerformanceModelTest, OnlyAListingStartedAfterTheRequestPutsItsQuitBackOn
 
 // A process with no window that can be asked to close is sent nothing: the model
 // says so once, its Quit stays off until the user has chosen, and only the user's
-// confirmation ends it, once.
+// confirmation ends it, once. Confirmed minutes later, it is asked first all the
+// same: a window it has opened since is asked to close, and it is not ended.
 TEST_F(PerformanceModelTest, AProcessWithoutAWindowIsEndedOnlyOnceTheUserConfirms)
 {
     const ProcessRow service{97, QStringLiteral("service"), 0, 1, QStringLiteral("/usr/bin/service"), 1, {}};
     const ProcessRow other{96, QStringLiteral("other"), 0, 1, QStringLiteral("/usr/bin/other"), 1, {}};
     const ProcessRow daemon{95, QStringLiteral("daemon"), 0, 1, QStringLiteral("/usr/bin/daemon"), 1, {}};
+    const ProcessRow editor{94, QStringLiteral("editor"), 0, 1, QStringLiteral("/usr/bin/editor"), 1, {}};
     QList<int> asked;
     QObject::connect(&model, &PerformanceModel::endConfirmationNeeded, [&](const ProcessRow& row) { asked.append(row.id); });
     quitAnswer = ProcessSignal::QuitRequest::noWindow;
@@ -469,6 +471,7 @@ TEST_F(PerformanceModelTest, AProcessWithoutAWindowIsEndedOnlyOnceTheUserConfirm
     EXPECT_TRUE(terminatedSoFar().isEmpty());
 
     ASSERT_TRUE(waitFor(model.endAnyway(service)));
+    EXPECT_EQ(quittedSoFar(), QList<int>({97, 97}));
     EXPECT_EQ(terminatedSoFar(), QList<int>{97});
     ASSERT_TRUE(waitFor(model.endAnyway(service)));
     EXPECT_EQ(terminatedSoFar(), QList<int>{97});
@@ -479,6 +482,13 @@ TEST_F(PerformanceModelTest, AProcessWithoutAWindowIsEndedOnlyOnceTheUserConfirm
     EXPECT_FALSE(model.isQuitting(daemon));
     ASSERT_TRUE(waitFor(model.endAnyway(daemon)));
     EXPECT_EQ(terminatedSoFar(), QList<int>{97});
+
+    ASSERT_TRUE(waitFor(model.quit(editor)));
+    quitAnswer = ProcessSignal::QuitRequest::declined; // a save prompt has opened
+    ASSERT_TRUE(waitFor(model.endAnyway(editor)));
+    EXPECT_EQ(quittedSoFar().count(94), 2);
+    EXPECT_EQ(terminatedSoFar(), QList<int>{97});
+    EXPECT_FALSE(model.isQuitting(editor));
 }
 
 // Brimstack's own rows stay listed but offer no Quit: this process, and any

@@ -321,8 +321,8 @@ TEST_F(PerformanceViewTest, TheListHoldsStillUnderThePointerOrTheFocus)
 }
 
 // A process with no window Brimstack can ask to close is ended only once the user
-// has confirmed; Cancel, the default, sends nothing. Its Quit is off while the
-// question is open.
+// has confirmed, and asked once more first; Cancel, the default, sends nothing. Its
+// Quit is off while the question is open.
 TEST_F(PerformanceViewTest, AQuitThatFindsNoWindowAsksFirstAndCancelSendsNothing)
 {
     Listed shown(*this);
@@ -354,7 +354,7 @@ TEST_F(PerformanceViewTest, AQuitThatFindsNoWindowAsksFirstAndCancelSendsNothing
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->actionButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return terminated == 1; }, kPatienceMs));
-    EXPECT_EQ(quitted.load(), 2);
+    EXPECT_EQ(quitted.load(), 3);
 }
 
 // A listing every 3 s that finds the same processes in the same order places nothing again.

@@ -1,3 +1,4 @@
+#include "platform/BrowserProcesses.h"
 #include "platform/ProcessList.h"
 #include "platform/ProcessSignal.h"
 #include "platform/WindowClose.h"
@@ -149,6 +150,12 @@ public:
             return {};
         return m_process.readAll().trimmed();
     }
+    // Maps its window now (it was started with --map-later); whether it did.
+    bool mapLater()
+    {
+        m_process.write("\n");
+        return waitForLine(m_process) && m_process.readLine().trimmed() == "mapped";
+    }
     // Whether it says anything (a request reached it) in the next half second.
     bool saysAnythingSoon()
     {
@@ -161,6 +168,29 @@ private:
     QProcess m_process;
     uint32_t m_window = 0;
     QString m_why;
+};
+
+// Points DISPLAY at `display` while it lives, for what asks the desktop's display.
+class DisplayAt
+{
+public:
+    explicit DisplayAt(const QString& display)
+        : m_saved(qgetenv("DISPLAY"))
+        , m_wasSet(qEnvironmentVariableIsSet("DISPLAY"))
+    {
+        qputenv("DISPLAY", display.toLocal8Bit());
+    }
+    ~DisplayAt()
+    {
+        if (m_wasSet)
+            qputenv("DISPLAY", m_saved);
+        else
+            qunsetenv("DISPLAY");
+    }
+
+private:
+    QByteArray m_saved;
+    bool m_wasSet;
 };
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
@@ -502,6 +532,24 @@ TEST_F(WindowCloseTest, TheQuitRequestOnlyAsksWindowsAndChecksTheProcessFirst)
         EXPECT_FALSE(app->saysAnythingSoon());
         EXPECT_TRUE(app->running());
     }
+}
+
+// The user may answer "End Anyway" minutes after the question: a browser that has
+// opened a window since is asked to close it, and left alone when it declines.
+TEST_F(WindowCloseTest, EndingABrowserAnywayAsksAWindowItOpenedSince)
+{
+    Recorder browser(display(), {QStringLiteral("--map-later"), QStringLiteral("--keep")});
+    ASSERT_TRUE(browser.why().isEmpty()) << browser.why().toStdString();
+    const DisplayAt shown(display());
+    const QStringList executables{QStringLiteral(CLOSE_RECORDER)};
+    const QList<ProcessList::Process> unasked = BrowserProcesses::askToQuit(executables, {browser.record()});
+    ASSERT_EQ(unasked.size(), 1);
+    EXPECT_FALSE(browser.saysAnythingSoon());
+
+    ASSERT_TRUE(browser.mapLater());
+    EXPECT_EQ(BrowserProcesses::endAnyway(executables, unasked), 0);
+    EXPECT_EQ(browser.saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
+    EXPECT_TRUE(browser.running());
 }
 
 // One kind of test application in the quitting test, and what quitting it does.
