@@ -14,6 +14,7 @@
 #include "util/Text.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QVBoxLayout>
@@ -169,7 +170,7 @@ QList<QWidget*> ProcessListCard::rows() const
 bool ProcessListCard::isHeld() const
 {
     const QWidget* focused = QApplication::focusWidget();
-    return m_pointerIn || (focused && focused != this && isAncestorOf(focused));
+    return m_pointerIn || m_questions > 0 || (focused && focused != this && isAncestorOf(focused));
 }
 
 void ProcessListCard::enterEvent(QEnterEvent* event)
@@ -291,8 +292,17 @@ void ProcessListCard::confirmEnd(const ProcessRow& row)
         if (line->process().key() == row.key())
             name = line->label();
     }
+    // The dialog takes the pointer and the focus from the list as it opens, and the
+    // pointer comes back to the rows it left once the dialog has closed: they hold
+    // still till then.
+    ++m_questions;
     const ConfirmDialog* dialog = EndAnywayDialog::ask(this, name, [model = &m_model, row] { model->endAnyway(row); });
     connect(dialog, &QDialog::rejected, &m_model, [model = &m_model, row] { model->keepRunning(row); });
+    connect(dialog, &QDialog::finished, this, [this] {
+        --m_questions;
+        m_pointerIn = rect().contains(mapFromGlobal(QCursor::pos()));
+        release();
+    });
 }
 
 QList<QWidget*> ProcessListCard::quitButtons() const

@@ -15,9 +15,10 @@ class Spinner;
 // where it was; when the process whose Quit has it leaves the list, the list itself
 // takes it.
 //
-// The list holds still while the pointer is over it or a control of a row has the
-// focus: the rows keep their order and only their figures change, so the Quit
-// aimed at stays the one of the process it was aimed at. A row whose process the
+// The list holds still while the pointer is over it, a control of a row has the
+// focus, or the question it asked before ending a process is open: the rows keep
+// their order and only their figures change, so the Quit aimed at stays the one of
+// the process it was aimed at. A row whose process the
 // latest listing no longer shows keeps its place with its Quit off. The order is
 // brought up to date when the pointer and the focus have left.
 //
@@ -68,5 +69,6 @@ private:
     QList<Line*> m_lines;
     Spinner* m_spinner;
     bool m_pointerIn = false;
+    int m_questions = 0; // open questions before ending a process
     bool m_behind = false; // a listing came while the order was held
 };
