@@ -36,9 +36,10 @@ QString runTask(const MaintenanceTask& task, const PerformanceModel::Services& s
 struct PerformanceModel::Listing
 {
     Listing(PerformanceModel* model, QThreadPool& pool)
-        : runner(model, pool, {.started = {}, .progress = {}, .apply = [model](QList<ProcessRow> rows) {
-                                   model->setProcesses(std::move(rows));
-                               }})
+        : runner(model, pool,
+                 {.started = [model](const int&) { ++model->m_listingsStarted; },
+                  .progress = {},
+                  .apply = [model](QList<ProcessRow> rows) { model->setProcesses(std::move(rows)); }})
     {
     }
 
@@ -97,11 +98,14 @@ void PerformanceModel::listNow()
 void PerformanceModel::setProcesses(QList<ProcessRow> rows)
 {
     m_processes = std::move(rows);
-    // What was asked to end and is listed still has stayed: its Quit is on again.
-    const bool ending = !m_ending.isEmpty();
-    m_ending.clear();
+    // What was asked to end before this listing started and is listed still has
+    // stayed: its Quit is on again. A listing that started earlier may have read a
+    // process just before it ended, and tells nothing of it. (Only the listing
+    // started last is ever applied.)
+    const qsizetype ending = m_ending.size();
+    m_ending.removeIf([this](decltype(m_ending)::iterator asked) { return asked.value() < m_listingsStarted; });
     emit processesChanged();
-    if (ending)
+    if (m_ending.size() != ending)
         emit quittingChanged();
     if (m_listing)
         m_next.start();
@@ -158,7 +162,7 @@ bool PerformanceModel::canQuit(const ProcessRow& row)
 
 bool PerformanceModel::isQuitting(const ProcessRow& row) const
 {
-    return m_pending.contains(keyOf(row)) || m_ending.contains(keyOf(row));
+    return m_pending.contains(row.key()) || m_ending.contains(row.key()) || m_unasked.contains(row.key());
 }
 
 // The request talks to the X server, which may be slow or grabbed, and waits
@@ -171,19 +175,31 @@ QFuture<void> PerformanceModel::quit(const ProcessRow& row)
     return sendQuit(row, [ask = m_services.quit, row] { return ask(row); });
 }
 
+// The question may have stood open for minutes, and the application opened a window
+// meanwhile: it is asked again, and ended at once only if it still has none.
 QFuture<void> PerformanceModel::endAnyway(const ProcessRow& row)
 {
-    if (!canQuit(row) || !m_unasked.remove(keyOf(row)))
+    if (!canQuit(row) || !m_unasked.remove(row.key()))
         return QtFuture::makeReadyFuture();
-    return sendQuit(row, [end = m_services.terminate, row] {
-        return end(row) ? ProcessSignal::QuitRequest::terminated : ProcessSignal::QuitRequest::notSent;
+    return sendQuit(row, [ask = m_services.quit, end = m_services.terminate, row] {
+        using ProcessSignal::QuitRequest;
+        const QuitRequest asked = ask(row);
+        if (asked != QuitRequest::noWindow)
+            return asked;
+        return end(row) ? QuitRequest::terminated : QuitRequest::notSent;
     });
+}
+
+void PerformanceModel::keepRunning(const ProcessRow& row)
+{
+    if (m_unasked.remove(row.key()))
+        emit quittingChanged();
 }
 
 QFuture<void> PerformanceModel::sendQuit(const ProcessRow& row, std::function<ProcessSignal::QuitRequest()> request)
 {
     using ProcessSignal::QuitRequest;
-    const ProcessKey key = keyOf(row);
+    const ProcessRow::Key key = row.key();
     if (isQuitting(row))
         return QtFuture::makeReadyFuture();
     m_pending.insert(key);
@@ -191,12 +207,12 @@ QFuture<void> PerformanceModel::sendQuit(const ProcessRow& row, std::function<Pr
     return QtConcurrent::run(&m_pools.quits(), std::move(request)).then(this, [this, row, key](QuitRequest sent) {
         m_pending.remove(key);
         if (sent == QuitRequest::windowsClosed || sent == QuitRequest::terminated)
-            m_ending.insert(key);
-        emit quittingChanged();
-        if (sent == QuitRequest::noWindow) {
+            m_ending.insert(key, m_listingsStarted);
+        if (sent == QuitRequest::noWindow)
             m_unasked.insert(key);
+        emit quittingChanged();
+        if (sent == QuitRequest::noWindow)
             emit endConfirmationNeeded(row);
-        }
     });
 }
 

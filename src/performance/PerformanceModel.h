@@ -80,13 +80,19 @@ public:
     // listed, on a thread that may wait (never one previews or removals use); one
     // that only hid its windows gets SIGTERM after a while. A process with no window
     // that can be asked is sent nothing: endConfirmationNeeded says so. The future
-    // resolves once that is done. A row whose request is pending is not asked again.
+    // resolves once that is done. A row whose request is pending, or whose process
+    // awaits the user's choice, is not asked again.
     QFuture<void> quit(const ProcessRow& row);
-    // SIGTERM to a row's process that quit() found with no window to ask, once the
-    // user has confirmed, if it is still the one listed; nothing for any other row.
+    // Ends a row's process that quit() found with no window to ask, once the user has
+    // confirmed, if it is still the one listed: the quit request again, as a window
+    // may have opened since, and SIGTERM only if there is still none to ask;
+    // nothing for any other row.
     QFuture<void> endAnyway(const ProcessRow& row);
+    // The user chose not to end such a process: its Quit is on again.
+    void keepRunning(const ProcessRow& row);
     // From the press of Quit until its request is done and, when the process was
-    // asked to end, until the next listing shows whether it stayed.
+    // asked to end, until a listing started after that shows whether it stayed; for
+    // a process with no window to ask, until the user has chosen.
     bool isQuitting(const ProcessRow& row) const;
 
 signals:
@@ -106,9 +112,6 @@ private:
     void listNow();
     void setProcesses(QList<ProcessRow> rows);
     void setRunning(const std::optional<QString>& id);
-    // A process: its id and start time.
-    using ProcessKey = std::pair<int, qint64>;
-    static ProcessKey keyOf(const ProcessRow& row) { return {row.id, row.startTicks}; }
     QFuture<void> sendQuit(const ProcessRow& row, std::function<ProcessSignal::QuitRequest()> request);
 
     Pools& m_pools;
@@ -121,7 +124,10 @@ private:
     QHash<QString, QString> m_status;
     QHash<QString, QString> m_missingPrograms; // task id → why
     QFuture<void> m_programsChecked;
-    QSet<ProcessKey> m_pending;  // requests under way
-    QSet<ProcessKey> m_ending;   // asked to end: until the next listing
-    QSet<ProcessKey> m_unasked;  // no window to ask: ended only through endAnyway
+    QSet<ProcessRow::Key> m_pending;  // requests under way
+    // Asked to end, with the number of listings started by then: until a listing
+    // started later is applied.
+    QHash<ProcessRow::Key, quint64> m_ending;
+    quint64 m_listingsStarted = 0;
+    QSet<ProcessRow::Key> m_unasked;  // no window to ask: until the user has chosen
 };

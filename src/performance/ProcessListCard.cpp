@@ -3,6 +3,7 @@
 #include "platform/Symbols.h"
 #include "performance/PerformanceModel.h"
 #include "ui/Boxes.h"
+#include "ui/ConfirmDialog.h"
 #include "ui/Dimming.h"
 #include "ui/EndAnywayDialog.h"
 #include "ui/GlassButton.h"
@@ -13,6 +14,7 @@
 #include "util/Text.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QVBoxLayout>
@@ -31,15 +33,6 @@ TextLabel* column(int width, const QColor& color)
     label->setAlignment(Qt::AlignRight);
     label->setFixedWidth(width);
     return label;
-}
-
-// The same process from one listing to the next: its id, and when it started,
-// since ids are reused.
-using ProcessKey = std::pair<int, qint64>;
-
-ProcessKey keyOf(const ProcessRow& process)
-{
-    return {process.id, process.startTicks};
 }
 
 QString toolTipOf(const ProcessRow& process)
@@ -177,7 +170,7 @@ QList<QWidget*> ProcessListCard::rows() const
 bool ProcessListCard::isHeld() const
 {
     const QWidget* focused = QApplication::focusWidget();
-    return m_pointerIn || (focused && focused != this && isAncestorOf(focused));
+    return m_pointerIn || m_questions > 0 || (focused && focused != this && isAncestorOf(focused));
 }
 
 void ProcessListCard::enterEvent(QEnterEvent* event)
@@ -205,11 +198,11 @@ void ProcessListCard::release()
 // figures, the others keep their place with their Quit off.
 void ProcessListCard::showFigures()
 {
-    QHash<ProcessKey, const ProcessRow*> listed;
+    QHash<ProcessRow::Key, const ProcessRow*> listed;
     for (const ProcessRow& process : m_model.processes())
-        listed.insert(keyOf(process), &process);
+        listed.insert(process.key(), &process);
     for (Line* line : std::as_const(m_lines)) {
-        if (const ProcessRow* process = listed.value(keyOf(line->process())))
+        if (const ProcessRow* process = listed.value(line->process().key()))
             line->setProcess(*process);
         else
             line->setUnlisted();
@@ -225,14 +218,14 @@ void ProcessListCard::showFigures()
 void ProcessListCard::showProcesses()
 {
     m_behind = false;
-    QHash<ProcessKey, Line*> previous;
+    QHash<ProcessRow::Key, Line*> previous;
     for (Line* line : std::as_const(m_lines))
-        previous.insert(keyOf(line->process()), line);
+        previous.insert(line->process().key(), line);
     const QWidget* focused = QApplication::focusWidget();
 
     QList<Line*> lines;
     for (const ProcessRow& process : m_model.processes()) {
-        Line* line = previous.take(keyOf(process));
+        Line* line = previous.take(process.key());
         if (line)
             line->setProcess(process);
         else
@@ -296,10 +289,20 @@ void ProcessListCard::confirmEnd(const ProcessRow& row)
 {
     QString name = row.name;
     for (const Line* line : std::as_const(m_lines)) {
-        if (keyOf(line->process()) == keyOf(row))
+        if (line->process().key() == row.key())
             name = line->label();
     }
-    EndAnywayDialog::ask(this, name, [model = &m_model, row] { model->endAnyway(row); });
+    // The dialog takes the pointer and the focus from the list as it opens, and the
+    // pointer comes back to the rows it left once the dialog has closed: they hold
+    // still till then.
+    ++m_questions;
+    const ConfirmDialog* dialog = EndAnywayDialog::ask(this, name, [model = &m_model, row] { model->endAnyway(row); });
+    connect(dialog, &QDialog::rejected, &m_model, [model = &m_model, row] { model->keepRunning(row); });
+    connect(dialog, &QDialog::finished, this, [this] {
+        --m_questions;
+        m_pointerIn = rect().contains(mapFromGlobal(QCursor::pos()));
+        release();
+    });
 }
 
 QList<QWidget*> ProcessListCard::quitButtons() const

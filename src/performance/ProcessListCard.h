@@ -15,15 +15,17 @@ class Spinner;
 // where it was; when the process whose Quit has it leaves the list, the list itself
 // takes it.
 //
-// The list holds still while the pointer is over it or a control of a row has the
-// focus: the rows keep their order and only their figures change, so the Quit
-// aimed at stays the one of the process it was aimed at. A row whose process the
+// The list holds still while the pointer is over it, a control of a row has the
+// focus, or the question it asked before ending a process is open: the rows keep
+// their order and only their figures change, so the Quit aimed at stays the one of
+// the process it was aimed at. A row whose process the
 // latest listing no longer shows keeps its place with its Quit off. The order is
 // brought up to date when the pointer and the focus have left.
 //
 // A row whose program name another row also shows adds its process id; every row's
 // tooltip gives the id and the command line. A Quit that finds no window to ask
-// asks the user before the process is ended.
+// asks the user before the process is ended, and stays off until the user has
+// answered.
 class ProcessListCard : public QWidget
 {
     Q_OBJECT
@@ -67,5 +69,6 @@ private:
     QList<Line*> m_lines;
     Spinner* m_spinner;
     bool m_pointerIn = false;
+    int m_questions = 0; // open questions before ending a process
     bool m_behind = false; // a listing came while the order was held
 };

@@ -3,6 +3,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include <utility>
+
 // One line of the process list: what was read when listing, enough to find the
 // same process again before signalling it.
 struct ProcessRow
@@ -14,6 +16,11 @@ struct ProcessRow
     QString path;        // the executable
     qint64 startTicks = 0; // when it started, in clock ticks after boot
     QString commandLine;   // its arguments, joined by spaces
+
+    // The same process from one listing to the next: its id, and when it started,
+    // since ids are reused.
+    using Key = std::pair<int, qint64>;
+    Key key() const { return {id, startTicks}; }
 
     friend bool operator==(const ProcessRow&, const ProcessRow&) = default;
 };

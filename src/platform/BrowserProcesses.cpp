@@ -86,9 +86,10 @@ QList<ProcessList::Process> askToQuit(const QStringList& executables, const QLis
     return unasked;
 }
 
-int terminate(const QList<ProcessList::Process>& processes)
+int endAnyway(const QStringList& executables, const QList<ProcessList::Process>& processes)
 {
-    return int(std::count_if(processes.begin(), processes.end(), [](const ProcessList::Process& process) {
+    const QList<ProcessList::Process> unasked = askToQuit(executables, processes);
+    return int(std::count_if(unasked.begin(), unasked.end(), [](const ProcessList::Process& process) {
         return ProcessSignal::sendIfSame(process.pid, process.path, process.startTicks, SIGTERM);
     }));
 }

@@ -24,13 +24,15 @@ bool anyRunning(const QList<ProcessList::Process>& processes, const QStringList&
 // re-checked just before; then waits a while for those, and one that has only
 // hidden its windows gets SIGTERM. Nothing is sent to what could not be asked: an
 // instance with no window to close, its helpers, and helpers left by an instance
-// that has gone. Those come back, for the user to confirm before `terminate` ends
+// that has gone. Those come back, for the user to confirm before `endAnyway` ends
 // them. Blocking.
 QList<ProcessList::Process> askToQuit(const QStringList& executables,
                                       const QList<ProcessList::Process>& processes = mine());
 
-// SIGTERM to each of `processes` that still runs what it ran when it was listed;
-// the number signalled.
-int terminate(const QList<ProcessList::Process>& processes);
+// Ends what askToQuit handed back, once the user has confirmed. The question may
+// have stood open for minutes, and an instance opened a window meanwhile: they are
+// asked again as askToQuit asks, and SIGTERM goes to each of those it hands back
+// that still runs what it ran when it was listed. The number signalled. Blocking.
+int endAnyway(const QStringList& executables, const QList<ProcessList::Process>& processes);
 
 } // namespace BrowserProcesses

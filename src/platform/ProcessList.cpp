@@ -37,7 +37,8 @@ struct StatFields
 constexpr quint64 kernelThreadFlag = 0x00200000;
 
 // Bounds of the per-process files read beside stat: an argument list or environment
-// can be megabytes long, and only its first argument (a path) or one variable is wanted.
+// can be megabytes long, and only its first argument (a path) and the start of the
+// rest, or one variable, is wanted.
 constexpr qint64 maxCommandLine = PATH_MAX + 1;
 constexpr qint64 maxShownCommandLine = 4096;
 constexpr qint64 maxEnvironment = 256 * 1024;
@@ -73,18 +74,23 @@ std::optional<QByteArray> readSmall(const QByteArray& path)
     return QByteArray(buffer, got);
 }
 
-// The first argument of /proc/PID/cmdline when it is an absolute path.
-QString firstArgument(const QString& processFolder)
+// The start of /proc/PID/cmdline: its arguments, each ended by a NUL.
+QByteArray argumentsOf(const QString& processFolder)
 {
-    const QByteArray arguments = readFile(processFolder + QStringLiteral("/cmdline"), maxCommandLine);
+    return readFile(processFolder + QStringLiteral("/cmdline"), std::max(maxCommandLine, maxShownCommandLine));
+}
+
+// The first of `arguments` when it is an absolute path.
+QString firstArgument(const QByteArray& arguments)
+{
     const QByteArray first = arguments.left(arguments.indexOf('\0'));
     return first.startsWith('/') ? QFile::decodeName(first) : QString();
 }
 
-// The arguments of /proc/PID/cmdline joined by spaces, from its first 4 KiB.
-QString commandLineOf(const QString& processFolder)
+// `arguments` joined by spaces, from their first 4 KiB.
+QString commandLine(QByteArray arguments)
 {
-    QByteArray arguments = readFile(processFolder + QStringLiteral("/cmdline"), maxShownCommandLine);
+    arguments.truncate(maxShownCommandLine);
     while (arguments.endsWith('\0'))
         arguments.chop(1);
     return QString::fromUtf8(arguments.replace('\0', ' '));
@@ -140,7 +146,8 @@ std::optional<StatFields> parseStat(const QByteArray& text)
     return stat;
 }
 
-QString resolvedPath(const QString& folder, const QString& command);
+QString resolvedPath(const QString& folder, const QString& command,
+                     const std::optional<QByteArray>& arguments = std::nullopt);
 
 class Reader
 {
@@ -213,13 +220,25 @@ private:
     QHash<uid_t, QString> m_users;
 };
 
-// The executable's path, else an absolute first argument, else the command name.
-QString resolvedPath(const QString& folder, const QString& command)
+// The executable's path, else an absolute first argument (of `arguments` when they
+// have been read), else the command name.
+QString resolvedPath(const QString& folder, const QString& command, const std::optional<QByteArray>& arguments)
 {
     QString path = executablePath(folder);
     if (path.isEmpty())
-        path = firstArgument(folder);
+        path = firstArgument(arguments ? *arguments : argumentsOf(folder));
     return path.isEmpty() ? command : path;
+}
+
+// `process` with its path resolved and its command line, from one read of its
+// arguments.
+Process withProgram(Process process, const QString& procRoot)
+{
+    const QString folder = procRoot + u'/' + QString::number(process.pid);
+    const QByteArray arguments = argumentsOf(folder);
+    process.path = resolvedPath(folder, process.command, arguments);
+    process.commandLine = commandLine(arguments);
+    return process;
 }
 
 // The folders of /proc named by a number, by pid, with their inode numbers;
@@ -349,9 +368,7 @@ QList<Process> listOf(uint uid, Paths paths, const QString& procRoot)
 
 Process withPath(Process process, const QString& procRoot)
 {
-    const QString folder = procRoot + u'/' + QString::number(process.pid);
-    process.path = resolvedPath(folder, process.command);
-    process.commandLine = commandLineOf(folder);
+    process.path = resolvedPath(procRoot + u'/' + QString::number(process.pid), process.command);
     return process;
 }
 
@@ -436,7 +453,7 @@ QList<Process> UserListing::withPaths(QList<Process> processes)
             process.path = program->path;
             process.commandLine = program->commandLine;
         } else {
-            process = withPath(std::move(process), m_root);
+            process = withProgram(std::move(process), m_root);
         }
         seen.insert(key, {process.command, process.path, process.commandLine});
     }

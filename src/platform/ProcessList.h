@@ -24,7 +24,7 @@ struct Process
     QString path;
     QString command;      // the short command name (comm of /proc/PID/stat)
     // The command line, its arguments joined by spaces (its first 4 KiB); read by
-    // withPath only.
+    // UserListing::withPaths only, for the few processes a screen shows.
     QString commandLine;
     double cpu = 0;       // percent of one core over the process's lifetime
     qint64 residentBytes = 0;
@@ -45,7 +45,7 @@ enum class Paths { read, later };
 // anything of theirs is read.
 QList<Process> listOf(uint uid, Paths paths = Paths::read, const QString& procRoot = QStringLiteral("/proc"));
 
-// `process` with its path resolved as `list` resolves it, and its command line.
+// `process` with its path resolved as `list` resolves it.
 Process withPath(Process process, const QString& procRoot = QStringLiteral("/proc"));
 
 // One user's processes listed again and again, as a screen that keeps its list
@@ -74,9 +74,10 @@ public:
 
     // listOf(uid, Paths::later), without kernel threads.
     QList<Process> list();
-    // `processes` (from list()) with their paths and command lines read as
-    // withPath() reads them; those given to the last call are not read again. Only
-    // those given now are remembered.
+    // `processes` (from list()) with their paths, resolved as withPath() resolves
+    // them, and their command lines (each argument list read once for both); those
+    // given to the last call are not read again. Only those given now are
+    // remembered.
     QList<Process> withPaths(QList<Process> processes);
     // The login name of the user.
     QString userName();

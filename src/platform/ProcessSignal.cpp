@@ -61,7 +61,9 @@ QuitRequest settleQuitIfSame(int pid, const QString& executable, qint64 startTic
     while (isSame(pid, executable, startTicks)) {
         const auto left = deadline - std::chrono::steady_clock::now();
         if (left <= 0s) {
-            if (WindowClose::shownWindows(pid, display) > 0)
+            // Windows that cannot be seen may be a save prompt: only a display that
+            // answers that none is shown lets the process be ended.
+            if (WindowClose::shownWindows(pid, display).value_or(1) > 0)
                 return QuitRequest::declined;
             return sendIfSame(pid, executable, startTicks, SIGTERM) ? QuitRequest::terminated
                                                                     : QuitRequest::windowsClosed;

@@ -28,7 +28,8 @@ bool sendIfSame(int pid, const QString& executable, qint64 startTicks, int signa
 // - terminated: its windows were asked to close, and after the wait it had hidden
 //   them and stayed (it closed to the tray): it got SIGTERM;
 // - declined: it still shows a window after the wait (a save prompt, or it declined
-//   to quit) and is left alone.
+//   to quit), or whether it does cannot be told (the display no longer answers),
+//   and is left alone.
 enum class QuitRequest { notSent, noWindow, windowsClosed, terminated, declined };
 
 // How long a process whose windows were asked to close is given to end.
@@ -49,7 +50,8 @@ bool askOrTerminateIfSame(int pid, const QString& executable, qint64 startTicks,
 
 // What follows a quit request that closed windows: waits until `deadline` for the
 // process to end; one still running then that shows no window has only hidden
-// itself and gets SIGTERM, one that still shows a window is left alone. Blocking.
+// itself and gets SIGTERM, one that still shows a window, or whose windows the
+// display no longer tells, is left alone. Blocking.
 QuitRequest settleQuitIfSame(int pid, const QString& executable, qint64 startTicks,
                              std::chrono::steady_clock::time_point deadline,
                              const QString& display = qEnvironmentVariable("DISPLAY"));

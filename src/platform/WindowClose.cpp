@@ -84,7 +84,8 @@ QByteArray hostName()
 }
 
 // The window manager's top-level windows; with none, the root's mapped children.
-QList<uint32_t> topLevelWindows(xcb_connection_t* connection, xcb_window_t root, const Atoms& a)
+// Nothing when the server did not answer.
+std::optional<QList<uint32_t>> topLevelWindows(xcb_connection_t* connection, xcb_window_t root, const Atoms& a)
 {
     const QList<uint32_t> managed = values32(connection, root, a.clientList, XCB_ATOM_WINDOW, maxWindows);
     if (!managed.isEmpty())
@@ -92,7 +93,7 @@ QList<uint32_t> topLevelWindows(xcb_connection_t* connection, xcb_window_t root,
     const xcb_query_tree_cookie_t cookie = xcb_query_tree(connection, root);
     const ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, cookie, nullptr), &std::free);
     if (!tree)
-        return {};
+        return std::nullopt;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const int count = std::min(xcb_query_tree_children_length(tree.get()), int(maxWindows));
     QList<uint32_t> mapped;
@@ -205,26 +206,36 @@ public:
 
     // The top-level windows that process `pid` made. The X server tells which client
     // made each; where it cannot (no X Resource extension, a client it has no pid
-    // for), the window's own _NET_WM_PID is read.
-    QList<uint32_t> windowsOf(int pid) const
+    // for), the window's own _NET_WM_PID is read. Nothing when the server did not
+    // answer a question: a window it did not say the creator of may be the
+    // process's, and one without _NET_WM_PID (Tk's) would pass for none.
+    std::optional<QList<uint32_t>> windowsOf(int pid) const
     {
         const QByteArray host = hostName();
-        const QList<uint32_t> windows = topLevelWindows(connection(), m_root, m_atoms);
-        const std::optional<QList<int>> creators = WindowCreators::of(connection(), windows);
+        const std::optional<QList<uint32_t>> windows = topLevelWindows(connection(), m_root, m_atoms);
+        if (!windows)
+            return std::nullopt;
+        const std::optional<QList<int>> creators = WindowCreators::of(connection(), *windows);
+        if (creators && creators->contains(-1))
+            return std::nullopt;
         QList<uint32_t> made;
-        for (qsizetype i = 0; i < windows.size(); ++i) {
+        for (qsizetype i = 0; i < windows->size(); ++i) {
             const int creator = creators ? creators->value(i) : 0;
-            if (creator == pid || (creator == 0 && isWindowOf(connection(), windows[i], pid, host, m_atoms)))
-                made.append(windows[i]);
+            if (creator == pid || (creator == 0 && isWindowOf(connection(), windows->at(i), pid, host, m_atoms)))
+                made.append(windows->at(i));
         }
         return made;
     }
 
-    // Those that are shown.
-    QList<uint32_t> shownWindowsOf(int pid) const
+    // Those that are shown; nothing when the server did not answer, or the
+    // connection broke on the way (every question then reads as empty).
+    std::optional<QList<uint32_t>> shownWindowsOf(int pid) const
     {
-        QList<uint32_t> windows = windowsOf(pid);
-        windows.removeIf([&](uint32_t window) { return !isShown(connection(), window, m_atoms); });
+        std::optional<QList<uint32_t>> windows = windowsOf(pid);
+        if (windows)
+            windows->removeIf([&](uint32_t window) { return !isShown(connection(), window, m_atoms); });
+        if (xcb_connection_has_error(connection()))
+            return std::nullopt;
         return windows;
     }
 
@@ -253,7 +264,7 @@ int askToClose(int pid, const QString& display)
     xcb_connection_t* c = x.connection();
     const bool viaManager = managerCloses(c, x.root(), x.atoms());
     int asked = 0;
-    for (const uint32_t window : x.shownWindowsOf(pid)) {
+    for (const uint32_t window : x.shownWindowsOf(pid).value_or(QList<uint32_t>())) {
         if (askWindow(c, x.root(), window, viaManager, x.atoms()))
             ++asked;
     }
@@ -263,14 +274,15 @@ int askToClose(int pid, const QString& display)
     return asked;
 }
 
-int shownWindows(int pid, const QString& display)
+std::optional<int> shownWindows(int pid, const QString& display)
 {
     if (pid <= 0)
         return 0;
     const Display x(display);
     if (!x.isOpen())
-        return 0;
-    return int(x.shownWindowsOf(pid).size());
+        return std::nullopt;
+    const std::optional<QList<uint32_t>> shown = x.shownWindowsOf(pid);
+    return shown ? std::optional<int>(int(shown->size())) : std::nullopt;
 }
 
 } // namespace WindowClose

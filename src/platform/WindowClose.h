@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Closing an application's windows as the desktop's close button does, the request
 // that lets it save its state or ask to save documents before it quits. On X the
 // window manager is asked (_NET_CLOSE_WINDOW), which sends the window the
@@ -31,7 +33,9 @@ namespace WindowClose {
 int askToClose(int pid, const QString& display);
 
 // The number of top-level windows of process `pid` on `display` that are still
-// shown. 0 when the display cannot be reached. Blocking, as askToClose.
-int shownWindows(int pid, const QString& display);
+// shown. Nothing when that cannot be told: the display cannot be reached (its
+// server restarted, or refuses more clients), or it did not answer. Blocking, as
+// askToClose.
+std::optional<int> shownWindows(int pid, const QString& display);
 
 } // namespace WindowClose

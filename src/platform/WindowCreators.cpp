@@ -59,15 +59,22 @@ const Res* res()
     return loaded.loaded ? &loaded : nullptr;
 }
 
-// The server has the extension, in a version that tells a client's process.
-bool serverTells(xcb_connection_t* connection, const Res& res)
+enum class Version { tells, tellsNot, noAnswer };
+
+// Whether the server has the extension, in a version that tells a client's process.
+Version serverVersion(xcb_connection_t* connection, const Res& res)
 {
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, res.id);
-    if (!extension || !extension->present)
-        return false;
+    if (!extension)
+        return Version::noAnswer;
+    if (!extension->present)
+        return Version::tellsNot;
     const ReplyPtr<xcb_res_query_version_reply_t> version(
         res.versionReply(connection, res.queryVersion(connection, 1, 2), nullptr), &std::free);
-    return version && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
+    if (!version)
+        return Version::noAnswer;
+    const bool tells = version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2);
+    return tells ? Version::tells : Version::tellsNot;
 }
 
 // The pid in one answer; 0 when it holds none.
@@ -87,9 +94,17 @@ int pidIn(const xcb_res_query_client_ids_reply_t* reply, const Res& res)
 std::optional<QList<int>> of(xcb_connection_t* connection, const QList<uint32_t>& windows)
 {
     const Res* library = res();
-    if (!library || !serverTells(connection, *library))
+    if (!library)
         return std::nullopt;
     const qsizetype count = std::min(windows.size(), maxWindows);
+    switch (serverVersion(connection, *library)) {
+    case Version::tellsNot:
+        return std::nullopt;
+    case Version::noAnswer:
+        return QList<int>(count, -1);
+    case Version::tells:
+        break;
+    }
     // Every question is sent before the first answer is read.
     std::vector<xcb_res_query_client_ids_cookie_t> cookies;
     cookies.reserve(std::size_t(count));
@@ -102,7 +117,7 @@ std::optional<QList<int>> of(xcb_connection_t* connection, const QList<uint32_t>
     for (const xcb_res_query_client_ids_cookie_t& cookie : cookies) {
         const ReplyPtr<xcb_res_query_client_ids_reply_t> reply(library->clientIdsReply(connection, cookie, nullptr),
                                                                 &std::free);
-        pids.append(reply ? pidIn(reply.get(), *library) : 0);
+        pids.append(reply ? pidIn(reply.get(), *library) : -1);
     }
     return pids;
 }

@@ -24,9 +24,9 @@ QList<ProcessList::Process> quit(PrivBrowser browser, const QList<ProcessList::P
     return BrowserProcesses::askToQuit(BrowserPlaces::of(browser.rawValue()).executables, processes);
 }
 
-void end(const QList<ProcessList::Process>& processes)
+void end(PrivBrowser browser, const QList<ProcessList::Process>& processes)
 {
-    BrowserProcesses::terminate(processes);
+    BrowserProcesses::endAnyway(BrowserPlaces::of(browser.rawValue()).executables, processes);
 }
 
 } // namespace BrowserRunning

@@ -16,7 +16,8 @@ bool isRunning(PrivBrowser browser, const QList<ProcessList::Process>& processes
 // ended by `end` once the user has confirmed. Blocking.
 QList<ProcessList::Process> quit(PrivBrowser browser,
                                  const QList<ProcessList::Process>& processes = BrowserProcesses::mine());
-// Ends what `quit` could not ask, each process only if it is still the one listed.
-void end(const QList<ProcessList::Process>& processes);
+// Ends what `quit` could not ask, each process only if it is still the one listed,
+// and only if it still has no window to ask. Blocking.
+void end(PrivBrowser browser, const QList<ProcessList::Process>& processes);
 
 } // namespace BrowserRunning

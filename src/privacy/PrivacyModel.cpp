@@ -56,7 +56,9 @@ PrivacyModel::Services PrivacyModel::Services::system(const Exclusions& exclusio
         },
         .running = [] { return BrowserRunning::running(); },
         .quit = [](PrivBrowser browser) { return BrowserRunning::quit(browser); },
-        .end = [](const QList<ProcessList::Process>& processes) { BrowserRunning::end(processes); },
+        .end = [](PrivBrowser browser, const QList<ProcessList::Process>& processes) {
+            BrowserRunning::end(browser, processes);
+        },
         .forget = [](const PrivWiFi& wifi, const QStringList& names) { return WiFiForget::forget(wifi, names); },
         .resetThumbnails = [&exclusions] { return ThumbnailCache::reset(exclusions); },
         .thumbnailSize = [] { return ThumbnailCache::size(); },
@@ -241,7 +243,7 @@ QFuture<void> PrivacyModel::endAnyway(PrivBrowser browser)
     const QList<ProcessList::Process> unasked = m_unasked.take(browser);
     if (unasked.isEmpty())
         return QtFuture::makeReadyFuture();
-    return QtConcurrent::run(&m_pools.quits(), [end = m_services.end, unasked] { end(unasked); })
+    return QtConcurrent::run(&m_pools.quits(), [end = m_services.end, browser, unasked] { end(browser, unasked); })
         .then(this, [this, browser] { pollQuit(browser, kQuitPolls); });
 }
 

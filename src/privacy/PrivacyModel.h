@@ -50,8 +50,9 @@ public:
         // what could not be asked (no window to close) comes back, sent nothing.
         // Blocking, for seconds.
         std::function<QList<ProcessList::Process>(PrivBrowser)> quit;
-        // Ends what quit could not ask, each process if still the one listed.
-        std::function<void(const QList<ProcessList::Process>&)> end;
+        // Ends what quit could not ask, each process if still the one listed, after
+        // asking again what has a window to ask by then. Blocking, for seconds.
+        std::function<void(PrivBrowser, const QList<ProcessList::Process>&)> end;
         std::function<WiFiForget::Result(const PrivWiFi&, const QStringList&)> forget;
         std::function<QString()> resetThumbnails;
         std::function<qint64()> thumbnailSize;
@@ -112,8 +113,8 @@ public:
     // while. What has no window that can be asked is sent nothing:
     // endConfirmationNeeded says so, once for the browser as a whole.
     QFuture<void> quit(PrivBrowser browser);
-    // Ends what quit() could not ask of the browser, once the user has confirmed;
-    // nothing when quit() left nothing so.
+    // Ends what quit() could not ask of the browser, once the user has confirmed
+    // (asking again what has a window by then); nothing when quit() left nothing so.
     QFuture<void> endAnyway(PrivBrowser browser);
 
     QFuture<void> cleanBrowsers();

@@ -108,8 +108,10 @@ UninstallerModel::Services UninstallerModel::Services::system(ReviewStep review)
                  return ProcessSignal::sendIfSame(process.pid, process.executable, process.startTicks, signal);
              },
              ToolRunner::runPlain, [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); },
+             // Windows the display no longer tells count as none: the process is
+             // ended all the same, and SIGTERM first lets it close properly.
              [](const RecordedProcess& process) {
-                 return WindowClose::shownWindows(process.pid, qEnvironmentVariable("DISPLAY")) > 0;
+                 return WindowClose::shownWindows(process.pid, qEnvironmentVariable("DISPLAY")).value_or(0) > 0;
              }},
             [] { return QDateTime::currentDateTime(); }};
 }

@@ -203,6 +203,7 @@ protected:
     {
         return {
             [this] {
+                listGate.pass();
                 QMutexLocker lock(&mutex);
                 ++listings;
                 return listed;
@@ -259,6 +260,7 @@ protected:
     QMutex mutex;
     QList<ProcessRow> listed{{7, QStringLiteral("tool"), 1.5, 2048, QStringLiteral("/usr/bin/tool"), 10, {}}};
     int listings = 0;
+    WorkerGate listGate;
     QStringList adminLines;
     Shell::AdminResult adminAnswer{true, {}, false, {}};
     QList<QStringList> tools;
@@ -424,25 +426,69 @@ TEST_F(PerformanceModelTest, PendingQuitsLeaveTheInteractivePoolFree)
     EXPECT_FALSE(model.isQuitting(rows[0]));
 }
 
+// A listing that started before a request was done may have read the process just
+// before it ended: only a listing started after the request puts its Quit back on.
+TEST_F(PerformanceModelTest, OnlyAListingStartedAfterTheRequestPutsItsQuitBackOn)
+{
+    const ProcessRow tool = listed.first();
+    QSignalSpy stored(&model, &PerformanceModel::processesChanged);
+    listGate.close();
+    model.startListing();
+    ASSERT_TRUE(waitFor(model.quit(tool)));
+    EXPECT_TRUE(model.isQuitting(tool));
+    listGate.open();
+    ASSERT_TRUE(stored.wait(kPatienceMs));
+    EXPECT_EQ(model.processes(), listed);
+    EXPECT_TRUE(model.isQuitting(tool));
+
+    model.stopListing();
+    model.startListing();
+    ASSERT_TRUE(stored.wait(kPatienceMs));
+    model.stopListing();
+    EXPECT_FALSE(model.isQuitting(tool)); // it stayed
+}
+
 // A process with no window that can be asked to close is sent nothing: the model
-// says so, and only the user's confirmation ends it, once.
+// says so once, its Quit stays off until the user has chosen, and only the user's
+// confirmation ends it, once. Confirmed minutes later, it is asked first all the
+// same: a window it has opened since is asked to close, and it is not ended.
 TEST_F(PerformanceModelTest, AProcessWithoutAWindowIsEndedOnlyOnceTheUserConfirms)
 {
     const ProcessRow service{97, QStringLiteral("service"), 0, 1, QStringLiteral("/usr/bin/service"), 1, {}};
     const ProcessRow other{96, QStringLiteral("other"), 0, 1, QStringLiteral("/usr/bin/other"), 1, {}};
+    const ProcessRow daemon{95, QStringLiteral("daemon"), 0, 1, QStringLiteral("/usr/bin/daemon"), 1, {}};
+    const ProcessRow editor{94, QStringLiteral("editor"), 0, 1, QStringLiteral("/usr/bin/editor"), 1, {}};
     QList<int> asked;
     QObject::connect(&model, &PerformanceModel::endConfirmationNeeded, [&](const ProcessRow& row) { asked.append(row.id); });
     quitAnswer = ProcessSignal::QuitRequest::noWindow;
     ASSERT_TRUE(waitFor(model.quit(service)));
     EXPECT_EQ(asked, QList<int>{97});
-    EXPECT_FALSE(model.isQuitting(service)); // the user decides: its Quit is on again
+    EXPECT_TRUE(model.isQuitting(service)); // the user is choosing: its Quit is off
+    ASSERT_TRUE(waitFor(model.quit(service)));
+    EXPECT_EQ(asked, QList<int>{97});
+    EXPECT_EQ(quittedSoFar(), QList<int>{97});
     ASSERT_TRUE(waitFor(model.endAnyway(other))); // never found so: nothing
     EXPECT_TRUE(terminatedSoFar().isEmpty());
 
     ASSERT_TRUE(waitFor(model.endAnyway(service)));
+    EXPECT_EQ(quittedSoFar(), QList<int>({97, 97}));
     EXPECT_EQ(terminatedSoFar(), QList<int>{97});
     ASSERT_TRUE(waitFor(model.endAnyway(service)));
     EXPECT_EQ(terminatedSoFar(), QList<int>{97});
+
+    // Cancelled: its Quit is on again, and nothing is sent.
+    ASSERT_TRUE(waitFor(model.quit(daemon)));
+    model.keepRunning(daemon);
+    EXPECT_FALSE(model.isQuitting(daemon));
+    ASSERT_TRUE(waitFor(model.endAnyway(daemon)));
+    EXPECT_EQ(terminatedSoFar(), QList<int>{97});
+
+    ASSERT_TRUE(waitFor(model.quit(editor)));
+    quitAnswer = ProcessSignal::QuitRequest::declined; // a save prompt has opened
+    ASSERT_TRUE(waitFor(model.endAnyway(editor)));
+    EXPECT_EQ(quittedSoFar().count(94), 2);
+    EXPECT_EQ(terminatedSoFar(), QList<int>{97});
+    EXPECT_FALSE(model.isQuitting(editor));
 }
 
 // Brimstack's own rows stay listed but offer no Quit: this process, and any

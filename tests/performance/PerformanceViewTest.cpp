@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QHash>
 #include <QSemaphore>
 #include <QEnterEvent>
@@ -321,12 +322,15 @@ TEST_F(PerformanceViewTest, TheListHoldsStillUnderThePointerOrTheFocus)
 }
 
 // A process with no window Brimstack can ask to close is ended only once the user
-// has confirmed; Cancel, the default, sends nothing.
+// has confirmed, and asked once more first; Cancel, the default, sends nothing. Its
+// Quit is off while the question is open, and the rows hold still though the dialog
+// has taken the pointer from the list.
 TEST_F(PerformanceViewTest, AQuitThatFindsNoWindowAsksFirstAndCancelSendsNothing)
 {
     Listed shown(*this);
     ASSERT_TRUE(shown.firstListing());
     ProcessListCard& list = *shown.view.processList();
+    GlassButton* firefoxQuit = quitOf(list.rows()[0]);
     quitAnswer = ProcessSignal::QuitRequest::noWindow;
     auto question = [&]() -> ConfirmDialog* {
         ConfirmDialog* dialog = nullptr;
@@ -335,23 +339,35 @@ TEST_F(PerformanceViewTest, AQuitThatFindsNoWindowAsksFirstAndCancelSendsNothing
                    : nullptr;
     };
 
-    QTest::mouseClick(quitOf(list.rows()[0]), Qt::LeftButton);
+    QTest::mouseClick(firefoxQuit, Qt::LeftButton);
     ConfirmDialog* dialog = question();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("“Firefox” has no window Brimstack can ask to close."));
     EXPECT_EQ(dialog->messageLabel()->text(), QStringLiteral("End it anyway? Anything it has not saved is lost."));
     EXPECT_TRUE(dialog->cancelButton()->isDefault());
+    EXPECT_FALSE(firefoxQuit->isEnabled());
+    const QList<QWidget*> held = list.rows();
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&list, &leave);
+    rows.move(2, 0);
+    ASSERT_TRUE(shown.listed.wait(PerformanceModel::refreshMs + 5000));
+    EXPECT_EQ(list.rows(), held);
+
+    // Closed with the pointer away from the list: the order is the listing's.
+    QCursor::setPos(list.mapToGlobal(QPoint(-20, -20)));
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(firefoxQuit->isEnabled());
+    EXPECT_EQ(namesOf(list).first(), QStringLiteral("Code Helper"));
     QTest::qWait(200);
     EXPECT_EQ(terminated.load(), 0);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return list.findChild<ConfirmDialog*>() == nullptr; }, kPatienceMs));
-    QTest::mouseClick(quitOf(list.rows()[0]), Qt::LeftButton);
+    QTest::mouseClick(firefoxQuit, Qt::LeftButton);
     dialog = question();
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->actionButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return terminated == 1; }, kPatienceMs));
-    EXPECT_EQ(quitted.load(), 2);
+    EXPECT_EQ(quitted.load(), 3);
 }
 
 // A listing every 3 s that finds the same processes in the same order places nothing again.

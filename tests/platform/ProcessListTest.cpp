@@ -134,6 +134,27 @@ TEST_F(ProcessListFixture, ListsOneUsersProcessesAndResolvesPathsOnRequest)
     EXPECT_TRUE(ProcessList::listOf(::geteuid() + 1, ProcessList::Paths::read, proc.path()).isEmpty());
 }
 
+// A process whose executable link cannot be read (another user's) is known by an
+// absolute first argument. Only the listing a screen shows reads its command line,
+// from the same read of its arguments.
+TEST_F(ProcessListFixture, OnlyAShownListingReadsCommandLines)
+{
+    addProcess(44, statLine(44, "python3", 0, 0, 100, 64));
+    proc.createFile(QStringLiteral("44/cmdline"),
+                    QByteArray("/usr/bin/python3\n-m\nhttp.server\n").replace('\n', '\0'));
+
+    const ProcessList::Process listed =
+        ProcessList::listOf(::geteuid(), ProcessList::Paths::later, proc.path()).value(0);
+    const ProcessList::Process resolved = ProcessList::withPath(listed, proc.path());
+    EXPECT_EQ(resolved.path, QStringLiteral("/usr/bin/python3"));
+    EXPECT_TRUE(resolved.commandLine.isEmpty());
+
+    ProcessList::UserListing listing(::geteuid(), proc.path());
+    const ProcessList::Process shown = listing.withPaths(listing.list()).value(0);
+    EXPECT_EQ(shown.path, QStringLiteral("/usr/bin/python3"));
+    EXPECT_EQ(shown.commandLine, QStringLiteral("/usr/bin/python3 -m http.server"));
+}
+
 // Listed every 3 s, a process shown before has its program read once; a pid
 // taken by a new process, or a process that runs another program, is read anew.
 TEST_F(ProcessListFixture, AListingKeptReadsNoProgramAgain)

@@ -1,3 +1,4 @@
+#include "platform/BrowserProcesses.h"
 #include "platform/ProcessList.h"
 #include "platform/ProcessSignal.h"
 #include "platform/WindowClose.h"
@@ -5,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -16,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace ProcessSignal {
@@ -144,6 +150,12 @@ public:
             return {};
         return m_process.readAll().trimmed();
     }
+    // Maps its window now (it was started with --map-later); whether it did.
+    bool mapLater()
+    {
+        m_process.write("\n");
+        return waitForLine(m_process) && m_process.readLine().trimmed() == "mapped";
+    }
     // Whether it says anything (a request reached it) in the next half second.
     bool saysAnythingSoon()
     {
@@ -156,6 +168,29 @@ private:
     QProcess m_process;
     uint32_t m_window = 0;
     QString m_why;
+};
+
+// Points DISPLAY at `display` while it lives, for what asks the desktop's display.
+class DisplayAt
+{
+public:
+    explicit DisplayAt(const QString& display)
+        : m_saved(qgetenv("DISPLAY"))
+        , m_wasSet(qEnvironmentVariableIsSet("DISPLAY"))
+    {
+        qputenv("DISPLAY", display.toLocal8Bit());
+    }
+    ~DisplayAt()
+    {
+        if (m_wasSet)
+            qputenv("DISPLAY", m_saved);
+        else
+            qunsetenv("DISPLAY");
+    }
+
+private:
+    QByteArray m_saved;
+    bool m_wasSet;
 };
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
@@ -276,6 +311,138 @@ private:
     xcb_atom_t m_wmState = 0;
 };
 
+// A property of 32-bit values of `window`, of any type; empty when it has none.
+QList<uint32_t> property32(xcb_connection_t* c, xcb_window_t window, const char* name)
+{
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom(c, name), XCB_ATOM_ANY, 0, 1024), nullptr);
+    QList<uint32_t> values;
+    if (reply && reply->format == 32) {
+        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        values = QList<uint32_t>(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+// A real window manager, Openbox, on a display, with a configuration of its own
+// (two workspaces, a theme of its own that is all defaults, no menu) and none of the
+// machine's. Like most managers it lists the windows it manages, keeps their
+// WM_STATE, passes each close request on, and stops managing a window its
+// application unmaps or withdraws; unlike some, it marks the windows of a workspace
+// not shown Iconic (and unmaps them).
+class Openbox
+{
+public:
+    explicit Openbox(const QString& display)
+        : m_c(xcb_connect(display.toLatin1().constData(), nullptr))
+    {
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (openbox.isEmpty()) {
+            m_why = QStringLiteral("openbox is not installed (scripts/setup installs it)");
+            return;
+        }
+        if (xcb_connection_has_error(m_c)) {
+            m_why = QStringLiteral("the test cannot reach display ") + display;
+            return;
+        }
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        const QDir home(m_home.path());
+        home.mkpath(QStringLiteral("themes/Plain/openbox-3"));
+        home.mkpath(QStringLiteral("openbox"));
+        write(QStringLiteral("themes/Plain/openbox-3/themerc"), {});
+        write(QStringLiteral("openbox/menu.xml"), "<openbox_menu/>\n");
+        write(QStringLiteral("rc.xml"), "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                                        "  <theme><name>Plain</name></theme>\n"
+                                        "  <desktops><number>2</number></desktops>\n"
+                                        "</openbox_config>\n");
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS",
+                                 "XDG_CACHE_HOME"})
+            environment.insert(QString::fromLatin1(name), m_home.path());
+        m_wm.setProcessEnvironment(environment);
+        m_wm.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"),
+                             m_home.filePath(QStringLiteral("rc.xml"))});
+        // It takes the windows mapped after it has named itself on the root.
+        const bool up = QTest::qWaitFor([&] { return m_wm.state() == QProcess::NotRunning || isManaging(); },
+                                        kPatienceMs);
+        if (!up || !isManaging())
+            m_why = whyNotUp(m_wm, QStringLiteral("openbox"));
+    }
+    ~Openbox()
+    {
+        xcb_disconnect(m_c);
+        m_wm.terminate();
+        m_wm.waitForFinished(kPatienceMs);
+    }
+
+    const QString& why() const { return m_why; }
+
+    // Waits until it manages `window` and shows it; whether it came to that. A map
+    // request that reaches Openbox while it is still starting up can stay in its queue
+    // until some other event wakes it: a property of the root, changed while waiting,
+    // is that event.
+    bool manages(uint32_t window)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                wake();
+                return property32(m_c, m_root, "_NET_CLIENT_LIST").contains(window)
+                       && property32(m_c, window, "WM_STATE").value(0) == normalState;
+            },
+            kPatienceMs);
+    }
+
+    // Shows the second workspace as a pager asks it to; waits until `window`, on the
+    // first, is Iconic. Whether it came to that.
+    bool showAnotherWorkspace(uint32_t window)
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = m_root;
+        event.type = atom(m_c, "_NET_CURRENT_DESKTOP");
+        event.data.data32[0] = 1;
+        xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(m_c);
+        return QTest::qWaitFor([&] { return property32(m_c, window, "WM_STATE").value(0) == iconicState; },
+                               kPatienceMs);
+    }
+
+private:
+    static constexpr uint32_t normalState = 1;
+    static constexpr uint32_t iconicState = 3;
+
+    void wake()
+    {
+        const uint32_t nothing = 0;
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_root, atom(m_c, "BRIMSTACK_TEST_WAKE"), XCB_ATOM_CARDINAL,
+                            32, 1, &nothing);
+        xcb_flush(m_c);
+    }
+
+    bool isManaging() const
+    {
+        const QList<uint32_t> check = property32(m_c, m_root, "_NET_SUPPORTING_WM_CHECK");
+        return !check.isEmpty() && property32(m_c, check[0], "_NET_SUPPORTING_WM_CHECK") == check;
+    }
+
+    void write(const QString& relative, const QByteArray& text)
+    {
+        QFile file(m_home.filePath(relative));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text);
+    }
+
+    xcb_connection_t* m_c;
+    xcb_window_t m_root = XCB_NONE;
+    QTemporaryDir m_home;
+    QProcess m_wm;
+    QString m_why;
+};
+
 class WindowCloseTest : public ::testing::Test
 {
 protected:
@@ -367,11 +534,29 @@ TEST_F(WindowCloseTest, TheQuitRequestOnlyAsksWindowsAndChecksTheProcessFirst)
     }
 }
 
+// The user may answer "End Anyway" minutes after the question: a browser that has
+// opened a window since is asked to close it, and left alone when it declines.
+TEST_F(WindowCloseTest, EndingABrowserAnywayAsksAWindowItOpenedSince)
+{
+    Recorder browser(display(), {QStringLiteral("--map-later"), QStringLiteral("--keep")});
+    ASSERT_TRUE(browser.why().isEmpty()) << browser.why().toStdString();
+    const DisplayAt shown(display());
+    const QStringList executables{QStringLiteral(CLOSE_RECORDER)};
+    const QList<ProcessList::Process> unasked = BrowserProcesses::askToQuit(executables, {browser.record()});
+    ASSERT_EQ(unasked.size(), 1);
+    EXPECT_FALSE(browser.saysAnythingSoon());
+
+    ASSERT_TRUE(browser.mapLater());
+    EXPECT_EQ(BrowserProcesses::endAnyway(executables, unasked), 0);
+    EXPECT_EQ(browser.saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
+    EXPECT_TRUE(browser.running());
+}
+
 // One kind of test application in the quitting test, and what quitting it does.
 struct QuitCase
 {
     QStringList options;
-    bool anotherWorkspace; // the manager shows another workspace first
+    bool anotherWorkspace; // the window manager shows another workspace first
     ProcessSignal::QuitRequest request;
     const char* said;      // all it said, in order: a signal only ever after the request
     bool stays;
@@ -391,23 +576,32 @@ protected:
         QtConcurrent::run(&quitter, [] {}).waitForFinished();
     }
 
+    enum class Manager { none, fake, openbox };
+
     // Quits a test application started with each case's options on `screen`, with a
     // window manager or without, as the app quits one (ProcessSignal::quitIfSame,
-    // its wait too).
-    void quitEach(const QString& screen, bool withManager, const QList<QuitCase>& cases)
+    // its wait too). With Openbox, `openbox` runs on `screen`.
+    void quitEach(const QString& screen, Manager kind, const QList<QuitCase>& cases, Openbox* openbox = nullptr)
     {
         using ProcessSignal::QuitRequest;
+        const char* managerNames[] = {"", ", with a window manager", ", with Openbox"};
         for (const QuitCase& c : cases) {
             SCOPED_TRACE((c.options.join(u' ') + (c.anotherWorkspace ? QStringLiteral(", another workspace") : QString())
-                          + (withManager ? QStringLiteral(", with a window manager") : QString()))
+                          + QString::fromLatin1(managerNames[int(kind)]))
                              .toStdString());
             Recorder app(screen, c.options);
             ASSERT_NE(app.window(), 0u) << app.why().toStdString();
             std::unique_ptr<FakeManager> manager;
-            if (withManager)
+            if (kind == Manager::fake) {
                 manager = std::make_unique<FakeManager>(screen, QList<uint32_t>{app.window()});
-            if (c.anotherWorkspace)
-                manager->showAnotherWorkspace(app.window());
+                if (c.anotherWorkspace)
+                    manager->showAnotherWorkspace(app.window());
+            } else if (kind == Manager::openbox) {
+                ASSERT_TRUE(openbox->manages(app.window())) << "openbox did not take the window";
+                if (c.anotherWorkspace) {
+                    ASSERT_TRUE(openbox->showAnotherWorkspace(app.window()));
+                }
+            }
             const ProcessList::Process p = app.record();
             // The worker gets copies: it never reads this loop's stack.
             QFuture<QuitRequest> quit = QtConcurrent::run(&quitter, [p, screen] {
@@ -458,11 +652,38 @@ TEST_F(QuittingTest, QuittingEndsWhatClosesOrHidesAndLeavesWhatStillShowsAWindow
         {{QStringLiteral("--withdraw")}, false, QuitRequest::terminated, "WM_DELETE_WINDOW\nSIGTERM", false},
         {{QStringLiteral("--no-protocol")}, false, QuitRequest::noWindow, "", true},
     };
-    quitEach(display(), false, cases);
+    quitEach(display(), Manager::none, cases);
     // Only a window manager keeps WM_STATE: with none, an unmapped window is hidden.
     QList<QuitCase> managed = cases;
     managed.append({{keep}, true, QuitRequest::declined, "WM_DELETE_WINDOW", true});
-    quitEach(display(), true, managed);
+    quitEach(display(), Manager::fake, managed);
+}
+
+// The same under a real window manager, Openbox, on an X server of its own: the
+// window of a workspace not shown is Iconic there, and asked like any other. (The
+// fake manager above stands for the managers that leave such a window Normal.)
+TEST_F(QuittingTest, UnderOpenboxTheSameHolds)
+{
+    using ProcessSignal::QuitRequest;
+    const XServer screen;
+    ASSERT_FALSE(screen.display().isEmpty()) << screen.why().toStdString();
+    Openbox openbox(screen.display());
+    // scripts/setup installs it, so CI always has it: only a machine set up by hand
+    // skips.
+    if (openbox.why().startsWith(QStringLiteral("openbox is not installed")))
+        GTEST_SKIP() << openbox.why().toStdString();
+    ASSERT_TRUE(openbox.why().isEmpty()) << openbox.why().toStdString();
+    const QString keep = QStringLiteral("--keep");
+    quitEach(screen.display(), Manager::openbox,
+             {
+                 {{}, false, QuitRequest::windowsClosed, "WM_DELETE_WINDOW", false},
+                 {{keep}, false, QuitRequest::declined, "WM_DELETE_WINDOW", true},
+                 {{QStringLiteral("--hide")}, false, QuitRequest::terminated, "WM_DELETE_WINDOW\nSIGTERM", false},
+                 {{QStringLiteral("--withdraw")}, false, QuitRequest::terminated, "WM_DELETE_WINDOW\nSIGTERM", false},
+                 {{QStringLiteral("--no-protocol")}, false, QuitRequest::noWindow, "", true},
+                 {{keep}, true, QuitRequest::declined, "WM_DELETE_WINDOW", true},
+             },
+             &openbox);
 }
 
 // Without the X Resource extension the server cannot tell: _NET_WM_PID finds the
@@ -478,14 +699,44 @@ TEST_F(QuittingTest, WithoutTheResourceExtensionWindowsAreFoundByTheirPid)
         {{pid, QStringLiteral("--hide")}, false, QuitRequest::terminated, "WM_DELETE_WINDOW\nSIGTERM", false},
         {{}, false, QuitRequest::noWindow, "", true},
     };
-    quitEach(plain.display(), false, cases);
-    quitEach(plain.display(), true, cases);
+    quitEach(plain.display(), Manager::none, cases);
+    quitEach(plain.display(), Manager::fake, cases);
 }
 
 TEST(WindowCloseWithoutServerTest, AnUnreachableDisplayAsksNothing)
 {
     EXPECT_EQ(WindowClose::askToClose(int(QCoreApplication::applicationPid()), QStringLiteral(":65535")), 0);
     EXPECT_EQ(WindowClose::askToClose(int(QCoreApplication::applicationPid()), QString()), 0);
+}
+
+// What asks the desktop's display by default (ProcessSignal, BrowserProcesses) asks
+// none of the machine's in a test: the test mains leave no display named.
+TEST(WindowCloseWithoutServerTest, TestsReachNoDisplayOfTheMachine)
+{
+    EXPECT_FALSE(qEnvironmentVariableIsSet("DISPLAY")) << qgetenv("DISPLAY").constData();
+    EXPECT_FALSE(qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) << qgetenv("WAYLAND_DISPLAY").constData();
+}
+
+// After the wait, a process is ended only when its display says it shows no window.
+// One that cannot be reached at the deadline (its server restarted, or refuses
+// another client) tells nothing, and a save prompt may be open there: the process
+// is left alone.
+TEST(WindowCloseWithoutServerTest, AnUnreachableDisplayAtTheDeadlineEndsNothing)
+{
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    const std::optional<ProcessList::Process> p = ProcessList::find(int(sleeper.processId()));
+    ASSERT_TRUE(p);
+    for (const QString& display : {QStringLiteral(":65535"), QString()}) {
+        EXPECT_EQ(WindowClose::shownWindows(p->pid, display), std::nullopt);
+        EXPECT_EQ(ProcessSignal::settleQuitIfSame(p->pid, p->path, p->startTicks, std::chrono::steady_clock::now(),
+                                                  display),
+                  ProcessSignal::QuitRequest::declined);
+    }
+    EXPECT_FALSE(sleeper.waitForFinished(500));
+    sleeper.kill();
+    sleeper.waitForFinished();
 }
 
 } // namespace

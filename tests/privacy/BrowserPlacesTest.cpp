@@ -86,7 +86,7 @@ TEST_F(BrowserPlacesTest, RunningBrowsersAreToldByTheRealPathOfTheirExecutable)
     const QList<ProcessList::Process> unasked = BrowserRunning::quit(PrivBrowser::chromium, started());
     EXPECT_EQ(unasked.size(), 2);
     EXPECT_TRUE(snapChromium.state() == QProcess::Running && !snapChromium.waitForFinished(500));
-    BrowserRunning::end(unasked);
+    BrowserRunning::end(PrivBrowser::chromium, unasked);
     EXPECT_TRUE(snapChromium.waitForFinished(kPatienceMs));
     EXPECT_TRUE(QTest::qWaitFor([] { return !BrowserRunning::isRunning(PrivBrowser::chromium, started()); }, kPatienceMs));
     EXPECT_TRUE(BrowserRunning::isRunning(PrivBrowser::chrome, started()));

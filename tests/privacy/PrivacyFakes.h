@@ -151,7 +151,7 @@ struct World
             quitThread = QThread::currentThread();
             return windowless.value(browser);
         };
-        services.end = [this](const QList<ProcessList::Process>& processes) {
+        services.end = [this](PrivBrowser, const QList<ProcessList::Process>& processes) {
             std::lock_guard lock(mutex);
             ended.append(processes);
         };

@@ -11,7 +11,9 @@
 //                  and a synthetic UnmapNotify to the root for the window manager) and stays;
 //   --keep         asked to close, it keeps its window open and stays (it declined, or
 //                  shows a save prompt);
-//   --no-protocol  its window does not take WM_DELETE_WINDOW.
+//   --no-protocol  its window does not take WM_DELETE_WINDOW;
+//   --map-later    its window is mapped only once a line comes on its standard input
+//                  (it prints "mapped" then), as an application opens a window late.
 //
 // Prints "ready WINDOW" (the window id in decimal, 0 without a window) once its
 // window is mapped, then one line for each request: "WM_DELETE_WINDOW" for the
@@ -58,6 +60,7 @@ struct Options
     bool withdraws = false;
     bool keeps = false;
     bool takesClose = true;
+    bool mapsLater = false;
 };
 
 bool read(int argc, char** argv, Options* options)
@@ -76,6 +79,8 @@ bool read(int argc, char** argv, Options* options)
             options->keeps = true;
         else if (std::strcmp(option, "--no-protocol") == 0)
             options->takesClose = false;
+        else if (std::strcmp(option, "--map-later") == 0)
+            options->mapsLater = true;
         else
             return false;
     }
@@ -102,7 +107,7 @@ int main(int argc, char** argv)
     Options options;
     if (argc < 2 || !read(argc, argv, &options)) {
         std::fprintf(stderr, "usage: close-recorder DISPLAY [--pid] [--no-window] [--hide] [--withdraw] [--keep] "
-                             "[--no-protocol]\n");
+                             "[--no-protocol] [--map-later]\n");
         return 2;
     }
     std::signal(SIGTERM, onTerm);
@@ -129,11 +134,20 @@ int main(int argc, char** argv)
             setProperty(c, window, atom(c, "WM_CLIENT_MACHINE"), XCB_ATOM_STRING, 8, uint32_t(std::strlen(host)),
                         host);
         }
-        xcb_map_window(c, window);
+        if (!options.mapsLater)
+            xcb_map_window(c, window);
     }
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     std::printf("ready %u\n", window);
     std::fflush(stdout);
+    if (options.mapsLater) {
+        char line[64];
+        (void)!::read(STDIN_FILENO, line, sizeof line);
+        xcb_map_window(c, window);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        std::printf("mapped\n");
+        std::fflush(stdout);
+    }
 
     while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
         const bool closing = (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE
