@@ -14,10 +14,11 @@
 //                                       many threads before and after (after only,
 //                                       cold: the analysis reads the files first);
 //                                       then the detail check of the look-alike
-//                                       pairs, the peak memory, the time a bare
-//                                       second decode of their pictures takes, and
-//                                       the first GROUPS (10) groups at STRICTNESS
-//                                       (loose, normal or strict; normal)
+//                                       pairs at STRICTNESS (loose, normal or
+//                                       strict; normal), the peak memory, the time a
+//                                       bare second decode of their pictures takes,
+//                                       the scan by the print alone beside it, and
+//                                       the first GROUPS (10) groups
 //   bench_photos group [COUNT] [DAYS]   groups COUNT (20,000) random photos taken over
 //                                       DAYS (1) days and prints the time
 //   bench_photos compare [ROUNDS]       times the detail comparison of two burst frames
@@ -203,12 +204,13 @@ double decodeFloor(const QList<QUrl>& urls, QThreadPool& walks)
 
 // The time to decode, bare at the detail size, each picture of a look-alike pair
 // once: what the detail check costs at the least, keypoints and comparison aside.
-qint64 secondDecodes(const QList<AnalyzedPhoto>& photos, qsizetype* decoded, QThreadPool& walks)
+qint64 secondDecodes(const QList<AnalyzedPhoto>& photos, float threshold, qsizetype* decoded, QThreadPool& walks)
 {
     const QList<AnalyzedPhoto> ordered = PhotoGrouping::ordered(photos);
     std::set<int> inPairs;
-    for (const auto& [i, j] : PhotoGrouping::candidates(ordered, Strictnesses::threshold(Strictness::loose), walks))
-        inPairs.insert({i, j});
+    for (const PhotoGrouping::Candidate& pair :
+         PhotoGrouping::nearestFew(PhotoGrouping::candidates(ordered, threshold, walks), ordered.size()))
+        inPairs.insert({pair.first, pair.second});
     const std::vector<int> pictures(inPairs.begin(), inPairs.end());
     QElapsedTimer timer;
     timer.start();
@@ -234,22 +236,27 @@ double peakMegabytes()
     return 0;
 }
 
-// The look-alike pairs by what `generate` drew: frames of one burst, two photographed
-// pages, or two different scenes (a page and a scene among them), with how many of
-// each the detail check found the same. Pictures named otherwise count as scenes.
-void printPairKinds(const QList<AnalyzedPhoto>& photos, const PhotoVerdicts& verdicts, QThreadPool& walks)
+// The look-alike pairs compared in detail by what `generate` drew: frames of one
+// burst, two photographed pages, or two different scenes (a page and a scene among
+// them), with how many of each were found the same. Pictures named otherwise count
+// as scenes.
+void printPairKinds(const QList<AnalyzedPhoto>& photos, const PhotoVerdicts& verdicts)
 {
     const QList<AnalyzedPhoto> ordered = PhotoGrouping::ordered(photos);
-    const auto number = [&](int i) { return ordered[i].item.url.fileName().mid(4, 5).toInt(); };
+    const auto number = [&](qsizetype i) { return ordered[i].item.url.fileName().mid(4, 5).toInt(); };
     const QStringList kinds = {QStringLiteral("burst frames"), QStringLiteral("pages"), QStringLiteral("different scenes")};
     int count[3] = {}, same[3] = {};
-    for (const auto& [i, j] : PhotoGrouping::candidates(ordered, Strictnesses::threshold(Strictness::loose), walks)) {
-        const int a = number(i), b = number(j);
-        const int kind = isBurstFrame(a) && isBurstFrame(b) && a / burstEvery == b / burstEvery ? 0
-            : isPage(a) && isPage(b)                                                        ? 1
-                                                                                            : 2;
-        ++count[kind];
-        same[kind] += verdicts.same(ordered[i].item, ordered[j].item);
+    for (qsizetype i = 0; i < ordered.size(); ++i) {
+        for (qsizetype j = i + 1; j < ordered.size(); ++j) {
+            if (!verdicts.checked(ordered[i].item, ordered[j].item))
+                continue;
+            const int a = number(i), b = number(j);
+            const int kind = isBurstFrame(a) && isBurstFrame(b) && a / burstEvery == b / burstEvery ? 0
+                : isPage(a) && isPage(b)                                                        ? 1
+                                                                                                : 2;
+            ++count[kind];
+            same[kind] += verdicts.same(ordered[i].item, ordered[j].item);
+        }
     }
     for (int kind = 0; kind < 3; ++kind)
         std::printf("  pairs of %s: %d, %d of them the same\n", qPrintable(kinds[kind]), count[kind], same[kind]);
@@ -277,7 +284,8 @@ int analyze(const QString& dir, Strictness strictness, int shown, bool cold)
     const double floorAfter = decodeFloor(urls, pools.walks());
     const double floor = cold ? floorAfter : (floorBefore + floorAfter) / 2;
     timer.restart();
-    const PhotoVerification::Checked checked = PhotoVerification::check(photos, {}, {}, pools.walks());
+    const float threshold = Strictnesses::threshold(strictness);
+    const PhotoVerification::Checked checked = PhotoVerification::check(photos, {}, threshold, {}, pools.walks());
     const qint64 verified = timer.elapsed();
     timer.restart();
     const QList<PhotoGroup> groups =
@@ -287,7 +295,7 @@ int analyze(const QString& dir, Strictness strictness, int shown, bool cold)
     const qsizetype byPrint = PhotoGrouping::group(photos, Strictnesses::threshold(strictness), pools.walks()).size();
     const qint64 groupedByPrint = timer.elapsed();
     qsizetype decodedAgain = 0;
-    const qint64 decodingAgain = secondDecodes(photos, &decodedAgain, pools.walks());
+    const qint64 decodingAgain = secondDecodes(photos, threshold, &decodedAgain, pools.walks());
     const double rate = photos.size() * 1000.0 / std::max<qint64>(1, analysed);
     std::printf("%lld pictures found in %lld ms\n", qlonglong(urls.size()), found);
     std::printf("analysis: %lld in %lld ms on %d threads: %.0f photos/s; floor (bare scaled decode) %.0f before, %.0f "
@@ -303,7 +311,7 @@ int analyze(const QString& dir, Strictness strictness, int shown, bool cold)
                 qlonglong(byPrint), groupedByPrint, found + analysed + groupedByPrint);
     std::printf("by the print and a bare second decode of the %lld pictures in pairs: %lld ms more; scan in all %lld ms\n",
                 qlonglong(decodedAgain), decodingAgain, found + analysed + groupedByPrint + decodingAgain);
-    printPairKinds(photos, checked.verdicts, pools.walks());
+    printPairKinds(photos, checked.verdicts);
     for (const PhotoGroup& group : groups.mid(0, shown)) {
         std::printf("  keep %s\n", qPrintable(group.keeper.toLocalFile()));
         for (const PhotoItem& item : group.items.mid(1))
