@@ -17,6 +17,7 @@
 #                 commit): its whole scan, or finding and analysis where it has no
 #                 detail check
 #   RUNS=N        rounds of each (3)
+#   MODES=warm    warm runs alone (as root, warm and cold by default)
 # Make DIR with: build-bench/bench/bench_photos generate DIR 2000 4000 24
 set -e
 
@@ -90,7 +91,7 @@ round() { # MODE N
 }
 
 modes=warm
-if [ "$(id -u)" -eq 0 ]; then modes="warm cold"; else echo "not root: warm only"; fi
+if [ -n "$MODES" ]; then modes="$MODES"; elif [ "$(id -u)" -eq 0 ]; then modes="warm cold"; else echo "not root: warm only"; fi
 for mode in $modes; do
   [ "$mode" = warm ] && "$BIN" analyze "$DIR" normal 0 > /dev/null 2>&1
   i=1
