@@ -441,7 +441,8 @@ int analyze(const QString& dir, Strictness strictness, int shown, bool cold)
                 qlonglong(checked.verdicts.size()), verified, checked.error.isEmpty() ? "" : ": ",
                 qPrintable(checked.error), grouped, qlonglong(groups.size()), largest(groups),
                 found + analysed + verified + grouped, peakMegabytes());
-    std::printf("by the print alone (no detail check): %lld groups, the largest of %lld, in %lld ms; scan in all %lld ms\n",
+    std::printf("by the print alone (no detail check): %lld groups, the largest of %lld, in %lld ms; "
+                "scan in all %lld ms\n",
                 qlonglong(byPrint.size()), largest(byPrint), groupedByPrint, found + analysed + groupedByPrint);
     std::printf("by the print and a bare second decode of the %lld pictures in pairs: %lld ms more; scan in all %lld ms\n",
                 qlonglong(decodedAgain), decodingAgain, found + analysed + groupedByPrint + decodingAgain);
@@ -549,7 +550,8 @@ int main(int argc, char** argv)
         return screenshots();
     if (mode == QStringLiteral("pages") && args.size() >= 2)
         return pages(args[1]);
-    std::fprintf(stderr, "usage: bench_photos generate DIR [COUNT] | burst DIR [COUNT] | scenes DIR [COUNT] | analyze DIR [STRICTNESS [GROUPS [cold]]] | group [COUNT] [DAYS] | "
+    std::fprintf(stderr, "usage: bench_photos generate DIR [COUNT] | burst DIR [COUNT] | scenes DIR [COUNT] | "
+                         "analyze DIR [STRICTNESS [GROUPS [cold]]] | group [COUNT] [DAYS] | "
                          "compare [ROUNDS] | screenshots | pages DIR\n");
     return 2;
 }

@@ -52,8 +52,9 @@ public:
         m_kept.emplace_front(photo, std::move(grey));
         m_where[photo] = m_kept.begin();
         while (m_bytes > m_options.pictureBudget && m_kept.size() > 1) {
-            const auto spare = std::find_if(m_kept.rbegin(), m_kept.rend(),
-                                            [&](const auto& kept) { return m_firstRoundLeft[std::size_t(kept.first)] == 0; });
+            const auto spare = std::find_if(m_kept.rbegin(), m_kept.rend(), [&](const auto& kept) {
+                return m_firstRoundLeft[std::size_t(kept.first)] == 0;
+            });
             letGo(spare != m_kept.rend() ? spare->first : m_kept.back().first);
         }
     }

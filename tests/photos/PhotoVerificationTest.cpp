@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -118,8 +119,9 @@ TEST_F(PhotoVerificationTest, AClusterOfLookAlikesCostsInProportionToItsPhotos)
     ASSERT_EQ(frames->size(), 30);
     QThreadPool walks;
     const QList<AnalyzedPhoto> ordered = PhotoGrouping::ordered(*frames);
-    const qsizetype proposed = qsizetype(PhotoGrouping::candidates(ordered, normal, walks).size());
-    const qsizetype nearest = qsizetype(PhotoGrouping::nearestFew(PhotoGrouping::candidates(ordered, normal, walks), 30).size());
+    const std::vector<PhotoGrouping::Candidate> candidates = PhotoGrouping::candidates(ordered, normal, walks);
+    const qsizetype proposed = qsizetype(candidates.size());
+    const qsizetype nearest = qsizetype(PhotoGrouping::nearestFew(candidates, 30).size());
     EXPECT_GT(proposed, 200) << "the frames all look alike";
 
     Decodes decodes;
@@ -134,6 +136,8 @@ TEST_F(PhotoVerificationTest, AClusterOfLookAlikesCostsInProportionToItsPhotos)
         walks, {}, counting(decodes));
     ASSERT_TRUE(checked.error.isEmpty()) << checked.error.toStdString();
 
+    std::printf("30 look-alikes: %lld pairs proposed, %lld of the nearest, %lld compared in detail\n",
+                qlonglong(proposed), qlonglong(nearest), qlonglong(checked.verdicts.size()));
     EXPECT_EQ(printDecodes.pictures(), 30);
     EXPECT_EQ(printDecodes.most(), 1);
     EXPECT_EQ(decodes.pictures(), 30);

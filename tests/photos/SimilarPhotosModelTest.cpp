@@ -175,10 +175,11 @@ TEST_F(SimilarPhotosModelTest, EachGroupingChecksTheShownStrictnessWithTheVerdic
             calls.append({threshold, known.size()});
         }
         // a and b show the same thing, c another.
+        const auto isC = [](const AnalyzedPhoto& photo) { return photo.item.url.fileName().startsWith(u'c'); };
         for (const AnalyzedPhoto& a : photos) {
             for (const AnalyzedPhoto& b : photos) {
                 if (a.item.url != b.item.url && !known.checked(a.item, b.item))
-                    known.record(a.item, b.item, !a.item.url.fileName().startsWith(u'c') && !b.item.url.fileName().startsWith(u'c'));
+                    known.record(a.item, b.item, !isC(a) && !isC(b));
             }
         }
         progress(QStringLiteral("Comparing 3 of 3 look-alike pairs"));
