@@ -113,11 +113,11 @@ void hostileFeed(const QByteArray& feed)
     say(items ? QStringLiteral("items: %1").arg(items->size()) : QStringLiteral("unreadable"));
 }
 
-QList<QUrl> claimingPictures(const QString& folder, int count)
+QList<QUrl> claimingPictures(const QString& folder, int count, QByteArray picture = jpegClaiming(45'000, 45'000))
 {
     QList<QUrl> urls;
     for (int i = 0; i < count; ++i)
-        urls.append(QUrl::fromLocalFile(write(folder + QStringLiteral("/claims%1.jpg").arg(i), jpegClaiming(45'000, 45'000))));
+        urls.append(QUrl::fromLocalFile(write(folder + QStringLiteral("/claims%1.jpg").arg(i), picture)));
     return urls;
 }
 
@@ -176,7 +176,7 @@ void squashLoop(const QString& home)
 // as the permission scan does.
 void toolOutput()
 {
-    const PrivacyTools::Output output = PrivacyTools::run(
+    const PrivacyTools::Output output = PrivacyTools::runner().query(
         QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("head -c 50000000 /dev/zero | tr '\\0' '\\t'")});
     const std::optional<QList<PortalPermissions::Grant>> grants = PortalPermissions::parse(output.text);
     say(QStringLiteral("status %1, %2 characters kept, %3")
@@ -256,6 +256,12 @@ int main(int argc, char** argv)
              say(QStringLiteral("analysed: %1")
                      .arg(PhotoAnalysis::analyze(claimingPictures(home.path(), 16), [](const QString&) {}, pools.walks())
                               .size()));
+         }},
+        // Within the pixel limit, each would have the decoder hold 216 MB.
+        {QStringLiteral("picture-scan-16-progressive"), [&] {
+             Pools pools;
+             const QList<QUrl> urls = claimingPictures(home.path(), 16, jpegClaiming(9000, 8000, JpegScan::progressive));
+             say(QStringLiteral("analysed: %1").arg(PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks()).size()));
          }},
         {QStringLiteral("startup-wrappers"), [&] { wrappers(home.path()); }},
         {QStringLiteral("numbers"), [&] { numbers(home.path()); }},

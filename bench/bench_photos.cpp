@@ -33,6 +33,9 @@
 //   bench_photos compare [ROUNDS]       times the detail comparison of two burst frames
 //                                       at the detail pictures' size, after their
 //                                       keypoints are matched, over ROUNDS (100)
+//   bench_photos claiming DIR [COUNT]   writes COUNT (16) progressive JPEGs of 20 KB that
+//                                       each claim 9,000 × 8,000 pixels: each would have
+//                                       the decoder hold 216 MB
 //   bench_photos screenshots            lists the screenshots of the home folder
 //   bench_photos pages DIR              draws the document pages of tests/data/documents
 #include "CalibrationPages.h"
@@ -42,6 +45,7 @@
 #include "photos/PhotoGrouping.h"
 #include "photos/PhotoVerification.h"
 #include "photos/Strictness.h"
+#include "support/HostilePicture.h"
 #include "platform/FeaturePrint.h"
 #include "platform/PictureAgreement.h"
 #include "platform/Symbols.h"
@@ -282,7 +286,8 @@ int generate(const QString& dir, int count, const Drawing& drawing, int hours)
 }
 
 // Photos per second of a bare scaled decode of every file, on as many threads as
-// the analysis: the floor under anything that reads pictures.
+// the analysis and within the same budget: the floor under anything that reads
+// pictures.
 double decodeFloor(const QList<QUrl>& urls, QThreadPool& walks)
 {
     QElapsedTimer timer;
@@ -291,9 +296,12 @@ double decodeFloor(const QList<QUrl>& urls, QThreadPool& walks)
     std::atomic<qsizetype> decoded = 0;
     runOnThreads(walks, QThread::idealThreadCount(), [&] {
         for (qsizetype i = next++; i < urls.size(); i = next++) {
-            QImageReader reader(urls[i].toLocalFile());
+            QFile file(urls[i].toLocalFile());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            QImageReader reader(&file);
             reader.setScaledSize(PhotoAnalysis::thumbnailSize(reader.size()));
-            decoded += !reader.read().isNull();
+            decoded += !PhotoAnalysis::readWithinBudget(reader, file).isNull();
         }
     });
     return decoded * 1000.0 / std::max<qint64>(1, timer.elapsed());
@@ -502,6 +510,21 @@ int compare(int rounds)
     return 0;
 }
 
+int claiming(const QString& dir, int count)
+{
+    QDir().mkpath(dir);
+    // A comment after the start marker makes each 20 KB, as the search asks of a photo.
+    const QByteArray claims = jpegClaiming(9000, 8000, JpegScan::progressive);
+    const QByteArray comment = QByteArray("\xFF\xFE\x46\x52", 4) + QByteArray(0x4652 - 2, 'x');
+    for (int i = 0; i < count; ++i) {
+        QFile file(QDir(dir).filePath(QStringLiteral("claims%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+        if (!file.open(QIODevice::WriteOnly) || file.write(claims.left(2) + comment + claims.mid(2)) < 0)
+            return 1;
+    }
+    std::printf("%d pictures claiming 9000x8000 in %s\n", count, qPrintable(dir));
+    return 0;
+}
+
 int screenshots()
 {
     for (const QString& folder : PhotoDiscovery::screenshotFolders())
@@ -546,12 +569,14 @@ int main(int argc, char** argv)
         return group(args.value(1, QStringLiteral("20000")).toInt(), args.value(2, QStringLiteral("1")).toInt());
     if (mode == QStringLiteral("compare"))
         return compare(args.value(1, QStringLiteral("100")).toInt());
+    if (mode == QStringLiteral("claiming") && args.size() >= 2)
+        return claiming(args[1], args.value(2, QStringLiteral("16")).toInt());
     if (mode == QStringLiteral("screenshots"))
         return screenshots();
     if (mode == QStringLiteral("pages") && args.size() >= 2)
         return pages(args[1]);
     std::fprintf(stderr, "usage: bench_photos generate DIR [COUNT] | burst DIR [COUNT] | scenes DIR [COUNT] | "
                          "analyze DIR [STRICTNESS [GROUPS [cold]]] | group [COUNT] [DAYS] | "
-                         "compare [ROUNDS] | screenshots | pages DIR\n");
+                         "compare [ROUNDS] | claiming DIR [COUNT] | screenshots | pages DIR\n");
     return 2;
 }

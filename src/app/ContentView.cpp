@@ -16,6 +16,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
 
 ContentView::ContentView(const ScreenContext& context, QWidget* parent)

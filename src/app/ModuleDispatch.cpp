@@ -82,7 +82,8 @@ const std::map<Module::Case, Factory>& screens()
              return owning(std::move(model), view);
          }},
         {Module::uninstaller, [](const ScreenContext& c) -> QWidget* { return new UninstallerView(c.models.apps()); }},
-        {Module::history, [](const ScreenContext& c) -> QWidget* { return new HistoryView(c.removal); }},
+        {Module::history,
+         [](const ScreenContext& c) -> QWidget* { return new HistoryView(c.removal, &QDateTime::currentDateTime); }},
         {Module::hardware,
          [](const ScreenContext& c) -> QWidget* {
              auto model = c.models.newHardware();

@@ -12,6 +12,7 @@
 #include "ui/ScrollArea.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
+#include "util/Preferences.h"
 #include "util/Text.h"
 
 #include <QEvent>
@@ -96,7 +97,9 @@ QWidget* Sidebar::moduleList()
         }
     }
     layout->addStretch(1);
-    m_moduleScroll = ScrollArea::over(list, ScrollArea::Bar::hidden);
+    // A window too short for every row (1280 × 800 is) shows the thin bar, so that
+    // the rows below the edge can be seen to be there and reached by mouse.
+    m_moduleScroll = ScrollArea::over(list, ScrollArea::Bar::thin);
     return m_moduleScroll;
 }
 
@@ -143,4 +146,3 @@ void Sidebar::paintEvent(QPaintEvent*)
 }
 
 #include "moc_Sidebar.cpp"
-#include "util/Preferences.h"

@@ -31,6 +31,8 @@ SidebarRow::SidebarRow(Module module, QWidget* parent)
     , m_module(module)
 {
     setText(module.title());
+    // Read as written: the button's text would lose its "&" as a mnemonic mark.
+    setAccessibleName(module.title());
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     FocusRing::takeTabFocus(this);

@@ -42,6 +42,9 @@ CleaningOverlay::CleaningOverlay(const CleaningController& controller, QWidget* 
     , m_controller(controller)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Its two lines of help are painted: a screen reader reads them as the window's.
+    setAccessibleName(title);
+    setAccessibleDescription(footnote);
 }
 
 void CleaningOverlay::paintEvent(QPaintEvent*)

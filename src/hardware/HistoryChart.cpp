@@ -1,5 +1,6 @@
 #include "hardware/HistoryChart.h"
 
+#include "hardware/HardwareTexts.h"
 #include "hardware/HistoryChartScale.h"
 #include "util/Lenient.h"
 #include "util/Text.h"
@@ -22,6 +23,10 @@ HistoryChart::HistoryChart(const QList<StorageHistory::Sample>& samples, const Q
     setPoints(scale.points(QSizeF(1, 1)));
     setValueLabels(bytesLabel(scale.hi()), bytesLabel(scale.lo()));
     setCaptions(QStringLiteral("30 days ago"), QStringLiteral("now"));
+    setAccessibleName(QStringLiteral("Storage history"));
+    if (!samples.isEmpty())
+        setAccessibleDescription(formatBytes(samples.last().free) + QStringLiteral(" free now, ")
+                                 + HardwareTexts::historyChange(samples, now));
 }
 
 #include "moc_HistoryChart.cpp"

@@ -28,8 +28,7 @@ ToolsCard::ToolsCard(ScreenCleaner& cleaner, QWidget* parent)
 {
     connect(m_cleaning, &GlassButton::clicked, &cleaner, &ScreenCleaner::start);
     addRow(toolRow(QStringLiteral("sparkles.rectangle.stack"), QStringLiteral("Screen cleaning mode"),
-                   QStringLiteral("Turns every display black and ignores the keyboard and trackpad so you can wipe "
-                                  "them. Hold Esc for 2 seconds to exit; it ends on its own after 60 seconds."),
+                   PlatformWords::screenCleaningText(),
                    m_cleaning));
     m_report->setEnabled(false);
     Dimming::set(m_report, true);

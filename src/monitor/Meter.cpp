@@ -1,6 +1,8 @@
 #include "monitor/Meter.h"
 
 #include "platform/Symbols.h"
+#include "ui/AccessibleGauge.h"
+#include "ui/AccessibleKit.h"
 #include "ui/FillBar.h"
 #include "ui/Theme.h"
 
@@ -49,6 +51,13 @@ Meter::Meter(const QString& title, const QColor& tint, QWidget* parent)
     , m_title(title)
     , m_tint(tint)
 {
+    AccessibleKit::describe<Meter>([](QWidget* widget) -> QAccessibleInterface* {
+        return new AccessibleGauge(
+            widget, [](const QWidget* meter) { return static_cast<const Meter*>(meter)->value(); },
+            [](const QWidget* meter) { return static_cast<const Meter*>(meter)->text(); });
+    });
+    // Read when a reader comes to it: a live figure tells no change as it moves.
+    setAccessibleName(title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -58,7 +58,7 @@ QList<ProcessRow> topProcesses(const QList<ProcessList::Process>& processes, con
         if (process.pid <= 0 || process.user != user)
             continue;
         rows.append({process.pid, displayName(process.path), process.cpu, process.residentBytes, process.path,
-                     process.startTicks});
+                     process.startTicks, process.commandLine});
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const ProcessRow& a, const ProcessRow& b) { return a.memory > b.memory; });

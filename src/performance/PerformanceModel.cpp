@@ -53,9 +53,8 @@ PerformanceModel::Services PerformanceModel::Services::system()
         },
         Shell::runAdmin,
         ToolRunner::run,
-        [](const ProcessRow& row) {
-            return ProcessSignal::quitIfSame(row.id, row.path, row.startTicks) != ProcessSignal::QuitRequest::notSent;
-        },
+        [](const ProcessRow& row) { return ProcessSignal::quitIfSame(row.id, row.path, row.startTicks); },
+        [](const ProcessRow& row) { return ProcessSignal::sendIfSame(row.id, row.path, row.startTicks, SIGTERM); },
         MaintenanceCommands::missingProgram,
     };
 }
@@ -98,7 +97,12 @@ void PerformanceModel::listNow()
 void PerformanceModel::setProcesses(QList<ProcessRow> rows)
 {
     m_processes = std::move(rows);
+    // What was asked to end and is listed still has stayed: its Quit is on again.
+    const bool ending = !m_ending.isEmpty();
+    m_ending.clear();
     emit processesChanged();
+    if (ending)
+        emit quittingChanged();
     if (m_listing)
         m_next.start();
 }
@@ -152,14 +156,48 @@ bool PerformanceModel::canQuit(const ProcessRow& row)
     return row.id > 0 && !isOwn(row) && !SessionProcesses::contains(row.path);
 }
 
-// The request talks to the X server, which may be slow or grabbed, and waits a
-// while for the process to end. Someone is waiting for it: it never queues behind
-// a scan.
+bool PerformanceModel::isQuitting(const ProcessRow& row) const
+{
+    return m_pending.contains(keyOf(row)) || m_ending.contains(keyOf(row));
+}
+
+// The request talks to the X server, which may be slow or grabbed, and waits
+// seconds for the process to end: on the pool of such waits, so that neither the
+// screen nor a preview or a removal ever waits behind it.
 QFuture<void> PerformanceModel::quit(const ProcessRow& row)
 {
     if (!canQuit(row))
         return QtFuture::makeReadyFuture();
-    return QtConcurrent::run(&m_pools.interactive(), [ask = m_services.quit, row] { ask(row); });
+    return sendQuit(row, [ask = m_services.quit, row] { return ask(row); });
+}
+
+QFuture<void> PerformanceModel::endAnyway(const ProcessRow& row)
+{
+    if (!canQuit(row) || !m_unasked.remove(keyOf(row)))
+        return QtFuture::makeReadyFuture();
+    return sendQuit(row, [end = m_services.terminate, row] {
+        return end(row) ? ProcessSignal::QuitRequest::terminated : ProcessSignal::QuitRequest::notSent;
+    });
+}
+
+QFuture<void> PerformanceModel::sendQuit(const ProcessRow& row, std::function<ProcessSignal::QuitRequest()> request)
+{
+    using ProcessSignal::QuitRequest;
+    const ProcessKey key = keyOf(row);
+    if (isQuitting(row))
+        return QtFuture::makeReadyFuture();
+    m_pending.insert(key);
+    emit quittingChanged();
+    return QtConcurrent::run(&m_pools.quits(), std::move(request)).then(this, [this, row, key](QuitRequest sent) {
+        m_pending.remove(key);
+        if (sent == QuitRequest::windowsClosed || sent == QuitRequest::terminated)
+            m_ending.insert(key);
+        emit quittingChanged();
+        if (sent == QuitRequest::noWindow) {
+            m_unasked.insert(key);
+            emit endConfirmationNeeded(row);
+        }
+    });
 }
 
 void PerformanceModel::setRunning(const std::optional<QString>& id)

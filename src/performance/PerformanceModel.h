@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ProcessSignal.h"
 #include "platform/ToolRunner.h"
 #include "performance/MaintenanceTask.h"
 #include "performance/ProcessRow.h"
@@ -9,11 +10,13 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class Pools;
 
@@ -34,8 +37,12 @@ public:
         std::function<QList<ProcessRow>()> listProcesses;
         std::function<Shell::AdminResult(const QString& line)> runAdmin;
         std::function<ToolRunner::Result(const ToolRunner::Command& command)> runTool;
-        // Ends the process of a row if it is still the one listed.
-        std::function<bool(const ProcessRow& row)> quit;
+        // The ordinary quit request to the process of a row, if it is still the one
+        // listed, and the wait after it (ProcessSignal::quitIfSame): nothing is sent
+        // to a process with no window that can be asked. Blocking, for seconds.
+        std::function<ProcessSignal::QuitRequest(const ProcessRow& row)> quit;
+        // SIGTERM to the process of a row, if it is still the one listed.
+        std::function<bool(const ProcessRow& row)> terminate;
         // Why a command cannot run because its program is not installed; empty when it can.
         std::function<QString(const MaintenanceCommands::Command& command)> missingProgram;
 
@@ -69,16 +76,28 @@ public:
     static bool isOwn(const ProcessRow& row);
     // Neither Brimstack nor the desktop session's own processes offer a Quit.
     static bool canQuit(const ProcessRow& row);
-    // Asks the row's process to quit (its windows closed, else SIGTERM), if it is
-    // still the one listed, off the main thread; one that only hid its windows gets
-    // SIGTERM after a while. The future resolves once that is done.
+    // Asks the row's process to quit (its windows closed), if it is still the one
+    // listed, on a thread that may wait (never one previews or removals use); one
+    // that only hid its windows gets SIGTERM after a while. A process with no window
+    // that can be asked is sent nothing: endConfirmationNeeded says so. The future
+    // resolves once that is done. A row whose request is pending is not asked again.
     QFuture<void> quit(const ProcessRow& row);
+    // SIGTERM to a row's process that quit() found with no window to ask, once the
+    // user has confirmed, if it is still the one listed; nothing for any other row.
+    QFuture<void> endAnyway(const ProcessRow& row);
+    // From the press of Quit until its request is done and, when the process was
+    // asked to end, until the next listing shows whether it stayed.
+    bool isQuitting(const ProcessRow& row) const;
 
 signals:
     void processesChanged();
     void runningChanged();
     void statusChanged();
     void availabilityChanged();
+    void quittingChanged();
+    // The row's process shows no window Brimstack can ask to close: it is ended only
+    // if the user confirms (endAnyway).
+    void endConfirmationNeeded(const ProcessRow& row);
 
 private:
     struct Listing;
@@ -87,6 +106,10 @@ private:
     void listNow();
     void setProcesses(QList<ProcessRow> rows);
     void setRunning(const std::optional<QString>& id);
+    // A process: its id and start time.
+    using ProcessKey = std::pair<int, qint64>;
+    static ProcessKey keyOf(const ProcessRow& row) { return {row.id, row.startTicks}; }
+    QFuture<void> sendQuit(const ProcessRow& row, std::function<ProcessSignal::QuitRequest()> request);
 
     Pools& m_pools;
     Services m_services;
@@ -98,4 +121,7 @@ private:
     QHash<QString, QString> m_status;
     QHash<QString, QString> m_missingPrograms; // task id → why
     QFuture<void> m_programsChecked;
+    QSet<ProcessKey> m_pending;  // requests under way
+    QSet<ProcessKey> m_ending;   // asked to end: until the next listing
+    QSet<ProcessKey> m_unasked;  // no window to ask: ended only through endAnyway
 };

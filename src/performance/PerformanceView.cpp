@@ -54,7 +54,7 @@ PerformanceView::PerformanceView(PerformanceModel& model, SystemMonitor& monitor
     connect(&m_monitor, &SystemMonitor::memUsedChanged, this, &PerformanceView::showMemory);
     connect(&m_monitor, &SystemMonitor::diskFreeChanged, this, &PerformanceView::showStorage);
     connect(&m_monitor, &SystemMonitor::diskTotalChanged, this, &PerformanceView::showStorage);
-    connect(&m_model, &PerformanceModel::processesChanged, this, &PerformanceView::orderTabStops);
+    connect(m_processes, &ProcessListCard::rowsChanged, this, &PerformanceView::orderTabStops);
     showCpu();
     showHistory();
     showMemory();

@@ -3,6 +3,8 @@
 #include "platform/Symbols.h"
 #include "performance/PerformanceModel.h"
 #include "ui/Boxes.h"
+#include "ui/Dimming.h"
+#include "ui/EndAnywayDialog.h"
 #include "ui/GlassButton.h"
 #include "ui/Spinner.h"
 #include "ui/SymbolImage.h"
@@ -20,6 +22,9 @@
 
 namespace {
 
+// A tooltip shows this much of a command line at most.
+constexpr qsizetype maxToolTipCommand = 500;
+
 TextLabel* column(int width, const QColor& color)
 {
     TextLabel* label = TextLabel::oneLine({}, Symbols::textFont(11), color);
@@ -35,6 +40,14 @@ using ProcessKey = std::pair<int, qint64>;
 ProcessKey keyOf(const ProcessRow& process)
 {
     return {process.id, process.startTicks};
+}
+
+QString toolTipOf(const ProcessRow& process)
+{
+    QString command = process.commandLine.isEmpty() ? process.path : process.commandLine;
+    if (command.size() > maxToolTipCommand)
+        command = command.left(maxToolTipCommand) + u'…';
+    return QStringLiteral("Process ID %1\n%2").arg(process.id).arg(command);
 }
 
 } // namespace
@@ -58,11 +71,16 @@ public:
         icon->setFixedSize(20, 20);
         icon->setAlignment(Qt::AlignCenter);
         line->addWidget(icon);
+        m_name->setObjectName(QStringLiteral("name"));
         m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(m_name, 1);
         line->addWidget(m_cpu);
         line->addWidget(m_memory);
         m_quit->setObjectName(QStringLiteral("quit"));
+        // Reached by Tab, not taken by a click: the list holds still while the
+        // keyboard is in it, and a Quit pressed with the pointer would otherwise
+        // hold it after the pointer has left.
+        m_quit->setFocusPolicy(Qt::TabFocus);
         QObject::connect(m_quit, &GlassButton::clicked, &model, [this, &model] { model.quit(m_process); });
         line->addWidget(m_quit);
         // Hidden for Brimstack's and the desktop session's own processes, keeping
@@ -73,21 +91,42 @@ public:
         m_quit->setSizePolicy(keepPlace);
         m_quit->setVisible(PerformanceModel::canQuit(process));
         setProcess(process);
+        setLabel(process.name);
     }
 
     void setProcess(const ProcessRow& process)
     {
         m_process = process;
-        m_name->setText(process.name);
+        m_listed = true;
         m_cpu->setText(cpuText(process.cpu));
         m_memory->setText(formatBytes(process.memory));
+        setToolTip(toolTipOf(process));
     }
 
+    // The name shown, and what the Quit button is read as.
+    void setLabel(const QString& label)
+    {
+        if (label == m_label)
+            return;
+        m_label = label;
+        m_name->setText(label);
+        m_quit->setAccessibleName(QStringLiteral("Quit ") + label);
+    }
+
+    // The latest listing no longer shows this process: its figures are old, and a
+    // request would go to a process that may have ended.
+    void setUnlisted() { m_listed = false; }
+
+    bool offersQuit(const PerformanceModel& model) const { return m_listed && !model.isQuitting(m_process); }
+
     const ProcessRow& process() const { return m_process; }
+    const QString& label() const { return m_label; }
     GlassButton* quitButton() const { return m_quit; }
 
 private:
     ProcessRow m_process;
+    QString m_label;
+    bool m_listed = true;
     TextLabel* m_name;
     TextLabel* m_cpu;
     TextLabel* m_memory;
@@ -108,7 +147,16 @@ ProcessListCard::ProcessListCard(PerformanceModel& model, QWidget* parent)
     column->addWidget(TextLabel::oneLine(QStringLiteral("Using the most memory"), Symbols::textFont(14, QFont::DemiBold)));
     column->addWidget(m_spinner);
     column->addLayout(m_rows);
-    connect(&m_model, &PerformanceModel::processesChanged, this, &ProcessListCard::showProcesses);
+    connect(&m_model, &PerformanceModel::processesChanged, this, [this] {
+        if (isHeld())
+            showFigures();
+        else
+            showProcesses();
+    });
+    connect(&m_model, &PerformanceModel::quittingChanged, this, &ProcessListCard::showQuitStates);
+    connect(&m_model, &PerformanceModel::endConfirmationNeeded, this, &ProcessListCard::confirmEnd);
+    // Queued: the list moves the focus itself while it changes its rows.
+    connect(qApp, &QApplication::focusChanged, this, &ProcessListCard::release, Qt::QueuedConnection);
     showProcesses();
 }
 
@@ -124,12 +172,59 @@ QList<QWidget*> ProcessListCard::rows() const
     return {m_lines.cbegin(), m_lines.cend()};
 }
 
+// The list itself holds the focus only when a row's Quit gave it up: no control
+// of a row is under the keyboard then.
+bool ProcessListCard::isHeld() const
+{
+    const QWidget* focused = QApplication::focusWidget();
+    return m_pointerIn || (focused && focused != this && isAncestorOf(focused));
+}
+
+void ProcessListCard::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    m_pointerIn = true;
+}
+
+void ProcessListCard::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    m_pointerIn = false;
+    release();
+}
+
+// Once neither the pointer nor the focus holds it, the list shows the latest
+// listing in its order.
+void ProcessListCard::release()
+{
+    if (m_behind && !isHeld())
+        showProcesses();
+}
+
+// While held: the rows stay, in their order; those the listing shows take its
+// figures, the others keep their place with their Quit off.
+void ProcessListCard::showFigures()
+{
+    QHash<ProcessKey, const ProcessRow*> listed;
+    for (const ProcessRow& process : m_model.processes())
+        listed.insert(keyOf(process), &process);
+    for (Line* line : std::as_const(m_lines)) {
+        if (const ProcessRow* process = listed.value(keyOf(line->process())))
+            line->setProcess(*process);
+        else
+            line->setUnlisted();
+    }
+    m_behind = true;
+    showQuitStates();
+}
+
 // Each listing updates the rows of processes still listed in place and puts
 // them in the new order; rows of ended processes go, new ones are made. When
 // the focus was in a row that went, it goes to the list itself: a Quit that the
 // keyboard is on always belongs to the process it was put on.
 void ProcessListCard::showProcesses()
 {
+    m_behind = false;
     QHash<ProcessKey, Line*> previous;
     for (Line* line : std::as_const(m_lines))
         previous.insert(keyOf(line->process()), line);
@@ -164,6 +259,47 @@ void ProcessListCard::showProcesses()
         gone->deleteLater();
     }
     m_spinner->setVisible(m_model.processes().isEmpty());
+    showNames();
+    showQuitStates();
+    emit rowsChanged();
+}
+
+// "python3.11" seven times cannot be told apart: such rows add their ids.
+void ProcessListCard::showNames()
+{
+    QHash<QString, int> uses;
+    for (const Line* line : std::as_const(m_lines))
+        ++uses[line->process().name];
+    for (Line* line : std::as_const(m_lines)) {
+        const ProcessRow& process = line->process();
+        line->setLabel(uses.value(process.name) > 1 ? QStringLiteral("%1 (%2)").arg(process.name).arg(process.id)
+                                                    : process.name);
+    }
+}
+
+// A Quit about to go off with the focus on it hands the focus to the list first, as
+// a row that goes does: Qt would pass it on to the next process's Quit.
+void ProcessListCard::showQuitStates()
+{
+    for (Line* line : std::as_const(m_lines)) {
+        const bool on = line->offersQuit(m_model);
+        if (on == line->quitButton()->isEnabled())
+            continue;
+        if (!on && line->quitButton()->hasFocus())
+            setFocus(Qt::OtherFocusReason);
+        line->quitButton()->setEnabled(on);
+        Dimming::set(line->quitButton(), !on);
+    }
+}
+
+void ProcessListCard::confirmEnd(const ProcessRow& row)
+{
+    QString name = row.name;
+    for (const Line* line : std::as_const(m_lines)) {
+        if (keyOf(line->process()) == keyOf(row))
+            name = line->label();
+    }
+    EndAnywayDialog::ask(this, name, [model = &m_model, row] { model->endAnyway(row); });
 }
 
 QList<QWidget*> ProcessListCard::quitButtons() const

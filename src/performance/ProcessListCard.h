@@ -10,9 +10,20 @@ class Spinner;
 
 // "Using the most memory": one row per listed process with its processor share,
 // memory and a Quit button (none for Brimstack's and the desktop session's own
-// processes); a spinner while the list is empty. A process keeps its row from
-// one listing to the next, so the keyboard focus stays where it was; when the
-// process whose Quit has it leaves the list, the list itself takes it.
+// processes, off while its request is pending); a spinner while the list is empty.
+// A process keeps its row from one listing to the next, so the keyboard focus stays
+// where it was; when the process whose Quit has it leaves the list, the list itself
+// takes it.
+//
+// The list holds still while the pointer is over it or a control of a row has the
+// focus: the rows keep their order and only their figures change, so the Quit
+// aimed at stays the one of the process it was aimed at. A row whose process the
+// latest listing no longer shows keeps its place with its Quit off. The order is
+// brought up to date when the pointer and the focus have left.
+//
+// A row whose program name another row also shows adds its process id; every row's
+// tooltip gives the id and the command line. A Quit that finds no window to ask
+// asks the user before the process is ended.
 class ProcessListCard : public QWidget
 {
     Q_OBJECT
@@ -26,17 +37,35 @@ public:
     Spinner* spinner() const { return m_spinner; }
     // The rows' Quit buttons in the rows' order (hidden ones too).
     QList<QWidget*> quitButtons() const;
+    // The order of the rows is held (the pointer is over the list, or the focus on
+    // a control of a row).
+    bool isHeld() const;
 
     // "13%" for 12.6.
     static QString cpuText(double cpu);
+
+signals:
+    // The rows were made again or put in another order.
+    void rowsChanged();
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     class Line;
 
     void showProcesses();
+    void showFigures();
+    void showNames();
+    void showQuitStates();
+    void release();
+    void confirmEnd(const ProcessRow& row);
 
     PerformanceModel& m_model;
     QVBoxLayout* m_rows;
     QList<Line*> m_lines;
     Spinner* m_spinner;
+    bool m_pointerIn = false;
+    bool m_behind = false; // a listing came while the order was held
 };

@@ -13,6 +13,7 @@ struct ProcessRow
     qint64 memory = 0;   // resident bytes
     QString path;        // the executable
     qint64 startTicks = 0; // when it started, in clock ticks after boot
+    QString commandLine;   // its arguments, joined by spaces
 
     friend bool operator==(const ProcessRow&, const ProcessRow&) = default;
 };

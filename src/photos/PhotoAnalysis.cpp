@@ -3,8 +3,11 @@
 #include "platform/ExifReader.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileStatus.h"
+#include "platform/JpegFrame.h"
 #include "platform/PagePrint.h"
 #include "platform/PhotographedPage.h"
+#include "platform/PngChunks.h"
+#include "util/DecodingBudget.h"
 #include "util/PictureLimit.h"
 #include "util/Threads.h"
 
@@ -143,10 +146,30 @@ std::optional<std::vector<float>> vectorOf(const QImage& picture)
     return normalizedVector(*print);
 }
 
+DecodingBudget& decodingBudget()
+{
+    // One for the process: a decoder's memory is the machine's, whichever scan,
+    // thread or screen runs it.
+    static DecodingBudget budget(PictureLimit::decodingBudget);
+    return budget;
+}
+
+QImage readWithinBudget(QImageReader& reader, const QFile& file)
+{
+    const QByteArray format = reader.format();
+    const std::optional<JpegFrame::Frame> jpeg =
+        format == "jpeg" ? JpegFrame::ofFile(file.handle()) : std::optional<JpegFrame::Frame>();
+    const std::optional<DecodingBudget::Reservation> held =
+        decodingBudget().reserve(PictureLimit::decodingBytes(format, reader.size(), reader.scaledSize(), jpeg));
+    if (!held)
+        return {};
+    return reader.read();
+}
+
 QImage uprightPicture(const QUrl& url, int side)
 {
     QFile file(url.toLocalFile());
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || !PngChunks::withinBounds(file))
         return {};
     QImageReader reader(&file);
     reader.setAutoTransform(true);
@@ -155,14 +178,14 @@ QImage uprightPicture(const QUrl& url, int side)
         return {};
     if (stored.isValid() && (stored.width() > side || stored.height() > side))
         reader.setScaledSize(detailSize(stored, side));
-    return reader.read();
+    return readWithinBudget(reader, file);
 }
 
 std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url)
 {
     const QString path = url.toLocalFile();
     QFile file(path);
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || !PngChunks::withinBounds(file))
         return std::nullopt;
     QImageReader reader(&file);
     reader.setAutoTransform(true);
@@ -177,7 +200,7 @@ std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url)
         orientation = 6;
     if (stored.isValid())
         reader.setScaledSize(thumbnailSize(stored));
-    const QImage thumbnail = reader.read();
+    const QImage thumbnail = readWithinBudget(reader, file);
     if (thumbnail.isNull())
         return std::nullopt;
     std::optional<std::vector<float>> vector = vectorOf(thumbnail);

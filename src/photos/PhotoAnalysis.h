@@ -15,6 +15,9 @@
 #include <stop_token>
 #include <vector>
 
+class DecodingBudget;
+class QFile;
+class QImageReader;
 class QThreadPool;
 
 // Turns picture files into comparable photos: pixel size as displayed, capture
@@ -41,6 +44,16 @@ QList<AnalyzedPhoto> analyze(const QList<QUrl>& urls, const Progress& progress, 
 
 // Nothing when the file is no picture Qt can decode (HEIC, damaged files …).
 std::optional<AnalyzedPhoto> analyzeOne(const QUrl& url);
+
+// The process' one budget for decoding photos, on however many threads
+// (PictureLimit::decodingBudget): the analysis, the detail check of its pairs and
+// the photo thumbnails decode within it, in the app and in the bench alike.
+DecodingBudget& decodingBudget();
+
+// The picture `reader` reads from `file`, at the scaled size set on it, decoded once
+// what its header says the decoding will hold is free in decodingBudget(); null when
+// that is more than the whole budget, or the picture cannot be decoded.
+QImage readWithinBudget(QImageReader& reader, const QFile& file);
 
 // The file's picture upright, its longer side at most `side` and, where the
 // decoder's own scaling gives less, at least three quarters of it; null when it

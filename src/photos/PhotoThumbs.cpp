@@ -1,6 +1,8 @@
 #include "photos/PhotoThumbs.h"
 
+#include "photos/PhotoAnalysis.h"
 #include "platform/FileDescriptor.h"
+#include "platform/PngChunks.h"
 #include "util/PictureLimit.h"
 
 #include <QFile>
@@ -30,7 +32,7 @@ std::atomic<int> started = 0;
 QImage decode(const QString& path)
 {
     QFile file(path);
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || !PngChunks::withinBounds(file))
         return {};
     QImageReader reader(&file);
     reader.setAutoTransform(true);
@@ -39,7 +41,7 @@ QImage decode(const QString& path)
         return {};
     if (stored.isValid() && (stored.width() > side || stored.height() > side))
         reader.setScaledSize(stored.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    return reader.read();
+    return PhotoAnalysis::readWithinBudget(reader, file);
 }
 
 std::optional<QImage> cached(const QUrl& url)

@@ -63,6 +63,8 @@ void PhotoTile::showLook()
     m_check->setVisible(!m_look.isKeeper);
     m_check->setOn(m_look.selected);
     m_caption->setText(m_look.caption);
+    // The keeper's badge is painted: a reader hears it with the tile's name.
+    setAccessibleName(m_look.isKeeper ? m_url.fileName() + QStringLiteral(", Keep") : QString());
     update();
 }
 

@@ -42,10 +42,14 @@ SimilarList::SimilarList(SimilarPhotosModel& model, QWidget* parent)
 
 void SimilarList::showEmptyText()
 {
-    m_empty->textLabel()->setText(m_model.photoCount() != 0
-                                      ? QStringLiteral("Nothing looks alike at this strictness. Try “Loose”.")
-                                      : QStringLiteral("No photos found in ") + prettyPath(m_model.root())
-                                            + QStringLiteral("."));
+    QString text;
+    if (m_model.photoCount() != 0)
+        text = QStringLiteral("Nothing looks alike at this strictness. Try “Loose”.");
+    else if (m_model.unreadableCount() != 0)
+        text = m_model.unreadableText();
+    else
+        text = QStringLiteral("No photos found in ") + prettyPath(m_model.root()) + QStringLiteral(".");
+    m_empty->textLabel()->setText(text);
 }
 
 void SimilarList::showGroups()

@@ -55,6 +55,7 @@ SimilarPhotosModel::SimilarPhotosModel(Pools& pools, ReviewStep review, Services
                                         setPhase(Phase::scanning);
                                         setStatus(QStringLiteral("Looking for photos…"));
                                         m_analyzed.clear();
+                                        m_unreadable = 0;
                                         m_verdicts = {};
                                         setGroups({});
                                         setScreenshots({});
@@ -171,6 +172,15 @@ qint64 SimilarPhotosModel::reclaimable() const
     return total;
 }
 
+QString SimilarPhotosModel::unreadableText() const
+{
+    if (m_unreadable == 0)
+        return {};
+    if (m_unreadable == 1)
+        return QStringLiteral("1 picture couldn't be read.");
+    return QStringLiteral("%1 pictures couldn't be read.").arg(m_unreadable);
+}
+
 qsizetype SimilarPhotosModel::similarSelectedCount() const
 {
     qsizetype count = 0;
@@ -226,6 +236,7 @@ QFuture<void> SimilarPhotosModel::scan()
         Found found;
         const QList<QUrl> urls = services.findImages(root, progress, job.stopToken());
         found.photos = PhotoAnalysis::analyze(urls, progress, walks, job.stopToken(), services.analyzeOne);
+        found.unreadable = urls.size() - found.photos.size();
         progress(QStringLiteral("Finding old screenshots…"));
         found.screenshots = services.findScreenshots(job.stopToken());
         return found;
@@ -235,6 +246,7 @@ QFuture<void> SimilarPhotosModel::scan()
 void SimilarPhotosModel::applyFound(Found found)
 {
     m_analyzed = std::move(found.photos);
+    m_unreadable = found.unreadable;
     QSet<QUrl> ticked;
     for (const ScreenshotItem& shot : std::as_const(found.screenshots)) {
         if (ageInDays(shot) >= tickedAgeDays)

@@ -73,6 +73,11 @@ public:
     QString status() const { return m_status; }
     const QList<PhotoGroup>& groups() const { return m_groups; }
     qsizetype photoCount() const { return m_analyzed.size(); }
+    // Pictures the last scan found but could not read (undecodable, too large to
+    // decode, or with nothing the feature print can hold), and the line that says so;
+    // empty when there were none.
+    qsizetype unreadableCount() const { return m_unreadable; }
+    QString unreadableText() const;
     Strictness strictness() const { return m_strictness; }
     int strictnessRaw() const { return int(m_strictness); }
     void setStrictness(Strictness strictness); // regroups the analysed photos
@@ -124,6 +129,7 @@ private:
     struct Found
     {
         QList<AnalyzedPhoto> photos;
+        qsizetype unreadable = 0;
         QList<ScreenshotItem> screenshots;
     };
     struct Regrouping
@@ -158,6 +164,7 @@ private:
     QString m_status;
     QList<PhotoGroup> m_groups;
     QList<AnalyzedPhoto> m_analyzed;
+    qsizetype m_unreadable = 0;
     PhotoVerdicts m_verdicts; // of the pairs compared in detail since the scan
     Strictness m_strictness = Strictness::normal;
     QList<ScreenshotItem> m_screenshots;

@@ -170,7 +170,13 @@ void SimilarPhotosResults::showTotals()
 {
     m_header->setTitle(headerTitle());
     m_header->setSubtitle(headerSubtitle());
-    m_header->messageLine()->setMessage(m_model.message());
+    // Pictures that could not be read are told beside the groups; with no photo read
+    // at all, the empty list tells it instead.
+    QStringList messages = {m_model.message()};
+    if (m_model.photoCount() != 0)
+        messages.append(m_model.unreadableText());
+    messages.removeAll(QString());
+    m_header->messageLine()->setMessage(messages.join(u' '));
     m_tabs->chips()[0]->setLabel(QStringLiteral("Similar · ") + QString::number(m_model.groups().size()));
     m_tabs->chips()[1]->setLabel(QStringLiteral("Screenshots · ") + QString::number(m_model.shownScreenshots().size()));
     m_ages->setSelection(m_model.minAgeDays());

@@ -5,6 +5,7 @@
 #include "platform/ElfLength.h"
 #include "platform/FileDescriptor.h"
 #include "platform/Paths.h"
+#include "platform/PngChunks.h"
 #include "platform/SquashFs.h"
 #include "platform/StandardPath.h"
 
@@ -31,6 +32,8 @@ QImage iconFrom(const QByteArray& bytes)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
+    if (!PngChunks::withinBounds(buffer))
+        return {};
     QImageReader reader(&buffer);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > maxIconPixels || size.height() > maxIconPixels)

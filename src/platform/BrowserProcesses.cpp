@@ -53,7 +53,7 @@ int instanceOf(const ProcessList::Process& process, const QHash<int, int>& paren
 
 } // namespace
 
-int askToQuit(const QStringList& executables, const QList<ProcessList::Process>& processes)
+QList<ProcessList::Process> askToQuit(const QStringList& executables, const QList<ProcessList::Process>& processes)
 {
     QList<ProcessList::Process> browser = processes;
     browser.removeIf([&](const ProcessList::Process& process) { return !runs(process, executables); });
@@ -63,18 +63,13 @@ int askToQuit(const QStringList& executables, const QList<ProcessList::Process>&
 
     // Each instance gets the ordinary quit request; the helpers of one whose windows
     // were asked to close end with it, and a signal to them would end its tabs as a
-    // crash does. The helpers of one with no window get SIGTERM as it does.
+    // crash does.
     QSet<int> closing;
-    int asked = 0;
     for (const ProcessList::Process& process : browser) {
-        if (instanceOf(process, parents) != process.pid)
-            continue;
-        const ProcessSignal::QuitRequest request =
-            ProcessSignal::askToQuitIfSame(process.pid, process.path, process.startTicks);
-        if (request == ProcessSignal::QuitRequest::windowsClosed)
+        if (instanceOf(process, parents) == process.pid
+            && ProcessSignal::askToQuitIfSame(process.pid, process.path, process.startTicks)
+                   == ProcessSignal::QuitRequest::windowsClosed)
             closing.insert(process.pid);
-        if (request != ProcessSignal::QuitRequest::notSent)
-            ++asked;
     }
     // An instance that only hid its windows (background apps kept running) gets
     // SIGTERM after a while and shuts its helpers down itself.
@@ -83,13 +78,19 @@ int askToQuit(const QStringList& executables, const QList<ProcessList::Process>&
         if (closing.contains(process.pid))
             ProcessSignal::settleQuitIfSame(process.pid, process.path, process.startTicks, deadline);
     }
+    QList<ProcessList::Process> unasked;
     for (const ProcessList::Process& process : browser) {
-        const int instance = instanceOf(process, parents);
-        if (instance != process.pid && !closing.contains(instance)
-            && ProcessSignal::sendIfSame(process.pid, process.path, process.startTicks, SIGTERM))
-            ++asked;
+        if (!closing.contains(instanceOf(process, parents)))
+            unasked.append(process);
     }
-    return asked;
+    return unasked;
+}
+
+int terminate(const QList<ProcessList::Process>& processes)
+{
+    return int(std::count_if(processes.begin(), processes.end(), [](const ProcessList::Process& process) {
+        return ProcessSignal::sendIfSame(process.pid, process.path, process.startTicks, SIGTERM);
+    }));
 }
 
 } // namespace BrowserProcesses

@@ -20,10 +20,17 @@ bool runs(const ProcessList::Process& process, const QStringList& executables);
 bool anyRunning(const QList<ProcessList::Process>& processes, const QStringList& executables);
 
 // Asks each instance among `processes` (the user's, by default) that runs one of
-// `executables` to quit with the ordinary request (their windows closed; SIGTERM,
-// with their helpers, when they have none), each re-checked just before; then
-// waits a while for those whose windows were closed, and one that has only hidden
-// them gets SIGTERM. The number of processes asked. Blocking.
-int askToQuit(const QStringList& executables, const QList<ProcessList::Process>& processes = mine());
+// `executables` to quit with the ordinary request (its windows closed), each
+// re-checked just before; then waits a while for those, and one that has only
+// hidden its windows gets SIGTERM. Nothing is sent to what could not be asked: an
+// instance with no window to close, its helpers, and helpers left by an instance
+// that has gone. Those come back, for the user to confirm before `terminate` ends
+// them. Blocking.
+QList<ProcessList::Process> askToQuit(const QStringList& executables,
+                                      const QList<ProcessList::Process>& processes = mine());
+
+// SIGTERM to each of `processes` that still runs what it ran when it was listed;
+// the number signalled.
+int terminate(const QList<ProcessList::Process>& processes);
 
 } // namespace BrowserProcesses

@@ -1,10 +1,13 @@
 #include "platform/Desktop.h"
 
+#include "platform/Paths.h"
+#include "platform/ProgramSearch.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
 
 namespace Desktop {
@@ -18,11 +21,33 @@ QString quotedName(const QString& path)
 
 void openParentFolder(const QString& path, const Failed& failed)
 {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())) && failed)
+    if (!openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())) && failed)
         failed(revealFailedMessage(path));
 }
 
 } // namespace
+
+QProcessEnvironment userProgramEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("JPEGMEM"));
+    return environment;
+}
+
+bool openUrl(const QUrl& url)
+{
+    // A relative address beginning with "-" would be taken for an option.
+    const std::optional<QString> opener = ProgramSearch::resolve(QStringLiteral("xdg-open"));
+    if (!opener || url.isRelative())
+        return false;
+    // Detached, as the desktop starts it: the application lives on after Brimstack.
+    QProcess process;
+    process.setProgram(Paths::underSysroot(*opener));
+    process.setArguments({QString::fromLatin1(url.toEncoded())});
+    process.setProcessEnvironment(userProgramEnvironment());
+    process.setStandardInputFile(QProcess::nullDevice());
+    return process.startDetached();
+}
 
 QString revealFailedMessage(const QString& path)
 {
@@ -79,7 +104,7 @@ void reveal(const QStringList& paths, const QDBusConnection& bus, Failed failed)
 
 void open(const QString& path, Failed failed)
 {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())) && failed)
+    if (!openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())) && failed)
         failed(openFailedMessage(path));
 }
 

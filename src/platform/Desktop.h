@@ -1,21 +1,25 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 class QDBusConnection;
+class QUrl;
 
-// The desktop's file manager and default applications.
+// The desktop's file manager and default applications. What opens an item for the
+// user (xdg-open, found in the system's program folders) starts in an environment of
+// its own: userProgramEnvironment().
 namespace Desktop {
 
 // Told, on the main thread, when neither the file manager nor an opener took
 // the item, with the one line to show the user.
 using Failed = std::function<void(const QString& message)>;
 
-// Shows the item selected in the file manager (FileManager1.ShowItems over D-Bus),
-// falling back to opening its parent folder.
+// Shows the item selected in the file manager (FileManager1.ShowItems over D-Bus, which
+// starts it in the bus's environment), falling back to opening its parent folder.
 void reveal(const QString& path, Failed failed = {});
 // The same through `bus` instead of the session bus.
 void reveal(const QString& path, const QDBusConnection& bus, Failed failed = {});
@@ -26,6 +30,16 @@ void reveal(const QStringList& paths, const QDBusConnection& bus, Failed failed 
 
 // Opens the file or folder with its default application.
 void open(const QString& path, Failed failed = {});
+// Hands `url` (a file, a web address) to the desktop's opener, which starts the
+// application the user chose for it. False when there is no opener or it could not
+// be started.
+bool openUrl(const QUrl& url);
+
+// Ours, less what this process set for itself alone: JPEGMEM, libjpeg's memory cap
+// for Brimstack's own decoding (a viewer started with it fails on a large
+// progressive JPEG). Our own environment is never changed for this: threads may be
+// decoding.
+QProcessEnvironment userProgramEnvironment();
 
 // The lines reported when nothing showed or opened the item at `path`.
 QString revealFailedMessage(const QString& path);

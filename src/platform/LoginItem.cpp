@@ -1,12 +1,12 @@
 #include "platform/LoginItem.h"
 
 #include "platform/BoundedRead.h"
+#include "platform/Paths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace LoginItem {
 
@@ -75,8 +75,7 @@ bool entryIsOn(const QByteArray& entry)
 
 QString filePath()
 {
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return QDir(config).filePath(QStringLiteral("autostart/brimstack.desktop"));
+    return Paths::configHome() + QStringLiteral("/autostart/brimstack.desktop");
 }
 
 bool isEnabled()

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <numeric>
 #include <vector>
 
@@ -40,8 +41,10 @@ constexpr double nearlyAgreement = 0.4;
 constexpr int nearlyShare = 400;
 // In photographs this share of the tiles with detail must agree.
 constexpr double photoShare = 0.6;
-// Plain pictures' tiles agree when their mean tones lie this close.
+// Plain pictures' tiles agree when their mean tones lie this close, once the other
+// picture's tones are brought to the frame's exposure, by at most this factor.
 constexpr double plainTones = 16;
+constexpr double maxExposure = 1.4;
 
 // Sets into[x] to valueAt(x) for x from `begin` to `end`: in blocks of a fixed
 // length, each computed before any is stored, which the compiler turns into vector
@@ -446,11 +449,12 @@ double bestCorrelation(const Flattened& flat, Moments ofA, QRect tile, double en
     return best;
 }
 
-TileStats statsOf(const Flattened& flat, const QImage& rawA, const QImage& rawB, QRect tile)
+// `exposure`: what the other picture's tones are multiplied by to be the frame's.
+TileStats statsOf(const Flattened& flat, const QImage& rawA, const QImage& rawB, QRect tile, double exposure)
 {
     TileStats stats;
     const Histogram tonesA = histogramOf(rawA, tile), tonesB = histogramOf(rawB, tile);
-    stats.tones = std::abs(tonesA.mean() - tonesB.mean());
+    stats.tones = std::abs(tonesA.mean() - exposure * tonesB.mean());
     stats.lineWork = backgroundWithMarks(tonesA, false) || backgroundWithMarks(tonesB, false);
     stats.dimMarks = stats.lineWork || backgroundWithMarks(tonesA, true) || backgroundWithMarks(tonesB, true);
     // Marks in either picture count, other detail only where both have some: the
@@ -463,6 +467,23 @@ TileStats statsOf(const Flattened& flat, const QImage& rawA, const QImage& rawB,
     return stats;
 }
 
+// What the other picture's tones are multiplied by to be those of the frame, where it
+// covers the frame: their means' ratio.
+double exposureBetween(const QImage& frame, const PictureAlignment::Warped& other)
+{
+    qint64 sumA = 0, sumB = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        const uchar* a = frame.constScanLine(y);
+        const uchar* b = other.picture.constScanLine(y);
+        const uchar* covered = other.covered.constScanLine(y);
+        for (int x = 0; x < frame.width(); ++x) {
+            const int on = covered[x] >> 7;
+            sumA += a[x] * on, sumB += b[x] * on;
+        }
+    }
+    return sumA > 0 && sumB > 0 ? std::clamp(double(sumA) / double(sumB), 1 / maxExposure, maxExposure) : 1;
+}
+
 // `coarseness`: how many frame pixels the coarser of the two pictures had for one of
 // its own, so that detail only the finer one could hold is not asked of the other.
 void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, double coarseness, bool plain, bool paper,
@@ -473,6 +494,9 @@ void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, do
     const int radius = std::max({4, longer / 100, 4 * smoothing});
     const int side = std::max(12, longer / 48);
     Flattened flat(frame, other, smoothing, radius, side + 2 * shiftForgiven);
+    // Plain pictures are compared in their tones too, which another exposure of the
+    // same scene changes all alike.
+    const double exposure = plain ? exposureBetween(frame, other) : 1;
     // Only tiles the other picture covers whole, away from its edge by as much as
     // flattening and the shifts reach: there the edge itself, resampled, or what
     // lies beyond it would count as detail.
@@ -491,7 +515,7 @@ void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, do
             const QRect tile(left, top, side, side);
             if (!coveredWhole(tile))
                 continue;
-            const TileStats stats = statsOf(flat, frame, other.picture, tile);
+            const TileStats stats = statsOf(flat, frame, other.picture, tile, exposure);
             if (plain)
                 verdict.disagreeing += stats.tones > plainTones;
             if (!stats.detailed)
@@ -558,6 +582,19 @@ bool plausible(const QTransform& t)
 {
     const double area = t.m11() * t.m22() - t.m12() * t.m21();
     return t.isInvertible() && area > 1.0 / 16 && area < 16 && std::abs(t.m13()) < 0.01 && std::abs(t.m23()) < 0.01;
+}
+
+// How far frames of one burst move apart, once resized to one size: a turn of a few
+// degrees, a scale of a few per cent, no shear. Pictures aligned by their intensities
+// are held to it: ECC fits some transform to any two pictures, and to two different
+// ones it may be anything.
+bool smallMove(const QTransform& t)
+{
+    constexpr double mostTurn = std::numbers::pi / 18, mostScale = 1.25, mostShear = 0.1;
+    const double scaleX = std::hypot(t.m11(), t.m12()), scaleY = std::hypot(t.m21(), t.m22());
+    const auto withinScale = [](double s) { return s > 1 / mostScale && s < mostScale; };
+    return withinScale(scaleX) && withinScale(scaleY) && std::abs(std::atan2(t.m12(), t.m11())) < mostTurn
+        && std::abs(t.m11() * t.m21() + t.m12() * t.m22()) < mostShear * scaleX * scaleY && plausible(t);
 }
 
 double shareCovered(const QImage& covered)
@@ -688,6 +725,17 @@ Verdict compare(const Detail& first, const Detail& second, const Matching& match
         return verdict;
     const QTransform scale = QTransform::fromScale(double(first.size.width()) / second.size.width(),
                                                    double(first.size.height()) / second.size.height());
+    // Plain pictures are first brought onto one frame by their intensities: a burst
+    // of a flat graphic or of a blurred photograph moves between frames as any other.
+    if (plainPair(first, second)) {
+        const std::optional<PictureAlignment::Homography> byIntensities =
+            PictureAlignment::alignByIntensities(first.grey, second.grey);
+        if (byIntensities && smallMove(scale.inverted() * transformOf(*byIntensities))) {
+            const Verdict aligned = compareAs(first, second, transformOf(*byIntensities), true, Verdict{});
+            if (aligned.same)
+                return aligned;
+        }
+    }
     const Verdict asTheyLie = compareAs(first, second, scale, plainPair(first, second), Verdict{});
     return asTheyLie.same || !verdict.aligned ? asTheyLie : verdict;
 }

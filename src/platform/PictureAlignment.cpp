@@ -17,6 +17,7 @@ constexpr int descriptorBytes = 32;
 using KeypointsFunction = int (*)(const unsigned char*, int, int, int, int, float*, unsigned char*);
 using HomographyFunction = int (*)(const float*, const unsigned char*, int, const float*, const unsigned char*, int,
                                    double*, float*);
+using IntensitiesFunction = int (*)(const unsigned char*, int, int, int, const unsigned char*, int, int, int, double*);
 using WarpFunction = int (*)(const unsigned char*, int, int, int, const double*, unsigned char*, unsigned char*, int,
                              int, int);
 
@@ -25,6 +26,7 @@ struct Module
     KeypointsFunction keypoints = nullptr;
     HomographyFunction homography = nullptr;
     WarpFunction warp = nullptr;
+    IntensitiesFunction intensities = nullptr;
     QString error;
 };
 
@@ -39,7 +41,8 @@ Module load()
     module.keypoints = reinterpret_cast<KeypointsFunction>(dlsym(loaded.handle, "brimstack_align_keypoints"));
     module.homography = reinterpret_cast<HomographyFunction>(dlsym(loaded.handle, "brimstack_align_homography"));
     module.warp = reinterpret_cast<WarpFunction>(dlsym(loaded.handle, "brimstack_align_warp"));
-    if (!module.keypoints || !module.homography || !module.warp)
+    module.intensities = reinterpret_cast<IntensitiesFunction>(dlsym(loaded.handle, "brimstack_align_intensities"));
+    if (!module.keypoints || !module.homography || !module.warp || !module.intensities)
         module.error = QStringLiteral("Pictures cannot be compared in detail: %1 is incomplete").arg(QLatin1String(moduleName));
     return module;
 }
@@ -104,6 +107,19 @@ std::optional<Alignment> align(const Keypoints& first, const Keypoints& second)
     for (int i = 0; i < count; ++i)
         alignment.inliers.emplace_back(inliers[2 * std::size_t(i)], inliers[2 * std::size_t(i) + 1]);
     return alignment;
+}
+
+std::optional<Homography> alignByIntensities(const QImage& first, const QImage& second)
+{
+    const Module& m = module();
+    if (!m.error.isEmpty() || !usable(first) || !usable(second))
+        return std::nullopt;
+    Homography homography{};
+    if (m.intensities(first.constBits(), first.width(), first.height(), int(first.bytesPerLine()), second.constBits(),
+                      second.width(), second.height(), int(second.bytesPerLine()), homography.data())
+        != 1)
+        return std::nullopt;
+    return homography;
 }
 
 std::optional<Warped> warp(const QImage& grey, const Homography& homography, QSize frame)

@@ -10,7 +10,8 @@
 
 // Two pictures of one thing brought onto one frame: keypoints found in each, matched
 // by what they look like, and the homography that carries one picture onto the other
-// (a shift, turn, zoom or the perspective of a page photographed at a slant). The
+// (a shift, turn, zoom or the perspective of a page photographed at a slant); or, for
+// pictures too plain or too blurred for keypoints, by their intensities. The
 // work is OpenCV's, in a module of ours (PictureAlignmentModule.cpp) loaded through
 // TrustedModule the first time it is needed and kept: start-up loads none of it.
 // Pictures are 8-bit grey. Any thread.
@@ -44,6 +45,12 @@ std::optional<Keypoints> keypointsOf(const QImage& grey);
 
 // How `second` lies on `first`; nothing when no homography fits their matches.
 std::optional<Alignment> align(const Keypoints& first, const Keypoints& second);
+
+// How `second` lies on `first` by their intensities alone, where neither holds
+// keypoints enough: a shift, turn or scale (an affine homography); nothing when the
+// module cannot be used or finds none. Whether the two then agree is for the caller
+// to judge: two different pictures are aligned as well as they can be.
+std::optional<Homography> alignByIntensities(const QImage& first, const QImage& second);
 
 // `picture` carried onto a frame of `frame`'s size by `homography`, with a mask that
 // is 255 where the picture lies; nothing when the module cannot be used.

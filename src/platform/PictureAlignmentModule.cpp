@@ -1,4 +1,4 @@
-// The one part of Brimstack that links OpenCV (core, imgproc, features2d, calib3d),
+// The one part of Brimstack that links OpenCV (core, imgproc, features2d, calib3d, video),
 // built as a module of its own and loaded by PictureAlignment the first time two
 // pictures are aligned: start-up loads none of it. A plain C interface over grey
 // pictures and arrays of numbers, so that no OpenCV or standard-library type crosses
@@ -10,8 +10,10 @@
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/video/tracking.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -185,6 +187,30 @@ cv::Mat greyView(const unsigned char* pixels, int width, int height, int stride)
     return cv::Mat(height, width, CV_8UC1, const_cast<unsigned char*>(pixels), std::size_t(stride));
 }
 
+// The longer side at which two pictures are aligned by their intensities: a few
+// milliseconds of ECC, and a turn of a degree still moves their corners by 4 pixels.
+constexpr int intensitySide = 384;
+
+// The picture at `size`, each pixel less the mean of its neighbourhood (a Gaussian
+// of a fiftieth of the picture), so that another exposure or a light falling across
+// it counts for nothing and only its shapes and detail are left.
+cv::Mat lightFlattened(const cv::Mat& grey, cv::Size size)
+{
+    cv::Mat small, picture, light;
+    cv::resize(grey, small, size, 0, 0, cv::INTER_AREA);
+    small.convertTo(picture, CV_32F);
+    const double sigma = std::max(size.width, size.height) / 50.0;
+    cv::GaussianBlur(picture, light, cv::Size(), sigma);
+    return picture - light;
+}
+
+// `m` as a 3 × 3 matrix.
+cv::Matx33d full(const cv::Mat& m)
+{
+    return {m.at<float>(0, 0), m.at<float>(0, 1), m.at<float>(0, 2), m.at<float>(1, 0), m.at<float>(1, 1),
+            m.at<float>(1, 2), 0, 0, 1};
+}
+
 } // namespace
 
 extern "C" {
@@ -275,6 +301,51 @@ __attribute__((visibility("default"))) int brimstack_align_homography(const floa
             ++count;
         }
         return count;
+    } catch (...) {
+        return -1;
+    }
+}
+
+// How picture B lies on picture A by their intensities alone, for pictures too plain
+// or too blurred to hold keypoints: the shift between the two light-flattened
+// pictures by phase correlation, then the turn, scale and shift that ECC finds from
+// there. The affine transform that carries B onto A, as 9 numbers row by row, into
+// `homography`. 1, 0 when no transform was found, or -1.
+__attribute__((visibility("default"))) int brimstack_align_intensities(const unsigned char* pixelsA, int widthA,
+                                                                       int heightA, int strideA,
+                                                                       const unsigned char* pixelsB, int widthB,
+                                                                       int heightB, int strideB, double* homography)
+{
+    try {
+        oneThread();
+        if (widthA < 16 || heightA < 16 || widthB < 16 || heightB < 16)
+            return 0;
+        const double toWork = double(intensitySide) / std::max(widthA, heightA);
+        const cv::Size work(std::max(16, int(widthA * toWork + 0.5)), std::max(16, int(heightA * toWork + 0.5)));
+        const cv::Mat a = lightFlattened(greyView(pixelsA, widthA, heightA, strideA), work);
+        const cv::Mat b = lightFlattened(greyView(pixelsB, widthB, heightB, strideB), work);
+        cv::Mat window;
+        cv::createHanningWindow(window, work, CV_32F);
+        const cv::Point2d shift = cv::phaseCorrelate(a, b, window);
+        // ECC's warp carries A's positions to B's.
+        cv::Mat warp = (cv::Mat_<float>(2, 3) << 1, 0, float(shift.x), 0, 1, float(shift.y));
+        try {
+            cv::findTransformECC(a, b, warp, cv::MOTION_AFFINE,
+                                 cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 60, 1e-4),
+                                 cv::noArray(), 5);
+        } catch (const cv::Exception&) {
+            // Not converged: the shift alone.
+            warp = (cv::Mat_<float>(2, 3) << 1, 0, float(shift.x), 0, 1, float(shift.y));
+        }
+        const cv::Matx33d workA(double(work.width) / widthA, 0, 0, 0, double(work.height) / heightA, 0, 0, 0, 1);
+        const cv::Matx33d workB(double(work.width) / widthB, 0, 0, 0, double(work.height) / heightB, 0, 0, 0, 1);
+        const cv::Matx33d bOnA = workA.inv() * full(warp).inv() * workB;
+        for (int i = 0; i < 9; ++i) {
+            homography[i] = bOnA(i / 3, i % 3);
+            if (!std::isfinite(homography[i]))
+                return 0;
+        }
+        return 1;
     } catch (...) {
         return -1;
     }

@@ -254,10 +254,34 @@ QStringList updaterBullets()
             QStringLiteral("Homebrew formulae, upgraded on request")};
 }
 
+QString noAppsToCheck()
+{
+    return QStringLiteral("no AppImages in your app folders");
+}
+
 QString speedTestText()
 {
     return QStringLiteral("Measures your connection with the networkQuality tool where it is installed; Linux does "
                           "not ship it. Takes 20\u201345 seconds and uses some data.");
+}
+
+// Here the check is the package database: which package installed the entry's
+// program, and whether its files are still as the package shipped them.
+QString startupIntroText()
+{
+    return QStringLiteral("Adware and leftovers from old apps often hide as autostart entries. Brimstack checks which "
+                          "package installed each one and flags anything unsigned, orphaned or matching known "
+                          "adware.");
+}
+
+QString startupCheckBullet()
+{
+    return QStringLiteral("Package ownership verification");
+}
+
+QString startupScanningDetail()
+{
+    return QStringLiteral("Checking which package installed each entry");
 }
 
 QString userStartupHeading()
@@ -273,6 +297,19 @@ QString systemStartupHeading()
 QString noBrowserExtensions()
 {
     return QStringLiteral("No Chromium or Firefox extensions found.");
+}
+
+// An app's files in ~/.config, ~/.local/share, ~/.cache and ~/.local/state: there
+// is no Library folder here. The footprint report keeps the other platform's word.
+QString yourAppData()
+{
+    return QStringLiteral("Your app data");
+}
+
+QString screenCleaningText()
+{
+    return QStringLiteral("Turns every display black and ignores the keyboard and touchpad so you can wipe them. Hold "
+                          "Esc for 2 seconds to exit; it ends on its own after 60 seconds.");
 }
 
 QString alwaysProtected(const QStringList& systemFolders)

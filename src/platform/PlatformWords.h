@@ -76,10 +76,16 @@ QString similarPhotosText();      // "… Your Photos library itself isn't scann
 QString similarPhotosAnalysis();  // "Groups look-alike shots with on-device Vision"
 QString updaterText();            // "Brimstack checks the update feeds of your apps, the Mac App Store and Homebrew, …"
 QStringList updaterBullets();     // "Sparkle update feeds, …", "Mac App Store apps in one place", "Homebrew casks and …"
+QString noAppsToCheck();          // what the App Updater says when it found no app to check
 QString speedTestText();          // "Measures your connection with Apple's networkQuality tool. Takes 20–45 seconds …"
+QString startupIntroText();       // "… Brimstack checks who signed each one and flags anything unsigned, …"
+QString startupCheckBullet();     // "Code signature verification"
+QString startupScanningDetail();  // "Verifying code signatures"
 QString userStartupHeading();     // "Your launch agents"
 QString systemStartupHeading();   // "System-wide launch agents"
 QString noBrowserExtensions();    // "No Chromium or Firefox extensions found. Safari extensions are managed in Safari …"
+QString yourAppData();            // "Your Library": the Uninstaller's label of an app's files in the user's folders
+QString screenCleaningText();     // "Turns every display black and ignores the keyboard and trackpad …"
 // "Always protected: /System, /usr, /bin, /sbin, your home folder, …", naming the
 // system folders protected here.
 QString alwaysProtected(const QStringList& systemFolders);

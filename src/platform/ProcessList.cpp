@@ -39,6 +39,7 @@ constexpr quint64 kernelThreadFlag = 0x00200000;
 // Bounds of the per-process files read beside stat: an argument list or environment
 // can be megabytes long, and only its first argument (a path) or one variable is wanted.
 constexpr qint64 maxCommandLine = PATH_MAX + 1;
+constexpr qint64 maxShownCommandLine = 4096;
 constexpr qint64 maxEnvironment = 256 * 1024;
 
 QByteArray readFile(const QString& path, qint64 maxBytes)
@@ -78,6 +79,15 @@ QString firstArgument(const QString& processFolder)
     const QByteArray arguments = readFile(processFolder + QStringLiteral("/cmdline"), maxCommandLine);
     const QByteArray first = arguments.left(arguments.indexOf('\0'));
     return first.startsWith('/') ? QFile::decodeName(first) : QString();
+}
+
+// The arguments of /proc/PID/cmdline joined by spaces, from its first 4 KiB.
+QString commandLineOf(const QString& processFolder)
+{
+    QByteArray arguments = readFile(processFolder + QStringLiteral("/cmdline"), maxShownCommandLine);
+    while (arguments.endsWith('\0'))
+        arguments.chop(1);
+    return QString::fromUtf8(arguments.replace('\0', ' '));
 }
 
 // The blank-separated words of `text`, as views into it.
@@ -339,7 +349,9 @@ QList<Process> listOf(uint uid, Paths paths, const QString& procRoot)
 
 Process withPath(Process process, const QString& procRoot)
 {
-    process.path = resolvedPath(procRoot + u'/' + QString::number(process.pid), process.command);
+    const QString folder = procRoot + u'/' + QString::number(process.pid);
+    process.path = resolvedPath(folder, process.command);
+    process.commandLine = commandLineOf(folder);
     return process;
 }
 
@@ -420,11 +432,13 @@ QList<Process> UserListing::withPaths(QList<Process> processes)
     for (Process& process : processes) {
         const Key key{process.pid, process.startTicks};
         const auto program = known.constFind(key);
-        if (program != known.constEnd() && program->command == process.command)
+        if (program != known.constEnd() && program->command == process.command) {
             process.path = program->path;
-        else
+            process.commandLine = program->commandLine;
+        } else {
             process = withPath(std::move(process), m_root);
-        seen.insert(key, {process.command, process.path});
+        }
+        seen.insert(key, {process.command, process.path, process.commandLine});
     }
     const QMutexLocker lock(&m_lock);
     m_programs = std::move(seen);

@@ -23,6 +23,9 @@ struct Process
     // else the command name.
     QString path;
     QString command;      // the short command name (comm of /proc/PID/stat)
+    // The command line, its arguments joined by spaces (its first 4 KiB); read by
+    // withPath only.
+    QString commandLine;
     double cpu = 0;       // percent of one core over the process's lifetime
     qint64 residentBytes = 0;
     qint64 startTicks = 0; // start time in clock ticks since boot, to re-check a pid
@@ -42,7 +45,7 @@ enum class Paths { read, later };
 // anything of theirs is read.
 QList<Process> listOf(uint uid, Paths paths = Paths::read, const QString& procRoot = QStringLiteral("/proc"));
 
-// `process` with its path resolved as `list` resolves it.
+// `process` with its path resolved as `list` resolves it, and its command line.
 Process withPath(Process process, const QString& procRoot = QStringLiteral("/proc"));
 
 // One user's processes listed again and again, as a screen that keeps its list
@@ -71,9 +74,9 @@ public:
 
     // listOf(uid, Paths::later), without kernel threads.
     QList<Process> list();
-    // `processes` (from list()) with their paths resolved as withPath() resolves
-    // them; those given to the last call are not read again. Only those given now
-    // are remembered.
+    // `processes` (from list()) with their paths and command lines read as
+    // withPath() reads them; those given to the last call are not read again. Only
+    // those given now are remembered.
     QList<Process> withPaths(QList<Process> processes);
     // The login name of the user.
     QString userName();
@@ -83,6 +86,7 @@ private:
     {
         QString command;
         QString path;
+        QString commandLine;
     };
     // A process: its id and start time.
     using Key = std::pair<int, qint64>;

@@ -44,9 +44,15 @@ QuitRequest askToQuitIfSame(int pid, const QString& executable, qint64 startTick
 {
     if (pid <= 0 || !isSame(pid, executable, startTicks))
         return QuitRequest::notSent;
-    if (WindowClose::askToClose(pid, display) > 0)
-        return QuitRequest::windowsClosed;
-    return sendIfSame(pid, executable, startTicks, SIGTERM) ? QuitRequest::terminated : QuitRequest::notSent;
+    return WindowClose::askToClose(pid, display) > 0 ? QuitRequest::windowsClosed : QuitRequest::noWindow;
+}
+
+bool askOrTerminateIfSame(int pid, const QString& executable, qint64 startTicks, const QString& display)
+{
+    const QuitRequest request = askToQuitIfSame(pid, executable, startTicks, display);
+    if (request == QuitRequest::noWindow)
+        return sendIfSame(pid, executable, startTicks, SIGTERM);
+    return request != QuitRequest::notSent;
 }
 
 QuitRequest settleQuitIfSame(int pid, const QString& executable, qint64 startTicks,

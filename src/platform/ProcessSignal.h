@@ -18,24 +18,34 @@ namespace ProcessSignal {
 bool sendIfSame(int pid, const QString& executable, qint64 startTicks, int signal);
 
 // How an ordinary quit request reached a process.
+// - notSent: it has ended or is no longer the one listed; nothing was sent;
+// - noWindow: it shows no window that can be asked to close on the display, or
+//   there is no display (a service, a Wayland application, one closed to the tray):
+//   nothing was sent. Ending it may cost what it has not saved, so it is ended
+//   only once the user has said so (`sendIfSame` with SIGTERM);
 // - windowsClosed: its windows were asked to close (and, after the wait of
 //   `quitIfSame`, it has ended);
-// - terminated: it got SIGTERM, having no window to ask, or having hidden its
-//   windows and stayed (it closed to the tray);
+// - terminated: its windows were asked to close, and after the wait it had hidden
+//   them and stayed (it closed to the tray): it got SIGTERM;
 // - declined: it still shows a window after the wait (a save prompt, or it declined
 //   to quit) and is left alone.
-enum class QuitRequest { notSent, windowsClosed, terminated, declined };
+enum class QuitRequest { notSent, noWindow, windowsClosed, terminated, declined };
 
 // How long a process whose windows were asked to close is given to end.
 inline constexpr std::chrono::milliseconds quitWait{5000};
 
 // The ordinary quit request to a process as it was listed, the one that lets it
-// close properly or ask to save: with the same checks as `sendIfSame`, its windows
-// on the X display `display` that take the close message are asked to close as the
-// desktop's close button does; a process with no such window there, or no display
-// at all, gets SIGTERM. Returns at once.
+// close properly or ask to save: with the same checks as `sendIfSame`, its shown
+// windows on the X display `display` that take the close message are asked to close
+// as the desktop's close button does. Nothing else is ever sent: a process with no
+// such window gives noWindow. Returns at once.
 QuitRequest askToQuitIfSame(int pid, const QString& executable, qint64 startTicks,
                             const QString& display = qEnvironmentVariable("DISPLAY"));
+
+// A quit the user has already confirmed (an uninstall): askToQuitIfSame, and
+// SIGTERM at once for a process with no window to ask. Whether anything was sent.
+bool askOrTerminateIfSame(int pid, const QString& executable, qint64 startTicks,
+                          const QString& display = qEnvironmentVariable("DISPLAY"));
 
 // What follows a quit request that closed windows: waits until `deadline` for the
 // process to end; one still running then that shows no window has only hidden
@@ -45,7 +55,8 @@ QuitRequest settleQuitIfSame(int pid, const QString& executable, qint64 startTic
                              const QString& display = qEnvironmentVariable("DISPLAY"));
 
 // askToQuitIfSame, then, when windows were asked to close, settleQuitIfSame after
-// at most `wait`. Blocking; it returns as soon as the process has ended.
+// at most `wait`. Blocking; it returns as soon as the process has ended. Run it on a
+// thread that may wait, never one of a pool that previews or removals use.
 QuitRequest quitIfSame(int pid, const QString& executable, qint64 startTicks, std::chrono::milliseconds wait = quitWait,
                        const QString& display = qEnvironmentVariable("DISPLAY"));
 

@@ -2,6 +2,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/Paths.h"
+#include "platform/PngChunks.h"
 #include "platform/ToolRunner.h"
 #include "platform/UserFolders.h"
 
@@ -54,7 +55,7 @@ bool namesScreenshotTool(const QString& software)
 bool isScreenCapture(const QString& path)
 {
     QFile file(path);
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || !PngChunks::withinBounds(file))
         return false;
     QImageReader reader(&file, "png");
     if (!reader.canRead())

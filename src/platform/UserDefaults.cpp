@@ -1,7 +1,8 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/Paths.h"
+
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace {
 
@@ -43,5 +44,5 @@ bool UserDefaults::contains(const QString& key) const
 
 QString UserDefaults::folder() const
 {
-    return m_folder.value_or(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    return m_folder.value_or(Paths::configHome());
 }

@@ -36,20 +36,26 @@ std::optional<QString> named(const char* name)
     return namedIn(file.bytes, name);
 }
 
+// The file is sourced by a shell: of several lines that set the key, the last one
+// counts. "$HOME" is the home folder alone or followed by "/"; "$HOMEfoo" is another
+// variable to the shell, not the home folder.
 std::optional<QString> namedIn(const QByteArray& text, const char* name)
 {
     const QByteArray key = "XDG_" + QByteArray(name) + "_DIR";
+    std::optional<QString> last;
     for (const QByteArray& line : text.split('\n')) {
-        std::optional<QString> path = quotedValue(line, key);
-        if (!path)
-            continue;
-        if (path->startsWith(QLatin1String("$HOME")))
-            path = Paths::home() + path->mid(5);
-        if (!QDir::isAbsolutePath(*path))
-            return std::nullopt;
-        return QDir::cleanPath(*path);
+        if (std::optional<QString> value = quotedValue(line, key))
+            last = std::move(value);
     }
-    return std::nullopt;
+    if (!last)
+        return std::nullopt;
+    const QString home = QStringLiteral("$HOME");
+    QString path = *last;
+    if (path == home || path.startsWith(home + u'/'))
+        path = Paths::home() + path.mid(home.size());
+    if (!QDir::isAbsolutePath(path))
+        return std::nullopt;
+    return QDir::cleanPath(path);
 }
 
 QString pictures()

@@ -12,7 +12,8 @@
 namespace UserFolders {
 
 // The folder of `name` ("DOWNLOAD", "PICTURES"…: XDG_<name>_DIR) when the file sets
-// it to "$HOME/…" or an absolute path; nothing when it does not, or cannot be read.
+// it to "$HOME", "$HOME/…" or an absolute path (the last line that sets it counts, as
+// for the shell that sources the file); nothing when it does not, or cannot be read.
 std::optional<QString> named(const char* name);
 // The same, of the file's text.
 std::optional<QString> namedIn(const QByteArray& text, const char* name);

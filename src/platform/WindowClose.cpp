@@ -1,5 +1,7 @@
 #include "platform/WindowClose.h"
 
+#include "platform/WindowCreators.h"
+
 #include <QList>
 
 #include <xcb/xcb.h>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace WindowClose {
@@ -24,7 +27,9 @@ constexpr uint32_t maxAtoms = 1024;
 constexpr uint32_t maxHostBytes = 256;
 constexpr uint32_t sourceUserAction = 2; // _NET_CLOSE_WINDOW's "direct user action"
 
-constexpr uint32_t iconicState = 3;      // WM_STATE of a minimised window
+// WM_STATE's states: a window the manager shows on some workspace, or minimised.
+constexpr uint32_t normalState = 1;
+constexpr uint32_t iconicState = 3;
 
 struct Atoms
 {
@@ -152,20 +157,22 @@ bool askWindow(xcb_connection_t* connection, xcb_window_t root, xcb_window_t win
     return true;
 }
 
-// Mapped, or minimised (ICCCM's iconic state, in which a manager may unmap it): a
-// window the user can still see or bring back. A window the application hid is
-// unmapped and withdrawn.
+// Not withdrawn. A window manager keeps WM_STATE: Normal or Iconic is a window the
+// user can see or bring back, mapped or not (another workspace's windows may be
+// unmapped and left Normal); a window the application withdrew (it hid it) has
+// WM_STATE Withdrawn or none, and is unmapped. With no window manager nothing sets
+// WM_STATE: a mapped window is shown.
 bool isShown(xcb_connection_t* connection, xcb_window_t window, const Atoms& a)
 {
     const xcb_get_window_attributes_cookie_t cookie = xcb_get_window_attributes(connection, window);
+    const QList<uint32_t> state = values32(connection, window, a.wmState, a.wmState, 1);
     const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(connection, cookie, nullptr), &std::free);
     if (!attributes)
         return false; // destroyed meanwhile
-    if (attributes->map_state != XCB_MAP_STATE_UNMAPPED)
-        return true;
-    const QList<uint32_t> state = values32(connection, window, a.wmState, a.wmState, 1);
-    return !state.isEmpty() && state[0] == iconicState;
+    if (!state.isEmpty())
+        return state[0] == normalState || state[0] == iconicState;
+    return attributes->map_state != XCB_MAP_STATE_UNMAPPED;
 }
 
 xcb_window_t rootOf(xcb_connection_t* connection, int screenNumber)
@@ -196,12 +203,28 @@ public:
     xcb_window_t root() const { return m_root; }
     const Atoms& atoms() const { return m_atoms; }
 
-    // The top-level windows of process `pid`.
+    // The top-level windows that process `pid` made. The X server tells which client
+    // made each; where it cannot (no X Resource extension, a client it has no pid
+    // for), the window's own _NET_WM_PID is read.
     QList<uint32_t> windowsOf(int pid) const
     {
         const QByteArray host = hostName();
-        QList<uint32_t> windows = topLevelWindows(connection(), m_root, m_atoms);
-        windows.removeIf([&](uint32_t window) { return !isWindowOf(connection(), window, pid, host, m_atoms); });
+        const QList<uint32_t> windows = topLevelWindows(connection(), m_root, m_atoms);
+        const std::optional<QList<int>> creators = WindowCreators::of(connection(), windows);
+        QList<uint32_t> made;
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            const int creator = creators ? creators->value(i) : 0;
+            if (creator == pid || (creator == 0 && isWindowOf(connection(), windows[i], pid, host, m_atoms)))
+                made.append(windows[i]);
+        }
+        return made;
+    }
+
+    // Those that are shown.
+    QList<uint32_t> shownWindowsOf(int pid) const
+    {
+        QList<uint32_t> windows = windowsOf(pid);
+        windows.removeIf([&](uint32_t window) { return !isShown(connection(), window, m_atoms); });
         return windows;
     }
 
@@ -230,7 +253,7 @@ int askToClose(int pid, const QString& display)
     xcb_connection_t* c = x.connection();
     const bool viaManager = managerCloses(c, x.root(), x.atoms());
     int asked = 0;
-    for (const uint32_t window : x.windowsOf(pid)) {
+    for (const uint32_t window : x.shownWindowsOf(pid)) {
         if (askWindow(c, x.root(), window, viaManager, x.atoms()))
             ++asked;
     }
@@ -247,9 +270,7 @@ int shownWindows(int pid, const QString& display)
     const Display x(display);
     if (!x.isOpen())
         return 0;
-    const QList<uint32_t> windows = x.windowsOf(pid);
-    return int(std::count_if(windows.begin(), windows.end(),
-                             [&](uint32_t window) { return isShown(x.connection(), window, x.atoms()); }));
+    return int(x.shownWindowsOf(pid).size());
 }
 
 } // namespace WindowClose

@@ -6,21 +6,32 @@
 // that lets it save its state or ask to save documents before it quits. On X the
 // window manager is asked (_NET_CLOSE_WINDOW), which sends the window the
 // WM_DELETE_WINDOW message; with no window manager that supports it, the message is
-// sent to the window directly. The windows are the top-level ones whose _NET_WM_PID
-// is the process (and whose WM_CLIENT_MACHINE, when set, is this machine). Only
-// windows that take WM_DELETE_WINDOW are asked: a window manager destroys the others.
+// sent to the window directly.
+//
+// A process's windows are the top-level ones (the window manager's client list, or
+// with none the root's mapped children) that it made. Which client made a window
+// the X server itself knows from the client's socket, and tells through the X
+// Resource extension, whatever the window says of itself (Tk and some older toolkits
+// set no _NET_WM_PID; a sandboxed application sets the pid it has inside the
+// sandbox). Only where the server has no such extension is _NET_WM_PID read (with
+// WM_CLIENT_MACHINE, when set, naming this machine).
+//
+// A window is shown unless it is withdrawn: under a window manager, WM_STATE Normal
+// or Iconic, mapped or not (a manager may unmap the windows of another workspace and
+// leave them Normal, or mark them Iconic); with none, where nothing sets WM_STATE,
+// mapped. Only shown windows that take WM_DELETE_WINDOW are asked: a window manager
+// destroys the others, and a hidden one shows nothing to the person who asked.
 namespace WindowClose {
 
-// Asks every top-level window of process `pid` on the X display `display` (a DISPLAY
-// value) that takes WM_DELETE_WINDOW to close; the number of windows asked. 0 when
-// the display cannot be reached or the process has no window there that can be
-// asked. Blocking: a few round trips to the X server on a connection of its own,
+// Asks every shown top-level window of process `pid` on the X display `display` (a
+// DISPLAY value) that takes WM_DELETE_WINDOW to close; the number of windows asked.
+// 0 when the display cannot be reached or the process has no window there that can
+// be asked. Blocking: a few round trips to the X server on a connection of its own,
 // any thread.
 int askToClose(int pid, const QString& display);
 
 // The number of top-level windows of process `pid` on `display` that are still
-// shown: mapped, or minimised. 0 when the display cannot be reached. Blocking, as
-// askToClose.
+// shown. 0 when the display cannot be reached. Blocking, as askToClose.
 int shownWindows(int pid, const QString& display);
 
 } // namespace WindowClose

@@ -19,9 +19,14 @@ bool isRunning(PrivBrowser browser, const QList<ProcessList::Process>& processes
     return BrowserProcesses::anyRunning(processes, BrowserPlaces::of(browser.rawValue()).executables);
 }
 
-void quit(PrivBrowser browser, const QList<ProcessList::Process>& processes)
+QList<ProcessList::Process> quit(PrivBrowser browser, const QList<ProcessList::Process>& processes)
 {
-    BrowserProcesses::askToQuit(BrowserPlaces::of(browser.rawValue()).executables, processes);
+    return BrowserProcesses::askToQuit(BrowserPlaces::of(browser.rawValue()).executables, processes);
+}
+
+void end(const QList<ProcessList::Process>& processes)
+{
+    BrowserProcesses::terminate(processes);
 }
 
 } // namespace BrowserRunning

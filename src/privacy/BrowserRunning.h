@@ -11,8 +11,12 @@ namespace BrowserRunning {
 
 QSet<PrivBrowser> running(const QList<ProcessList::Process>& processes = BrowserProcesses::mine());
 bool isRunning(PrivBrowser browser, const QList<ProcessList::Process>& processes = BrowserProcesses::mine());
-// Asks every running instance to quit (the ordinary quit request); nothing when
-// none runs.
-void quit(PrivBrowser browser, const QList<ProcessList::Process>& processes = BrowserProcesses::mine());
+// Asks every running instance to quit (the ordinary quit request) and waits a
+// while for them; nothing when none runs. What could not be asked comes back, to be
+// ended by `end` once the user has confirmed. Blocking.
+QList<ProcessList::Process> quit(PrivBrowser browser,
+                                 const QList<ProcessList::Process>& processes = BrowserProcesses::mine());
+// Ends what `quit` could not ask, each process only if it is still the one listed.
+void end(const QList<ProcessList::Process>& processes);
 
 } // namespace BrowserRunning

@@ -40,9 +40,14 @@ struct Read
     std::optional<QString> failure;
 };
 
-Read unread(const QString& source, const ToolEnd& end, const QString& tool)
+// "The user's permission database can't be read: sqlite3 failed (exit 1): Error:
+// unable to open database file", with the first line the tool wrote to standard error.
+Read unread(const QString& source, const PrivacyTools::Output& output, const QString& tool)
 {
-    return {{}, false, source + QStringLiteral(" can't be read: ") + end.failure(tool) + u'.'};
+    const QString said = output.errorLine();
+    return {{}, false,
+            source + QStringLiteral(" can't be read: ") + output.end().failure(tool)
+                + (said.isEmpty() ? QString() : QStringLiteral(": ") + said) + u'.'};
 }
 
 // The rows of a permission database: a JSON array of objects, or none.
@@ -62,14 +67,14 @@ Read readDatabase(const QString& path, const QString& source, const PrivacyTools
 {
     const QString tool = QStringLiteral("/usr/bin/sqlite3");
     const PrivacyTools::Output output =
-        run(tool, {QStringLiteral("-json"), QStringLiteral("-readonly"), path,
-                   QStringLiteral("select service, client, client_type, auth_value from access")});
+        run.query(tool, {QStringLiteral("-json"), QStringLiteral("-readonly"), path,
+                         QStringLiteral("select service, client, client_type, auth_value from access")});
     // sqlite3 prints nothing at all for a table without rows.
     const std::optional<QJsonArray> rows = output.status != 0   ? std::nullopt
                                            : output.text.trimmed().isEmpty() ? QJsonArray()
                                                                              : databaseRows(output.text);
     if (!rows)
-        return unread(source, output.end(), QStringLiteral("sqlite3"));
+        return unread(source, output, QStringLiteral("sqlite3"));
     Read read{{}, true, std::nullopt};
     for (const QJsonValue& value : *rows) {
         const QJsonObject row = value.toObject();
@@ -102,12 +107,11 @@ constexpr PortalEntry portalEntries[] = {
 Read readPortalStore(const PrivacyTools::Runner& run)
 {
     const QString source = QStringLiteral("The permission store");
-    const PrivacyTools::Output output = run(kFlatpak, {QStringLiteral("permissions")});
-    if (output.status != 0)
-        return unread(source, output.end(), QStringLiteral("flatpak"));
-    const std::optional<QList<PortalPermissions::Grant>> grants = PortalPermissions::parse(output.text);
+    const PrivacyTools::Output output = run.query(kFlatpak, {QStringLiteral("permissions")});
+    const std::optional<QList<PortalPermissions::Grant>> grants =
+        output.status == 0 ? PortalPermissions::parse(output.text) : std::nullopt;
     if (!grants)
-        return unread(source, output.end(), QStringLiteral("flatpak"));
+        return unread(source, output, QStringLiteral("flatpak"));
     Read read{{}, true, std::nullopt};
     for (const PortalPermissions::Grant& grant : *grants) {
         for (const PortalEntry& entry : portalEntries) {

@@ -42,6 +42,6 @@ struct Result
 
 // The databases that exist and the store (where flatpak is installed) are read
 // side by side, on threads of `helpers` (one after the other without).
-Result scan(const PrivacyTools::Runner& run = PrivacyTools::run, QThreadPool* helpers = nullptr);
+Result scan(const PrivacyTools::Runner& run = PrivacyTools::runner(), QThreadPool* helpers = nullptr);
 
 } // namespace PermissionScan

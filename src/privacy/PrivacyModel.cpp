@@ -55,7 +55,8 @@ PrivacyModel::Services PrivacyModel::Services::system(const Exclusions& exclusio
             return PrivacyScan::run(withPermissions, step, exclusions, std::move(stop), &helpers);
         },
         .running = [] { return BrowserRunning::running(); },
-        .quit = [](PrivBrowser browser) { BrowserRunning::quit(browser); },
+        .quit = [](PrivBrowser browser) { return BrowserRunning::quit(browser); },
+        .end = [](const QList<ProcessList::Process>& processes) { BrowserRunning::end(processes); },
         .forget = [](const PrivWiFi& wifi, const QStringList& names) { return WiFiForget::forget(wifi, names); },
         .resetThumbnails = [&exclusions] { return ThumbnailCache::reset(exclusions); },
         .thumbnailSize = [] { return ThumbnailCache::size(); },
@@ -218,11 +219,29 @@ void PrivacyModel::refreshRunning()
 }
 
 // The request reads the process table and talks to the X server, which may be
-// slow or grabbed, and waits a while for the browser to end. Someone is waiting
-// for it: it never queues behind a scan.
+// slow or grabbed, and waits a while for the browser to end: on the pool of such
+// waits, so that it never queues behind a scan and no preview or removal queues
+// behind it.
 QFuture<void> PrivacyModel::quit(PrivBrowser browser)
 {
-    return QtConcurrent::run(&m_pools.interactive(), [ask = m_services.quit, browser] { ask(browser); })
+    return QtConcurrent::run(&m_pools.quits(), [ask = m_services.quit, browser] { return ask(browser); })
+        .then(this, [this, browser](const QList<ProcessList::Process>& unasked) {
+            if (unasked.isEmpty()) {
+                m_unasked.remove(browser);
+            } else {
+                m_unasked.insert(browser, unasked);
+                emit endConfirmationNeeded(browser);
+            }
+            pollQuit(browser, kQuitPolls);
+        });
+}
+
+QFuture<void> PrivacyModel::endAnyway(PrivBrowser browser)
+{
+    const QList<ProcessList::Process> unasked = m_unasked.take(browser);
+    if (unasked.isEmpty())
+        return QtFuture::makeReadyFuture();
+    return QtConcurrent::run(&m_pools.quits(), [end = m_services.end, unasked] { end(unasked); })
         .then(this, [this, browser] { pollQuit(browser, kQuitPolls); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ProcessList.h"
 #include "privacy/PrivBrowserReport.h"
 #include "privacy/PrivExtension.h"
 #include "privacy/PrivListFile.h"
@@ -15,6 +16,7 @@
 
 #include <QDateTime>
 #include <QFuture>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QTimer>
@@ -44,7 +46,12 @@ public:
     {
         std::function<PrivacyFindings(bool withPermissions, const PrivacyScan::Step&, std::stop_token)> scan;
         std::function<QSet<PrivBrowser>()> running; // any thread
-        std::function<void(PrivBrowser)> quit; // blocking
+        // The ordinary quit request to every instance, and the wait after it;
+        // what could not be asked (no window to close) comes back, sent nothing.
+        // Blocking, for seconds.
+        std::function<QList<ProcessList::Process>(PrivBrowser)> quit;
+        // Ends what quit could not ask, each process if still the one listed.
+        std::function<void(const QList<ProcessList::Process>&)> end;
         std::function<WiFiForget::Result(const PrivWiFi&, const QStringList&)> forget;
         std::function<QString()> resetThumbnails;
         std::function<qint64()> thumbnailSize;
@@ -99,10 +106,15 @@ public:
     // nothing and resolves with the running one.
     QFuture<void> scan();
     void refreshRunning();
-    // Asks the browser to quit off the main thread (and gives it a while to end),
-    // then looks again every 0.7 s, at most ten times; the future resolves once
-    // it has been asked and given that while.
+    // Asks the browser to quit on a thread that may wait (never one previews or
+    // removals use), and gives it a while to end, then looks again every 0.7 s, at
+    // most ten times; the future resolves once it has been asked and given that
+    // while. What has no window that can be asked is sent nothing:
+    // endConfirmationNeeded says so, once for the browser as a whole.
     QFuture<void> quit(PrivBrowser browser);
+    // Ends what quit() could not ask of the browser, once the user has confirmed;
+    // nothing when quit() left nothing so.
+    QFuture<void> endAnyway(PrivBrowser browser);
 
     QFuture<void> cleanBrowsers();
     QFuture<void> removeExtensions();
@@ -127,6 +139,9 @@ signals:
     void quickLookSizeChanged();
     void messageChanged();
     void busyChanged();
+    // Part of the browser shows no window Brimstack can ask to close: it is ended
+    // only if the user confirms (endAnyway).
+    void endConfirmationNeeded(PrivBrowser browser);
 
 private:
     void setPhase(Phase phase, const QString& step = {});
@@ -153,5 +168,6 @@ private:
     QSet<QString> m_selectedNetworks;
     std::optional<QString> m_message;
     bool m_busy = false;
+    QHash<PrivBrowser, QList<ProcessList::Process>> m_unasked;
     JobRunner<bool, PrivacyFindings, QString> m_scans;
 };

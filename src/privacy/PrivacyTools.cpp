@@ -4,6 +4,8 @@
 #include "platform/ProgramSearch.h"
 #include "platform/ToolRunner.h"
 
+#include <QStringTokenizer>
+
 #include <chrono>
 
 namespace PrivacyTools {
@@ -14,43 +16,54 @@ using namespace std::chrono_literals;
 
 // A tool that hangs must not hold the scan for ever.
 constexpr auto kToolLimit = 60s;
+// A failure line quotes at most this much of what the tool wrote.
+constexpr qsizetype kErrorLineLength = 200;
 
-Output runWithin(const QString& program, const QStringList& arguments, std::chrono::milliseconds timeout,
-                 std::shared_ptr<ToolStop> stop = {})
+Runner runnerOf(std::chrono::milliseconds timeout, std::shared_ptr<ToolStop> stop)
 {
-    const ToolRunner::Result result = ToolRunner::run({
-        .program = Paths::underSysroot(program),
-        .arguments = arguments,
-        .timeout = ToolRunner::Timeout::after(timeout),
-        .channels = ToolRunner::Channels::Merged,
-        .stop = std::move(stop),
-        .maxOutputBytes = 8 << 20,
+    return Runner([timeout, stop](const QString& program, const QStringList& arguments, Streams streams) -> Output {
+        const ToolRunner::Result result = ToolRunner::run({
+            .program = Paths::underSysroot(program),
+            .arguments = arguments,
+            .timeout = ToolRunner::Timeout::after(timeout),
+            .channels = streams == Streams::apart ? ToolRunner::Channels::Separate : ToolRunner::Channels::Merged,
+            .stop = stop,
+            .maxOutputBytes = 8 << 20,
+        });
+        const ToolEnd end = ToolEnd::of(result);
+        if (!end.answered())
+            return {-1, result.failure, end, result.errors};
+        return {end.status, result.output, std::nullopt, result.errors};
     });
-    const ToolEnd end = ToolEnd::of(result);
-    if (!end.answered())
-        return {-1, result.failure, end};
-    return {end.status, result.output};
 }
 
 } // namespace
 
-Output run(const QString& program, const QStringList& arguments)
+QString Output::errorLine() const
 {
-    return runWithin(program, arguments, kToolLimit);
+    for (const QStringView line : QStringTokenizer(errors, u'\n', Qt::SkipEmptyParts)) {
+        QString said = line.trimmed().left(kErrorLineLength).toString();
+        while (said.endsWith(u'.'))
+            said.chop(1);
+        if (!said.isEmpty())
+            return said;
+    }
+    return {};
+}
+
+Runner runner()
+{
+    return runnerOf(kToolLimit, {});
 }
 
 Runner within(std::chrono::milliseconds timeout)
 {
-    return [timeout](const QString& program, const QStringList& arguments) {
-        return runWithin(program, arguments, timeout);
-    };
+    return runnerOf(timeout, {});
 }
 
 Runner stoppedBy(std::shared_ptr<ToolStop> stop)
 {
-    return [stop](const QString& program, const QStringList& arguments) {
-        return runWithin(program, arguments, kToolLimit, stop);
-    };
+    return runnerOf(kToolLimit, std::move(stop));
 }
 
 bool exists(const QString& program)

@@ -2,6 +2,7 @@
 
 #include "privacy/PrivacyModel.h"
 #include "privacy/PrivacyResults.h"
+#include "ui/EndAnywayDialog.h"
 #include "ui/IntroView.h"
 
 PrivacyView::PrivacyView(PrivacyModel& model, QWidget* parent)
@@ -13,6 +14,9 @@ PrivacyView::PrivacyView(PrivacyModel& model, QWidget* parent)
               .results = [this] { return new PrivacyResults(m_model); }});
     // A new step of the scan comes with the phase.
     connect(&m_model, &PrivacyModel::phaseChanged, this, &PrivacyView::showModelPhase);
+    connect(&m_model, &PrivacyModel::endConfirmationNeeded, this, [this](PrivBrowser browser) {
+        EndAnywayDialog::ask(this, browser.title(), [model = &m_model, browser] { model->endAnyway(browser); });
+    });
     showModelPhase();
 }
 

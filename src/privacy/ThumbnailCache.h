@@ -24,6 +24,6 @@ QString confirmation();
 
 // The message of the reset: the tool's own result where it is there, otherwise
 // the deletion's; a partial deletion names what could not be deleted.
-QString reset(const Exclusions& exclusions, const PrivacyTools::Runner& run = PrivacyTools::run);
+QString reset(const Exclusions& exclusions, const PrivacyTools::Runner& run = PrivacyTools::runner());
 
 } // namespace ThumbnailCache

@@ -29,7 +29,7 @@ struct Result
 QString networksetupScript(const QString& interface, const QStringList& names);
 QString nmcliScript(const QStringList& names);
 
-Result forget(const PrivWiFi& wifi, const QStringList& names, const PrivacyTools::Runner& run = PrivacyTools::run,
+Result forget(const PrivWiFi& wifi, const QStringList& names, const PrivacyTools::Runner& run = PrivacyTools::runner(),
               const AdminRun& admin = Shell::runAdmin);
 
 } // namespace WiFiForget

@@ -14,7 +14,7 @@ extern const QString kNetworksetup; // "/usr/sbin/networksetup"
 extern const QString kNmcli;        // "/usr/bin/nmcli"
 extern const QString kNoInterface;  // PlatformWords::noWiFiInterface()
 
-PrivWiFi scan(const PrivacyTools::Runner& run = PrivacyTools::run);
+PrivWiFi scan(const PrivacyTools::Runner& run = PrivacyTools::runner());
 
 // The two readers, chosen by scan().
 PrivWiFi fromNetworksetup(const PrivacyTools::Runner& run);

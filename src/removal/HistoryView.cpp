@@ -9,6 +9,7 @@
 #include "ui/GlassButton.h"
 #include "ui/LazyRowList.h"
 #include "ui/ModuleHeader.h"
+#include "ui/RelativeTimes.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
@@ -23,9 +24,10 @@ const QString reading = QStringLiteral("Reading the history…");
 
 } // namespace
 
-HistoryView::HistoryView(RemovalCenter& center, QWidget* parent)
+HistoryView::HistoryView(RemovalCenter& center, Clock now, QWidget* parent)
     : QWidget(parent)
     , m_center(center)
+    , m_now(std::move(now))
     , m_header(new ModuleHeader(Module::history, QStringLiteral("History & Undo"), defaultSubtitle))
     , m_clear(new GlassButton(QStringLiteral("Clear History"), QStringLiteral("xmark")))
     , m_empty(TextLabel::oneLine(nothingRemoved, Symbols::textFont(13), Theme::softText()))
@@ -39,7 +41,7 @@ HistoryView::HistoryView(RemovalCenter& center, QWidget* parent)
         return row;
     };
     auto bindRow = [this](QWidget* row, int index) {
-        static_cast<HistoryRowView*>(row)->bind(HistoryRow::of(m_center.history()[index]));
+        static_cast<HistoryRowView*>(row)->bind(HistoryRow::of(m_center.history()[index], m_now()));
     };
     m_list = new LazyRowList(HistoryRowView::rowHeight, 2, makeRow, bindRow);
     m_list->setPadding(QMargins(28, 0, 28, 20));
@@ -47,7 +49,7 @@ HistoryView::HistoryView(RemovalCenter& center, QWidget* parent)
     // The keyboard's way to the row's Restore button: Space or Return on the row.
     m_list->setReturnActivates(true);
     connect(m_list, &LazyRowList::activated, this, [this](int index) {
-        const HistoryRow row = HistoryRow::of(m_center.history()[index]);
+        const HistoryRow row = HistoryRow::of(m_center.history()[index], m_now());
         if (row.state == HistoryRow::State::Restore)
             restore(row.entry);
     });
@@ -61,6 +63,11 @@ HistoryView::HistoryView(RemovalCenter& center, QWidget* parent)
     column->addWidget(m_header);
     column->addWidget(m_emptyPage, 1);
     column->addWidget(m_list, 1);
+
+    // The rows are bound anew when the screen comes into view and each minute: their
+    // dates move on, and what can still be restored depends on the Trash, which
+    // changes behind our back.
+    m_times = new RelativeTimes(this, [this] { m_list->rebind(); });
 
     connect(&m_center, &RemovalCenter::historyChanged, this, &HistoryView::showHistory);
     m_center.readHistory();
@@ -79,13 +86,6 @@ ConfirmDialog* HistoryView::confirmClear()
     return ConfirmDialog::ask(this, QStringLiteral("Clear the history list?"),
                               QStringLiteral("Files stay where they are; only the list is cleared."),
                               QStringLiteral("Clear"), [this] { m_center.clearHistory(); });
-}
-
-void HistoryView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // What can still be restored depends on the Trash, which changes behind our back.
-    m_list->rebind();
 }
 
 void HistoryView::showHistory()

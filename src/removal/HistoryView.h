@@ -2,14 +2,17 @@
 
 #include "removal/HistoryEntry.h"
 
+#include <QDateTime>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class ConfirmDialog;
 class GlassButton;
 class LazyRowList;
 class ModuleHeader;
+class RelativeTimes;
 class RemovalCenter;
 class TextLabel;
 
@@ -21,7 +24,10 @@ class HistoryView : public QWidget
     Q_OBJECT
 
 public:
-    explicit HistoryView(RemovalCenter& center, QWidget* parent = nullptr);
+    using Clock = std::function<QDateTime()>;
+
+    // The rows' dates are written against `now`.
+    HistoryView(RemovalCenter& center, Clock now, QWidget* parent = nullptr);
 
     // The message of the last failed restore; nothing after a successful one.
     const std::optional<QString>& error() const { return m_error; }
@@ -33,19 +39,19 @@ public:
     GlassButton* clearButton() const { return m_clear; }
     LazyRowList* list() const { return m_list; }
     TextLabel* emptyText() const { return m_empty; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    RelativeTimes* relativeTimes() const { return m_times; }
 
 private:
     void showHistory();
     void showError();
 
     RemovalCenter& m_center;
+    Clock m_now;
     std::optional<QString> m_error;
     ModuleHeader* m_header;
     GlassButton* m_clear;
     LazyRowList* m_list;
     TextLabel* m_empty;
     QWidget* m_emptyPage = nullptr;
+    RelativeTimes* m_times = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "platform/DirWalk.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileStatus.h"
+#include "platform/PngChunks.h"
 #include "util/PictureLimit.h"
 
 #include <QFile>
@@ -110,7 +111,7 @@ QImage thumbnail(const QString& path, const QSize& box)
     if (box.isEmpty())
         return {};
     QFile file(path);
-    if (!FileDescriptor::openInto(file, FileStatus::Links::notFollowed))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::notFollowed) || !PngChunks::withinBounds(file))
         return {};
     QImageReader reader(&file);
     reader.setAutoTransform(true);

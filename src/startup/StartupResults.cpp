@@ -48,6 +48,8 @@ StartupResults::StartupResults(StartupModel& model, QWidget* parent)
 {
     m_loginItems->setEnabled(false);
     Dimming::set(m_loginItems, true);
+    // The note under the header says why; a reader hears it with the button.
+    m_loginItems->setAccessibleDescription(loginItemsUnavailable());
     connect(m_rescan, &GlassButton::clicked, &m_model, [this] { m_model.scan(); });
     m_header->addTrailing(m_loginItems);
     m_header->addTrailing(m_rescan);

@@ -11,7 +11,7 @@ StartupView::StartupView(StartupModel& model, QWidget* parent)
 {
     setSteps({.intro = [this] { return makeIntro(); },
               .scanning = {Module::startup, QStringLiteral("Checking startup items…"),
-                           [] { return QStringLiteral("Verifying code signatures"); }},
+                           [] { return PlatformWords::startupScanningDetail(); }},
               .results = [this] { return new StartupResults(m_model); }});
     const auto showModelPhase = [this] { showPhase(m_model.phase(), Step::results); };
     connect(&m_model, &StartupModel::phaseChanged, this, showModelPhase);
@@ -22,9 +22,8 @@ QWidget* StartupView::makeIntro()
 {
     auto* intro = new IntroView(
         Module::startup, QStringLiteral("Check"), PlatformWords::whatStartsWithYourComputer(),
-        QStringLiteral("Adware and leftovers from old apps often hide as background launch items. Brimstack checks "
-                       "who signed each one and flags anything unsigned, orphaned or matching known adware."),
-        {QStringLiteral("Code signature verification"), QStringLiteral("Known adware name matching"),
+        PlatformWords::startupIntroText(),
+        {PlatformWords::startupCheckBullet(), QStringLiteral("Known adware name matching"),
          QStringLiteral("Remove items in one click")},
         QStringLiteral("Scan"));
     connect(intro, &IntroView::actionClicked, &m_model, [this] { m_model.scan(); });

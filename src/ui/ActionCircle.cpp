@@ -1,6 +1,8 @@
 #include "ui/ActionCircle.h"
 
 #include "platform/Symbols.h"
+#include "ui/AccessibleButton.h"
+#include "ui/AccessibleKit.h"
 #include "ui/FocusRing.h"
 #include "ui/Motion.h"
 #include "ui/Overhang.h"
@@ -32,6 +34,7 @@ ActionCircle::ActionCircle(const QString& title, const std::optional<QString>& s
     , m_hoverAnimation(new QVariantAnimation(this))
     , m_overhang(new Overhang(0, [this](QPainter& p) { paintLifted(p); }, this))
 {
+    AccessibleKit::describe<ActionCircle>(&AccessibleButton::actionCircle);
     setDisabled(disabled);
     FocusRing::takeTabFocus(this);
     ReturnKey::clicks(this);
@@ -49,12 +52,14 @@ void ActionCircle::setTitle(const QString& title)
 {
     m_title = title;
     faceChanged();
+    AccessibleKit::nameChanged(this);
 }
 
 void ActionCircle::setSubtitle(const std::optional<QString>& subtitle)
 {
     m_subtitle = subtitle;
     faceChanged();
+    AccessibleKit::nameChanged(this);
 }
 
 void ActionCircle::setTint(const QColor& tint)

@@ -1,5 +1,7 @@
 #include "ui/CheckBox.h"
 
+#include "ui/AccessibleCheck.h"
+#include "ui/AccessibleKit.h"
 #include "ui/FocusRing.h"
 #include "ui/Glyph.h"
 #include "ui/Theme.h"
@@ -17,20 +19,35 @@ CheckBox::CheckBox(bool on, bool mixed, QWidget* parent)
     , m_on(on)
     , m_mixed(mixed)
 {
+    AccessibleKit::describe<CheckBox>(&AccessibleCheck::make);
     setFixedSize(sizeHint());
     FocusRing::takeTabFocus(this);
 }
 
 void CheckBox::setOn(bool on)
 {
+    if (on == m_on)
+        return;
     m_on = on;
     update();
+    checkChanged();
 }
 
 void CheckBox::setMixed(bool mixed)
 {
+    if (mixed == m_mixed)
+        return;
     m_mixed = mixed;
     update();
+    checkChanged();
+}
+
+void CheckBox::checkChanged()
+{
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.checkStateMixed = true;
+    AccessibleKit::stateChanged(this, changed);
 }
 
 QString CheckBox::symbol() const

@@ -26,6 +26,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void checkChanged();
+
     bool m_on;
     bool m_mixed;
 };

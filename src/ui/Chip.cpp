@@ -1,6 +1,8 @@
 #include "ui/Chip.h"
 
 #include "platform/Symbols.h"
+#include "ui/AccessibleButton.h"
+#include "ui/AccessibleKit.h"
 #include "ui/FocusRing.h"
 #include "ui/ReturnKey.h"
 #include "ui/Shapes.h"
@@ -21,6 +23,7 @@ Chip::Chip(const QString& label, const QColor& tint, QWidget* parent)
     , m_label(label)
     , m_tint(tint)
 {
+    AccessibleKit::describe<Chip>(&AccessibleButton::chip);
     setFont(Symbols::textFont(12, QFont::Normal));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     FocusRing::takeTabFocus(this);
@@ -34,6 +37,7 @@ void Chip::setLabel(const QString& label)
     m_label = label;
     updateGeometry();
     update();
+    AccessibleKit::nameChanged(this);
 }
 
 void Chip::setSelected(bool selected)
@@ -46,6 +50,9 @@ void Chip::setSelected(bool selected)
     setFont(weighted);
     updateGeometry();
     update();
+    QAccessible::State changed;
+    changed.checked = true;
+    AccessibleKit::stateChanged(this, changed);
 }
 
 void Chip::setTint(const QColor& tint)

@@ -1,11 +1,15 @@
 #include "ui/ClickArea.h"
 
+#include "ui/AccessibleButton.h"
+#include "ui/AccessibleKit.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 ClickArea::ClickArea(QWidget* parent)
     : QWidget(parent)
 {
+    AccessibleKit::describe<ClickArea>(&AccessibleButton::clickArea);
 }
 
 void ClickArea::mousePressEvent(QMouseEvent* event)

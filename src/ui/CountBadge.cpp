@@ -1,6 +1,8 @@
 #include "ui/CountBadge.h"
 
 #include "platform/Symbols.h"
+#include "ui/AccessibleKit.h"
+#include "ui/AccessibleText.h"
 #include "ui/Shapes.h"
 #include "ui/Theme.h"
 
@@ -19,6 +21,7 @@ CountBadge::CountBadge(qsizetype count, const QColor& color, QWidget* parent)
     , m_count(count)
     , m_color(color)
 {
+    AccessibleKit::describe<CountBadge>(&AccessibleText::make);
     setFont(Symbols::textFont(11, QFont::DemiBold));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -28,6 +31,7 @@ void CountBadge::setCount(qsizetype count)
     m_count = count;
     updateGeometry();
     update();
+    AccessibleKit::nameChanged(this);
 }
 
 QColor CountBadge::fillColor() const

@@ -1,5 +1,7 @@
 #include "ui/DonutChart.h"
 
+#include "ui/AccessibleChart.h"
+#include "ui/AccessibleKit.h"
 #include "ui/Theme.h"
 
 #include <QPainter>
@@ -10,6 +12,7 @@
 DonutChart::DonutChart(QWidget* parent)
     : QWidget(parent)
 {
+    AccessibleKit::describe<DonutChart>(&AccessibleChart::donutChart);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -19,6 +22,7 @@ void DonutChart::setSlices(const QList<Slice>& slices)
         return;
     m_slices = slices;
     update();
+    AccessibleKit::descriptionChanged(this);
 }
 
 QList<std::optional<DonutChart::Arc>> DonutChart::arcsFor(const QList<Slice>& slices)

@@ -2,6 +2,7 @@
 
 #include "platform/AppIcon.h"
 #include "platform/FileDescriptor.h"
+#include "platform/PngChunks.h"
 #include "ui/Glyph.h"
 #include "ui/Theme.h"
 #include "util/FileKind.h"
@@ -84,7 +85,7 @@ QImage iconImage(const QString& path)
     constexpr int largest = 4096;
     constexpr int drawn = 256;
     QFile file(path);
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || !PngChunks::withinBounds(file))
         return {};
     QImageReader reader(&file);
     const QSize size = reader.size();

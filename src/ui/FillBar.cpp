@@ -1,5 +1,7 @@
 #include "ui/FillBar.h"
 
+#include "ui/AccessibleGauge.h"
+#include "ui/AccessibleKit.h"
 #include "ui/Shapes.h"
 
 #include <QPainter>
@@ -12,6 +14,7 @@ FillBar::FillBar(const QColor& fill, const QColor& track, qreal height, QWidget*
     , m_fill(fill)
     , m_track(track)
 {
+    AccessibleKit::describe<FillBar>(&AccessibleGauge::fillBar);
     setFixedHeight(int(std::ceil(height)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -26,8 +29,11 @@ void FillBar::setFill(const QColor& fill)
 
 void FillBar::setShare(qreal share)
 {
+    const qreal before = m_share;
     m_share = std::isnan(share) ? 0 : std::clamp<qreal>(share, 0, 1);
     update();
+    if (m_share != before)
+        AccessibleKit::valueChanged(this, m_share);
 }
 
 void FillBar::setMinimumFill(qreal width)

@@ -29,6 +29,7 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setFixedSize(int(fieldSymbolSize + 2), int(fieldSymbolSize + 2));
         setToolTip(QStringLiteral("Clear"));
+        setAccessibleName(toolTip());
     }
 
 protected:
@@ -46,6 +47,7 @@ FilterField::FilterField(const QString& placeholder, int fieldWidth, QWidget* pa
     , m_edit(new QLineEdit)
 {
     m_edit->setPlaceholderText(placeholder);
+    m_edit->setAccessibleName(placeholder);
     m_edit->setFrame(false);
     m_edit->setFont(Symbols::textFont(13));
     m_edit->setFixedWidth(fieldWidth);

@@ -1,6 +1,8 @@
 #include "ui/FilterMenu.h"
 
 #include "platform/Symbols.h"
+#include "ui/AccessibleButton.h"
+#include "ui/AccessibleKit.h"
 #include "ui/FocusRing.h"
 #include "ui/Glyph.h"
 #include "ui/PopupSurface.h"
@@ -30,6 +32,7 @@ FilterMenu::FilterMenu(const QString& symbol, const QList<Choice>& choices, QWid
     , m_symbol(symbol)
     , m_choices(choices)
 {
+    AccessibleKit::describe<FilterMenu>(&AccessibleButton::filterMenu);
     setFont(Symbols::textFont(12));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -44,6 +47,7 @@ void FilterMenu::setLabel(const QString& label)
     m_label = label;
     updateGeometry();
     update();
+    AccessibleKit::nameChanged(this);
 }
 
 qreal FilterMenu::textLeft() const

@@ -1,6 +1,8 @@
 #include "ui/GlassButton.h"
 
 #include "platform/Symbols.h"
+#include "ui/AccessibleButton.h"
+#include "ui/AccessibleKit.h"
 #include "ui/FocusRing.h"
 #include "ui/Glyph.h"
 #include "ui/Motion.h"
@@ -33,6 +35,7 @@ GlassButton::GlassButton(const QString& title, const QString& icon, QWidget* par
     , m_fill(idleFill)
     , m_fillAnimation(new QVariantAnimation(this))
 {
+    AccessibleKit::describe<GlassButton>(&AccessibleButton::glassButton);
     setFont(Symbols::textFont(12, QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     FocusRing::takeTabFocus(this);
@@ -48,6 +51,7 @@ GlassButton::GlassButton(const QString& title, const QString& icon, QWidget* par
 void GlassButton::setTitle(const QString& title)
 {
     m_title = title;
+    AccessibleKit::nameChanged(this);
     contentChanged();
 }
 

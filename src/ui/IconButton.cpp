@@ -1,5 +1,7 @@
 #include "ui/IconButton.h"
 
+#include "ui/AccessibleButton.h"
+#include "ui/AccessibleKit.h"
 #include "ui/FocusRing.h"
 #include "ui/Glyph.h"
 #include "ui/ReturnKey.h"
@@ -18,6 +20,7 @@ IconButton::IconButton(const QString& symbol, const QString& help, QWidget* pare
     : QAbstractButton(parent)
     , m_symbol(symbol)
 {
+    AccessibleKit::describe<IconButton>(&AccessibleButton::iconButton);
     setToolTip(help);
     setFixedSize(side, side);
     FocusRing::takeTabFocus(this);
@@ -26,8 +29,18 @@ IconButton::IconButton(const QString& symbol, const QString& help, QWidget* pare
 
 void IconButton::setSymbol(const QString& symbol)
 {
+    if (symbol == m_symbol)
+        return;
     m_symbol = symbol;
     update();
+    // A chevron without help text is named by the way it points.
+    AccessibleKit::nameChanged(this);
+}
+
+void IconButton::setHelp(const QString& help)
+{
+    setToolTip(help);
+    AccessibleKit::nameChanged(this);
 }
 
 void IconButton::paintEvent(QPaintEvent*)

@@ -13,7 +13,7 @@ public:
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString& symbol);
     QString help() const { return toolTip(); }
-    void setHelp(const QString& help) { setToolTip(help); }
+    void setHelp(const QString& help);
     bool isHovered() const { return m_hovered; }
 
 protected:

@@ -1,5 +1,7 @@
 #include "ui/LazyColumn.h"
 
+#include "ui/AccessibleKit.h"
+#include "ui/AccessibleList.h"
 #include "ui/TabOrder.h"
 
 #include <QAbstractScrollArea>
@@ -14,6 +16,7 @@ LazyColumn::LazyColumn(int rowHeight, MakeRow makeRow, QWidget* parent)
     , m_rowHeight(std::max(1, rowHeight))
     , m_makeRow(std::move(makeRow))
 {
+    AccessibleKit::describe<LazyColumn>(&AccessibleList::make);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -45,6 +48,14 @@ QList<std::pair<int, QWidget*>> LazyColumn::madeRows() const
     return made;
 }
 
+// A row lies where its item's place in the column is, once it is placed.
+int LazyColumn::indexOf(const QWidget* row) const
+{
+    if (const int placed = row ? row->y() / m_rowHeight : -1; rowAt(placed) == row)
+        return placed;
+    return row ? int(m_rows.indexOf(const_cast<QWidget*>(row))) : -1;
+}
+
 void LazyColumn::setTabAnchor(QWidget* anchor)
 {
     m_anchor = anchor;
@@ -69,10 +80,11 @@ void LazyColumn::fillVisible()
         if (m_rows[i])
             continue;
         QWidget* row = m_makeRow(i);
+        // A row in its place before it is a child, as a screen reader reads it.
+        m_rows[i] = row;
         row->setParent(this);
         row->setGeometry(0, i * m_rowHeight, width(), m_rowHeight);
         row->show();
-        m_rows[i] = row;
         made = true;
     }
     if (made)

@@ -33,6 +33,8 @@ public:
     QWidget* rowAt(int index) const;
     // Rows made so far, with their items' indexes.
     QList<std::pair<int, QWidget*>> madeRows() const;
+    // The item `row` shows; -1 for a widget that is none of the rows.
+    int indexOf(const QWidget* row) const;
     // What the keyboard reaches just before the first row.
     void setTabAnchor(QWidget* anchor);
     // Makes the rows down to those in view now (with a screenful to spare).

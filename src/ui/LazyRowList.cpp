@@ -1,5 +1,7 @@
 #include "ui/LazyRowList.h"
 
+#include "ui/AccessibleKit.h"
+#include "ui/AccessibleList.h"
 #include "ui/FocusRing.h"
 #include "ui/ReturnKey.h"
 #include "ui/ScrollArea.h"
@@ -10,6 +12,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -56,6 +59,7 @@ LazyRowList::LazyRowList(int rowHeight, int spacing, MakeRow makeRow, BindRow bi
     , m_bindRow(std::move(bindRow))
     , m_ring(new RowRing(viewport()))
 {
+    AccessibleKit::describe<LazyRowList>(&AccessibleList::make);
     ScrollArea::setUp(this, ScrollArea::Bar::thin);
     FocusRing::takeTabFocus(this);
     verticalScrollBar()->setSingleStep(rowHeight);
@@ -97,6 +101,21 @@ int LazyRowList::indexOf(const QWidget* row) const
             return m_indexes[slot];
     }
     return -1;
+}
+
+QList<QWidget*> LazyRowList::rowsInView() const
+{
+    QList<QWidget*> rows;
+    for (int slot = 0; slot < m_rows.size(); ++slot) {
+        if (m_indexes[slot] >= 0)
+            rows.append(m_rows[slot]);
+    }
+    return rows;
+}
+
+bool LazyRowList::holdsRow(const QWidget* widget) const
+{
+    return std::find(m_rows.begin(), m_rows.end(), widget) != m_rows.end();
 }
 
 // The first and last rows come into view with the padding before and after
@@ -142,9 +161,11 @@ void LazyRowList::layoutRows(bool bindAll)
     while (m_rows.size() < needed) {
         QWidget* row = m_makeRow();
         keepOutOfTabChain(row);
-        row->setParent(viewport());
+        // The list's row before it is the viewport's child: a screen reader told
+        // of it as it arrives reads it as a row.
         m_rows.append(row);
         m_indexes.append(-1);
+        row->setParent(viewport());
     }
     const int width = viewport()->width() - m_padding.left() - m_padding.right();
     for (int slot = 0; slot < m_rows.size(); ++slot) {
@@ -158,6 +179,7 @@ void LazyRowList::layoutRows(bool bindAll)
         if (bindAll || m_indexes[slot] != index) {
             m_indexes[slot] = index;
             m_bindRow(row, index);
+            AccessibleKit::nameChanged(row); // the row reads as the item it shows now
         }
         row->setGeometry(m_padding.left(), m_padding.top() + index * stride() - scroll, width, m_rowHeight);
         row->show();
@@ -173,8 +195,17 @@ void LazyRowList::setCurrentIndex(int index)
     if (index != m_current) {
         m_current = index;
         emit currentChanged(index);
+        announceCurrent();
     }
     placeFocusRing();
+}
+
+// A reader follows the keyboard from row to row: the list keeps the focus, the
+// row it is on is the one read.
+void LazyRowList::announceCurrent()
+{
+    if (QWidget* row = hasFocus() ? rowFor(m_current) : nullptr; row && AccessibleKit::isHeard(row))
+        AccessibleKit::focusMoved(AccessibleList::rowReading(row));
 }
 
 void LazyRowList::setFocusRadius(qreal radius)
@@ -261,6 +292,8 @@ void LazyRowList::focusInEvent(QFocusEvent* event)
     if (m_current < 0 && m_count > 0)
         setCurrentIndex(firstVisibleIndex());
     placeFocusRing();
+    // After the list's own focus event, which Qt sends once the focus has moved.
+    QTimer::singleShot(0, this, &LazyRowList::announceCurrent);
 }
 
 void LazyRowList::focusOutEvent(QFocusEvent* event)

@@ -42,6 +42,10 @@ public:
     QWidget* rowFor(int index) const;
     // The item a row now shows; -1 for none.
     int indexOf(const QWidget* row) const;
+    // The rows in view, in the order of their items.
+    QList<QWidget*> rowsInView() const;
+    // Whether `widget` is one of the list's row widgets, in view or not.
+    bool holdsRow(const QWidget* widget) const;
     // Scrolls so that item `index` is in view.
     void scrollTo(int index);
 
@@ -73,6 +77,7 @@ private:
     void updateScrollRange();
     void layoutRows(bool bindAll);
     void placeFocusRing();
+    void announceCurrent();
     int firstVisibleIndex() const;
     int rowsPerPage() const;
 

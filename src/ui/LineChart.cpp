@@ -1,6 +1,8 @@
 #include "ui/LineChart.h"
 
 #include "platform/Symbols.h"
+#include "ui/AccessibleChart.h"
+#include "ui/AccessibleKit.h"
 #include "ui/Sparkline.h"
 #include "ui/Theme.h"
 
@@ -20,6 +22,7 @@ LineChart::LineChart(const QColor& tint, QWidget* parent)
     : QWidget(parent)
     , m_tint(tint)
 {
+    AccessibleKit::describe<LineChart>(&AccessibleChart::lineChart);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -34,6 +37,7 @@ void LineChart::setValueLabels(const QString& top, const QString& bottom)
     m_top = top;
     m_bottom = bottom;
     update();
+    AccessibleKit::descriptionChanged(this);
 }
 
 void LineChart::setCaptions(const QString& left, const QString& right)
@@ -41,6 +45,7 @@ void LineChart::setCaptions(const QString& left, const QString& right)
     m_left = left;
     m_right = right;
     update();
+    AccessibleKit::descriptionChanged(this);
 }
 
 qreal LineChart::captionHeight() const

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QPointF>
+#include <QStringList>
 #include <QWidget>
 
 // A line chart with its scale: three faint grid lines, the filled line through
@@ -24,6 +25,8 @@ public:
     const QList<QPointF>& points() const { return m_points; }
     void setValueLabels(const QString& top, const QString& bottom);
     void setCaptions(const QString& left, const QString& right);
+    // The texts it draws: the top and bottom values, the left and right captions.
+    QStringList texts() const { return {m_top, m_bottom, m_left, m_right}; }
 
     // The plot area inside the widget.
     QRectF plotRect() const;

@@ -24,6 +24,7 @@ LogView::LogView(int height, QWidget* parent)
 {
     setFixedHeight(height);
     m_editor->setReadOnly(true);
+    m_editor->setAccessibleName(QStringLiteral("Output"));
     m_editor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);

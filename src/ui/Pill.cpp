@@ -1,6 +1,8 @@
 #include "ui/Pill.h"
 
 #include "platform/Symbols.h"
+#include "ui/AccessibleKit.h"
+#include "ui/AccessibleText.h"
 #include "ui/Shapes.h"
 #include "ui/Theme.h"
 
@@ -19,6 +21,7 @@ Pill::Pill(const QString& text, const QColor& color, QWidget* parent)
     , m_text(text)
     , m_color(color)
 {
+    AccessibleKit::describe<Pill>(&AccessibleText::make);
     setFont(Symbols::textFont(10, QFont::DemiBold));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -28,6 +31,7 @@ void Pill::setText(const QString& text)
     m_text = text;
     updateGeometry();
     update();
+    AccessibleKit::nameChanged(this);
 }
 
 void Pill::setColor(const QColor& color)

@@ -1,6 +1,8 @@
 #include "ui/PushButton.h"
 
 #include "platform/Symbols.h"
+#include "ui/AccessibleButton.h"
+#include "ui/AccessibleKit.h"
 #include "ui/FocusRing.h"
 #include "ui/ReturnKey.h"
 #include "ui/Shapes.h"
@@ -30,6 +32,7 @@ PushButton::PushButton(const QString& title, const QColor& fill, QWidget* parent
     , m_fill(fill)
     , m_spinAnimation(new QVariantAnimation(this))
 {
+    AccessibleKit::describe<PushButton>(&AccessibleButton::pushButton);
     setFont(Symbols::textFont(13, QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     FocusRing::takeTabFocus(this);
@@ -61,6 +64,9 @@ void PushButton::setBusy(bool busy)
     else
         m_spinAnimation->stop();
     update();
+    QAccessible::State changed;
+    changed.busy = true;
+    AccessibleKit::stateChanged(this, changed);
 }
 
 void PushButton::setMinimumLabelWidth(int width)

@@ -1,5 +1,7 @@
 #include "ui/RingGauge.h"
 
+#include "ui/AccessibleGauge.h"
+#include "ui/AccessibleKit.h"
 #include "ui/Motion.h"
 #include "ui/Overhang.h"
 #include "ui/Theme.h"
@@ -13,6 +15,7 @@ RingGauge::RingGauge(QWidget* parent)
     : QWidget(parent)
     , m_overhang(new Overhang(0, [this](QPainter& p) { paintRing(p); }, this))
 {
+    AccessibleKit::describe<RingGauge>(&AccessibleGauge::ringGauge);
     setGraphicsEffect(m_overhang);
     m_frames.setTimerType(Qt::PreciseTimer);
     connect(&m_frames, &QTimer::timeout, this, &RingGauge::nextFrame);
@@ -41,6 +44,9 @@ double RingGauge::travel(double from, double to) const
 
 void RingGauge::setValue(double value)
 {
+    // No event for a reader: a gauge of live figures moves every few seconds, and
+    // a reader would break into whatever it says to tell each move. It reads the
+    // value as it comes to the gauge.
     m_value = value;
     const double end = arcEndFor(value);
     if (isAnimating() ? m_to == end : m_arcEnd == end)

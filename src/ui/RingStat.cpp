@@ -26,6 +26,7 @@ RingStat::RingStat(const QString& title, const QColor& tint, const Style& style,
         m_center->setAlignment(Qt::AlignCenter);
         m_center->setFixedWidth(int(std::lround(style.ringSide)));
     }
+    m_gauge->setAccessibleName(title);
     // Live figures change every few seconds: their column takes the width the
     // row leaves it, so a new figure repaints its label without laying out the row.
     for (TextLabel* live : {m_figure, m_caption})

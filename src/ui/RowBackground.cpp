@@ -1,5 +1,6 @@
 #include "ui/RowBackground.h"
 
+#include "ui/AccessibleKit.h"
 #include "ui/FocusRing.h"
 #include "ui/Theme.h"
 
@@ -15,8 +16,13 @@ RowBackground::RowBackground(const QColor& tint, bool selected, QWidget* parent)
 
 void RowBackground::setSelected(bool selected)
 {
+    if (selected == m_selected)
+        return;
     m_selected = selected;
     update();
+    QAccessible::State changed;
+    changed.selected = true;
+    AccessibleKit::stateChanged(this, changed);
 }
 
 void RowBackground::setTint(const QColor& tint)

@@ -1,5 +1,7 @@
 #include "ui/ScrollArea.h"
 
+#include "ui/AccessibleKit.h"
+#include "ui/AccessibleScrollArea.h"
 #include "ui/ThinScrollBar.h"
 
 #include <QApplication>
@@ -65,6 +67,7 @@ void setUp(QAbstractScrollArea* area, Bar bar)
 
 QScrollArea* over(QWidget* content, Bar bar)
 {
+    AccessibleKit::describe<QScrollArea>(&AccessibleScrollArea::make);
     auto* scroll = new QScrollArea;
     setUp(scroll, bar);
     scroll->setWidgetResizable(true);

@@ -1,5 +1,7 @@
 #include "ui/Sparkline.h"
 
+#include "ui/AccessibleChart.h"
+#include "ui/AccessibleKit.h"
 #include "ui/RasterBands.h"
 #include "ui/SparklineImage.h"
 #include "ui/Theme.h"
@@ -10,6 +12,7 @@
 Sparkline::Sparkline(QWidget* parent)
     : QWidget(parent)
 {
+    AccessibleKit::describe<Sparkline>(&AccessibleChart::sparkline);
 }
 
 Sparkline::Sparkline(const QList<double>& values, const QColor& tint, QWidget* parent)
@@ -17,6 +20,7 @@ Sparkline::Sparkline(const QList<double>& values, const QColor& tint, QWidget* p
     , m_values(values)
     , m_tint(tint)
 {
+    AccessibleKit::describe<Sparkline>(&AccessibleChart::sparkline);
 }
 
 void Sparkline::setValues(const QList<double>& values)
@@ -26,6 +30,7 @@ void Sparkline::setValues(const QList<double>& values)
     m_values = values;
     m_picture = {};
     update();
+    AccessibleKit::descriptionChanged(this);
 }
 
 void Sparkline::setTint(const QColor& tint)

@@ -1,5 +1,7 @@
 #include "ui/TextButton.h"
 
+#include "ui/AccessibleButton.h"
+#include "ui/AccessibleKit.h"
 #include "ui/FocusRing.h"
 #include "ui/ReturnKey.h"
 
@@ -19,6 +21,7 @@ TextButton::TextButton(const QString& title, const QFont& font, const QColor& co
     : QAbstractButton(parent)
     , m_color(color)
 {
+    AccessibleKit::describe<TextButton>(&AccessibleButton::textButton);
     setText(title);
     setFont(font);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -1,5 +1,8 @@
 #include "ui/TextLabel.h"
 
+#include "ui/AccessibleKit.h"
+#include "ui/AccessibleText.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -12,6 +15,7 @@ TextLabel::TextLabel(const QString& text, const QFont& font, const QColor& color
     : QWidget(parent)
     , m_color(color)
 {
+    AccessibleKit::describe<TextLabel>(&AccessibleText::make);
     setFont(font);
     setText(text);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -50,8 +54,12 @@ void TextLabel::setRuns(const QList<Run>& runs)
     // Figures set again every few seconds mostly stay the same: nothing to lay out or paint.
     if (runs == m_runs)
         return;
+    const bool heard = AccessibleKit::isHeard(this);
+    const QString before = heard ? text() : QString();
     m_runs = runs;
     textChanged();
+    if (heard && text() != before)
+        AccessibleKit::nameChanged(this);
 }
 
 void TextLabel::setColor(const QColor& color)

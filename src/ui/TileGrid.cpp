@@ -1,5 +1,8 @@
 #include "ui/TileGrid.h"
 
+#include "ui/AccessibleKit.h"
+#include "ui/AccessibleList.h"
+
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -10,6 +13,7 @@ TileGrid::TileGrid(int minWidth, int maxWidth, int spacing, QWidget* parent)
     , m_maxWidth(maxWidth)
     , m_spacing(spacing)
 {
+    AccessibleKit::describe<TileGrid>(&AccessibleList::make);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -17,8 +21,8 @@ TileGrid::TileGrid(int minWidth, int maxWidth, int spacing, QWidget* parent)
 
 void TileGrid::addTile(QWidget* tile)
 {
+    m_tiles.append(tile); // a tile before it is a child, as a screen reader reads it
     tile->setParent(this);
-    m_tiles.append(tile);
     tile->show();
     placeTiles();
     updateGeometry();

@@ -1,5 +1,7 @@
 #include "uninstaller/Footprint.h"
 
+#include "platform/PlatformWords.h"
+
 QString Footprint::label(Kind kind)
 {
     switch (kind) {
@@ -14,6 +16,11 @@ QString Footprint::label(Kind kind)
         return QStringLiteral("Login agent");
     }
     return {};
+}
+
+QString Footprint::shownLabel(Kind kind)
+{
+    return kind == Kind::userFile ? PlatformWords::yourAppData() : label(kind);
 }
 
 bool Footprint::needsPassword(Kind kind)

@@ -15,8 +15,11 @@ struct Footprint
         userAgent,   // ~/Library/LaunchAgents
     };
 
-    // The kind's label as the user reads it ("Your Library", "Login agent", …).
+    // The kind's label in the footprint report ("Your Library", "Login agent", …).
     static QString label(Kind kind);
+    // The kind's label on the screen, in this platform's words: "Your app data"
+    // for the user's files here.
+    static QString shownLabel(Kind kind);
     // Whether removing items of this kind needs the administrator password.
     static bool needsPassword(Kind kind);
 

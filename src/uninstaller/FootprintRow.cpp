@@ -30,7 +30,7 @@ FootprintRow::FootprintRow(const Footprint& item, const QColor& accent, QWidget*
     : RowBackground(Qt::white, false, parent)
     , m_item(item)
     , m_check(new CheckBox(item.selected))
-    , m_pill(new Pill(Footprint::label(item.kind), kindColor(item.kind, accent)))
+    , m_pill(new Pill(Footprint::shownLabel(item.kind), kindColor(item.kind, accent)))
 {
     connect(m_check, &CheckBox::clicked, this, [this] { emit toggleRequested(m_item.id); });
 

@@ -99,9 +99,10 @@ UninstallerModel::Services UninstallerModel::Services::system(ReviewStep review)
 {
     return {std::move(review),
             [] { return ProcessList::list(); },
+            // The user confirmed that the application will be quit: one with no
+            // window to ask gets SIGTERM at once.
             {[](const RecordedProcess& process) {
-                 return ProcessSignal::askToQuitIfSame(process.pid, process.executable, process.startTicks)
-                        != ProcessSignal::QuitRequest::notSent;
+                 return ProcessSignal::askOrTerminateIfSame(process.pid, process.executable, process.startTicks);
              },
              [](const RecordedProcess& process, int signal) {
                  return ProcessSignal::sendIfSame(process.pid, process.executable, process.startTicks, signal);
@@ -409,7 +410,7 @@ QFuture<void> UninstallerModel::uninstall()
     if (!facts)
         return QtFuture::makeReadyFuture();
     setBusy(true);
-    return m_services.review(UninstallPlan::make(*facts, m_services.quitting, m_pools.scans()))
+    return m_services.review(UninstallPlan::make(*facts, m_services.quitting, m_pools.quits()))
         .then(this, [this, app = facts->app](const std::optional<RemovalOutcome>& outcome) {
             applyOutcome(app, outcome);
             setBusy(false);

@@ -76,6 +76,8 @@ public:
     // only its answer is awaited.
     QString progressName() const;
     std::optional<QDateTime> lastChecked() const { return m_lastChecked; }
+    // The time by the model's clock, which `lastChecked` is set from.
+    QDateTime now() const { return m_clock(); }
     bool brewAvailable() const { return m_brewAvailable; }
     const QList<BrewItem>& brewItems() const { return m_brewItems; }
     std::optional<QString> brewError() const { return m_brewError; }

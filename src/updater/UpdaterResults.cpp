@@ -9,6 +9,7 @@
 #include "ui/GlassButton.h"
 #include "ui/ModuleHeader.h"
 #include "ui/Pill.h"
+#include "ui/RelativeTimes.h"
 #include "ui/ScrollArea.h"
 #include "ui/Spinner.h"
 #include "ui/SymbolImage.h"
@@ -74,6 +75,8 @@ UpdaterResults::UpdaterResults(UpdaterModel& model, Navigate navigate, UpgradeRe
                         &UpdaterModel::brewLoadingChanged, &UpdaterModel::brewRunningChanged,
                         &UpdaterModel::brewAvailableChanged, &UpdaterModel::lastCheckedChanged})
         connect(&m_model, signal, this, &UpdaterResults::rebuild);
+    // "Last checked 2 minutes ago" moves on while the results are in view.
+    m_times = new RelativeTimes(this, [this] { showSubtitle(); });
     rebuild();
 }
 
@@ -82,11 +85,22 @@ bool UpdaterResults::upToDateExpanded() const
     return m_showUpToDate || !m_model.search().isEmpty();
 }
 
+void UpdaterResults::showSubtitle()
+{
+    using Homebrew = UpdaterTexts::Checked::Homebrew;
+    const UpdaterTexts::Checked checked{
+        .updates = m_model.updates().size() + m_model.brewItems().size(),
+        .appsFound = !m_model.apps().isEmpty(),
+        .homebrew = !m_model.brewAvailable() ? Homebrew::missing
+                    : m_model.brewError()    ? Homebrew::failed
+                                             : Homebrew::answered,
+    };
+    m_header->setSubtitle(UpdaterTexts::subtitle(checked, m_model.lastChecked(), m_model.now()));
+}
+
 void UpdaterResults::rebuild()
 {
-    m_header->setSubtitle(UpdaterTexts::subtitle(m_model.updates().size() + m_model.brewItems().size(),
-                                                 m_model.brewAvailable() && m_model.brewError().has_value(),
-                                                 m_model.lastChecked(), QDateTime::currentDateTime()));
+    showSubtitle();
     const int scrolled = m_scroll->verticalScrollBar()->value();
     Boxes::clear(m_blocks);
     m_blocks->addWidget(updatesSection());

@@ -13,6 +13,7 @@ class GlassButton;
 class ModuleHeader;
 class QScrollArea;
 class QVBoxLayout;
+class RelativeTimes;
 class UpdaterLogPanel;
 class UpdaterModel;
 struct UpdaterApp;
@@ -37,9 +38,11 @@ public:
     bool upToDateExpanded() const;
     // The sections as now built, top to bottom (tests look inside them).
     QWidget* sections() const { return m_sections; }
+    RelativeTimes* relativeTimes() const { return m_times; }
 
 private:
     void rebuild();
+    void showSubtitle();
     QWidget* updatesSection();
     QWidget* appStoreSection();
     QWidget* brewSection();
@@ -61,4 +64,5 @@ private:
     QVBoxLayout* m_blocks;
     QScrollArea* m_scroll;
     UpdaterLogPanel* m_logPanel;
+    RelativeTimes* m_times = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "updater/UpdaterTexts.h"
 
+#include "platform/PlatformWords.h"
 #include "util/Text.h"
 
 #include <QStringList>
@@ -13,13 +14,42 @@ QString plural(qsizetype count, const QString& noun)
     return QStringLiteral("%1 %2%3").arg(count).arg(noun, count == 1 ? QString() : QStringLiteral("s"));
 }
 
+// The sentence when nothing was found: a success only for what was checked, and the
+// part that was not there, or did not answer, said as such.
+QString nothingFound(const Checked& checked)
+{
+    using Homebrew = Checked::Homebrew;
+    const QString noApps = PlatformWords::noAppsToCheck();
+    const QString noHomebrew = QStringLiteral("Homebrew isn't installed");
+    const QString homebrewFailed = QStringLiteral("Homebrew couldn't be checked");
+    if (checked.appsFound) {
+        switch (checked.homebrew) {
+        case Homebrew::answered:
+            return QStringLiteral("Everything checkable is up to date.");
+        case Homebrew::missing:
+            return QStringLiteral("No updates found in your apps. Nothing else to check: %1.").arg(noHomebrew);
+        case Homebrew::failed:
+            return QStringLiteral("No updates found; %1.").arg(homebrewFailed);
+        }
+    }
+    switch (checked.homebrew) {
+    case Homebrew::answered:
+        return QStringLiteral("Homebrew is up to date. Nothing else to check: %1.").arg(noApps);
+    case Homebrew::missing:
+        return QStringLiteral("Nothing to check: %1, and %2.").arg(noApps, noHomebrew);
+    case Homebrew::failed:
+        break;
+    }
+    return QStringLiteral("Nothing checked: %1, and %2.").arg(noApps, homebrewFailed);
+}
+
 } // namespace
 
-QString subtitle(qsizetype updates, bool homebrewFailed, std::optional<QDateTime> lastChecked, const QDateTime& now)
+QString subtitle(const Checked& checked, std::optional<QDateTime> lastChecked, const QDateTime& now)
 {
-    QString sentence = updates > 0     ? plural(updates, QStringLiteral("update")) + QStringLiteral(" available.")
-                       : homebrewFailed ? QStringLiteral("No updates found; Homebrew couldn't be checked.")
-                                        : QStringLiteral("Everything checkable is up to date.");
+    QString sentence = checked.updates > 0
+                           ? plural(checked.updates, QStringLiteral("update")) + QStringLiteral(" available.")
+                           : nothingFound(checked);
     if (lastChecked)
         sentence += QStringLiteral(" Last checked ") + relativeDate(lastChecked, now) + u'.';
     return sentence;

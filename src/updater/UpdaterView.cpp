@@ -1,13 +1,12 @@
 #include "updater/UpdaterView.h"
 
+#include "platform/Desktop.h"
 #include "platform/PlatformWords.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/IntroView.h"
 #include "updater/UpdaterModel.h"
 #include "updater/UpdaterResults.h"
 #include "updater/UpdaterTexts.h"
-
-#include <QDesktopServices>
 
 namespace {
 
@@ -24,7 +23,7 @@ UpdaterView::UpdaterView(UpdaterModel& model, Navigate navigate, Confirm confirm
     , m_model(model)
     , m_navigate(std::move(navigate))
     , m_confirm(confirm ? std::move(confirm) : Confirm(askInDialog))
-    , m_open(open ? std::move(open) : UpdaterRowParts::LinkOpener([](const QUrl& url) { QDesktopServices::openUrl(url); }))
+    , m_open(open ? std::move(open) : UpdaterRowParts::LinkOpener(&Desktop::openUrl))
 {
     setSteps({.intro = [this] { return makeIntro(); },
               .scanning = {Module::updater, QStringLiteral("Checking for updates…"), [this] { return scanningDetail(); }},

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "platform/JpegFrame.h"
+
+#include <QByteArray>
 #include <QSize>
+
+#include <optional>
 
 // Pictures are measured from their header before anything is decoded: a few
 // kilobytes can claim 45,000 × 45,000 pixels, whose decoding takes seconds and
@@ -9,16 +14,35 @@ namespace PictureLimit {
 
 inline constexpr qint64 maxPixels = 200'000'000;
 
+// What all the decoding of pictures may hold at once, however many threads decode
+// (DecodingBudget): a 40-megapixel progressive photo needs 240 MB.
+inline constexpr qint64 decodingBudget = qint64(256) << 20;
+
 // Whether a picture whose header gives `stored` may be decoded: its size is not known
 // (the decoder's own allocation limit then applies) or its pixels are within maxPixels.
 bool allows(QSize stored);
 
+// What decoding a picture of `format` (as QImageReader names it) stored at `stored`
+// to `scaled` holds at its peak, by what its header says: the picture it gives, 4
+// bytes a pixel, and
+// - for a JPEG, the picture the decoder gives at its own reduced scale (a half, a
+//   quarter, an eighth), which Qt then scales to `scaled`, and every coefficient of
+//   the picture where `jpeg` says they are all kept (a JPEG whose frame could not be
+//   read counts as one that keeps them, in three components at full size);
+// - for any other format, the whole picture at its stored size, decoded before it
+//   is scaled.
+// A picture of no known size counts as the largest Qt's own allocation limit lets
+// through.
+qint64 decodingBytes(const QByteArray& format, QSize stored, QSize scaled, const std::optional<JpegFrame::Frame>& jpeg);
+
 // libjpeg holds all of a progressive JPEG's coefficients while it decodes, at full
 // size whatever scale is asked: a file of a few kilobytes claiming 14,000 × 14,000
 // pixels takes over a gigabyte and seconds, within maxPixels. This caps what one
-// decode may hold to 256 MB (a 40-megapixel progressive photo needs 240), through
-// libjpeg's own JPEGMEM; a picture that needs more fails to decode. It changes the
-// environment: call it before any thread starts.
+// decode may hold to 256 MB, through libjpeg's own JPEGMEM, for every decoder of the
+// app, the photo analysis' (which keeps decodingBudget itself) and those of the
+// previews and icons; a picture that needs more fails to decode. It changes the
+// environment: call it before any thread starts. The cap is ours alone: what the
+// desktop opens for the user starts without it (Desktop::userProgramEnvironment).
 void boundDecoderMemory();
 
 } // namespace PictureLimit

@@ -2,21 +2,26 @@
 
 #include <QThreadPool>
 
-// The threads all work off the main thread runs on, in three pools so that short
-// work a person waits for never queues behind a long scan. The app makes one and
+// The threads all work off the main thread runs on, in four pools so that short
+// work a person waits for never queues behind a long scan, nor behind a wait. The app makes one and
 // passes it to what needs it; a test makes its own.
 //
 // - scans: a module's scan or check, a tool run, an upgrade: long, one per job;
 // - walks: helpers a running scan hands part of its work to, so that a scan never
 //   waits for a thread of its own pool;
 // - interactive: thumbnails, previews, the removal's first stage: short, and
-//   someone is looking at the screen until they end.
+//   someone is looking at the screen until they end;
+// - quits: quit requests to other applications and the waits after them (seconds
+//   each, for an application to save and end): a thread each, never one that
+//   previews or removals use.
 //
 // Destroying it waits for every task still running; the objects that tasks reach
 // must outlive it, so it is made before them.
 class Pools
 {
 public:
+    static constexpr int maxPendingQuits = 32;
+
     Pools();
     ~Pools();
     Pools(const Pools&) = delete;
@@ -25,9 +30,11 @@ public:
     QThreadPool& scans() { return m_scans; }
     QThreadPool& walks() { return m_walks; }
     QThreadPool& interactive() { return m_interactive; }
+    QThreadPool& quits() { return m_quits; }
 
 private:
     QThreadPool m_scans;
     QThreadPool m_walks;
     QThreadPool m_interactive;
+    QThreadPool m_quits;
 };

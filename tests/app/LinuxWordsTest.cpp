@@ -2,6 +2,7 @@
 #include "platform/PlatformWords.h"
 #include "removal/Protection.h"
 #include "startup/StartupItem.h"
+#include "uninstaller/Footprint.h"
 #include "uninstaller/UninstallPlan.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,13 @@ TEST(LinuxWordsTest, TextsSayWhatBrimstackDoesHere)
         {"Battery & Hardware: the speed card", PlatformWords::speedTestText(),
          QStringLiteral("Measures your connection with the networkQuality tool where it is installed; Linux does not "
                         "ship it. Takes 20\u201345 seconds and uses some data.")},
+        {"Startup: the intro", PlatformWords::startupIntroText(),
+         QStringLiteral("Adware and leftovers from old apps often hide as autostart entries. Brimstack checks which "
+                        "package installed each one and flags anything unsigned, orphaned or matching known adware.")},
+        {"Startup: the intro's first bullet", PlatformWords::startupCheckBullet(),
+         QStringLiteral("Package ownership verification")},
+        {"Startup: while it scans", PlatformWords::startupScanningDetail(),
+         QStringLiteral("Checking which package installed each entry")},
         {"Startup: the user's heading", StartupItem::rawValue(StartupItem::Scope::user),
          QStringLiteral("Your autostart entries")},
         {"Startup: the system's heading", StartupItem::rawValue(StartupItem::Scope::systemAgent),
@@ -68,6 +76,11 @@ TEST(LinuxWordsTest, TextsSayWhatBrimstackDoesHere)
                         "other top-level folders, and Brimstack itself.")},
         {"Privacy: no extensions", PlatformWords::noBrowserExtensions(),
          QStringLiteral("No Chromium or Firefox extensions found.")},
+        {"Uninstaller: the app's files in ~/.config, ~/.local/share and ~/.cache",
+         Footprint::shownLabel(Footprint::Kind::userFile), QStringLiteral("Your app data")},
+        {"Battery & Hardware: screen cleaning", PlatformWords::screenCleaningText(),
+         QStringLiteral("Turns every display black and ignores the keyboard and touchpad so you can wipe them. Hold "
+                        "Esc for 2 seconds to exit; it ends on its own after 60 seconds.")},
         {"Uninstaller: an app of no known version", appReasonWithoutVersion(),
          QStringLiteral("The TestApp app itself.")},
         {"Uninstaller: the empty list",
@@ -82,12 +95,24 @@ TEST(LinuxWordsTest, TextsSayWhatBrimstackDoesHere)
         QStringLiteral("Photos library"), QStringLiteral("Sparkle"), QStringLiteral("App Store"),
         QStringLiteral("Apple"), QStringLiteral("cask"), QStringLiteral("launch agent"), QStringLiteral("/System"),
         QStringLiteral("Safari"), QStringLiteral("Mac"), QStringLiteral("()"), QStringLiteral("version )"),
+        QStringLiteral("Library"), QStringLiteral("signature"), QStringLiteral("who signed"),
+        QStringLiteral("trackpad"),
     };
     for (const auto& row : rows) {
         EXPECT_EQ(row.shown, row.expected) << row.where;
         for (const QString& word : macWords)
             EXPECT_FALSE(row.shown.contains(word)) << row.where << " says " << word.toStdString();
     }
+}
+
+// The footprint report is a command-line output: it keeps its words, whatever the
+// screen says of the same items.
+TEST(LinuxWordsTest, TheFootprintReportKeepsItsLabels)
+{
+    EXPECT_EQ(Footprint::label(Footprint::Kind::userFile), QStringLiteral("Your Library"));
+    for (const Footprint::Kind kind : {Footprint::Kind::systemFile, Footprint::Kind::daemon,
+                                       Footprint::Kind::systemAgent, Footprint::Kind::userAgent})
+        EXPECT_EQ(Footprint::shownLabel(kind), Footprint::label(kind));
 }
 
 // Every folder the settings name is one the rules hold, and the Mac's own are not named.

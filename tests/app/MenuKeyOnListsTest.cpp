@@ -66,7 +66,7 @@ protected:
         item.url = QUrl::fromLocalFile(fileIn(QStringLiteral("Downloads/old.zip")));
         item.size = 4096;
         removal->record({HistoryEntry::ofRemoval(item, QStringLiteral("Cleanup"), {})});
-        auto* view = new HistoryView(*removal);
+        auto* view = new HistoryView(*removal, &QDateTime::currentDateTime);
         return inWindow(view, view->list());
     }
 

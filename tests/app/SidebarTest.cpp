@@ -7,10 +7,17 @@
 #include "ui/TextLabel.h"
 #include "util/Text.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +50,22 @@ TEST_F(SidebarTest, ListsTheFifteenModulesInTheirGroups)
         shown.append(row->module());
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(shown.size(), 15);
+}
+
+// A screen reader reads each row as a button with the module's title as written:
+// an "&" is no mnemonic mark.
+TEST_F(SidebarTest, ScreenReadersReadEachTitleAsWritten)
+{
+    Sidebar& bar = makeSidebar();
+    QStringList read;
+    for (SidebarRow* row : bar.rows()) {
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(row);
+        EXPECT_EQ(reading->role(), QAccessible::PushButton);
+        read.append(reading->text(QAccessible::Name));
+    }
+    for (const char* title : {"Large & Old Files", "Startup & Security", "Battery & Hardware", "History & Undo"})
+        EXPECT_TRUE(read.contains(QLatin1String(title))) << title;
+    EXPECT_EQ(read.size(), 15);
 }
 
 TEST_F(SidebarTest, GroupsAreSeparatedBelowTheFirst)
@@ -149,6 +172,65 @@ TEST_F(SidebarTest, ATooShortSidebarScrollsTheFocusedRowIntoView)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     EXPECT_TRUE(first->hasFocus());
     EXPECT_TRUE(inView(first));
+}
+
+// Every module can be reached by mouse at the size the window opens at and at
+// 1280 × 720: its row is in view, or the list shows a scroll bar whose track,
+// clicked, brings the row into view. Every title stays whole beside the bar.
+TEST_F(SidebarTest, EveryRowIsInViewOrScrolledToWithAVisibleBar)
+{
+    makeState();
+    const struct
+    {
+        const char* name;
+        QSize size;
+    } sizes[] = {
+        {"the designed size", MainWindow::designedSize},
+        {"opened on a 1280 x 800 screen", QSize(1280, 768)},
+        {"1280 x 720", QSize(1280, 720)},
+        {"the minimum", MainWindow::minimumWindowSize},
+    };
+    for (const auto& size : sizes) {
+        MainWindow window(*context);
+        window.resize(size.size);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        settle();
+        const Sidebar* bar = window.findChild<Sidebar*>();
+        ASSERT_TRUE(bar);
+        const QWidget* viewport = bar->moduleScroll()->viewport();
+        QScrollBar* scroll = bar->moduleScroll()->verticalScrollBar();
+        const auto inView = [viewport](const QWidget* row) {
+            return viewport->rect().contains(QRect(row->mapTo(viewport, QPoint()), row->size()));
+        };
+        const bool allShown = std::all_of(bar->rows().begin(), bar->rows().end(), inView);
+        EXPECT_EQ(scroll->isVisible(), !allShown) << size.name;
+        // A click on the bar's track below its handle, or above it.
+        const auto clickTrack = [scroll](QStyle::SubControl part) {
+            QStyleOptionSlider option;
+            option.initFrom(scroll);
+            option.orientation = Qt::Vertical;
+            option.minimum = scroll->minimum();
+            option.maximum = scroll->maximum();
+            option.sliderPosition = option.sliderValue = scroll->value();
+            option.pageStep = scroll->pageStep();
+            option.singleStep = scroll->singleStep();
+            const QRect track = scroll->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, scroll);
+            if (!track.isEmpty())
+                QTest::mouseClick(scroll, Qt::LeftButton, {}, track.center());
+        };
+        for (SidebarRow* row : bar->rows()) {
+            // Down the list, then up it, as a person looking for the row would.
+            for (const QStyle::SubControl part : {QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage}) {
+                for (int click = 0; click < 20 && !inView(row); ++click)
+                    clickTrack(part);
+            }
+            EXPECT_TRUE(inView(row)) << size.name << ": " << row->text().toStdString();
+            constexpr int besideTheTitle = 8 + 26 + 10 + 8; // paddings, tile and the gap after it
+            const qreal title = QFontMetricsF(Symbols::textFont(13, QFont::DemiBold)).horizontalAdvance(row->text());
+            EXPECT_LE(title, row->width() - besideTheTitle) << size.name << ": " << row->text().toStdString();
+        }
+    }
 }
 
 struct FitCase

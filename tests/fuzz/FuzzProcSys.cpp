@@ -1,9 +1,17 @@
 #include "FuzzInput.h"
+#include "FuzzTree.h"
 
+#include "hardware/LinuxFacts.h"
+#include "platform/BlockDevices.h"
 #include "platform/MachineFacts.h"
+#include "platform/Mounts.h"
+#include "platform/Peripherals.h"
 #include "platform/PowerSupplies.h"
 #include "platform/ProcReaders.h"
 #include "platform/ProcessList.h"
+#include "platform/StandardPath.h"
+#include "platform/ThermalZones.h"
+#include "uninstaller/AppImageProcesses.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,21 +43,58 @@ void put(const QString& relative, const QByteArray& bytes)
     written.insert(relative, bytes);
 }
 
+// A list of NUL-separated strings (an argument list, an environment) written one a
+// line, as `tr '\0' '\n'` shows it: the fuzzer's input is cut at NUL bytes already.
+QByteArray nulSeparated(QByteArray lines)
+{
+    return lines.replace('\n', '\0');
+}
+
+// The /sys tree the device readers walk, one entry a line, its path below /sys:
+// "PATH TEXT" a file holding TEXT (and a line feed, as the kernel writes), "PATH ->
+// TARGET" a link, "PATH" alone a folder.
+QList<FuzzTree::Entry> sysEntries(const QByteArray& description)
+{
+    constexpr qsizetype maxEntries = 256;
+    QList<FuzzTree::Entry> entries;
+    for (const QByteArray& line : description.split('\n').mid(0, maxEntries)) {
+        const qsizetype blank = line.indexOf(' ');
+        const QString path = QStringLiteral("sys/") + QFile::decodeName(blank < 0 ? line : line.left(blank));
+        const QByteArray rest = blank < 0 ? QByteArray() : line.mid(blank + 1);
+        if (blank < 0)
+            entries.append({FuzzTree::Entry::Kind::folder, path, {}});
+        else if (rest.startsWith("-> "))
+            entries.append({FuzzTree::Entry::Kind::link, path, rest.mid(3)});
+        else
+            entries.append({FuzzTree::Entry::Kind::file, path, rest + '\n'});
+    }
+    return entries;
+}
+
 } // namespace
 
 // Any bytes, cut at NUL bytes into the kernel's texts: /proc/stat, meminfo and
 // uptime as the monitor reads them, a process's stat line, a battery's figures and
-// the firmware's names.
+// the firmware's names; the mount table; a process's argument list and environment;
+// a /sys tree of thermal zones, block devices and USB and Thunderbolt devices, and
+// the block device a volume names.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QList<QByteArray> parts = fuzzParts(fuzzBytes(data, size), 6);
+    const QList<QByteArray> parts = fuzzParts(fuzzBytes(data, size), 11);
     ProcReaders::parseCpuTicks(parts[0]);
     ProcReaders::parseMemInfo(parts[1]);
     ProcReaders::parseUptime(parts[2]);
 
     put(QStringLiteral("proc/uptime"), parts[2]);
     put(QStringLiteral("proc/7/stat"), parts[3]);
-    ProcessList::find(7, tree().filePath(QStringLiteral("proc")));
+    put(QStringLiteral("proc/7/cmdline"), nulSeparated(parts[7]));
+    put(QStringLiteral("proc/7/environ"), nulSeparated(parts[8]));
+    const QString proc = tree().filePath(QStringLiteral("proc"));
+    if (const std::optional<ProcessList::Process> process = ProcessList::find(7, proc)) {
+        ProcessList::asPsText({*process}, QStringLiteral("pid=,pcpu=,rss=,user=,comm="));
+        const auto appImageOf = [&](int pid) { return ProcessList::environmentValue(pid, QStringLiteral("APPIMAGE"), proc); };
+        AppImageProcesses::of(QStringLiteral("/opt/Tool.AppImage"), {*process}, appImageOf);
+    }
 
     const QString battery = QStringLiteral("sys/class/power_supply/BAT0/");
     put(battery + QStringLiteral("type"), "Battery");
@@ -64,5 +109,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     put(QStringLiteral("proc/cpuinfo"), parts[5]);
     put(QStringLiteral("proc/meminfo"), parts[1]);
     MachineFacts::read(tree().path());
+
+    for (const QString& point : Mounts::mountPointsIn(parts[6]))
+        isPathWithin(point, QStringLiteral("/home/ann/Downloads"));
+    Mounts::remoteMountPointsIn(parts[6]);
+
+    static FuzzTree sys;
+    sys.build(sysEntries(parts[9]));
+    LinuxFacts::thermal(ThermalZones::read(sys.root()));
+    if (const std::optional<BlockDevices::Drive> drive = BlockDevices::driveOf(sys.root(), QFile::decodeName(parts[10]))) {
+        StorageHealth health;
+        LinuxFacts::applyDrive(health, *drive);
+    }
+    LinuxFacts::devices(Peripherals::usb(sys.root()), Peripherals::thunderbolt(sys.root()), {});
     return 0;
 }

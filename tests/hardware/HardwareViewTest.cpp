@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/SystemMonitor.h"
 #include "support/MachineTree.h"
+#include "support/ScreenReader.h"
 #include "support/ScreenShots.h"
 #include "support/TestSettings.h"
 #include "support/Wait.h"
@@ -20,6 +21,7 @@
 #include "ui/Pill.h"
 #include "ui/TextLabel.h"
 #include "util/Pools.h"
+#include "util/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,17 @@ TEST_F(HardwareViewTest, ALaptopShowsEveryCard)
     EXPECT_EQ(view->placedCards().size(), 7);
     ScreenShots::render(*view, Module::hardware, u"hardware-laptop"_s, {1000, 1500});
     EXPECT_EQ(view->model().mac()->modelName, u"LENOVO 21CB"_s);
+
+    // Every card as a screen reader reads it: each text drawn is read, and the
+    // history chart says what it shows.
+    for (const ScreenReader::Drawn& text : ScreenReader::unreadTexts(view.get()))
+        ADD_FAILURE() << "nothing reads \"" << text.text.toStdString() << '"';
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(view->findChild<HistoryChart*>());
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->text(QAccessible::Name), u"Storage history"_s);
+    const QString last = formatBytes(history.last(30).last().free);
+    EXPECT_EQ(chart->text(QAccessible::Description).section(u',', 0, 0), last + u" free now"_s);
+    EXPECT_TRUE(chart->text(QAccessible::Description).contains(u"less free than"_s));
 }
 
 TEST_F(HardwareViewTest, ADesktopLosesTheBatteryCard)

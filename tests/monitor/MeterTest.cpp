@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QAccessibleValueInterface>
+
 namespace {
 
 const QColor tint(251, 191, 36);
@@ -43,6 +47,20 @@ TEST(MeterTest, BarFillsToTheValueWithAStubAtZero)
         else
             EXPECT_EQ(c.alpha(), 26) << row.value << " at " << row.x; // the white 10 % track
     }
+}
+
+// A screen reader reads the meter as a progress bar named by its title, with
+// the figure it shows as its value.
+TEST(MeterTest, ReadsAsAProgressBarWithItsFigure)
+{
+    Meter meter(QStringLiteral("Memory"), tint);
+    meter.setValue(0.42);
+    meter.setText(QStringLiteral("6.7 of 16 GB"));
+    QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(&meter);
+    EXPECT_EQ(reading->role(), QAccessible::ProgressBar);
+    EXPECT_EQ(reading->text(QAccessible::Name), QStringLiteral("Memory"));
+    EXPECT_EQ(reading->text(QAccessible::Value), QStringLiteral("6.7 of 16 GB"));
+    EXPECT_EQ(reading->valueInterface()->currentValue().toInt(), 42);
 }
 
 } // namespace

@@ -14,7 +14,9 @@
 #include <QSemaphore>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <csignal>
 
@@ -218,9 +220,15 @@ protected:
                 return toolAnswer ? *toolAnswer : ToolRunner::run(command);
             },
             [this](const ProcessRow& row) {
+                quitGate.pass();
                 QMutexLocker lock(&mutex);
                 quitted.append(row.id);
                 quitThread = QThread::currentThread();
+                return quitAnswer;
+            },
+            [this](const ProcessRow& row) {
+                QMutexLocker lock(&mutex);
+                terminated.append(row.id);
                 return true;
             },
             [this](const MaintenanceCommands::Command& command) { return missingPrograms.value(command.program); },
@@ -233,6 +241,12 @@ protected:
         return quitted;
     }
 
+    QList<int> terminatedSoFar()
+    {
+        QMutexLocker lock(&mutex);
+        return terminated;
+    }
+
     const MaintenanceTask& task(const QString& id) const
     {
         for (const MaintenanceTask& found : Performance::tasks()) {
@@ -243,7 +257,7 @@ protected:
     }
 
     QMutex mutex;
-    QList<ProcessRow> listed{{7, QStringLiteral("tool"), 1.5, 2048, QStringLiteral("/usr/bin/tool"), 10}};
+    QList<ProcessRow> listed{{7, QStringLiteral("tool"), 1.5, 2048, QStringLiteral("/usr/bin/tool"), 10, {}}};
     int listings = 0;
     QStringList adminLines;
     Shell::AdminResult adminAnswer{true, {}, false, {}};
@@ -251,6 +265,9 @@ protected:
     std::optional<ToolRunner::Result> toolAnswer;
     QList<int> quitted;
     QThread* quitThread = nullptr;
+    WorkerGate quitGate;
+    ProcessSignal::QuitRequest quitAnswer = ProcessSignal::QuitRequest::windowsClosed;
+    QList<int> terminated;
     QHash<QString, QString> missingPrograms; // program → why it cannot run
     Pools pools;
     PerformanceModel model{pools, services()};
@@ -342,11 +359,11 @@ TEST_F(PerformanceModelTest, ListsAgainAfterEachListingUntilStopped)
 
 TEST_F(PerformanceModelTest, SessionProcessesAndBadIdsAreNeverQuit)
 {
-    const ProcessRow shell{99, QStringLiteral("gnome-shell"), 0, 1, QStringLiteral("/usr/bin/gnome-shell"), 1};
-    const ProcessRow bus{98, QStringLiteral("dbus-daemon"), 0, 1, QStringLiteral("/usr/bin/dbus-daemon"), 1};
-    const ProcessRow everyone{-1, QStringLiteral("x"), 0, 1, QStringLiteral("/usr/bin/x"), 1};
-    const ProcessRow group{0, QStringLiteral("x"), 0, 1, QStringLiteral("/usr/bin/x"), 1};
-    const ProcessRow editor{97, QStringLiteral("editor"), 0, 1, QStringLiteral("/usr/bin/editor"), 1};
+    const ProcessRow shell{99, QStringLiteral("gnome-shell"), 0, 1, QStringLiteral("/usr/bin/gnome-shell"), 1, {}};
+    const ProcessRow bus{98, QStringLiteral("dbus-daemon"), 0, 1, QStringLiteral("/usr/bin/dbus-daemon"), 1, {}};
+    const ProcessRow everyone{-1, QStringLiteral("x"), 0, 1, QStringLiteral("/usr/bin/x"), 1, {}};
+    const ProcessRow group{0, QStringLiteral("x"), 0, 1, QStringLiteral("/usr/bin/x"), 1, {}};
+    const ProcessRow editor{97, QStringLiteral("editor"), 0, 1, QStringLiteral("/usr/bin/editor"), 1, {}};
     for (const ProcessRow& row : {shell, bus, everyone, group, editor})
         ASSERT_TRUE(waitFor(model.quit(row)));
     EXPECT_EQ(quittedSoFar(), QList<int>{97});
@@ -362,7 +379,7 @@ TEST_F(PerformanceModelTest, AsksToQuitOffTheMainThread)
     const int scanThreads = pools.scans().maxThreadCount();
     for (int i = 0; i < scanThreads; ++i)
         pools.scans().start([&scansHeld] { scansHeld.acquire(); });
-    const ProcessRow editor{97, QStringLiteral("editor"), 0, 1, QStringLiteral("/usr/bin/editor"), 1};
+    const ProcessRow editor{97, QStringLiteral("editor"), 0, 1, QStringLiteral("/usr/bin/editor"), 1, {}};
     const bool asked = waitFor(model.quit(editor));
     scansHeld.release(scanThreads);
     pools.scans().waitForDone(); // the semaphore outlives every task that waits on it
@@ -373,15 +390,70 @@ TEST_F(PerformanceModelTest, AsksToQuitOffTheMainThread)
     EXPECT_NE(quitThread, QThread::currentThread());
 }
 
+// A quit waits seconds for the application to save and end: quits pending on
+// every row still leave the threads of previews, thumbnails and removals free, and a
+// row's Quit does nothing more while its request is pending.
+TEST_F(PerformanceModelTest, PendingQuitsLeaveTheInteractivePoolFree)
+{
+    QList<ProcessRow> rows;
+    for (int id = 1; id <= 10; ++id)
+        rows.append({200 + id, QStringLiteral("editor"), 0, 1, QStringLiteral("/usr/bin/editor"), id, {}});
+    quitGate.close();
+    QList<QFuture<void>> quits;
+    for (const ProcessRow& row : rows)
+        quits.append(model.quit(row));
+    for (const ProcessRow& row : rows)
+        EXPECT_TRUE(model.isQuitting(row));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pools.quits().activeThreadCount() == int(rows.size()); }, kPatienceMs));
+
+    EXPECT_EQ(pools.interactive().activeThreadCount(), 0);
+    EXPECT_TRUE(waitFor(QtConcurrent::run(&pools.interactive(), [] {})));
+    EXPECT_TRUE(waitFor(model.quit(rows[0]))); // pending: not asked again
+    quitGate.open();
+    for (const QFuture<void>& quit : quits)
+        ASSERT_TRUE(waitFor(quit));
+    EXPECT_EQ(quittedSoFar().size(), rows.size());
+
+    // Asked to end, a process keeps its Quit off until a listing shows whether it
+    // stayed.
+    EXPECT_TRUE(model.isQuitting(rows[0]));
+    QSignalSpy stored(&model, &PerformanceModel::processesChanged);
+    model.startListing();
+    ASSERT_TRUE(stored.wait(kPatienceMs));
+    model.stopListing();
+    EXPECT_FALSE(model.isQuitting(rows[0]));
+}
+
+// A process with no window that can be asked to close is sent nothing: the model
+// says so, and only the user's confirmation ends it, once.
+TEST_F(PerformanceModelTest, AProcessWithoutAWindowIsEndedOnlyOnceTheUserConfirms)
+{
+    const ProcessRow service{97, QStringLiteral("service"), 0, 1, QStringLiteral("/usr/bin/service"), 1, {}};
+    const ProcessRow other{96, QStringLiteral("other"), 0, 1, QStringLiteral("/usr/bin/other"), 1, {}};
+    QList<int> asked;
+    QObject::connect(&model, &PerformanceModel::endConfirmationNeeded, [&](const ProcessRow& row) { asked.append(row.id); });
+    quitAnswer = ProcessSignal::QuitRequest::noWindow;
+    ASSERT_TRUE(waitFor(model.quit(service)));
+    EXPECT_EQ(asked, QList<int>{97});
+    EXPECT_FALSE(model.isQuitting(service)); // the user decides: its Quit is on again
+    ASSERT_TRUE(waitFor(model.endAnyway(other))); // never found so: nothing
+    EXPECT_TRUE(terminatedSoFar().isEmpty());
+
+    ASSERT_TRUE(waitFor(model.endAnyway(service)));
+    EXPECT_EQ(terminatedSoFar(), QList<int>{97});
+    ASSERT_TRUE(waitFor(model.endAnyway(service)));
+    EXPECT_EQ(terminatedSoFar(), QList<int>{97});
+}
+
 // Brimstack's own rows stay listed but offer no Quit: this process, and any
 // other started from the same program.
 TEST_F(PerformanceModelTest, BrimstackItselfIsNeverQuit)
 {
     const QString program = QCoreApplication::applicationFilePath();
     const ProcessRow self{int(QCoreApplication::applicationPid()), QStringLiteral("brimstack"), 0, 1,
-                          QStringLiteral("/elsewhere/brimstack"), 1};
-    const ProcessRow sibling{4242, QStringLiteral("brimstack"), 0, 1, program, 1};
-    const ProcessRow other{4243, QStringLiteral("editor"), 0, 1, QStringLiteral("/usr/bin/editor"), 1};
+                          QStringLiteral("/elsewhere/brimstack"), 1, {}};
+    const ProcessRow sibling{4242, QStringLiteral("brimstack"), 0, 1, program, 1, {}};
+    const ProcessRow other{4243, QStringLiteral("editor"), 0, 1, QStringLiteral("/usr/bin/editor"), 1, {}};
     for (const ProcessRow& row : {self, sibling, other})
         ASSERT_TRUE(waitFor(model.quit(row)));
     EXPECT_EQ(quittedSoFar(), QList<int>{4243});

@@ -7,7 +7,10 @@
 #include "support/ScreenShots.h"
 #include "support/TestDir.h"
 #include "support/Wait.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/Dimming.h"
 #include "ui/GlassButton.h"
+#include "ui/PushButton.h"
 #include "ui/RingGauge.h"
 #include "ui/RingStat.h"
 #include "ui/Spinner.h"
@@ -21,8 +24,10 @@
 #include <QApplication>
 #include <QHash>
 #include <QSemaphore>
+#include <QEnterEvent>
 #include <QSignalSpy>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -53,6 +58,19 @@ private:
     std::function<void()> m_seen;
 };
 
+GlassButton* quitOf(QWidget* row)
+{
+    return row->findChild<GlassButton*>(QStringLiteral("quit"));
+}
+
+QStringList namesOf(const ProcessListCard& list)
+{
+    QStringList names;
+    for (QWidget* row : list.rows())
+        names.append(row->findChild<TextLabel*>(QStringLiteral("name"))->text());
+    return names;
+}
+
 // A monitor over sample files: 25 % load history, 4 of 16 GB in use.
 class PerformanceViewTest : public ::testing::Test
 {
@@ -82,7 +100,15 @@ protected:
                 return Shell::AdminResult{true, {}, false, {}};
             },
             [](const ToolRunner::Command&) { return ToolRunner::Result{0, {}, {}, {}, false, false, {}, false}; },
-            [](const ProcessRow&) { return true; },
+            [this](const ProcessRow&) {
+                quitGate.pass();
+                ++quitted;
+                return quitAnswer.load();
+            },
+            [this](const ProcessRow&) {
+                ++terminated;
+                return true;
+            },
             [this](const MaintenanceCommands::Command& command) { return missingPrograms.value(command.program); },
         };
     }
@@ -95,10 +121,15 @@ protected:
     TestDir dir;
     SystemMonitor::Sources sources;
     QList<ProcessRow> rows{
-        {101, QStringLiteral("Firefox"), 12.6, 1'200'000'000, QStringLiteral("/usr/lib/firefox-esr/firefox-esr"), 1},
-        {102, QStringLiteral("gnome-shell"), 3.2, 600'000'000, QStringLiteral("/usr/bin/gnome-shell"), 1},
-        {103, QStringLiteral("Code Helper"), 0.04, 300'000'000, QStringLiteral("/usr/share/code/code"), 1},
+        {101, QStringLiteral("Firefox"), 12.6, 1'200'000'000, QStringLiteral("/usr/lib/firefox-esr/firefox-esr"), 1, {}},
+        {102, QStringLiteral("gnome-shell"), 3.2, 600'000'000, QStringLiteral("/usr/bin/gnome-shell"), 1, {}},
+        {103, QStringLiteral("Code Helper"), 0.04, 300'000'000, QStringLiteral("/usr/share/code/code"), 1, {}},
     };
+    // What quitting finds, and how many processes were asked and ended.
+    std::atomic<ProcessSignal::QuitRequest> quitAnswer = ProcessSignal::QuitRequest::windowsClosed;
+    WorkerGate quitGate;
+    std::atomic<int> quitted = 0;
+    std::atomic<int> terminated = 0;
     std::shared_ptr<QSemaphore> holdListing;
     std::shared_ptr<QSemaphore> holdCommand;
     QHash<QString, QString> missingPrograms; // program → why it cannot run
@@ -151,7 +182,6 @@ TEST_F(PerformanceViewTest, StartsWithASpinnerThenListsTheProcesses)
     const QList<QWidget*> shown = view.processList()->rows();
     ASSERT_EQ(shown.size(), 3);
     EXPECT_FALSE(view.processList()->spinner()->isVisibleTo(&view));
-    auto quitOf = [](QWidget* row) { return row->findChild<GlassButton*>(QStringLiteral("quit")); };
     EXPECT_TRUE(quitOf(shown[0])->isVisibleTo(&view));
     EXPECT_FALSE(quitOf(shown[1])->isVisibleTo(&view)); // the desktop shell offers no Quit
     EXPECT_EQ(ProcessListCard::cpuText(12.6), QStringLiteral("13%"));
@@ -161,8 +191,8 @@ TEST_F(PerformanceViewTest, StartsWithASpinnerThenListsTheProcesses)
 }
 
 // Each listing keeps the rows of processes still listed: the Quit button the
-// keyboard is on keeps the focus, in the row's new place; when its process has
-// ended, the list itself takes the focus.
+// keyboard is on keeps the focus, and its row its place while the focus is in the
+// list; when its process has ended, the list itself takes the focus.
 TEST_F(PerformanceViewTest, AListingKeepsTheFocusedQuitButton)
 {
     SystemMonitor monitor(sources);
@@ -179,7 +209,6 @@ TEST_F(PerformanceViewTest, AListingKeepsTheFocusedQuitButton)
     // No row, nor any part of one, ever opens as a window of its own.
     EXPECT_EQ(QApplication::topLevelWidgets().size(), 1);
     EXPECT_TRUE(view.isActiveWindow());
-    auto quitOf = [](QWidget* row) { return row->findChild<GlassButton*>(QStringLiteral("quit")); };
     GlassButton* codeQuit = quitOf(view.processList()->rows()[2]);
     codeQuit->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(codeQuit->hasFocus());
@@ -191,11 +220,12 @@ TEST_F(PerformanceViewTest, AListingKeepsTheFocusedQuitButton)
     ASSERT_TRUE(listed.wait(PerformanceModel::refreshMs + 5000));
     const QList<QWidget*> shown = view.processList()->rows();
     ASSERT_EQ(shown.size(), 3);
-    EXPECT_EQ(quitOf(shown[0]), codeQuit);
+    EXPECT_EQ(quitOf(shown[2]), codeQuit);
     EXPECT_TRUE(codeQuit->hasFocus());
 
-    // Code Helper has ended: the focus goes to the list, never to the Quit of the
-    // process now in its place, which Return would quit.
+    // Code Helper has ended: its Quit goes off and the focus goes to the list,
+    // never to the Quit of another process, which Return would quit; with no
+    // control of a row under the keyboard, the list takes the listing's order.
     rows.removeAt(0);
     ASSERT_TRUE(listed.wait(PerformanceModel::refreshMs + 5000));
     QCoreApplication::processEvents();
@@ -214,6 +244,114 @@ TEST_F(PerformanceViewTest, AListingKeepsTheFocusedQuitButton)
     EXPECT_EQ(QApplication::focusWidget(), firstRun);
     QTest::keyClick(firstRun, Qt::Key_Backtab);
     EXPECT_TRUE(firefoxQuit->hasFocus());
+}
+
+// The row under the pointer, or whose Quit has the focus, stays where it is until
+// both have left the list: a listing changes only the figures. Two rows of one
+// program are told apart by their process ids, every row's tooltip gives its id and
+// command line, and a Quit is off while its request is pending.
+TEST_F(PerformanceViewTest, TheListHoldsStillUnderThePointerOrTheFocus)
+{
+    rows = {
+        {201, QStringLiteral("python3.11"), 1, 900'000'000, QStringLiteral("/usr/bin/python3.11"), 1,
+         QStringLiteral("python3 -m http.server")},
+        {202, QStringLiteral("python3.11"), 1, 800'000'000, QStringLiteral("/usr/bin/python3.11"), 1,
+         QStringLiteral("python3 notebook.py")},
+        {203, QStringLiteral("Firefox"), 1, 700'000'000, QStringLiteral("/usr/lib/firefox-esr/firefox-esr"), 1, {}},
+    };
+    Listed shown(*this);
+    PerformanceView& view = shown.view;
+    ProcessListCard& list = *view.processList();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ASSERT_TRUE(shown.firstListing());
+    const QStringList named{QStringLiteral("python3.11 (201)"), QStringLiteral("python3.11 (202)"),
+                            QStringLiteral("Firefox")};
+    EXPECT_EQ(namesOf(list), named);
+    EXPECT_EQ(list.rows()[1]->toolTip(), QStringLiteral("Process ID 202\npython3 notebook.py"));
+    EXPECT_EQ(list.rows()[2]->toolTip(), QStringLiteral("Process ID 203\n/usr/lib/firefox-esr/firefox-esr"));
+    EXPECT_EQ(quitOf(list.rows()[1])->accessibleName(), QStringLiteral("Quit python3.11 (202)"));
+
+    // Under the pointer: Firefox grows to the top and the second python ends, yet
+    // the rows stay; the figures change, and the ended process's Quit goes off.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&list, &enter);
+    const QList<QWidget*> held = list.rows();
+    rows[2].memory = 2'000'000'000;
+    rows.move(2, 0);
+    rows.removeAt(2);
+    ASSERT_TRUE(shown.listed.wait(PerformanceModel::refreshMs + 5000));
+    EXPECT_EQ(list.rows(), held);
+    EXPECT_EQ(namesOf(list), named);
+    EXPECT_EQ(held[2]->findChildren<TextLabel*>().last()->text(), formatBytes(2'000'000'000));
+    EXPECT_TRUE(quitOf(held[0])->isEnabled());
+    EXPECT_FALSE(quitOf(held[1])->isEnabled());
+
+    // The pointer leaves: the order is the listing's.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&list, &leave);
+    ASSERT_EQ(list.rows().size(), 2);
+    EXPECT_EQ(list.rows()[0], held[2]);
+    EXPECT_EQ(namesOf(list), (QStringList{QStringLiteral("Firefox"), QStringLiteral("python3.11")}));
+
+    // With the keyboard in the list: the same, until the focus leaves it.
+    GlassButton* pythonQuit = quitOf(list.rows()[1]);
+    pythonQuit->setFocus(Qt::TabFocusReason);
+    rows.move(1, 0);
+    ASSERT_TRUE(shown.listed.wait(PerformanceModel::refreshMs + 5000));
+    EXPECT_EQ(list.rows()[1]->findChild<GlassButton*>(QStringLiteral("quit")), pythonQuit);
+    view.maintenance()->runButton(QStringLiteral("ram"))->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quitOf(list.rows()[0]), pythonQuit);
+
+    // Pressed, a Quit is off while its request is pending, and the focus stays in
+    // the list, never on another process's Quit; a process that stays has it back.
+    quitAnswer = ProcessSignal::QuitRequest::declined;
+    quitGate.close();
+    pythonQuit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pythonQuit, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pythonQuit->isEnabled());
+    EXPECT_TRUE(Dimming::isDimmed(pythonQuit));
+    EXPECT_EQ(QApplication::focusWidget(), &list);
+    EXPECT_TRUE(quitOf(list.rows()[1])->isEnabled());
+    quitGate.open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pythonQuit->isEnabled(); }, kPatienceMs));
+    EXPECT_EQ(quitted.load(), 1);
+}
+
+// A process with no window Brimstack can ask to close is ended only once the user
+// has confirmed; Cancel, the default, sends nothing.
+TEST_F(PerformanceViewTest, AQuitThatFindsNoWindowAsksFirstAndCancelSendsNothing)
+{
+    Listed shown(*this);
+    ASSERT_TRUE(shown.firstListing());
+    ProcessListCard& list = *shown.view.processList();
+    quitAnswer = ProcessSignal::QuitRequest::noWindow;
+    auto question = [&]() -> ConfirmDialog* {
+        ConfirmDialog* dialog = nullptr;
+        return QTest::qWaitFor([&] { return (dialog = list.findChild<ConfirmDialog*>()) != nullptr; }, kPatienceMs)
+                   ? dialog
+                   : nullptr;
+    };
+
+    QTest::mouseClick(quitOf(list.rows()[0]), Qt::LeftButton);
+    ConfirmDialog* dialog = question();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("“Firefox” has no window Brimstack can ask to close."));
+    EXPECT_EQ(dialog->messageLabel()->text(), QStringLiteral("End it anyway? Anything it has not saved is lost."));
+    EXPECT_TRUE(dialog->cancelButton()->isDefault());
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    QTest::qWait(200);
+    EXPECT_EQ(terminated.load(), 0);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.findChild<ConfirmDialog*>() == nullptr; }, kPatienceMs));
+    QTest::mouseClick(quitOf(list.rows()[0]), Qt::LeftButton);
+    dialog = question();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->actionButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return terminated == 1; }, kPatienceMs));
+    EXPECT_EQ(quitted.load(), 2);
 }
 
 // A listing every 3 s that finds the same processes in the same order places nothing again.
@@ -236,7 +374,7 @@ TEST_F(PerformanceViewTest, AnUnchangedListingLaysNothingOut)
 // the rows above and below keep their places, and nothing of theirs is drawn again.
 TEST_F(PerformanceViewTest, AListingRepaintsOnlyTheRowsThatMoved)
 {
-    rows.append({104, QStringLiteral("Thunderbird"), 0.5, 200'000'000, QStringLiteral("/usr/bin/thunderbird"), 1});
+    rows.append({104, QStringLiteral("Thunderbird"), 0.5, 200'000'000, QStringLiteral("/usr/bin/thunderbird"), 1, {}});
     Listed shown(*this);
     PerformanceView& view = shown.view;
     QSignalSpy& listed = shown.listed;

@@ -530,8 +530,10 @@ protected:
             add(screen.kind, screen.name + QStringLiteral("~half size"), screen.image.scaled(screen.image.size() / 2,
                 Qt::KeepAspectRatio, Qt::SmoothTransformation), "png");
         }
+        QList<DrawnPictures::Drawn> photos;
         for (const QString& file : photoFiles()) {
             const QString name = QFileInfo(file).completeBaseName();
+            photos.append({QStringLiteral("photo"), name, QImage(file)});
             for (const bool moving : {false, true}) {
                 const QList<QImage> frames = DrawnPictures::burst(QImage(file), moving);
                 for (qsizetype i = 0; i < frames.size(); ++i)
@@ -539,10 +541,18 @@ protected:
                             + QString::number(i), frames[i], "jpg");
             }
         }
+        plainScenes = new QStringList;
+        for (const DrawnPictures::Drawn& plain : DrawnPictures::flatGraphics() + DrawnPictures::blurredPhotographs(photos)) {
+            const QList<QImage> frames = DrawnPictures::shakenBurst(plain.image);
+            for (qsizetype i = 0; i < frames.size(); ++i)
+                add(QStringLiteral("burst"), plain.name + u'~' + QString::number(i), frames[i], "jpg");
+            plainScenes->append(plain.name);
+        }
     }
 
     static void TearDownTestSuite()
     {
+        delete plainScenes;
         delete pictures;
         delete folder;
     }
@@ -610,8 +620,21 @@ protected:
         return *std::find_if(pictures->begin(), pictures->end(), [&](const Picture& p) { return p.name == name; });
     }
 
+    // The frames of a burst of a plain or blurred picture.
+    static QList<const Picture*> framesOf(const QString& scene)
+    {
+        QList<const Picture*> frames;
+        for (const Picture& p : *pictures) {
+            if (original(p) == scene)
+                frames.append(&p);
+        }
+        return frames;
+    }
+
     static inline TestDir* folder = nullptr;
     static inline QList<Picture>* pictures = nullptr;
+    // The flat graphics and blurred photographs whose bursts are among the pictures.
+    static inline QStringList* plainScenes = nullptr;
 };
 
 TEST_F(DetailCalibrationTest, DifferentPicturesOfOneTemplateOrSceneNeverShowTheSameThing)
@@ -641,7 +664,10 @@ TEST_F(DetailCalibrationTest, EveryCopyShowsTheSameThingAsItsOriginal)
                                   QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
     QHash<QString, std::pair<int, int>> joinedOfWay;
     for (const Picture& copy : *pictures) {
-        if (!copy.name.contains(u'~') || copy.name.startsWith(QStringLiteral("hubble-moving")))
+        // The frames of a plain or blurred picture's burst may join through one another
+        // (BurstsOfPlainOrBlurredPicturesJoinAndDifferentOnesStayApart).
+        if (!copy.name.contains(u'~') || copy.name.startsWith(QStringLiteral("hubble-moving"))
+            || plainScenes->contains(original(copy)))
             continue;
         const Picture& first = named(original(copy) + (copy.kind == QStringLiteral("burst") ? QStringLiteral("~0") : QString()));
         if (&first == &copy)
@@ -823,6 +849,43 @@ TEST_F(DetailCalibrationTest, TheCheckOfAFolderGivesEachPairTheVerdictOfItsOwnCo
     }
     EXPECT_GT(same, 0);
     EXPECT_GT(apart, 0);
+}
+
+// Bursts of wallpapers in flat colours and of photographs smeared by a moving camera,
+// too plain or too blurred for their keypoints to align them: a folder of all of
+// them makes one group of each burst at the normal threshold, and no group holds two
+// scenes; no frame of one scene shows the same thing as a frame of another.
+TEST_F(DetailCalibrationTest, BurstsOfPlainOrBlurredPicturesJoinAndDifferentOnesStayApart)
+{
+    ASSERT_EQ(plainScenes->size(), 4 + photoFiles().size());
+    QList<AnalyzedPhoto> all;
+    for (const QString& scene : std::as_const(*plainScenes)) {
+        const QList<const Picture*> frames = framesOf(scene);
+        ASSERT_EQ(frames.size(), 3) << scene.toStdString();
+        for (const Picture* frame : frames)
+            all.append(frame->analysed);
+        for (const QString& other : std::as_const(*plainScenes)) {
+            if (other <= scene)
+                continue;
+            for (const Picture* b : framesOf(other)) {
+                const PictureAgreement::Verdict v = PictureAgreement::compare(frames.first()->detail, b->detail);
+                std::printf("apart   %s\n", describe(*frames.first(), *b, v).c_str());
+                EXPECT_FALSE(v.same) << describe(*frames.first(), *b, v);
+            }
+        }
+    }
+    const QList<PhotoGroup> groups = grouped(all, normal);
+    QSet<QString> joined;
+    for (const PhotoGroup& group : groups) {
+        QSet<QString> shown;
+        for (const PhotoItem& item : group.items)
+            shown.insert(item.url.fileName().section(u'_', 0, 0));
+        EXPECT_EQ(shown.size(), 1) << QStringList(shown.values()).join(u' ').toStdString();
+        if (group.items.size() == 3)
+            joined.unite(shown);
+    }
+    for (const QString& scene : std::as_const(*plainScenes))
+        EXPECT_TRUE(joined.contains(scene)) << scene.toStdString() << " is not one group of its three frames";
 }
 
 } // namespace

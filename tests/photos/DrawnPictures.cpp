@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace DrawnPictures {
 
@@ -485,7 +486,133 @@ QImage onDesk(const QImage& page, quint32 seed)
     return desk;
 }
 
+// A ridge across a flat-colour landscape: a smooth line through a few random heights
+// about `base` (a share of the height), filled in `colour` down to the foot.
+void ridge(QPainter& p, QSize size, QRandomGenerator& random, double base, QColor colour)
+{
+    const int points = 5 + int(random.bounded(4));
+    QPainterPath path(QPointF(0, size.height()));
+    QPointF last(0, size.height() * (base + random.bounded(0.12) - 0.06));
+    path.lineTo(last);
+    for (int i = 1; i <= points; ++i) {
+        const QPointF next(size.width() * double(i) / points, size.height() * (base + random.bounded(0.12) - 0.06));
+        const double middle = (last.x() + next.x()) / 2;
+        path.cubicTo(QPointF(middle, last.y()), QPointF(middle, next.y()), next);
+        last = next;
+    }
+    path.lineTo(size.width(), size.height());
+    path.closeSubpath();
+    p.fillPath(path, colour);
+}
+
+// A skyline of flat towers on the ground line `base`, some with a stripe of windows.
+void skyline(QPainter& p, QSize size, QRandomGenerator& random, double base, QColor colour)
+{
+    const int ground = int(size.height() * base);
+    for (int x = -20; x < size.width();) {
+        const int width = size.width() / 24 + int(random.bounded(size.width() / 12));
+        const int height = size.height() / 8 + int(random.bounded(size.height() / 3));
+        p.fillRect(QRect(x, ground - height, width, size.height() - ground + height), colour);
+        if (random.bounded(3) == 0)
+            p.fillRect(QRect(x + width / 4, ground - height + height / 8, width / 2, height / 10), colour.lighter(130));
+        x += width + int(random.bounded(size.width() / 40));
+    }
+}
+
+// Each pixel the mean of `length` pixels along `angle` degrees: the smear of a camera
+// moved while its shutter was open.
+QImage smeared(const QImage& source, int length, double angle)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    std::vector<QPoint> steps;
+    for (int k = 0; k < length; ++k) {
+        const double t = k - (length - 1) / 2.0;
+        steps.emplace_back(int(std::lround(t * std::cos(angle * M_PI / 180))), int(std::lround(t * std::sin(angle * M_PI / 180))));
+    }
+    const int w = image.width(), h = image.height();
+    QImage out(image.size(), QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            int r = 0, g = 0, b = 0;
+            for (const QPoint step : steps) {
+                const QRgb c = reinterpret_cast<const QRgb*>(image.constScanLine(std::clamp(y + step.y(), 0, h - 1)))
+                    [std::clamp(x + step.x(), 0, w - 1)];
+                r += qRed(c), g += qGreen(c), b += qBlue(c);
+            }
+            line[x] = qRgb(r / length, g / length, b / length);
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+QList<Drawn> flatGraphics()
+{
+    QList<Drawn> drawn;
+    const QSize size(1280, 800);
+    for (quint32 n = 1; n <= 2; ++n) {
+        for (const bool city : {false, true}) {
+            QRandomGenerator random(100 * n + (city ? 7 : 0));
+            const int hue = int(random.bounded(360));
+            QImage image = blank(size, QColor::fromHsv(hue, 60 + int(random.bounded(60)), 235));
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromHsv((hue + 40) % 360, 90, 250));
+            const double sunRadius = size.height() * (0.08 + random.bounded(0.06));
+            p.drawEllipse(QPointF(size.width() * (0.15 + random.bounded(0.7)), size.height() * (0.15 + random.bounded(0.2))),
+                          sunRadius, sunRadius);
+            for (int layer = 0; layer < 4; ++layer) {
+                const QColor colour = QColor::fromHsv((hue + 180 + 12 * layer) % 360, 90 + 30 * layer, 200 - 40 * layer);
+                const double base = 0.45 + 0.13 * layer;
+                if (city && layer == 1)
+                    skyline(p, size, random, base, colour);
+                else
+                    ridge(p, size, random, base, colour);
+            }
+            const QString name = (city ? QStringLiteral("city-") : QStringLiteral("dunes-")) + QString::number(n);
+            drawn.append({QStringLiteral("flat graphic"), name, image});
+        }
+    }
+    return drawn;
+}
+
+QList<Drawn> blurredPhotographs(const QList<Drawn>& photos)
+{
+    QList<Drawn> drawn;
+    int n = 0;
+    for (const Drawn& photo : photos) {
+        const QImage large = photo.image.scaled(photo.image.size() * 3, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        drawn.append({QStringLiteral("blurred"), QStringLiteral("blurred-") + photo.name,
+                      smeared(large, large.width() / 12, 10 + 25 * n++)});
+    }
+    return drawn;
+}
+
+QList<QImage> shakenBurst(const QImage& picture)
+{
+    QList<QImage> frames;
+    const struct
+    {
+        double dx, dy, degrees, exposure;
+    } shots[] = {{0, 0, 0, 1.0}, {0.02, -0.015, 1, 1.12}, {-0.018, 0.02, -1, 0.88}};
+    // Each frame cut to the middle of the scene that every frame's turn and shift fill.
+    const QSize frame = picture.size() * 0.9;
+    for (const auto& shot : shots) {
+        QImage turned(frame, QImage::Format_RGB32);
+        QPainter p(&turned);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(frame.width() / 2.0, frame.height() / 2.0);
+        p.rotate(shot.degrees);
+        p.translate(-picture.width() / 2.0 + shot.dx * picture.width(), -picture.height() / 2.0 + shot.dy * picture.height());
+        p.drawImage(0, 0, picture);
+        p.end();
+        frames.append(tinted(turned, shot.exposure, shot.exposure, shot.exposure));
+    }
+    return frames;
+}
 
 QList<Drawn> pages()
 {

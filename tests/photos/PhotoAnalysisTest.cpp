@@ -3,20 +3,27 @@
 #include "photos/PhotoAnalysis.h"
 #include "photos/PhotoThumbs.h"
 #include "platform/ExifReader.h"
+#include "platform/PictureAgreement.h"
+#include "support/Forked.h"
 #include "support/HostilePicture.h"
 #include "support/QtMessages.h"
 #include "support/QtPrinters.h"
 #include "support/TestDir.h"
+#include "support/Wait.h"
+#include "util/DecodingBudget.h"
 #include "util/PictureLimit.h"
 
 #include <QPainter>
+#include <QTest>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
-
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -233,6 +240,49 @@ TEST_F(AnalyzeOneTest, AProgressivePictureNeedingMoreThanTheDecoderMayHoldIsNotD
     writer.setProgressiveScanWrite(true);
     ASSERT_TRUE(writer.write(PhotoFixture::picture(640, 480)));
     EXPECT_TRUE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(write(QStringLiteral("photo.jpg"), bytes))));
+}
+
+// A PNG whose text chunk claims 1.7 GB, or whose compressed texts inflate to
+// gigabytes, is left out by the analysis, its detail and the thumbnails without
+// libpng taking what it claims.
+TEST_F(AnalyzeOneTest, AHostilePngIsLeftOutWithoutTheMemoryItClaims)
+{
+    const QStringList paths = {write(QStringLiteral("claims.png"), pngClaimingText(1'700'000'000)),
+                               write(QStringLiteral("inflates.png"), pngWithCompressedText(20))};
+    EXPECT_LT(peakGrowthForked([&] {
+                  return std::none_of(paths.begin(), paths.end(), [](const QString& path) {
+                      const QUrl url = QUrl::fromLocalFile(path);
+                      return PhotoAnalysis::analyzeOne(url) || !PhotoAnalysis::uprightPicture(url, PictureAgreement::detailSide).isNull()
+                             || !PhotoThumbs::decode(path).isNull();
+                  });
+              }),
+              32);
+}
+
+// All decoding of pictures, on every thread, holds one budget: a picture whose header
+// asks more than is free waits until it is, one that asks more than the whole budget
+// is left out without a pixel decoded (no cap of the decoder's own is set here).
+TEST_F(AnalyzeOneTest, DecodingWaitsForItsShareOfTheBudget)
+{
+    const QUrl photo = QUrl::fromLocalFile(write(QStringLiteral("photo.jpg"), PhotoFixture::jpeg(PhotoFixture::picture(640, 480))));
+    DecodingBudget& budget = PhotoAnalysis::decodingBudget();
+    std::optional<DecodingBudget::Reservation> most = budget.reserve(budget.bytes() - 1000);
+    ASSERT_TRUE(most);
+    std::optional<AnalyzedPhoto> analysed;
+    std::atomic<bool> done = false;
+    std::thread analysing([&] {
+        analysed = PhotoAnalysis::analyzeOne(photo);
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return budget.waiting() == 1; }, kPatienceMs));
+    EXPECT_FALSE(done);
+    most.reset();
+    analysing.join();
+    EXPECT_TRUE(analysed);
+
+    const QString larger = write(QStringLiteral("larger.jpg"), jpegClaiming(14'000, 14'000, JpegScan::progressive));
+    EXPECT_FALSE(PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(larger)));
+    EXPECT_TRUE(PhotoAnalysis::uprightPicture(QUrl::fromLocalFile(larger), 1024).isNull());
 }
 
 // Progress after every 5th finished file and after the last; files that give

@@ -145,6 +145,8 @@ TEST_F(SimilarPhotosModelTest, AStrictnessChangeRegroupsTheAnalysedPhotosAndRese
 
     scanned(model);
     EXPECT_EQ(model.photoCount(), 3);
+    EXPECT_EQ(model.unreadableCount(), 1);
+    EXPECT_EQ(model.unreadableText(), QStringLiteral("1 picture couldn't be read."));
     EXPECT_EQ(groupNames(model), (QStringList{QStringLiteral("big-0.0.jpg,a-0.3.jpg")}));
     model.deselectAll();
     regrouped.clear();

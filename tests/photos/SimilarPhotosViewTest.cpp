@@ -16,6 +16,7 @@
 #include "ui/CheckBox.h"
 #include "ui/EmptyState.h"
 #include "ui/GlassButton.h"
+#include "ui/MessageLine.h"
 #include "ui/ModuleHeader.h"
 #include "ui/TextLabel.h"
 #include "support/TestSettings.h"
@@ -184,12 +185,22 @@ TEST_F(SimilarPhotosViewTest, EmptyResultsSayWhy)
 
     writePictures();
     QFile::remove(home.path(QStringLiteral("Pictures/beach copy.jpg")));
-    view.model().scan();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().phase() == SimilarPhotosModel::Phase::results; }, kPatienceMs));
+    home.createFile(QStringLiteral("Pictures/notes.jpg"), QByteArrayLiteral("not a picture"));
+    scanned(view);
     page = results(view);
-    EXPECT_TRUE(page->header()->subtitle().startsWith(QStringLiteral("0 groups among ")));
+    EXPECT_TRUE(page->header()->subtitle().startsWith(QStringLiteral("0 groups among 2 ")));
     EXPECT_EQ(page->similarList()->emptyState()->textLabel()->text(),
               QStringLiteral("Nothing looks alike at this strictness. Try “Loose”."));
+    EXPECT_EQ(page->header()->messageLine()->message(), QStringLiteral("1 picture couldn't be read."));
+    EXPECT_FALSE(page->header()->messageLine()->isHidden());
+
+    // Pictures found that none could be read are no folder without photos.
+    for (const QString& name : {QStringLiteral("beach.jpg"), QStringLiteral("night.jpg")})
+        home.createFile(QStringLiteral("Pictures/") + name, QByteArrayLiteral("damaged"));
+    scanned(view);
+    page = results(view);
+    EXPECT_EQ(page->similarList()->emptyState()->textLabel()->text(), QStringLiteral("3 pictures couldn't be read."));
+    EXPECT_TRUE(page->header()->messageLine()->message().isEmpty());
 }
 
 TEST_F(SimilarPhotosViewTest, TheScreenshotsTabFollowsTheChosenAge)

@@ -1,7 +1,8 @@
 #include "platform/Desktop.h"
 
+#include "support/FakeTool.h"
 #include "support/PrivateBus.h"
-#include "support/QtMessages.h"
+#include "support/SystemRoot.h"
 #include "support/TestDir.h"
 #include "support/Wait.h"
 
@@ -9,23 +10,11 @@
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
+#include <QFileInfo>
 #include <QTest>
 #include <QUrl>
 
 namespace {
-
-// Receives what the desktop would open with its default application.
-class OpenedUrls : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 // Stands in for the desktop's file manager.
 class FakeFileManager : public QObject
@@ -51,22 +40,45 @@ bool answersHandled(const QDBusConnection& caller, const QString& service)
     return QTest::qWaitFor([&] { return answered; }, kPatienceMs);
 }
 
+// The desktop's opener is a script of the test's own (xdg-open in a system root):
+// it notes what it was handed and the environment it was started with.
 class DesktopTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open"); }
-    void TearDown() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    DesktopTest()
+    {
+        opener.run(QStringLiteral("*"), QStringLiteral("env > '%1.part' && mv '%1.part' '%1'").arg(environmentFile));
+    }
 
-    OpenedUrls opened;
+    // What the opener was handed once it has run `count` times (it runs detached).
+    QList<QUrl> opened(qsizetype count = 1) const
+    {
+        EXPECT_TRUE(waitUntil([&] { return opener.calls().size() >= count; }));
+        QList<QUrl> urls;
+        for (const QString& call : opener.calls())
+            urls.append(QUrl::fromEncoded(call.toUtf8()));
+        return urls;
+    }
+
+    // The environment the opener ran in, a line a variable.
+    QStringList openerEnvironment() const
+    {
+        EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(environmentFile); }));
+        return QString::fromUtf8(TestDir::readAll(environmentFile)).split(u'\n', Qt::SkipEmptyParts);
+    }
+
     TestDir dir;
-    const QString file = dir.createFile(QStringLiteral("folder/shown.txt"), 1);
+    SystemRoot machine;
+    FakeTool opener{machine, QStringLiteral("/usr/bin/xdg-open")};
+    const QString environmentFile = dir.path(QStringLiteral("opener-environment"));
+    const QString file = dir.createFile(QStringLiteral("folder/shown file.txt"), 1);
     const QUrl parentFolder = QUrl::fromLocalFile(dir.path(QStringLiteral("folder")));
 };
 
 TEST_F(DesktopTest, WithoutABusRevealOpensTheParentFolder)
 {
     Desktop::reveal(file, QDBusConnection(QStringLiteral("no such connection")));
-    EXPECT_EQ(opened.urls, QList<QUrl>{parentFolder});
+    EXPECT_EQ(opened(), QList<QUrl>{parentFolder});
 }
 
 TEST_F(DesktopTest, WithoutAFileManagerRevealOpensTheParentFolder)
@@ -75,8 +87,7 @@ TEST_F(DesktopTest, WithoutAFileManagerRevealOpensTheParentFolder)
     if (!bus.isRunning())
         GTEST_SKIP() << "dbus-daemon is not installed";
     Desktop::reveal(file, bus.connect(QStringLiteral("desktop-test-client")));
-    EXPECT_TRUE(waitUntil([&] { return !opened.urls.isEmpty(); }));
-    EXPECT_EQ(opened.urls, QList<QUrl>{parentFolder});
+    EXPECT_EQ(opened(), QList<QUrl>{parentFolder});
 }
 
 TEST_F(DesktopTest, TheFileManagerShowsTheItemsThemselves)
@@ -96,7 +107,7 @@ TEST_F(DesktopTest, TheFileManagerShowsTheItemsThemselves)
     EXPECT_TRUE(waitUntil([&] { return !fileManager.shown.isEmpty(); }));
     EXPECT_TRUE(answersHandled(client, QStringLiteral("org.freedesktop.FileManager1")));
     EXPECT_EQ(fileManager.shown, QStringList{QUrl::fromLocalFile(file).toString()});
-    EXPECT_TRUE(opened.urls.isEmpty());
+    EXPECT_TRUE(opener.calls().isEmpty());
 
     // Several items go in one request, selected together.
     fileManager.shown.clear();
@@ -107,21 +118,17 @@ TEST_F(DesktopTest, TheFileManagerShowsTheItemsThemselves)
 
     // Without a file manager: the first item's folder.
     Desktop::reveal(QStringList{file, other}, QDBusConnection(QStringLiteral("no such connection")));
-    EXPECT_EQ(opened.urls, QList<QUrl>{parentFolder});
+    EXPECT_EQ(opened(), QList<QUrl>{parentFolder});
 }
 
-// Nothing to show or open the file with (no file manager, no handler, and no
-// opener in a process without a display): the caller is told in one line that
-// names the file.
+// Nothing to show or open the file with (no file manager, no opener on a bare
+// machine): the caller is told in one line that names the file.
 TEST(DesktopFailureTest, NothingToShowOrOpenWithIsReported)
 {
     TestDir dir;
     const QString file = dir.createFile(QStringLiteral("folder/shown.txt"), 1);
     QStringList messages;
     const auto told = [&](const QString& message) { messages.append(message); };
-    // Without a display Qt itself says it has no opener to ask.
-    const QtMessages::Expected noOpener(QtWarningMsg,
-                                        QStringLiteral("QDesktopServices::openUrl: Application is not a GUI application"));
     Desktop::reveal(file, QDBusConnection(QStringLiteral("no such connection")), told);
     Desktop::open(file, told);
     EXPECT_EQ(messages, QStringList({Desktop::revealFailedMessage(file), Desktop::openFailedMessage(file)}));
@@ -139,7 +146,28 @@ TEST(DesktopFailureTest, NothingToShowOrOpenWithIsReported)
 TEST_F(DesktopTest, OpenHandsTheFileToItsApplication)
 {
     Desktop::open(file);
-    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(file)});
+    EXPECT_EQ(opened(), QList<QUrl>{QUrl::fromLocalFile(file)});
+    // Only an address: a relative one could pass for an option of the opener.
+    EXPECT_FALSE(Desktop::openUrl(QUrl(QStringLiteral("--help"))));
+}
+
+// The decoder cap is this process's own: the program opened for the user gets an
+// environment without it, and ours keeps it.
+TEST_F(DesktopTest, AnOpenedProgramsEnvironmentLacksTheDecoderCap)
+{
+    const QByteArray saved = qgetenv("JPEGMEM");
+    qputenv("JPEGMEM", "256m"); // as the app sets it before any thread starts
+    Desktop::open(file);
+    const QStringList environment = openerEnvironment();
+    EXPECT_EQ(qgetenv("JPEGMEM"), QByteArray("256m"));
+    if (saved.isNull())
+        qunsetenv("JPEGMEM");
+    else
+        qputenv("JPEGMEM", saved);
+
+    EXPECT_TRUE(environment.contains(QStringLiteral("HOME=") + qEnvironmentVariable("HOME")));
+    for (const QString& variable : environment)
+        EXPECT_FALSE(variable.startsWith(QStringLiteral("JPEGMEM="))) << variable.toStdString();
 }
 
 } // namespace

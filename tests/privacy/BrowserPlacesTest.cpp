@@ -81,8 +81,12 @@ TEST_F(BrowserPlacesTest, RunningBrowsersAreToldByTheRealPathOfTheirExecutable)
     start(QStringLiteral("opt/google/chrome/chrome"));
     EXPECT_EQ(BrowserRunning::running(started()), (QSet<PrivBrowser>{PrivBrowser::chromium, PrivBrowser::chrome}));
 
-    // Quitting Chromium asks both of its processes and leaves Chrome running.
-    BrowserRunning::quit(PrivBrowser::chromium, started());
+    // Neither Chromium process has a window to ask: quitting sends them nothing and
+    // hands them back, to be ended once the user confirms. Chrome keeps running.
+    const QList<ProcessList::Process> unasked = BrowserRunning::quit(PrivBrowser::chromium, started());
+    EXPECT_EQ(unasked.size(), 2);
+    EXPECT_TRUE(snapChromium.state() == QProcess::Running && !snapChromium.waitForFinished(500));
+    BrowserRunning::end(unasked);
     EXPECT_TRUE(snapChromium.waitForFinished(kPatienceMs));
     EXPECT_TRUE(QTest::qWaitFor([] { return !BrowserRunning::isRunning(PrivBrowser::chromium, started()); }, kPatienceMs));
     EXPECT_TRUE(BrowserRunning::isRunning(PrivBrowser::chrome, started()));

@@ -101,6 +101,9 @@ struct World
     QSet<PrivBrowser> open;
     QList<PrivBrowser> quits;
     QThread* quitThread = nullptr; // where the last quit was asked
+    // What a quit leaves unasked (no window to close), by browser.
+    QHash<PrivBrowser, QList<ProcessList::Process>> windowless;
+    QList<QList<ProcessList::Process>> ended; // each end call's processes
     WorkerGate quitGate;
     PrivacyFindings found = findings();
     std::atomic<int> scans = 0;
@@ -116,6 +119,12 @@ struct World
     {
         std::lock_guard lock(mutex);
         return quits;
+    }
+
+    QList<QList<ProcessList::Process>> endedSoFar()
+    {
+        std::lock_guard lock(mutex);
+        return ended;
     }
 
     PrivacyModel::Services services()
@@ -140,6 +149,11 @@ struct World
             std::lock_guard lock(mutex);
             quits.append(browser);
             quitThread = QThread::currentThread();
+            return windowless.value(browser);
+        };
+        services.end = [this](const QList<ProcessList::Process>& processes) {
+            std::lock_guard lock(mutex);
+            ended.append(processes);
         };
         services.forget = [](const PrivWiFi& wifi, const QStringList& names) {
             PrivWiFi after = wifi;

@@ -264,19 +264,54 @@ TEST_F(PrivacyModelTest, QuitPollsUntilTheBrowserIsGone)
 }
 
 // Someone is waiting for the browser to quit: the request never queues behind a
-// scan or a duplicate search.
-TEST_F(PrivacyModelTest, QuitDoesNotWaitForTheScans)
+// scan, a duplicate search or a preview.
+TEST_F(PrivacyModelTest, QuitDoesNotWaitForTheScansOrThePreviews)
 {
     PrivacyModel& m = scanned();
-    QSemaphore scansHeld;
-    const int scanThreads = pools.scans().maxThreadCount();
-    for (int i = 0; i < scanThreads; ++i)
-        pools.scans().start([&scansHeld] { scansHeld.acquire(); });
+    QSemaphore held;
+    int holders = 0;
+    for (QThreadPool* pool : {&pools.scans(), &pools.interactive()}) {
+        for (int i = 0; i < pool->maxThreadCount(); ++i, ++holders)
+            pool->start([&held] { held.acquire(); });
+    }
     const bool asked = waitFor(m.quit(PrivBrowser::firefox));
-    scansHeld.release(scanThreads);
+    held.release(holders);
     pools.scans().waitForDone(); // the semaphore outlives every task that waits on it
+    pools.interactive().waitForDone();
     ASSERT_TRUE(asked);
     EXPECT_EQ(world.quitsSoFar(), QList<PrivBrowser>{PrivBrowser::firefox});
+}
+
+// A browser instance with no window to close is sent nothing until the user
+// confirms, and then ends with its helpers: one question for the browser as a whole.
+TEST_F(PrivacyModelTest, WhatHasNoWindowIsEndedOnlyOnceTheUserConfirms)
+{
+    PrivacyModel& m = scanned();
+    QList<PrivBrowser> asking;
+    QObject::connect(&m, &PrivacyModel::endConfirmationNeeded, [&](PrivBrowser browser) { asking.append(browser); });
+    QList<ProcessList::Process> firefox(3);
+    for (int i = 0; i < 3; ++i) {
+        firefox[i].pid = 700 + i;
+        firefox[i].parentPid = i == 0 ? 1 : 700;
+        firefox[i].path = QStringLiteral("/usr/lib/firefox-esr/firefox-esr");
+    }
+    {
+        std::lock_guard lock(world.mutex);
+        world.windowless.insert(PrivBrowser::firefox, firefox);
+    }
+    ASSERT_TRUE(waitFor(m.endAnyway(PrivBrowser::firefox))); // never asked: nothing to end
+    ASSERT_TRUE(waitFor(m.quit(PrivBrowser::brave)));
+    EXPECT_EQ(asking.count(), 0); // Brave's windows were asked
+
+    ASSERT_TRUE(waitFor(m.quit(PrivBrowser::firefox)));
+    EXPECT_EQ(asking, QList<PrivBrowser>{PrivBrowser::firefox});
+    EXPECT_TRUE(world.endedSoFar().isEmpty()); // the user has not answered
+
+    ASSERT_TRUE(waitFor(m.endAnyway(PrivBrowser::firefox)));
+    ASSERT_EQ(world.endedSoFar().size(), 1);
+    EXPECT_EQ(world.endedSoFar().first().size(), 3);
+    ASSERT_TRUE(waitFor(m.endAnyway(PrivBrowser::firefox))); // once only
+    EXPECT_EQ(world.endedSoFar().size(), 1);
 }
 
 // The request may wait on a slow X server: the screen must not, and a model gone

@@ -148,6 +148,38 @@ TEST_F(TraceScanTest, UnreadableDatabasesStillGiveTenEmptyGroups)
     EXPECT_FALSE(PermissionScan::scan().recorded);
 }
 
+// A warning on standard error is no part of a tool's answer: an empty store that
+// warns is an empty store, not one that "can't be read", and rows around a warning
+// are read; a tool that fails is reported with the first line it wrote there.
+TEST_F(TraceScanTest, AWarningOnStandardErrorLeavesTheAnswerReadable)
+{
+    home.createFile(QStringLiteral("Library/Application Support/com.apple.TCC/TCC.db"), 4096);
+    tool(QStringLiteral("/usr/bin/sqlite3"),
+         "echo 'Warning: the database is opened read-only' >&2\n"
+         R"(echo '[{"service": "kTCCServiceCamera", "client": "org.zoom.Zoom", "client_type": 0, "auth_value": 2}]')"
+         "\necho 'Warning: it was opened read-only' >&2\n");
+    tool(QStringLiteral("/usr/bin/flatpak"), "echo 'F: Warning: the session bus was not found' >&2\n");
+    const PermissionScan::Result empty = PermissionScan::scan();
+    EXPECT_TRUE(empty.recorded);
+    EXPECT_EQ(empty.failures, QStringList());
+    ASSERT_EQ(empty.groups[4].clients.size(), 1);
+    EXPECT_EQ(empty.groups[4].clients[0].client, QStringLiteral("org.zoom.Zoom"));
+
+    tool(QStringLiteral("/usr/bin/flatpak"),
+         "echo 'F: Warning: one' >&2\n"
+         "printf 'devices\\tmicrophone\\torg.gnome.Cheese\\tyes\\t\\n'\n"
+         "echo 'F: Warning: two' >&2\n");
+    const PermissionScan::Result rows = PermissionScan::scan();
+    EXPECT_EQ(rows.failures, QStringList());
+    ASSERT_EQ(rows.groups[5].clients.size(), 1);
+    EXPECT_EQ(rows.groups[5].clients[0].client, QStringLiteral("org.gnome.Cheese"));
+
+    tool(QStringLiteral("/usr/bin/flatpak"), "printf '\\n  \\n' >&2; echo 'error: No permission store.' >&2; exit 1\n");
+    EXPECT_EQ(PermissionScan::scan().failures,
+              QStringList{QStringLiteral("The permission store can't be read: flatpak failed (exit 1): error: No "
+                                         "permission store.")});
+}
+
 // The portal's store as `flatpak permissions` prints it: camera and microphone
 // devices and screenshots fill their groups; other tables and refusals do not.
 TEST_F(TraceScanTest, ThePortalStoreFillsCameraMicrophoneAndScreenRecording)
@@ -219,7 +251,7 @@ TEST_F(TraceScanTest, PermissionSourcesAreReadSideBySide)
     tool(QStringLiteral("/usr/bin/flatpak"),
          meetingAt(markers, "flatpak", "sqlite3") + "printf 'devices\tmicrophone\torg.gnome.Cheese\tyes\t\n'\n");
     QThreadPool helpers;
-    const PermissionScan::Result result = PermissionScan::scan(PrivacyTools::run, &helpers);
+    const PermissionScan::Result result = PermissionScan::scan(PrivacyTools::runner(), &helpers);
     EXPECT_EQ(result.failures, QStringList());
     ASSERT_EQ(result.groups[4].clients.size(), 1);
     EXPECT_EQ(result.groups[4].clients[0].client, QStringLiteral("org.zoom.Zoom"));

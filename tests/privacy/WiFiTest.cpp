@@ -124,7 +124,7 @@ TEST_F(NetworkManagerTest, ForgetDeletesAsTheUserThenAsAdministratorAndReportsWh
     const PrivWiFi before = WiFiScan::scan();
     const WiFiForget::Result result = WiFiForget::forget(
         before, {QStringLiteral("Bob's Phone"), QStringLiteral("$(touch x)"), QStringLiteral("Office"), QStringLiteral("Locked")},
-        PrivacyTools::run, admin);
+        PrivacyTools::runner(), admin);
     EXPECT_EQ(result.message, QStringLiteral("Forgot 3 network(s): Bob's Phone, $(touch x), Office. Still saved: Locked."));
     EXPECT_EQ(result.wifi.networks,
               (QStringList{QStringLiteral("Home Net"), QStringLiteral("Cafe: Free \\ Wifi"), QStringLiteral("Locked")}));
@@ -139,7 +139,7 @@ TEST_F(NetworkManagerTest, NothingForgottenSaysWhy)
     WiFiForget::AdminRun cancelled = [](const QString&) {
         return Shell::AdminResult{false, QStringLiteral("Request dismissed"), true, {}};
     };
-    const WiFiForget::Result result = WiFiForget::forget(WiFiScan::scan(), {QStringLiteral("Locked")}, PrivacyTools::run, cancelled);
+    const WiFiForget::Result result = WiFiForget::forget(WiFiScan::scan(), {QStringLiteral("Locked")}, PrivacyTools::runner(), cancelled);
     EXPECT_EQ(result.message, QStringLiteral("Networks were not changed: Request dismissed"));
     EXPECT_TRUE(result.wifi.networks.contains(QStringLiteral("Locked")));
 }

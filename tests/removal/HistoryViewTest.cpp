@@ -7,6 +7,7 @@
 #include "ui/ConfirmDialog.h"
 #include "ui/FileIcon.h"
 #include "ui/PushButton.h"
+#include "ui/RelativeTimes.h"
 #include "ui/GlassButton.h"
 #include "ui/LazyRowList.h"
 #include "ui/ModuleHeader.h"
@@ -147,7 +148,7 @@ protected:
     HistoryView& view()
     {
         if (!m_view) {
-            m_view = std::make_unique<HistoryView>(*center);
+            m_view = std::make_unique<HistoryView>(*center, [this] { return now; });
             m_view->resize(1000, 700);
             m_view->show();
             EXPECT_TRUE(QTest::qWaitFor([this] { return center->historyRead(); }, kPatienceMs));
@@ -159,6 +160,7 @@ protected:
 
     Pools pools;
     std::unique_ptr<RemovalCenter> center;
+    QDateTime now = QDateTime::currentDateTime(); // the screen's clock
 
 private:
     std::unique_ptr<HistoryView> m_view;
@@ -199,6 +201,38 @@ TEST_F(HistoryViewTest, RowsNewestFirstWithTheirStates)
     }
     EXPECT_EQ(row(2)->modulePill()->text(), QStringLiteral("Cleanup"));
     EXPECT_EQ(row(2)->modulePill()->color(), QColor(147, 197, 253));
+}
+
+// "9 seconds ago" does not stand still: the rows follow the clock once a minute
+// while the screen is in view; hidden (switched away, the window closed to the
+// tray) it runs no timer, and it is current again as soon as it is back.
+TEST_F(HistoryViewTest, DatesFollowTheClockWhileTheScreenIsInView)
+{
+    HistoryEntry entry = deleted(QStringLiteral("Downloads/old.zip"));
+    entry.date = now.addSecs(-9);
+    center->record({entry});
+    const auto shownDate = [this] { return row(0)->dateLabel()->text(); };
+    EXPECT_EQ(shownDate(), QStringLiteral("9 seconds ago"));
+    RelativeTimes* times = view().relativeTimes();
+    EXPECT_TRUE(times->isRunning());
+
+    const struct
+    {
+        qint64 later; // seconds on from the last step
+        const char* shown;
+    } minutes[] = {{60, "1 minute ago"}, {60, "2 minutes ago"}, {2 * 3600, "2 hours ago"}};
+    for (const auto& minute : minutes) {
+        now = now.addSecs(minute.later);
+        times->tick();
+        EXPECT_EQ(shownDate(), QString::fromUtf8(minute.shown));
+    }
+
+    view().hide();
+    EXPECT_FALSE(times->isRunning());
+    now = now.addDays(3);
+    view().show();
+    EXPECT_TRUE(times->isRunning());
+    EXPECT_EQ(shownDate(), QStringLiteral("3 days ago"));
 }
 
 TEST_F(HistoryViewTest, RestorePutsTheItemBackAndAFailureShowsInTheSubtitle)
@@ -280,7 +314,7 @@ TEST_F(HistoryViewTest, RendersTheFourStates)
     palette.setColor(QPalette::Window, QColor(24, 20, 40));
     backdrop.setPalette(palette);
     backdrop.resize(1040, 700);
-    HistoryView onBackdrop(*center, &backdrop);
+    HistoryView onBackdrop(*center, &QDateTime::currentDateTime, &backdrop);
     onBackdrop.resize(backdrop.size());
     const QImage image = SheetShots::render(backdrop, QStringLiteral("history.png"));
     EXPECT_EQ(image.size(), QSize(1040, 700));
@@ -299,7 +333,7 @@ TEST_F(HistoryViewTest, TheHistoryIsReadOnAWorkerNotOnTheMainThread)
     pools.interactive().setMaxThreadCount(1);
     QFuture<void> busy = QtConcurrent::run(&pools.interactive(), [&gate] { gate.pass(); });
 
-    HistoryView screen(*center);
+    HistoryView screen(*center, &QDateTime::currentDateTime);
     screen.resize(1000, 700);
     screen.show();
     QTest::qWait(50);
@@ -338,7 +372,7 @@ TEST_F(HistoryViewTest, AHistoryThatCannotBeReadSaysSoAndIsKeptAside)
             QFile::remove(home.path(name));
         each.make();
         center = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, file);
-        HistoryView screen(*center);
+        HistoryView screen(*center, &QDateTime::currentDateTime);
         ASSERT_TRUE(QTest::qWaitFor([&] { return center->historyRead(); }, kPatienceMs));
         EXPECT_EQ(screen.header()->subtitle(), QString::fromUtf8(each.subtitle));
         EXPECT_FALSE(screen.emptyText()->isVisible()); // not "Nothing removed yet."

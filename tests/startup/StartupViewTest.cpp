@@ -77,7 +77,7 @@ TEST_F(StartupViewTest, IntroThenScanningThenResultsThatStayThroughRescans)
     auto* scanning = qobject_cast<ScanningView*>(view->stage());
     ASSERT_TRUE(scanning);
     EXPECT_EQ(scanning->title(), QStringLiteral("Checking startup items…"));
-    EXPECT_EQ(scanning->detail(), QStringLiteral("Verifying code signatures"));
+    EXPECT_EQ(scanning->detail(), QStringLiteral("Checking which package installed each entry"));
     gate->open.release();
     ASSERT_TRUE(waitFor(first));
     StartupResults* shown = results();

@@ -3,10 +3,12 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,14 @@ bool dropRootRights()
         return true;
     return ::setgroups(0, nullptr) == 0 && ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0
            && ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0;
+}
+
+// The most this process has held, in megabytes.
+long peakMegabytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
 }
 
 bool writeProcFile(const char* path, const QByteArray& text)
@@ -58,6 +68,14 @@ int runForked(const std::function<int()>& check)
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+int peakGrowthForked(const std::function<bool()>& check)
+{
+    return runForked([&] {
+        const long before = peakMegabytes();
+        return check() ? int(std::min(peakMegabytes() - before, 253L)) : 254;
+    });
 }
 
 int runUnprivileged(const std::function<int()>& check)

@@ -16,6 +16,10 @@ inline constexpr unsigned kUnprivilegedId = 65534;
 // did not exit normally.
 int runForked(const std::function<int()>& check);
 
+// runForked for a check of memory: how many megabytes the child's peak memory grew by
+// while `check` ran (253 at most), or 254 when `check` returned false.
+int peakGrowthForked(const std::function<bool()>& check);
+
 // runForked without root rights: as root the child first drops to nobody (uid and
 // gid 65534, no supplementary groups); any other user stays who it is, as it has no
 // rights over files it may not read or write anyway. -1 also when it could not drop.

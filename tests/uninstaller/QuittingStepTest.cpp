@@ -169,9 +169,8 @@ TEST_F(RealProcessTest, TheQuitRequestReachesTheRunningApplication)
         return ProcessSignal::sendIfSame(process.pid, process.executable, process.startTicks, sig);
     };
     recorder.quit = [](const RecordedProcess& process) {
-        // No display: a process with no window is asked with SIGTERM.
-        return ProcessSignal::askToQuitIfSame(process.pid, process.executable, process.startTicks, QString())
-               != ProcessSignal::QuitRequest::notSent;
+        // No display: the uninstall's quit ends a process with no window with SIGTERM.
+        return ProcessSignal::askOrTerminateIfSame(process.pid, process.executable, process.startTicks, QString());
     };
     QuittingStep::Services services = recorder.services();
     services.pause = [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); };
@@ -203,9 +202,8 @@ TEST_F(RealProcessTest, APidWhoseStartTimeNoLongerMatchesIsNeverSignalled)
         return ProcessSignal::sendIfSame(process.pid, process.executable, process.startTicks, sig);
     };
     recorder.quit = [](const RecordedProcess& process) {
-        // No display: a process with no window is asked with SIGTERM.
-        return ProcessSignal::askToQuitIfSame(process.pid, process.executable, process.startTicks, QString())
-               != ProcessSignal::QuitRequest::notSent;
+        // No display: the uninstall's quit ends a process with no window with SIGTERM.
+        return ProcessSignal::askOrTerminateIfSame(process.pid, process.executable, process.startTicks, QString());
     };
 
     quitWith(stale, recorder.services());

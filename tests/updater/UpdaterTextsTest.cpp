@@ -12,16 +12,37 @@ BrewItem package(const char* name, BrewItem::Kind kind)
     return {QString::fromUtf8(name), kind, QStringLiteral("1.0"), QStringLiteral("1.1"), false, std::nullopt};
 }
 
+// Nothing found is a success only for what was there to check and answered.
 TEST(UpdaterTexts, Subtitle)
 {
+    using Homebrew = UpdaterTexts::Checked::Homebrew;
     const QDateTime now(QDate(2025, 6, 10), QTime(12, 0));
-    EXPECT_EQ(UpdaterTexts::subtitle(1, false, std::nullopt, now), QStringLiteral("1 update available."));
-    EXPECT_EQ(UpdaterTexts::subtitle(3, false, std::nullopt, now), QStringLiteral("3 updates available."));
-    EXPECT_EQ(UpdaterTexts::subtitle(0, false, std::nullopt, now), QStringLiteral("Everything checkable is up to date."));
-    EXPECT_EQ(UpdaterTexts::subtitle(0, true, std::nullopt, now),
-              QStringLiteral("No updates found; Homebrew couldn't be checked."));
-    EXPECT_EQ(UpdaterTexts::subtitle(2, true, std::nullopt, now), QStringLiteral("2 updates available."));
-    EXPECT_EQ(UpdaterTexts::subtitle(0, false, now.addSecs(-120), now),
+    const struct
+    {
+        const char* name;
+        UpdaterTexts::Checked checked;
+        QString expected;
+    } rows[] = {
+        {"nothing to check", {0, false, Homebrew::missing},
+         QStringLiteral("Nothing to check: no AppImages in your app folders, and Homebrew isn't installed.")},
+        {"only Homebrew missing", {0, true, Homebrew::missing},
+         QStringLiteral("No updates found in your apps. Nothing else to check: Homebrew isn't installed.")},
+        {"only AppImages missing", {0, false, Homebrew::answered},
+         QStringLiteral("Homebrew is up to date. Nothing else to check: no AppImages in your app folders.")},
+        {"a failed Homebrew", {0, true, Homebrew::failed},
+         QStringLiteral("No updates found; Homebrew couldn't be checked.")},
+        {"a failed Homebrew and no AppImages", {0, false, Homebrew::failed},
+         QStringLiteral("Nothing checked: no AppImages in your app folders, and Homebrew couldn't be checked.")},
+        {"both checked, nothing found", {0, true, Homebrew::answered},
+         QStringLiteral("Everything checkable is up to date.")},
+        {"one update found", {1, true, Homebrew::answered}, QStringLiteral("1 update available.")},
+        {"updates found", {3, false, Homebrew::missing}, QStringLiteral("3 updates available.")},
+        {"updates found beside a failed Homebrew", {2, true, Homebrew::failed}, QStringLiteral("2 updates available.")},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(UpdaterTexts::subtitle(row.checked, std::nullopt, now), row.expected) << row.name;
+
+    EXPECT_EQ(UpdaterTexts::subtitle({0, true, Homebrew::answered}, now.addSecs(-120), now),
               QStringLiteral("Everything checkable is up to date. Last checked 2 minutes ago."));
 }
 

@@ -14,6 +14,7 @@
 #include "ui/LogView.h"
 #include "ui/ModuleHeader.h"
 #include "ui/Pill.h"
+#include "ui/RelativeTimes.h"
 #include "ui/ScanningView.h"
 #include "ui/Spinner.h"
 #include "ui/TextLabel.h"
@@ -101,10 +102,11 @@ protected:
         makeView(fakes.services());
     }
 
-    void makeView(UpdaterModel::Services services)
+    void makeView(UpdaterModel::Services services,
+                  UpdaterModel::Clock clock = [] { return QDateTime::currentDateTime(); })
     {
         view.reset();
-        model = std::make_unique<UpdaterModel>(pools, std::move(services), [] { return QDateTime::currentDateTime(); });
+        model = std::make_unique<UpdaterModel>(pools, std::move(services), std::move(clock));
         view = std::make_unique<UpdaterView>(
             *model, [this](Module module) { state.setModule(module); },
             [this](QWidget*, const QString& title, const QString& message, std::function<void()> upgrade) {
@@ -344,6 +346,37 @@ TEST_F(UpdaterViewTest, WithoutHomebrewTheBlockIsHidden)
     checkNow();
     EXPECT_FALSE(textsIn(results()->sections()).contains(QStringLiteral("Homebrew")));
     EXPECT_EQ(results()->header()->subtitle().left(20), QStringLiteral("2 updates available."));
+}
+
+// With no app and no Homebrew there was nothing to check, and the header says so
+// rather than calling everything up to date; its "Last checked" moves with the
+// clock while the results are in view, and no timer runs once they are hidden.
+TEST_F(UpdaterViewTest, NothingToCheckSaysSoAndLastCheckedMovesWithTheClock)
+{
+    fakes.state->apps.clear();
+    fakes.state->feedStatuses.clear();
+    fakes.state->brewPath.reset();
+    fakes.state->now = QDateTime::currentDateTime();
+    makeView(fakes.services(), fakes.clock());
+    view->resize(1000, 720);
+    view->show();
+    checkNow();
+    const QString nothing =
+        QStringLiteral("Nothing to check: no AppImages in your app folders, and Homebrew isn't installed.");
+    EXPECT_TRUE(results()->header()->subtitle().startsWith(nothing)) << results()->header()->subtitle().toStdString();
+
+    RelativeTimes* times = results()->relativeTimes();
+    ASSERT_TRUE(times->isRunning());
+    fakes.state->now = fakes.state->now.addSecs(3 * 60 + 10);
+    times->tick();
+    EXPECT_EQ(results()->header()->subtitle(), nothing + QStringLiteral(" Last checked 3 minutes ago."));
+
+    view->hide();
+    EXPECT_FALSE(times->isRunning());
+    fakes.state->now = fakes.state->now.addSecs(2 * 3600);
+    view->show();
+    EXPECT_TRUE(times->isRunning());
+    EXPECT_EQ(results()->header()->subtitle(), nothing + QStringLiteral(" Last checked 2 hours ago."));
 }
 
 } // namespace

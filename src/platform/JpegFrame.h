@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// What a JPEG's headers say its decoding will hold, read before any of it is
+// decoded. A file of a few kilobytes can claim 9,000 × 8,000 pixels; read line by
+// line, it costs the decoder a few rows, but when the decoder must keep every
+// coefficient of the picture until its last scan (a progressive file, or one whose
+// first scan holds only some of its components) it holds two bytes for each of 64
+// coefficients of every 8 × 8 block, whatever size it is asked to decode to.
+//
+// The markers are walked from the start of the file to its first scan, by their
+// lengths, reading only their headers and those of the frame and the scan: at most
+// maxSegments segments, within the first maxHeaderBytes. Any thread.
+namespace JpegFrame {
+
+inline constexpr int maxSegments = 256;
+inline constexpr qint64 maxHeaderBytes = 1 << 20;
+
+struct Component
+{
+    int horizontal = 1; // sampling factors, 1 to 4
+    int vertical = 1;
+};
+
+struct Frame
+{
+    QSize size;
+    std::vector<Component> components;
+    // Every coefficient is held until the end: progressive, or the first scan holds
+    // fewer components than the frame, or no scan was found within the bounds.
+    bool wholeCoefficients = false;
+
+    // What the decoder holds for all coefficients, blocks rounded up to whole MCUs.
+    qint64 coefficientBytes() const;
+};
+
+// Up to `count` bytes from `offset` into `into`: how many were read, -1 on a failure.
+using ReadAt = std::function<qint64(char* into, qint64 count, qint64 offset)>;
+
+// The frame of the JPEG `read` reads; nothing when it is no JPEG or its headers are
+// broken, end or run past the bounds before the frame.
+std::optional<Frame> of(const ReadAt& read);
+// The frame of the JPEG open at `fd`, read from its start by position (the file's
+// offset stays where it is).
+std::optional<Frame> ofFile(int fd);
+std::optional<Frame> ofBytes(const QByteArray& bytes);
+
+} // namespace JpegFrame

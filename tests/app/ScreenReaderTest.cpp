@@ -1,0 +1,314 @@
+#include "ShellFixture.h"
+#include "app/ContentView.h"
+#include "platform/PropertyList.h"
+#include "removal/HistoryEntry.h"
+#include "ui/ActionCircle.h"
+#include "ui/BottomBar.h"
+#include "ui/CheckBox.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/PushButton.h"
+#include "ui/StageHost.h"
+#include "support/QtPrinters.h"
+#include "support/ScreenReader.h"
+#include "support/Wait.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTest>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using ScreenReader::Node;
+
+// Roles a reader reads out by name; the others only hold or frame what it reads.
+bool isRead(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Client:
+    case QAccessible::Window:
+    case QAccessible::Application:
+    case QAccessible::Grouping:
+    case QAccessible::Pane:
+    case QAccessible::List:
+    case QAccessible::ScrollBar:
+    case QAccessible::Separator:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QString describe(const Node& node)
+{
+    return QStringLiteral("%1 (role %2)")
+        .arg(node.object ? QString::fromLatin1(node.object->metaObject()->className()) : QStringLiteral("node"))
+        .arg(int(node.role), 0, 16);
+}
+
+// One module's screen and the phases the fixtures take it through.
+struct ScreenCase
+{
+    Module::Case module;
+    QStringList phases;
+};
+
+void PrintTo(const ScreenCase& screen, std::ostream* os)
+{
+    *os << Module(screen.module).rawValue().toStdString();
+}
+
+class ScreenReaderTest : public ShellFixture, public testing::WithParamInterface<ScreenCase>
+{
+protected:
+    ScreenReaderTest()
+    {
+        fillHome();
+        makeState();
+        view = std::make_unique<ContentView>(*context);
+        view->resize(1280, 880);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    // What each module finds: junk, a large file, two copies of a file, two
+    // look-alike photos, a project's build folder, a browser profile, a login
+    // entry, an installed app, a removal in the history.
+    void fillHome()
+    {
+        home.createFile(QStringLiteral("Library/Caches/com.example.browser/cache.db"), 420'000);
+        home.createFile(QStringLiteral("Library/Logs/install.log"), 12'000);
+        home.createFile(QStringLiteral(".cache/thumbnails/normal/a.png"), 96'000);
+        allocate(home.createFile(QStringLiteral("Movies/holiday.mkv")), 150'000'000);
+        const QByteArray copy(600'000, 'd');
+        home.createFile(QStringLiteral("Downloads/report.pdf"), copy);
+        home.createFile(QStringLiteral("Downloads/report (1).pdf"), copy);
+        writePhoto(QStringLiteral("Pictures/beach.jpg"), 95);
+        writePhoto(QStringLiteral("Pictures/beach copy.jpg"), 60);
+        home.createFile(QStringLiteral("Projects/web/package.json"), 10);
+        home.createFile(QStringLiteral("Projects/web/node_modules/left-pad/index.js"), 40'000);
+        home.createFile(QStringLiteral(".config/google-chrome/Default/History"), 4096);
+        home.createFile(QStringLiteral(".config/google-chrome/Default/Network/Cookies"), 4096);
+        home.createFile(QStringLiteral(".config/autostart/tray.desktop"),
+                        QByteArray("[Desktop Entry]\nType=Application\nName=Tray\nExec=/opt/tray/gone\n"));
+        const QVariantMap info{{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.app")},
+                               {QStringLiteral("CFBundleName"), QStringLiteral("Example")}};
+        home.createFile(QStringLiteral("Applications/Example.app/Contents/Info.plist"),
+                        PropertyList::write(info, PropertyList::Format::Xml));
+        PlanItem removed;
+        removed.url = QUrl::fromLocalFile(home.createFile(QStringLiteral("Downloads/old.zip"), 4096));
+        removed.size = 4096;
+        removal->record({HistoryEntry::ofRemoval(removed, QStringLiteral("Cleanup"), {})});
+    }
+
+    // Blocks taken without writing them: a large file costs the test no time.
+    static void allocate(const QString& path, qint64 bytes)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::posix_fallocate(fd, 0, bytes), 0);
+        ::close(fd);
+    }
+
+    void writePhoto(const QString& relative, int quality)
+    {
+        QImage picture(640, 480, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        QLinearGradient sky(0, 0, 0, 480);
+        sky.setColorAt(0, QColor(40, 110, 200));
+        sky.setColorAt(1, QColor(230, 200, 140));
+        painter.fillRect(picture.rect(), sky);
+        painter.setBrush(QColor(250, 220, 60));
+        painter.drawEllipse(420, 60, 120, 120);
+        painter.setBrush(QColor(30, 90, 40));
+        painter.drawRect(0, 340, 640, 140);
+        painter.end();
+        // Grain, as a camera's: a picture that small would be no photo.
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const int grain = int((x * 7919 + y * 104729) % 37) - 18;
+                const QColor pixel = picture.pixelColor(x, y);
+                picture.setPixelColor(x, y, QColor(std::clamp(pixel.red() + grain, 0, 255),
+                                                   std::clamp(pixel.green() + grain, 0, 255),
+                                                   std::clamp(pixel.blue() + grain, 0, 255)));
+            }
+        }
+        home.createDir(QFileInfo(home.path(relative)).path().mid(home.path().size() + 1));
+        ASSERT_TRUE(picture.save(home.path(relative), "JPEG", quality));
+    }
+
+    StageHost* host() const { return qobject_cast<StageHost*>(view->screen()); }
+
+    static QString stepName(StageHost::Step step)
+    {
+        switch (step) {
+        case StageHost::Step::intro: return QStringLiteral("intro");
+        case StageHost::Step::scanning: return QStringLiteral("scanning");
+        case StageHost::Step::results: return QStringLiteral("results");
+        case StageHost::Step::done: return QStringLiteral("done");
+        case StageHost::Step::none: break;
+        }
+        return QStringLiteral("shown");
+    }
+
+    // A window as it is read: every text it draws is the name or the value of a
+    // node; every node a reader reads out has a name; nothing the keyboard can
+    // reach is a mere filler.
+    void check(QWidget* window, const QString& phase)
+    {
+        phases.append(phase);
+        if (QLayout* layout = window->layout())
+            layout->activate();
+        QCoreApplication::processEvents();
+        const std::string where = Module(GetParam().module).rawValue().toStdString() + " " + phase.toStdString();
+        for (const ScreenReader::Drawn& text : ScreenReader::unreadTexts(window))
+            ADD_FAILURE() << where << ": nothing reads \"" << text.text.toStdString() << "\" drawn at "
+                          << text.at.x() << "," << text.at.y();
+        for (const Node& node : ScreenReader::read(window)) {
+            if (isRead(node.role) && node.name.trimmed().isEmpty())
+                ADD_FAILURE() << where << ": " << describe(node).toStdString() << " is read without a name";
+            if (node.strayed)
+                ADD_FAILURE() << where << ": " << describe(node).toStdString() << " names another parent";
+        }
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            if (!widget->isVisible() || !(widget->focusPolicy() & Qt::TabFocus) || widget->window() != window)
+                continue;
+            if (QAccessible::queryAccessibleInterface(widget)->role() == QAccessible::Client)
+                ADD_FAILURE() << where << ": the keyboard reaches " << widget->metaObject()->className()
+                              << ", read as a filler";
+        }
+    }
+
+    static ActionCircle* enabledCircle(QWidget* in)
+    {
+        if (!in)
+            return nullptr;
+        for (ActionCircle* circle : in->findChildren<ActionCircle*>()) {
+            if (circle->isVisible() && circle->isEnabled())
+                return circle;
+        }
+        return nullptr;
+    }
+
+    static CheckBox* firstUnticked(QWidget* in)
+    {
+        for (CheckBox* box : in->findChildren<CheckBox*>()) {
+            if (box->isVisible() && box->isEnabled() && !box->isOn())
+                return box;
+        }
+        return nullptr;
+    }
+
+    // The window a removal opens over the screen: the review sheet or a question.
+    QDialog* openDialog() const
+    {
+        if (view->sheet() && view->sheet()->isVisible())
+            return view->sheet();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<ConfirmDialog*>(top); dialog && dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    }
+
+    // Confirms what the dialog asks: its action, or the review's Remove.
+    static void confirm(QDialog* dialog)
+    {
+        if (auto* question = qobject_cast<ConfirmDialog*>(dialog)) {
+            question->actionButton()->click();
+            return;
+        }
+        for (PushButton* button : dialog->findChildren<PushButton*>()) {
+            if (button->isDefault())
+                button->click();
+        }
+    }
+
+    // From the landing screen to the results, by the round button, and on to the
+    // review and what follows it, by the bottom bar's.
+    void walkPhases()
+    {
+        StageHost* screen = host();
+        check(view.get(), screen ? stepName(screen->step()) : QStringLiteral("shown"));
+        if (!screen)
+            return;
+        if (ActionCircle* start = enabledCircle(screen->stage()); start && screen->step() == StageHost::Step::intro) {
+            start->click();
+            if (screen->step() == StageHost::Step::scanning)
+                check(view.get(), QStringLiteral("scanning"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return screen->step() != StageHost::Step::scanning; }, kPatienceMs));
+            settle();
+            check(view.get(), stepName(screen->step()));
+        }
+        const auto bar = [screen] { return screen->stage() ? screen->stage()->findChild<BottomBar*>() : nullptr; };
+        if (screen->step() != StageHost::Step::results || !bar())
+            return;
+        // Nothing picked for the user: the first item offered is picked by hand
+        // (a screen may make its results anew for it).
+        if (CheckBox* box = firstUnticked(screen->stage()); box && !bar()->actionCircle()->isEnabled()) {
+            box->click();
+            settle();
+        }
+        if (!bar() || !bar()->actionCircle()->isEnabled())
+            return;
+        bar()->actionCircle()->click();
+        if (!QTest::qWaitFor([&] { return openDialog() != nullptr; }, kPatienceMs))
+            return;
+        QDialog* dialog = openDialog();
+        check(dialog, QStringLiteral("review"));
+        confirm(dialog);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !openDialog() && !removal->working(); }, kPatienceMs));
+        if (!GetParam().phases.contains(QStringLiteral("done")))
+            return; // a removal that leaves results to show stays on them
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->step() == StageHost::Step::done; }, kPatienceMs));
+        settle();
+        check(view.get(), QStringLiteral("done"));
+    }
+
+    std::unique_ptr<ContentView> view;
+    QStringList phases;
+};
+
+// Every module's screen, in each phase the fixtures reach, with the sidebar
+// beside it: what it shows is what a screen reader reads.
+TEST_P(ScreenReaderTest, ReadsEveryTextAndControlOfEachPhase)
+{
+    state->setModule(GetParam().module);
+    settle();
+    walkPhases();
+    EXPECT_EQ(phases, GetParam().phases);
+}
+
+const QString intro = QStringLiteral("intro");
+const QString scanning = QStringLiteral("scanning");
+const QString results = QStringLiteral("results");
+const QString review = QStringLiteral("review");
+const QString done = QStringLiteral("done");
+const QString shown = QStringLiteral("shown");
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenReaderTest,
+    testing::Values(ScreenCase{Module::smartScan, {intro, scanning, results, review, done}},
+                    ScreenCase{Module::cleanup, {intro, scanning, results, review, done}},
+                    ScreenCase{Module::largeFiles, {intro, scanning, results, review}},
+                    ScreenCase{Module::dozozEdor, {intro, results}},
+                    ScreenCase{Module::duplicates, {intro, scanning, results, review}},
+                    ScreenCase{Module::similarPhotos, {intro, scanning, results, review}},
+                    ScreenCase{Module::devtools, {intro, scanning, results, review}},
+                    ScreenCase{Module::privacy, {intro, scanning, results, review}},
+                    ScreenCase{Module::startup, {intro, scanning, results}},
+                    ScreenCase{Module::uninstaller, {shown}},
+                    ScreenCase{Module::updater, {intro, scanning, results}},
+                    ScreenCase{Module::performance, {shown}}, ScreenCase{Module::hardware, {shown}},
+                    ScreenCase{Module::history, {shown}}, ScreenCase{Module::settings, {shown}}),
+    [](const testing::TestParamInfo<ScreenCase>& screen) { return Module(screen.param.module).rawValue().toStdString(); });
+
+} // namespace
