@@ -7,6 +7,15 @@
 //                                       single scenes;
 //                                       WIDTH pixels wide (4,000) instead, and each ten
 //                                       HOURS (0) older than the ten before them
+//   bench_photos burst DIR [COUNT [WIDTH]]
+//                                       writes COUNT (200) frames of one burst, taken
+//                                       within the hour: the camera shaken within 2 %
+//                                       either way and the exposure within 4 %, and
+//                                       grain of their own
+//   bench_photos scenes DIR [COUNT [WIDTH]]
+//                                       writes COUNT (100) different scenes of one
+//                                       colour and layout, taken within the hour,
+//                                       which the feature print puts together
 //   bench_photos analyze DIR [STRICTNESS [GROUPS [cold]]]
 //                                       finds and analyses the pictures below DIR and
 //                                       prints photos per second beside the floor, a
@@ -14,10 +23,11 @@
 //                                       many threads before and after (after only,
 //                                       cold: the analysis reads the files first);
 //                                       then the detail check of the look-alike
-//                                       pairs, the peak memory, the time a bare
-//                                       second decode of their pictures takes, and
-//                                       the first GROUPS (10) groups at STRICTNESS
-//                                       (loose, normal or strict; normal)
+//                                       pairs at STRICTNESS (loose, normal or
+//                                       strict; normal), the peak memory, the time a
+//                                       bare second decode of their pictures takes,
+//                                       the scan by the print alone beside it, and
+//                                       the first GROUPS (10) groups
 //   bench_photos group [COUNT] [DAYS]   groups COUNT (20,000) random photos taken over
 //                                       DAYS (1) days and prints the time
 //   bench_photos compare [ROUNDS]       times the detail comparison of two burst frames
@@ -58,7 +68,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
+#include <numeric>
+#include <optional>
 #include <cstdio>
+#include <ctime>
 #include <set>
 
 namespace {
@@ -70,6 +84,14 @@ const QSize sceneSize(4000, 3000);
 constexpr int burstEvery = 30;
 bool isBurstFrame(int number) { return number % burstEvery < 3; }
 bool isPage(int number) { return number % 10 == 3; }
+
+// The folders of one burst and of different scenes of one look: their pictures'
+// names and the seeds they are drawn from (other than those of `generate`).
+constexpr char burstPrefix[] = "BURST";
+constexpr char scenePrefix[] = "SCENE";
+constexpr quint32 burstSeed = 900'001;
+constexpr quint32 sceneSeeds = 1'000'000;
+constexpr quint32 sceneLook = 7;
 
 // A share of the full size, for pictures drawn smaller (1 for 12 megapixels).
 struct Drawing
@@ -110,12 +132,17 @@ void grain(QImage& image, QRandomGenerator& random)
 
 // A 12-megapixel scene with the detail of a photograph: light and shade at three
 // scales, a few lit objects with soft edges, and grain. `shot` moves the camera a
-// little, as between the frames of a burst.
-QImage scene(quint32 seed, int shot, const Drawing& drawing)
+// little, as between the frames of a burst. The hue, the coarsest light and shade
+// and the lit objects are drawn from `look` (by default the seed): scenes of one
+// look share their colour and layout, which the feature print sees, and differ in
+// their finer light and shade and their grain, all that a photograph's detail is.
+QImage scene(quint32 seed, int shot, const Drawing& drawing, std::optional<quint32> look = {}, bool grainy = true)
 {
-    QRandomGenerator random(seed);
-    const int hue = int(random.bounded(360));
-    QImage image = octave(random, 12, hue, drawing);
+    QRandomGenerator lookRandom(look.value_or(seed));
+    QRandomGenerator ownRandom(seed);
+    QRandomGenerator& random = look ? ownRandom : lookRandom;
+    const int hue = int(lookRandom.bounded(360));
+    QImage image = octave(lookRandom, 12, hue, drawing);
     QPainter painter(&image);
     painter.setOpacity(0.45);
     painter.drawImage(0, 0, octave(random, 80, hue, drawing));
@@ -126,17 +153,18 @@ QImage scene(quint32 seed, int shot, const Drawing& drawing)
     painter.scale(drawing.scale, drawing.scale);
     painter.translate(shot * 40, shot * 25);
     for (int i = 0; i < 12; ++i) {
-        const QPointF centre(random.bounded(4000), random.bounded(3000));
-        const qreal radius = random.bounded(150, 700);
+        const QPointF centre(lookRandom.bounded(4000), lookRandom.bounded(3000));
+        const qreal radius = lookRandom.bounded(150, 700);
         QRadialGradient light(centre, radius);
-        light.setColorAt(0, QColor::fromHsv(int(random.bounded(360)), 160, 240, 220));
-        light.setColorAt(1, QColor::fromHsv(int(random.bounded(360)), 200, 60, 0));
+        light.setColorAt(0, QColor::fromHsv(int(lookRandom.bounded(360)), 160, 240, 220));
+        light.setColorAt(1, QColor::fromHsv(int(lookRandom.bounded(360)), 200, 60, 0));
         painter.setPen(Qt::NoPen);
         painter.setBrush(light);
-        painter.drawEllipse(centre, radius, radius * (0.5 + random.bounded(0.5)));
+        painter.drawEllipse(centre, radius, radius * (0.5 + lookRandom.bounded(0.5)));
     }
     painter.end();
-    grain(image, random);
+    if (grainy)
+        grain(image, random);
     return image;
 }
 
@@ -156,6 +184,76 @@ QImage photographedPage(const QImage& page, quint32 seed, const Drawing& drawing
     painter.drawImage(0, 0, page);
     painter.end();
     return image;
+}
+
+// Pictures dated `secondsApart` one after the other, the last a minute ago, so that
+// a burst or an afternoon's photos lie within the hour they were taken in.
+void dateInTurn(const QString& path, int number, int count, int secondsApart)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-60 - qint64(count - number) * secondsApart),
+                         QFileDevice::FileModificationTime);
+}
+
+QString pictureIn(const QString& dir, const char* prefix, int number)
+{
+    return QDir(dir).filePath(QLatin1String(prefix) + QStringLiteral("_%1.jpg").arg(number, 5, 10, QLatin1Char('0')));
+}
+
+// `frame` of a burst from `wide`, the scene drawn a twenty-fifth larger than a
+// frame: the camera shaken within 2 % of the frame either way, the exposure within
+// 4 %, and the sensor's own grain in each.
+QImage burstFrame(const QImage& wide, int frame, const Drawing& drawing)
+{
+    QRandomGenerator random(quint32(frame) + 1);
+    const QSize size = drawing.size();
+    const QPoint shake(int(random.bounded(wide.width() - size.width() + 1)),
+                       int(random.bounded(wide.height() - size.height() + 1)));
+    const double exposure = 0.96 + random.bounded(0.08);
+    QImage image = wide.copy(QRect(shake, size));
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = line[x];
+            line[x] = qRgb(std::min(255, int(qRed(c) * exposure)), std::min(255, int(qGreen(c) * exposure)),
+                           std::min(255, int(qBlue(c) * exposure)));
+        }
+    }
+    grain(image, random);
+    return image;
+}
+
+// COUNT frames of one burst, taken a few seconds apart.
+int generateBurst(const QString& dir, int count, const Drawing& drawing)
+{
+    QDir().mkpath(dir);
+    const QImage wide = scene(burstSeed, 0, Drawing{drawing.scale * 1.04}, {}, false);
+    QList<int> numbers(count);
+    std::iota(numbers.begin(), numbers.end(), 0);
+    QtConcurrent::blockingMap(numbers, [&](int i) {
+        const QString path = pictureIn(dir, burstPrefix, i);
+        burstFrame(wide, i, drawing).save(path, "JPEG", 90);
+        dateInTurn(path, i, count, 3);
+    });
+    std::printf("%d frames of one burst in %s\n", count, qPrintable(dir));
+    return 0;
+}
+
+// COUNT different scenes of one colour and layout, taken within the hour: the
+// feature print puts them close together, though no two show the same thing.
+int generateScenes(const QString& dir, int count, const Drawing& drawing)
+{
+    QDir().mkpath(dir);
+    QList<int> numbers(count);
+    std::iota(numbers.begin(), numbers.end(), 0);
+    QtConcurrent::blockingMap(numbers, [&](int i) {
+        const QString path = pictureIn(dir, scenePrefix, i);
+        scene(quint32(sceneSeeds + i), 0, drawing, sceneLook).save(path, "JPEG", 90);
+        dateInTurn(path, i, count, 30);
+    });
+    std::printf("%d different scenes of one look in %s\n", count, qPrintable(dir));
+    return 0;
 }
 
 int generate(const QString& dir, int count, const Drawing& drawing, int hours)
@@ -211,12 +309,14 @@ double decodeFloor(const QList<QUrl>& urls, QThreadPool& walks, DecodingBudget& 
 
 // The time to decode, bare at the detail size, each picture of a look-alike pair
 // once: what the detail check costs at the least, keypoints and comparison aside.
-qint64 secondDecodes(const QList<AnalyzedPhoto>& photos, qsizetype* decoded, QThreadPool& walks, DecodingBudget& budget)
+qint64 secondDecodes(const QList<AnalyzedPhoto>& photos, float threshold, qsizetype* decoded, QThreadPool& walks,
+                     DecodingBudget& budget)
 {
     const QList<AnalyzedPhoto> ordered = PhotoGrouping::ordered(photos);
     std::set<int> inPairs;
-    for (const auto& [i, j] : PhotoGrouping::candidates(ordered, Strictnesses::threshold(Strictness::loose), walks))
-        inPairs.insert({i, j});
+    for (const PhotoGrouping::Candidate& pair :
+         PhotoGrouping::nearestFew(PhotoGrouping::candidates(ordered, threshold, walks), ordered.size()))
+        inPairs.insert({pair.first, pair.second});
     const std::vector<int> pictures(inPairs.begin(), inPairs.end());
     QElapsedTimer timer;
     timer.start();
@@ -227,6 +327,15 @@ qint64 secondDecodes(const QList<AnalyzedPhoto>& photos, qsizetype* decoded, QTh
     });
     *decoded = qsizetype(pictures.size());
     return timer.elapsed();
+}
+
+// The processor time the process has used on all its threads, in seconds: beside the
+// time on the clock, what a phase costs on a machine busy with other work too.
+double cpuSeconds()
+{
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
 }
 
 // The most memory the process has held (VmHWM), in MB.
@@ -242,25 +351,53 @@ double peakMegabytes()
     return 0;
 }
 
-// The look-alike pairs by what `generate` drew: frames of one burst, two photographed
-// pages, or two different scenes (a page and a scene among them), with how many of
-// each the detail check found the same. Pictures named otherwise count as scenes.
-void printPairKinds(const QList<AnalyzedPhoto>& photos, const PhotoVerdicts& verdicts, QThreadPool& walks)
+// What a picture of `generate` or of the burst and scene folders was drawn as: the
+// burst it is a frame of (-1 for none), and whether it is a page. Pictures named
+// otherwise count as scenes.
+struct DrawnAs
+{
+    int burst = -1;
+    bool page = false;
+};
+
+DrawnAs drawnAs(const QString& fileName)
+{
+    if (fileName.startsWith(QLatin1String(burstPrefix)))
+        return {std::numeric_limits<int>::max(), false};
+    if (!fileName.startsWith(QStringLiteral("IMG_")))
+        return {};
+    const int number = fileName.mid(4, 5).toInt();
+    return {isBurstFrame(number) ? number / burstEvery : -1, isPage(number)};
+}
+
+// The look-alike pairs compared in detail by what was drawn: frames of one burst,
+// two photographed pages, or two different scenes (a page and a scene among them),
+// with how many of each were found the same.
+void printPairKinds(const QList<AnalyzedPhoto>& photos, const PhotoVerdicts& verdicts)
 {
     const QList<AnalyzedPhoto> ordered = PhotoGrouping::ordered(photos);
-    const auto number = [&](int i) { return ordered[i].item.url.fileName().mid(4, 5).toInt(); };
     const QStringList kinds = {QStringLiteral("burst frames"), QStringLiteral("pages"), QStringLiteral("different scenes")};
     int count[3] = {}, same[3] = {};
-    for (const auto& [i, j] : PhotoGrouping::candidates(ordered, Strictnesses::threshold(Strictness::loose), walks)) {
-        const int a = number(i), b = number(j);
-        const int kind = isBurstFrame(a) && isBurstFrame(b) && a / burstEvery == b / burstEvery ? 0
-            : isPage(a) && isPage(b)                                                        ? 1
-                                                                                            : 2;
-        ++count[kind];
-        same[kind] += verdicts.same(ordered[i].item, ordered[j].item);
+    for (qsizetype i = 0; i < ordered.size(); ++i) {
+        for (qsizetype j = i + 1; j < ordered.size(); ++j) {
+            if (!verdicts.checked(ordered[i].item, ordered[j].item))
+                continue;
+            const DrawnAs a = drawnAs(ordered[i].item.url.fileName()), b = drawnAs(ordered[j].item.url.fileName());
+            const int kind = a.burst >= 0 && a.burst == b.burst ? 0 : a.page && b.page ? 1 : 2;
+            ++count[kind];
+            same[kind] += verdicts.same(ordered[i].item, ordered[j].item);
+        }
     }
     for (int kind = 0; kind < 3; ++kind)
         std::printf("  pairs of %s: %d, %d of them the same\n", qPrintable(kinds[kind]), count[kind], same[kind]);
+}
+
+qlonglong largest(const QList<PhotoGroup>& groups)
+{
+    qsizetype most = 0;
+    for (const PhotoGroup& group : groups)
+        most = std::max(most, group.items.size());
+    return qlonglong(most);
 }
 
 std::optional<Strictness> strictnessNamed(const QString& name)
@@ -280,38 +417,46 @@ int analyze(const QString& dir, Strictness strictness, int shown, bool cold)
     // after it alone, warm.
     const double floorBefore = cold ? 0 : decodeFloor(urls, pools.walks(), pools.decoding());
     timer.restart();
+    double cpu = cpuSeconds();
     const QList<AnalyzedPhoto> photos = PhotoAnalysis::analyze(urls, {}, pools.walks(), pools.decoding()).photos;
     const qint64 analysed = timer.elapsed();
+    const double analysisCpu = cpuSeconds() - cpu;
     const double floorAfter = decodeFloor(urls, pools.walks(), pools.decoding());
     const double floor = cold ? floorAfter : (floorBefore + floorAfter) / 2;
     timer.restart();
-    const PhotoVerification::Checked checked = PhotoVerification::check(photos, {}, {}, pools.walks(), pools.decoding());
+    const float threshold = Strictnesses::threshold(strictness);
+    cpu = cpuSeconds();
+    const PhotoVerification::Checked checked =
+        PhotoVerification::check(photos, {}, threshold, {}, pools.walks(), pools.decoding());
     const qint64 verified = timer.elapsed();
+    const double checkCpu = cpuSeconds() - cpu;
     timer.restart();
-    const QList<PhotoGroup> groups =
-        PhotoGrouping::group(photos, Strictnesses::threshold(strictness), pools.walks(), &checked.verdicts);
+    const QList<PhotoGroup> groups = PhotoGrouping::group(photos, threshold, pools.walks(), &checked.verdicts);
     const qint64 grouped = timer.elapsed();
     timer.restart();
-    const qsizetype byPrint = PhotoGrouping::group(photos, Strictnesses::threshold(strictness), pools.walks()).size();
+    const QList<PhotoGroup> byPrint = PhotoGrouping::group(photos, threshold, pools.walks());
     const qint64 groupedByPrint = timer.elapsed();
     qsizetype decodedAgain = 0;
-    const qint64 decodingAgain = secondDecodes(photos, &decodedAgain, pools.walks(), pools.decoding());
+    const qint64 decodingAgain = secondDecodes(photos, threshold, &decodedAgain, pools.walks(), pools.decoding());
     const double rate = photos.size() * 1000.0 / std::max<qint64>(1, analysed);
     std::printf("%lld pictures found in %lld ms\n", qlonglong(urls.size()), found);
     std::printf("analysis: %lld in %lld ms on %d threads: %.0f photos/s; floor (bare scaled decode) %.0f before, %.0f "
                 "after: %.2fx the floor\n",
                 qlonglong(photos.size()), analysed, QThread::idealThreadCount(), rate, floorBefore, floorAfter,
                 floor / std::max(1.0, rate));
-    std::printf("detail check: %lld look-alike pairs in %lld ms%s%s; grouping %lld ms; %lld groups; "
-                "scan in all %lld ms; peak memory %.0f MB\n",
+    std::printf("processor time: analysis %.1f s, detail check %.1f s (%.2fx)\n", analysisCpu, checkCpu,
+                checkCpu / std::max(analysisCpu, 0.001));
+    std::printf("detail check: %lld look-alike pairs in %lld ms%s%s; grouping %lld ms; %lld groups, the largest of "
+                "%lld; scan in all %lld ms; peak memory %.0f MB\n",
                 qlonglong(checked.verdicts.size()), verified, checked.error.isEmpty() ? "" : ": ",
-                qPrintable(checked.error), grouped, qlonglong(groups.size()), found + analysed + verified + grouped,
-                peakMegabytes());
-    std::printf("by the print alone (no detail check): %lld groups in %lld ms; scan in all %lld ms\n",
-                qlonglong(byPrint), groupedByPrint, found + analysed + groupedByPrint);
+                qPrintable(checked.error), grouped, qlonglong(groups.size()), largest(groups),
+                found + analysed + verified + grouped, peakMegabytes());
+    std::printf("by the print alone (no detail check): %lld groups, the largest of %lld, in %lld ms; "
+                "scan in all %lld ms\n",
+                qlonglong(byPrint.size()), largest(byPrint), groupedByPrint, found + analysed + groupedByPrint);
     std::printf("by the print and a bare second decode of the %lld pictures in pairs: %lld ms more; scan in all %lld ms\n",
                 qlonglong(decodedAgain), decodingAgain, found + analysed + groupedByPrint + decodingAgain);
-    printPairKinds(photos, checked.verdicts, pools.walks());
+    printPairKinds(photos, checked.verdicts);
     for (const PhotoGroup& group : groups.mid(0, shown)) {
         std::printf("  keep %s\n", qPrintable(group.keeper.toLocalFile()));
         for (const PhotoItem& item : group.items.mid(1))
@@ -410,10 +555,14 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const QString mode = args.value(0);
+    const Drawing drawing{args.value(3, QStringLiteral("4000")).toDouble() / sceneSize.width()};
     if (mode == QStringLiteral("generate") && args.size() >= 2)
-        return generate(args[1], args.value(2, QStringLiteral("2000")).toInt(),
-                        Drawing{args.value(3, QStringLiteral("4000")).toDouble() / sceneSize.width()},
+        return generate(args[1], args.value(2, QStringLiteral("2000")).toInt(), drawing,
                         args.value(4, QStringLiteral("0")).toInt());
+    if (mode == QStringLiteral("burst") && args.size() >= 2)
+        return generateBurst(args[1], args.value(2, QStringLiteral("200")).toInt(), drawing);
+    if (mode == QStringLiteral("scenes") && args.size() >= 2)
+        return generateScenes(args[1], args.value(2, QStringLiteral("100")).toInt(), drawing);
     const std::optional<Strictness> strictness = strictnessNamed(args.value(2, QStringLiteral("normal")));
     if (mode == QStringLiteral("analyze") && args.size() >= 2 && strictness)
         return analyze(args[1], *strictness, args.value(3, QStringLiteral("10")).toInt(),
@@ -428,7 +577,8 @@ int main(int argc, char** argv)
         return screenshots();
     if (mode == QStringLiteral("pages") && args.size() >= 2)
         return pages(args[1]);
-    std::fprintf(stderr, "usage: bench_photos generate DIR [COUNT] | analyze DIR [STRICTNESS [GROUPS [cold]]] | group [COUNT] [DAYS] | "
+    std::fprintf(stderr, "usage: bench_photos generate DIR [COUNT] | burst DIR [COUNT] | scenes DIR [COUNT] | "
+                         "analyze DIR [STRICTNESS [GROUPS [cold]]] | group [COUNT] [DAYS] | "
                          "compare [ROUNDS] | claiming DIR [COUNT] | screenshots | pages DIR\n");
     return 2;
 }

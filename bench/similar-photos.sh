@@ -7,19 +7,38 @@
 # (the print and each picture of a look-alike pair decoded once more, bare), the
 # analysis against a bare scaled decode of the same files, and the peak memory.
 # Usage: bench/similar-photos.sh DIR
+#        bench/similar-photos.sh all PARENT
+#   all           the three folders the scan is held to, made in PARENT where missing
+#                 and timed one after the other: burst200 (200 frames of one burst),
+#                 scenes100 (100 different scenes of one colour and layout, which the
+#                 print alone joins) and library2000 (2,000 photos taken ten a day, a
+#                 tenth bursts and a tenth photographed pages)
 #   BASE=PROGRAM  an older bench_photos (built with -DBRIMSTACK_BENCH=ON from an older
 #                 commit): its whole scan, or finding and analysis where it has no
 #                 detail check
 #   RUNS=N        rounds of each (3)
+#   MODES=warm    warm runs alone (as root, warm and cold by default)
 # Make DIR with: build-bench/bench/bench_photos generate DIR 2000 4000 24
 set -e
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BIN="${BUILD:-$ROOT/build-bench}/bench/bench_photos"
-DIR="$1"
 RUNS="${RUNS:-3}"
-[ -d "$DIR" ] || { echo "usage: $0 DIR (BASE=older bench_photos, RUNS=3)"; exit 2; }
 export QT_QPA_PLATFORM=offscreen
+
+if [ "$1" = all ] && [ -n "$2" ]; then
+  [ -d "$2/burst200" ] || "$BIN" burst "$2/burst200" 200
+  [ -d "$2/scenes100" ] || "$BIN" scenes "$2/scenes100" 100
+  [ -d "$2/library2000" ] || "$BIN" generate "$2/library2000" 2000 4000 24
+  for folder in burst200 scenes100 library2000; do
+    echo "== $folder"
+    "$0" "$2/$folder"
+  done
+  exit 0
+fi
+
+DIR="$1"
+[ -d "$DIR" ] || { echo "usage: $0 DIR | all PARENT (BASE=older bench_photos, RUNS=3)"; exit 2; }
 OUT="$(mktemp -d)"
 trap 'rm -rf "$OUT"' EXIT
 
@@ -36,6 +55,11 @@ base_scan() {
   else
     sed -n 's/.*found in \([0-9]*\) ms; [0-9]* analysed in \([0-9]*\) ms.*/\1 \2/p' "$1" | awk '{print $1 + $2}'
   fi
+}
+
+# The print-alone scan in ms of an older bench_photos' output, where it has one.
+base_alone() {
+  sed -n 's/^by the print alone.*scan in all \([0-9]*\) ms.*/\1/p' "$1"
 }
 
 median() {
@@ -59,14 +83,15 @@ round() { # MODE N
   line="$1 $2: scan $scan ms, by the print alone $alone ms, the print and bare second decodes $least ms"
   if [ -n "$BASE" ]; then
     base_scan "$OUT/base-$1-$2" >> "$OUT/base-$1"
-    line="$line, before $(tail -n 1 "$OUT/base-$1") ms"
+    base_alone "$OUT/base-$1-$2" >> "$OUT/base-alone-$1"
+    line="$line, before $(tail -n 1 "$OUT/base-$1") ms (by its print alone $(base_alone "$OUT/base-$1-$2") ms)"
   fi
   echo "$line; $(sed -n 's/^analysis: .*: \([0-9.]*x the floor\)/analysis \1/p' "$ours");" \
     "$(sed -n 's/.*\(peak memory [0-9]* MB\)/\1/p' "$ours")"
 }
 
 modes=warm
-if [ "$(id -u)" -eq 0 ]; then modes="warm cold"; else echo "not root: warm only"; fi
+if [ -n "$MODES" ]; then modes="$MODES"; elif [ "$(id -u)" -eq 0 ]; then modes="warm cold"; else echo "not root: warm only"; fi
 for mode in $modes; do
   [ "$mode" = warm ] && "$BIN" analyze "$DIR" normal 0 > /dev/null 2>&1
   i=1
@@ -83,7 +108,13 @@ for mode in $modes; do
     before=$(median < "$OUT/base-$mode")
     summary="$summary; before $before ms: scan $(echo "$scan $before" | awk '{printf "%.2f", $1 / $2}')x,"
     summary="$summary the print and bare second decodes $(echo "$least $before" | awk '{printf "%.2f", $1 / $2}')x"
+    if [ -s "$OUT/base-alone-$mode" ]; then
+      before_alone=$(median < "$OUT/base-alone-$mode")
+      summary="$summary; before, by its print alone $before_alone ms ($(echo "$before $before_alone" | awk '{printf "%.2f", $1 / $2}')x)"
+    fi
   fi
   echo "$summary"
 done
+sed -n 's/^detail check: .*; \([0-9]* groups, the largest of [0-9]*\);.*/the scan: \1/p' "$OUT/ours-warm-1"
+sed -n 's/^by the print alone.*: \([0-9]* groups, the largest of [0-9]*\),.*/by the print alone: \1/p' "$OUT/ours-warm-1"
 grep '^  pairs of' "$OUT/ours-warm-1"

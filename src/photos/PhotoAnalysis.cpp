@@ -119,10 +119,12 @@ std::optional<std::vector<float>> normalizedVector(const FeaturePrint::Observati
     const QByteArray& bytes = observation.data;
     if (observation.elementType == int(FeaturePrint::ElementType::float32)) {
         values.resize(std::size_t(bytes.size()) / sizeof(float));
-        std::memcpy(values.data(), bytes.constData(), values.size() * sizeof(float));
+        if (!values.empty()) // an empty vector's data() may be null, which memcpy may not take
+            std::memcpy(values.data(), bytes.constData(), values.size() * sizeof(float));
     } else if (observation.elementType == int(FeaturePrint::ElementType::float64)) {
         std::vector<double> wide(std::size_t(bytes.size()) / sizeof(double));
-        std::memcpy(wide.data(), bytes.constData(), wide.size() * sizeof(double));
+        if (!wide.empty())
+            std::memcpy(wide.data(), bytes.constData(), wide.size() * sizeof(double));
         values.assign(wide.begin(), wide.end());
     } else {
         return std::nullopt;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <numeric>
 #include <set>
@@ -70,9 +71,9 @@ public:
 
     bool sameLength(qsizetype i, qsizetype j) const { return m_lengths[std::size_t(i)] == m_lengths[std::size_t(j)]; }
 
-    // Whether the squared distance is below `limit`; stops at the first block that
-    // reaches it. A distance that is not a number never is.
-    bool closerThan(qsizetype i, qsizetype j, float limit) const
+    // The squared distance when it is below `limit`, else infinity; stops at the
+    // first block that reaches the limit. A distance that is not a number never is.
+    float distanceWithin(qsizetype i, qsizetype j, float limit) const
     {
         const float* a = &m_values[m_stride * std::size_t(i)];
         const float* b = &m_values[m_stride * std::size_t(j)];
@@ -85,9 +86,9 @@ public:
             }
             sum += part;
             if (!(sum < limit))
-                return false;
+                return std::numeric_limits<float>::infinity();
         }
-        return true;
+        return sum;
     }
 
 private:
@@ -96,11 +97,17 @@ private:
     std::vector<std::size_t> m_lengths;
 };
 
-// Two pictures of pages whose layout prints agree: a page cropped to its text, which
-// the feature print sees far from the whole page, is proposed beside it all the same.
-bool bothPagesAlike(const AnalyzedPhoto& a, const AnalyzedPhoto& b)
+// How near a pair lies, by the most telling print both photos have, as a share of
+// that print's limit: two pictures of pages by their layout prints, two showing a
+// page by the pages found in them (the feature print puts every page of a kind
+// close to every other, whatever it says), others by their feature vectors.
+float nearness(const AnalyzedPhoto& a, const AnalyzedPhoto& b, float vectorsNearness, float pagesApart)
 {
-    return !a.page.empty() && !b.page.empty() && PagePrint::samePage(a.page, b.page);
+    if (!a.page.empty() && !b.page.empty())
+        return pagesApart / PagePrint::sameLimit;
+    if (!a.paper.empty() && !b.paper.empty())
+        return PhotographedPage::apart(a.paper, b.paper) / PhotographedPage::alikeLimit;
+    return vectorsNearness;
 }
 
 // For each photo showing a page, the photo whose page found lies nearest its own
@@ -208,7 +215,7 @@ QList<AnalyzedPhoto> ordered(const QList<AnalyzedPhoto>& given)
 
 // The photos are shared out among the cores one at a time, so the long comparisons
 // of the first ones do not all fall to one thread; the pairs come back in order.
-std::vector<std::pair<int, int>> candidates(const QList<AnalyzedPhoto>& photos, float threshold, QThreadPool& walks)
+std::vector<Candidate> candidates(const QList<AnalyzedPhoto>& photos, float threshold, QThreadPool& walks)
 {
     const Vectors vectors(photos);
     const qsizetype n = photos.size();
@@ -224,37 +231,69 @@ std::vector<std::pair<int, int>> candidates(const QList<AnalyzedPhoto>& photos, 
         : std::vector<int>(std::size_t(n), -1);
     std::atomic<qsizetype> next = 0;
     std::mutex gathering;
-    std::vector<std::pair<int, int>> pairs;
+    std::vector<Candidate> pairs;
     runOnThreads(walks, std::clamp(int(n / 256), 1, QThread::idealThreadCount()), [&] {
-        std::vector<std::pair<int, int>> found;
+        std::vector<Candidate> found;
         for (qsizetype i = next++; i < n; i = next++) {
             for (qsizetype j = i + 1; j < n; ++j) {
                 if (windowed && seconds[std::size_t(j)] - seconds[std::size_t(i)] > windowSeconds)
                     break;
-                if ((vectors.sameLength(i, j) && vectors.closerThan(i, j, limit))
-                    || bothPagesAlike(photos[i], photos[j]) || nearest[std::size_t(i)] == j
+                const float apart = vectors.sameLength(i, j) ? vectors.distanceWithin(i, j, limit) : limit;
+                const float pagesApart = PagePrint::apart(photos[i].page, photos[j].page);
+                if (apart < limit || pagesApart < PagePrint::sameLimit || nearest[std::size_t(i)] == j
                     || nearest[std::size_t(j)] == i)
-                    found.emplace_back(int(i), int(j));
+                    found.push_back({int(i), int(j), nearness(photos[i], photos[j], apart / limit, pagesApart)});
             }
         }
         const std::lock_guard lock(gathering);
         pairs.insert(pairs.end(), found.begin(), found.end());
     });
-    std::sort(pairs.begin(), pairs.end());
+    std::sort(pairs.begin(), pairs.end(), [](const Candidate& a, const Candidate& b) {
+        return std::pair(a.first, a.second) < std::pair(b.first, b.second);
+    });
     return pairs;
 }
 
+std::vector<Candidate> nearestFew(const std::vector<Candidate>& candidates, qsizetype photos, int nearest)
+{
+    std::vector<std::vector<const Candidate*>> ofPhoto(static_cast<std::size_t>(photos));
+    for (const Candidate& pair : candidates) {
+        ofPhoto[std::size_t(pair.first)].push_back(&pair);
+        ofPhoto[std::size_t(pair.second)].push_back(&pair);
+    }
+    std::vector<char> kept(candidates.size(), 0);
+    for (std::vector<const Candidate*>& pairs : ofPhoto) {
+        const std::size_t few = std::min(pairs.size(), std::size_t(std::max(nearest, 0)));
+        // Equally near pairs by their order, so that the choice does not depend on the
+        // threads that found them.
+        std::partial_sort(pairs.begin(), pairs.begin() + std::ptrdiff_t(few), pairs.end(),
+                          [](const Candidate* a, const Candidate* b) {
+                              return std::tuple(a->nearness, a->first, a->second)
+                                  < std::tuple(b->nearness, b->first, b->second);
+                          });
+        for (std::size_t k = 0; k < few; ++k)
+            kept[std::size_t(pairs[k] - candidates.data())] = 1;
+    }
+    std::vector<Candidate> few;
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        if (kept[k])
+            few.push_back(candidates[k]);
+    }
+    return few;
+}
+
 QList<PhotoGroup> group(const QList<AnalyzedPhoto>& given, float threshold, QThreadPool& walks,
-                        const PhotoVerdicts* verdicts)
+                        const PhotoVerdicts* verdicts, int nearest)
 {
     const QList<AnalyzedPhoto> photos = ordered(given);
     if (photos.size() < 2)
         return {};
     const qsizetype n = photos.size();
     Sets sets(n);
-    for (const auto& [i, j] : candidates(photos, threshold, walks)) {
-        if (!verdicts || verdicts->same(photos[i].item, photos[j].item))
-            sets.join(i, j);
+    const std::vector<Candidate> proposed = candidates(photos, threshold, walks);
+    for (const Candidate& pair : verdicts ? nearestFew(proposed, n, nearest) : proposed) {
+        if (!verdicts || verdicts->same(photos[pair.first].item, photos[pair.second].item))
+            sets.join(pair.first, pair.second);
     }
 
     QHash<int, QList<PhotoItem>> members;

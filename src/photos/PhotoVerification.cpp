@@ -1,7 +1,5 @@
 #include "photos/PhotoVerification.h"
 
-#include "photos/PhotoGrouping.h"
-#include "photos/Strictness.h"
 #include "platform/PictureAgreement.h"
 #include "util/Threads.h"
 
@@ -10,53 +8,134 @@
 #include <algorithm>
 #include <atomic>
 #include <list>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <optional>
+#include <queue>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
 
 namespace PhotoVerification {
 
 namespace {
 
-// Grey pictures one thread keeps at a time (about a megabyte each): the pairs of a
-// cluster of look-alikes come in order, so the photo they share is met again soon.
-constexpr std::size_t keptPictures = 6;
+using PhotoGrouping::Candidate;
 
-QImage greyOf(const AnalyzedPhoto& photo, DecodingBudget& budget, std::stop_token stop)
+// The grey pictures of the photos being compared, shared by the threads, within a
+// budget: when they take more, the least recently used picture that no pair of the
+// first round still needs is let go (the least recently used of all when each is),
+// and a photo's picture as soon as its last pair is settled.
+class Pictures
 {
-    return PictureAgreement::greyOf(
-        PhotoAnalysis::uprightPicture(photo.item.url, PictureAgreement::detailSide, budget, std::move(stop)));
-}
+public:
+    Pictures(const QList<AnalyzedPhoto>& photos, const std::vector<std::vector<Candidate>>& firstRound,
+             const Options& options)
+        : m_photos(photos)
+        , m_options(options)
+        , m_firstRoundLeft(std::size_t(photos.size()), 0)
+    {
+        for (const std::vector<Candidate>& pairs : firstRound) {
+            for (const Candidate& pair : pairs)
+                ++m_firstRoundLeft[std::size_t(pair.first)], ++m_firstRoundLeft[std::size_t(pair.second)];
+        }
+    }
+
+    void keep(int photo, QImage grey)
+    {
+        if (grey.isNull())
+            return;
+        const std::lock_guard lock(m_mutex);
+        letGo(photo);
+        m_bytes += grey.sizeInBytes();
+        m_kept.emplace_front(photo, std::move(grey));
+        m_where[photo] = m_kept.begin();
+        while (m_bytes > m_options.pictureBudget && m_kept.size() > 1) {
+            const auto spare = std::find_if(m_kept.rbegin(), m_kept.rend(), [&](const auto& kept) {
+                return m_firstRoundLeft[std::size_t(kept.first)] == 0;
+            });
+            letGo(spare != m_kept.rend() ? spare->first : m_kept.back().first);
+        }
+    }
+
+    // A pair of the first round is settled.
+    void firstRoundDone(const Candidate& pair)
+    {
+        const std::lock_guard lock(m_mutex);
+        --m_firstRoundLeft[std::size_t(pair.first)];
+        --m_firstRoundLeft[std::size_t(pair.second)];
+    }
+
+    // The photo's picture, decoded again when it was let go.
+    QImage of(int photo)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (const auto found = m_where.find(photo); found != m_where.end()) {
+                m_kept.splice(m_kept.begin(), m_kept, found->second);
+                return m_kept.front().second;
+            }
+        }
+        QImage grey = m_options.decode(m_photos[photo]);
+        keep(photo, grey);
+        return grey;
+    }
+
+    void forget(int photo)
+    {
+        const std::lock_guard lock(m_mutex);
+        letGo(photo);
+    }
+
+private:
+    void letGo(int photo)
+    {
+        const auto found = m_where.find(photo);
+        if (found == m_where.end())
+            return;
+        m_bytes -= found->second->second.sizeInBytes();
+        m_kept.erase(found->second);
+        m_where.erase(found);
+    }
+
+    const QList<AnalyzedPhoto>& m_photos;
+    const Options& m_options;
+    std::mutex m_mutex;
+    std::vector<int> m_firstRoundLeft; // of each photo
+    std::list<std::pair<int, QImage>> m_kept; // the most recently used first
+    std::unordered_map<int, std::list<std::pair<int, QImage>>::iterator> m_where;
+    qsizetype m_bytes = 0;
+};
 
 // The details of the photos in pairs, each made once by whichever thread needs it
 // first and shared: the keypoints are all most pairs need (PictureAgreement::match).
-// A detail is kept without its grey picture, and let go after the last of its pairs.
+// A detail's grey picture is handed to the pictures; both are let go after the last
+// of the photo's pairs.
 class Details
 {
 public:
-    Details(const QList<AnalyzedPhoto>& photos, const std::vector<std::pair<int, int>>& pairs, DecodingBudget& budget,
-            std::stop_token stop)
+    Details(const QList<AnalyzedPhoto>& photos, const std::vector<Candidate>& pairs, Pictures& pictures,
+            const Options& options)
         : m_photos(photos)
-        , m_budget(budget)
-        , m_stop(std::move(stop))
+        , m_pictures(pictures)
+        , m_options(options)
         , m_made(std::size_t(photos.size()))
         , m_details(std::size_t(photos.size()))
         , m_pairsLeft(std::size_t(photos.size()))
     {
-        for (const auto& [i, j] : pairs) {
-            ++m_pairsLeft[std::size_t(i)];
-            ++m_pairsLeft[std::size_t(j)];
+        for (const Candidate& pair : pairs) {
+            ++m_pairsLeft[std::size_t(pair.first)];
+            ++m_pairsLeft[std::size_t(pair.second)];
         }
     }
 
-    // The photo's detail; `made` is given the grey picture when this call made it.
-    const PictureAgreement::Detail& of(int photo, QImage* made)
+    const PictureAgreement::Detail& of(int photo)
     {
         std::call_once(m_made[std::size_t(photo)], [&] {
-            PictureAgreement::Detail detail = PictureAgreement::detailOf(greyOf(m_photos[photo], m_budget, m_stop));
+            PictureAgreement::Detail detail = PictureAgreement::detailOf(m_options.decode(m_photos[photo]));
             detail.paper = !m_photos[photo].paper.empty();
-            *made = std::exchange(detail.grey, QImage());
+            m_pictures.keep(photo, std::exchange(detail.grey, QImage()));
             m_details[std::size_t(photo)] = std::make_unique<const PictureAgreement::Detail>(std::move(detail));
         });
         return *m_details[std::size_t(photo)];
@@ -65,148 +144,201 @@ public:
     // One of the photo's pairs is settled.
     void done(int photo)
     {
-        if (--m_pairsLeft[std::size_t(photo)] == 0)
+        if (--m_pairsLeft[std::size_t(photo)] == 0) {
             m_details[std::size_t(photo)].reset();
+            m_pictures.forget(photo);
+        }
     }
 
 private:
     const QList<AnalyzedPhoto>& m_photos;
-    DecodingBudget& m_budget;
-    const std::stop_token m_stop;
+    Pictures& m_pictures;
+    const Options& m_options;
     std::vector<std::once_flag> m_made;
     std::vector<std::unique_ptr<const PictureAgreement::Detail>> m_details;
     std::vector<std::atomic<int>> m_pairsLeft;
 };
 
-// The most recently used grey pictures of one thread, by photo.
-class Pictures
-{
-public:
-    Pictures(const QList<AnalyzedPhoto>& photos, DecodingBudget& budget, std::stop_token stop)
-        : m_photos(photos)
-        , m_budget(budget)
-        , m_stop(std::move(stop))
-    {
-    }
-
-    void keep(int photo, QImage grey)
-    {
-        if (grey.isNull())
-            return;
-        if (m_kept.size() >= keptPictures)
-            m_kept.pop_back();
-        m_kept.emplace_front(photo, std::move(grey));
-    }
-
-    QImage of(int photo)
-    {
-        const auto found = std::find_if(m_kept.begin(), m_kept.end(), [&](const auto& kept) { return kept.first == photo; });
-        if (found != m_kept.end()) {
-            m_kept.splice(m_kept.begin(), m_kept, found);
-            return m_kept.front().second;
-        }
-        keep(photo, greyOf(m_photos[photo], m_budget, m_stop));
-        return m_kept.empty() || m_kept.front().first != photo ? QImage() : m_kept.front().second;
-    }
-
-private:
-    const QList<AnalyzedPhoto>& m_photos;
-    DecodingBudget& m_budget;
-    const std::stop_token m_stop;
-    std::list<std::pair<int, QImage>> m_kept;
-};
-
 // Whether the pair shows the same thing: by the keypoints alone where they settle
 // it, else with the grey pictures.
-bool same(int i, int j, Details& details, Pictures& pictures)
+bool same(const Candidate& pair, Details& details, Pictures& pictures)
 {
-    QImage madeI, madeJ;
-    const PictureAgreement::Detail& first = details.of(i, &madeI);
-    const PictureAgreement::Detail& second = details.of(j, &madeJ);
-    pictures.keep(i, std::move(madeI));
-    pictures.keep(j, std::move(madeJ));
+    const PictureAgreement::Detail& first = details.of(pair.first);
+    const PictureAgreement::Detail& second = details.of(pair.second);
     const PictureAgreement::Matching matching = PictureAgreement::match(first, second);
     if (!matching.needsPictures)
         return matching.verdict.same;
     PictureAgreement::Detail withFirst = first, withSecond = second;
-    withFirst.grey = pictures.of(i);
-    withSecond.grey = pictures.of(j);
+    withFirst.grey = pictures.of(pair.first);
+    withSecond.grey = pictures.of(pair.second);
     return PictureAgreement::compare(withFirst, withSecond, matching).same;
 }
 
-// The pairs in clusters of photos joined by them, each cluster's pairs in order and
-// cut into runs of at most `run` pairs, longest first: one thread takes a run whole,
-// so the photo its pairs share is decoded once, and a large cluster is still shared
-// out among the cores.
-std::vector<std::vector<std::pair<int, int>>> clusters(const std::vector<std::pair<int, int>>& pairs, qsizetype n)
+// The union-find table of the photos joined so far.
+class Joined
 {
-    std::vector<int> parent(static_cast<std::size_t>(n));
-    std::iota(parent.begin(), parent.end(), 0);
-    const auto find = [&](int i) {
-        while (parent[std::size_t(i)] != i)
-            i = parent[std::size_t(i)] = parent[std::size_t(parent[std::size_t(i)])];
+public:
+    explicit Joined(qsizetype n) : m_parent(std::size_t(n)) { std::iota(m_parent.begin(), m_parent.end(), 0); }
+
+    int find(int i)
+    {
+        while (m_parent[std::size_t(i)] != i)
+            i = m_parent[std::size_t(i)] = m_parent[std::size_t(m_parent[std::size_t(i)])];
         return i;
-    };
-    for (const auto& [i, j] : pairs)
-        parent[std::size_t(find(j))] = find(i);
-    std::map<int, std::vector<std::pair<int, int>>> byRoot;
-    for (const auto& pair : pairs)
-        byRoot[find(pair.first)].push_back(pair);
-    constexpr std::size_t run = 24;
-    std::vector<std::vector<std::pair<int, int>>> found;
-    for (auto& [root, members] : byRoot) {
-        for (std::size_t start = 0; start < members.size(); start += run)
-            found.emplace_back(members.begin() + std::ptrdiff_t(start),
-                               members.begin() + std::ptrdiff_t(std::min(members.size(), start + run)));
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
-    return found;
+    bool together(int i, int j) { return find(i) == find(j); }
+    void join(int i, int j) { m_parent[std::size_t(find(j))] = find(i); }
+
+private:
+    std::vector<int> m_parent;
+};
+
+// The pairs to compare, in two rounds, by the photos in the order a walk reaches
+// them that always steps to the photo nearest those it has reached: first the pair
+// by which the walk reached each photo (a cluster of look-alikes mostly joins whole
+// by them), then the others, each under the later of its photos, nearest first. A
+// photo's picture is still at hand when the photos reached from it need it.
+struct Rounds
+{
+    std::vector<std::vector<Candidate>> first;
+    std::vector<std::vector<Candidate>> second;
+};
+
+Rounds roundsOf(const std::vector<Candidate>& pairs, qsizetype n)
+{
+    std::vector<std::vector<std::size_t>> ofPhoto(static_cast<std::size_t>(n));
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        ofPhoto[std::size_t(pairs[k].first)].push_back(k);
+        ofPhoto[std::size_t(pairs[k].second)].push_back(k);
+    }
+    std::vector<int> reached(static_cast<std::size_t>(n), -1); // the position in the walk
+    std::vector<std::size_t> by(static_cast<std::size_t>(n), pairs.size());
+    int position = 0;
+    using Step = std::tuple<float, std::size_t, int>; // nearness, pair, photo
+    std::priority_queue<Step, std::vector<Step>, std::greater<>> next;
+    const auto reach = [&](int photo, std::size_t pair) {
+        reached[std::size_t(photo)] = position++;
+        by[std::size_t(photo)] = pair;
+        for (const std::size_t k : ofPhoto[std::size_t(photo)]) {
+            const int other = pairs[k].first == photo ? pairs[k].second : pairs[k].first;
+            if (reached[std::size_t(other)] < 0)
+                next.emplace(pairs[k].nearness, k, other);
+        }
+    };
+    std::vector<int> order;
+    for (int start = 0; start < int(n); ++start) {
+        if (reached[std::size_t(start)] >= 0 || ofPhoto[std::size_t(start)].empty())
+            continue;
+        reach(start, pairs.size());
+        order.push_back(start);
+        while (!next.empty()) {
+            const auto [nearness, pair, photo] = next.top();
+            next.pop();
+            if (reached[std::size_t(photo)] >= 0)
+                continue;
+            reach(photo, pair);
+            order.push_back(photo);
+        }
+    }
+    Rounds rounds;
+    rounds.first.resize(order.size());
+    rounds.second.resize(order.size());
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        const Candidate& pair = pairs[k];
+        const int later = std::max(reached[std::size_t(pair.first)], reached[std::size_t(pair.second)]);
+        const int photo = order[std::size_t(later)];
+        (by[std::size_t(photo)] == k ? rounds.first : rounds.second)[std::size_t(later)].push_back(pair);
+    }
+    for (std::vector<Candidate>& left : rounds.second)
+        std::sort(left.begin(), left.end(), [](const Candidate& a, const Candidate& b) {
+            return std::tuple(a.nearness, a.first, a.second) < std::tuple(b.nearness, b.first, b.second);
+        });
+    return rounds;
 }
 
 } // namespace
 
-Checked check(const QList<AnalyzedPhoto>& given, PhotoVerdicts known, const PhotoAnalysis::Progress& progress,
-              QThreadPool& walks, DecodingBudget& budget, std::stop_token stop)
+QImage greyOf(const AnalyzedPhoto& photo, DecodingBudget& budget, std::stop_token stop)
 {
+    return PictureAgreement::greyOf(
+        PhotoAnalysis::uprightPicture(photo.item.url, PictureAgreement::detailSide, budget, std::move(stop)));
+}
+
+Checked check(const QList<AnalyzedPhoto>& given, PhotoVerdicts known, float threshold,
+              const PhotoAnalysis::Progress& progress, QThreadPool& walks, DecodingBudget& budget,
+              std::stop_token stop, const Options& chosen)
+{
+    Options options = chosen;
+    if (!options.decode)
+        options.decode = [&budget, stop](const AnalyzedPhoto& photo) { return greyOf(photo, budget, stop); };
     Checked checked{std::move(known), {}};
     const QList<AnalyzedPhoto> photos = PhotoGrouping::ordered(given);
-    std::vector<std::pair<int, int>> pairs =
-        PhotoGrouping::candidates(photos, Strictnesses::threshold(Strictness::loose), walks);
-    std::erase_if(pairs, [&](const auto& pair) {
-        return checked.verdicts.checked(photos[pair.first].item, photos[pair.second].item);
-    });
+    const qsizetype n = photos.size();
+    const std::vector<Candidate> compared =
+        PhotoGrouping::nearestFew(PhotoGrouping::candidates(photos, threshold, walks), n, options.nearest);
+    Joined joined(n);
+    std::vector<Candidate> pairs;
+    for (const Candidate& pair : compared) {
+        const PhotoItem& a = photos[pair.first].item;
+        const PhotoItem& b = photos[pair.second].item;
+        if (!checked.verdicts.checked(a, b))
+            pairs.push_back(pair);
+        else if (checked.verdicts.same(a, b))
+            joined.join(pair.first, pair.second);
+    }
     if (pairs.empty())
         return checked;
     checked.error = PictureAlignment::unavailable();
     if (!checked.error.isEmpty())
         return checked;
 
-    const std::vector<std::vector<std::pair<int, int>>> work = clusters(pairs, photos.size());
-    std::atomic<std::size_t> next = 0;
+    const Rounds rounds = roundsOf(pairs, n);
+    Pictures pictures(photos, rounds.first, options);
+    Details details(photos, pairs, pictures, options);
     std::mutex recording;
     qsizetype finished = 0;
     const qsizetype total = qsizetype(pairs.size());
-    Details details(photos, pairs, budget, stop);
-    runOnThreads(walks, int(std::min<std::size_t>(std::size_t(QThread::idealThreadCount()), work.size())), [&] {
-        Pictures pictures(photos, budget, stop);
-        for (std::size_t c = next++; c < work.size() && !stop.stop_requested(); c = next++) {
-            for (const auto& [i, j] : work[c]) {
-                if (stop.stop_requested())
-                    return;
-                const bool shown = same(i, j, details, pictures);
-                // A picture left undecoded by the stop says nothing of the pair.
-                if (stop.stop_requested())
-                    return;
-                details.done(i);
-                details.done(j);
-                const std::lock_guard lock(recording);
-                checked.verdicts.record(photos[i].item, photos[j].item, shown);
-                ++finished;
-                if (progress && (finished % 5 == 0 || finished == total))
-                    progress(QStringLiteral("Comparing %1 of %2 look-alike pairs").arg(finished).arg(total));
+    const auto settle = [&](const Candidate& pair, std::optional<bool> shown) {
+        {
+            const std::lock_guard lock(recording);
+            if (shown) {
+                checked.verdicts.record(photos[pair.first].item, photos[pair.second].item, *shown);
+                if (*shown)
+                    joined.join(pair.first, pair.second);
             }
+            ++finished;
+            if (progress && (finished % 5 == 0 || finished == total))
+                progress(QStringLiteral("Comparing %1 of %2 look-alike pairs").arg(finished).arg(total));
         }
-    });
+        details.done(pair.first);
+        details.done(pair.second);
+    };
+    const auto compareAll = [&](const std::vector<std::vector<Candidate>>& work, bool firstRound) {
+        std::atomic<std::size_t> next = 0;
+        runOnThreads(walks, QThread::idealThreadCount(), [&] {
+            for (std::size_t w = next++; w < work.size(); w = next++) {
+                for (const Candidate& pair : work[w]) {
+                    if (stop.stop_requested())
+                        return;
+                    bool together;
+                    {
+                        const std::lock_guard lock(recording);
+                        together = joined.together(pair.first, pair.second);
+                    }
+                    const std::optional<bool> shown =
+                        together ? std::nullopt : std::optional(same(pair, details, pictures));
+                    // A picture left undecoded by the stop says nothing of the pair.
+                    if (stop.stop_requested())
+                        return;
+                    settle(pair, shown);
+                    if (firstRound)
+                        pictures.firstRoundDone(pair);
+                }
+            }
+        });
+    };
+    compareAll(rounds.first, true);
+    compareAll(rounds.second, false);
     return checked;
 }
 

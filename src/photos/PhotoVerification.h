@@ -2,21 +2,28 @@
 
 #include "photos/AnalyzedPhoto.h"
 #include "photos/PhotoAnalysis.h"
+#include "photos/PhotoGrouping.h"
 #include "photos/PhotoVerdicts.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <stop_token>
 
 class QThreadPool;
 
-// The feature print only proposes: every pair of photos it puts within the loosest
-// threshold is compared in detail (PictureAgreement), each picture of such a pair
-// decoded a second time at the detail size, and only pairs that show the same thing
-// may join. Every strictness then groups from the same verdicts. A photo's keypoints
-// are found once however many pairs it is in, and its grey picture is decoded again
-// only for the few pairs that its keypoints do not settle.
+// The feature print only proposes: the pairs of photos it proposes are compared in
+// detail (PictureAgreement), each picture decoded a second time at the detail size,
+// and only pairs that show the same thing may join. The cost follows the photos,
+// not their pairs:
+// - each photo is compared with its few nearest candidates only
+//   (PhotoGrouping::nearestFew);
+// - a pair whose photos are already joined, by pairs found the same, is not compared;
+// - a photo's keypoints are found once however many pairs it is in, and its grey
+//   picture decoded once while its pairs are compared, held in one cache shared by
+//   the threads.
 namespace PhotoVerification {
 
 struct Checked
@@ -25,12 +32,32 @@ struct Checked
     QString error; // why pairs could not be compared, in one line; empty when they were
 };
 
-// The verdicts of the candidate pairs of `photos` that `known` lacks, added to it;
-// on up to one thread per core, each holding a few grey pictures at a time, decoded
-// within `budget`, and the keypoints of a photo kept until the last of its pairs is
-// settled. "Comparing k of n look-alike pairs" as it goes. A stop ends it early with
-// what it has, and no verdict of a pair it broke off.
-Checked check(const QList<AnalyzedPhoto>& photos, PhotoVerdicts known, const PhotoAnalysis::Progress& progress,
-              QThreadPool& walks, DecodingBudget& budget, std::stop_token stop = {});
+// The grey picture a photo is compared by, decoded from its file at the detail size
+// within `budget`; null when it cannot be decoded or the stop came first.
+QImage greyOf(const AnalyzedPhoto& photo, DecodingBudget& budget, std::stop_token stop);
+
+struct Options
+{
+    int nearest = PhotoGrouping::comparedNearest;
+    // The grey pictures held at once, in bytes (one of 1000 × 750 pixels is 750 kB):
+    // beyond the pictures the first round still needs, the walk's order keeps those
+    // few at hand; a photo whose picture was let go before a pair needs it is decoded
+    // again.
+    qsizetype pictureBudget = 64'000'000;
+    // How a grey picture is made; greyOf within the check's budget when empty.
+    std::function<QImage(const AnalyzedPhoto&)> decode;
+};
+
+// The verdicts the groups at `threshold` need that `known` lacks, added to it, on up
+// to one thread per core. The photos of each cluster of candidates are taken in the
+// order a walk from nearest to nearest reaches them: first each is compared with the
+// photo it was reached from, then the pairs left, nearest first, unless their photos
+// were joined meanwhile. "Comparing k of n look-alike pairs" as it goes, n fixed
+// at the start and a pair not compared counted as done. A stop ends it early with
+// what it has, and no verdict of a pair it broke off. Pictures are decoded within
+// `budget`.
+Checked check(const QList<AnalyzedPhoto>& photos, PhotoVerdicts known, float threshold,
+              const PhotoAnalysis::Progress& progress, QThreadPool& walks, DecodingBudget& budget,
+              std::stop_token stop = {}, const Options& options = {});
 
 } // namespace PhotoVerification

@@ -33,9 +33,10 @@ SimilarPhotosModel::Services SimilarPhotosModel::Services::real(const Exclusions
             return PhotoDiscovery::findImages(root, progress, exclusions, walks, std::move(stop));
         },
         .analyzeOne = &PhotoAnalysis::analyzeOne,
-        .verify = [&pools](const QList<AnalyzedPhoto>& photos, const PhotoAnalysis::Progress& progress,
-                           std::stop_token stop) {
-            return PhotoVerification::check(photos, {}, progress, pools.walks(), pools.decoding(), std::move(stop));
+        .verify = [&pools](const QList<AnalyzedPhoto>& photos, PhotoVerdicts known, float threshold,
+                           const PhotoAnalysis::Progress& progress, std::stop_token stop) {
+            return PhotoVerification::check(photos, std::move(known), threshold, progress, pools.walks(),
+                                            pools.decoding(), std::move(stop));
         },
         .findScreenshots = [&exclusions](std::stop_token stop) {
             return PhotoDiscovery::findScreenshots(exclusions, std::move(stop));
@@ -56,15 +57,19 @@ SimilarPhotosModel::SimilarPhotosModel(Pools& pools, ReviewStep review, Services
                                         setStatus(QStringLiteral("Looking for photos…"));
                                         m_analyzed.clear();
                                         m_unreadable = 0;
-                                        m_verdicts.reset();
+                                        m_verdicts = {};
                                         setGroups({});
                                         setScreenshots({});
                                         setMessage({});
                                     },
                                     .progress = [this](const QString& text) { setStatus(text); },
                                     .apply = [this](Found found) { applyFound(std::move(found)); }})
-    , m_regroups(this, pools.scans(), {.apply = [this](QList<PhotoGroup> groups) {
-                                           setGroups(std::move(groups));
+    , m_regroups(this, pools.scans(), {.progress = [this](const QString& text) { setStatus(text); },
+                                       .apply = [this](Regrouped regrouped) {
+                                           m_verdicts = std::move(regrouped.checked.verdicts);
+                                           if (!regrouped.checked.error.isEmpty())
+                                               setMessage(regrouped.checked.error);
+                                           setGroups(std::move(regrouped.groups));
                                            setPhase(Phase::results);
                                        }})
 {
@@ -235,8 +240,6 @@ QFuture<void> SimilarPhotosModel::scan()
             PhotoAnalysis::analyze(urls, progress, pools.walks(), pools.decoding(), job.stopToken(), services.analyzeOne);
         found.photos = std::move(analysis.photos);
         found.unreadable = analysis.unreadable;
-        if (services.verify)
-            found.checked = services.verify(found.photos, progress, job.stopToken());
         progress(QStringLiteral("Finding old screenshots…"));
         found.screenshots = services.findScreenshots(job.stopToken());
         return found;
@@ -247,11 +250,6 @@ void SimilarPhotosModel::applyFound(Found found)
 {
     m_analyzed = std::move(found.photos);
     m_unreadable = found.unreadable;
-    m_verdicts.reset();
-    if (found.checked) {
-        m_verdicts = std::move(found.checked->verdicts);
-        setMessage(found.checked->error);
-    }
     QSet<QUrl> ticked;
     for (const ScreenshotItem& shot : std::as_const(found.screenshots)) {
         if (ageInDays(shot) >= tickedAgeDays)
@@ -263,14 +261,23 @@ void SimilarPhotosModel::applyFound(Found found)
     regroup();
 }
 
-// Each regrouping replaces the groups whole, ticks and keeper choices included;
+// Each regrouping compares in detail the pairs its strictness needs and no earlier
+// one compared, then replaces the groups whole, ticks and keeper choices included;
 // a newer one supersedes one still running.
 void SimilarPhotosModel::regroup()
 {
     const Regrouping input{++m_regroupings, Strictnesses::threshold(m_strictness)};
-    m_regroups.run(input, [photos = m_analyzed, verdicts = m_verdicts, &walks = m_pools.walks()](
-                              const Regrouping& regrouping, auto&) {
-        return PhotoGrouping::group(photos, regrouping.threshold, walks, verdicts ? &*verdicts : nullptr);
+    m_regroups.run(input, [photos = m_analyzed, verdicts = m_verdicts, verify = m_services.verify,
+                           &walks = m_pools.walks()](const Regrouping& regrouping, auto& job) {
+        Regrouped regrouped;
+        if (!verify) {
+            regrouped.groups = PhotoGrouping::group(photos, regrouping.threshold, walks);
+            return regrouped;
+        }
+        const auto progress = [&job](const QString& text) { job.progress(text); };
+        regrouped.checked = verify(photos, verdicts, regrouping.threshold, progress, job.stopToken());
+        regrouped.groups = PhotoGrouping::group(photos, regrouping.threshold, walks, &regrouped.checked.verdicts);
+        return regrouped;
     });
 }
 

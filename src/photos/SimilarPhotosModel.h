@@ -50,10 +50,10 @@ public:
     {
         std::function<QList<QUrl>(const QString& root, const PhotoAnalysis::Progress&, std::stop_token)> findImages;
         PhotoAnalysis::AnalyzeOne analyzeOne;
-        // Compares the look-alike pairs in detail; without it the feature print
-        // alone groups.
-        std::function<PhotoVerification::Checked(const QList<AnalyzedPhoto>&, const PhotoAnalysis::Progress&,
-                                                 std::stop_token)>
+        // Compares in detail the look-alike pairs at a threshold that the known
+        // verdicts lack; without it the feature print alone groups.
+        std::function<PhotoVerification::Checked(const QList<AnalyzedPhoto>&, PhotoVerdicts known, float threshold,
+                                                 const PhotoAnalysis::Progress&, std::stop_token)>
             verify;
         std::function<QList<ScreenshotItem>(std::stop_token)> findScreenshots;
         std::function<QDateTime()> now;
@@ -132,13 +132,17 @@ private:
         QList<AnalyzedPhoto> photos;
         qsizetype unreadable = 0;
         QList<ScreenshotItem> screenshots;
-        std::optional<PhotoVerification::Checked> checked;
     };
     struct Regrouping
     {
         quint64 number = 0;
         float threshold = 0;
         friend bool operator==(const Regrouping&, const Regrouping&) = default;
+    };
+    struct Regrouped
+    {
+        QList<PhotoGroup> groups;
+        PhotoVerification::Checked checked;
     };
 
     void setPhase(Phase phase);
@@ -162,7 +166,7 @@ private:
     QList<PhotoGroup> m_groups;
     QList<AnalyzedPhoto> m_analyzed;
     qsizetype m_unreadable = 0;
-    std::optional<PhotoVerdicts> m_verdicts;
+    PhotoVerdicts m_verdicts; // of the pairs compared in detail since the scan
     Strictness m_strictness = Strictness::normal;
     QList<ScreenshotItem> m_screenshots;
     QSet<QUrl> m_screenshotSelected;
@@ -170,5 +174,5 @@ private:
     QString m_message;
     quint64 m_regroupings = 0;
     JobRunner<QString, Found, QString> m_scans;
-    JobRunner<Regrouping, QList<PhotoGroup>> m_regroups;
+    JobRunner<Regrouping, Regrouped, QString> m_regroups;
 };

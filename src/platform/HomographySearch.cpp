@@ -203,7 +203,7 @@ std::array<double, 2> carried(const Homography& h, double x, double y)
 
 std::optional<Consensus> search(const float* from, const float* to, int count, const Settings& settings)
 {
-    if (count < samplePoints)
+    if (count < std::max(samplePoints, settings.enough))
         return std::nullopt;
     const Normalized a = normalized(from, count);
     const Normalized b = normalized(to, count);
@@ -212,8 +212,10 @@ std::optional<Consensus> search(const float* from, const float* to, int count, c
     Random random;
     std::optional<Homography> best;
     int bestCount = 0;
-    int samples = settings.maxSamples;
-    for (int drawn = 0; drawn < samples; ++drawn) {
+    int samples = settings.enough > 0
+        ? samplesNeeded(double(settings.enough) / count, settings.confidence, settings.maxSamples)
+        : settings.maxSamples;
+    for (int drawn = 0; drawn < samples && (settings.enough <= 0 || bestCount < settings.enough); ++drawn) {
         std::array<int, samplePoints> sample{};
         bool found = false;
         for (int attempt = 0; attempt < drawsPerSample && !found; ++attempt) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <span>
 
@@ -311,16 +312,21 @@ std::optional<std::vector<float>> of(const QImage& picture)
     return print;
 }
 
+float apart(const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.empty() || a.size() != b.size())
+        return std::numeric_limits<float>::infinity();
+    float sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        sum += (a[i] - b[i]) * (a[i] - b[i]);
+    return sum;
+}
+
 bool samePage(const std::vector<float>& a, const std::vector<float>& b)
 {
     if (a.empty() || b.empty())
         return a.empty() && b.empty();
-    if (a.size() != b.size())
-        return false;
-    float sum = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        sum += (a[i] - b[i]) * (a[i] - b[i]);
-    return sum < sameLimit;
+    return apart(a, b) < sameLimit;
 }
 
 } // namespace PagePrint

@@ -34,6 +34,10 @@ std::optional<std::vector<float>> of(const QImage& picture);
 // Whether the picture shows a page, by the test `of` applies.
 bool showsPage(const QImage& picture);
 
+// The squared distance of two prints; infinite when either is empty or their
+// lengths differ.
+float apart(const std::vector<float>& a, const std::vector<float>& b);
+
 // Whether two pictures may be one page: pictures that are no page (no print) as
 // far as this print knows; a page and a picture that is none never; two pages
 // when their prints agree.

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 // The feature print keeps the grouping thresholds meaningful on real photographs
 // (tests/data/photos) and on the other pictures a Pictures folder holds: icons,
@@ -227,7 +228,7 @@ QList<PhotoGroup> grouped(const QList<AnalyzedPhoto>& photos, float threshold)
 {
     QThreadPool walks;
     DecodingBudget budget(PictureLimit::decodingBudget);
-    const PhotoVerification::Checked checked = PhotoVerification::check(photos, {}, {}, walks, budget);
+    const PhotoVerification::Checked checked = PhotoVerification::check(photos, {}, threshold, {}, walks, budget);
     EXPECT_TRUE(checked.error.isEmpty()) << checked.error.toStdString();
     return PhotoGrouping::group(photos, threshold, walks, &checked.verdicts);
 }
@@ -786,6 +787,43 @@ TEST_F(DetailCalibrationTest, DifferentPagesPhotographedAlikeNeverShowTheSameThi
     }
 }
 
+// The whole calibration folder at once (pages with their phone photos, windows with
+// other text, bursts): each photo compared in detail with its few nearest
+// candidates alone makes the groups that comparing every pair proposed makes, at
+// every strictness.
+TEST_F(DetailCalibrationTest, ComparingEachPhotoWithItsNearestFewGroupsAsComparingEveryPair)
+{
+    QList<AnalyzedPhoto> all;
+    for (const Picture& p : *pictures)
+        all.append(p.analysed);
+    const auto membersOf = [](const QList<PhotoGroup>& groups) {
+        QList<QStringList> members;
+        for (const PhotoGroup& group : groups) {
+            QStringList names;
+            for (const PhotoItem& item : group.items)
+                names.append(item.url.fileName());
+            names.sort();
+            members.append(names);
+        }
+        std::sort(members.begin(), members.end());
+        return members;
+    };
+    QThreadPool walks;
+    DecodingBudget budget(PictureLimit::decodingBudget);
+    PhotoVerification::Options everyPair;
+    everyPair.nearest = std::numeric_limits<int>::max();
+    for (const Strictness strictness : Strictnesses::all) {
+        const float threshold = Strictnesses::threshold(strictness);
+        const PhotoVerification::Checked nearest = PhotoVerification::check(all, {}, threshold, {}, walks, budget);
+        const PhotoVerification::Checked every = PhotoVerification::check(all, {}, threshold, {}, walks, budget, {}, everyPair);
+        const QList<QStringList> groups = membersOf(PhotoGrouping::group(all, threshold, walks, &nearest.verdicts));
+        std::printf("%d groups at %.2f: %lld pairs compared of the nearest, %lld of all\n", int(groups.size()),
+                    threshold, qlonglong(nearest.verdicts.size()), qlonglong(every.verdicts.size()));
+        EXPECT_EQ(groups, membersOf(PhotoGrouping::group(all, threshold, walks, &every.verdicts, everyPair.nearest)))
+            << threshold;
+    }
+}
+
 // A folder's check shares each photo's detail among its threads and lets the grey
 // picture go where the keypoints alone settle a pair; every pair still gets the
 // verdict its own comparison gives. Bursts and one template's pages with their
@@ -802,7 +840,7 @@ TEST_F(DetailCalibrationTest, TheCheckOfAFolderGivesEachPairTheVerdictOfItsOwnCo
     }
     QThreadPool walks;
     DecodingBudget budget(PictureLimit::decodingBudget);
-    const PhotoVerification::Checked checked = PhotoVerification::check(photos, {}, {}, walks, budget);
+    const PhotoVerification::Checked checked = PhotoVerification::check(photos, {}, loose, {}, walks, budget);
     ASSERT_TRUE(checked.error.isEmpty()) << checked.error.toStdString();
     const QList<AnalyzedPhoto> ordered = PhotoGrouping::ordered(photos);
     int same = 0, apart = 0;

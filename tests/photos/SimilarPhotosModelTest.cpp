@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 namespace {
 
 const QDateTime now(QDate(2026, 6, 1), QTime(12, 0));
@@ -160,6 +162,50 @@ TEST_F(SimilarPhotosModelTest, AStrictnessChangeRegroupsTheAnalysedPhotosAndRese
     model.setStrictness(Strictness::loose);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.groups().size() == 1; }, kPatienceMs));
     EXPECT_EQ(model.groups()[0].selected.size(), 1) << "every group starts with all but its keeper ticked";
+}
+
+// With the detail check, each grouping hands it the strictness shown and the
+// verdicts found so far, shows its progress, and groups by the verdicts it returns:
+// a strictness changed compares only what the check then lacks.
+TEST_F(SimilarPhotosModelTest, EachGroupingChecksTheShownStrictnessWithTheVerdictsSoFar)
+{
+    Pools pools;
+    SimilarPhotosModel::Services fake = services({QStringLiteral("a-0.0.jpg"), QStringLiteral("b-0.1.jpg"),
+                                                  QStringLiteral("c-0.2.jpg")});
+    std::mutex calling;
+    QList<std::pair<float, qsizetype>> calls;
+    fake.verify = [&](const QList<AnalyzedPhoto>& photos, PhotoVerdicts known, float threshold,
+                      const PhotoAnalysis::Progress& progress, std::stop_token) {
+        {
+            const std::lock_guard lock(calling);
+            calls.append({threshold, known.size()});
+        }
+        // a and b show the same thing, c another.
+        const auto isC = [](const AnalyzedPhoto& photo) { return photo.item.url.fileName().startsWith(u'c'); };
+        for (const AnalyzedPhoto& a : photos) {
+            for (const AnalyzedPhoto& b : photos) {
+                if (a.item.url != b.item.url && !known.checked(a.item, b.item))
+                    known.record(a.item, b.item, !isC(a) && !isC(b));
+            }
+        }
+        progress(QStringLiteral("Comparing 3 of 3 look-alike pairs"));
+        return PhotoVerification::Checked{known, {}};
+    };
+    SimilarPhotosModel model(pools, review({}), fake);
+    QStringList texts;
+    QObject::connect(&model, &SimilarPhotosModel::statusChanged, [&] { texts.append(model.status()); });
+    scanned(model);
+    EXPECT_EQ(texts.mid(texts.size() - 2), (QStringList{QStringLiteral("Grouping similar photos…"),
+                                                        QStringLiteral("Comparing 3 of 3 look-alike pairs")}));
+    EXPECT_EQ(groupNames(model), (QStringList{QStringLiteral("a-0.0.jpg,b-0.1.jpg")}));
+
+    QSignalSpy regrouped(&model, &SimilarPhotosModel::groupsChanged);
+    model.setStrictness(Strictness::loose);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return regrouped.count() > 0; }, kPatienceMs));
+    EXPECT_EQ(groupNames(model), (QStringList{QStringLiteral("a-0.0.jpg,b-0.1.jpg")}));
+    const std::lock_guard lock(calling);
+    EXPECT_EQ(calls, (QList<std::pair<float, qsizetype>>{{Strictnesses::threshold(Strictness::normal), 0},
+                                                         {Strictnesses::threshold(Strictness::loose), 3}}));
 }
 
 TEST_F(SimilarPhotosModelTest, TicksAndKeepersChangeAsTheUserSays)

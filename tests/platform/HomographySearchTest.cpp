@@ -87,6 +87,31 @@ TEST(HomographySearchTest, RandomMatchesAgreeOnlyByChance)
     }
 }
 
+// Asked only whether nine agree: fewer matches give nothing at once; where enough
+// are right, the first homography nine agree with is the answer; between different
+// pictures none is, after the samples that finding one would have taken.
+TEST(HomographySearchTest, AskedWhetherEnoughAgreeItEndsAsSoonAsItKnows)
+{
+    HomographySearch::Settings enough;
+    enough.maxSamples = 8000;
+    enough.enough = 9;
+    const Matches few = matches(8, 0, 8);
+    EXPECT_FALSE(HomographySearch::search(few.from.data(), few.to.data(), few.count(), enough));
+    for (const auto& [right, wrong] : {std::pair{80, 20}, {12, 28}}) {
+        const Matches m = matches(right, wrong, quint32(right * 1000 + wrong));
+        const std::optional<HomographySearch::Consensus> found =
+            HomographySearch::search(m.from.data(), m.to.data(), m.count(), enough);
+        ASSERT_TRUE(found) << right << " of " << right + wrong;
+        EXPECT_GE(found->count, 9) << right << " of " << right + wrong;
+    }
+    for (const int count : {30, 200}) {
+        const Matches m = matches(0, count, quint32(count));
+        const std::optional<HomographySearch::Consensus> found =
+            HomographySearch::search(m.from.data(), m.to.data(), m.count(), enough);
+        EXPECT_TRUE(!found || found->count < 9) << count << " matches";
+    }
+}
+
 // Too few matches, or matches on one line that fix no homography, give none.
 TEST(HomographySearchTest, DegenerateMatchesGiveNoHomography)
 {
