@@ -127,9 +127,9 @@ QWidget* UpdaterResults::updatesSection()
     const QList<UpdaterApp> updates = m_model.updates();
     QWidget* header = sectionHeader(QStringLiteral("Updates available"), updates.size(), updaterTint(), nullptr);
     if (updates.isEmpty()) {
-        return section(header, noteCard(m_model.search().isEmpty()
-                                            ? QStringLiteral("No updates found in your apps' update feeds.")
-                                            : QStringLiteral("No matching apps with updates.")));
+        const UpdaterTexts::Note note =
+            UpdaterTexts::noUpdates(UpdaterTexts::appsChecked(m_model.apps()), !m_model.search().isEmpty());
+        return section(header, noteCard(note.text, nullptr, note.outcome));
     }
     QList<QWidget*> rows;
     for (const UpdaterApp& app : updates)
