@@ -28,6 +28,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace UpdaterBlocks;
 
 namespace {
@@ -221,7 +223,10 @@ QWidget* UpdaterResults::upToDateSection()
         m_showUpToDate = !m_showUpToDate;
         rebuild();
     });
-    QWidget* header = sectionHeader(QStringLiteral("Up to date"), upToDate.size(), Theme::green(), toggle);
+    // Listed here too are apps without a feed and feeds not yet read; only those whose
+    // feed answered are counted as up to date.
+    const qsizetype answered = std::ranges::count_if(upToDate, &UpdaterApp::feedAnswered);
+    QWidget* header = sectionHeader(QStringLiteral("Up to date"), answered, Theme::green(), toggle);
     if (upToDate.isEmpty() || !expanded)
         return section(header, nullptr);
     QList<QWidget*> rows;

@@ -80,16 +80,13 @@ QString nothingFound(const Checked& checked)
 
 Checked::Apps appsChecked(const QList<UpdaterApp>& apps)
 {
-    using Kind = UpdaterApp::Status::Kind;
     if (apps.isEmpty())
         return Checked::Apps::none;
     bool withFeed = false;
     for (const UpdaterApp& app : apps) {
-        if (app.source.kind != UpdaterApp::Source::Kind::sparkle)
-            continue;
-        withFeed = true;
-        if (app.status.kind == Kind::update || app.status.kind == Kind::upToDate)
+        if (app.feedAnswered())
             return Checked::Apps::answered;
+        withFeed = withFeed || app.source.kind == UpdaterApp::Source::Kind::sparkle;
     }
     return withFeed ? Checked::Apps::failed : Checked::Apps::feedless;
 }

@@ -7,6 +7,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestDir.h"
 #include "support/Wait.h"
+#include "ui/CountBadge.h"
 #include "ui/FilterField.h"
 #include "ui/GlassButton.h"
 #include "ui/IntroView.h"
@@ -57,6 +58,18 @@ const SymbolLabel* noteLine(const QWidget* widget, const QString& text)
             return line;
     }
     return nullptr;
+}
+
+// The count on a section's header.
+qsizetype countBeside(const QWidget* widget, const QString& title)
+{
+    for (const CountBadge* badge : widget->findChildren<CountBadge*>()) {
+        for (const TextLabel* label : badge->parentWidget()->findChildren<TextLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (label->text() == title)
+                return badge->count();
+        }
+    }
+    return -1;
 }
 
 GlassButton* buttonTitled(const QWidget* widget, const QString& title)
@@ -351,9 +364,9 @@ TEST_F(UpdaterViewTest, QuietResultsWithAHomebrewError)
     ScreenShots::render(*view, Module::updater, QStringLiteral("updater-quiet"), {1000, 1000});
 }
 
-// Nothing found is a success only for what was checked, in the header and the
-// updates card alike: offline every feed fails, an app may have no update feed,
-// and there may be no app at all.
+// Nothing found is a success only for what was checked, in the header, the updates
+// card and the up-to-date count alike: offline every feed fails, an app may have no
+// update feed, and there may be no app at all.
 TEST_F(UpdaterViewTest, NothingFoundIsASuccessOnlyForWhatWasChecked)
 {
     const QList<UpdaterApp> withFeeds = fakes.state->apps;
@@ -373,23 +386,26 @@ TEST_F(UpdaterViewTest, NothingFoundIsASuccessOnlyForWhatWasChecked)
         QString subtitle;
         QString card;
         QString mark;
+        qsizetype upToDate;
     } rows[] = {
         {"feeds answered, nothing newer", withFeeds, false, true, {},
          QStringLiteral("Everything checkable is up to date."),
-         QStringLiteral("No updates found in your apps' update feeds."), seal},
+         QStringLiteral("No updates found in your apps' update feeds."), seal, 4},
         {"every feed failed beside Homebrew", withFeeds, true, true, {},
-         QStringLiteral("Homebrew is up to date; your apps' update feeds couldn't be checked."), feedsFailed, triangle},
+         QStringLiteral("Homebrew is up to date; your apps' update feeds couldn't be checked."), feedsFailed, triangle,
+         0},
         {"every feed failed and no Homebrew", withFeeds, true, false, {},
          QStringLiteral("Nothing checked: your apps' update feeds couldn't be checked, and Homebrew isn't installed."),
-         feedsFailed, triangle},
+         feedsFailed, triangle, 0},
         {"every feed failed, searching", withFeeds, true, true, QStringLiteral("clip"),
-         QStringLiteral("Homebrew is up to date; your apps' update feeds couldn't be checked."), feedsFailed, triangle},
+         QStringLiteral("Homebrew is up to date; your apps' update feeds couldn't be checked."), feedsFailed, triangle,
+         0},
         {"an app without a feed and no Homebrew", feedless, false, false, {},
          QStringLiteral("Nothing to check: none of your apps has an update feed, and Homebrew isn't installed."),
-         QStringLiteral("None of your apps has an update feed."), info},
+         QStringLiteral("None of your apps has an update feed."), info, 0},
         {"no app", {}, false, true, {},
          QStringLiteral("Homebrew is up to date. Nothing else to check: no AppImages in your app folders."),
-         QStringLiteral("No AppImages in your app folders."), info},
+         QStringLiteral("No AppImages in your app folders."), info, 0},
     };
     for (const auto& row : rows) {
         fakes.state->apps = row.apps;
@@ -408,6 +424,7 @@ TEST_F(UpdaterViewTest, NothingFoundIsASuccessOnlyForWhatWasChecked)
         const SymbolLabel* card = noteLine(results()->sections(), row.card);
         ASSERT_TRUE(card) << row.name;
         EXPECT_EQ(card->symbolImage()->symbol(), row.mark) << row.name;
+        EXPECT_EQ(countBeside(results()->sections(), QStringLiteral("Up to date")), row.upToDate) << row.name;
     }
 }
 
