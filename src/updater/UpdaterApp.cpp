@@ -8,3 +8,9 @@ QString UpdaterApp::installedText() const
         return shortVersion;
     return shortVersion + QStringLiteral(" (") + build + u')';
 }
+
+bool UpdaterApp::feedAnswered() const
+{
+    return source.kind == Source::Kind::sparkle
+           && (status.kind == Status::Kind::update || status.kind == Status::Kind::upToDate);
+}

@@ -57,5 +57,9 @@ struct UpdaterApp
     // The installed version as shown: "2.4 (2410)", "2.4", "77" or "—".
     QString installedText() const;
 
+    // Its update feed answered: the one way the check learns whether an app is up to
+    // date (an App Store app is shown up to date unasked, an AppImage has no feed).
+    bool feedAnswered() const;
+
     friend bool operator==(const UpdaterApp&, const UpdaterApp&) = default;
 };

@@ -14,6 +14,26 @@
 
 namespace UpdaterBlocks {
 
+namespace {
+
+using UpdaterTexts::Outcome;
+
+SymbolLabel* markedLine(Outcome outcome, const QString& text)
+{
+    QString symbol = QStringLiteral("checkmark.seal.fill");
+    QColor color = Theme::green();
+    if (outcome == Outcome::absent) {
+        symbol = QStringLiteral("info.circle");
+        color = Theme::gray();
+    } else if (outcome == Outcome::failed) {
+        symbol = QStringLiteral("exclamationmark.triangle.fill");
+        color = Theme::orange();
+    }
+    return new SymbolLabel(symbol, color, text, 13, QFont::Normal, Theme::softText());
+}
+
+} // namespace
+
 QWidget* sectionHeader(const QString& title, qsizetype count, const QColor& color, QWidget* trailing)
 {
     auto* header = new QWidget;
@@ -38,14 +58,13 @@ QWidget* rowsCard(const QList<QWidget*>& rows)
     return new Card(4, content);
 }
 
-QWidget* noteCard(const QString& text, QWidget* above)
+QWidget* noteCard(const QString& text, QWidget* above, Outcome outcome)
 {
     auto* content = new QWidget;
     QVBoxLayout* column = Boxes::column(content, 10, {12, 12, 12, 12});
     if (above)
         column->addWidget(above);
-    column->addWidget(new SymbolLabel(QStringLiteral("checkmark.seal.fill"), Theme::green(), text, 13,
-                                      QFont::Normal, Theme::softText()));
+    column->addWidget(markedLine(outcome, text));
     return new Card(4, content);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updater/UpdaterTexts.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -16,8 +18,11 @@ QWidget* sectionHeader(const QString& title, qsizetype count, const QColor& colo
 // A card of rows, one under the other, a faint line between two rows.
 QWidget* rowsCard(const QList<QWidget*>& rows);
 
-// A card of one line: a green seal and a text in the secondary colour.
-QWidget* noteCard(const QString& text, QWidget* above = nullptr);
+// A card of one line: a text in the secondary colour after the mark of how its part
+// of the check ended (a green seal when it answered, a gray sign when it was not
+// there to check, the orange triangle when it failed).
+QWidget* noteCard(const QString& text, QWidget* above = nullptr,
+                  UpdaterTexts::Outcome outcome = UpdaterTexts::Outcome::checked);
 
 // A warning: the orange triangle and the message.
 QWidget* warning(const QString& message);

@@ -28,6 +28,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace UpdaterBlocks;
 
 namespace {
@@ -127,9 +129,9 @@ QWidget* UpdaterResults::updatesSection()
     const QList<UpdaterApp> updates = m_model.updates();
     QWidget* header = sectionHeader(QStringLiteral("Updates available"), updates.size(), updaterTint(), nullptr);
     if (updates.isEmpty()) {
-        return section(header, noteCard(m_model.search().isEmpty()
-                                            ? QStringLiteral("No updates found in your apps' update feeds.")
-                                            : QStringLiteral("No matching apps with updates.")));
+        const UpdaterTexts::Note note =
+            UpdaterTexts::noUpdates(UpdaterTexts::appsChecked(m_model.apps()), !m_model.search().isEmpty());
+        return section(header, noteCard(note.text, nullptr, note.outcome));
     }
     QList<QWidget*> rows;
     for (const UpdaterApp& app : updates)
@@ -221,7 +223,10 @@ QWidget* UpdaterResults::upToDateSection()
         m_showUpToDate = !m_showUpToDate;
         rebuild();
     });
-    QWidget* header = sectionHeader(QStringLiteral("Up to date"), upToDate.size(), Theme::green(), toggle);
+    // Listed here too are apps without a feed and feeds not yet read; only those whose
+    // feed answered are counted as up to date.
+    const qsizetype answered = std::ranges::count_if(upToDate, &UpdaterApp::feedAnswered);
+    QWidget* header = sectionHeader(QStringLiteral("Up to date"), answered, Theme::green(), toggle);
     if (upToDate.isEmpty() || !expanded)
         return section(header, nullptr);
     QList<QWidget*> rows;

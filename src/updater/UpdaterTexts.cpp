@@ -18,8 +18,7 @@ QString plural(qsizetype count, const QString& noun)
 // the clause that says which.
 struct Half
 {
-    enum class State { checked, absent, failed };
-    State state = State::checked;
+    Outcome state = Outcome::checked;
     QString clause;
 };
 
@@ -28,11 +27,11 @@ Half appsHalf(Checked::Apps apps)
     using Apps = Checked::Apps;
     switch (apps) {
     case Apps::none:
-        return {Half::State::absent, PlatformWords::noAppsToCheck()};
+        return {Outcome::absent, PlatformWords::noAppsToCheck()};
     case Apps::feedless:
-        return {Half::State::absent, QStringLiteral("none of your apps has an update feed")};
+        return {Outcome::absent, QStringLiteral("none of your apps has an update feed")};
     case Apps::failed:
-        return {Half::State::failed, QStringLiteral("your apps' update feeds couldn't be checked")};
+        return {Outcome::failed, QStringLiteral("your apps' update feeds couldn't be checked")};
     case Apps::answered:
         break;
     }
@@ -44,9 +43,9 @@ Half homebrewHalf(Checked::Homebrew homebrew)
     using Homebrew = Checked::Homebrew;
     switch (homebrew) {
     case Homebrew::missing:
-        return {Half::State::absent, QStringLiteral("Homebrew isn't installed")};
+        return {Outcome::absent, QStringLiteral("Homebrew isn't installed")};
     case Homebrew::failed:
-        return {Half::State::failed, QStringLiteral("Homebrew couldn't be checked")};
+        return {Outcome::failed, QStringLiteral("Homebrew couldn't be checked")};
     case Homebrew::answered:
         break;
     }
@@ -57,23 +56,22 @@ Half homebrewHalf(Checked::Homebrew homebrew)
 // part that was not there, or did not answer, said as such.
 QString nothingFound(const Checked& checked)
 {
-    using State = Half::State;
     const Half apps = appsHalf(checked.apps);
     const Half homebrew = homebrewHalf(checked.homebrew);
-    if (apps.state == State::checked && homebrew.state == State::checked)
+    if (apps.state == Outcome::checked && homebrew.state == Outcome::checked)
         return QStringLiteral("Everything checkable is up to date.");
-    if (apps.state == State::checked) {
-        return (homebrew.state == State::absent
+    if (apps.state == Outcome::checked) {
+        return (homebrew.state == Outcome::absent
                     ? QStringLiteral("No updates found in your apps. Nothing else to check: %1.")
                     : QStringLiteral("No updates found; %1."))
             .arg(homebrew.clause);
     }
-    if (homebrew.state == State::checked) {
-        return (apps.state == State::absent ? QStringLiteral("Homebrew is up to date. Nothing else to check: %1.")
-                                            : QStringLiteral("Homebrew is up to date; %1."))
+    if (homebrew.state == Outcome::checked) {
+        return (apps.state == Outcome::absent ? QStringLiteral("Homebrew is up to date. Nothing else to check: %1.")
+                                              : QStringLiteral("Homebrew is up to date; %1."))
             .arg(apps.clause);
     }
-    const bool nothingThere = apps.state == State::absent && homebrew.state == State::absent;
+    const bool nothingThere = apps.state == Outcome::absent && homebrew.state == Outcome::absent;
     return (nothingThere ? QStringLiteral("Nothing to check: %1, and %2.") : QStringLiteral("Nothing checked: %1, and %2."))
         .arg(apps.clause, homebrew.clause);
 }
@@ -82,16 +80,13 @@ QString nothingFound(const Checked& checked)
 
 Checked::Apps appsChecked(const QList<UpdaterApp>& apps)
 {
-    using Kind = UpdaterApp::Status::Kind;
     if (apps.isEmpty())
         return Checked::Apps::none;
     bool withFeed = false;
     for (const UpdaterApp& app : apps) {
-        if (app.source.kind != UpdaterApp::Source::Kind::sparkle)
-            continue;
-        withFeed = true;
-        if (app.status.kind == Kind::update || app.status.kind == Kind::upToDate)
+        if (app.feedAnswered())
             return Checked::Apps::answered;
+        withFeed = withFeed || app.source.kind == UpdaterApp::Source::Kind::sparkle;
     }
     return withFeed ? Checked::Apps::failed : Checked::Apps::feedless;
 }
@@ -104,6 +99,16 @@ QString subtitle(const Checked& checked, std::optional<QDateTime> lastChecked, c
     if (lastChecked)
         sentence += QStringLiteral(" Last checked ") + relativeDate(lastChecked, now) + u'.';
     return sentence;
+}
+
+Note noUpdates(Checked::Apps apps, bool searching)
+{
+    if (apps == Checked::Apps::answered) {
+        return {Outcome::checked, searching ? QStringLiteral("No matching apps with updates.")
+                                            : QStringLiteral("No updates found in your apps' update feeds.")};
+    }
+    const Half half = appsHalf(apps);
+    return {half.state, half.clause.first(1).toUpper() + half.clause.mid(1) + u'.'};
 }
 
 QString scanningDetail(int checked, int total, const QString& currentName)

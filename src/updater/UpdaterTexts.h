@@ -12,6 +12,9 @@
 // The sentences of the App Updater screen, from the model's figures.
 namespace UpdaterTexts {
 
+// How one part of a check ended: it answered, it was not there to check, or it failed.
+enum class Outcome { checked, absent, failed };
+
 // What a check had to look at, and what it found.
 struct Checked
 {
@@ -42,6 +45,19 @@ Checked::Apps appsChecked(const QList<UpdaterApp>& apps);
 // and Homebrew isn't installed.", "No updates found; Homebrew couldn't be checked."
 // and the like (a query that gave no answer is no word of being up to date).
 QString subtitle(const Checked& checked, std::optional<QDateTime> lastChecked, const QDateTime& now);
+
+// A line of the screen with how the part it tells of ended.
+struct Note
+{
+    Outcome outcome = Outcome::checked;
+    QString text;
+};
+
+// The updates card's line when no app has an update: the feeds' answer ("No updates
+// found in your apps' update feeds.", or "No matching apps with updates." while
+// `searching`) only when a feed answered; else what there was to check, as the
+// subtitle says it: "None of your apps has an update feed." and the like.
+Note noUpdates(Checked::Apps apps, bool searching);
 
 // The progress line: the step alone until the count is known, then "Checked 3 of 12 · Name".
 QString scanningDetail(int checked, int total, const QString& currentName);

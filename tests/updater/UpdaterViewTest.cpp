@@ -7,6 +7,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestDir.h"
 #include "support/Wait.h"
+#include "ui/CountBadge.h"
 #include "ui/FilterField.h"
 #include "ui/GlassButton.h"
 #include "ui/IntroView.h"
@@ -17,6 +18,8 @@
 #include "ui/RelativeTimes.h"
 #include "ui/ScanningView.h"
 #include "ui/Spinner.h"
+#include "ui/SymbolImage.h"
+#include "ui/SymbolLabel.h"
 #include "ui/TextLabel.h"
 #include "updater/BrewRow.h"
 #include "updater/UpdateRow.h"
@@ -45,6 +48,28 @@ QStringList textsIn(const QWidget* widget)
             texts << pill->text();
     }
     return texts;
+}
+
+// The one-line note of that text, with its mark.
+const SymbolLabel* noteLine(const QWidget* widget, const QString& text)
+{
+    for (const SymbolLabel* line : widget->findChildren<SymbolLabel*>()) {
+        if (line->titleLabel()->text() == text && line->isVisibleTo(widget))
+            return line;
+    }
+    return nullptr;
+}
+
+// The count on a section's header.
+qsizetype countBeside(const QWidget* widget, const QString& title)
+{
+    for (const CountBadge* badge : widget->findChildren<CountBadge*>()) {
+        for (const TextLabel* label : badge->parentWidget()->findChildren<TextLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (label->text() == title)
+                return badge->count();
+        }
+    }
+    return -1;
 }
 
 GlassButton* buttonTitled(const QWidget* widget, const QString& title)
@@ -339,23 +364,68 @@ TEST_F(UpdaterViewTest, QuietResultsWithAHomebrewError)
     ScreenShots::render(*view, Module::updater, QStringLiteral("updater-quiet"), {1000, 1000});
 }
 
-// Offline, every feed fails: the apps were not checked, whatever Homebrew says.
-TEST_F(UpdaterViewTest, FeedsThatAllFailedAreNoWordOfBeingUpToDate)
+// Nothing found is a success only for what was checked, in the header, the updates
+// card and the up-to-date count alike: offline every feed fails, an app may have no
+// update feed, and there may be no app at all.
+TEST_F(UpdaterViewTest, NothingFoundIsASuccessOnlyForWhatWasChecked)
 {
-    for (const UpdaterApp& app : fakes.state->apps)
-        fakes.state->feedStatuses.insert(app.url, Status::error(QStringLiteral("You're offline")));
-    fakes.state->outdated = {};
-    makeView(fakes.services());
-    checkNow();
-    const QString feedsFailed = QStringLiteral("Homebrew is up to date; your apps' update feeds couldn't be checked.");
-    EXPECT_EQ(results()->header()->subtitle().left(feedsFailed.size()), feedsFailed);
-
-    fakes.state->brewPath.reset();
-    makeView(fakes.services());
-    checkNow();
-    const QString nothingChecked =
-        QStringLiteral("Nothing checked: your apps' update feeds couldn't be checked, and Homebrew isn't installed.");
-    EXPECT_EQ(results()->header()->subtitle().left(nothingChecked.size()), nothingChecked);
+    const QList<UpdaterApp> withFeeds = fakes.state->apps;
+    const QList<UpdaterApp> feedless = {UpdaterFakes::app(QStringLiteral("Krita"))};
+    const std::optional<QString> brew = fakes.state->brewPath;
+    const QString seal = QStringLiteral("checkmark.seal.fill");
+    const QString info = QStringLiteral("info.circle");
+    const QString triangle = QStringLiteral("exclamationmark.triangle.fill");
+    const QString feedsFailed = QStringLiteral("Your apps' update feeds couldn't be checked.");
+    const struct
+    {
+        const char* name;
+        QList<UpdaterApp> apps;
+        bool feedsFail;
+        bool homebrew;
+        QString search;
+        QString subtitle;
+        QString card;
+        QString mark;
+        qsizetype upToDate;
+    } rows[] = {
+        {"feeds answered, nothing newer", withFeeds, false, true, {},
+         QStringLiteral("Everything checkable is up to date."),
+         QStringLiteral("No updates found in your apps' update feeds."), seal, 4},
+        {"every feed failed beside Homebrew", withFeeds, true, true, {},
+         QStringLiteral("Homebrew is up to date; your apps' update feeds couldn't be checked."), feedsFailed, triangle,
+         0},
+        {"every feed failed and no Homebrew", withFeeds, true, false, {},
+         QStringLiteral("Nothing checked: your apps' update feeds couldn't be checked, and Homebrew isn't installed."),
+         feedsFailed, triangle, 0},
+        {"every feed failed, searching", withFeeds, true, true, QStringLiteral("clip"),
+         QStringLiteral("Homebrew is up to date; your apps' update feeds couldn't be checked."), feedsFailed, triangle,
+         0},
+        {"an app without a feed and no Homebrew", feedless, false, false, {},
+         QStringLiteral("Nothing to check: none of your apps has an update feed, and Homebrew isn't installed."),
+         QStringLiteral("None of your apps has an update feed."), info, 0},
+        {"no app", {}, false, true, {},
+         QStringLiteral("Homebrew is up to date. Nothing else to check: no AppImages in your app folders."),
+         QStringLiteral("No AppImages in your app folders."), info, 0},
+    };
+    for (const auto& row : rows) {
+        fakes.state->apps = row.apps;
+        fakes.state->feedStatuses.clear();
+        for (const UpdaterApp& app : row.apps) {
+            if (row.feedsFail)
+                fakes.state->feedStatuses.insert(app.url, Status::error(QStringLiteral("You're offline")));
+        }
+        fakes.state->outdated = {};
+        fakes.state->brewPath = row.homebrew ? brew : std::nullopt;
+        makeView(fakes.services());
+        checkNow();
+        results()->searchField()->setText(row.search);
+        EXPECT_TRUE(results()->header()->subtitle().startsWith(row.subtitle))
+            << row.name << ": " << results()->header()->subtitle().toStdString();
+        const SymbolLabel* card = noteLine(results()->sections(), row.card);
+        ASSERT_TRUE(card) << row.name;
+        EXPECT_EQ(card->symbolImage()->symbol(), row.mark) << row.name;
+        EXPECT_EQ(countBeside(results()->sections(), QStringLiteral("Up to date")), row.upToDate) << row.name;
+    }
 }
 
 TEST_F(UpdaterViewTest, WithoutHomebrewTheBlockIsHidden)
