@@ -4,10 +4,9 @@
 #include "devtools/DevToolsModel.h"
 #include "duplicates/DuplicatesModel.h"
 #include "hardware/HardwareModel.h"
-#include "hardware/HardwareProbes.h"
 #include "largefiles/LargeFilesModel.h"
-#include "performance/PerformanceModel.h"
 #include "photos/SimilarPhotosModel.h"
+#include "privacy/BrowserRunning.h"
 #include "privacy/PrivacyModel.h"
 #include "removal/ReviewStep.h"
 #include "smartscan/SmartScan.h"
@@ -27,19 +26,32 @@ QDateTime now()
     return QDateTime::currentDateTime();
 }
 
+UninstallerModel::Services appServices(RemovalCenter& removal, const AppModels::Machine& machine)
+{
+    UninstallerModel::Services services = UninstallerModel::Services::system(reviewBy(removal));
+    services.processes = machine.processes;
+    return services;
+}
+
 } // namespace
 
 AppModels::AppModels(Pools& pools, Exclusions& exclusions, RemovalCenter& removal, QObject* parent)
+    : AppModels(pools, exclusions, removal, Machine(), parent)
+{
+}
+
+AppModels::AppModels(Pools& pools, Exclusions& exclusions, RemovalCenter& removal, Machine machine, QObject* parent)
     : QObject(parent)
     , m_cleanup(new CleanupModel(pools, exclusions, reviewBy(removal), this))
     , m_largeFiles(new LargeFilesModel(pools, exclusions, reviewBy(removal), {}, this))
     , m_spaceMap(new DozozEdorModel(pools, exclusions, reviewBy(removal), SpaceSizes::measure, this))
     , m_duplicates(new DuplicatesModel(pools, exclusions, reviewBy(removal), this))
-    , m_apps(new UninstallerModel(pools, exclusions, UninstallerModel::Services::system(reviewBy(removal)), this))
+    , m_apps(new UninstallerModel(pools, exclusions, appServices(removal, machine), this))
     , m_startup(new StartupModel(pools, exclusions, StartupModel::Services::system(), this))
     , m_pools(pools)
     , m_exclusions(exclusions)
     , m_removal(removal)
+    , m_machine(std::move(machine))
 {
 }
 
@@ -52,7 +64,7 @@ std::unique_ptr<SmartScan> AppModels::newSmartScan() const
 
 std::unique_ptr<PerformanceModel> AppModels::newPerformance() const
 {
-    return std::make_unique<PerformanceModel>(m_pools, PerformanceModel::Services::system());
+    return std::make_unique<PerformanceModel>(m_pools, m_machine.performance());
 }
 
 std::unique_ptr<SimilarPhotosModel> AppModels::newPhotos() const
@@ -63,7 +75,10 @@ std::unique_ptr<SimilarPhotosModel> AppModels::newPhotos() const
 
 std::unique_ptr<PrivacyModel> AppModels::newPrivacy() const
 {
-    return std::make_unique<PrivacyModel>(m_pools, PrivacyModel::Services::system(m_exclusions, m_pools.walks()), reviewBy(m_removal));
+    PrivacyModel::Services services = PrivacyModel::Services::system(m_exclusions, m_pools.walks());
+    services.running = [mine = m_machine.userProcesses] { return BrowserRunning::running(mine()); };
+    services.quit = [mine = m_machine.userProcesses](PrivBrowser browser) { return BrowserRunning::quit(browser, mine()); };
+    return std::make_unique<PrivacyModel>(m_pools, std::move(services), reviewBy(m_removal));
 }
 
 std::unique_ptr<DevToolsModel> AppModels::newDevTools() const
@@ -79,7 +94,7 @@ std::unique_ptr<UpdaterModel> AppModels::newUpdater() const
 
 std::unique_ptr<HardwareModel> AppModels::newHardware() const
 {
-    return std::make_unique<HardwareModel>(m_pools, HardwareModel::Probes::of(HardwareProbes()), &now);
+    return std::make_unique<HardwareModel>(m_pools, HardwareModel::Probes::of(HardwareProbes(m_machine.hardware)), &now);
 }
 
 #include "moc_AppModels.cpp"

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "hardware/HardwareProbes.h"
+#include "performance/PerformanceModel.h"
+#include "platform/BrowserProcesses.h"
+
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class CleanupModel;
@@ -11,7 +16,6 @@ class DuplicatesModel;
 class Exclusions;
 class HardwareModel;
 class LargeFilesModel;
-class PerformanceModel;
 class Pools;
 class PrivacyModel;
 class RemovalCenter;
@@ -31,8 +35,22 @@ class AppModels : public QObject
     Q_OBJECT
 
 public:
+    // What the models read of the machine itself, beside the user's files and the
+    // system folders: the hardware, and the processes running. The machine's own
+    // unless a caller stands others in.
+    struct Machine
+    {
+        HardwareProbes::Sources hardware;
+        // Every process running (which applications are open), and the user's own
+        // (which browsers are); any thread.
+        std::function<QList<ProcessList::Process>()> processes = [] { return ProcessList::list(); };
+        std::function<QList<ProcessList::Process>()> userProcesses = BrowserProcesses::mine;
+        std::function<PerformanceModel::Services()> performance = PerformanceModel::Services::system;
+    };
+
     // `pools`, `exclusions` and `removal` must outlive the models.
     AppModels(Pools& pools, Exclusions& exclusions, RemovalCenter& removal, QObject* parent = nullptr);
+    AppModels(Pools& pools, Exclusions& exclusions, RemovalCenter& removal, Machine machine, QObject* parent = nullptr);
     ~AppModels() override;
 
     CleanupModel& cleanup() const { return *m_cleanup; }
@@ -60,4 +78,5 @@ private:
     Pools& m_pools;
     Exclusions& m_exclusions;
     RemovalCenter& m_removal;
+    Machine m_machine;
 };

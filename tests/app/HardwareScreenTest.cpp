@@ -17,6 +17,8 @@ class HardwareScreenTest : public ShellFixture
 // probes; each visit builds a new screen and model.
 TEST_F(HardwareScreenTest, OpensOverThisMachine)
 {
+    machine = {};
+    readSpace = StorageHistory::currentSpace;
     makeState();
     ContentView content(*context);
     state->setModule(Module::hardware);

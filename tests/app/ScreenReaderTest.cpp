@@ -1,8 +1,11 @@
 #include "ShellFixture.h"
 #include "app/ContentView.h"
+#include "hardware/HardwareView.h"
+#include "performance/PerformanceView.h"
 #include "photos/PhotoFixture.h"
 #include "platform/PropertyList.h"
 #include "removal/HistoryEntry.h"
+#include "uninstaller/UninstallerModel.h"
 #include "ui/ActionCircle.h"
 #include "ui/BottomBar.h"
 #include "ui/CheckBox.h"
@@ -209,11 +212,33 @@ protected:
         }
     }
 
+    // A screen without stages reads what it shows in the background once shown:
+    // it is read when every first reading is in, as a staged screen is once its
+    // scan has ended, and not while a late one changes a text under the reader.
+    void waitUntilShown()
+    {
+        if (auto* hardware = qobject_cast<HardwareView*>(view->screen())) {
+            const HardwareModel& model = hardware->model();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return model.mac() && model.storage() && model.devices() && model.batteryLoaded(); }, kPatienceMs));
+        } else if (auto* performance = qobject_cast<PerformanceView*>(view->screen())) {
+            ASSERT_TRUE(waitFor(performance->model().programsChecked()));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !performance->model().processes().isEmpty(); }, kPatienceMs));
+        } else if (GetParam().module == Module::uninstaller) {
+            const UninstallerModel& apps = models->apps();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return apps.loaded() && !apps.listing(); }, kPatienceMs));
+        }
+        settle();
+    }
+
     // From the landing screen to the results, by the round button, and on to the
     // review and what follows it, by the bottom bar's.
     void walkPhases()
     {
         StageHost* screen = host();
+        if (!screen) {
+            ASSERT_NO_FATAL_FAILURE(waitUntilShown());
+        }
         check(view.get(), screen ? stepName(screen->step()) : QStringLiteral("shown"));
         if (!screen)
             return;

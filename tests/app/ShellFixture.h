@@ -7,10 +7,12 @@
 #include "hardware/StorageHistory.h"
 #include "platform/SystemMonitor.h"
 #include "platform/FullDiskAccess.h"
+#include "platform/MaintenanceCommands.h"
 #include "platform/Notifier.h"
 #include "platform/Symbols.h"
 #include "platform/SystemMonitor.h"
 #include "removal/RemovalCenter.h"
+#include "support/MachineTree.h"
 #include "support/TestDir.h"
 #include "util/Preferences.h"
 #include "support/TestSettings.h"
@@ -24,7 +26,8 @@
 #include <memory>
 
 // A per-test home with the app state, a monitor over sample figures, a removal
-// service and models of its own, as the main window is given them.
+// service and models of its own, as the main window is given them; the models
+// read a fixture desktop and a process list of the fixture's, not this machine.
 class ShellFixture : public ::testing::Test
 {
 protected:
@@ -53,11 +56,32 @@ protected:
     {
         state = std::make_unique<AppState>();
         preferences = std::make_unique<Preferences>(testSettings().defaults);
-        models = std::make_unique<AppModels>(pools, testSettings().exclusions, *removal);
+        models = std::make_unique<AppModels>(pools, testSettings().exclusions, *removal, machine);
         context = std::make_unique<ScreenContext>(ScreenContext{pools, *state, *monitor, *removal, *preferences,
                                                                 testSettings().exclusions, storageHistory, screenCleaner,
                                                                 *models});
         return *state;
+    }
+
+    // The desktop's /sys, /proc, disk and devices; no application or browser
+    // running, and one editor in the Performance list.
+    AppModels::Machine fixtureMachine() const
+    {
+        const auto none = [] { return QList<ProcessList::Process>(); };
+        const auto performance = [] {
+            return PerformanceModel::Services{
+                [] {
+                    return QList<ProcessRow>{{4242, QStringLiteral("Editor"), 2.5, 300'000'000,
+                                              QStringLiteral("/usr/bin/editor"), 1000, QStringLiteral("editor")}};
+                },
+                [](const QString&) { return Shell::AdminResult{}; },
+                [](const ToolRunner::Command&) { return ToolRunner::Result{}; },
+                [](const ProcessRow&) { return ProcessSignal::QuitRequest::notSent; },
+                [](const ProcessRow&) { return false; },
+                MaintenanceCommands::missingProgram,
+            };
+        };
+        return {.hardware = desktop.sources(), .processes = none, .userProcesses = none, .performance = performance};
     }
 
     // Runs what the event loop has queued, deferred deletions included.
@@ -71,8 +95,15 @@ protected:
     TestDir home;
     std::unique_ptr<SystemMonitor> monitor;
     std::unique_ptr<RemovalCenter> removal;
+    MachineTree desktop{MachineTree::Kind::desktop};
+    // What the models and the storage history read of the machine: the fixture's,
+    // unless a test of this machine itself sets its own before makeState().
+    AppModels::Machine machine = fixtureMachine();
+    std::function<std::optional<StorageHistory::Space>()> readSpace = [] {
+        return std::optional(StorageHistory::Space{150'000'000'000, 500'000'000'000});
+    };
     Notifier notifier;
-    StorageHistory storageHistory{testSettings().defaults, notifier};
+    StorageHistory storageHistory{testSettings().defaults, notifier, {}, [this] { return readSpace(); }};
     ScreenCleaner screenCleaner;
     std::unique_ptr<AppState> state;
     std::unique_ptr<Preferences> preferences;

@@ -63,17 +63,7 @@ protected:
 
     std::unique_ptr<HardwareView> viewOf(const MachineTree& tree, std::optional<SpeedResult> speed = {})
     {
-        HardwareProbes::Sources sources;
-        sources.root = tree.path();
-        sources.runTool = [](const HardwareTools::Call&) { return HardwareTools::Output{}; };
-        sources.volume = [] {
-            return std::optional<BlockDevices::Volume>({u""_s, u"nvme0n1p2"_s, u"ext4"_s, 150 * kGB, 500 * kGB});
-        };
-        sources.bluetooth = [] {
-            return QList<Bluetooth::Device>{{u"WH-1000XM4"_s, u"Headset"_s, 80}, {u"MX Master 3"_s, u"Mouse"_s, 55}};
-        };
-        sources.smart = [](const QString&) { return std::optional(UDisks::Smart{std::nullopt, QStringList()}); };
-        HardwareModel::Probes probes = HardwareModel::Probes::of(HardwareProbes(sources));
+        HardwareModel::Probes probes = HardwareModel::Probes::of(HardwareProbes(tree.sources()));
         if (speed)
             probes.speed = [speed] { return SpeedReport::Outcome(*speed); };
         // Owned by its screen, as in the app.
