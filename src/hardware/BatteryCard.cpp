@@ -60,7 +60,7 @@ QWidget* BatteryCard::healthAndCharge(const BatteryInfo& battery) const
                                                Theme::softText()),
                             cycles},
                            6);
-    return gaugeBeside({HardwareTexts::healthValue(battery), tint, 11, 104}, centre, text, 18);
+    return gaugeBeside({HardwareTexts::healthValue(battery), tint, 11, 104, QStringLiteral("Battery health")}, centre, text, 18);
 }
 
 void BatteryCard::showBattery()

@@ -110,8 +110,9 @@ QWidget* HardwareCard::gaugeBeside(const Gauge& gauge, QWidget* centre, QWidget*
 {
     auto* pair = new QWidget;
     QHBoxLayout* layout = Boxes::row(pair, spacing);
-    layout->addWidget(RingStat::framed(new RingGauge(gauge.value, gauge.tint, gauge.lineWidth), gauge.side, centre), 0,
-                      Qt::AlignVCenter);
+    auto* ring = new RingGauge(gauge.value, gauge.tint, gauge.lineWidth);
+    ring->setAccessibleName(gauge.name);
+    layout->addWidget(RingStat::framed(ring, gauge.side, centre), 0, Qt::AlignVCenter);
     layout->addWidget(beside, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     return pair;

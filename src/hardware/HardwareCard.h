@@ -39,13 +39,15 @@ public:
     // A column of widgets `spacing` apart, each at its natural width.
     static QWidget* column(const QList<QWidget*>& items, int spacing, Qt::Alignment alignment = Qt::AlignLeft);
     // A ring gauge `side` wide with `centre` on top of it, and `beside` at its
-    // right, `spacing` apart.
+    // right, `spacing` apart; a screen reader reads it by `name` (the texts in its
+    // centre are its value, not its name).
     struct Gauge
     {
         double value;
         QColor tint;
         qreal lineWidth;
         int side;
+        QString name;
     };
     static QWidget* gaugeBeside(const Gauge& gauge, QWidget* centre, QWidget* beside, int spacing);
 

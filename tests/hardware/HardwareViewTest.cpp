@@ -7,7 +7,6 @@
 #include "hardware/StorageHistoryFile.h"
 #include "hardware/ThisMacCard.h"
 #include "hardware/ToolsCard.h"
-#include "platform/SystemMonitor.h"
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
 #include "platform/SystemMonitor.h"
@@ -19,6 +18,7 @@
 #include "ui/GlassButton.h"
 #include "ui/MessageLine.h"
 #include "ui/Pill.h"
+#include "ui/RingGauge.h"
 #include "ui/TextLabel.h"
 #include "util/Pools.h"
 #include "util/Text.h"
@@ -114,10 +114,13 @@ TEST_F(HardwareViewTest, ALaptopShowsEveryCard)
     ScreenShots::render(*view, Module::hardware, u"hardware-laptop"_s, {1000, 1500});
     EXPECT_EQ(view->model().mac()->modelName, u"LENOVO 21CB"_s);
 
-    // Every card as a screen reader reads it: each text drawn is read, and the
-    // history chart says what it shows.
+    // Every card as a screen reader reads it: each text drawn is read, the
+    // battery's ring by what it measures, and the history chart says what it shows.
     for (const ScreenReader::Drawn& text : ScreenReader::unreadTexts(view.get()))
         ADD_FAILURE() << "nothing reads \"" << text.text.toStdString() << '"';
+    QAccessibleInterface* health = QAccessible::queryAccessibleInterface(view->findChild<RingGauge*>());
+    ASSERT_NE(health, nullptr);
+    EXPECT_EQ(health->text(QAccessible::Name), u"Battery health"_s);
     QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(view->findChild<HistoryChart*>());
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->text(QAccessible::Name), u"Storage history"_s);
