@@ -275,7 +275,8 @@ int main(int argc, char** argv)
         {QStringLiteral("picture-scan-16-icon"), [&] {
              Pools pools;
              const QList<QUrl> urls = claimingPictures(home.path(), 16, iconHolding({pngClaimingText(1'700'000'000)}));
-             say(QStringLiteral("analysed: %1").arg(PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks(), pools.decoding()).photos.size()));
+             say(QStringLiteral("analysed: %1")
+                     .arg(PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks(), pools.decoding()).photos.size()));
          }},
         // Icons whose entry says 16 × 16 pixels holding a PNG of 5,000 × 5,000 (100 MB
         // decoded): the decoding budget reserves what the entry says.
@@ -288,7 +289,11 @@ int main(int argc, char** argv)
              buffer.open(QIODevice::WriteOnly);
              large.save(&buffer, "PNG");
              const QList<QUrl> urls = claimingPictures(home.path(), 16, iconHolding({png}));
-             say(QStringLiteral("analysed: %1").arg(PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks(), pools.decoding()).photos.size()));
+             const PhotoAnalysis::Analysis analysis = PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks(), pools.decoding());
+             say(QStringLiteral("analysed: %1, couldn't be read: %2, budget held at most %3 MB")
+                     .arg(analysis.photos.size())
+                     .arg(analysis.unreadable)
+                     .arg(pools.decoding().peak() >> 20));
          }},
         {QStringLiteral("startup-wrappers"), [&] { wrappers(home.path()); }},
         {QStringLiteral("numbers"), [&] { numbers(home.path()); }},

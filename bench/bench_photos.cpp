@@ -301,7 +301,7 @@ double decodeFloor(const QList<QUrl>& urls, QThreadPool& walks, DecodingBudget& 
                 continue;
             QImageReader reader(&file);
             reader.setScaledSize(PhotoAnalysis::thumbnailSize(reader.size()));
-            decoded += !PhotoAnalysis::readWithinBudget(reader, file, budget).isNull();
+            decoded += !PhotoAnalysis::readWithinBudget(reader, file, PngChunks::Checked(), budget).isNull();
         }
     });
     return decoded * 1000.0 / std::max<qint64>(1, timer.elapsed());

@@ -148,31 +148,41 @@ std::optional<std::vector<float>> vectorOf(const QImage& picture)
     return normalizedVector(*print);
 }
 
-QImage readWithinBudget(QImageReader& reader, const QFile& file, DecodingBudget& budget, std::stop_token stop)
+QImage readWithinBudget(QImageReader& reader, const QFile& file, const PngChunks::Checked& checked, DecodingBudget& budget,
+                        std::stop_token stop)
 {
     const QByteArray format = reader.format();
     const std::optional<JpegFrame::Frame> jpeg =
         format == "jpeg" ? JpegFrame::ofFile(file.handle()) : std::optional<JpegFrame::Frame>();
+    const QSize decoded = checked.decodedSize(reader.size());
     const std::optional<DecodingBudget::Reservation> held =
-        budget.reserve(PictureLimit::decodingBytes(format, reader.size(), reader.scaledSize(), jpeg), std::move(stop));
+        budget.reserve(PictureLimit::decodingBytes(format, decoded, reader.scaledSize(), jpeg), std::move(stop));
     if (!held)
         return {};
     return reader.read();
 }
 
+std::optional<PngChunks::Checked> checkedOpen(QFile& file)
+{
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+        return std::nullopt;
+    return PngChunks::check(file);
+}
+
 QImage uprightPicture(const QUrl& url, int side, DecodingBudget& budget, std::stop_token stop)
 {
     QFile file(url.toLocalFile());
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || !PngChunks::withinBounds(file))
+    const std::optional<PngChunks::Checked> checked = checkedOpen(file);
+    if (!checked)
         return {};
     QImageReader reader(&file);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
-    if (!reader.canRead() || !PictureLimit::allows(stored))
+    if (!reader.canRead() || !PictureLimit::allows(checked->decodedSize(stored)))
         return {};
     if (stored.isValid() && (stored.width() > side || stored.height() > side))
         reader.setScaledSize(detailSize(stored, side));
-    return readWithinBudget(reader, file, budget, std::move(stop));
+    return readWithinBudget(reader, file, *checked, budget, std::move(stop));
 }
 
 Outcome analyzeOne(const QUrl& url, DecodingBudget& budget, std::stop_token stop)
@@ -180,14 +190,15 @@ Outcome analyzeOne(const QUrl& url, DecodingBudget& budget, std::stop_token stop
     const Outcome unreadable{std::nullopt, true};
     const QString path = url.toLocalFile();
     QFile file(path);
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || !PngChunks::withinBounds(file))
+    const std::optional<PngChunks::Checked> checked = checkedOpen(file);
+    if (!checked)
         return unreadable;
     QImageReader reader(&file);
     reader.setAutoTransform(true);
     if (!reader.canRead())
         return unreadable;
     const QSize stored = reader.size();
-    if (!PictureLimit::allows(stored))
+    if (!PictureLimit::allows(checked->decodedSize(stored)))
         return unreadable;
     const ExifReader::Facts exif = ExifReader::fromFile(path);
     std::optional<int> orientation = exif.orientation;
@@ -195,7 +206,7 @@ Outcome analyzeOne(const QUrl& url, DecodingBudget& budget, std::stop_token stop
         orientation = 6;
     if (stored.isValid())
         reader.setScaledSize(thumbnailSize(stored));
-    const QImage thumbnail = readWithinBudget(reader, file, budget, std::move(stop));
+    const QImage thumbnail = readWithinBudget(reader, file, *checked, budget, std::move(stop));
     if (thumbnail.isNull())
         return unreadable;
     // A flat, blank or tiny picture: read, and left out on purpose.

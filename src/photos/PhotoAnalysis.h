@@ -2,6 +2,7 @@
 
 #include "photos/AnalyzedPhoto.h"
 #include "platform/FeaturePrint.h"
+#include "platform/PngChunks.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -67,7 +68,14 @@ Outcome analyzeOne(const QUrl& url, DecodingBudget& budget, std::stop_token stop
 // The picture `reader` reads from `file`, at the scaled size set on it, decoded once
 // what its header says the decoding will hold is free in `budget`; null when that is
 // more than the whole budget, `stop` came first, or the picture cannot be decoded.
-QImage readWithinBudget(QImageReader& reader, const QFile& file, DecodingBudget& budget, std::stop_token stop = {});
+// `checked`, what the PNG check found of the file, gives the size an icon's picture
+// is really decoded at.
+QImage readWithinBudget(QImageReader& reader, const QFile& file, const PngChunks::Checked& checked, DecodingBudget& budget,
+                        std::stop_token stop = {});
+
+// `file` opened, following links, and what the PNG check finds of it; nothing when it
+// cannot be opened or keeps out of the check's bounds.
+std::optional<PngChunks::Checked> checkedOpen(QFile& file);
 
 // The file's picture upright, its longer side at most `side` and, where the
 // decoder's own scaling gives less, at least three quarters of it, decoded within

@@ -1,8 +1,6 @@
 #include "photos/PhotoThumbs.h"
 
 #include "photos/PhotoAnalysis.h"
-#include "platform/FileDescriptor.h"
-#include "platform/PngChunks.h"
 #include "util/PictureLimit.h"
 
 #include <QFile>
@@ -32,16 +30,17 @@ std::atomic<int> started = 0;
 QImage decode(const QString& path, DecodingBudget& budget)
 {
     QFile file(path);
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || !PngChunks::withinBounds(file))
+    const std::optional<PngChunks::Checked> checked = PhotoAnalysis::checkedOpen(file);
+    if (!checked)
         return {};
     QImageReader reader(&file);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
-    if (!PictureLimit::allows(stored))
+    if (!PictureLimit::allows(checked->decodedSize(stored)))
         return {};
     if (stored.isValid() && (stored.width() > side || stored.height() > side))
         reader.setScaledSize(stored.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    return PhotoAnalysis::readWithinBudget(reader, file, budget);
+    return PhotoAnalysis::readWithinBudget(reader, file, *checked, budget);
 }
 
 std::optional<QImage> cached(const QUrl& url)

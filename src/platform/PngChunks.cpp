@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <limits>
 #include <zlib.h>
 
 namespace PngChunks {
@@ -140,11 +141,24 @@ private:
 };
 
 // What the PNGs of one file have cost so far: an icon's are held to the bounds
-// together.
+// together; and the largest picture an icon's entries decode to.
 struct Walked
 {
     int chunks = 0;
     qint64 text = 0;
+    QSize largest;
+
+    // A picture the decoder would decode at `width` × `height`; one of no pixels, or
+    // more a side than a QImage holds, it refuses.
+    void decodes(qint64 width, qint64 height)
+    {
+        const bool representable = width > 0 && height > 0 && width <= maxSide && height <= maxSide;
+        if (representable && (!largest.isValid() || width * height > qint64(largest.width()) * largest.height()))
+            largest = QSize(int(width), int(height));
+    }
+
+private:
+    static constexpr qint64 maxSide = std::numeric_limits<int>::max();
 };
 
 // Adds the text chunk of `length` bytes whose data starts at `at` to the text held
@@ -165,7 +179,8 @@ bool addText(Bytes& bytes, const QByteArray& type, qint64 at, qint64 length, Wal
 }
 
 // Walks the chunks of the PNG from `begin` to `end`, each at least 12 bytes further
-// on, to IEND, the end, or for `Reading::headerAndText` the image data.
+// on, to IEND, the end, or for `Reading::headerAndText` the image data; its IHDR
+// gives the size it decodes at (width, height, 4 bytes each, big-endian).
 bool pngWithinBounds(Bytes& bytes, qint64 begin, qint64 end, Reading reading, Walked& walked)
 {
     qint64 at = begin + signature.size();
@@ -184,6 +199,11 @@ bool pngWithinBounds(Bytes& bytes, qint64 begin, qint64 end, Reading reading, Wa
             return false;
         if (isText(type) && !addText(bytes, type, at + headerBytes, length, walked))
             return false;
+        if (type == "IHDR" && length >= 8) {
+            const QByteArray size = bytes.at(at + headerBytes, 8);
+            if (size.size() == 8)
+                walked.decodes(qFromBigEndian<quint32>(size.constData()), qFromBigEndian<quint32>(size.constData() + 4));
+        }
         if (type == "IEND")
             return true;
         at = next;
@@ -221,8 +241,24 @@ bool isIcon(const QByteArray& head)
            && (word(entry + 4) <= 1 || cursor) && (word(entry + 6) <= 32 || cursor) && doubleWord(entry + 8) >= 40;
 }
 
+// The size Qt's icon reader decodes a bitmap entry at: the entry's width and height,
+// where one is 0 its header's (a bitmap's header: size (4), width (4), height (4,
+// counting the mask's rows too), little-endian); nothing more than 256 a side.
+void bitmapDecodes(Bytes& bytes, const char* entry, qint64 offset, Walked& walked)
+{
+    const QByteArray header = bytes.at(offset, 12);
+    if (header.size() != 12)
+        return;
+    const qint64 width = quint8(entry[0]) ? quint8(entry[0]) : qFromLittleEndian<qint32>(header.constData() + 4);
+    const qint64 height = quint8(entry[1]) ? quint8(entry[1]) : qFromLittleEndian<qint32>(header.constData() + 8) / 2;
+    if (width <= 256 && height <= 256)
+        walked.decodes(width, height);
+}
+
 // Each entry of the icon must lie inside the file, and each that starts with a PNG's
 // signature (Qt's icon reader hands libpng the entry's bytes) keep within bounds.
+// Each entry's picture counts at the size it decodes at: a PNG's own, whatever the
+// directory says.
 bool iconWithinBounds(Bytes& bytes, const QByteArray& head, Walked& walked)
 {
     const qint64 count = word(head.constData() + 4);
@@ -235,8 +271,9 @@ bool iconWithinBounds(Bytes& bytes, const QByteArray& head, Walked& walked)
         const qint64 offset = doubleWord(entry + 12);
         if (offset + length > bytes.size())
             return false;
-        if (bytes.at(offset, signature.size()) == signature
-            && !pngWithinBounds(bytes, offset, offset + length, Reading::picture, walked))
+        if (bytes.at(offset, signature.size()) != signature)
+            bitmapDecodes(bytes, entry, offset, walked);
+        else if (!pngWithinBounds(bytes, offset, offset + length, Reading::picture, walked))
             return false;
     }
     return true;
@@ -244,20 +281,35 @@ bool iconWithinBounds(Bytes& bytes, const QByteArray& head, Walked& walked)
 
 } // namespace
 
-bool withinBounds(QIODevice& device, Reading reading)
+std::optional<Checked> check(QIODevice& device, Reading reading)
 {
     if (device.isSequential())
-        return false;
+        return std::nullopt;
     const qint64 start = device.pos();
     Bytes bytes(device);
     const QByteArray head = bytes.at(0, directoryHeaderBytes + entryBytes);
     Walked walked;
     bool within = true;
-    if (head.startsWith(signature))
+    Checked checked;
+    if (head.startsWith(signature)) {
         within = pngWithinBounds(bytes, 0, bytes.size(), reading, walked);
-    else if (isIcon(head))
+    } else if (isIcon(head)) {
         within = iconWithinBounds(bytes, head, walked);
-    return (device.pos() == start || device.seek(start)) && within;
+        checked.iconPicture = walked.largest;
+    }
+    if (!(device.pos() == start || device.seek(start)) || !within)
+        return std::nullopt;
+    return checked;
+}
+
+bool withinBounds(QIODevice& device, Reading reading)
+{
+    return check(device, reading).has_value();
+}
+
+QSize Checked::decodedSize(QSize header) const
+{
+    return iconPicture.isValid() ? iconPicture : header;
 }
 
 } // namespace PngChunks

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QIODevice>
+#include <QSize>
+
+#include <optional>
 
 // What libpng would hold for a PNG's chunks, checked before it reads one. Qt reads
 // every PNG through libpng, which
@@ -46,9 +49,27 @@ enum class Reading {
                    // libpng reads the chunks before the image data
 };
 
-// Whether the PNG or icon on `device`, from its position, keeps within those bounds;
-// true for what is neither (the decoders' own checks apply to it). The device must be
-// able to seek: one that cannot counts as out of bounds. Its position is kept.
+// What the check found of a file within bounds.
+struct Checked
+{
+    // For an ICO or CUR file, the largest picture among its entries, at the size Qt's
+    // icon reader decodes it: a PNG's own size, whatever the directory says (an entry
+    // saying 16 × 16 may hold 5,000 × 5,000 pixels); invalid for any other file, or
+    // an icon with no entry the reader decodes.
+    QSize iconPicture;
+
+    // The size the decoder decodes the picture at, its reader saying `header`: the
+    // icon's picture for an icon, else `header`.
+    QSize decodedSize(QSize header) const;
+};
+
+// What the PNG or icon on `device`, from its position, is found to be when it keeps
+// within those bounds; nothing when it does not. What is neither is within them (the
+// decoders' own checks apply to it). The device must be able to seek: one that cannot
+// counts as out of bounds. Its position is kept.
+std::optional<Checked> check(QIODevice& device, Reading reading = Reading::picture);
+
+// Whether check() finds the file within bounds.
 bool withinBounds(QIODevice& device, Reading reading = Reading::picture);
 
 } // namespace PngChunks

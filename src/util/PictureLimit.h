@@ -30,7 +30,8 @@ bool allows(QSize stored);
 //   the picture where `jpeg` says they are all kept (a JPEG whose frame could not be
 //   read counts as one that keeps them, in three components at full size);
 // - for any other format, the whole picture at its stored size, decoded before it
-//   is scaled.
+//   is scaled (for an icon, the size of the picture its entry holds, which Qt
+//   decodes whole whatever the icon's directory says: PngChunks::Checked).
 // A picture of no known size counts as the largest Qt's own allocation limit lets
 // through.
 qint64 decodingBytes(const QByteArray& format, QSize stored, QSize scaled, const std::optional<JpegFrame::Frame>& jpeg);

@@ -308,6 +308,26 @@ TEST_F(AnalyzeOneTest, DecodingWaitsForItsShareOfTheBudget)
     EXPECT_TRUE(PhotoAnalysis::uprightPicture(QUrl::fromLocalFile(larger), 1024, budget).isNull());
 }
 
+// Qt decodes the PNG an icon holds at the PNG's own size, whatever the icon's
+// directory says (16 × 16 here): the budget is asked for that, and a picture that
+// asks more than the whole budget couldn't be read.
+TEST_F(AnalyzeOneTest, AnIconIsDecodedWithinTheBudgetAtThePictureItHolds)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(PhotoFixture::picture(1000, 1000).save(&buffer, "PNG"));
+    const QString icon = write(QStringLiteral("icon.jpg"), iconHolding({png}));
+    const QUrl url = QUrl::fromLocalFile(icon);
+    for (const qint64 bytes : {qint64(8) << 20, qint64(2) << 20}) {
+        SCOPED_TRACE(bytes);
+        DecodingBudget given(bytes);
+        const bool fits = bytes > 1000 * 1000 * 4;
+        EXPECT_NE(PhotoAnalysis::analyzeOne(url, given).unreadable, fits);
+        EXPECT_NE(PhotoThumbs::decode(icon, given).isNull(), fits);
+    }
+}
+
 // Progress after every 5th finished file and after the last; files that give
 // nothing still count.
 TEST(PhotoAnalysisTest, ReportsProgressAndKeepsTheInputOrder)

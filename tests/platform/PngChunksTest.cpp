@@ -42,6 +42,36 @@ QByteArray iconRepeating(const QByteArray& picture, int count)
     return icon + picture;
 }
 
+// A PNG whose header says `width` × `height` pixels (its image data holds one).
+QByteArray pngSized(quint32 width, quint32 height)
+{
+    QByteArray png = pngWith({});
+    const qsizetype size = png.indexOf("IHDR") + 4;
+    qToBigEndian(width, png.data() + size);
+    qToBigEndian(height, png.data() + size + 4);
+    return png;
+}
+
+// An icon's bitmap entry: its header (40 bytes) saying `width` × `height`, the
+// height counting the mask's rows too.
+QByteArray bitmapSized(qint32 width, qint32 height)
+{
+    QByteArray header(40, '\0');
+    qToLittleEndian(qint32(40), header.data());
+    qToLittleEndian(width, header.data() + 4);
+    qToLittleEndian(height, header.data() + 8);
+    return header;
+}
+
+// `icon` with its first entry saying `width` × `height` (0 for 256, or the
+// bitmap's own).
+QByteArray withFirstEntrySaying(QByteArray icon, quint8 width, quint8 height)
+{
+    icon[6] = char(width);
+    icon[7] = char(height);
+    return icon;
+}
+
 // How many bytes this thread has read from files so far.
 qint64 bytesReadByThisThread()
 {
@@ -115,6 +145,43 @@ TEST(PngChunksTest, APngOrIconIsReadOnlyWhenItsChunksFitTheFileAndItsTextTheLimi
             EXPECT_EQ(PngChunks::withinBounds(*device, PngChunks::Reading::headerAndText), c.headerAndText);
             EXPECT_EQ(device->pos(), 6);
         }
+    }
+}
+
+// Qt's icon reader decodes a PNG entry at the PNG's own size, whatever the icon's
+// directory says, and a bitmap entry at the directory's, or its header's where that
+// says 0: the check finds the largest picture an icon's entries decode to.
+TEST(PngChunksTest, AnIconIsFoundAtThePictureItsEntriesDecodeTo)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QSize iconPicture;
+    } cases[] = {
+        {"a PNG, no icon", pngSized(5000, 5000), QSize()},
+        {"an entry saying 16 × 16 holding a PNG of 5,000 × 5,000", iconHolding({pngSized(5000, 5000)}), QSize(5000, 5000)},
+        {"a cursor holding it", iconHolding({pngSized(5000, 5000)}, 2), QSize(5000, 5000)},
+        {"the largest of three entries", iconHolding({pngSized(40, 30), pngSized(300, 200), bitmapSized(64, 128)}),
+         QSize(300, 200)},
+        {"a bitmap entry, at what the directory says", iconHolding({bitmapSized(200, 400)}), QSize(16, 16)},
+        {"one whose directory says 0, at its header's", withFirstEntrySaying(iconHolding({bitmapSized(200, 400)}), 0, 0),
+         QSize(200, 200)},
+        {"one whose header says more than 256 a side, which Qt does not decode",
+         withFirstEntrySaying(iconHolding({bitmapSized(5000, 10000)}), 0, 0), QSize()},
+        {"one whose header says fewer than none", withFirstEntrySaying(iconHolding({bitmapSized(-200, 400)}), 0, 0), QSize()},
+        {"a PNG of more pixels a side than a picture holds", iconHolding({pngSized(0x80000000, 16)}), QSize()},
+        {"a PNG of none", iconHolding({pngSized(0, 16)}), QSize()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = c.bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        const std::optional<PngChunks::Checked> checked = PngChunks::check(buffer);
+        ASSERT_TRUE(checked);
+        EXPECT_EQ(checked->iconPicture, c.iconPicture);
+        EXPECT_EQ(checked->decodedSize(QSize(16, 16)), c.iconPicture.isValid() ? c.iconPicture : QSize(16, 16));
     }
 }
 

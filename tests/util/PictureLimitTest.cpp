@@ -31,6 +31,8 @@ TEST(PictureLimitTest, APictureAsksWhatItsHeaderSaysItsDecodingHolds)
         {"PNG decoded whole, then scaled", "png", QSize(8000, 6000), QSize(512, 384), std::nullopt,
          8000LL * 6000 * 4 + 512 * 384 * 4},
         {"GIF at its size", "gif", QSize(300, 200), QSize(), std::nullopt, 300 * 200 * 4},
+        {"icon's PNG decoded whole, then scaled to what its directory says", "ico", QSize(5000, 5000), QSize(16, 16),
+         std::nullopt, 5000LL * 5000 * 4 + 16 * 16 * 4},
         {"PNG of no known size: Qt's own limit", "png", QSize(), QSize(512, 512), std::nullopt, qint64(128) << 20},
     };
     for (const DecodingCase& c : cases)
@@ -47,6 +49,16 @@ TEST(PictureLimitTest, TheBudgetHoldsOneHostilePictureWithinThePixelLimitAtATime
     EXPECT_LE(hostile, PictureLimit::decodingBudget);
     const JpegFrame::Frame larger{QSize(14000, 14000), {{2, 2}, {1, 1}, {1, 1}}, true};
     EXPECT_GT(PictureLimit::decodingBytes("jpeg", larger.size, QSize(875, 875), larger), PictureLimit::decodingBudget);
+}
+
+// Icons whose directory says 16 × 16 holding PNGs of 5,000 × 5,000 decode two at a
+// time; one of 9,000 × 8,000 never does.
+TEST(PictureLimitTest, TheBudgetHoldsAnIconAtThePictureItHolds)
+{
+    const qint64 icon = PictureLimit::decodingBytes("ico", QSize(5000, 5000), QSize(16, 16), std::nullopt);
+    EXPECT_LE(icon * 2, PictureLimit::decodingBudget);
+    EXPECT_GT(icon * 3, PictureLimit::decodingBudget);
+    EXPECT_GT(PictureLimit::decodingBytes("ico", QSize(9000, 8000), QSize(16, 16), std::nullopt), PictureLimit::decodingBudget);
 }
 
 } // namespace
