@@ -1,6 +1,6 @@
 #include "CalibrationPages.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 
 #include <QPainter>
 #include <QRandomGenerator>

@@ -6,7 +6,7 @@
 // (/dev/shm) where there is one: written there, it costs no synchronous writes to
 // the disk, which the app pays once when the user edits the list, not per scan.
 
-#include "platform/UserDefaults.h"
+#include "platform/desktop/UserDefaults.h"
 #include "removal/Exclusions.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Prints the allocated bytes of a file or folder as DirWalk::allocatedSize measures them.
 // With --walks N, walks it N times in this one process and prints the median and the
 // fastest walk in milliseconds instead: the walk alone, without the process's start.
-#include "platform/DirWalk.h"
+#include "platform/files/DirWalk.h"
 #include "util/Pools.h"
 
 #include <QString>

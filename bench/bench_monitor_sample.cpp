@@ -1,5 +1,5 @@
-#include "platform/DiskSpace.h"
-#include "platform/SystemMonitor.h"
+#include "platform/files/DiskSpace.h"
+#include "platform/machine/SystemMonitor.h"
 
 #include <QCoreApplication>
 #include <QStorageInfo>

@@ -46,9 +46,9 @@
 #include "photos/PhotoVerification.h"
 #include "photos/Strictness.h"
 #include "support/HostilePicture.h"
-#include "platform/FeaturePrint.h"
-#include "platform/PictureAgreement.h"
-#include "platform/Symbols.h"
+#include "imaging/FeaturePrint.h"
+#include "imaging/PictureAgreement.h"
+#include "platform/desktop/Symbols.h"
 #include "util/Pools.h"
 #include "util/Threads.h"
 

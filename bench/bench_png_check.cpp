@@ -7,8 +7,8 @@
 // file in the page cache), then cold (its pages dropped from the cache before each
 // run, as for a picture not read since the machine started), and prints the median
 // time and the bytes read from the file per check.
-#include "platform/FileDescriptor.h"
-#include "platform/PngChunks.h"
+#include "platform/files/FileDescriptor.h"
+#include "platform/formats/PngChunks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

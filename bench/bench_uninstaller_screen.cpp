@@ -1,7 +1,7 @@
 // How long the Uninstaller screen takes to appear, and then to list its applications,
 // with one hostile AppImage (a directory loop in a wide folder) in ~/Applications:
 // `bench_uninstaller_screen [WIDTH]`. Run it under /usr/bin/time -v for the peak memory.
-#include "platform/UserDefaults.h"
+#include "platform/desktop/UserDefaults.h"
 #include "removal/Exclusions.h"
 #include "support/AppImageMaker.h"
 #include "support/SquashBuilder.h"

@@ -2,7 +2,7 @@
 
 #include "hardware/HardwareProbes.h"
 #include "performance/PerformanceModel.h"
-#include "platform/BrowserProcesses.h"
+#include "platform/processes/BrowserProcesses.h"
 
 #include <QObject>
 

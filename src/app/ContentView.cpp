@@ -5,7 +5,7 @@
 #include "app/ModuleDispatch.h"
 #include "app/ScreenHost.h"
 #include "app/Sidebar.h"
-#include "platform/FullDiskAccess.h"
+#include "platform/desktop/FullDiskAccess.h"
 #include "removal/RemovalCenter.h"
 #include "removal/ReviewSheet.h"
 #include "util/Preferences.h"

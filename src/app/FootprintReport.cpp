@@ -1,7 +1,7 @@
 #include "app/FootprintReport.h"
 
-#include "platform/FileStatus.h"
-#include "platform/StandardPath.h"
+#include "platform/files/FileStatus.h"
+#include "platform/files/StandardPath.h"
 #include "uninstaller/UninstallerModel.h"
 #include "uninstaller/UninstallerScan.h"
 #include "util/Text.h"

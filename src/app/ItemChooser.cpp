@@ -1,6 +1,6 @@
 #include "app/ItemChooser.h"
 
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "util/PrivateDialogState.h"
 
 #include <QAbstractItemView>

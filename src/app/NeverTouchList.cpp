@@ -1,6 +1,6 @@
 #include "app/NeverTouchList.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "removal/Exclusions.h"
 #include "ui/Boxes.h"
 #include "ui/FileIcon.h"

@@ -2,8 +2,8 @@
 
 #include "app/GeneralSettings.h"
 #include "app/ItemChooser.h"
-#include "platform/PlatformWords.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/PlatformWords.h"
+#include "platform/desktop/Symbols.h"
 #include "removal/Protection.h"
 #include "ui/Boxes.h"
 #include "ui/Card.h"

@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "app/SidebarNotice.h"
 #include "app/SidebarRow.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "removal/RemovalCenter.h"
 #include "ui/Boxes.h"
 #include "ui/Divider.h"

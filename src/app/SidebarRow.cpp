@@ -1,6 +1,6 @@
 #include "app/SidebarRow.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/FocusRing.h"
 #include "ui/ReturnKey.h"
 #include "ui/Shapes.h"

@@ -1,8 +1,8 @@
 #include "app/SingleInstance.h"
 
-#include "platform/FileLock.h"
-#include "platform/LocalConnection.h"
-#include "platform/LocalListener.h"
+#include "platform/files/FileLock.h"
+#include "platform/processes/LocalConnection.h"
+#include "platform/processes/LocalListener.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

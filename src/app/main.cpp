@@ -3,7 +3,7 @@
 #include "app/LaunchSwitches.h"
 #include "app/Shots.h"
 #include "app/SingleInstance.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "removal/AdminHelper.h"
 #include "util/PictureLimit.h"
 

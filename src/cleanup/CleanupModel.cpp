@@ -2,7 +2,7 @@
 
 #include "cleanup/JunkScan.h"
 #include "cleanup/JunkTable.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "removal/HeldPlan.h"
 #include "removal/RemovalReport.h"
 #include "util/Pools.h"

@@ -1,6 +1,6 @@
 #include "cleanup/CleanupView.h"
 
-#include "platform/PlatformWords.h"
+#include "platform/desktop/PlatformWords.h"
 #include "util/Preferences.h"
 #include "cleanup/CleanupModel.h"
 #include "cleanup/CleanupResults.h"

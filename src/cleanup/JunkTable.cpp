@@ -1,6 +1,6 @@
 #include "cleanup/JunkTable.h"
 
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "devtools/DevArtifactKind.h"
 
-#include "platform/FS.h"
+#include "platform/files/FS.h"
 
 #include <QHash>
 

@@ -1,8 +1,8 @@
 #include "devtools/DevCaches.h"
 
 #include "devtools/DevLocations.h"
-#include "platform/CleanupPlaces.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
+#include "platform/places/CleanupPlaces.h"
 #include "util/Text.h"
 
 #include <QDir>

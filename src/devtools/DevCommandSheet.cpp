@@ -1,6 +1,6 @@
 #include "devtools/DevCommandSheet.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/Divider.h"
 #include "ui/LazyRowList.h"

@@ -2,7 +2,7 @@
 
 #include "devtools/DevToolCard.h"
 #include "devtools/DevToolsModel.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/GlassButton.h"
 #include "ui/Panel.h"

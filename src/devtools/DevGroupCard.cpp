@@ -2,7 +2,7 @@
 
 #include "devtools/DevEntryRow.h"
 #include "devtools/DevToolsModel.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"
 #include "ui/Divider.h"

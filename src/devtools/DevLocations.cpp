@@ -1,9 +1,9 @@
 #include "devtools/DevLocations.h"
 
-#include "platform/FS.h"
-#include "platform/FileStatus.h"
-#include "platform/Paths.h"
-#include "platform/RealPath.h"
+#include "platform/files/FS.h"
+#include "platform/files/FileStatus.h"
+#include "platform/files/Paths.h"
+#include "platform/files/RealPath.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
 #include "devtools/DevProc.h"
 
-#include "platform/FS.h"
-#include "platform/Homebrew.h"
-#include "platform/Paths.h"
-#include "platform/ToolRunner.h"
+#include "platform/files/FS.h"
+#include "platform/files/Paths.h"
+#include "platform/processes/Homebrew.h"
+#include "platform/processes/ToolRunner.h"
 
 #include <QFileInfo>
 

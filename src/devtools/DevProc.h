@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ToolEnd.h"
+#include "platform/processes/ToolEnd.h"
 
 #include <QProcessEnvironment>
 #include <QString>

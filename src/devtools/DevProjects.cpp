@@ -2,9 +2,9 @@
 
 #include "devtools/DevArtifactKind.h"
 #include "devtools/DevLocations.h"
-#include "platform/DirWalk.h"
-#include "platform/FS.h"
-#include "platform/FolderEntries.h"
+#include "platform/files/DirWalk.h"
+#include "platform/files/FS.h"
+#include "platform/files/FolderEntries.h"
 #include "removal/Exclusions.h"
 #include "util/Text.h"
 

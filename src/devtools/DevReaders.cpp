@@ -1,7 +1,7 @@
 #include "devtools/DevReaders.h"
 
 #include "devtools/DevProc.h"
-#include "platform/DirWalk.h"
+#include "platform/files/DirWalk.h"
 #include "util/Lenient.h"
 #include "util/Text.h"
 

@@ -3,7 +3,7 @@
 #include "devtools/DevCommands.h"
 #include "devtools/DevToolCard.h"
 #include "devtools/DevToolsModel.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/ClickArea.h"
 #include "ui/GlassButton.h"

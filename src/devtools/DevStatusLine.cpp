@@ -1,6 +1,6 @@
 #include "devtools/DevStatusLine.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/Spinner.h"
 #include "ui/TextLabel.h"

@@ -1,7 +1,7 @@
 #include "devtools/DevToolCard.h"
 
 #include "devtools/DevStatusLine.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/Module.h"
 #include "ui/SymbolTile.h"

@@ -4,7 +4,7 @@
 #include "devtools/DevDockerCard.h"
 #include "devtools/DevGroupCard.h"
 #include "devtools/DevToolsModel.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/ActionCircle.h"
 #include "ui/BottomBar.h"
 #include "ui/Boxes.h"

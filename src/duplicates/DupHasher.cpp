@@ -1,7 +1,7 @@
 #include "duplicates/DupHasher.h"
 
-#include "platform/FileDescriptor.h"
-#include "platform/FileStatus.h"
+#include "platform/files/FileDescriptor.h"
+#include "platform/files/FileStatus.h"
 
 #include <QFile>
 

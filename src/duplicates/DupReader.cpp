@@ -1,6 +1,6 @@
 #include "duplicates/DupReader.h"
 
-#include "platform/FileDescriptor.h"
+#include "platform/files/FileDescriptor.h"
 
 DupReader DupReader::system()
 {

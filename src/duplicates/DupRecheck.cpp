@@ -1,6 +1,6 @@
 #include "duplicates/DupRecheck.h"
 
-#include "platform/FileStatus.h"
+#include "platform/files/FileStatus.h"
 
 namespace DupRecheck {
 

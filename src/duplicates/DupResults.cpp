@@ -1,6 +1,6 @@
 #include "duplicates/DupResults.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "duplicates/DupGroupCard.h"
 #include "duplicates/DuplicatesModel.h"
 #include "ui/BottomBar.h"

@@ -1,8 +1,8 @@
 #include "duplicates/DupFinder.h"
 
-#include "platform/DirWalk.h"
-#include "platform/FS.h"
-#include "platform/FileStatus.h"
+#include "platform/files/DirWalk.h"
+#include "platform/files/FS.h"
+#include "platform/files/FileStatus.h"
 
 namespace DupFinder {
 

@@ -2,7 +2,7 @@
 
 #include "duplicates/DupHasher.h"
 #include "duplicates/DupPlan.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "removal/Exclusions.h"
 #include "removal/HeldPlan.h"
 #include "util/Pools.h"

@@ -2,7 +2,7 @@
 
 #include "hardware/HardwareModel.h"
 #include "hardware/HardwareTexts.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/Module.h"
 #include "ui/Pill.h"

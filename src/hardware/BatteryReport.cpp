@@ -1,7 +1,7 @@
 #include "hardware/BatteryReport.h"
 
-#include "platform/PowerSupplies.h"
-#include "platform/PropertyList.h"
+#include "platform/formats/PropertyList.h"
+#include "platform/machine/PowerSupplies.h"
 #include "util/Lenient.h"
 
 #include <algorithm>

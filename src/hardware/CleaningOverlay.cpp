@@ -1,7 +1,7 @@
 #include "hardware/CleaningOverlay.h"
 
 #include "hardware/CleaningController.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Theme.h"
 
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #include "hardware/DiskReport.h"
 
 #include "hardware/JsonValues.h"
-#include "platform/PropertyList.h"
+#include "platform/formats/PropertyList.h"
 #include "util/Lenient.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "hardware/HardwareCard.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/FillBar.h"
 #include "ui/RingGauge.h"

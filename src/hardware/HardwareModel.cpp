@@ -1,6 +1,6 @@
 #include "hardware/HardwareModel.h"
 
-#include "platform/HelperTasks.h"
+#include "platform/files/HelperTasks.h"
 #include "util/Pools.h"
 
 #include <atomic>

@@ -5,13 +5,13 @@
 #include "hardware/DiskReport.h"
 #include "hardware/LinuxFacts.h"
 #include "hardware/MacProfile.h"
-#include "platform/BlockDevices.h"
-#include "platform/MachineFacts.h"
-#include "platform/Paths.h"
-#include "platform/Peripherals.h"
-#include "platform/PowerSupplies.h"
-#include "platform/SysFiles.h"
-#include "platform/ThermalZones.h"
+#include "platform/files/Paths.h"
+#include "platform/machine/BlockDevices.h"
+#include "platform/machine/MachineFacts.h"
+#include "platform/machine/Peripherals.h"
+#include "platform/machine/PowerSupplies.h"
+#include "platform/machine/SysFiles.h"
+#include "platform/machine/ThermalZones.h"
 
 #include <QDBusConnection>
 #include <QFileInfo>

@@ -7,9 +7,9 @@
 #include "hardware/SpeedReport.h"
 #include "hardware/StorageHealth.h"
 #include "hardware/ThermalState.h"
-#include "platform/BlockDevices.h"
-#include "platform/Bluetooth.h"
-#include "platform/UDisks.h"
+#include "platform/machine/BlockDevices.h"
+#include "platform/machine/Bluetooth.h"
+#include "platform/machine/UDisks.h"
 
 #include <QList>
 

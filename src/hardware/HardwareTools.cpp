@@ -1,7 +1,7 @@
 #include "hardware/HardwareTools.h"
 
-#include "platform/Paths.h"
-#include "platform/ToolRunner.h"
+#include "platform/files/Paths.h"
+#include "platform/processes/ToolRunner.h"
 
 namespace HardwareTools {
 

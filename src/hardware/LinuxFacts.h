@@ -5,13 +5,13 @@
 #include "hardware/MacInfo.h"
 #include "hardware/StorageHealth.h"
 #include "hardware/ThermalState.h"
-#include "platform/BlockDevices.h"
-#include "platform/Bluetooth.h"
-#include "platform/MachineFacts.h"
-#include "platform/Peripherals.h"
-#include "platform/PowerSupplies.h"
-#include "platform/ThermalZones.h"
-#include "platform/UDisks.h"
+#include "platform/machine/BlockDevices.h"
+#include "platform/machine/Bluetooth.h"
+#include "platform/machine/MachineFacts.h"
+#include "platform/machine/Peripherals.h"
+#include "platform/machine/PowerSupplies.h"
+#include "platform/machine/ThermalZones.h"
+#include "platform/machine/UDisks.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PlatformWords.h"
+#include "platform/desktop/PlatformWords.h"
 
 #include <QString>
 #include <QSysInfo>

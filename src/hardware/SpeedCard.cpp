@@ -2,8 +2,8 @@
 
 #include "hardware/HardwareModel.h"
 #include "hardware/HardwareTexts.h"
-#include "platform/PlatformWords.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/PlatformWords.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/Dimming.h"
 #include "ui/FillBar.h"

@@ -1,7 +1,7 @@
 #include "hardware/SpeedReport.h"
 
 #include "hardware/JsonValues.h"
-#include "platform/PlatformWords.h"
+#include "platform/desktop/PlatformWords.h"
 #include "util/Lenient.h"
 
 namespace SpeedReport {

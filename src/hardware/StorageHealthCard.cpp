@@ -2,7 +2,7 @@
 
 #include "hardware/HardwareModel.h"
 #include "hardware/HardwareTexts.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Pill.h"
 #include "ui/RingStat.h"
 #include "ui/TextLabel.h"

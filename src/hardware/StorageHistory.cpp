@@ -1,12 +1,12 @@
 #include "hardware/StorageHistory.h"
 
 #include "hardware/StorageHistoryFile.h"
-#include "platform/DiskSpace.h"
-#include "platform/BoundedRead.h"
-#include "platform/NoReplaceMove.h"
-#include "platform/Notifier.h"
-#include "platform/Paths.h"
-#include "platform/UserDefaults.h"
+#include "platform/desktop/Notifier.h"
+#include "platform/desktop/UserDefaults.h"
+#include "platform/files/BoundedRead.h"
+#include "platform/files/DiskSpace.h"
+#include "platform/files/NoReplaceMove.h"
+#include "platform/files/Paths.h"
 #include "util/Text.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "hardware/HardwareTexts.h"
 #include "hardware/HistoryChart.h"
 #include "hardware/StorageHistory.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/Divider.h"
 #include "ui/FilterMenu.h"

@@ -2,9 +2,9 @@
 
 #include "hardware/HardwareModel.h"
 #include "hardware/HardwareTexts.h"
-#include "platform/PlatformWords.h"
-#include "platform/Symbols.h"
-#include "platform/SystemMonitor.h"
+#include "platform/desktop/PlatformWords.h"
+#include "platform/desktop/Symbols.h"
+#include "platform/machine/SystemMonitor.h"
 #include "ui/Boxes.h"
 #include "ui/Module.h"
 #include "ui/Pill.h"

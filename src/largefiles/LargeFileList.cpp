@@ -1,7 +1,7 @@
 #include "largefiles/LargeFileList.h"
 
 #include "largefiles/LargeFileRow.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 

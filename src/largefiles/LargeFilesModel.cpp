@@ -1,8 +1,8 @@
 #include "largefiles/LargeFilesModel.h"
 
 #include "largefiles/LargeFileFinder.h"
-#include "platform/FullDiskAccess.h"
-#include "platform/Paths.h"
+#include "platform/desktop/FullDiskAccess.h"
+#include "platform/files/Paths.h"
 #include "removal/Exclusions.h"
 #include "removal/HeldPlan.h"
 #include "util/Pools.h"

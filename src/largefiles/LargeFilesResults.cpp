@@ -2,7 +2,7 @@
 
 #include "largefiles/LargeFileList.h"
 #include "largefiles/LargeFilesModel.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/BottomBar.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"

@@ -1,8 +1,8 @@
 #include "monitor/MenuBarView.h"
 
 #include "monitor/Meter.h"
-#include "platform/Symbols.h"
-#include "platform/SystemMonitor.h"
+#include "platform/desktop/Symbols.h"
+#include "platform/machine/SystemMonitor.h"
 #include "ui/Boxes.h"
 #include "ui/Divider.h"
 #include "ui/PopupSurface.h"

@@ -1,6 +1,6 @@
 #include "monitor/Meter.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/AccessibleGauge.h"
 #include "ui/AccessibleKit.h"
 #include "ui/FillBar.h"

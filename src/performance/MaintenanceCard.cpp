@@ -1,6 +1,6 @@
 #include "performance/MaintenanceCard.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "performance/Performance.h"
 #include "performance/PerformanceModel.h"
 #include "ui/Boxes.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MaintenanceCommands.h"
+#include "platform/desktop/MaintenanceCommands.h"
 
 #include <QMetaType>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "performance/Performance.h"
 
-#include "platform/PlatformWords.h"
-#include "platform/UserIds.h"
+#include "platform/desktop/PlatformWords.h"
+#include "platform/files/UserIds.h"
 
 #include <algorithm>
 

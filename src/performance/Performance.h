@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ProcessList.h"
-#include "platform/ToolRunner.h"
+#include "platform/processes/ProcessList.h"
+#include "platform/processes/ToolRunner.h"
 #include "performance/MaintenanceTask.h"
 #include "performance/ProcessRow.h"
 #include "util/Shell.h"

@@ -1,8 +1,8 @@
 #include "performance/PerformanceModel.h"
 
-#include "platform/ProcessSignal.h"
-#include "platform/SessionProcesses.h"
-#include "platform/UserIds.h"
+#include "platform/files/UserIds.h"
+#include "platform/processes/ProcessSignal.h"
+#include "platform/processes/SessionProcesses.h"
 #include "performance/Performance.h"
 #include "util/JobRunner.h"
 #include "util/Pools.h"

@@ -1,6 +1,6 @@
 #include "performance/ProcessListCard.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "performance/PerformanceModel.h"
 #include "ui/Boxes.h"
 #include "ui/ConfirmDialog.h"

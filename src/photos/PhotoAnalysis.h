@@ -1,8 +1,8 @@
 #pragma once
 
 #include "photos/AnalyzedPhoto.h"
-#include "platform/FeaturePrint.h"
-#include "platform/PngChunks.h"
+#include "imaging/FeaturePrint.h"
+#include "platform/formats/PngChunks.h"
 
 #include <QDateTime>
 #include <QImage>

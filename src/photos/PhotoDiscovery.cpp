@@ -1,10 +1,10 @@
 #include "photos/PhotoDiscovery.h"
 
-#include "platform/DirWalk.h"
-#include "platform/FS.h"
-#include "platform/Paths.h"
-#include "platform/ScreenshotPlaces.h"
-#include "platform/StandardPath.h"
+#include "platform/files/DirWalk.h"
+#include "platform/files/FS.h"
+#include "platform/files/Paths.h"
+#include "platform/files/StandardPath.h"
+#include "platform/places/ScreenshotPlaces.h"
 #include "removal/Exclusions.h"
 #include "util/FileKind.h"
 

@@ -1,7 +1,7 @@
 #include "photos/PhotoGroupCard.h"
 
 #include "photos/PhotoTile.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/Module.h"
 #include "ui/TextLabel.h"

@@ -1,8 +1,8 @@
 #include "photos/PhotoGrouping.h"
 
 #include "photos/Strictness.h"
-#include "platform/PagePrint.h"
-#include "platform/PhotographedPage.h"
+#include "imaging/PagePrint.h"
+#include "imaging/PhotographedPage.h"
 #include "util/Text.h"
 #include "util/Threads.h"
 

@@ -1,6 +1,6 @@
 #include "photos/PhotoRecheck.h"
 
-#include "platform/FileStatus.h"
+#include "platform/files/FileStatus.h"
 
 namespace PhotoRecheck {
 

@@ -1,9 +1,9 @@
 #include "photos/PhotoTile.h"
 
 #include "photos/PhotoThumbs.h"
-#include "platform/Desktop.h"
-#include "platform/PlatformWords.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/PlatformWords.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/AccessibleKit.h"
 #include "ui/CheckBox.h"
 #include "ui/FileIcon.h"

@@ -1,6 +1,6 @@
 #include "photos/PhotoVerification.h"
 
-#include "platform/PictureAgreement.h"
+#include "imaging/PictureAgreement.h"
 #include "util/Threads.h"
 
 #include <QThread>

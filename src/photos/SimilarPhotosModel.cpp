@@ -3,7 +3,7 @@
 #include "photos/PhotoDiscovery.h"
 #include "photos/PhotoGrouping.h"
 #include "photos/PhotoPlan.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "util/Pools.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "photos/SimilarList.h"
 #include "photos/SimilarPhotosModel.h"
 #include "photos/StrictnessPicker.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/BottomBar.h"
 #include "ui/Boxes.h"
 #include "ui/Chip.h"

@@ -1,6 +1,6 @@
 #include "photos/StrictnessPicker.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/ChipPicker.h"
 #include "ui/Module.h"

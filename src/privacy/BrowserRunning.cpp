@@ -1,6 +1,6 @@
 #include "privacy/BrowserRunning.h"
 
-#include "platform/BrowserPlaces.h"
+#include "platform/places/BrowserPlaces.h"
 
 namespace BrowserRunning {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/BrowserProcesses.h"
+#include "platform/processes/BrowserProcesses.h"
 #include "privacy/PrivBrowser.h"
 
 #include <QSet>

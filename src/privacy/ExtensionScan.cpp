@@ -1,9 +1,9 @@
 #include "privacy/ExtensionScan.h"
 
-#include "platform/DirWalk.h"
-#include "platform/FS.h"
-#include "platform/RealPath.h"
-#include "platform/StandardPath.h"
+#include "platform/files/DirWalk.h"
+#include "platform/files/FS.h"
+#include "platform/files/RealPath.h"
+#include "platform/files/StandardPath.h"
 #include "privacy/BrowserScan.h"
 #include "privacy/JsonFile.h"
 #include "removal/Exclusions.h"

@@ -1,6 +1,6 @@
 #include "privacy/IniFile.h"
 
-#include "platform/BoundedRead.h"
+#include "platform/files/BoundedRead.h"
 
 namespace IniFile {
 

@@ -1,6 +1,6 @@
 #include "privacy/JsonFile.h"
 
-#include "platform/BoundedRead.h"
+#include "platform/files/BoundedRead.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

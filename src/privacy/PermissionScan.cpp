@@ -1,9 +1,9 @@
 #include "privacy/PermissionScan.h"
 
-#include "platform/BrowserPlaces.h"
-#include "platform/DesktopEntry.h"
-#include "platform/Paths.h"
-#include "platform/SideBySide.h"
+#include "platform/files/Paths.h"
+#include "platform/formats/DesktopEntry.h"
+#include "platform/places/BrowserPlaces.h"
+#include "platform/processes/SideBySide.h"
 #include "privacy/JsonFile.h"
 #include "privacy/PortalPermissions.h"
 #include "privacy/PrivBrowser.h"

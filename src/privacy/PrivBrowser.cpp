@@ -1,6 +1,6 @@
 #include "privacy/PrivBrowser.h"
 
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "util/EnumKeys.h"
 
 #include <array>

@@ -1,5 +1,5 @@
 #include "privacy/ClipboardSummary.h"
-#include "platform/PlatformWords.h"
+#include "platform/desktop/PlatformWords.h"
 #include "privacy/PrivacyListRow.h"
 #include "privacy/PrivacyModel.h"
 #include "privacy/PrivacyParts.h"
@@ -13,7 +13,7 @@
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"
 #include "util/Text.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "privacy/PrivacyModel.h"
 
-#include "platform/FullDiskAccess.h"
+#include "platform/desktop/FullDiskAccess.h"
 #include "privacy/BrowserRunning.h"
 #include "privacy/PrivacyPlans.h"
 #include "privacy/ThumbnailCache.h"

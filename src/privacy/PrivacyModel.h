@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ProcessList.h"
+#include "platform/processes/ProcessList.h"
 #include "privacy/PrivBrowserReport.h"
 #include "privacy/PrivExtension.h"
 #include "privacy/PrivListFile.h"

@@ -1,6 +1,6 @@
 #include "privacy/PrivacyParts.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/Module.h"
 #include "ui/SymbolTile.h"

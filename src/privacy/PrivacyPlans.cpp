@@ -1,6 +1,6 @@
 #include "privacy/PrivacyPlans.h"
 
-#include "platform/PlatformWords.h"
+#include "platform/desktop/PlatformWords.h"
 #include "util/Text.h"
 
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "privacy/PrivacyResults.h"
 
-#include "platform/PlatformWords.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/PlatformWords.h"
+#include "platform/desktop/Symbols.h"
 #include "privacy/PrivacyModel.h"
 #include "privacy/PrivacyTabs.h"
 #include "ui/BottomBar.h"

@@ -1,7 +1,7 @@
 #include "privacy/PrivacyScan.h"
 
-#include "platform/PlatformWords.h"
-#include "platform/SideBySide.h"
+#include "platform/desktop/PlatformWords.h"
+#include "platform/processes/SideBySide.h"
 #include "privacy/BrowserScan.h"
 #include "privacy/ExtensionScan.h"
 #include "privacy/PermissionScan.h"

@@ -1,8 +1,8 @@
 #include "privacy/PrivacyTabs.h"
 
-#include "platform/Desktop.h"
-#include "platform/PlatformWords.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/PlatformWords.h"
+#include "platform/desktop/Symbols.h"
 #include "privacy/PrivBrowserCard.h"
 #include "privacy/PrivacyListRow.h"
 #include "privacy/PrivacyModel.h"

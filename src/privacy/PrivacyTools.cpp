@@ -1,8 +1,8 @@
 #include "privacy/PrivacyTools.h"
 
-#include "platform/Paths.h"
-#include "platform/ProgramSearch.h"
-#include "platform/ToolRunner.h"
+#include "platform/files/Paths.h"
+#include "platform/processes/ProgramSearch.h"
+#include "platform/processes/ToolRunner.h"
 
 #include <QStringTokenizer>
 

@@ -1,9 +1,9 @@
 #include "privacy/RecentScan.h"
 
-#include "platform/BrowserPlaces.h"
-#include "platform/DirWalk.h"
-#include "platform/FS.h"
-#include "platform/RealPath.h"
+#include "platform/files/DirWalk.h"
+#include "platform/files/FS.h"
+#include "platform/files/RealPath.h"
+#include "platform/places/BrowserPlaces.h"
 #include "privacy/PrivBrowser.h"
 #include "removal/Exclusions.h"
 

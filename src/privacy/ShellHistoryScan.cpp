@@ -1,8 +1,8 @@
 #include "privacy/ShellHistoryScan.h"
 
-#include "platform/DirWalk.h"
-#include "platform/FS.h"
-#include "platform/RealPath.h"
+#include "platform/files/DirWalk.h"
+#include "platform/files/FS.h"
+#include "platform/files/RealPath.h"
 #include "privacy/PrivBrowser.h"
 #include "removal/Exclusions.h"
 

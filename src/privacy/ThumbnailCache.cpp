@@ -1,11 +1,11 @@
 #include "privacy/ThumbnailCache.h"
 
-#include "platform/BrowserPlaces.h"
-#include "platform/DirWalk.h"
-#include "platform/FS.h"
-#include "platform/FileRemoval.h"
-#include "platform/PlatformWords.h"
-#include "platform/RealPath.h"
+#include "platform/desktop/PlatformWords.h"
+#include "platform/files/DirWalk.h"
+#include "platform/files/FS.h"
+#include "platform/files/FileRemoval.h"
+#include "platform/files/RealPath.h"
+#include "platform/places/BrowserPlaces.h"
 #include "removal/Exclusions.h"
 #include "util/Text.h"
 

@@ -1,6 +1,6 @@
 #include "privacy/WiFiForget.h"
 
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "privacy/WiFiScan.h"
 
 namespace WiFiForget {

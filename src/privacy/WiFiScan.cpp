@@ -1,5 +1,5 @@
 #include "privacy/WiFiScan.h"
-#include "platform/PlatformWords.h"
+#include "platform/desktop/PlatformWords.h"
 
 #include <optional>
 #include <variant>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UserIds.h"
+#include "platform/files/UserIds.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Trash.h"
+#include "platform/files/Trash.h"
 #include "removal/AdminHelper.h"
 #include "removal/PlanItem.h"
 #include "removal/TrashedIdentity.h"

@@ -1,7 +1,7 @@
 #include "removal/ChosenItems.h"
 
-#include "platform/FileStatus.h"
-#include "platform/StandardPath.h"
+#include "platform/files/FileStatus.h"
+#include "platform/files/StandardPath.h"
 #include "removal/RemovalGuard.h"
 
 #include <QFileInfo>

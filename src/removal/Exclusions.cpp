@@ -1,7 +1,7 @@
 #include "removal/Exclusions.h"
 
-#include "platform/StandardPath.h"
-#include "platform/UserDefaults.h"
+#include "platform/desktop/UserDefaults.h"
+#include "platform/files/StandardPath.h"
 
 #include <algorithm>
 

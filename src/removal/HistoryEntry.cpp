@@ -1,6 +1,6 @@
 #include "removal/HistoryEntry.h"
 
-#include "platform/FS.h"
+#include "platform/files/FS.h"
 #include "util/Lenient.h"
 
 #include <QJsonValue>

@@ -1,8 +1,8 @@
 #include "removal/HistoryFile.h"
 
-#include "platform/BoundedRead.h"
-#include "platform/NoReplaceMove.h"
-#include "platform/Paths.h"
+#include "platform/files/BoundedRead.h"
+#include "platform/files/NoReplaceMove.h"
+#include "platform/files/Paths.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "removal/HistoryRowView.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/FileIcon.h"
 #include "ui/GlassButton.h"

@@ -1,6 +1,6 @@
 #include "removal/HistoryView.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "removal/HistoryRow.h"
 #include "removal/HistoryRowView.h"
 #include "removal/RemovalCenter.h"

@@ -1,10 +1,10 @@
 #include "removal/InTrash.h"
 
-#include "platform/DriveTrash.h"
-#include "platform/RealPath.h"
-#include "platform/StandardPath.h"
-#include "platform/Trash.h"
-#include "platform/UserIds.h"
+#include "platform/files/DriveTrash.h"
+#include "platform/files/RealPath.h"
+#include "platform/files/StandardPath.h"
+#include "platform/files/Trash.h"
+#include "platform/files/UserIds.h"
 #include "removal/PlanItem.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "removal/OrdinaryPass.h"
 
-#include "platform/FileRemoval.h"
-#include "platform/FolderEntries.h"
-#include "platform/Mounts.h"
+#include "platform/files/FileRemoval.h"
+#include "platform/files/FolderEntries.h"
+#include "platform/files/Mounts.h"
 #include "removal/FreedSize.h"
 #include "removal/InTrash.h"
 #include "removal/RemovalGuard.h"

@@ -1,9 +1,9 @@
 #include "removal/PreviewLoader.h"
 
-#include "platform/DirWalk.h"
-#include "platform/FileDescriptor.h"
-#include "platform/FileStatus.h"
-#include "platform/PngChunks.h"
+#include "platform/files/DirWalk.h"
+#include "platform/files/FileDescriptor.h"
+#include "platform/files/FileStatus.h"
+#include "platform/formats/PngChunks.h"
 #include "util/PictureLimit.h"
 
 #include <QFile>

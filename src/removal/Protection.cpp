@@ -1,10 +1,10 @@
 #include "removal/Protection.h"
 
-#include "platform/Paths.h"
-#include "platform/ProcessList.h"
-#include "platform/RealPath.h"
-#include "platform/StandardPath.h"
-#include "platform/Trash.h"
+#include "platform/files/Paths.h"
+#include "platform/files/RealPath.h"
+#include "platform/files/StandardPath.h"
+#include "platform/files/Trash.h"
+#include "platform/processes/ProcessList.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #include "removal/RemovalCenter.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/desktop/UserDefaults.h"
 #include "removal/AdminPass.h"
 #include "removal/AdminScript.h"
 #include "removal/ChosenItems.h"

@@ -1,7 +1,7 @@
 #include "removal/RemovalGuard.h"
 
-#include "platform/RealPath.h"
-#include "platform/StandardPath.h"
+#include "platform/files/RealPath.h"
+#include "platform/files/StandardPath.h"
 #include "removal/Exclusions.h"
 #include "removal/Protection.h"
 

@@ -1,7 +1,7 @@
 #include "removal/RemovalHistory.h"
 
-#include "platform/FileLock.h"
-#include "platform/Trash.h"
+#include "platform/files/FileLock.h"
+#include "platform/files/Trash.h"
 #include "removal/HistoryFile.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RealFolder.h"
+#include "platform/files/RealFolder.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "removal/ReviewRow.h"
 
-#include "platform/PlatformWords.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/PlatformWords.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"
 #include "ui/Dimming.h"

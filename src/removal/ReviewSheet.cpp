@@ -1,8 +1,8 @@
 #include "removal/ReviewSheet.h"
 
-#include "platform/Desktop.h"
-#include "platform/PlatformWords.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/PlatformWords.h"
+#include "platform/desktop/Symbols.h"
 #include "removal/ItemPreview.h"
 #include "removal/RemovalCenter.h"
 #include "removal/ReviewRow.h"

@@ -1,8 +1,8 @@
 #include "removal/TrashedIdentity.h"
 
-#include "platform/BoundedRead.h"
-#include "platform/FileStatus.h"
-#include "platform/Trash.h"
+#include "platform/files/BoundedRead.h"
+#include "platform/files/FileStatus.h"
+#include "platform/files/Trash.h"
 
 namespace {
 

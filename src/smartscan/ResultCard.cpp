@@ -1,6 +1,6 @@
 #include "smartscan/ResultCard.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/GlassButton.h"
 #include "ui/SymbolTile.h"

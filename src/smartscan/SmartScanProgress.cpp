@@ -2,8 +2,8 @@
 
 #include "cleanup/CleanupModel.h"
 #include "largefiles/LargeFilesModel.h"
-#include "platform/PlatformWords.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/PlatformWords.h"
+#include "platform/desktop/Symbols.h"
 #include "smartscan/SmartScan.h"
 #include "startup/StartupModel.h"
 #include "ui/Boxes.h"

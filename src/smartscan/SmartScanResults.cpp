@@ -2,7 +2,7 @@
 
 #include "cleanup/CleanupModel.h"
 #include "largefiles/LargeFilesModel.h"
-#include "platform/SystemMonitor.h"
+#include "platform/machine/SystemMonitor.h"
 #include "smartscan/ResultCard.h"
 #include "smartscan/SmartScan.h"
 #include "startup/StartupModel.h"

@@ -1,7 +1,7 @@
 #include "smartscan/SmartScanWelcome.h"
 
-#include "platform/Symbols.h"
-#include "platform/SystemMonitor.h"
+#include "platform/desktop/Symbols.h"
+#include "platform/machine/SystemMonitor.h"
 #include "ui/ActionCircle.h"
 #include "ui/Boxes.h"
 #include "ui/Card.h"

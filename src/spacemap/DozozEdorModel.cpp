@@ -1,6 +1,6 @@
 #include "spacemap/DozozEdorModel.h"
 
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "removal/Exclusions.h"
 #include "spacemap/SpaceLevel.h"
 #include "util/Pools.h"

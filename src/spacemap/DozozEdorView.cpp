@@ -1,7 +1,7 @@
 #include "spacemap/DozozEdorView.h"
 
-#include "platform/FS.h"
-#include "platform/Paths.h"
+#include "platform/files/FS.h"
+#include "platform/files/Paths.h"
 #include "spacemap/DozozEdorModel.h"
 #include "ui/IntroView.h"
 #include "util/FolderChooser.h"

@@ -1,6 +1,6 @@
 #include "spacemap/SpaceBreadcrumb.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/ScrollArea.h"
 #include "ui/SymbolImage.h"

@@ -1,8 +1,8 @@
 #include "spacemap/SpaceLevel.h"
 
-#include "platform/FS.h"
-#include "platform/FileNames.h"
-#include "platform/FolderListing.h"
+#include "platform/files/FS.h"
+#include "platform/files/FileNames.h"
+#include "platform/files/FolderListing.h"
 
 #include <QDir>
 #include <QFile>

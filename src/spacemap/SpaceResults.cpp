@@ -1,7 +1,7 @@
 #include "spacemap/SpaceResults.h"
 
-#include "platform/BlockDevices.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
+#include "platform/machine/BlockDevices.h"
 #include "spacemap/DozozEdorModel.h"
 #include "spacemap/SpaceBreadcrumb.h"
 #include "spacemap/SpaceList.h"

@@ -1,8 +1,8 @@
 #include "spacemap/SpaceRow.h"
 
-#include "platform/Desktop.h"
-#include "platform/PlatformWords.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/PlatformWords.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/ColorDot.h"
 #include "ui/FileIcon.h"

@@ -1,6 +1,6 @@
 #include "spacemap/SpaceSizes.h"
 
-#include "platform/DirWalk.h"
+#include "platform/files/DirWalk.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "startup/StartupItem.h"
 
-#include "platform/PlatformWords.h"
+#include "platform/desktop/PlatformWords.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "startup/StartupJudge.h"
 
-#include "platform/Paths.h"
-#include "platform/ProgramSearch.h"
+#include "platform/files/Paths.h"
+#include "platform/processes/ProgramSearch.h"
 #include "startup/LaunchWrappers.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CodeSignature.h"
+#include "platform/formats/CodeSignature.h"
 #include "startup/StartupItem.h"
 
 #include <QSet>

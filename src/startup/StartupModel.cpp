@@ -1,8 +1,8 @@
 #include "startup/StartupModel.h"
 
-#include "platform/DpkgSignatures.h"
-#include "platform/Paths.h"
-#include "platform/UserIds.h"
+#include "platform/files/Paths.h"
+#include "platform/files/UserIds.h"
+#include "platform/formats/DpkgSignatures.h"
 #include "removal/Exclusions.h"
 #include "startup/StartupRemoval.h"
 #include "startup/StartupScan.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/CodeSignature.h"
+#include "platform/formats/CodeSignature.h"
 #include "startup/StartupItem.h"
-#include "platform/ToolRunner.h"
+#include "platform/processes/ToolRunner.h"
 #include "util/Shell.h"
 #include "util/ScanPhase.h"
 

@@ -1,8 +1,8 @@
 #include "startup/StartupRemoval.h"
 
-#include "platform/AutostartOverride.h"
-#include "platform/FS.h"
-#include "platform/StartupPlaces.h"
+#include "platform/desktop/AutostartOverride.h"
+#include "platform/files/FS.h"
+#include "platform/places/StartupPlaces.h"
 #include "removal/Protection.h"
 
 #include <QFileInfo>

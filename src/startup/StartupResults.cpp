@@ -1,7 +1,7 @@
 #include "startup/StartupResults.h"
 
-#include "platform/PlatformWords.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/PlatformWords.h"
+#include "platform/desktop/Symbols.h"
 #include "startup/StartupModel.h"
 #include "startup/StartupRow.h"
 #include "ui/Boxes.h"

@@ -1,11 +1,11 @@
 #include "startup/StartupScan.h"
 
-#include "platform/DesktopEntry.h"
-#include "platform/FS.h"
-#include "platform/ProgramSearch.h"
-#include "platform/PropertyList.h"
-#include "platform/RealPath.h"
-#include "platform/StartupPlaces.h"
+#include "platform/files/FS.h"
+#include "platform/files/RealPath.h"
+#include "platform/formats/DesktopEntry.h"
+#include "platform/formats/PropertyList.h"
+#include "platform/places/StartupPlaces.h"
+#include "platform/processes/ProgramSearch.h"
 #include "startup/StartupModel.h"
 #include "startup/StartupJudge.h"
 

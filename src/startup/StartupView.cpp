@@ -1,6 +1,6 @@
 #include "startup/StartupView.h"
 
-#include "platform/PlatformWords.h"
+#include "platform/desktop/PlatformWords.h"
 #include "startup/StartupModel.h"
 #include "startup/StartupResults.h"
 #include "ui/IntroView.h"

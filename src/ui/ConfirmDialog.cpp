@@ -1,6 +1,6 @@
 #include "ui/ConfirmDialog.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/FocusRing.h"
 #include "ui/PushButton.h"

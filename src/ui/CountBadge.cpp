@@ -1,6 +1,6 @@
 #include "ui/CountBadge.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/AccessibleKit.h"
 #include "ui/AccessibleText.h"
 #include "ui/Shapes.h"

@@ -1,6 +1,6 @@
 #include "ui/DoneView.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/ActionCircle.h"
 #include "ui/HeroIcon.h"
 #include "ui/TextLabel.h"

@@ -1,6 +1,6 @@
 #include "ui/EmptyState.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/SymbolImage.h"
 #include "ui/TextLabel.h"

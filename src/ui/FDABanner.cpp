@@ -1,8 +1,8 @@
 #include "ui/FDABanner.h"
 
-#include "platform/FullDiskAccess.h"
-#include "platform/PlatformWords.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/FullDiskAccess.h"
+#include "platform/desktop/PlatformWords.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/GlassButton.h"
 #include "ui/SymbolImage.h"

@@ -1,8 +1,8 @@
 #include "ui/FileIcon.h"
 
-#include "platform/AppIcon.h"
-#include "platform/FileDescriptor.h"
-#include "platform/PngChunks.h"
+#include "platform/desktop/AppIcon.h"
+#include "platform/files/FileDescriptor.h"
+#include "platform/formats/PngChunks.h"
 #include "ui/Glyph.h"
 #include "ui/Theme.h"
 #include "util/FileKind.h"

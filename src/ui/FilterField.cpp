@@ -1,6 +1,6 @@
 #include "ui/FilterField.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/FocusRing.h"
 #include "ui/Glyph.h"
 #include "ui/Shapes.h"

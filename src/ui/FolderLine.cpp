@@ -1,6 +1,6 @@
 #include "ui/FolderLine.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"

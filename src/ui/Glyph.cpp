@@ -1,6 +1,6 @@
 #include "ui/Glyph.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "ui/IntroView.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/ActionCircle.h"
 #include "ui/Boxes.h"
 #include "ui/HeroIcon.h"

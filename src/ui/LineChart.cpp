@@ -1,6 +1,6 @@
 #include "ui/LineChart.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/AccessibleChart.h"
 #include "ui/AccessibleKit.h"
 #include "ui/Sparkline.h"

@@ -1,6 +1,6 @@
 #include "ui/MessageLine.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Theme.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "ui/ModuleHeader.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/HeroIcon.h"
 #include "ui/MessageLine.h"
 #include "ui/TextLabel.h"

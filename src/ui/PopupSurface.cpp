@@ -1,6 +1,6 @@
 #include "ui/PopupSurface.h"
 
-#include "platform/Compositor.h"
+#include "platform/desktop/Compositor.h"
 #include "ui/Shapes.h"
 #include "ui/Theme.h"
 

@@ -1,6 +1,6 @@
 #include "ui/PushButton.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/AccessibleButton.h"
 #include "ui/AccessibleKit.h"
 #include "ui/FocusRing.h"

@@ -1,6 +1,6 @@
 #include "ui/ScanningView.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/SpinningRing.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"

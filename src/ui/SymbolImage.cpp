@@ -1,6 +1,6 @@
 #include "ui/SymbolImage.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Glyph.h"
 
 SymbolImage::SymbolImage(const QString& symbol, qreal pointSize, const QColor& color, QWidget* parent)

@@ -1,6 +1,6 @@
 #include "ui/ToggleRow.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"
 #include "ui/TextLabel.h"

@@ -1,6 +1,6 @@
 #include "uninstaller/AppDetail.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "uninstaller/FootprintRow.h"
 #include "uninstaller/UninstallerModel.h"
 #include "ui/ActionCircle.h"

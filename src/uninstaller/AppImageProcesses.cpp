@@ -1,7 +1,7 @@
 #include "uninstaller/AppImageProcesses.h"
 
-#include "platform/RealPath.h"
-#include "platform/StandardPath.h"
+#include "platform/files/RealPath.h"
+#include "platform/files/StandardPath.h"
 
 #include <QHash>
 #include <QSet>

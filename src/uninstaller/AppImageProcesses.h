@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ProcessList.h"
+#include "platform/processes/ProcessList.h"
 
 #include <QList>
 #include <QString>

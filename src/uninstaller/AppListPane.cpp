@@ -1,8 +1,8 @@
 #include "uninstaller/AppListPane.h"
 
-#include "platform/PlatformWords.h"
-#include "platform/Symbols.h"
-#include "platform/UninstallerPlaces.h"
+#include "platform/desktop/PlatformWords.h"
+#include "platform/desktop/Symbols.h"
+#include "platform/places/UninstallerPlaces.h"
 #include "uninstaller/AppRow.h"
 #include "uninstaller/UninstallerModel.h"
 #include "ui/Boxes.h"

@@ -1,7 +1,7 @@
 #include "uninstaller/AppNames.h"
 
-#include "platform/AppImageFile.h"
-#include "platform/StandardPath.h"
+#include "platform/files/StandardPath.h"
+#include "platform/formats/AppImageFile.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "uninstaller/Footprint.h"
 
-#include "platform/PlatformWords.h"
+#include "platform/desktop/PlatformWords.h"
 
 QString Footprint::label(Kind kind)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "uninstaller/RecordedProcess.h"
-#include "platform/ToolRunner.h"
+#include "platform/processes/ToolRunner.h"
 
 #include <QList>
 #include <QString>

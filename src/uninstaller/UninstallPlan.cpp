@@ -1,6 +1,6 @@
 #include "uninstaller/UninstallPlan.h"
 
-#include "platform/PlatformWords.h"
+#include "platform/desktop/PlatformWords.h"
 #include "removal/Protection.h"
 #include "util/Shell.h"
 

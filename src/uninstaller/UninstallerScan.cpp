@@ -1,12 +1,12 @@
 #include "uninstaller/UninstallerScan.h"
 
-#include "platform/AppImageFile.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
-#include "platform/StandardPath.h"
+#include "platform/files/Paths.h"
+#include "platform/files/StandardPath.h"
+#include "platform/formats/AppImageFile.h"
+#include "platform/formats/PropertyList.h"
 #include "uninstaller/AppImageProcesses.h"
 #include "uninstaller/FootprintSearch.h"
-#include "platform/FS.h"
+#include "platform/files/FS.h"
 #include "util/Text.h"
 
 #include <QFileInfo>

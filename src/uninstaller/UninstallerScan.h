@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ProcessList.h"
+#include "platform/processes/ProcessList.h"
 #include "uninstaller/AppInfo.h"
 #include "uninstaller/Footprint.h"
 #include "uninstaller/RunningProcess.h"

@@ -1,7 +1,7 @@
 #include "uninstaller/Workspace.h"
 
-#include "platform/PropertyList.h"
-#include "platform/StandardPath.h"
+#include "platform/files/StandardPath.h"
+#include "platform/formats/PropertyList.h"
 
 #include <QHash>
 

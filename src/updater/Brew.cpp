@@ -1,8 +1,8 @@
 #include "updater/Brew.h"
 
-#include "platform/Homebrew.h"
-#include "platform/SideBySide.h"
-#include "platform/ToolRunner.h"
+#include "platform/processes/Homebrew.h"
+#include "platform/processes/SideBySide.h"
+#include "platform/processes/ToolRunner.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ToolEnd.h"
-#include "platform/ToolStop.h"
+#include "platform/processes/ToolEnd.h"
+#include "platform/processes/ToolStop.h"
 #include "updater/BrewItem.h"
 
 #include <QByteArray>

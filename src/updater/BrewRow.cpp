@@ -1,6 +1,6 @@
 #include "updater/BrewRow.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Dimming.h"
 #include "ui/FileIcon.h"
 #include "ui/GlassButton.h"

@@ -1,6 +1,6 @@
 #include "updater/FeedCheck.h"
 
-#include "platform/PlatformWords.h"
+#include "platform/desktop/PlatformWords.h"
 #include "updater/AppcastParser.h"
 #include "updater/BoundedRunner.h"
 

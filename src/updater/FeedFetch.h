@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FeedDownload.h"
-#include "platform/NetworkModule.h"
+#include "platform/libraries/FeedDownload.h"
+#include "platform/libraries/NetworkModule.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
 #include "updater/SimpleAppRow.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/FileIcon.h"
 #include "ui/TextLabel.h"
 #include "ui/Theme.h"

@@ -1,6 +1,6 @@
 #include "updater/UpdateRow.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/FileIcon.h"
 #include "ui/GlassButton.h"
 #include "ui/Module.h"

@@ -1,6 +1,6 @@
 #include "updater/UpdaterBlocks.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/Card.h"
 #include "ui/CountBadge.h"

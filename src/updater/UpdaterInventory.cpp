@@ -1,10 +1,10 @@
 #include "updater/UpdaterInventory.h"
 
-#include "platform/AppImageFile.h"
-#include "platform/FS.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
-#include "platform/UninstallerPlaces.h"
+#include "platform/files/FS.h"
+#include "platform/files/Paths.h"
+#include "platform/formats/AppImageFile.h"
+#include "platform/formats/PropertyList.h"
+#include "platform/places/UninstallerPlaces.h"
 #include "updater/WebLink.h"
 
 #include <QFileInfo>

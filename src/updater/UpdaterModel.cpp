@@ -1,8 +1,8 @@
 #include "updater/UpdaterModel.h"
 
-#include "platform/Homebrew.h"
-#include "platform/NetworkReach.h"
-#include "platform/SystemVersion.h"
+#include "platform/machine/NetworkReach.h"
+#include "platform/machine/SystemVersion.h"
+#include "platform/processes/Homebrew.h"
 #include "updater/UpdaterInventory.h"
 #include "util/Pools.h"
 

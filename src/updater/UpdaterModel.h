@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ToolStop.h"
+#include "platform/processes/ToolStop.h"
 #include "updater/Brew.h"
 #include "updater/BrewItem.h"
 #include "updater/FeedCheck.h"

@@ -1,7 +1,7 @@
 #include "updater/UpdaterResults.h"
 
-#include "platform/Desktop.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/Card.h"
 #include "ui/Dimming.h"

@@ -1,8 +1,8 @@
 #include "updater/UpdaterRowParts.h"
 
-#include "platform/Desktop.h"
-#include "platform/PlatformWords.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/PlatformWords.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Boxes.h"
 #include "ui/MessageLine.h"
 #include "ui/PopupSurface.h"

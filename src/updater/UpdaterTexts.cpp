@@ -1,6 +1,6 @@
 #include "updater/UpdaterTexts.h"
 
-#include "platform/PlatformWords.h"
+#include "platform/desktop/PlatformWords.h"
 #include "util/Text.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "updater/UpdaterView.h"
 
-#include "platform/Desktop.h"
-#include "platform/PlatformWords.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/PlatformWords.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/IntroView.h"
 #include "updater/UpdaterModel.h"

@@ -1,6 +1,6 @@
 #include "util/FileKind.h"
 
-#include "platform/CleanupPlaces.h"
+#include "platform/places/CleanupPlaces.h"
 #include "util/EnumKeys.h"
 #include "util/FileExtension.h"
 

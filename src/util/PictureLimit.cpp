@@ -1,6 +1,6 @@
 #include "util/PictureLimit.h"
 
-#include "platform/Desktop.h"
+#include "platform/desktop/Desktop.h"
 
 #include <QtGlobal>
 

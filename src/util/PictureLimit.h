@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/JpegFrame.h"
+#include "platform/formats/JpegFrame.h"
 
 #include <QByteArray>
 #include <QSize>

@@ -1,7 +1,7 @@
 #include "util/Preferences.h"
 
-#include "platform/FullDiskAccess.h"
-#include "platform/UserDefaults.h"
+#include "platform/desktop/FullDiskAccess.h"
+#include "platform/desktop/UserDefaults.h"
 
 const QString Preferences::junkToTrashKey = QStringLiteral("junkToTrash");
 

@@ -1,6 +1,6 @@
 #include "util/Sha256.h"
 
-#include "platform/SystemLibrary.h"
+#include "platform/libraries/SystemLibrary.h"
 
 #include <openssl/evp.h>
 

@@ -1,6 +1,6 @@
 #include "util/Shell.h"
 
-#include "platform/AdminRunner.h"
+#include "platform/processes/AdminRunner.h"
 
 #include <QRegularExpression>
 #include <QStringList>

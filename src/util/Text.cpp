@@ -1,6 +1,6 @@
 #include "util/Text.h"
 
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 #include <QCollator>
 #include <QLocale>

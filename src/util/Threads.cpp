@@ -1,6 +1,6 @@
 #include "util/Threads.h"
 
-#include "platform/HelperTasks.h"
+#include "platform/files/HelperTasks.h"
 
 void runOnThreads(QThreadPool& pool, int threads, const std::function<void()>& work)
 {

@@ -3,7 +3,7 @@
 #include "app/AppModels.h"
 #include "cleanup/CleanupModel.h"
 #include "largefiles/LargeFilesModel.h"
-#include "platform/FullDiskAccess.h"
+#include "platform/desktop/FullDiskAccess.h"
 #include "removal/RemovalCenter.h"
 #include "startup/StartupModel.h"
 #include "spacemap/DozozEdorModel.h"

@@ -1,7 +1,7 @@
 #include "app/FootprintReport.h"
 
 #include "BlackBox.h"
-#include "platform/DirWalk.h"
+#include "platform/files/DirWalk.h"
 #include "support/AppImageMaker.h"
 #include "support/Forked.h"
 #include "uninstaller/AppFixture.h"

@@ -1,5 +1,5 @@
 #include "performance/Performance.h"
-#include "platform/PlatformWords.h"
+#include "platform/desktop/PlatformWords.h"
 #include "removal/Protection.h"
 #include "startup/StartupItem.h"
 #include "uninstaller/Footprint.h"

@@ -3,7 +3,7 @@
 #include "devtools/DevGroupCard.h"
 #include "devtools/DevToolsModel.h"
 #include "largefiles/LargeFileList.h"
-#include "platform/PropertyList.h"
+#include "platform/formats/PropertyList.h"
 #include "removal/HistoryEntry.h"
 #include "removal/HistoryView.h"
 #include "removal/ReviewSheet.h"

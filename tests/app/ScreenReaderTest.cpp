@@ -3,7 +3,7 @@
 #include "hardware/HardwareView.h"
 #include "performance/PerformanceView.h"
 #include "photos/PhotoFixture.h"
-#include "platform/PropertyList.h"
+#include "platform/formats/PropertyList.h"
 #include "removal/HistoryEntry.h"
 #include "uninstaller/UninstallerModel.h"
 #include "ui/ActionCircle.h"

@@ -3,7 +3,7 @@
 #include "ShellFixture.h"
 #include "app/GeneralSettings.h"
 #include "hardware/StorageHistory.h"
-#include "platform/LoginItem.h"
+#include "platform/desktop/LoginItem.h"
 #include "removal/Exclusions.h"
 #include "ui/CheckBox.h"
 #include "ui/Chip.h"

@@ -3,7 +3,7 @@
 #include "BlackBox.h"
 #include "app/BrimstackApp.h"
 #include "app/ModuleDispatch.h"
-#include "platform/DirWalk.h"
+#include "platform/files/DirWalk.h"
 #include "removal/ReviewRow.h"
 #include "support/CapturedOutput.h"
 #include "support/TestDir.h"

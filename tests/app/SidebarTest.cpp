@@ -3,7 +3,7 @@
 #include "ShellFixture.h"
 #include "app/MainWindow.h"
 #include "app/SidebarRow.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/ScrollPane.h"
 #include "ui/TextLabel.h"
 #include "util/Text.h"

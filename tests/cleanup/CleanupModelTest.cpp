@@ -1,8 +1,8 @@
 #include "cleanup/CleanupFixture.h"
 
-#include "platform/AdminRunner.h"
-#include "platform/DirWalk.h"
-#include "platform/Trash.h"
+#include "platform/files/DirWalk.h"
+#include "platform/files/Trash.h"
+#include "platform/processes/AdminRunner.h"
 #include "removal/Exclusions.h"
 #include "removal/HeldPlan.h"
 #include "removal/OrdinaryPass.h"

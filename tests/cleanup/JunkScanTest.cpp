@@ -1,8 +1,8 @@
 #include "cleanup/CleanupFixture.h"
 
-#include "platform/DirWalk.h"
-#include "platform/Paths.h"
-#include "platform/Trash.h"
+#include "platform/files/DirWalk.h"
+#include "platform/files/Paths.h"
+#include "platform/files/Trash.h"
 #include "removal/Exclusions.h"
 #include "support/TestSettings.h"
 

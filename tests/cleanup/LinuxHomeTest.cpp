@@ -2,7 +2,7 @@
 
 #include "largefiles/LargeFile.h"
 #include "largefiles/LargeFilesModel.h"
-#include "platform/Trash.h"
+#include "platform/files/Trash.h"
 #include "util/FileKind.h"
 #include "support/SystemRoot.h"
 #include "support/TestSettings.h"

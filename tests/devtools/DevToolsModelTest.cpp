@@ -2,7 +2,7 @@
 
 #include "FakeMeasure.h"
 #include "ToolRoot.h"
-#include "platform/DirWalk.h"
+#include "platform/files/DirWalk.h"
 #include "removal/Exclusions.h"
 #include "support/FakeRemoval.h"
 #include "support/Wait.h"

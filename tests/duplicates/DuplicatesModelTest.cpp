@@ -1,6 +1,6 @@
 #include "cleanup/CleanupFixture.h"
 #include "duplicates/DupFixture.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 #include "duplicates/DuplicatesModel.h"
 #include "removal/Exclusions.h"

@@ -1,5 +1,5 @@
-#include "platform/AppImageFile.h"
-#include "platform/ElfLength.h"
+#include "platform/formats/AppImageFile.h"
+#include "platform/formats/ElfLength.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "FuzzInput.h"
 
-#include "platform/DesktopEntry.h"
+#include "platform/formats/DesktopEntry.h"
 #include "startup/LaunchWrappers.h"
 
 #include <QFileInfo>

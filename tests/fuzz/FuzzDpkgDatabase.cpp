@@ -1,7 +1,7 @@
 #include "FuzzInput.h"
 #include "FuzzTree.h"
 
-#include "platform/DpkgSignatures.h"
+#include "platform/formats/DpkgSignatures.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "FuzzInput.h"
 
 #include "photos/PhotoAnalysis.h"
-#include "platform/ExifReader.h"
+#include "platform/formats/ExifReader.h"
 
 // Any bytes, read as an EXIF block or a JPEG holding one: the capture time and the
 // orientation, and the capture time read as a date.

@@ -1,6 +1,6 @@
 #include "FuzzInput.h"
 
-#include "platform/UserFolders.h"
+#include "platform/desktop/UserFolders.h"
 #include "privacy/IniFile.h"
 #include "privacy/JsonFile.h"
 

@@ -1,6 +1,6 @@
 #include "FuzzInput.h"
 
-#include "platform/JpegFrame.h"
+#include "platform/formats/JpegFrame.h"
 #include "util/PictureLimit.h"
 
 // Any bytes, as the start of a JPEG whose headers are read for what its decoding would

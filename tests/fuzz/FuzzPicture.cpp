@@ -1,7 +1,7 @@
 #include "FuzzInput.h"
 
 #include "photos/PhotoAnalysis.h"
-#include "platform/PictureAgreement.h"
+#include "imaging/PictureAgreement.h"
 #include "util/DecodingBudget.h"
 #include "util/PictureLimit.h"
 

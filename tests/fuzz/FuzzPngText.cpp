@@ -1,6 +1,6 @@
 #include "FuzzInput.h"
 
-#include "platform/ScreenshotPlaces.h"
+#include "platform/places/ScreenshotPlaces.h"
 
 #include <QFile>
 #include <QTemporaryDir>

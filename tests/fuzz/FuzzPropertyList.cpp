@@ -1,5 +1,5 @@
-#include "platform/PlistDepth.h"
-#include "platform/PropertyList.h"
+#include "platform/formats/PlistDepth.h"
+#include "platform/formats/PropertyList.h"
 
 #include <QByteArray>
 

@@ -1,5 +1,5 @@
-#include "platform/AppImageFile.h"
-#include "platform/SquashFs.h"
+#include "platform/formats/AppImageFile.h"
+#include "platform/formats/SquashFs.h"
 
 #include "support/SquashBuilder.h"
 

@@ -1,6 +1,6 @@
 #include "FuzzInput.h"
 
-#include "platform/Trash.h"
+#include "platform/files/Trash.h"
 #include "removal/HistoryEntry.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "hardware/BatteryReport.h"
 
-#include "platform/PropertyList.h"
+#include "platform/formats/PropertyList.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

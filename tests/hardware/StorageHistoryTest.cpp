@@ -1,7 +1,7 @@
 #include "hardware/StorageHistory.h"
 
-#include "platform/Notifier.h"
-#include "platform/Paths.h"
+#include "platform/desktop/Notifier.h"
+#include "platform/files/Paths.h"
 #include "support/TestDir.h"
 #include "support/TestSettings.h"
 

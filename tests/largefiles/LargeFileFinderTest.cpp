@@ -1,6 +1,6 @@
 #include "largefiles/LargeFileFinder.h"
-#include "platform/FS.h"
-#include "platform/Trash.h"
+#include "platform/files/FS.h"
+#include "platform/files/Trash.h"
 #include "removal/Exclusions.h"
 #include "support/TestDir.h"
 #include "util/Text.h"

@@ -2,7 +2,7 @@
 
 #include "largefiles/LargeFileFinder.h"
 #include "largefiles/LargeFilesModel.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "removal/Exclusions.h"
 #include "removal/HeldPlan.h"
 #include "util/Text.h"

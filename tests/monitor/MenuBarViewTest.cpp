@@ -1,7 +1,7 @@
 #include "monitor/MenuBarView.h"
 
 #include "monitor/Meter.h"
-#include "platform/SystemMonitor.h"
+#include "platform/machine/SystemMonitor.h"
 #include "support/TestDir.h"
 #include "ui/Sparkline.h"
 #include "ui/TextLabel.h"

@@ -1,5 +1,5 @@
 #include "performance/Performance.h"
-#include "platform/ProcessSignal.h"
+#include "platform/processes/ProcessSignal.h"
 #include "performance/PerformanceModel.h"
 #include "support/ProcTree.h"
 #include "support/SystemRoot.h"

@@ -2,7 +2,7 @@
 #include "performance/Performance.h"
 #include "performance/PerformanceView.h"
 #include "performance/ProcessListCard.h"
-#include "platform/SystemMonitor.h"
+#include "platform/machine/SystemMonitor.h"
 #include "support/LayoutRequests.h"
 #include "support/ScreenShots.h"
 #include "support/TestDir.h"

@@ -1,6 +1,6 @@
 #include "DrawnPictures.h"
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 
 #include <QBuffer>
 #include <QLinearGradient>

@@ -2,8 +2,8 @@
 
 #include "photos/PhotoAnalysis.h"
 #include "photos/PhotoThumbs.h"
-#include "platform/ExifReader.h"
-#include "platform/PictureAgreement.h"
+#include "platform/formats/ExifReader.h"
+#include "imaging/PictureAgreement.h"
 #include "support/Forked.h"
 #include "support/HostilePicture.h"
 #include "support/QtMessages.h"

@@ -1,7 +1,7 @@
 #include "PrivacyFixture.h"
 
-#include "platform/BrowserPlaces.h"
-#include "platform/BrowserProcesses.h"
+#include "platform/places/BrowserPlaces.h"
+#include "platform/processes/BrowserProcesses.h"
 #include "privacy/BrowserRunning.h"
 #include "support/Wait.h"
 

@@ -1,6 +1,6 @@
 #include "PrivacyFixture.h"
 
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "privacy/WiFiForget.h"
 #include "privacy/WiFiScan.h"
 

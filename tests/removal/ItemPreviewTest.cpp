@@ -1,5 +1,5 @@
 #include "RemovalTestKit.h"
-#include "platform/DirWalk.h"
+#include "platform/files/DirWalk.h"
 #include "removal/ItemPreview.h"
 #include "removal/PreviewLoader.h"
 #include "removal/PreviewModel.h"

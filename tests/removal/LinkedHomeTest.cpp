@@ -1,5 +1,5 @@
-#include "platform/RealPath.h"
-#include "platform/Trash.h"
+#include "platform/files/RealPath.h"
+#include "platform/files/Trash.h"
 #include "removal/Exclusions.h"
 #include "removal/OrdinaryPass.h"
 #include "removal/Protection.h"

@@ -1,4 +1,4 @@
-#include "platform/Trash.h"
+#include "platform/files/Trash.h"
 #include "removal/AdminPass.h"
 #include "removal/AdminScript.h"
 #include "removal/OrdinaryPass.h"

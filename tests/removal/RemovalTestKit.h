@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AdminRunner.h"
+#include "platform/processes/AdminRunner.h"
 #include "removal/OrdinaryPass.h"
 #include "removal/PlanItem.h"
 #include "removal/Protection.h"

@@ -1,5 +1,5 @@
-#include "platform/FileRemoval.h"
-#include "platform/Trash.h"
+#include "platform/files/FileRemoval.h"
+#include "platform/files/Trash.h"
 #include "removal/HistoryFile.h"
 #include "removal/RemovalHistory.h"
 #include "RemovalTestKit.h"

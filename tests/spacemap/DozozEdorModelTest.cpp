@@ -1,6 +1,6 @@
 #include "spacemap/SpaceFixture.h"
 
-#include "platform/DirWalk.h"
+#include "platform/files/DirWalk.h"
 #include "removal/Exclusions.h"
 #include "removal/RemovalCenter.h"
 #include "spacemap/SpaceLevel.h"

@@ -1,8 +1,8 @@
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "spacemap/SpaceFixture.h"
 #include "support/ScreenShots.h"
 
-#include "platform/BlockDevices.h"
+#include "platform/machine/BlockDevices.h"
 #include "removal/Exclusions.h"
 #include "spacemap/DozozEdorView.h"
 #include "spacemap/SpaceBreadcrumb.h"

@@ -1,4 +1,4 @@
-#include "platform/DirWalk.h"
+#include "platform/files/DirWalk.h"
 #include "spacemap/SizeBatches.h"
 #include "spacemap/SpaceSizes.h"
 #include "support/TestDir.h"

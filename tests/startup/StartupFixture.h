@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PropertyList.h"
+#include "platform/formats/PropertyList.h"
 #include "startup/StartupJudge.h"
 #include "startup/StartupModel.h"
 #include "startup/StartupScan.h"

@@ -1,8 +1,8 @@
 #include "startup/StartupFixture.h"
 
-#include "platform/DesktopEntry.h"
-#include "platform/DpkgSignatures.h"
-#include "platform/Trash.h"
+#include "platform/files/Trash.h"
+#include "platform/formats/DesktopEntry.h"
+#include "platform/formats/DpkgSignatures.h"
 #include "removal/Protection.h"
 #include "removal/Exclusions.h"
 #include "startup/StartupRemoval.h"

@@ -1,7 +1,7 @@
 #include "startup/StartupFixture.h"
 
 #include "support/ScreenShots.h"
-#include "platform/Desktop.h"
+#include "platform/desktop/Desktop.h"
 #include "startup/StartupResults.h"
 #include "startup/StartupRow.h"
 #include "startup/StartupView.h"

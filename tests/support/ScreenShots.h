@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Backdrop.h"
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 #include "ui/Module.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UserDefaults.h"
+#include "platform/desktop/UserDefaults.h"
 #include "removal/Exclusions.h"
 
 // The user defaults and the never-touch list, as the app makes them once; both read

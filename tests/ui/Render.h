@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Symbols.h"
+#include "platform/desktop/Symbols.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "uninstaller/UninstallerScan.h"
 
 #include "AppFixture.h"
-#include "platform/AppImageFile.h"
-#include "platform/UninstallerPlaces.h"
+#include "platform/formats/AppImageFile.h"
+#include "platform/places/UninstallerPlaces.h"
 #include "support/AppImageMaker.h"
 #include "support/ProcTree.h"
 

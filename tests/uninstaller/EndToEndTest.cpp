@@ -1,7 +1,7 @@
 #include "uninstaller/UninstallerModel.h"
 
 #include "ModelFixture.h"
-#include "platform/AppImageFile.h"
+#include "platform/formats/AppImageFile.h"
 #include "removal/RemovalCenter.h"
 #include "support/AppImageMaker.h"
 #include "support/TestSettings.h"

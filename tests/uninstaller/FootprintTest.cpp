@@ -2,7 +2,7 @@
 #include "uninstaller/UninstallerScan.h"
 
 #include "AppFixture.h"
-#include "platform/DirWalk.h"
+#include "platform/files/DirWalk.h"
 #include "removal/Protection.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "uninstaller/UninstallerScan.h"
 
 #include "AppFixture.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "uninstaller/UninstallPlan.h"
 
 #include "ModelFixture.h"
-#include "platform/ProcessSignal.h"
+#include "platform/processes/ProcessSignal.h"
 #include "support/TestSettings.h"
 #include "util/Pools.h"
 #include "support/Wait.h"

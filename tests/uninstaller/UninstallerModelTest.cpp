@@ -1,7 +1,7 @@
 #include "uninstaller/UninstallerModel.h"
 
 #include "ModelFixture.h"
-#include "platform/DirWalk.h"
+#include "platform/files/DirWalk.h"
 #include "removal/Exclusions.h"
 #include "support/QtPrinters.h"
 #include "support/TestSettings.h"

@@ -1,7 +1,7 @@
 #include "updater/Brew.h"
 
 #include "FakeBrew.h"
-#include "platform/Homebrew.h"
+#include "platform/processes/Homebrew.h"
 #include "support/QtPrinters.h"
 #include "uninstaller/AppFixture.h"
 

@@ -1,5 +1,5 @@
-#include "platform/AdminRunner.h"
-#include "platform/ToolRunner.h"
+#include "platform/processes/AdminRunner.h"
+#include "platform/processes/ToolRunner.h"
 #include "support/QtPrinters.h"
 #include "util/Shell.h"
 

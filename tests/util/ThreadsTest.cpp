@@ -1,4 +1,4 @@
-#include "platform/DirWalk.h"
+#include "platform/files/DirWalk.h"
 #include "support/TestDir.h"
 #include "support/Wait.h"
 #include "util/Threads.h"

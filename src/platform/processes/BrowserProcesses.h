@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/processes/ProcessList.h"
+
+#include <QList>
+#include <QStringList>
+
+// The current user's processes that run a browser, told by the real path of their
+// executable.
+namespace BrowserProcesses {
+
+// The current user's processes, read from /proc now.
+QList<ProcessList::Process> mine();
+
+// Whether the process runs an executable whose real path ends with one of
+// `executables` ("/google/chrome/chrome": the folder and the file).
+bool runs(const ProcessList::Process& process, const QStringList& executables);
+
+// Whether one of `processes` runs one of `executables`.
+bool anyRunning(const QList<ProcessList::Process>& processes, const QStringList& executables);
+
+// Asks each instance among `processes` (the user's, by default) that runs one of
+// `executables` to quit with the ordinary request (its windows closed), each
+// re-checked just before; then waits a while for those, and one that has only
+// hidden its windows gets SIGTERM. Nothing is sent to what could not be asked: an
+// instance with no window to close, its helpers, and helpers left by an instance
+// that has gone. Those come back, for the user to confirm before `endAnyway` ends
+// them. Blocking.
+QList<ProcessList::Process> askToQuit(const QStringList& executables,
+                                      const QList<ProcessList::Process>& processes = mine());
+
+// Ends what askToQuit handed back, once the user has confirmed. The question may
+// have stood open for minutes, and an instance opened a window meanwhile: they are
+// asked again as askToQuit asks, and SIGTERM goes to each of those it hands back
+// that still runs what it ran when it was listed. The number signalled. Blocking.
+int endAnyway(const QStringList& executables, const QList<ProcessList::Process>& processes);
+
+} // namespace BrowserProcesses

@@ -1,0 +1,86 @@
+#include "platform/processes/ProcessSignal.h"
+
+#include "platform/processes/ProcessHandle.h"
+#include "platform/processes/ProcessList.h"
+#include "platform/processes/WindowClose.h"
+
+#include <cerrno>
+#include <csignal>
+#include <thread>
+
+namespace ProcessSignal {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto endCheckInterval = 100ms;
+
+bool isSame(int pid, const QString& executable, qint64 startTicks)
+{
+    const std::optional<ProcessList::Process> now = ProcessList::find(pid);
+    return now && now->path == executable && now->startTicks == startTicks;
+}
+
+} // namespace
+
+bool sendIfSame(int pid, const QString& executable, qint64 startTicks, int signal)
+{
+    if (pid <= 0)
+        return false;
+    // The descriptor names the process that has this pid now; if that one passes the
+    // check, the signal reaches it even if it ends and the pid is reused meanwhile.
+    const ProcessHandle process(pid);
+    if (!process.isOpen()) {
+        if (process.openError() != ENOSYS)
+            return false;
+        // Kernels before 5.3: the check and the signal stand apart.
+        return isSame(pid, executable, startTicks) && ::kill(pid, signal) == 0;
+    }
+    return isSame(pid, executable, startTicks) && process.signal(signal);
+}
+
+QuitRequest askToQuitIfSame(int pid, const QString& executable, qint64 startTicks, const QString& display)
+{
+    if (pid <= 0 || !isSame(pid, executable, startTicks))
+        return QuitRequest::notSent;
+    return WindowClose::askToClose(pid, display) > 0 ? QuitRequest::windowsClosed : QuitRequest::noWindow;
+}
+
+bool askOrTerminateIfSame(int pid, const QString& executable, qint64 startTicks, const QString& display)
+{
+    const QuitRequest request = askToQuitIfSame(pid, executable, startTicks, display);
+    if (request == QuitRequest::noWindow)
+        return sendIfSame(pid, executable, startTicks, SIGTERM);
+    return request != QuitRequest::notSent;
+}
+
+QuitRequest settleQuitIfSame(int pid, const QString& executable, qint64 startTicks,
+                             std::chrono::steady_clock::time_point deadline, const QString& display)
+{
+    while (isSame(pid, executable, startTicks)) {
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= 0s) {
+            // Windows that cannot be seen may be a save prompt: only a display that
+            // answers that none is shown lets the process be ended.
+            if (WindowClose::shownWindows(pid, display).value_or(1) > 0)
+                return QuitRequest::declined;
+            return sendIfSame(pid, executable, startTicks, SIGTERM) ? QuitRequest::terminated
+                                                                    : QuitRequest::windowsClosed;
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, endCheckInterval));
+    }
+    return QuitRequest::windowsClosed;
+}
+
+QuitRequest quitIfSame(int pid, const QString& executable, qint64 startTicks, std::chrono::milliseconds wait,
+                       const QString& display)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    const QuitRequest request = askToQuitIfSame(pid, executable, startTicks, display);
+    if (request != QuitRequest::windowsClosed)
+        return request;
+    return settleQuitIfSame(pid, executable, startTicks, deadline, display);
+}
+
+} // namespace ProcessSignal

@@ -1,0 +1,742 @@
+#include "platform/processes/BrowserProcesses.h"
+#include "platform/processes/ProcessList.h"
+#include "platform/processes/ProcessSignal.h"
+#include "platform/processes/WindowClose.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+namespace ProcessSignal {
+
+// A failed expectation names the request.
+void PrintTo(QuitRequest request, std::ostream* out)
+{
+    constexpr const char* names[] = {"notSent", "noWindow", "windowsClosed", "terminated", "declined"};
+    *out << names[int(request)];
+}
+
+} // namespace ProcessSignal
+
+namespace {
+
+// What a started program said about itself when it did not come up: how it ended
+// and what it wrote on stderr.
+QString whyNotUp(QProcess& process, const QString& what)
+{
+    QString why = what + QStringLiteral(" did not come up within %1 s").arg(kPatienceMs / 1000);
+    if (process.state() == QProcess::NotRunning) {
+        why = what + (process.exitStatus() == QProcess::CrashExit
+                          ? QStringLiteral(" ended on a signal")
+                          : QStringLiteral(" exited with status %1").arg(process.exitCode()));
+        if (process.error() == QProcess::FailedToStart)
+            why = what + QStringLiteral(" could not be started: ") + process.errorString();
+    }
+    const QByteArray said = process.readAllStandardError().trimmed();
+    return why + (said.isEmpty() ? QStringLiteral(", and wrote nothing on stderr")
+                                 : QStringLiteral("; stderr: ") + QString::fromLocal8Bit(said));
+}
+
+// Waits, with the suite's patience, until `process` has written a whole line or
+// has ended.
+bool waitForLine(QProcess& process)
+{
+    return QTest::qWaitFor(
+               [&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }, kPatienceMs)
+           && process.canReadLine();
+}
+
+// An X server of the test's own (Xvfb on a display it picks), so that nothing
+// depends on a desktop this machine may be running. `resources`: with the X
+// Resource extension, as X servers have it by default. It never resets: by default
+// an X server resets whenever its last client leaves, as it does between one test
+// application and the next, and runs xkbcomp again for its keyboard before it
+// accepts the next client: seconds of work on two cores busy with both sanitizer
+// builds.
+class XServer
+{
+public:
+    explicit XServer(bool resources = true)
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty()) {
+            m_why = QStringLiteral("Xvfb is not installed (scripts/setup installs it)");
+            return;
+        }
+        QStringList args{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                         QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("640x480x24")};
+        if (!resources)
+            args << QStringLiteral("-extension") << QStringLiteral("X-Resource");
+        m_server.start(xvfb, args);
+        if (!waitForLine(m_server)) {
+            m_why = whyNotUp(m_server, QStringLiteral("Xvfb"));
+            return;
+        }
+        m_display = QStringLiteral(":") + QString::fromLatin1(m_server.readLine().trimmed());
+    }
+    ~XServer()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(kPatienceMs);
+    }
+
+    const QString& display() const { return m_display; }
+    const QString& why() const { return m_why; }
+
+private:
+    QProcess m_server;
+    QString m_display;
+    QString m_why;
+};
+
+// The test application of tests/support/CloseRecorder.cpp.
+class Recorder
+{
+public:
+    // `options`: the test application's options (its window has no _NET_WM_PID
+    // unless "--pid" is among them).
+    explicit Recorder(const QString& display, const QStringList& options = {})
+    {
+        m_process.start(QStringLiteral(CLOSE_RECORDER), QStringList{display} + options);
+        if (!waitForLine(m_process)) {
+            m_why = whyNotUp(m_process, QStringLiteral("close_recorder ") + options.join(u' '));
+            return;
+        }
+        m_window = m_process.readLine().trimmed().mid(6).toUInt();
+    }
+    ~Recorder()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(kPatienceMs);
+        }
+    }
+
+    int pid() const { return int(m_process.processId()); }
+    uint32_t window() const { return m_window; }
+    // Why it has no window, when it did not come up.
+    const QString& why() const { return m_why; }
+    ProcessList::Process record() const { return ProcessList::find(pid()).value_or(ProcessList::Process{}); }
+
+    // What ended it; empty while it still runs after a while.
+    QByteArray askedBy()
+    {
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(kPatienceMs))
+            return {};
+        return m_process.readAll().trimmed();
+    }
+    // What it printed so far, once it has printed something after "ready".
+    QByteArray saidSoFar()
+    {
+        if (!QTest::qWaitFor([&] { return m_process.bytesAvailable() > 0; }, kPatienceMs))
+            return {};
+        return m_process.readAll().trimmed();
+    }
+    // Maps its window now (it was started with --map-later); whether it did.
+    bool mapLater()
+    {
+        m_process.write("\n");
+        return waitForLine(m_process) && m_process.readLine().trimmed() == "mapped";
+    }
+    // Whether it says anything (a request reached it) in the next half second.
+    bool saysAnythingSoon()
+    {
+        return QTest::qWaitFor([&] { return m_process.bytesAvailable() > 0; }, 500);
+    }
+    bool exitedNormally() const { return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0; }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+    uint32_t m_window = 0;
+    QString m_why;
+};
+
+// Points DISPLAY at `display` while it lives, for what asks the desktop's display.
+class DisplayAt
+{
+public:
+    explicit DisplayAt(const QString& display)
+        : m_saved(qgetenv("DISPLAY"))
+        , m_wasSet(qEnvironmentVariableIsSet("DISPLAY"))
+    {
+        qputenv("DISPLAY", display.toLocal8Bit());
+    }
+    ~DisplayAt()
+    {
+        if (m_wasSet)
+            qputenv("DISPLAY", m_saved);
+        else
+            qunsetenv("DISPLAY");
+    }
+
+private:
+    QByteArray m_saved;
+    bool m_wasSet;
+};
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_NONE);
+    std::free(reply);
+    return found;
+}
+
+// A window manager that supports _NET_CLOSE_WINDOW and manages the given windows
+// as the ICCCM says: it lists them, keeps their WM_STATE (Normal when managed,
+// Withdrawn once their application withdraws or unmaps them), passes each close
+// request on with WM_DELETE_WINDOW and writes it down. Like some managers it unmaps
+// the windows of a workspace that is not shown and leaves them Normal.
+class FakeManager
+{
+public:
+    FakeManager(const QString& display, const QList<uint32_t>& clients)
+        : m_c(xcb_connect(display.toLatin1().constData(), nullptr))
+        , m_clients(clients)
+    {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        m_closeWindow = atom(m_c, "_NET_CLOSE_WINDOW");
+        m_wmState = atom(m_c, "WM_STATE");
+        m_check = xcb_generate_id(m_c);
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_check, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        set(m_root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {m_check});
+        set(m_check, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {m_check});
+        set(m_root, "_NET_SUPPORTED", XCB_ATOM_ATOM, {atom(m_c, "_NET_CLIENT_LIST"), m_closeWindow});
+        set(m_root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW, m_clients);
+        for (const uint32_t client : clients)
+            setState(client, normalState);
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
+        sync();
+    }
+    ~FakeManager()
+    {
+        for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_CLIENT_LIST"})
+            xcb_delete_property(m_c, m_root, atom(m_c, name));
+        xcb_disconnect(m_c);
+    }
+
+    // Switches to another workspace: the client stays Normal, unmapped.
+    void showAnotherWorkspace(uint32_t client)
+    {
+        m_unmappedByMe.append(client);
+        xcb_unmap_window(m_c, client);
+        sync();
+    }
+
+    // Handles what came so far; the windows it was asked to close so far, each
+    // passed on.
+    QList<uint32_t> handleEvents()
+    {
+        const xcb_atom_t protocols = atom(m_c, "WM_PROTOCOLS");
+        const xcb_atom_t deleteWindow = atom(m_c, "WM_DELETE_WINDOW");
+        QList<uint32_t> asked;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_c)) {
+            const uint8_t type = event->response_type & 0x7f;
+            const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if (type == XCB_CLIENT_MESSAGE && message->type == m_closeWindow) {
+                asked.append(message->window);
+                xcb_client_message_event_t pass{};
+                pass.response_type = XCB_CLIENT_MESSAGE;
+                pass.format = 32;
+                pass.window = message->window;
+                pass.type = protocols;
+                pass.data.data32[0] = deleteWindow;
+                xcb_send_event(m_c, 0, message->window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&pass));
+            } else if (type == XCB_UNMAP_NOTIFY) {
+                withdrawn(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window);
+            }
+            std::free(event);
+        }
+        xcb_flush(m_c);
+        return asked;
+    }
+
+private:
+    static constexpr uint32_t withdrawnState = 0;
+    static constexpr uint32_t normalState = 1;
+
+    // A client unmapped by its application (a real unmap, or the synthetic notice
+    // of a withdrawal) is withdrawn: no longer managed.
+    void withdrawn(uint32_t window)
+    {
+        if (m_unmappedByMe.removeOne(window) || !m_clients.contains(window))
+            return;
+        m_clients.removeAll(window);
+        setState(window, withdrawnState);
+        set(m_root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW, m_clients);
+    }
+
+    void setState(uint32_t window, uint32_t state)
+    {
+        const uint32_t value[] = {state, XCB_NONE};
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, window, m_wmState, m_wmState, 32, 2, value);
+    }
+
+    void set(xcb_window_t window, const char* name, xcb_atom_t type, const QList<uint32_t>& values)
+    {
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, window, atom(m_c, name), type, 32, uint32_t(values.size()),
+                            values.constData());
+    }
+
+    void sync() { std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr)); }
+
+    xcb_connection_t* m_c;
+    QList<uint32_t> m_clients;
+    QList<uint32_t> m_unmappedByMe;
+    xcb_window_t m_root = 0;
+    xcb_window_t m_check = 0;
+    xcb_atom_t m_closeWindow = 0;
+    xcb_atom_t m_wmState = 0;
+};
+
+// A property of 32-bit values of `window`, of any type; empty when it has none.
+QList<uint32_t> property32(xcb_connection_t* c, xcb_window_t window, const char* name)
+{
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom(c, name), XCB_ATOM_ANY, 0, 1024), nullptr);
+    QList<uint32_t> values;
+    if (reply && reply->format == 32) {
+        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        values = QList<uint32_t>(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+// A real window manager, Openbox, on a display, with a configuration of its own
+// (two workspaces, a theme of its own that is all defaults, no menu) and none of the
+// machine's. Like most managers it lists the windows it manages, keeps their
+// WM_STATE, passes each close request on, and stops managing a window its
+// application unmaps or withdraws; unlike some, it marks the windows of a workspace
+// not shown Iconic (and unmaps them).
+class Openbox
+{
+public:
+    explicit Openbox(const QString& display)
+        : m_c(xcb_connect(display.toLatin1().constData(), nullptr))
+    {
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (openbox.isEmpty()) {
+            m_why = QStringLiteral("openbox is not installed (scripts/setup installs it)");
+            return;
+        }
+        if (xcb_connection_has_error(m_c)) {
+            m_why = QStringLiteral("the test cannot reach display ") + display;
+            return;
+        }
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        const QDir home(m_home.path());
+        home.mkpath(QStringLiteral("themes/Plain/openbox-3"));
+        home.mkpath(QStringLiteral("openbox"));
+        write(QStringLiteral("themes/Plain/openbox-3/themerc"), {});
+        write(QStringLiteral("openbox/menu.xml"), "<openbox_menu/>\n");
+        write(QStringLiteral("rc.xml"), "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                                        "  <theme><name>Plain</name></theme>\n"
+                                        "  <desktops><number>2</number></desktops>\n"
+                                        "</openbox_config>\n");
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS",
+                                 "XDG_CACHE_HOME"})
+            environment.insert(QString::fromLatin1(name), m_home.path());
+        m_wm.setProcessEnvironment(environment);
+        m_wm.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"),
+                             m_home.filePath(QStringLiteral("rc.xml"))});
+        // It takes the windows mapped after it has named itself on the root.
+        const bool up = QTest::qWaitFor([&] { return m_wm.state() == QProcess::NotRunning || isManaging(); },
+                                        kPatienceMs);
+        if (!up || !isManaging())
+            m_why = whyNotUp(m_wm, QStringLiteral("openbox"));
+    }
+    ~Openbox()
+    {
+        xcb_disconnect(m_c);
+        m_wm.terminate();
+        m_wm.waitForFinished(kPatienceMs);
+    }
+
+    const QString& why() const { return m_why; }
+
+    // Waits until it manages `window` and shows it; whether it came to that. A map
+    // request that reaches Openbox while it is still starting up can stay in its queue
+    // until some other event wakes it: a property of the root, changed while waiting,
+    // is that event.
+    bool manages(uint32_t window)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                wake();
+                return property32(m_c, m_root, "_NET_CLIENT_LIST").contains(window)
+                       && property32(m_c, window, "WM_STATE").value(0) == normalState;
+            },
+            kPatienceMs);
+    }
+
+    // Shows the second workspace as a pager asks it to; waits until `window`, on the
+    // first, is Iconic. Whether it came to that.
+    bool showAnotherWorkspace(uint32_t window)
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = m_root;
+        event.type = atom(m_c, "_NET_CURRENT_DESKTOP");
+        event.data.data32[0] = 1;
+        xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(m_c);
+        return QTest::qWaitFor([&] { return property32(m_c, window, "WM_STATE").value(0) == iconicState; },
+                               kPatienceMs);
+    }
+
+private:
+    static constexpr uint32_t normalState = 1;
+    static constexpr uint32_t iconicState = 3;
+
+    void wake()
+    {
+        const uint32_t nothing = 0;
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_root, atom(m_c, "BRIMSTACK_TEST_WAKE"), XCB_ATOM_CARDINAL,
+                            32, 1, &nothing);
+        xcb_flush(m_c);
+    }
+
+    bool isManaging() const
+    {
+        const QList<uint32_t> check = property32(m_c, m_root, "_NET_SUPPORTING_WM_CHECK");
+        return !check.isEmpty() && property32(m_c, check[0], "_NET_SUPPORTING_WM_CHECK") == check;
+    }
+
+    void write(const QString& relative, const QByteArray& text)
+    {
+        QFile file(m_home.filePath(relative));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text);
+    }
+
+    xcb_connection_t* m_c;
+    xcb_window_t m_root = XCB_NONE;
+    QTemporaryDir m_home;
+    QProcess m_wm;
+    QString m_why;
+};
+
+class WindowCloseTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { server = std::make_unique<XServer>(); }
+    static void TearDownTestSuite() { server.reset(); }
+
+    void SetUp() override
+    {
+        // Xvfb is installed by scripts/setup, so CI always has it: only a machine set
+        // up by hand skips.
+        if (server->why().startsWith(QStringLiteral("Xvfb is not installed")))
+            GTEST_SKIP() << server->why().toStdString();
+        ASSERT_FALSE(server->display().isEmpty()) << server->why().toStdString();
+    }
+
+    static const QString& display() { return server->display(); }
+
+    static std::unique_ptr<XServer> server;
+};
+
+std::unique_ptr<XServer> WindowCloseTest::server;
+
+// With no window manager the window itself gets WM_DELETE_WINDOW, as a window
+// manager would send it; another process's window is left alone. The X server
+// tells which process made the window: it names none itself.
+TEST_F(WindowCloseTest, WithoutAWindowManagerTheProcessWindowIsAskedDirectly)
+{
+    Recorder app(display());
+    Recorder other(display());
+    ASSERT_NE(app.window(), 0u) << app.why().toStdString();
+    ASSERT_NE(other.window(), 0u) << other.why().toStdString();
+    EXPECT_EQ(WindowClose::askToClose(app.pid(), display()), 1);
+    EXPECT_EQ(app.askedBy(), QByteArray("WM_DELETE_WINDOW"));
+    EXPECT_TRUE(app.exitedNormally());
+    EXPECT_TRUE(other.running());
+}
+
+// The window manager is asked to close exactly the process's windows, as its close
+// button would.
+TEST_F(WindowCloseTest, AWindowManagerIsAskedToCloseTheProcessWindowsOnly)
+{
+    Recorder app(display());
+    Recorder other(display());
+    ASSERT_NE(app.window(), 0u) << app.why().toStdString();
+    ASSERT_NE(other.window(), 0u) << other.why().toStdString();
+    FakeManager manager(display(), {other.window(), app.window()});
+    EXPECT_EQ(WindowClose::askToClose(app.pid(), display()), 1);
+    QList<uint32_t> asked;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            asked += manager.handleEvents();
+            return !asked.isEmpty();
+        },
+        kPatienceMs));
+    EXPECT_EQ(asked, QList<uint32_t>{app.window()});
+    EXPECT_EQ(app.askedBy(), QByteArray("WM_DELETE_WINDOW"));
+    EXPECT_TRUE(app.exitedNormally());
+    EXPECT_TRUE(other.running());
+}
+
+// The quit request asks windows and nothing else: a process with no window to
+// ask, or no display at all, is sent nothing (it is ended only once the user has
+// confirmed), and a process that is no longer the one listed is not even asked.
+TEST_F(WindowCloseTest, TheQuitRequestOnlyAsksWindowsAndChecksTheProcessFirst)
+{
+    using ProcessSignal::QuitRequest;
+    Recorder windowed(display());
+    Recorder windowless(display(), {QStringLiteral("--no-window")});
+    Recorder noDisplay(display());
+    Recorder changed(display());
+    for (Recorder* app : {&windowed, &windowless, &noDisplay, &changed})
+        ASSERT_TRUE(app->why().isEmpty()) << app->why().toStdString();
+
+    const ProcessList::Process w = windowed.record();
+    EXPECT_EQ(ProcessSignal::askToQuitIfSame(w.pid, w.path, w.startTicks, display()), QuitRequest::windowsClosed);
+    const ProcessList::Process n = windowless.record();
+    EXPECT_EQ(ProcessSignal::askToQuitIfSame(n.pid, n.path, n.startTicks, display()), QuitRequest::noWindow);
+    const ProcessList::Process d = noDisplay.record();
+    EXPECT_EQ(ProcessSignal::askToQuitIfSame(d.pid, d.path, d.startTicks, QString()), QuitRequest::noWindow);
+    const ProcessList::Process c = changed.record();
+    EXPECT_EQ(ProcessSignal::askToQuitIfSame(c.pid, c.path, c.startTicks + 1, display()), QuitRequest::notSent);
+    EXPECT_EQ(ProcessSignal::askToQuitIfSame(c.pid, c.path + QStringLiteral("x"), c.startTicks, display()),
+              QuitRequest::notSent);
+
+    EXPECT_EQ(windowed.askedBy(), QByteArray("WM_DELETE_WINDOW"));
+    for (Recorder* app : {&windowless, &noDisplay, &changed}) {
+        EXPECT_FALSE(app->saysAnythingSoon());
+        EXPECT_TRUE(app->running());
+    }
+}
+
+// The user may answer "End Anyway" minutes after the question: a browser that has
+// opened a window since is asked to close it, and left alone when it declines.
+TEST_F(WindowCloseTest, EndingABrowserAnywayAsksAWindowItOpenedSince)
+{
+    Recorder browser(display(), {QStringLiteral("--map-later"), QStringLiteral("--keep")});
+    ASSERT_TRUE(browser.why().isEmpty()) << browser.why().toStdString();
+    const DisplayAt shown(display());
+    const QStringList executables{QStringLiteral(CLOSE_RECORDER)};
+    const QList<ProcessList::Process> unasked = BrowserProcesses::askToQuit(executables, {browser.record()});
+    ASSERT_EQ(unasked.size(), 1);
+    EXPECT_FALSE(browser.saysAnythingSoon());
+
+    ASSERT_TRUE(browser.mapLater());
+    EXPECT_EQ(BrowserProcesses::endAnyway(executables, unasked), 0);
+    EXPECT_EQ(browser.saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
+    EXPECT_TRUE(browser.running());
+}
+
+// One kind of test application in the quitting test, and what quitting it does.
+struct QuitCase
+{
+    QStringList options;
+    bool anotherWorkspace; // the window manager shows another workspace first
+    ProcessSignal::QuitRequest request;
+    const char* said;      // all it said, in order: a signal only ever after the request
+    bool stays;
+};
+
+// The quit runs on one thread made before the first test application starts and
+// kept to the end: under ThreadSanitizer a process that started a program while it
+// had several threads dies when it makes another thread.
+class QuittingTest : public WindowCloseTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowCloseTest::SetUp();
+        quitter.setMaxThreadCount(1);
+        quitter.setExpiryTimeout(-1);
+        QtConcurrent::run(&quitter, [] {}).waitForFinished();
+    }
+
+    enum class Manager { none, fake, openbox };
+
+    // Quits a test application started with each case's options on `screen`, with a
+    // window manager or without, as the app quits one (ProcessSignal::quitIfSame,
+    // its wait too). With Openbox, `openbox` runs on `screen`.
+    void quitEach(const QString& screen, Manager kind, const QList<QuitCase>& cases, Openbox* openbox = nullptr)
+    {
+        using ProcessSignal::QuitRequest;
+        const char* managerNames[] = {"", ", with a window manager", ", with Openbox"};
+        for (const QuitCase& c : cases) {
+            SCOPED_TRACE((c.options.join(u' ') + (c.anotherWorkspace ? QStringLiteral(", another workspace") : QString())
+                          + QString::fromLatin1(managerNames[int(kind)]))
+                             .toStdString());
+            Recorder app(screen, c.options);
+            ASSERT_NE(app.window(), 0u) << app.why().toStdString();
+            std::unique_ptr<FakeManager> manager;
+            if (kind == Manager::fake) {
+                manager = std::make_unique<FakeManager>(screen, QList<uint32_t>{app.window()});
+                if (c.anotherWorkspace)
+                    manager->showAnotherWorkspace(app.window());
+            } else if (kind == Manager::openbox) {
+                ASSERT_TRUE(openbox->manages(app.window())) << "openbox did not take the window";
+                if (c.anotherWorkspace) {
+                    ASSERT_TRUE(openbox->showAnotherWorkspace(app.window()));
+                }
+            }
+            const ProcessList::Process p = app.record();
+            // The worker gets copies: it never reads this loop's stack.
+            QFuture<QuitRequest> quit = QtConcurrent::run(&quitter, [p, screen] {
+                return ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, ProcessSignal::quitWait, screen);
+            });
+            QList<uint32_t> asked;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    if (manager)
+                        asked += manager->handleEvents();
+                    return quit.isFinished();
+                },
+                kPatienceMs));
+            EXPECT_EQ(quit.result(), c.request);
+            if (manager) {
+                EXPECT_EQ(asked.isEmpty(), c.request == QuitRequest::noWindow);
+            }
+            if (!c.stays) {
+                EXPECT_EQ(app.askedBy(), QByteArray(c.said));
+                EXPECT_TRUE(app.exitedNormally());
+            } else if (std::strlen(c.said) > 0) {
+                EXPECT_EQ(app.saidSoFar(), QByteArray(c.said));
+                EXPECT_TRUE(app.running());
+            } else {
+                EXPECT_FALSE(app.saysAnythingSoon());
+                EXPECT_TRUE(app.running());
+            }
+        }
+    }
+
+    QThreadPool quitter;
+};
+
+// Quitting waits a while after asking: an application that closes ends; one that
+// hid or withdrew its window (it closed to the tray) gets SIGTERM; one that still
+// shows its window (a save prompt, or it declined) is left alone, also when that
+// window is on a workspace not shown; a window that does not take the close message
+// is not asked at all (a window manager would destroy it), and its process is sent
+// nothing. None of the test windows names its process: the X server tells.
+TEST_F(QuittingTest, QuittingEndsWhatClosesOrHidesAndLeavesWhatStillShowsAWindow)
+{
+    using ProcessSignal::QuitRequest;
+    const QString keep = QStringLiteral("--keep");
+    const QList<QuitCase> cases{
+        {{}, false, QuitRequest::windowsClosed, "WM_DELETE_WINDOW", false},
+        {{keep}, false, QuitRequest::declined, "WM_DELETE_WINDOW", true},
+        {{QStringLiteral("--hide")}, false, QuitRequest::terminated, "WM_DELETE_WINDOW\nSIGTERM", false},
+        {{QStringLiteral("--withdraw")}, false, QuitRequest::terminated, "WM_DELETE_WINDOW\nSIGTERM", false},
+        {{QStringLiteral("--no-protocol")}, false, QuitRequest::noWindow, "", true},
+    };
+    quitEach(display(), Manager::none, cases);
+    // Only a window manager keeps WM_STATE: with none, an unmapped window is hidden.
+    QList<QuitCase> managed = cases;
+    managed.append({{keep}, true, QuitRequest::declined, "WM_DELETE_WINDOW", true});
+    quitEach(display(), Manager::fake, managed);
+}
+
+// The same under a real window manager, Openbox, on an X server of its own: the
+// window of a workspace not shown is Iconic there, and asked like any other. (The
+// fake manager above stands for the managers that leave such a window Normal.)
+TEST_F(QuittingTest, UnderOpenboxTheSameHolds)
+{
+    using ProcessSignal::QuitRequest;
+    const XServer screen;
+    ASSERT_FALSE(screen.display().isEmpty()) << screen.why().toStdString();
+    Openbox openbox(screen.display());
+    // scripts/setup installs it, so CI always has it: only a machine set up by hand
+    // skips.
+    if (openbox.why().startsWith(QStringLiteral("openbox is not installed")))
+        GTEST_SKIP() << openbox.why().toStdString();
+    ASSERT_TRUE(openbox.why().isEmpty()) << openbox.why().toStdString();
+    const QString keep = QStringLiteral("--keep");
+    quitEach(screen.display(), Manager::openbox,
+             {
+                 {{}, false, QuitRequest::windowsClosed, "WM_DELETE_WINDOW", false},
+                 {{keep}, false, QuitRequest::declined, "WM_DELETE_WINDOW", true},
+                 {{QStringLiteral("--hide")}, false, QuitRequest::terminated, "WM_DELETE_WINDOW\nSIGTERM", false},
+                 {{QStringLiteral("--withdraw")}, false, QuitRequest::terminated, "WM_DELETE_WINDOW\nSIGTERM", false},
+                 {{QStringLiteral("--no-protocol")}, false, QuitRequest::noWindow, "", true},
+                 {{keep}, true, QuitRequest::declined, "WM_DELETE_WINDOW", true},
+             },
+             &openbox);
+}
+
+// Without the X Resource extension the server cannot tell: _NET_WM_PID finds the
+// windows that carry it, and a process whose windows do not is sent nothing.
+TEST_F(QuittingTest, WithoutTheResourceExtensionWindowsAreFoundByTheirPid)
+{
+    using ProcessSignal::QuitRequest;
+    const XServer plain(false);
+    ASSERT_FALSE(plain.display().isEmpty()) << plain.why().toStdString();
+    const QString pid = QStringLiteral("--pid");
+    const QList<QuitCase> cases{
+        {{pid}, false, QuitRequest::windowsClosed, "WM_DELETE_WINDOW", false},
+        {{pid, QStringLiteral("--hide")}, false, QuitRequest::terminated, "WM_DELETE_WINDOW\nSIGTERM", false},
+        {{}, false, QuitRequest::noWindow, "", true},
+    };
+    quitEach(plain.display(), Manager::none, cases);
+    quitEach(plain.display(), Manager::fake, cases);
+}
+
+TEST(WindowCloseWithoutServerTest, AnUnreachableDisplayAsksNothing)
+{
+    EXPECT_EQ(WindowClose::askToClose(int(QCoreApplication::applicationPid()), QStringLiteral(":65535")), 0);
+    EXPECT_EQ(WindowClose::askToClose(int(QCoreApplication::applicationPid()), QString()), 0);
+}
+
+// What asks the desktop's display by default (ProcessSignal, BrowserProcesses) asks
+// none of the machine's in a test: the test mains leave no display named.
+TEST(WindowCloseWithoutServerTest, TestsReachNoDisplayOfTheMachine)
+{
+    EXPECT_FALSE(qEnvironmentVariableIsSet("DISPLAY")) << qgetenv("DISPLAY").constData();
+    EXPECT_FALSE(qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) << qgetenv("WAYLAND_DISPLAY").constData();
+}
+
+// After the wait, a process is ended only when its display says it shows no window.
+// One that cannot be reached at the deadline (its server restarted, or refuses
+// another client) tells nothing, and a save prompt may be open there: the process
+// is left alone.
+TEST(WindowCloseWithoutServerTest, AnUnreachableDisplayAtTheDeadlineEndsNothing)
+{
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    const std::optional<ProcessList::Process> p = ProcessList::find(int(sleeper.processId()));
+    ASSERT_TRUE(p);
+    for (const QString& display : {QStringLiteral(":65535"), QString()}) {
+        EXPECT_EQ(WindowClose::shownWindows(p->pid, display), std::nullopt);
+        EXPECT_EQ(ProcessSignal::settleQuitIfSame(p->pid, p->path, p->startTicks, std::chrono::steady_clock::now(),
+                                                  display),
+                  ProcessSignal::QuitRequest::declined);
+    }
+    EXPECT_FALSE(sleeper.waitForFinished(500));
+    sleeper.kill();
+    sleeper.waitForFinished();
+}
+
+} // namespace
