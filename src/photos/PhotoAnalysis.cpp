@@ -177,8 +177,11 @@ QImage uprightPicture(const QUrl& url, int side, DecodingBudget& budget, std::st
         return {};
     QImageReader reader(&file);
     reader.setAutoTransform(true);
+    // canRead first: asked for its size first, the icon reader says it cannot read.
+    if (!reader.canRead())
+        return {};
     const QSize stored = reader.size();
-    if (!reader.canRead() || !PictureLimit::allows(checked->decodedSize(stored)))
+    if (!PictureLimit::allows(checked->decodedSize(stored)))
         return {};
     if (stored.isValid() && (stored.width() > side || stored.height() > side))
         reader.setScaledSize(detailSize(stored, side));

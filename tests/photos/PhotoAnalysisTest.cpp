@@ -325,6 +325,7 @@ TEST_F(AnalyzeOneTest, AnIconIsDecodedWithinTheBudgetAtThePictureItHolds)
         const bool fits = bytes > 1000 * 1000 * 4;
         EXPECT_NE(PhotoAnalysis::analyzeOne(url, given).unreadable, fits);
         EXPECT_NE(PhotoThumbs::decode(icon, given).isNull(), fits);
+        EXPECT_NE(PhotoAnalysis::uprightPicture(url, 500, given).isNull(), fits);
     }
 }
 
