@@ -1,10 +1,13 @@
 #include "photos/PhotoAnalysis.h"
 
+#include "photos/KeptPictures.h"
+
 #include "platform/files/FileDescriptor.h"
 #include "platform/files/FileStatus.h"
 #include "platform/formats/ExifReader.h"
 #include "platform/formats/JpegFrame.h"
 #include "imaging/PagePrint.h"
+#include "imaging/PictureAgreement.h"
 #include "imaging/PhotographedPage.h"
 #include "platform/formats/PngChunks.h"
 #include "util/DecodingBudget.h"
@@ -53,6 +56,21 @@ QSize detailSize(QSize stored, int side)
             return QSize((stored.width() + divisor - 1) / divisor, (stored.height() + divisor - 1) / divisor);
     }
     return stored.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+// The size a picture stored at `stored` is decoded at for a longer side of at most
+// `side`: its own where it fits.
+QSize decodedSize(QSize stored, int side)
+{
+    return stored.width() > side || stored.height() > side ? detailSize(stored, side) : stored;
+}
+
+// The thumbnail of a picture decoded larger, at the size the decoder would have
+// scaled it to (turned as the picture is shown).
+QImage thumbnailFrom(const QImage& decoded, QSize stored, bool turned)
+{
+    const QSize size = turned ? thumbnailSize(stored).transposed() : thumbnailSize(stored);
+    return decoded.size() == size ? decoded : decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // What the file system says of the file and of the folder holding it.
@@ -183,12 +201,12 @@ QImage uprightPicture(const QUrl& url, int side, DecodingBudget& budget, std::st
     const QSize stored = reader.size();
     if (!PictureLimit::allows(checked->decodedSize(stored)))
         return {};
-    if (stored.isValid() && (stored.width() > side || stored.height() > side))
-        reader.setScaledSize(detailSize(stored, side));
+    if (stored.isValid() && decodedSize(stored, side) != stored)
+        reader.setScaledSize(decodedSize(stored, side));
     return readWithinBudget(reader, file, *checked, budget, std::move(stop));
 }
 
-Outcome analyzeOne(const QUrl& url, DecodingBudget& budget, std::stop_token stop)
+Outcome analyzeOne(const QUrl& url, DecodingBudget& budget, std::stop_token stop, bool withDetail)
 {
     const Outcome unreadable{std::nullopt, true};
     const QString path = url.toLocalFile();
@@ -208,10 +226,12 @@ Outcome analyzeOne(const QUrl& url, DecodingBudget& budget, std::stop_token stop
     if (!orientation && (reader.transformation() & QImageIOHandler::TransformationRotate90))
         orientation = 6;
     if (stored.isValid())
-        reader.setScaledSize(thumbnailSize(stored));
-    const QImage thumbnail = readWithinBudget(reader, file, *checked, budget, std::move(stop));
-    if (thumbnail.isNull())
+        reader.setScaledSize(withDetail ? decodedSize(stored, PictureAgreement::detailSide) : thumbnailSize(stored));
+    const QImage decoded = readWithinBudget(reader, file, *checked, budget, std::move(stop));
+    if (decoded.isNull())
         return unreadable;
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QImage thumbnail = withDetail && stored.isValid() ? thumbnailFrom(decoded, stored, turned) : decoded;
     // A flat, blank or tiny picture: read, and left out on purpose.
     std::optional<std::vector<float>> vector = vectorOf(thumbnail);
     if (!vector)
@@ -230,11 +250,11 @@ Outcome analyzeOne(const QUrl& url, DecodingBudget& budget, std::stop_token stop
     photo.vector = std::move(*vector);
     photo.page = PagePrint::of(thumbnail).value_or(std::vector<float>{});
     photo.paper = PhotographedPage::printOf(thumbnail);
-    return {std::move(photo), false};
+    return {std::move(photo), false, withDetail ? PictureAgreement::greyOf(decoded) : QImage()};
 }
 
 Analysis analyze(const QList<QUrl>& urls, const Progress& progress, QThreadPool& walks, DecodingBudget& budget,
-                 std::stop_token stop, const AnalyzeOne& analyzeOneGiven)
+                 std::stop_token stop, const AnalyzeOne& analyzeOneGiven, KeptPictures* kept)
 {
     if (urls.isEmpty())
         return {};
@@ -247,7 +267,10 @@ Analysis analyze(const QList<QUrl>& urls, const Progress& progress, QThreadPool&
 
     auto work = [&] {
         for (qsizetype i = next++; i < total && !stop.stop_requested(); i = next++) {
-            found[std::size_t(i)] = analyzeFile(urls[i], budget, stop);
+            Outcome& outcome = found[std::size_t(i)];
+            outcome = analyzeFile(urls[i], budget, stop, kept && kept->keeps(i));
+            if (kept && outcome.photo)
+                kept->keep(urls[i], std::exchange(outcome.detail, QImage()));
             const std::lock_guard lock(finishing);
             ++finished;
             if (progress && (finished % 5 == 0 || finished == total))

@@ -17,6 +17,7 @@
 #include <vector>
 
 class DecodingBudget;
+class KeptPictures;
 class QFile;
 class QImageReader;
 class QThreadPool;
@@ -31,11 +32,13 @@ using Progress = std::function<void(const QString& text)>;
 // A file analysed: its photo, or none and whether that is because the file could not
 // be read (opened, decoded, or decoded within the picture limit and the decoding
 // budget) rather than because its picture holds nothing a print is made of (flat,
-// blank, too small).
+// blank, too small). Analysed for its detail too, the grey picture the detail check
+// compares it by (PhotoVerification::greyOf), from the same decode.
 struct Outcome
 {
     std::optional<AnalyzedPhoto> photo;
     bool unreadable = false;
+    QImage detail = QImage();
 };
 
 // The photos of the files, in their order, and how many files could not be read.
@@ -45,7 +48,8 @@ struct Analysis
     qsizetype unreadable = 0;
 };
 
-using AnalyzeOne = std::function<Outcome(const QUrl& url, DecodingBudget& budget, std::stop_token stop)>;
+using AnalyzeOne =
+    std::function<Outcome(const QUrl& url, DecodingBudget& budget, std::stop_token stop, bool withDetail)>;
 
 // The longer side of the thumbnail a feature print is made from.
 inline constexpr int thumbnailSide = 512;
@@ -57,13 +61,16 @@ QSize thumbnailSize(QSize stored);
 // Every file analysed, on up to one thread per core (the calling thread and
 // helpers on `walks`), decoded within `budget`; photos in the order of `urls`.
 // "Analyzing k of n" after every 5th finished file and after the last. A stop
-// ends it early with what it has.
+// ends it early with what it has. The files `kept` keeps are analysed for their
+// detail too, and their grey pictures kept in it.
 Analysis analyze(const QList<QUrl>& urls, const Progress& progress, QThreadPool& walks, DecodingBudget& budget,
-                 std::stop_token stop = {}, const AnalyzeOne& analyzeOne = {});
+                 std::stop_token stop = {}, const AnalyzeOne& analyzeOne = {}, KeptPictures* kept = nullptr);
 
 // No photo when the file is no picture Qt can decode (HEIC, damaged files …) or
 // holds nothing to compare; decoded within `budget`, unless `stop` comes first.
-Outcome analyzeOne(const QUrl& url, DecodingBudget& budget, std::stop_token stop = {});
+// `withDetail`: decoded at the detail size, the thumbnail resized from that, and
+// the detail's grey picture in the outcome.
+Outcome analyzeOne(const QUrl& url, DecodingBudget& budget, std::stop_token stop = {}, bool withDetail = false);
 
 // The picture `reader` reads from `file`, at the scaled size set on it, decoded once
 // what its header says the decoding will hold is free in `budget`; null when that is

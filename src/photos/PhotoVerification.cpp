@@ -1,6 +1,7 @@
 #include "photos/PhotoVerification.h"
 
 #include "imaging/PictureAgreement.h"
+#include "photos/KeptPictures.h"
 #include "util/Threads.h"
 
 #include <QThread>
@@ -26,7 +27,8 @@ using PhotoGrouping::Candidate;
 // The grey pictures of the photos being compared, shared by the threads, within a
 // budget: when they take more, the least recently used picture that no pair of the
 // first round still needs is let go (the least recently used of all when each is),
-// and a photo's picture as soon as its last pair is settled.
+// and a photo's picture as soon as its last pair is settled. Those the analysis kept
+// are taken from it, and count in no budget here.
 class Pictures
 {
 public:
@@ -67,9 +69,17 @@ public:
         --m_firstRoundLeft[std::size_t(pair.second)];
     }
 
+    // The picture the analysis kept of the photo; null for none.
+    QImage kept(int photo) const
+    {
+        return m_options.kept ? m_options.kept->of(m_photos[photo].item.url) : QImage();
+    }
+
     // The photo's picture, decoded again when it was let go.
     QImage of(int photo)
     {
+        if (QImage grey = kept(photo); !grey.isNull())
+            return grey;
         {
             const std::lock_guard lock(m_mutex);
             if (const auto found = m_where.find(photo); found != m_where.end()) {
@@ -133,9 +143,13 @@ public:
     const PictureAgreement::Detail& of(int photo)
     {
         std::call_once(m_made[std::size_t(photo)], [&] {
-            PictureAgreement::Detail detail = PictureAgreement::detailOf(m_options.decode(m_photos[photo]));
+            const QImage kept = m_pictures.kept(photo);
+            PictureAgreement::Detail detail =
+                PictureAgreement::detailOf(kept.isNull() ? m_options.decode(m_photos[photo]) : kept);
             detail.paper = !m_photos[photo].paper.empty();
-            m_pictures.keep(photo, std::exchange(detail.grey, QImage()));
+            QImage grey = std::exchange(detail.grey, QImage());
+            if (kept.isNull())
+                m_pictures.keep(photo, std::move(grey));
             m_details[std::size_t(photo)] = std::make_unique<const PictureAgreement::Detail>(std::move(detail));
         });
         return *m_details[std::size_t(photo)];
@@ -160,9 +174,12 @@ private:
 };
 
 // Whether the pair shows the same thing: by the keypoints alone where they settle
-// it, else with the grey pictures.
-bool same(const Candidate& pair, Details& details, Pictures& pictures)
+// it, else with the grey pictures. The detail of `reached`, the photo of the pair
+// the walk reached later, is made first: the other's is most often being made by
+// another thread meanwhile, which would be waited on.
+bool same(const Candidate& pair, int reached, Details& details, Pictures& pictures)
 {
+    details.of(reached);
     const PictureAgreement::Detail& first = details.of(pair.first);
     const PictureAgreement::Detail& second = details.of(pair.second);
     const PictureAgreement::Matching matching = PictureAgreement::match(first, second);
@@ -200,6 +217,7 @@ private:
 // photo's picture is still at hand when the photos reached from it need it.
 struct Rounds
 {
+    std::vector<int> order; // the photos as the walk reaches them
     std::vector<std::vector<Candidate>> first;
     std::vector<std::vector<Candidate>> second;
 };
@@ -249,6 +267,7 @@ Rounds roundsOf(const std::vector<Candidate>& pairs, qsizetype n)
         const int photo = order[std::size_t(later)];
         (by[std::size_t(photo)] == k ? rounds.first : rounds.second)[std::size_t(later)].push_back(pair);
     }
+    rounds.order = std::move(order);
     for (std::vector<Candidate>& left : rounds.second)
         std::sort(left.begin(), left.end(), [](const Candidate& a, const Candidate& b) {
             return std::tuple(a.nearness, a.first, a.second) < std::tuple(b.nearness, b.first, b.second);
@@ -326,7 +345,7 @@ Checked check(const QList<AnalyzedPhoto>& given, PhotoVerdicts known, float thre
                         together = joined.together(pair.first, pair.second);
                     }
                     const std::optional<bool> shown =
-                        together ? std::nullopt : std::optional(same(pair, details, pictures));
+                        together ? std::nullopt : std::optional(same(pair, rounds.order[w], details, pictures));
                     // A picture left undecoded by the stop says nothing of the pair.
                     if (stop.stop_requested())
                         return;

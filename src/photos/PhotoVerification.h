@@ -12,6 +12,7 @@
 #include <functional>
 #include <stop_token>
 
+class KeptPictures;
 class QThreadPool;
 
 // The feature print only proposes: the pairs of photos it proposes are compared in
@@ -23,7 +24,7 @@ class QThreadPool;
 // - a pair whose photos are already joined, by pairs found the same, is not compared;
 // - a photo's keypoints are found once however many pairs it is in, and its grey
 //   picture decoded once while its pairs are compared, held in one cache shared by
-//   the threads.
+//   the threads; not at all where the analysis kept it (KeptPictures).
 namespace PhotoVerification {
 
 struct Checked
@@ -46,6 +47,8 @@ struct Options
     qsizetype pictureBudget = 64'000'000;
     // How a grey picture is made; greyOf within the check's budget when empty.
     std::function<QImage(const AnalyzedPhoto&)> decode;
+    // The grey pictures the analysis kept, taken instead of decoding them again.
+    const KeptPictures* kept = nullptr;
 };
 
 // The verdicts the groups at `threshold` need that `known` lacks, added to it, on up

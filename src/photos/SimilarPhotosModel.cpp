@@ -1,5 +1,6 @@
 #include "photos/SimilarPhotosModel.h"
 
+#include "photos/KeptPictures.h"
 #include "photos/PhotoDiscovery.h"
 #include "photos/PhotoGrouping.h"
 #include "photos/PhotoPlan.h"
@@ -34,9 +35,11 @@ SimilarPhotosModel::Services SimilarPhotosModel::Services::real(const Exclusions
         },
         .analyzeOne = &PhotoAnalysis::analyzeOne,
         .verify = [&pools](const QList<AnalyzedPhoto>& photos, PhotoVerdicts known, float threshold,
-                           const PhotoAnalysis::Progress& progress, std::stop_token stop) {
+                           const KeptPictures* kept, const PhotoAnalysis::Progress& progress, std::stop_token stop) {
+            PhotoVerification::Options options;
+            options.kept = kept;
             return PhotoVerification::check(photos, std::move(known), threshold, progress, pools.walks(),
-                                            pools.decoding(), std::move(stop));
+                                            pools.decoding(), std::move(stop), options);
         },
         .findScreenshots = [&exclusions](std::stop_token stop) {
             return PhotoDiscovery::findScreenshots(exclusions, std::move(stop));
@@ -58,6 +61,7 @@ SimilarPhotosModel::SimilarPhotosModel(Pools& pools, ReviewStep review, Services
                                         m_analyzed.clear();
                                         m_unreadable = 0;
                                         m_verdicts = {};
+                                        m_kept.reset();
                                         setGroups({});
                                         setScreenshots({});
                                         setMessage({});
@@ -67,6 +71,7 @@ SimilarPhotosModel::SimilarPhotosModel(Pools& pools, ReviewStep review, Services
     , m_regroups(this, pools.scans(), {.progress = [this](const QString& text) { setStatus(text); },
                                        .apply = [this](Regrouped regrouped) {
                                            m_verdicts = std::move(regrouped.checked.verdicts);
+                                           m_kept.reset();
                                            if (!regrouped.checked.error.isEmpty())
                                                setMessage(regrouped.checked.error);
                                            setGroups(std::move(regrouped.groups));
@@ -236,10 +241,13 @@ QFuture<void> SimilarPhotosModel::scan()
         const auto progress = [&job](const QString& text) { job.progress(text); };
         Found found;
         const QList<QUrl> urls = services.findImages(root, progress, job.stopToken());
-        PhotoAnalysis::Analysis analysis =
-            PhotoAnalysis::analyze(urls, progress, pools.walks(), pools.decoding(), job.stopToken(), services.analyzeOne);
+        // Without a detail check nothing would take the pictures.
+        auto kept = services.verify ? std::make_shared<KeptPictures>() : nullptr;
+        PhotoAnalysis::Analysis analysis = PhotoAnalysis::analyze(urls, progress, pools.walks(), pools.decoding(),
+                                                                  job.stopToken(), services.analyzeOne, kept.get());
         found.photos = std::move(analysis.photos);
         found.unreadable = analysis.unreadable;
+        found.kept = std::move(kept);
         progress(QStringLiteral("Finding old screenshots…"));
         found.screenshots = services.findScreenshots(job.stopToken());
         return found;
@@ -250,6 +258,7 @@ void SimilarPhotosModel::applyFound(Found found)
 {
     m_analyzed = std::move(found.photos);
     m_unreadable = found.unreadable;
+    m_kept = std::move(found.kept);
     QSet<QUrl> ticked;
     for (const ScreenshotItem& shot : std::as_const(found.screenshots)) {
         if (ageInDays(shot) >= tickedAgeDays)
@@ -267,7 +276,7 @@ void SimilarPhotosModel::applyFound(Found found)
 void SimilarPhotosModel::regroup()
 {
     const Regrouping input{++m_regroupings, Strictnesses::threshold(m_strictness)};
-    m_regroups.run(input, [photos = m_analyzed, verdicts = m_verdicts, verify = m_services.verify,
+    m_regroups.run(input, [photos = m_analyzed, verdicts = m_verdicts, kept = m_kept, verify = m_services.verify,
                            &walks = m_pools.walks()](const Regrouping& regrouping, auto& job) {
         Regrouped regrouped;
         if (!verify) {
@@ -275,7 +284,7 @@ void SimilarPhotosModel::regroup()
             return regrouped;
         }
         const auto progress = [&job](const QString& text) { job.progress(text); };
-        regrouped.checked = verify(photos, verdicts, regrouping.threshold, progress, job.stopToken());
+        regrouped.checked = verify(photos, verdicts, regrouping.threshold, kept.get(), progress, job.stopToken());
         regrouped.groups = PhotoGrouping::group(photos, regrouping.threshold, walks, &regrouped.checked.verdicts);
         return regrouped;
     });

@@ -21,10 +21,12 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 
 class Exclusions;
+class KeptPictures;
 class Pools;
 class QThreadPool;
 
@@ -51,9 +53,11 @@ public:
         std::function<QList<QUrl>(const QString& root, const PhotoAnalysis::Progress&, std::stop_token)> findImages;
         PhotoAnalysis::AnalyzeOne analyzeOne;
         // Compares in detail the look-alike pairs at a threshold that the known
-        // verdicts lack; without it the feature print alone groups.
+        // verdicts lack, taking the grey pictures the analysis kept (none after the
+        // first grouping); without it the feature print alone groups.
         std::function<PhotoVerification::Checked(const QList<AnalyzedPhoto>&, PhotoVerdicts known, float threshold,
-                                                 const PhotoAnalysis::Progress&, std::stop_token)>
+                                                 const KeptPictures* kept, const PhotoAnalysis::Progress&,
+                                                 std::stop_token)>
             verify;
         std::function<QList<ScreenshotItem>(std::stop_token)> findScreenshots;
         std::function<QDateTime()> now;
@@ -131,6 +135,7 @@ private:
     {
         QList<AnalyzedPhoto> photos;
         qsizetype unreadable = 0;
+        std::shared_ptr<const KeptPictures> kept;
         QList<ScreenshotItem> screenshots;
     };
     struct Regrouping
@@ -167,6 +172,8 @@ private:
     QList<AnalyzedPhoto> m_analyzed;
     qsizetype m_unreadable = 0;
     PhotoVerdicts m_verdicts; // of the pairs compared in detail since the scan
+    // The analysis's grey pictures, until the first grouping of the scan is shown.
+    std::shared_ptr<const KeptPictures> m_kept;
     Strictness m_strictness = Strictness::normal;
     QList<ScreenshotItem> m_screenshots;
     QSet<QUrl> m_screenshotSelected;

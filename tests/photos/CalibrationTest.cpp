@@ -47,6 +47,18 @@
 // none of them.
 namespace {
 
+// A picture analysed as the scan of a folder does: its first files decoded at the
+// detail size (their grey pictures kept for the detail check), the others at the
+// print's own. Half the pictures, by their names, are analysed each way, so that
+// every verdict holds for both.
+std::optional<AnalyzedPhoto> analysedAsScanned(const QUrl& url, DecodingBudget& budget)
+{
+    int sum = 0;
+    for (const QChar c : url.fileName())
+        sum += c.unicode();
+    return PhotoAnalysis::analyzeOne(url, budget, {}, sum % 2 == 1).photo;
+}
+
 const float loose = Strictnesses::threshold(Strictness::loose);
 const float normal = Strictnesses::threshold(Strictness::normal);
 const float strict = Strictnesses::threshold(Strictness::strict);
@@ -426,7 +438,7 @@ protected:
         const QString path = folder->path(name);
         image.save(path);
         DecodingBudget budget(PictureLimit::decodingBudget);
-        return PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(path), budget).photo.value_or(AnalyzedPhoto{});
+        return analysedAsScanned(QUrl::fromLocalFile(path), budget).value_or(AnalyzedPhoto{});
     }
 
     static bool join(const AnalyzedPhoto& a, const AnalyzedPhoto& b, float threshold)
@@ -567,7 +579,7 @@ protected:
         ASSERT_TRUE(image.save(path, nullptr, 90)) << name.toStdString();
         const QUrl url = QUrl::fromLocalFile(path);
         DecodingBudget budget(PictureLimit::decodingBudget);
-        const std::optional<AnalyzedPhoto> photo = PhotoAnalysis::analyzeOne(url, budget).photo;
+        const std::optional<AnalyzedPhoto> photo = analysedAsScanned(url, budget);
         ASSERT_TRUE(photo) << name.toStdString();
         // As the check of a folder makes it: held to the rule of text where a page was found.
         PictureAgreement::Detail detail =

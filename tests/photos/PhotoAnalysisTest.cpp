@@ -1,6 +1,8 @@
 #include "PhotoFixture.h"
 
+#include "photos/KeptPictures.h"
 #include "photos/PhotoAnalysis.h"
+#include "photos/PhotoVerification.h"
 #include "photos/PhotoThumbs.h"
 #include "platform/formats/ExifReader.h"
 #include "imaging/PictureAgreement.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -173,6 +176,44 @@ TEST_F(AnalyzeOneTest, ATurnedPhotoIsMeasuredAndPrintedUpright)
     for (std::size_t i = 0; i < photo->vector.size(); ++i)
         sum += (photo->vector[i] - other->vector[i]) * (photo->vector[i] - other->vector[i]);
     EXPECT_LT(sum, 0.01f);
+}
+
+// The first files of a scan are decoded once, at the detail size: the print is made
+// from that decode as alike as from the decoder's own smaller one, and the grey
+// picture the detail check would decode is kept. A turned photo's thumbnail is
+// resized upright, a small one's is the picture itself; files past the first are
+// analysed as before, and keep nothing.
+TEST_F(AnalyzeOneTest, TheFirstFilesAreDecodedAtTheDetailSizeAndTheirPicturesKept)
+{
+    const QList<QUrl> urls = {
+        QUrl::fromLocalFile(write(QStringLiteral("large.jpg"), PhotoFixture::jpeg(PhotoFixture::picture(4000, 3000)))),
+        QUrl::fromLocalFile(write(QStringLiteral("turned.jpg"),
+                                  PhotoFixture::jpegWithExif(PhotoFixture::picture(2000, 1500), PhotoFixture::exifBlock(6, {})))),
+        QUrl::fromLocalFile(write(QStringLiteral("small.jpg"), PhotoFixture::jpeg(PhotoFixture::picture(300, 200)))),
+        QUrl::fromLocalFile(write(QStringLiteral("past.jpg"), PhotoFixture::jpeg(PhotoFixture::picture(1600, 1200)))),
+    };
+    QThreadPool walks;
+    KeptPictures kept(3);
+    const QList<AnalyzedPhoto> photos = PhotoAnalysis::analyze(urls, {}, walks, budget, {}, {}, &kept).photos;
+    ASSERT_EQ(photos.size(), urls.size());
+    EXPECT_EQ(kept.count(), 3);
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        const std::string name = urls[i].fileName().toStdString();
+        const std::optional<AnalyzedPhoto> alone = analyzeOne(urls[i].toLocalFile()).photo;
+        ASSERT_TRUE(alone) << name;
+        EXPECT_EQ(QSize(photos[i].item.width, photos[i].item.height), QSize(alone->item.width, alone->item.height)) << name;
+        float distance = 0;
+        for (std::size_t k = 0; k < alone->vector.size(); ++k)
+            distance += (photos[i].vector[k] - alone->vector[k]) * (photos[i].vector[k] - alone->vector[k]);
+        EXPECT_LT(std::sqrt(distance), 0.05f) << name;
+        const QImage grey = kept.of(urls[i]);
+        if (i < 3) {
+            EXPECT_EQ(grey, PhotoVerification::greyOf(photos[i], budget, {})) << name;
+        } else {
+            EXPECT_TRUE(grey.isNull()) << name;
+        }
+    }
+    EXPECT_EQ(kept.of(urls[1]).size(), QSize(750, 1000));
 }
 
 TEST_F(AnalyzeOneTest, AnOrientationAboveEightCountsAsUpright)
@@ -353,7 +394,7 @@ TEST(PhotoAnalysisTest, ReportsProgressAndKeepsTheInputOrder)
                 const std::lock_guard lock(mutex);
                 texts.append(text);
             },
-            walks, budget, {}, [](const QUrl& url, DecodingBudget&, std::stop_token) -> PhotoAnalysis::Outcome {
+            walks, budget, {}, [](const QUrl& url, DecodingBudget&, std::stop_token, bool) -> PhotoAnalysis::Outcome {
                 if (url.fileName() == QStringLiteral("1.jpg"))
                     return {std::nullopt, true};
                 AnalyzedPhoto photo;

@@ -1,3 +1,4 @@
+#include "photos/KeptPictures.h"
 #include "photos/PhotoAnalysis.h"
 #include "photos/PhotoGrouping.h"
 #include "photos/PhotoVerification.h"
@@ -66,6 +67,12 @@ public:
         return all.isEmpty() ? 0 : *std::max_element(all.begin(), all.end());
     }
 
+    int of(const QUrl& url) const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_counts.value(url.path());
+    }
+
     qsizetype pictures() const
     {
         const std::lock_guard lock(m_mutex);
@@ -97,9 +104,9 @@ protected:
         QThreadPool walks;
         DecodingBudget budget(PictureLimit::decodingBudget);
         *frames = PhotoAnalysis::analyze(burst(*folder, 30), {}, walks, budget, {},
-                                         [](const QUrl& url, DecodingBudget& shared, std::stop_token stop) {
+                                         [](const QUrl& url, DecodingBudget& shared, std::stop_token stop, bool withDetail) {
                                              printDecodes.count(url);
-                                             return PhotoAnalysis::analyzeOne(url, shared, std::move(stop));
+                                             return PhotoAnalysis::analyzeOne(url, shared, std::move(stop), withDetail);
                                          })
                       .photos;
     }
@@ -179,6 +186,37 @@ TEST_F(PhotoVerificationTest, AnotherStrictnessComparesOnlyThePairsItLacks)
     EXPECT_EQ(back.verdicts.size(), atStrict.verdicts.size());
     EXPECT_EQ(decodes.pictures(), 0);
     EXPECT_EQ(PhotoGrouping::group(*frames, normal, walks, &back.verdicts).size(), 1);
+}
+
+// The grey pictures the analysis kept are compared as they are: only the other
+// photos are decoded, once each, and the verdicts are those decoding them gives.
+TEST_F(PhotoVerificationTest, PicturesKeptByTheAnalysisAreNotDecodedAgain)
+{
+    QThreadPool walks;
+    KeptPictures kept;
+    for (const AnalyzedPhoto& photo : frames->mid(0, 20))
+        kept.keep(photo.item.url, PhotoVerification::greyOf(photo, budget, {}));
+    Decodes decodes;
+    PhotoVerification::Options options = counting(decodes, budget);
+    options.kept = &kept;
+    const PhotoVerification::Checked withKept = PhotoVerification::check(*frames, {}, normal, {}, walks, budget, {}, options);
+    ASSERT_TRUE(withKept.error.isEmpty()) << withKept.error.toStdString();
+    EXPECT_EQ(decodes.pictures(), 10);
+    EXPECT_EQ(decodes.most(), 1);
+    for (const AnalyzedPhoto& photo : frames->mid(0, 20))
+        EXPECT_EQ(decodes.of(photo.item.url), 0) << photo.item.url.fileName().toStdString();
+
+    const PhotoVerification::Checked decoding = PhotoVerification::check(*frames, {}, normal, {}, walks, budget);
+    for (const AnalyzedPhoto& a : *frames) {
+        for (const AnalyzedPhoto& b : *frames) {
+            if (withKept.verdicts.checked(a.item, b.item) && decoding.verdicts.checked(a.item, b.item)) {
+                EXPECT_EQ(withKept.verdicts.same(a.item, b.item), decoding.verdicts.same(a.item, b.item));
+            }
+        }
+    }
+    const QList<PhotoGroup> groups = PhotoGrouping::group(*frames, normal, walks, &withKept.verdicts);
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups[0].items.size(), 30);
 }
 
 } // namespace

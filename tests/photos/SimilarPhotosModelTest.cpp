@@ -1,5 +1,6 @@
 #include "PhotoFixture.h"
 
+#include "photos/KeptPictures.h"
 #include "photos/PhotoAnalysis.h"
 #include "photos/PhotoDiscovery.h"
 #include "photos/PhotoPlan.h"
@@ -23,8 +24,9 @@ namespace {
 const QDateTime now(QDate(2026, 6, 1), QTime(12, 0));
 
 // Photos whose vector is named in their file name: "a-0.30.jpg" lies at (0.30, 0);
-// "bad" ones cannot be read, "flat" ones hold nothing to compare.
-PhotoAnalysis::Outcome fakeAnalysis(const QUrl& url, DecodingBudget&, std::stop_token)
+// "bad" ones cannot be read, "flat" ones hold nothing to compare. Analysed for
+// their detail too, a small grey picture.
+PhotoAnalysis::Outcome fakeAnalysis(const QUrl& url, DecodingBudget&, std::stop_token, bool withDetail)
 {
     const QString name = url.fileName();
     if (name.startsWith(QStringLiteral("bad")))
@@ -38,7 +40,12 @@ PhotoAnalysis::Outcome fakeAnalysis(const QUrl& url, DecodingBudget&, std::stop_
     photo.item.height = 100;
     photo.item.date = now.addDays(-1);
     photo.vector = {name.section(u'-', 1).section(QStringLiteral(".jpg"), 0, 0).toFloat(), 0.0f};
-    return {photo, false};
+    QImage detail;
+    if (withDetail) {
+        detail = QImage(8, 6, QImage::Format_Grayscale8);
+        detail.fill(128);
+    }
+    return {photo, false, detail};
 }
 
 ScreenshotItem shot(const QString& name, double daysOld)
@@ -166,19 +173,20 @@ TEST_F(SimilarPhotosModelTest, AStrictnessChangeRegroupsTheAnalysedPhotosAndRese
 
 // With the detail check, each grouping hands it the strictness shown and the
 // verdicts found so far, shows its progress, and groups by the verdicts it returns:
-// a strictness changed compares only what the check then lacks.
+// a strictness changed compares only what the check then lacks. The first is handed
+// the grey pictures the analysis kept; once its groups are shown they are let go.
 TEST_F(SimilarPhotosModelTest, EachGroupingChecksTheShownStrictnessWithTheVerdictsSoFar)
 {
     Pools pools;
     SimilarPhotosModel::Services fake = services({QStringLiteral("a-0.0.jpg"), QStringLiteral("b-0.1.jpg"),
                                                   QStringLiteral("c-0.2.jpg")});
     std::mutex calling;
-    QList<std::pair<float, qsizetype>> calls;
+    QList<std::tuple<float, qsizetype, qsizetype>> calls; // threshold, verdicts known, pictures kept
     fake.verify = [&](const QList<AnalyzedPhoto>& photos, PhotoVerdicts known, float threshold,
-                      const PhotoAnalysis::Progress& progress, std::stop_token) {
+                      const KeptPictures* kept, const PhotoAnalysis::Progress& progress, std::stop_token) {
         {
             const std::lock_guard lock(calling);
-            calls.append({threshold, known.size()});
+            calls.append({threshold, known.size(), kept ? kept->count() : -1});
         }
         // a and b show the same thing, c another.
         const auto isC = [](const AnalyzedPhoto& photo) { return photo.item.url.fileName().startsWith(u'c'); };
@@ -204,8 +212,9 @@ TEST_F(SimilarPhotosModelTest, EachGroupingChecksTheShownStrictnessWithTheVerdic
     ASSERT_TRUE(QTest::qWaitFor([&] { return regrouped.count() > 0; }, kPatienceMs));
     EXPECT_EQ(groupNames(model), (QStringList{QStringLiteral("a-0.0.jpg,b-0.1.jpg")}));
     const std::lock_guard lock(calling);
-    EXPECT_EQ(calls, (QList<std::pair<float, qsizetype>>{{Strictnesses::threshold(Strictness::normal), 0},
-                                                         {Strictnesses::threshold(Strictness::loose), 3}}));
+    EXPECT_EQ(calls, (QList<std::tuple<float, qsizetype, qsizetype>>{
+                         {Strictnesses::threshold(Strictness::normal), 0, 3},
+                         {Strictnesses::threshold(Strictness::loose), 3, -1}}));
 }
 
 TEST_F(SimilarPhotosModelTest, TicksAndKeepersChangeAsTheUserSays)
