@@ -18,6 +18,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -98,21 +99,27 @@ void oneThread()
 
 // The strongest keypoints of each cell of a 4 × 4 grid, a sixteenth of `capacity`
 // each, so that a bold heading does not take them all and a homography rests on the
-// whole picture.
-std::vector<cv::KeyPoint> spreadOut(std::vector<cv::KeyPoint> found, int width, int height, int capacity)
+// whole picture: their indices in `found`, by pyramid level as ORB describes them
+// (the order in which it gives the keypoints it is handed).
+std::vector<int> spreadOut(const std::vector<cv::KeyPoint>& found, int width, int height, int capacity)
 {
     constexpr int cells = 4;
-    std::stable_sort(found.begin(), found.end(),
-                     [](const cv::KeyPoint& a, const cv::KeyPoint& b) { return a.response > b.response; });
+    std::vector<int> strongest(found.size());
+    std::iota(strongest.begin(), strongest.end(), 0);
+    std::stable_sort(strongest.begin(), strongest.end(),
+                     [&](int a, int b) { return found[std::size_t(a)].response > found[std::size_t(b)].response; });
     std::vector<int> taken(cells * cells, 0);
     const int share = std::max(1, capacity / (cells * cells));
-    std::vector<cv::KeyPoint> kept;
-    for (const cv::KeyPoint& point : found) {
-        const int cx = std::clamp(int(point.pt.x * cells / float(width)), 0, cells - 1);
-        const int cy = std::clamp(int(point.pt.y * cells / float(height)), 0, cells - 1);
+    std::vector<int> kept;
+    for (const int index : strongest) {
+        const cv::Point2f point = found[std::size_t(index)].pt;
+        const int cx = std::clamp(int(point.x * cells / float(width)), 0, cells - 1);
+        const int cy = std::clamp(int(point.y * cells / float(height)), 0, cells - 1);
         if (taken[std::size_t(cy * cells + cx)]++ < share)
-            kept.push_back(point);
+            kept.push_back(index);
     }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [&](int a, int b) { return found[std::size_t(a)].octave < found[std::size_t(b)].octave; });
     return kept;
 }
 
@@ -236,16 +243,20 @@ __attribute__((visibility("default"))) int brimstack_align_keypoints(const unsig
             return -1;
         const cv::Ptr<cv::ORB> orb = cv::ORB::create(2 * capacity, 1.2f, 8, 19, 0, 2, cv::ORB::HARRIS_SCORE, 19, 12);
         const cv::Mat picture = greyView(pixels, width, height, stride);
+        // Described all at once: the pyramid is built once, and a keypoint's
+        // descriptor does not depend on which others are kept.
         std::vector<cv::KeyPoint> keypoints;
-        orb->detect(picture, keypoints);
-        keypoints = spreadOut(std::move(keypoints), width, height, capacity);
         cv::Mat found;
-        orb->compute(picture, keypoints, found);
-        const int count = std::min({int(keypoints.size()), found.rows, capacity});
+        orb->detectAndCompute(picture, cv::noArray(), keypoints, found);
+        if (found.rows != int(keypoints.size()))
+            return -1;
+        const std::vector<int> kept = spreadOut(keypoints, width, height, capacity);
+        const int count = std::min(int(kept.size()), capacity);
         for (int i = 0; i < count; ++i) {
-            points[2 * i] = keypoints[std::size_t(i)].pt.x;
-            points[2 * i + 1] = keypoints[std::size_t(i)].pt.y;
-            std::copy_n(found.ptr<unsigned char>(i), descriptorBytes, descriptors + std::ptrdiff_t(i) * descriptorBytes);
+            const int index = kept[std::size_t(i)];
+            points[2 * i] = keypoints[std::size_t(index)].pt.x;
+            points[2 * i + 1] = keypoints[std::size_t(index)].pt.y;
+            std::copy_n(found.ptr<unsigned char>(index), descriptorBytes, descriptors + std::ptrdiff_t(i) * descriptorBytes);
         }
         return count;
     } catch (...) {
