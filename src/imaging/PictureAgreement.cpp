@@ -493,8 +493,9 @@ enum class Tones { ignored, asTheyAre, atOneExposure };
 
 // `coarseness`: how many frame pixels the coarser of the two pictures had for one of
 // its own, so that detail only the finer one could hold is not asked of the other.
+// `frameBackground`: whether the frame is mostly background (Detail::background).
 void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, double coarseness, Tones tones, bool paper,
-                  Verdict& verdict)
+                  bool frameBackground, Verdict& verdict)
 {
     const bool plain = tones != Tones::ignored;
     const int longer = std::max(frame.width(), frame.height());
@@ -513,7 +514,7 @@ void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, do
     // Text and line work: most of either picture is background with marks on it, or
     // both show a page, or most tiles with detail are (a page in a photograph, its
     // paper in shadow).
-    const bool backgrounds = plain || paper || mostlyBackground(frame) || mostlyBackground(other.picture);
+    const bool backgrounds = plain || paper || frameBackground || mostlyBackground(other.picture);
     int tilesLeft = (frame.height() / side) * (frame.width() / side);
     for (int top = 0; top + side <= frame.height(); top += side) {
         flat.makeUpTo(top + side - 1 + shiftForgiven);
@@ -545,6 +546,14 @@ void compareTiles(const QImage& frame, const PictureAlignment::Warped& other, do
             // even if every tile left has detail and agrees.
             if (verdict.disagreeing > nearly && agreeing + (1 - photoShare) * tilesLeft < photoShare * verdict.detailed - 1e-6) {
                 verdict.lineWork = backgrounds || lineTiles * 2 >= verdict.detailed;
+                return;
+            }
+            // Photographs that agree whatever the tiles left show: were each of them
+            // detail that differs, and marks, the share would still hold and the
+            // marks would still be too few for the rule of text.
+            if (!backgrounds && 2 * lineTiles + tilesLeft < verdict.detailed
+                && agreeing >= photoShare * (verdict.detailed + tilesLeft)) {
+                verdict.same = true;
                 return;
             }
         }
@@ -646,7 +655,8 @@ Verdict compareAs(const Detail& first, const Detail& second, const QTransform& o
     }
     if (verdict.covered < minCovered)
         return verdict;
-    compareTiles(*frame, *onA, coarseness, tones, first.paper && second.paper, verdict);
+    const bool frameBackground = frame == &first.grey ? first.background : second.background;
+    compareTiles(*frame, *onA, coarseness, tones, first.paper && second.paper, frameBackground, verdict);
     return verdict;
 }
 
