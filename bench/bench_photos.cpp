@@ -17,16 +17,21 @@
 //                                       colour and layout, taken within the hour,
 //                                       which the feature print puts together
 //   bench_photos analyze DIR [STRICTNESS [GROUPS [cold]]]
-//                                       finds and analyses the pictures below DIR and
-//                                       prints photos per second beside the floor, a
-//                                       bare scaled decode of the same files on as
-//                                       many threads before and after (after only,
-//                                       cold: the analysis reads the files first);
-//                                       then the detail check of the look-alike
-//                                       pairs at STRICTNESS (loose, normal or
-//                                       strict; normal), the peak memory, the time a
-//                                       bare second decode of their pictures takes,
-//                                       the scan by the print alone beside it, and
+//                                       scans the pictures below DIR as the app does:
+//                                       finding, analysis (the first files at the
+//                                       detail size, their pictures kept), the detail
+//                                       check of the look-alike pairs at STRICTNESS
+//                                       (loose, normal or strict; normal) and
+//                                       grouping, with the peak memory; the least a
+//                                       check by keypoints could take (each picture
+//                                       in a pair given its keypoints, no pair
+//                                       compared); then, a scan of its own (the page
+//                                       cache emptied first, cold), the scan by the
+//                                       print alone, with photos per second beside
+//                                       the floor, a bare scaled decode of the same
+//                                       files on as many threads before and after
+//                                       (after only, cold), and the time a bare second
+//                                       decode of the pictures in pairs takes; and
 //                                       the first GROUPS (10) groups
 //   bench_photos group [COUNT] [DAYS]   groups COUNT (20,000) random photos taken over
 //                                       DAYS (1) days and prints the time
@@ -40,6 +45,7 @@
 //   bench_photos pages DIR              draws the document pages of tests/data/documents
 #include "CalibrationPages.h"
 #include "TypicalNeverTouch.h"
+#include "photos/KeptPictures.h"
 #include "photos/PhotoAnalysis.h"
 #include "photos/PhotoDiscovery.h"
 #include "photos/PhotoGrouping.h"
@@ -74,6 +80,7 @@
 #include <cstdio>
 #include <ctime>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -406,6 +413,41 @@ std::optional<Strictness> strictnessNamed(const QString& name)
     return Strictnesses::fromRaw(int(names.indexOf(name)));
 }
 
+// The page cache emptied, so that the next read of a file comes from the disk (as
+// root; a no-op otherwise).
+void dropCaches()
+{
+    sync();
+    QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
+    if (drop.open(QIODevice::WriteOnly))
+        drop.write("3\n");
+}
+
+// The time the analysis and finding the keypoints of each photo in a look-alike pair
+// takes, no pair compared: the least a detail check by keypoints could cost. The
+// pictures the analysis kept are taken as they are, the others decoded.
+qint64 keypointsAlone(const QList<AnalyzedPhoto>& photos, const KeptPictures& kept, float threshold,
+                      QThreadPool& walks, DecodingBudget& budget)
+{
+    const QList<AnalyzedPhoto> ordered = PhotoGrouping::ordered(photos);
+    std::set<int> inPairs;
+    for (const PhotoGrouping::Candidate& pair :
+         PhotoGrouping::nearestFew(PhotoGrouping::candidates(ordered, threshold, walks), ordered.size()))
+        inPairs.insert({pair.first, pair.second});
+    const std::vector<int> pictures(inPairs.begin(), inPairs.end());
+    QElapsedTimer timer;
+    timer.start();
+    std::atomic<std::size_t> next = 0;
+    runOnThreads(walks, QThread::idealThreadCount(), [&] {
+        for (std::size_t k = next++; k < pictures.size(); k = next++) {
+            const AnalyzedPhoto& photo = ordered[pictures[k]];
+            const QImage grey = kept.of(photo.item.url);
+            PictureAgreement::detailOf(grey.isNull() ? PhotoVerification::greyOf(photo, budget, {}) : grey);
+        }
+    });
+    return timer.elapsed();
+}
+
 int analyze(const QString& dir, Strictness strictness, int shown, bool cold)
 {
     Pools pools;
@@ -416,46 +458,68 @@ int analyze(const QString& dir, Strictness strictness, int shown, bool cold)
     // Cold, the analysis must be the first to read the files: the floor is measured
     // after it alone, warm.
     const double floorBefore = cold ? 0 : decodeFloor(urls, pools.walks(), pools.decoding());
+    // The scan as the app runs it: the first files analysed at the detail size, their
+    // pictures kept for the detail check.
     timer.restart();
     double cpu = cpuSeconds();
-    const QList<AnalyzedPhoto> photos = PhotoAnalysis::analyze(urls, {}, pools.walks(), pools.decoding()).photos;
+    KeptPictures kept;
+    const QList<AnalyzedPhoto> photos =
+        PhotoAnalysis::analyze(urls, {}, pools.walks(), pools.decoding(), {}, {}, &kept).photos;
     const qint64 analysed = timer.elapsed();
     const double analysisCpu = cpuSeconds() - cpu;
-    const double floorAfter = decodeFloor(urls, pools.walks(), pools.decoding());
-    const double floor = cold ? floorAfter : (floorBefore + floorAfter) / 2;
     timer.restart();
     const float threshold = Strictnesses::threshold(strictness);
     cpu = cpuSeconds();
+    PhotoVerification::Options options;
+    options.kept = &kept;
     const PhotoVerification::Checked checked =
-        PhotoVerification::check(photos, {}, threshold, {}, pools.walks(), pools.decoding());
+        PhotoVerification::check(photos, {}, threshold, {}, pools.walks(), pools.decoding(), {}, options);
     const qint64 verified = timer.elapsed();
     const double checkCpu = cpuSeconds() - cpu;
     timer.restart();
     const QList<PhotoGroup> groups = PhotoGrouping::group(photos, threshold, pools.walks(), &checked.verdicts);
     const qint64 grouped = timer.elapsed();
+    const qint64 keypoints = keypointsAlone(photos, kept, threshold, pools.walks(), pools.decoding());
+    const double peak = peakMegabytes();
+
+    // The scan by the print alone, a scan of its own: each file decoded at the
+    // print's size.
+    if (cold)
+        dropCaches();
     timer.restart();
-    const QList<PhotoGroup> byPrint = PhotoGrouping::group(photos, threshold, pools.walks());
+    const QList<AnalyzedPhoto> printed = PhotoAnalysis::analyze(urls, {}, pools.walks(), pools.decoding()).photos;
+    const qint64 analysedAlone = timer.elapsed();
+    timer.restart();
+    const QList<PhotoGroup> byPrint = PhotoGrouping::group(printed, threshold, pools.walks());
     const qint64 groupedByPrint = timer.elapsed();
+    const double floorAfter = decodeFloor(urls, pools.walks(), pools.decoding());
+    const double floor = cold ? floorAfter : (floorBefore + floorAfter) / 2;
     qsizetype decodedAgain = 0;
-    const qint64 decodingAgain = secondDecodes(photos, threshold, &decodedAgain, pools.walks(), pools.decoding());
-    const double rate = photos.size() * 1000.0 / std::max<qint64>(1, analysed);
+    const qint64 decodingAgain = secondDecodes(printed, threshold, &decodedAgain, pools.walks(), pools.decoding());
+    const qint64 alone = found + analysedAlone + groupedByPrint;
+    const double rate = printed.size() * 1000.0 / std::max<qint64>(1, analysedAlone);
     std::printf("%lld pictures found in %lld ms\n", qlonglong(urls.size()), found);
     std::printf("analysis: %lld in %lld ms on %d threads: %.0f photos/s; floor (bare scaled decode) %.0f before, %.0f "
                 "after: %.2fx the floor\n",
-                qlonglong(photos.size()), analysed, QThread::idealThreadCount(), rate, floorBefore, floorAfter,
+                qlonglong(printed.size()), analysedAlone, QThread::idealThreadCount(), rate, floorBefore, floorAfter,
                 floor / std::max(1.0, rate));
+    std::printf("the scan's analysis: %lld in %lld ms, %lld pictures kept for the detail check\n",
+                qlonglong(photos.size()), analysed, qlonglong(kept.count()));
     std::printf("processor time: analysis %.1f s, detail check %.1f s (%.2fx)\n", analysisCpu, checkCpu,
                 checkCpu / std::max(analysisCpu, 0.001));
     std::printf("detail check: %lld look-alike pairs in %lld ms%s%s; grouping %lld ms; %lld groups, the largest of "
                 "%lld; scan in all %lld ms; peak memory %.0f MB\n",
                 qlonglong(checked.verdicts.size()), verified, checked.error.isEmpty() ? "" : ": ",
                 qPrintable(checked.error), grouped, qlonglong(groups.size()), largest(groups),
-                found + analysed + verified + grouped, peakMegabytes());
+                found + analysed + verified + grouped, peak);
     std::printf("by the print alone (no detail check): %lld groups, the largest of %lld, in %lld ms; "
                 "scan in all %lld ms\n",
-                qlonglong(byPrint.size()), largest(byPrint), groupedByPrint, found + analysed + groupedByPrint);
+                qlonglong(byPrint.size()), largest(byPrint), groupedByPrint, alone);
     std::printf("by the print and a bare second decode of the %lld pictures in pairs: %lld ms more; scan in all %lld ms\n",
-                qlonglong(decodedAgain), decodingAgain, found + analysed + groupedByPrint + decodingAgain);
+                qlonglong(decodedAgain), decodingAgain, alone + decodingAgain);
+    std::printf("least by keypoints (the scan's analysis and the keypoints of the %lld pictures in pairs, no pair "
+                "compared): scan in all %lld ms\n",
+                qlonglong(decodedAgain), found + analysed + keypoints + grouped);
     printPairKinds(photos, checked.verdicts);
     for (const PhotoGroup& group : groups.mid(0, shown)) {
         std::printf("  keep %s\n", qPrintable(group.keeper.toLocalFile()));

@@ -3,9 +3,11 @@
 # detail check of the look-alike pairs, grouping) beside an older bench_photos on
 # the same folder in the same run, round after round, warm and cold (caches dropped
 # before every run; needs root). Prints each round and the medians: the scan, the
-# scan by the print alone (no detail check), the least any detail check could take
-# (the print and each picture of a look-alike pair decoded once more, bare), the
-# analysis against a bare scaled decode of the same files, and the peak memory.
+# scan by the print alone (no detail check, a scan of its own), the least any detail
+# check could take (the print and each picture of a look-alike pair decoded once
+# more, bare), the least a check by keypoints could take (the scan's analysis and the
+# keypoints of each picture in a pair, no pair compared), the analysis against a bare
+# scaled decode of the same files, and the peak memory.
 # Usage: bench/similar-photos.sh DIR
 #        bench/similar-photos.sh all PARENT
 #   all           the three folders the scan is held to, made in PARENT where missing
@@ -80,7 +82,10 @@ round() { # MODE N
   least=$(sed -n 's/^by the print and a bare second decode.*scan in all \([0-9]*\) ms.*/\1/p' "$ours")
   echo "$alone" >> "$OUT/alone-$1"
   echo "$least" >> "$OUT/least-$1"
+  keypoints=$(sed -n 's/^least by keypoints.*scan in all \([0-9]*\) ms.*/\1/p' "$ours")
+  echo "$keypoints" >> "$OUT/keypoints-$1"
   line="$1 $2: scan $scan ms, by the print alone $alone ms, the print and bare second decodes $least ms"
+  line="$line, the least by keypoints $keypoints ms"
   if [ -n "$BASE" ]; then
     base_scan "$OUT/base-$1-$2" >> "$OUT/base-$1"
     base_alone "$OUT/base-$1-$2" >> "$OUT/base-alone-$1"
@@ -104,6 +109,8 @@ for mode in $modes; do
   least=$(median < "$OUT/least-$mode")
   summary="$mode medians: scan $scan ms, by the print alone $alone ms ($(echo "$scan $alone" | awk '{printf "%.2f", $1 / $2}')x)"
   summary="$summary, the print and bare second decodes $least ms"
+  keypoints=$(median < "$OUT/keypoints-$mode")
+  summary="$summary, the least by keypoints $keypoints ms ($(echo "$keypoints $alone" | awk '{printf "%.2f", $1 / $2}')x)"
   if [ -n "$BASE" ]; then
     before=$(median < "$OUT/base-$mode")
     summary="$summary; before $before ms: scan $(echo "$scan $before" | awk '{printf "%.2f", $1 / $2}')x,"
