@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace HomographySearch {
 
@@ -20,12 +21,17 @@ struct Point
 };
 
 // Points moved to their centroid and scaled to a mean distance of √2 from it, so
-// that a solve from four of them is well conditioned.
+// that a solve from four of them is well conditioned; their coordinates in arrays of
+// their own, which the count of agreeing matches reads four at a time.
 struct Normalized
 {
-    std::vector<Point> points;
+    std::vector<double> xs;
+    std::vector<double> ys;
     double scale = 1;
     Point centre;
+
+    Point operator[](int i) const { return {xs[std::size_t(i)], ys[std::size_t(i)]}; }
+    int count() const { return int(xs.size()); }
 };
 
 Normalized normalized(const float* xy, int count)
@@ -39,9 +45,12 @@ Normalized normalized(const float* xy, int count)
         distance += std::hypot(xy[2 * i] - n.centre.x, xy[2 * i + 1] - n.centre.y);
     distance /= count;
     n.scale = distance > 0 ? std::sqrt(2.0) / distance : 1;
-    n.points.resize(std::size_t(count));
-    for (int i = 0; i < count; ++i)
-        n.points[std::size_t(i)] = {(xy[2 * i] - n.centre.x) * n.scale, (xy[2 * i + 1] - n.centre.y) * n.scale};
+    n.xs.resize(std::size_t(count));
+    n.ys.resize(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        n.xs[std::size_t(i)] = (xy[2 * i] - n.centre.x) * n.scale;
+        n.ys[std::size_t(i)] = (xy[2 * i + 1] - n.centre.y) * n.scale;
+    }
     return n;
 }
 
@@ -83,12 +92,12 @@ bool usable(const std::array<int, samplePoints>& sample, const Normalized& from,
     static constexpr int triples[4][3] = {{0, 1, 2}, {1, 2, 3}, {0, 2, 3}, {0, 1, 3}};
     int mirrored = 0;
     for (const auto& t : triples) {
-        const Point a = from.points[std::size_t(sample[std::size_t(t[0])])];
-        const Point b = from.points[std::size_t(sample[std::size_t(t[1])])];
-        const Point c = from.points[std::size_t(sample[std::size_t(t[2])])];
-        const Point p = to.points[std::size_t(sample[std::size_t(t[0])])];
-        const Point q = to.points[std::size_t(sample[std::size_t(t[1])])];
-        const Point r = to.points[std::size_t(sample[std::size_t(t[2])])];
+        const Point a = from[sample[std::size_t(t[0])]];
+        const Point b = from[sample[std::size_t(t[1])]];
+        const Point c = from[sample[std::size_t(t[2])]];
+        const Point p = to[sample[std::size_t(t[0])]];
+        const Point q = to[sample[std::size_t(t[1])]];
+        const Point r = to[sample[std::size_t(t[2])]];
         if (collinear(a, b, c) || collinear(p, q, r))
             return false;
         mirrored += turn(a, b, c) * turn(p, q, r) < 0;
@@ -97,13 +106,17 @@ bool usable(const std::array<int, samplePoints>& sample, const Normalized& from,
 }
 
 // The homography (h33 = 1) carrying the four `from` points exactly onto the four
-// `to` points, by Gaussian elimination; nothing when they do not fix one.
+// `to` points, by Gaussian elimination with partial pivoting; nothing when they do
+// not fix one. Rows are swapped by their order alone, and a row with nothing to take
+// away in a column is left as it is: half the system is zeros (the u rows hold none
+// of the v unknowns, and the other way round), and taking away nothing changes
+// nothing.
 std::optional<Homography> solved(const std::array<int, samplePoints>& sample, const Normalized& from, const Normalized& to)
 {
     double m[8][9];
     for (int k = 0; k < samplePoints; ++k) {
-        const Point p = from.points[std::size_t(sample[std::size_t(k)])];
-        const Point q = to.points[std::size_t(sample[std::size_t(k)])];
+        const Point p = from[sample[std::size_t(k)]];
+        const Point q = to[sample[std::size_t(k)]];
         double* u = m[2 * k];
         double* v = m[2 * k + 1];
         const double rowU[9] = {p.x, p.y, 1, 0, 0, 0, -q.x * p.x, -q.x * p.y, q.x};
@@ -111,52 +124,99 @@ std::optional<Homography> solved(const std::array<int, samplePoints>& sample, co
         std::copy(std::begin(rowU), std::end(rowU), u);
         std::copy(std::begin(rowV), std::end(rowV), v);
     }
+    int order[8] = {0, 1, 2, 3, 4, 5, 6, 7};
     for (int col = 0; col < 8; ++col) {
         int pivot = col;
         for (int row = col + 1; row < 8; ++row) {
-            if (std::abs(m[row][col]) > std::abs(m[pivot][col]))
+            if (std::abs(m[order[row]][col]) > std::abs(m[order[pivot]][col]))
                 pivot = row;
         }
-        if (std::abs(m[pivot][col]) < 1e-12)
+        if (std::abs(m[order[pivot]][col]) < 1e-12)
             return std::nullopt;
-        if (pivot != col)
-            std::swap(m[pivot], m[col]);
+        std::swap(order[pivot], order[col]);
+        const double* top = m[order[col]];
         for (int row = col + 1; row < 8; ++row) {
-            const double f = m[row][col] / m[col][col];
+            double* below = m[order[row]];
+            if (below[col] == 0)
+                continue;
+            const double f = below[col] / top[col];
             for (int c = col; c < 9; ++c)
-                m[row][c] -= f * m[col][c];
+                below[c] -= f * top[c];
         }
     }
     Homography h{};
     h[8] = 1;
     for (int row = 7; row >= 0; --row) {
-        double value = m[row][8];
+        const double* line = m[order[row]];
+        double value = line[8];
         for (int c = row + 1; c < 8; ++c)
-            value -= m[row][c] * h[std::size_t(c)];
-        h[std::size_t(row)] = value / m[row][row];
+            value -= line[c] * h[std::size_t(c)];
+        h[std::size_t(row)] = value / line[row];
     }
     return h;
+}
+
+// Whether `h` carries the `from` point (x, y) within `limit` (squared) of (tx, ty),
+// into `in`. Written once for one number and for four in the lanes of a vector (all
+// by reference: a vector is passed in registers only where AVX is on), so that
+// both work out each the same way.
+template<typename Value, typename Flag>
+[[gnu::always_inline]] inline void carriedWithin(const Homography& h, const Value& x, const Value& y, const Value& tx,
+                                                 const Value& ty, double limit, Flag& in)
+{
+    const Value w = h[6] * x + h[7] * y + h[8];
+    const Value dx = (h[0] * x + h[1] * y + h[2]) / w - tx;
+    const Value dy = (h[3] * x + h[4] * y + h[5]) / w - ty;
+    in = (w > DBL_EPSILON || w < -DBL_EPSILON) & (dx * dx + dy * dy <= limit);
+}
+
+int agreeingFrom(int first, const Homography& h, const Normalized& from, const Normalized& to, double limit,
+                 std::vector<unsigned char>* marks)
+{
+    int count = 0;
+    for (int i = first; i < from.count(); ++i) {
+        const std::size_t k = std::size_t(i);
+        bool in = false;
+        carriedWithin(h, from.xs[k], from.ys[k], to.xs[k], to.ys[k], limit, in);
+        count += in;
+        if (marks)
+            (*marks)[k] = in;
+    }
+    return count;
+}
+
+// Four doubles, in one AVX register.
+using Lanes = double __attribute__((vector_size(32)));
+using LaneFlags = long __attribute__((vector_size(32)));
+
+// The count four matches at a time, on processors with AVX2; no fused multiply-add,
+// so that each lane works out as one number does.
+__attribute__((target("avx2"))) int agreeingInLanes(const Homography& h, const Normalized& from, const Normalized& to,
+                                                   double limit)
+{
+    LaneFlags counted = {0, 0, 0, 0};
+    int i = 0;
+    for (; i + 4 <= from.count(); i += 4) {
+        Lanes x, y, tx, ty;
+        std::memcpy(&x, from.xs.data() + i, sizeof x);
+        std::memcpy(&y, from.ys.data() + i, sizeof y);
+        std::memcpy(&tx, to.xs.data() + i, sizeof tx);
+        std::memcpy(&ty, to.ys.data() + i, sizeof ty);
+        LaneFlags in;
+        carriedWithin(h, x, y, tx, ty, limit, in);
+        counted -= in; // -1 in each lane that agrees
+    }
+    return int(counted[0] + counted[1] + counted[2] + counted[3]) + agreeingFrom(i, h, from, to, limit, nullptr);
 }
 
 int agreeing(const Homography& h, const Normalized& from, const Normalized& to, double threshold,
              std::vector<unsigned char>* marks)
 {
+    static const bool inLanes = __builtin_cpu_supports("avx2");
     const double limit = threshold * threshold;
-    int count = 0;
-    for (std::size_t i = 0; i < from.points.size(); ++i) {
-        const Point p = from.points[i];
-        const double w = h[6] * p.x + h[7] * p.y + h[8];
-        bool in = false;
-        if (std::abs(w) > DBL_EPSILON) {
-            const double dx = (h[0] * p.x + h[1] * p.y + h[2]) / w - to.points[i].x;
-            const double dy = (h[3] * p.x + h[4] * p.y + h[5]) / w - to.points[i].y;
-            in = dx * dx + dy * dy <= limit;
-        }
-        count += in;
-        if (marks)
-            (*marks)[i] = in;
-    }
-    return count;
+    if (!marks && inLanes)
+        return agreeingInLanes(h, from, to, limit);
+    return agreeingFrom(0, h, from, to, limit, marks);
 }
 
 // The samples needed to draw one of only agreeing matches with `confidence`, when
