@@ -38,6 +38,11 @@
 //   bench_photos compare [ROUNDS]       times the detail comparison of two burst frames
 //                                       at the detail pictures' size, after their
 //                                       keypoints are matched, over ROUNDS (100)
+//   bench_photos costs DIR [COUNT]      times on one thread, over the first COUNT (30)
+//                                       pictures below DIR, what a photo costs to
+//                                       analyse at the print's size and at the detail
+//                                       size and to give its keypoints, and what a
+//                                       pair of neighbours costs to match and compare
 //   bench_photos claiming DIR [COUNT]   writes COUNT (16) progressive JPEGs of 20 KB that
 //                                       each claim 9,000 × 8,000 pixels: each would have
 //                                       the decoder hold 216 MB
@@ -576,6 +581,48 @@ int compare(int rounds)
     return 0;
 }
 
+// What one photo and one pair cost on one thread, over the first COUNT pictures
+// below DIR in order, each pair a picture and the next: the analysis at the print's
+// size and at the detail size, the detail (keypoints), the matching of a pair's
+// keypoints and, where it needs them, the comparison of its pictures.
+int costs(const QString& dir, int count)
+{
+    Pools pools;
+    QList<QUrl> urls = PhotoDiscovery::findImages(dir, {}, typicalNeverTouchList(), pools.walks());
+    std::sort(urls.begin(), urls.end());
+    urls = urls.mid(0, count);
+    DecodingBudget& budget = pools.decoding();
+    QElapsedTimer timer;
+    const auto timed = [&](auto work) {
+        timer.start();
+        work();
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    double plain = 0, detailed = 0, keypoints = 0, matching = 0, comparing = 0;
+    int compared = 0;
+    std::vector<PictureAgreement::Detail> details;
+    for (const QUrl& url : urls) {
+        plain += timed([&] { PhotoAnalysis::analyzeOne(url, budget); });
+        QImage grey;
+        detailed += timed([&] { grey = PhotoAnalysis::analyzeOne(url, budget, {}, true).detail; });
+        keypoints += timed([&] { details.push_back(PictureAgreement::detailOf(grey)); });
+    }
+    for (std::size_t i = 1; i < details.size(); ++i) {
+        PictureAgreement::Matching found;
+        matching += timed([&] { found = PictureAgreement::match(details[i - 1], details[i]); });
+        if (found.needsPictures) {
+            comparing += timed([&] { PictureAgreement::compare(details[i - 1], details[i], found); });
+            ++compared;
+        }
+    }
+    const double n = std::max<double>(1, double(urls.size())), pairs = std::max<double>(1, n - 1);
+    std::printf("%lld pictures on one thread: analysis %.1f ms, at the detail size %.1f ms, keypoints %.1f ms a picture; "
+                "matching %.1f ms a pair; %d pairs compared in their pictures, %.1f ms each\n",
+                qlonglong(urls.size()), plain / n, detailed / n, keypoints / n, matching / pairs, compared,
+                comparing / std::max(1, compared));
+    return 0;
+}
+
 int claiming(const QString& dir, int count)
 {
     QDir().mkpath(dir);
@@ -635,6 +682,8 @@ int main(int argc, char** argv)
         return group(args.value(1, QStringLiteral("20000")).toInt(), args.value(2, QStringLiteral("1")).toInt());
     if (mode == QStringLiteral("compare"))
         return compare(args.value(1, QStringLiteral("100")).toInt());
+    if (mode == QStringLiteral("costs") && args.size() >= 2)
+        return costs(args[1], args.value(2, QStringLiteral("30")).toInt());
     if (mode == QStringLiteral("claiming") && args.size() >= 2)
         return claiming(args[1], args.value(2, QStringLiteral("16")).toInt());
     if (mode == QStringLiteral("screenshots"))
@@ -643,6 +692,6 @@ int main(int argc, char** argv)
         return pages(args[1]);
     std::fprintf(stderr, "usage: bench_photos generate DIR [COUNT] | burst DIR [COUNT] | scenes DIR [COUNT] | "
                          "analyze DIR [STRICTNESS [GROUPS [cold]]] | group [COUNT] [DAYS] | "
-                         "compare [ROUNDS] | claiming DIR [COUNT] | screenshots | pages DIR\n");
+                         "compare [ROUNDS] | costs DIR [COUNT] | claiming DIR [COUNT] | screenshots | pages DIR\n");
     return 2;
 }
