@@ -2,11 +2,13 @@
 
 void KeptPictures::keep(const QUrl& url, QImage grey)
 {
-    if (grey.isNull() || grey.sizeInBytes() > mostBytes)
+    if (grey.isNull())
         return;
     const std::lock_guard lock(m_mutex);
-    if (m_pictures.size() < m_count)
-        m_pictures.insert(url, std::move(grey));
+    if (m_pictures.size() >= m_count || m_held + grey.sizeInBytes() > m_bytes || m_pictures.contains(url))
+        return;
+    m_held += grey.sizeInBytes();
+    m_pictures.insert(url, std::move(grey));
 }
 
 QImage KeptPictures::of(const QUrl& url) const
@@ -19,4 +21,10 @@ qsizetype KeptPictures::count() const
 {
     const std::lock_guard lock(m_mutex);
     return m_pictures.size();
+}
+
+qsizetype KeptPictures::bytes() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_held;
 }

@@ -24,11 +24,21 @@ namespace {
 
 using PhotoGrouping::Candidate;
 
+// The bytes of grey pictures the check may decode and hold beside those the analysis
+// kept, which count in its budget: at least those a few pictures for each thread
+// take, so that a picture is not let go between its decode and its pair.
+qsizetype budgetBeside(const Options& options)
+{
+    constexpr qsizetype inFlight = 16'000'000;
+    const qsizetype kept = options.kept ? options.kept->bytes() : 0;
+    return std::max(options.pictureBudget - kept, std::min(options.pictureBudget, inFlight));
+}
+
 // The grey pictures of the photos being compared, shared by the threads, within a
 // budget: when they take more, the least recently used picture that no pair of the
 // first round still needs is let go (the least recently used of all when each is),
 // and a photo's picture as soon as its last pair is settled. Those the analysis kept
-// are taken from it, and count in no budget here.
+// are taken from it, and leave less of the budget to the others.
 class Pictures
 {
 public:
@@ -36,6 +46,7 @@ public:
              const Options& options)
         : m_photos(photos)
         , m_options(options)
+        , m_budget(budgetBeside(options))
         , m_firstRoundLeft(std::size_t(photos.size()), 0)
     {
         for (const std::vector<Candidate>& pairs : firstRound) {
@@ -53,7 +64,7 @@ public:
         m_bytes += grey.sizeInBytes();
         m_kept.emplace_front(photo, std::move(grey));
         m_where[photo] = m_kept.begin();
-        while (m_bytes > m_options.pictureBudget && m_kept.size() > 1) {
+        while (m_bytes > m_budget && m_kept.size() > 1) {
             const auto spare = std::find_if(m_kept.rbegin(), m_kept.rend(), [&](const auto& kept) {
                 return m_firstRoundLeft[std::size_t(kept.first)] == 0;
             });
@@ -111,6 +122,7 @@ private:
 
     const QList<AnalyzedPhoto>& m_photos;
     const Options& m_options;
+    qsizetype m_budget;
     std::mutex m_mutex;
     std::vector<int> m_firstRoundLeft; // of each photo
     std::list<std::pair<int, QImage>> m_kept; // the most recently used first

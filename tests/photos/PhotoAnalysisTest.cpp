@@ -216,6 +216,22 @@ TEST_F(AnalyzeOneTest, TheFirstFilesAreDecodedAtTheDetailSizeAndTheirPicturesKep
     EXPECT_EQ(kept.of(urls[1]).size(), QSize(750, 1000));
 }
 
+// What is kept stays within its bytes, whatever the count allows: a picture that
+// would go beyond them is not kept, nor one kept already a second time.
+TEST(KeptPicturesTest, KeepsWithinItsBytes)
+{
+    QImage grey(100, 100, QImage::Format_Grayscale8);
+    grey.fill(7);
+    KeptPictures kept(4, 2 * grey.sizeInBytes());
+    for (const QString& name : {QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
+        kept.keep(QUrl::fromLocalFile(QStringLiteral("/p/") + name), grey);
+    EXPECT_EQ(kept.count(), 2);
+    EXPECT_EQ(kept.of(QUrl::fromLocalFile(QStringLiteral("/p/b"))), grey);
+    EXPECT_TRUE(kept.of(QUrl::fromLocalFile(QStringLiteral("/p/c"))).isNull());
+    EXPECT_TRUE(kept.keeps(3));
+    EXPECT_FALSE(kept.keeps(4));
+}
+
 TEST_F(AnalyzeOneTest, AnOrientationAboveEightCountsAsUpright)
 {
     const QString path = write(QStringLiteral("odd.jpg"), PhotoFixture::jpegWithExif(PhotoFixture::picture(800, 600),
