@@ -79,6 +79,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -319,26 +320,41 @@ double decodeFloor(const QList<QUrl>& urls, QThreadPool& walks, DecodingBudget& 
     return decoded * 1000.0 / std::max<qint64>(1, timer.elapsed());
 }
 
-// The time to decode, bare at the detail size, each picture of a look-alike pair
-// once: what the detail check costs at the least, keypoints and comparison aside.
-qint64 secondDecodes(const QList<AnalyzedPhoto>& photos, float threshold, qsizetype* decoded, QThreadPool& walks,
-                     DecodingBudget& budget)
+// The photos of the look-alike pairs compared in detail at `threshold`.
+QList<AnalyzedPhoto> inPairs(const QList<AnalyzedPhoto>& photos, float threshold, QThreadPool& walks)
 {
     const QList<AnalyzedPhoto> ordered = PhotoGrouping::ordered(photos);
-    std::set<int> inPairs;
+    std::set<int> found;
     for (const PhotoGrouping::Candidate& pair :
          PhotoGrouping::nearestFew(PhotoGrouping::candidates(ordered, threshold, walks), ordered.size()))
-        inPairs.insert({pair.first, pair.second});
-    const std::vector<int> pictures(inPairs.begin(), inPairs.end());
+        found.insert({pair.first, pair.second});
+    QList<AnalyzedPhoto> paired;
+    for (const int index : found)
+        paired.append(ordered[index]);
+    return paired;
+}
+
+// The time `work` takes over each of the photos, on as many threads as the check.
+qint64 timedOnThreads(const QList<AnalyzedPhoto>& photos, QThreadPool& walks,
+                      const std::function<void(const AnalyzedPhoto&)>& work)
+{
     QElapsedTimer timer;
     timer.start();
-    std::atomic<std::size_t> next = 0;
+    std::atomic<qsizetype> next = 0;
     runOnThreads(walks, QThread::idealThreadCount(), [&] {
-        for (std::size_t k = next++; k < pictures.size(); k = next++)
-            PhotoAnalysis::uprightPicture(ordered[pictures[k]].item.url, PictureAgreement::detailSide, budget);
+        for (qsizetype k = next++; k < photos.size(); k = next++)
+            work(photos[k]);
     });
-    *decoded = qsizetype(pictures.size());
     return timer.elapsed();
+}
+
+// The time to decode, bare at the detail size, each picture of a look-alike pair
+// once: what the detail check costs at the least, keypoints and comparison aside.
+qint64 secondDecodes(const QList<AnalyzedPhoto>& paired, QThreadPool& walks, DecodingBudget& budget)
+{
+    return timedOnThreads(paired, walks, [&](const AnalyzedPhoto& photo) {
+        PhotoAnalysis::uprightPicture(photo.item.url, PictureAgreement::detailSide, budget);
+    });
 }
 
 // The processor time the process has used on all its threads, in seconds: beside the
@@ -428,29 +444,16 @@ void dropCaches()
         drop.write("3\n");
 }
 
-// The time the analysis and finding the keypoints of each photo in a look-alike pair
-// takes, no pair compared: the least a detail check by keypoints could cost. The
-// pictures the analysis kept are taken as they are, the others decoded.
-qint64 keypointsAlone(const QList<AnalyzedPhoto>& photos, const KeptPictures& kept, float threshold,
-                      QThreadPool& walks, DecodingBudget& budget)
+// The time finding the keypoints of each photo in a look-alike pair takes, no pair
+// compared: beside the scan's analysis, the least a detail check by keypoints could
+// cost. The pictures the analysis kept are taken as they are, the others decoded.
+qint64 keypointsAlone(const QList<AnalyzedPhoto>& paired, const KeptPictures& kept, QThreadPool& walks,
+                      DecodingBudget& budget)
 {
-    const QList<AnalyzedPhoto> ordered = PhotoGrouping::ordered(photos);
-    std::set<int> inPairs;
-    for (const PhotoGrouping::Candidate& pair :
-         PhotoGrouping::nearestFew(PhotoGrouping::candidates(ordered, threshold, walks), ordered.size()))
-        inPairs.insert({pair.first, pair.second});
-    const std::vector<int> pictures(inPairs.begin(), inPairs.end());
-    QElapsedTimer timer;
-    timer.start();
-    std::atomic<std::size_t> next = 0;
-    runOnThreads(walks, QThread::idealThreadCount(), [&] {
-        for (std::size_t k = next++; k < pictures.size(); k = next++) {
-            const AnalyzedPhoto& photo = ordered[pictures[k]];
-            const QImage grey = kept.of(photo.item.url);
-            PictureAgreement::detailOf(grey.isNull() ? PhotoVerification::greyOf(photo, budget, {}) : grey);
-        }
+    return timedOnThreads(paired, walks, [&](const AnalyzedPhoto& photo) {
+        const QImage grey = kept.of(photo.item.url);
+        PictureAgreement::detailOf(grey.isNull() ? PhotoVerification::greyOf(photo, budget, {}) : grey);
     });
-    return timer.elapsed();
 }
 
 int analyze(const QString& dir, Strictness strictness, int shown, bool cold)
@@ -484,7 +487,8 @@ int analyze(const QString& dir, Strictness strictness, int shown, bool cold)
     timer.restart();
     const QList<PhotoGroup> groups = PhotoGrouping::group(photos, threshold, pools.walks(), &checked.verdicts);
     const qint64 grouped = timer.elapsed();
-    const qint64 keypoints = keypointsAlone(photos, kept, threshold, pools.walks(), pools.decoding());
+    const qint64 keypoints =
+        keypointsAlone(inPairs(photos, threshold, pools.walks()), kept, pools.walks(), pools.decoding());
     const double peak = peakMegabytes();
 
     // The scan by the print alone, a scan of its own: each file decoded at the
@@ -499,8 +503,9 @@ int analyze(const QString& dir, Strictness strictness, int shown, bool cold)
     const qint64 groupedByPrint = timer.elapsed();
     const double floorAfter = decodeFloor(urls, pools.walks(), pools.decoding());
     const double floor = cold ? floorAfter : (floorBefore + floorAfter) / 2;
-    qsizetype decodedAgain = 0;
-    const qint64 decodingAgain = secondDecodes(printed, threshold, &decodedAgain, pools.walks(), pools.decoding());
+    const QList<AnalyzedPhoto> paired = inPairs(printed, threshold, pools.walks());
+    const qint64 decodingAgain = secondDecodes(paired, pools.walks(), pools.decoding());
+    const qsizetype decodedAgain = paired.size();
     const qint64 alone = found + analysedAlone + groupedByPrint;
     const double rate = printed.size() * 1000.0 / std::max<qint64>(1, analysedAlone);
     std::printf("%lld pictures found in %lld ms\n", qlonglong(urls.size()), found);
