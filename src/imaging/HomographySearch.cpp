@@ -189,8 +189,8 @@ int agreeingFrom(int first, const Homography& h, const Normalized& from, const N
 using Lanes = double __attribute__((vector_size(32)));
 using LaneFlags = long __attribute__((vector_size(32)));
 
-// The count four matches at a time, on processors with AVX2; no fused multiply-add,
-// so that each lane works out as one number does.
+// The count four matches at a time, on processors with AVX2; with no multiply and add
+// fused (this file is built without), each lane works out as one number does.
 __attribute__((target("avx2"))) int agreeingInLanes(const Homography& h, const Normalized& from, const Normalized& to,
                                                    double limit)
 {

@@ -56,6 +56,8 @@ struct Verdict
     int inliers = 0;        // the matches it rests on
     double covered = 0;     // the share of the frame the other picture covers
     bool lineWork = false;  // the pictures hold text or line work
+    // Of the tiles compared before the verdict was settled (the tiles left once
+    // nothing they show can change it are not compared):
     int detailed = 0;       // tiles with detail
     int disagreeing = 0;    // of those, tiles that differ
     double weakest = 1;     // the lowest correlation of a tile of text or line work

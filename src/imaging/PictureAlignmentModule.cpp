@@ -99,8 +99,9 @@ void oneThread()
 
 // The strongest keypoints of each cell of a 4 × 4 grid, a sixteenth of `capacity`
 // each, so that a bold heading does not take them all and a homography rests on the
-// whole picture: their indices in `found`, by pyramid level as ORB describes them
-// (the order in which it gives the keypoints it is handed).
+// whole picture: their indices in `found`, by pyramid level, the order ORB's own
+// description of them would give (the search for a homography draws matches by their
+// place in it).
 std::vector<int> spreadOut(const std::vector<cv::KeyPoint>& found, int width, int height, int capacity)
 {
     constexpr int cells = 4;

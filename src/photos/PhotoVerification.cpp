@@ -25,11 +25,12 @@ namespace {
 using PhotoGrouping::Candidate;
 
 // The bytes of grey pictures the check may decode and hold beside those the analysis
-// kept, which count in its budget: at least those a few pictures for each thread
-// take, so that a picture is not let go between its decode and its pair.
+// kept, which take their share of its budget: never less than two pictures for each
+// thread, so that a picture is not let go between its decode and its pair.
 qsizetype budgetBeside(const Options& options)
 {
-    constexpr qsizetype inFlight = 16'000'000;
+    const qsizetype inFlight =
+        2 * qsizetype(QThread::idealThreadCount()) * PictureAgreement::detailSide * PictureAgreement::detailSide;
     const qsizetype kept = options.kept ? options.kept->bytes() : 0;
     return std::max(options.pictureBudget - kept, std::min(options.pictureBudget, inFlight));
 }
@@ -132,8 +133,8 @@ private:
 
 // The details of the photos in pairs, each made once by whichever thread needs it
 // first and shared: the keypoints are all most pairs need (PictureAgreement::match).
-// A detail's grey picture is handed to the pictures; both are let go after the last
-// of the photo's pairs.
+// A detail's grey picture is handed to the pictures, unless the analysis kept it;
+// both are let go after the last of the photo's pairs.
 class Details
 {
 public:

@@ -40,10 +40,11 @@ QImage greyOf(const AnalyzedPhoto& photo, DecodingBudget& budget, std::stop_toke
 struct Options
 {
     int nearest = PhotoGrouping::comparedNearest;
-    // The grey pictures held at once, in bytes (one of 1000 × 750 pixels is 750 kB),
-    // those the analysis kept included: beyond the pictures the first round still
-    // needs, the walk's order keeps those few at hand; a photo whose picture was let
-    // go before a pair needs it is decoded again.
+    // The grey pictures the check decodes and holds at once, in bytes (one of 1000 ×
+    // 750 pixels is 750 kB), less what the analysis kept but never under two pictures
+    // a thread: beyond the pictures the first round still needs, the walk's order
+    // keeps those few at hand; a photo whose picture was let go before a pair needs it
+    // is decoded again.
     qsizetype pictureBudget = 64'000'000;
     // How a grey picture is made; greyOf within the check's budget when empty.
     std::function<QImage(const AnalyzedPhoto&)> decode;

@@ -49,8 +49,8 @@ namespace {
 
 // A picture analysed as the scan of a folder does: its first files decoded at the
 // detail size (their grey pictures kept for the detail check), the others at the
-// print's own. Half the pictures, by their names, are analysed each way, so that
-// every verdict holds for both.
+// print's own. About half the pictures, by their names, are analysed each way, so
+// that every verdict holds for both.
 std::optional<AnalyzedPhoto> analysedAsScanned(const QUrl& url, DecodingBudget& budget)
 {
     int sum = 0;

@@ -22,8 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -205,7 +205,7 @@ TEST_F(AnalyzeOneTest, TheFirstFilesAreDecodedAtTheDetailSizeAndTheirPicturesKep
         float distance = 0;
         for (std::size_t k = 0; k < alone->vector.size(); ++k)
             distance += (photos[i].vector[k] - alone->vector[k]) * (photos[i].vector[k] - alone->vector[k]);
-        EXPECT_LT(std::sqrt(distance), 0.05f) << name;
+        EXPECT_LT(std::sqrt(distance), 0.02f) << name; // a tenth of the strict threshold
         const QImage grey = kept.of(urls[i]);
         if (i < 3) {
             EXPECT_EQ(grey, PhotoVerification::greyOf(photos[i], budget, {})) << name;
