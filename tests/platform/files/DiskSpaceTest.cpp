@@ -21,10 +21,12 @@ protected:
     TestDir m_dir;
 };
 
-// Others write to the machine's disks meanwhile: the figures are compared once the
-// free space held still across the reading.
+// Others write to the machine's disks meanwhile, and may take space and give it back
+// between two readings: the figures must agree in one of the readings across which the
+// free space held still. A reader that gets them wrong agrees in none.
 TEST_P(DiskSpaceTest, SameFiguresAsTheStorageInfo)
 {
+    int steady = 0;
     for (int attempt = 0; attempt < 50; ++attempt) {
         const QStorageInfo before(path());
         const auto space = DiskSpace::of(path());
@@ -33,12 +35,15 @@ TEST_P(DiskSpaceTest, SameFiguresAsTheStorageInfo)
         ASSERT_TRUE(space.has_value());
         if (before.bytesAvailable() != after.bytesAvailable())
             continue;
-        EXPECT_EQ(space->total, before.bytesTotal());
-        EXPECT_EQ(space->free, before.bytesAvailable());
-        EXPECT_GT(space->total, 0);
-        return;
+        ++steady;
+        if (space->total == before.bytesTotal() && space->free == before.bytesAvailable()) {
+            EXPECT_GT(space->total, 0);
+            return;
+        }
     }
-    GTEST_SKIP() << "the free space never held still";
+    if (steady == 0)
+        GTEST_SKIP() << "the free space never held still";
+    FAIL() << "the figures differ from the storage info in all " << steady << " steady readings";
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, DiskSpaceTest, testing::Values("/", "temp"));
