@@ -487,8 +487,8 @@ int analyze(const QString& dir, Strictness strictness, int shown, bool cold)
     timer.restart();
     const QList<PhotoGroup> groups = PhotoGrouping::group(photos, threshold, pools.walks(), &checked.verdicts);
     const qint64 grouped = timer.elapsed();
-    const qint64 keypoints =
-        keypointsAlone(inPairs(photos, threshold, pools.walks()), kept, pools.walks(), pools.decoding());
+    const QList<AnalyzedPhoto> pairedInScan = inPairs(photos, threshold, pools.walks());
+    const qint64 keypoints = keypointsAlone(pairedInScan, kept, pools.walks(), pools.decoding());
     const double peak = peakMegabytes();
 
     // The scan by the print alone, a scan of its own: each file decoded at the
@@ -529,7 +529,7 @@ int analyze(const QString& dir, Strictness strictness, int shown, bool cold)
                 qlonglong(decodedAgain), decodingAgain, alone + decodingAgain);
     std::printf("least by keypoints (the scan's analysis and the keypoints of the %lld pictures in pairs, no pair "
                 "compared): scan in all %lld ms\n",
-                qlonglong(decodedAgain), found + analysed + keypoints + grouped);
+                qlonglong(pairedInScan.size()), found + analysed + keypoints + grouped);
     printPairKinds(photos, checked.verdicts);
     for (const PhotoGroup& group : groups.mid(0, shown)) {
         std::printf("  keep %s\n", qPrintable(group.keeper.toLocalFile()));

@@ -201,8 +201,8 @@ QImage uprightPicture(const QUrl& url, int side, DecodingBudget& budget, std::st
     const QSize stored = reader.size();
     if (!PictureLimit::allows(checked->decodedSize(stored)))
         return {};
-    if (stored.isValid() && decodedSize(stored, side) != stored)
-        reader.setScaledSize(decodedSize(stored, side));
+    if (const QSize decoded = decodedSize(stored, side); stored.isValid() && decoded != stored)
+        reader.setScaledSize(decoded);
     return readWithinBudget(reader, file, *checked, budget, std::move(stop));
 }
 
