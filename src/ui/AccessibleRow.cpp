@@ -82,6 +82,11 @@ QAccessible::State AccessibleRow::state() const
         state.focusable = true;
         state.focused = AccessibleList::focusedRow(list) == widget();
     }
+    // A tile's own check box takes the keyboard, and the tile reads as that box.
+    if (const CheckBox* box = checkBox(); box && box->focusPolicy() != Qt::NoFocus) {
+        state.focusable = true;
+        state.focused = state.focused || box->hasFocus();
+    }
     return state;
 }
 

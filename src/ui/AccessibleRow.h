@@ -8,7 +8,8 @@ class CheckBox;
 // class, as a screen reader reads it: an item of the list, named by its first
 // text (its title) and described by the others (the folder, the size, its
 // tags). A row with a check box is that check box, ticked or not; a row the
-// list shows selected reads selected; the row the keyboard is on reads focused.
+// list shows selected reads selected; the row the keyboard is on, or whose check
+// box it is on, reads focused.
 // A badge the row paints by its title (a photo's "Keep") is read with the
 // title, from the row's `accessibleBadge` property; the row tells
 // AccessibleKit::nameChanged when it changes.

@@ -432,6 +432,30 @@ TEST_F(AccessibilityTest, ATileReadBeforeItJoinedItsGridReadsAsAnItem)
     EXPECT_EQ(list->child(0)->parent(), list);
 }
 
+// A tile of a grid is reached by the keyboard on its check box: the tile, which
+// reads as that box, reads focused while the box has the focus.
+TEST_F(AccessibilityTest, ATileReadsFocusedWhileItsCheckBoxHasTheKeyboard)
+{
+    FocusWindow window(Qt::green);
+    auto* grid = window.add(new TileGrid(100, 200, 8));
+    auto* tile = new QWidget;
+    auto* box = new CheckBox(true, false, tile);
+    new TextLabel(QStringLiteral("beach.jpg"), QFont(), Qt::white, tile);
+    grid->addTile(tile);
+    grid->setFixedSize(400, 300);
+    window.open();
+    ASSERT_TRUE(window.activated);
+
+    QAccessibleInterface* item = reading(grid)->child(0);
+    ASSERT_EQ(item->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(item->state().focusable);
+    box->clearFocus();
+    EXPECT_FALSE(item->state().focused);
+    box->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(item->state().focused);
+    EXPECT_EQ(item->text(QAccessible::Name), QStringLiteral("beach.jpg"));
+}
+
 // A question is a dialog named by its title; its whole message is read, where
 // it scrolls as the keyboard lands on it; Cancel is the default button.
 // A scroll pane the keyboard reaches is read as a pane named by its text; any
