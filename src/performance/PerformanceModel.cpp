@@ -184,7 +184,7 @@ QFuture<void> PerformanceModel::endAnyway(const ProcessRow& row)
     return sendQuit(row, [ask = m_services.quit, end = m_services.terminate, row] {
         using ProcessSignal::QuitRequest;
         const QuitRequest asked = ask(row);
-        if (asked != QuitRequest::noWindow)
+        if (!ProcessSignal::needsConfirmation(asked))
             return asked;
         return end(row) ? QuitRequest::terminated : QuitRequest::notSent;
     });
@@ -208,11 +208,11 @@ QFuture<void> PerformanceModel::sendQuit(const ProcessRow& row, std::function<Pr
         m_pending.remove(key);
         if (sent == QuitRequest::windowsClosed || sent == QuitRequest::terminated)
             m_ending.insert(key, m_listingsStarted);
-        if (sent == QuitRequest::noWindow)
+        if (ProcessSignal::needsConfirmation(sent))
             m_unasked.insert(key);
         emit quittingChanged();
-        if (sent == QuitRequest::noWindow)
-            emit endConfirmationNeeded(row);
+        if (ProcessSignal::needsConfirmation(sent))
+            emit endConfirmationNeeded(row, sent);
     });
 }
 

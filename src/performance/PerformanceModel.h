@@ -39,7 +39,8 @@ public:
         std::function<ToolRunner::Result(const ToolRunner::Command& command)> runTool;
         // The ordinary quit request to the process of a row, if it is still the one
         // listed, and the wait after it (ProcessSignal::quitIfSame): nothing is sent
-        // to a process with no window that can be asked. Blocking, for seconds.
+        // to a process with no window that can be asked, or whose display cannot be
+        // reached. Blocking, for seconds.
         std::function<ProcessSignal::QuitRequest(const ProcessRow& row)> quit;
         // SIGTERM to the process of a row, if it is still the one listed.
         std::function<bool(const ProcessRow& row)> terminate;
@@ -79,14 +80,15 @@ public:
     // Asks the row's process to quit (its windows closed), if it is still the one
     // listed, on a thread that may wait (never one previews or removals use); one
     // that only hid its windows gets SIGTERM after a while. A process with no window
-    // that can be asked is sent nothing: endConfirmationNeeded says so. The future
+    // that can be asked, or whose display cannot be reached, is sent nothing:
+    // endConfirmationNeeded says so. The future
     // resolves once that is done. A row whose request is pending, or whose process
     // awaits the user's choice, is not asked again.
     QFuture<void> quit(const ProcessRow& row);
-    // Ends a row's process that quit() found with no window to ask, once the user has
-    // confirmed, if it is still the one listed: the quit request again, as a window
-    // may have opened since, and SIGTERM only if there is still none to ask;
-    // nothing for any other row.
+    // Ends a row's process that quit() could not ask, once the user has confirmed,
+    // if it is still the one listed: the quit request again, as a window may have
+    // opened or the display come back since, and SIGTERM only if it still cannot be
+    // asked; nothing for any other row.
     QFuture<void> endAnyway(const ProcessRow& row);
     // The user chose not to end such a process: its Quit is on again.
     void keepRunning(const ProcessRow& row);
@@ -101,9 +103,10 @@ signals:
     void statusChanged();
     void availabilityChanged();
     void quittingChanged();
-    // The row's process shows no window Brimstack can ask to close: it is ended only
-    // if the user confirms (endAnyway).
-    void endConfirmationNeeded(const ProcessRow& row);
+    // The row's process shows no window Brimstack can ask to close, or its display
+    // could not be reached (`why`: noWindow or unknown): it is ended only if the user
+    // confirms (endAnyway).
+    void endConfirmationNeeded(const ProcessRow& row, ProcessSignal::QuitRequest why);
 
 private:
     struct Listing;
@@ -129,5 +132,5 @@ private:
     // started later is applied.
     QHash<ProcessRow::Key, quint64> m_ending;
     quint64 m_listingsStarted = 0;
-    QSet<ProcessRow::Key> m_unasked;  // no window to ask: until the user has chosen
+    QSet<ProcessRow::Key> m_unasked;  // could not be asked: until the user has chosen
 };

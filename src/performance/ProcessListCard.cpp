@@ -285,7 +285,7 @@ void ProcessListCard::showQuitStates()
     }
 }
 
-void ProcessListCard::confirmEnd(const ProcessRow& row)
+void ProcessListCard::confirmEnd(const ProcessRow& row, ProcessSignal::QuitRequest why)
 {
     QString name = row.name;
     for (const Line* line : std::as_const(m_lines)) {
@@ -296,7 +296,7 @@ void ProcessListCard::confirmEnd(const ProcessRow& row)
     // pointer comes back to the rows it left once the dialog has closed: they hold
     // still till then.
     ++m_questions;
-    const ConfirmDialog* dialog = EndAnywayDialog::ask(this, name, [model = &m_model, row] { model->endAnyway(row); });
+    const ConfirmDialog* dialog = EndAnywayDialog::ask(this, name, why, [model = &m_model, row] { model->endAnyway(row); });
     connect(dialog, &QDialog::rejected, &m_model, [model = &m_model, row] { model->keepRunning(row); });
     connect(dialog, &QDialog::finished, this, [this] {
         --m_questions;

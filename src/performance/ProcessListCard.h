@@ -1,6 +1,7 @@
 #pragma once
 
 #include "performance/ProcessRow.h"
+#include "platform/processes/ProcessSignal.h"
 
 #include <QWidget>
 
@@ -62,7 +63,7 @@ private:
     void showNames();
     void showQuitStates();
     void release();
-    void confirmEnd(const ProcessRow& row);
+    void confirmEnd(const ProcessRow& row, ProcessSignal::QuitRequest why);
 
     PerformanceModel& m_model;
     QVBoxLayout* m_rows;

@@ -370,6 +370,38 @@ TEST_F(PerformanceViewTest, AQuitThatFindsNoWindowAsksFirstAndCancelSendsNothing
     EXPECT_EQ(quitted.load(), 3);
 }
 
+// A display that could not be reached says nothing of the windows there: the
+// question says so, not that there is none; Cancel sends nothing, and End Anyway,
+// the display still out of reach, ends the process the user chose to end.
+TEST_F(PerformanceViewTest, AQuitThatCannotReachTheDisplaySaysSoAndCancelSendsNothing)
+{
+    Listed shown(*this);
+    ASSERT_TRUE(shown.firstListing());
+    ProcessListCard& list = *shown.view.processList();
+    quitAnswer = ProcessSignal::QuitRequest::unknown;
+    for (const bool confirm : {false, true}) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list.findChild<ConfirmDialog*>() == nullptr; }, kPatienceMs));
+        QWidget* firefox = list.findChild<QWidget*>(QStringLiteral("101"));
+        ASSERT_NE(firefox, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return quitOf(firefox)->isEnabled(); }, kPatienceMs));
+        QTest::mouseClick(quitOf(firefox), Qt::LeftButton);
+        ConfirmDialog* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = list.findChild<ConfirmDialog*>()) != nullptr; },
+                                    kPatienceMs));
+        EXPECT_EQ(dialog->titleLabel()->text(),
+                  QStringLiteral("Brimstack couldn't reach the display to ask “Firefox” to close."));
+        EXPECT_EQ(dialog->messageLabel()->text(), QStringLiteral("End it anyway? Anything it has not saved is lost."));
+        EXPECT_TRUE(dialog->cancelButton()->isDefault());
+        QTest::mouseClick(confirm ? dialog->actionButton() : dialog->cancelButton(), Qt::LeftButton);
+        if (!confirm) {
+            QTest::qWait(200);
+            EXPECT_EQ(terminated.load(), 0);
+        }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return terminated == 1; }, kPatienceMs));
+    EXPECT_EQ(quitted.load(), 3); // asked again before it was ended
+}
+
 // A listing every 3 s that finds the same processes in the same order places nothing again.
 TEST_F(PerformanceViewTest, AnUnchangedListingLaysNothingOut)
 {

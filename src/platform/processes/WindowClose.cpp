@@ -254,23 +254,30 @@ private:
 
 } // namespace
 
-int askToClose(int pid, const QString& display)
+std::optional<int> askToClose(int pid, const QString& display)
 {
-    if (pid <= 0)
+    if (pid <= 0 || display.isEmpty())
         return 0;
     const Display x(display);
     if (!x.isOpen())
-        return 0;
+        return std::nullopt;
     xcb_connection_t* c = x.connection();
     const bool viaManager = managerCloses(c, x.root(), x.atoms());
+    const std::optional<QList<uint32_t>> shown = x.shownWindowsOf(pid);
+    if (!shown)
+        return std::nullopt;
     int asked = 0;
-    for (const uint32_t window : x.shownWindowsOf(pid).value_or(QList<uint32_t>())) {
+    for (const uint32_t window : *shown) {
         if (askWindow(c, x.root(), window, viaManager, x.atoms()))
             ++asked;
     }
     // A round trip, so that every message has reached the server before the
     // connection closes.
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    // A connection that broke on the way read every window as one that takes no
+    // close message.
+    if (asked == 0 && xcb_connection_has_error(c))
+        return std::nullopt;
     return asked;
 }
 

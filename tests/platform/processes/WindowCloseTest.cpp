@@ -23,13 +23,14 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 namespace ProcessSignal {
 
 // A failed expectation names the request.
 void PrintTo(QuitRequest request, std::ostream* out)
 {
-    constexpr const char* names[] = {"notSent", "noWindow", "windowsClosed", "terminated", "declined"};
+    constexpr const char* names[] = {"notSent", "noWindow", "windowsClosed", "terminated", "declined", "unknown"};
     *out << names[int(request)];
 }
 
@@ -69,11 +70,11 @@ bool waitForLine(QProcess& process)
 // an X server resets whenever its last client leaves, as it does between one test
 // application and the next, and runs xkbcomp again for its keyboard before it
 // accepts the next client: seconds of work on two cores busy with both sanitizer
-// builds.
+// builds. `extra`: more of Xvfb's options.
 class XServer
 {
 public:
-    explicit XServer(bool resources = true)
+    explicit XServer(bool resources = true, const QStringList& extra = {})
     {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty()) {
@@ -85,7 +86,7 @@ public:
                          QStringLiteral("0"), QStringLiteral("640x480x24")};
         if (!resources)
             args << QStringLiteral("-extension") << QStringLiteral("X-Resource");
-        m_server.start(xvfb, args);
+        m_server.start(xvfb, args + extra);
         if (!waitForLine(m_server)) {
             m_why = whyNotUp(m_server, QStringLiteral("Xvfb"));
             return;
@@ -542,7 +543,7 @@ TEST_F(WindowCloseTest, EndingABrowserAnywayAsksAWindowItOpenedSince)
     ASSERT_TRUE(browser.why().isEmpty()) << browser.why().toStdString();
     const DisplayAt shown(display());
     const QStringList executables{QStringLiteral(CLOSE_RECORDER)};
-    const QList<ProcessList::Process> unasked = BrowserProcesses::askToQuit(executables, {browser.record()});
+    const QList<ProcessList::Process> unasked = BrowserProcesses::askToQuit(executables, {browser.record()}).processes;
     ASSERT_EQ(unasked.size(), 1);
     EXPECT_FALSE(browser.saysAnythingSoon());
 
@@ -686,6 +687,60 @@ TEST_F(QuittingTest, UnderOpenboxTheSameHolds)
              &openbox);
 }
 
+// Connections to a display held open until they go: as many as it takes.
+class Fillers
+{
+public:
+    // Connects until the server refuses one; whether it did, within `most`.
+    bool fill(const QString& display, int most)
+    {
+        for (int i = 0; i < most; ++i) {
+            xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
+            if (xcb_connection_has_error(c)) {
+                xcb_disconnect(c);
+                return true;
+            }
+            m_held.emplace_back(c, &xcb_disconnect);
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>> m_held;
+};
+
+// A display whose client slots are all taken cannot be asked anything: a process
+// whose window would refuse to close is never taken for one with no window, and
+// nothing reaches it, from Performance or from Privacy's browser quit. Only a quit
+// the user has confirmed already (the Uninstaller's) ends it.
+TEST_F(WindowCloseTest, AFullDisplayIsNeverReadAsNoWindow)
+{
+    using ProcessSignal::QuitRequest;
+    const XServer full(true, {QStringLiteral("-maxclients"), QStringLiteral("64")});
+    ASSERT_FALSE(full.display().isEmpty()) << full.why().toStdString();
+    Recorder app(full.display(), {QStringLiteral("--keep")});
+    ASSERT_NE(app.window(), 0u) << app.why().toStdString();
+    Fillers fillers;
+    ASSERT_TRUE(fillers.fill(full.display(), 80));
+    const ProcessList::Process p = app.record();
+
+    EXPECT_EQ(WindowClose::askToClose(p.pid, full.display()), std::nullopt);
+    EXPECT_EQ(ProcessSignal::askToQuitIfSame(p.pid, p.path, p.startTicks, full.display()), QuitRequest::unknown);
+    EXPECT_EQ(ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, ProcessSignal::quitWait, full.display()),
+              QuitRequest::unknown);
+    {
+        const DisplayAt shown(full.display());
+        const BrowserProcesses::Unasked unasked = BrowserProcesses::askToQuit({QStringLiteral(CLOSE_RECORDER)}, {p});
+        EXPECT_EQ(unasked.why, QuitRequest::unknown);
+        EXPECT_EQ(unasked.processes.size(), 1);
+    }
+    EXPECT_FALSE(app.saysAnythingSoon());
+    EXPECT_TRUE(app.running());
+
+    EXPECT_TRUE(ProcessSignal::askOrTerminateIfSame(p.pid, p.path, p.startTicks, full.display()));
+    EXPECT_EQ(app.askedBy(), QByteArray("SIGTERM"));
+}
+
 // Without the X Resource extension the server cannot tell: _NET_WM_PID finds the
 // windows that carry it, and a process whose windows do not is sent nothing.
 TEST_F(QuittingTest, WithoutTheResourceExtensionWindowsAreFoundByTheirPid)
@@ -703,10 +758,13 @@ TEST_F(QuittingTest, WithoutTheResourceExtensionWindowsAreFoundByTheirPid)
     quitEach(plain.display(), Manager::fake, cases);
 }
 
-TEST(WindowCloseWithoutServerTest, AnUnreachableDisplayAsksNothing)
+// A display named but out of reach tells nothing of the windows there; with none
+// named (a Wayland session, a service) there is none to ask.
+TEST(WindowCloseWithoutServerTest, AnUnreachableDisplayAsksNothingAndTellsNothing)
 {
-    EXPECT_EQ(WindowClose::askToClose(int(QCoreApplication::applicationPid()), QStringLiteral(":65535")), 0);
-    EXPECT_EQ(WindowClose::askToClose(int(QCoreApplication::applicationPid()), QString()), 0);
+    const int me = int(QCoreApplication::applicationPid());
+    EXPECT_EQ(WindowClose::askToClose(me, QStringLiteral(":65535")), std::nullopt);
+    EXPECT_EQ(WindowClose::askToClose(me, QString()), 0);
 }
 
 // What asks the desktop's display by default (ProcessSignal, BrowserProcesses) asks
