@@ -10,8 +10,10 @@
 // WM_DELETE_WINDOW message; with no window manager that supports it, the message is
 // sent to the window directly.
 //
-// A process's windows are the top-level ones (the window manager's client list, or
-// with none the root's mapped children) that it made. Which client made a window
+// A process's windows are the top-level clients that it made: the window manager's
+// client list; under a manager that keeps none (twm), the windows that carry
+// WM_STATE, on the root or in a manager's frame, as the ICCCM finds them; with no
+// manager at all, the root's mapped children. Which client made a window
 // the X server itself knows from the client's socket, and tells through the X
 // Resource extension, whatever the window says of itself (Tk and some older toolkits
 // set no _NET_WM_PID; a sandboxed application sets the pid it has inside the
