@@ -8,6 +8,8 @@
 #include "util/Pools.h"
 
 #include <QCoreApplication>
+#include <QPromise>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
@@ -29,6 +31,25 @@ QString runTask(const MaintenanceTask& task, const PerformanceModel::Services& s
         .timeout = ToolRunner::Timeout::after(plainCommandLimit),
         .channels = ToolRunner::Channels::Merged,
     }));
+}
+
+// Runs `work` on `pool`, then `apply` with its result on `context`'s thread, and
+// resolves once that is done; never within this call. Attached to a future that
+// has already finished, a continuation runs at once, in the thread that attaches
+// it: quick work would have its result applied before the call returns, as if the
+// work had never been under way. So the continuation is attached before the work
+// starts.
+template<class Result, class Work, class Apply>
+QFuture<void> runThenApply(QThreadPool& pool, QObject* context, Work work, Apply apply)
+{
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<void> applied = promise->future().then(context, std::move(apply));
+    pool.start([promise, work = std::move(work)] {
+        promise->start();
+        promise->addResult(work());
+        promise->finish();
+    });
+    return applied;
 }
 
 } // namespace
@@ -139,8 +160,9 @@ QFuture<void> PerformanceModel::run(const MaintenanceTask& task)
     if (!unavailable(task).isEmpty())
         return QtFuture::makeReadyFuture();
     setRunning(task.id);
-    return QtConcurrent::run(&m_pools.scans(), [task, services = m_services] { return runTask(task, services); })
-        .then(this, [this, id = task.id](const QString& text) {
+    return runThenApply<QString>(
+        m_pools.scans(), this, [task, services = m_services] { return runTask(task, services); },
+        [this, id = task.id](const QString& text) {
             m_status.insert(id, text);
             emit statusChanged();
             setRunning(std::nullopt);
@@ -204,7 +226,7 @@ QFuture<void> PerformanceModel::sendQuit(const ProcessRow& row, std::function<Pr
         return QtFuture::makeReadyFuture();
     m_pending.insert(key);
     emit quittingChanged();
-    return QtConcurrent::run(&m_pools.quits(), std::move(request)).then(this, [this, row, key](QuitRequest sent) {
+    return runThenApply<QuitRequest>(m_pools.quits(), this, std::move(request), [this, row, key](QuitRequest sent) {
         m_pending.remove(key);
         if (sent == QuitRequest::windowsClosed || sent == QuitRequest::terminated)
             m_ending.insert(key, m_listingsStarted);
