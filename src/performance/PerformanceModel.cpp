@@ -1,6 +1,7 @@
 #include "performance/PerformanceModel.h"
 
 #include "platform/files/UserIds.h"
+#include "platform/processes/ProcessList.h"
 #include "platform/processes/ProcessSignal.h"
 #include "platform/processes/SessionProcesses.h"
 #include "performance/Performance.h"
@@ -20,6 +21,10 @@ namespace {
 
 // A plain command may not hang the screen's row for ever.
 constexpr std::chrono::minutes plainCommandLimit{10};
+// Rows listed before and dropped since that are still looked after, and processes
+// remembered as ended.
+constexpr qsizetype maxDropped = 20;
+constexpr qsizetype maxEnded = 256;
 
 QString runTask(const MaintenanceTask& task, const PerformanceModel::Services& services)
 {
@@ -56,15 +61,22 @@ QFuture<void> runThenApply(QThreadPool& pool, QObject* context, Work work, Apply
 
 struct PerformanceModel::Listing
 {
+    // The heaviest processes now, and which of those looked after have ended.
+    struct Found
+    {
+        QList<ProcessRow> rows;
+        QSet<ProcessRow::Key> ended;
+    };
+
     Listing(PerformanceModel* model, QThreadPool& pool)
         : runner(model, pool,
                  {.started = [model](const int&) { ++model->m_listingsStarted; },
                   .progress = {},
-                  .apply = [model](QList<ProcessRow> rows) { model->setProcesses(std::move(rows)); }})
+                  .apply = [model](Found found) { model->setProcesses(std::move(found.rows), found.ended); }})
     {
     }
 
-    JobRunner<int, QList<ProcessRow>> runner;
+    JobRunner<int, Found> runner;
 };
 
 PerformanceModel::Services PerformanceModel::Services::system()
@@ -78,6 +90,10 @@ PerformanceModel::Services PerformanceModel::Services::system()
         [](const ProcessRow& row) { return ProcessSignal::quitIfSame(row.id, row.path, row.startTicks); },
         [](const ProcessRow& row) { return ProcessSignal::sendIfSame(row.id, row.path, row.startTicks, SIGTERM); },
         MaintenanceCommands::missingProgram,
+        [](const ProcessRow& row) {
+            const std::optional<ProcessList::Process> now = ProcessList::find(row.id);
+            return now && now->path == row.path && now->startTicks == row.startTicks;
+        },
     };
 }
 
@@ -112,12 +128,35 @@ void PerformanceModel::stopListing()
 
 void PerformanceModel::listNow()
 {
-    m_lister->runner.run(0, [list = m_services.listProcesses](const int&, auto&) { return list(); });
+    m_lister->runner.run(0, [list = m_services.listProcesses, runs = m_services.stillRuns,
+                             before = m_processes + m_dropped](const int&, auto&) {
+        Listing::Found found{list(), {}};
+        QSet<ProcessRow::Key> listed;
+        for (const ProcessRow& row : std::as_const(found.rows))
+            listed.insert(row.key());
+        for (const ProcessRow& row : before) {
+            if (runs && !listed.contains(row.key()) && !runs(row))
+                found.ended.insert(row.key());
+        }
+        return found;
+    });
 }
 
 // The next listing starts 3 s after this one has been stored.
-void PerformanceModel::setProcesses(QList<ProcessRow> rows)
+void PerformanceModel::setProcesses(QList<ProcessRow> rows, const QSet<ProcessRow::Key>& ended)
 {
+    QSet<ProcessRow::Key> listed;
+    for (const ProcessRow& row : std::as_const(rows))
+        listed.insert(row.key());
+    QList<ProcessRow> dropped;
+    for (const ProcessRow& row : m_processes + m_dropped) {
+        if (!listed.contains(row.key()) && !ended.contains(row.key()) && dropped.size() < maxDropped)
+            dropped.append(row);
+    }
+    m_dropped = std::move(dropped);
+    if (m_ended.size() + ended.size() > maxEnded)
+        m_ended.clear();
+    m_ended += ended;
     m_processes = std::move(rows);
     // What was asked to end before this listing started and is listed still has
     // stayed: its Quit is on again. A listing that started earlier may have read a

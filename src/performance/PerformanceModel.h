@@ -46,6 +46,8 @@ public:
         std::function<bool(const ProcessRow& row)> terminate;
         // Why a command cannot run because its program is not installed; empty when it can.
         std::function<QString(const MaintenanceCommands::Command& command)> missingProgram;
+        // Whether the process of a row still runs (the one listed); none tells nothing.
+        std::function<bool(const ProcessRow& row)> stillRuns;
 
         static Services system();
     };
@@ -54,6 +56,8 @@ public:
     ~PerformanceModel() override;
 
     const QList<ProcessRow>& processes() const { return m_processes; }
+    // Whether a process listed before has ended since: a listing found it gone.
+    bool hasEnded(const ProcessRow& row) const { return m_ended.contains(row.key()); }
     const std::optional<QString>& running() const { return m_running; }
     const QHash<QString, QString>& status() const { return m_status; }
 
@@ -113,7 +117,7 @@ private:
 
     void checkPrograms();
     void listNow();
-    void setProcesses(QList<ProcessRow> rows);
+    void setProcesses(QList<ProcessRow> rows, const QSet<ProcessRow::Key>& ended);
     void setRunning(const std::optional<QString>& id);
     QFuture<void> sendQuit(const ProcessRow& row, std::function<ProcessSignal::QuitRequest()> request);
 
@@ -123,6 +127,10 @@ private:
     QTimer m_next;
     bool m_listing = false;
     QList<ProcessRow> m_processes;
+    // Listed before, not since, and still running when last looked at: a screen
+    // that holds its rows may still show them.
+    QList<ProcessRow> m_dropped;
+    QSet<ProcessRow::Key> m_ended;
     std::optional<QString> m_running;
     QHash<QString, QString> m_status;
     QHash<QString, QString> m_missingPrograms; // task id → why
