@@ -176,8 +176,10 @@ ProcessListCard::ProcessListCard(PerformanceModel& model, QWidget* parent)
     column->addWidget(TextLabel::oneLine(QStringLiteral("Using the most memory"), Symbols::textFont(14, QFont::DemiBold)));
     column->addWidget(m_spinner);
     column->addLayout(m_rows);
+    // A list that shows no row yet has none to hold: a pointer resting over the
+    // spinner would otherwise keep it spinning, and the rows away, until it moved.
     connect(&m_model, &PerformanceModel::processesChanged, this, [this] {
-        if (isHeld())
+        if (isHeld() && !m_lines.isEmpty())
             showFigures();
         else
             showProcesses();

@@ -194,6 +194,31 @@ TEST_F(PerformanceViewTest, StartsWithASpinnerThenListsTheProcesses)
     ScreenShots::render(view, Module::performance, QStringLiteral("performance"), {1100, 820}, false);
 }
 
+// A pointer that rests over the list from the start (it has not moved since the
+// screen came) holds no rows, for there are none yet: the first listing shows its
+// rows and the spinner stops.
+TEST_F(PerformanceViewTest, APointerRestingOnTheEmptyListLetsTheFirstListingIn)
+{
+    SystemMonitor monitor(sources);
+    holdListing = std::make_shared<QSemaphore>();
+    Pools pools;
+    PerformanceModel viewModel(pools, services());
+    PerformanceView view(viewModel, monitor);
+    view.resize(1100, 820);
+    view.show();
+    ProcessListCard& list = *view.processList();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&list, &enter);
+    ASSERT_TRUE(list.spinner()->isSpinning());
+
+    QSignalSpy listed(&viewModel, &PerformanceModel::processesChanged);
+    holdListing->release(100);
+    ASSERT_TRUE(listed.wait(5000));
+    EXPECT_EQ(list.rows().size(), 3);
+    EXPECT_FALSE(list.spinner()->isVisibleTo(&view));
+    EXPECT_FALSE(list.spinner()->isSpinning());
+}
+
 // Each listing keeps the rows of processes still listed: the Quit button the
 // keyboard is on keeps the focus, and its row its place while the focus is in the
 // list; when its process has ended, the list itself takes the focus.
