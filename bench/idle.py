@@ -5,6 +5,9 @@ turn for a while, then the tray alone (main window closed, app still running).
 The app runs on its own virtual display (Xvfb with openbox and a tray) with a
 temporary HOME, and is driven as a user would: a click on Smart Scan in the
 sidebar, then Down and Return for each next module, Ctrl+W to close the window.
+With --pointer never, the pointer is never moved (it rests where the display
+started it, so the app has never been told where it is): Smart Scan is reached by
+Tab, Tab and Return instead of the click.
 No scan or removal is started. After a settling time, each interval measures
 
   % of a core   utime + stime of the process (and of children it waited for),
@@ -14,6 +17,7 @@ No scan or removal is started. After a settling time, each interval measures
                 are sampled every half second, so ones that end still count
 
 Usage: idle.py BINARY [--seconds 60] [--settle 5] [--display :97] [--only 'Smart Scan,Performance'] [--no-tray]
+               [--pointer moved|never]
 """
 
 import argparse
@@ -162,6 +166,8 @@ def main():
     parser.add_argument("--display", default=":97")
     parser.add_argument("--only", default="", help="measure only these screens (comma-separated names)")
     parser.add_argument("--no-tray", action="store_true", help="skip the tray-alone interval")
+    parser.add_argument("--pointer", choices=["moved", "never"], default="moved",
+                        help="move the pointer (a click, then parked off the window), or never")
     parser.add_argument("--first-row", default="110",
                         help="y of Smart Scan's sidebar row in the window (x is 90)")
     args = parser.parse_args()
@@ -182,11 +188,14 @@ def main():
         print(f"{'screen':<22} {'% of a core':>12} {'wake-ups/s':>11}", flush=True)
         only = [name.strip() for name in args.only.split(",") if name.strip()]
         for index, name in enumerate(SCREENS):
-            if index == 0:
+            if index == 0 and args.pointer == "never":
+                xdotool(env, "key", "--window", window, "Tab", "Tab", "Return")
+            elif index == 0:
                 xdotool(env, "mousemove", "--window", window, "90", args.first_row, "click", "1")
             else:
                 xdotool(env, "key", "--window", window, "Down", "Return")
-            park_pointer(env)
+            if args.pointer == "moved":
+                park_pointer(env)
             if only and name not in only:
                 time.sleep(0.5)
                 continue

@@ -1,6 +1,7 @@
 #include "performance/PerformanceModel.h"
 
 #include "platform/files/UserIds.h"
+#include "platform/processes/ProcessList.h"
 #include "platform/processes/ProcessSignal.h"
 #include "platform/processes/SessionProcesses.h"
 #include "performance/Performance.h"
@@ -8,6 +9,8 @@
 #include "util/Pools.h"
 
 #include <QCoreApplication>
+#include <QPromise>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
@@ -18,6 +21,10 @@ namespace {
 
 // A plain command may not hang the screen's row for ever.
 constexpr std::chrono::minutes plainCommandLimit{10};
+// Rows listed before and dropped since that are still looked after, and processes
+// remembered as ended.
+constexpr qsizetype maxDropped = 20;
+constexpr qsizetype maxEnded = 256;
 
 QString runTask(const MaintenanceTask& task, const PerformanceModel::Services& services)
 {
@@ -31,19 +38,45 @@ QString runTask(const MaintenanceTask& task, const PerformanceModel::Services& s
     }));
 }
 
+// Runs `work` on `pool`, then `apply` with its result on `context`'s thread, and
+// resolves once that is done; never within this call. Attached to a future that
+// has already finished, a continuation runs at once, in the thread that attaches
+// it: quick work would have its result applied before the call returns, as if the
+// work had never been under way. So the continuation is attached before the work
+// starts.
+template<class Result, class Work, class Apply>
+QFuture<void> runThenApply(QThreadPool& pool, QObject* context, Work work, Apply apply)
+{
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<void> applied = promise->future().then(context, std::move(apply));
+    pool.start([promise, work = std::move(work)] {
+        promise->start();
+        promise->addResult(work());
+        promise->finish();
+    });
+    return applied;
+}
+
 } // namespace
 
 struct PerformanceModel::Listing
 {
+    // The heaviest processes now, and which of those looked after have ended.
+    struct Found
+    {
+        QList<ProcessRow> rows;
+        QSet<ProcessRow::Key> ended;
+    };
+
     Listing(PerformanceModel* model, QThreadPool& pool)
         : runner(model, pool,
                  {.started = [model](const int&) { ++model->m_listingsStarted; },
                   .progress = {},
-                  .apply = [model](QList<ProcessRow> rows) { model->setProcesses(std::move(rows)); }})
+                  .apply = [model](Found found) { model->setProcesses(std::move(found.rows), found.ended); }})
     {
     }
 
-    JobRunner<int, QList<ProcessRow>> runner;
+    JobRunner<int, Found> runner;
 };
 
 PerformanceModel::Services PerformanceModel::Services::system()
@@ -57,6 +90,10 @@ PerformanceModel::Services PerformanceModel::Services::system()
         [](const ProcessRow& row) { return ProcessSignal::quitIfSame(row.id, row.path, row.startTicks); },
         [](const ProcessRow& row) { return ProcessSignal::sendIfSame(row.id, row.path, row.startTicks, SIGTERM); },
         MaintenanceCommands::missingProgram,
+        [](const ProcessRow& row) {
+            const std::optional<ProcessList::Process> now = ProcessList::find(row.id);
+            return now && now->path == row.path && now->startTicks == row.startTicks;
+        },
     };
 }
 
@@ -91,12 +128,35 @@ void PerformanceModel::stopListing()
 
 void PerformanceModel::listNow()
 {
-    m_lister->runner.run(0, [list = m_services.listProcesses](const int&, auto&) { return list(); });
+    m_lister->runner.run(0, [list = m_services.listProcesses, runs = m_services.stillRuns,
+                             before = m_processes + m_dropped](const int&, auto&) {
+        Listing::Found found{list(), {}};
+        QSet<ProcessRow::Key> listed;
+        for (const ProcessRow& row : std::as_const(found.rows))
+            listed.insert(row.key());
+        for (const ProcessRow& row : before) {
+            if (runs && !listed.contains(row.key()) && !runs(row))
+                found.ended.insert(row.key());
+        }
+        return found;
+    });
 }
 
 // The next listing starts 3 s after this one has been stored.
-void PerformanceModel::setProcesses(QList<ProcessRow> rows)
+void PerformanceModel::setProcesses(QList<ProcessRow> rows, const QSet<ProcessRow::Key>& ended)
 {
+    QSet<ProcessRow::Key> listed;
+    for (const ProcessRow& row : std::as_const(rows))
+        listed.insert(row.key());
+    QList<ProcessRow> dropped;
+    for (const ProcessRow& row : m_processes + m_dropped) {
+        if (!listed.contains(row.key()) && !ended.contains(row.key()) && dropped.size() < maxDropped)
+            dropped.append(row);
+    }
+    m_dropped = std::move(dropped);
+    if (m_ended.size() + ended.size() > maxEnded)
+        m_ended.clear();
+    m_ended += ended;
     m_processes = std::move(rows);
     // What was asked to end before this listing started and is listed still has
     // stayed: its Quit is on again. A listing that started earlier may have read a
@@ -139,8 +199,9 @@ QFuture<void> PerformanceModel::run(const MaintenanceTask& task)
     if (!unavailable(task).isEmpty())
         return QtFuture::makeReadyFuture();
     setRunning(task.id);
-    return QtConcurrent::run(&m_pools.scans(), [task, services = m_services] { return runTask(task, services); })
-        .then(this, [this, id = task.id](const QString& text) {
+    return runThenApply<QString>(
+        m_pools.scans(), this, [task, services = m_services] { return runTask(task, services); },
+        [this, id = task.id](const QString& text) {
             m_status.insert(id, text);
             emit statusChanged();
             setRunning(std::nullopt);
@@ -184,7 +245,7 @@ QFuture<void> PerformanceModel::endAnyway(const ProcessRow& row)
     return sendQuit(row, [ask = m_services.quit, end = m_services.terminate, row] {
         using ProcessSignal::QuitRequest;
         const QuitRequest asked = ask(row);
-        if (asked != QuitRequest::noWindow)
+        if (!ProcessSignal::needsConfirmation(asked))
             return asked;
         return end(row) ? QuitRequest::terminated : QuitRequest::notSent;
     });
@@ -204,15 +265,15 @@ QFuture<void> PerformanceModel::sendQuit(const ProcessRow& row, std::function<Pr
         return QtFuture::makeReadyFuture();
     m_pending.insert(key);
     emit quittingChanged();
-    return QtConcurrent::run(&m_pools.quits(), std::move(request)).then(this, [this, row, key](QuitRequest sent) {
+    return runThenApply<QuitRequest>(m_pools.quits(), this, std::move(request), [this, row, key](QuitRequest sent) {
         m_pending.remove(key);
         if (sent == QuitRequest::windowsClosed || sent == QuitRequest::terminated)
             m_ending.insert(key, m_listingsStarted);
-        if (sent == QuitRequest::noWindow)
+        if (ProcessSignal::needsConfirmation(sent))
             m_unasked.insert(key);
         emit quittingChanged();
-        if (sent == QuitRequest::noWindow)
-            emit endConfirmationNeeded(row);
+        if (ProcessSignal::needsConfirmation(sent))
+            emit endConfirmationNeeded(row, sent);
     });
 }
 

@@ -39,12 +39,15 @@ public:
         std::function<ToolRunner::Result(const ToolRunner::Command& command)> runTool;
         // The ordinary quit request to the process of a row, if it is still the one
         // listed, and the wait after it (ProcessSignal::quitIfSame): nothing is sent
-        // to a process with no window that can be asked. Blocking, for seconds.
+        // to a process with no window that can be asked, or whose display cannot be
+        // reached. Blocking, for seconds.
         std::function<ProcessSignal::QuitRequest(const ProcessRow& row)> quit;
         // SIGTERM to the process of a row, if it is still the one listed.
         std::function<bool(const ProcessRow& row)> terminate;
         // Why a command cannot run because its program is not installed; empty when it can.
         std::function<QString(const MaintenanceCommands::Command& command)> missingProgram;
+        // Whether the process of a row still runs (the one listed); none tells nothing.
+        std::function<bool(const ProcessRow& row)> stillRuns;
 
         static Services system();
     };
@@ -53,6 +56,8 @@ public:
     ~PerformanceModel() override;
 
     const QList<ProcessRow>& processes() const { return m_processes; }
+    // Whether a process listed before has ended since: a listing found it gone.
+    bool hasEnded(const ProcessRow& row) const { return m_ended.contains(row.key()); }
     const std::optional<QString>& running() const { return m_running; }
     const QHash<QString, QString>& status() const { return m_status; }
 
@@ -79,14 +84,15 @@ public:
     // Asks the row's process to quit (its windows closed), if it is still the one
     // listed, on a thread that may wait (never one previews or removals use); one
     // that only hid its windows gets SIGTERM after a while. A process with no window
-    // that can be asked is sent nothing: endConfirmationNeeded says so. The future
+    // that can be asked, or whose display cannot be reached, is sent nothing:
+    // endConfirmationNeeded says so. The future
     // resolves once that is done. A row whose request is pending, or whose process
     // awaits the user's choice, is not asked again.
     QFuture<void> quit(const ProcessRow& row);
-    // Ends a row's process that quit() found with no window to ask, once the user has
-    // confirmed, if it is still the one listed: the quit request again, as a window
-    // may have opened since, and SIGTERM only if there is still none to ask;
-    // nothing for any other row.
+    // Ends a row's process that quit() could not ask, once the user has confirmed,
+    // if it is still the one listed: the quit request again, as a window may have
+    // opened or the display come back since, and SIGTERM only if it still cannot be
+    // asked; nothing for any other row.
     QFuture<void> endAnyway(const ProcessRow& row);
     // The user chose not to end such a process: its Quit is on again.
     void keepRunning(const ProcessRow& row);
@@ -101,16 +107,17 @@ signals:
     void statusChanged();
     void availabilityChanged();
     void quittingChanged();
-    // The row's process shows no window Brimstack can ask to close: it is ended only
-    // if the user confirms (endAnyway).
-    void endConfirmationNeeded(const ProcessRow& row);
+    // The row's process shows no window Brimstack can ask to close, or its display
+    // could not be reached (`why`: noWindow or unknown): it is ended only if the user
+    // confirms (endAnyway).
+    void endConfirmationNeeded(const ProcessRow& row, ProcessSignal::QuitRequest why);
 
 private:
     struct Listing;
 
     void checkPrograms();
     void listNow();
-    void setProcesses(QList<ProcessRow> rows);
+    void setProcesses(QList<ProcessRow> rows, const QSet<ProcessRow::Key>& ended);
     void setRunning(const std::optional<QString>& id);
     QFuture<void> sendQuit(const ProcessRow& row, std::function<ProcessSignal::QuitRequest()> request);
 
@@ -120,6 +127,10 @@ private:
     QTimer m_next;
     bool m_listing = false;
     QList<ProcessRow> m_processes;
+    // Listed before, not since, and still running when last looked at: a screen
+    // that holds its rows may still show them.
+    QList<ProcessRow> m_dropped;
+    QSet<ProcessRow::Key> m_ended;
     std::optional<QString> m_running;
     QHash<QString, QString> m_status;
     QHash<QString, QString> m_missingPrograms; // task id → why
@@ -129,5 +140,5 @@ private:
     // started later is applied.
     QHash<ProcessRow::Key, quint64> m_ending;
     quint64 m_listingsStarted = 0;
-    QSet<ProcessRow::Key> m_unasked;  // no window to ask: until the user has chosen
+    QSet<ProcessRow::Key> m_unasked;  // could not be asked: until the user has chosen
 };

@@ -5,6 +5,7 @@
 #include "ui/Boxes.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/Dimming.h"
+#include "ui/FocusRing.h"
 #include "ui/EndAnywayDialog.h"
 #include "ui/GlassButton.h"
 #include "ui/Spinner.h"
@@ -15,11 +16,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -50,7 +53,7 @@ QString toolTipOf(const ProcessRow& process)
 class ProcessListCard::Line : public QWidget
 {
 public:
-    Line(const ProcessRow& process, PerformanceModel& model, QWidget* parent)
+    Line(const ProcessRow& process, PerformanceModel& model, std::function<void()> pressed, QWidget* parent)
         : QWidget(parent)
         , m_process(process)
         , m_name(TextLabel::oneLine({}, Symbols::textFont(12)))
@@ -74,7 +77,10 @@ public:
         // keyboard is in it, and a Quit pressed with the pointer would otherwise
         // hold it after the pointer has left.
         m_quit->setFocusPolicy(Qt::TabFocus);
-        QObject::connect(m_quit, &GlassButton::clicked, &model, [this, &model] { model.quit(m_process); });
+        QObject::connect(m_quit, &GlassButton::clicked, &model, [this, &model, pressed = std::move(pressed)] {
+            pressed();
+            model.quit(m_process);
+        });
         line->addWidget(m_quit);
         // Hidden for Brimstack's and the desktop session's own processes, keeping
         // its place so the columns stay aligned. (Shown only once it is inside the
@@ -107,19 +113,49 @@ public:
     }
 
     // The latest listing no longer shows this process: its figures are old, and a
-    // request would go to a process that may have ended.
-    void setUnlisted() { m_listed = false; }
+    // request would go to a process that may have ended. One that has ended says so
+    // and offers no Quit.
+    void setUnlisted(bool ended)
+    {
+        m_listed = false;
+        if (ended && !m_ended) {
+            m_ended = true;
+            m_cpu->setText({});
+            m_memory->setText(QStringLiteral("Ended"));
+            m_quit->hide();
+        }
+    }
 
     bool offersQuit(const PerformanceModel& model) const { return m_listed && !model.isQuitting(m_process); }
+
+    // What the row is read as: its name, and whether its process is quitting or has ended.
+    void setState(bool quitting)
+    {
+        QString name = m_label;
+        if (m_ended)
+            name += QStringLiteral(", ended");
+        else if (quitting)
+            name += QStringLiteral(", quitting");
+        setAccessibleName(name);
+    }
 
     const ProcessRow& process() const { return m_process; }
     const QString& label() const { return m_label; }
     GlassButton* quitButton() const { return m_quit; }
 
+protected:
+    // The row takes the keyboard from its Quit once that goes off, and rings then.
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        FocusRing::draw(painter, this, rect(), 6);
+    }
+
 private:
     ProcessRow m_process;
     QString m_label;
     bool m_listed = true;
+    bool m_ended = false;
     TextLabel* m_name;
     TextLabel* m_cpu;
     TextLabel* m_memory;
@@ -140,13 +176,24 @@ ProcessListCard::ProcessListCard(PerformanceModel& model, QWidget* parent)
     column->addWidget(TextLabel::oneLine(QStringLiteral("Using the most memory"), Symbols::textFont(14, QFont::DemiBold)));
     column->addWidget(m_spinner);
     column->addLayout(m_rows);
+    // A list that shows no row yet has none to hold: a pointer resting over the
+    // spinner would otherwise keep it spinning, and the rows away, until it moved.
     connect(&m_model, &PerformanceModel::processesChanged, this, [this] {
-        if (isHeld())
+        if (isHeld() && !m_lines.isEmpty())
             showFigures();
         else
             showProcesses();
     });
-    connect(&m_model, &PerformanceModel::quittingChanged, this, &ProcessListCard::showQuitStates);
+    connect(&m_model, &PerformanceModel::quittingChanged, this, [this] {
+        showQuitStates();
+        release();
+    });
+    m_linger.setSingleShot(true);
+    m_linger.setInterval(holdAfterPressMs);
+    connect(&m_linger, &QTimer::timeout, this, [this] {
+        m_pressed = false;
+        release();
+    });
     connect(&m_model, &PerformanceModel::endConfirmationNeeded, this, &ProcessListCard::confirmEnd);
     // Queued: the list moves the focus itself while it changes its rows.
     connect(qApp, &QApplication::focusChanged, this, &ProcessListCard::release, Qt::QueuedConnection);
@@ -165,18 +212,27 @@ QList<QWidget*> ProcessListCard::rows() const
     return {m_lines.cbegin(), m_lines.cend()};
 }
 
-// The list itself holds the focus only when a row's Quit gave it up: no control
-// of a row is under the keyboard then.
 bool ProcessListCard::isHeld() const
 {
+    return isHeldNow() || m_pressed;
+}
+
+// The list itself holds the focus only when a row that went gave it up: no row is
+// under the keyboard then.
+bool ProcessListCard::isHeldNow() const
+{
     const QWidget* focused = QApplication::focusWidget();
-    return m_pointerIn || m_questions > 0 || (focused && focused != this && isAncestorOf(focused));
+    if (m_pointerIn || m_questions > 0 || (focused && focused != this && isAncestorOf(focused)))
+        return true;
+    return std::any_of(m_lines.cbegin(), m_lines.cend(),
+                       [this](const Line* line) { return m_model.isQuitting(line->process()); });
 }
 
 void ProcessListCard::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
     m_pointerIn = true;
+    m_linger.stop();
 }
 
 void ProcessListCard::leaveEvent(QEvent* event)
@@ -186,11 +242,21 @@ void ProcessListCard::leaveEvent(QEvent* event)
     release();
 }
 
-// Once neither the pointer nor the focus holds it, the list shows the latest
-// listing in its order.
+// Once neither the pointer nor the focus holds it, and no quit is under way, the
+// list shows the latest listing in its order; after a press, only once that has
+// lasted a while, so that a pointer that comes back finds the rows where it left them.
 void ProcessListCard::release()
 {
-    if (m_behind && !isHeld())
+    if (isHeldNow()) {
+        m_linger.stop();
+        return;
+    }
+    if (m_pressed) {
+        if (!m_linger.isActive())
+            m_linger.start();
+        return;
+    }
+    if (m_behind)
         showProcesses();
 }
 
@@ -205,7 +271,7 @@ void ProcessListCard::showFigures()
         if (const ProcessRow* process = listed.value(line->process().key()))
             line->setProcess(*process);
         else
-            line->setUnlisted();
+            line->setUnlisted(m_model.hasEnded(line->process()));
     }
     m_behind = true;
     showQuitStates();
@@ -229,7 +295,7 @@ void ProcessListCard::showProcesses()
         if (line)
             line->setProcess(process);
         else
-            line = new Line(process, m_model, this);
+            line = new Line(process, m_model, [this] { m_pressed = true; }, this);
         lines.append(line);
     }
     // The same rows in the same order keep their layout: nothing to place again.
@@ -270,22 +336,29 @@ void ProcessListCard::showNames()
     }
 }
 
-// A Quit about to go off with the focus on it hands the focus to the list first, as
-// a row that goes does: Qt would pass it on to the next process's Quit.
+// A Quit about to go off with the focus on it hands the focus on first, as a row
+// that goes does (Qt would pass it on to the next process's Quit): to its row when
+// it was pressed, which then holds the rows still; otherwise to the list.
 void ProcessListCard::showQuitStates()
 {
     for (Line* line : std::as_const(m_lines)) {
+        const bool quitting = m_model.isQuitting(line->process());
+        line->setState(quitting);
         const bool on = line->offersQuit(m_model);
         if (on == line->quitButton()->isEnabled())
             continue;
-        if (!on && line->quitButton()->hasFocus())
-            setFocus(Qt::OtherFocusReason);
+        if (!on && line->quitButton()->hasFocus()) {
+            if (quitting)
+                line->setFocus(Qt::OtherFocusReason);
+            else
+                setFocus(Qt::OtherFocusReason);
+        }
         line->quitButton()->setEnabled(on);
         Dimming::set(line->quitButton(), !on);
     }
 }
 
-void ProcessListCard::confirmEnd(const ProcessRow& row)
+void ProcessListCard::confirmEnd(const ProcessRow& row, ProcessSignal::QuitRequest why)
 {
     QString name = row.name;
     for (const Line* line : std::as_const(m_lines)) {
@@ -294,9 +367,10 @@ void ProcessListCard::confirmEnd(const ProcessRow& row)
     }
     // The dialog takes the pointer and the focus from the list as it opens, and the
     // pointer comes back to the rows it left once the dialog has closed: they hold
-    // still till then.
+    // still till then, and a while after.
     ++m_questions;
-    const ConfirmDialog* dialog = EndAnywayDialog::ask(this, name, [model = &m_model, row] { model->endAnyway(row); });
+    m_pressed = true;
+    const ConfirmDialog* dialog = EndAnywayDialog::ask(this, name, why, [model = &m_model, row] { model->endAnyway(row); });
     connect(dialog, &QDialog::rejected, &m_model, [model = &m_model, row] { model->keepRunning(row); });
     connect(dialog, &QDialog::finished, this, [this] {
         --m_questions;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "performance/ProcessRow.h"
+#include "platform/processes/ProcessSignal.h"
 
+#include <QTimer>
 #include <QWidget>
 
 class PerformanceModel;
@@ -16,11 +18,14 @@ class Spinner;
 // takes it.
 //
 // The list holds still while the pointer is over it, a control of a row has the
-// focus, or the question it asked before ending a process is open: the rows keep
-// their order and only their figures change, so the Quit aimed at stays the one of
-// the process it was aimed at. A row whose process the
-// latest listing no longer shows keeps its place with its Quit off. The order is
-// brought up to date when the pointer and the focus have left.
+// focus, or a quit is under way: the rows keep their order and only their figures
+// change, so the Quit aimed at stays the one of the process it was aimed at. After
+// a press of Quit, or a question before ending a process, it holds 3 s more once
+// those have left. A row whose process the latest listing no longer shows keeps its
+// place with its Quit off, and one whose process has ended says "Ended" and offers
+// no Quit; new processes join when the order is brought up to date. A Quit that goes
+// off with the keyboard on it hands the focus to its row, which rings and is read
+// as quitting.
 //
 // A row whose program name another row also shows adds its process id; every row's
 // tooltip gives the id and the command line. A Quit that finds no window to ask
@@ -39,8 +44,10 @@ public:
     Spinner* spinner() const { return m_spinner; }
     // The rows' Quit buttons in the rows' order (hidden ones too).
     QList<QWidget*> quitButtons() const;
-    // The order of the rows is held (the pointer is over the list, or the focus on
-    // a control of a row).
+    // After a press, how long the order holds once nothing else holds it.
+    static constexpr int holdAfterPressMs = 3000;
+
+    // The order of the rows is held.
     bool isHeld() const;
 
     // "13%" for 12.6.
@@ -61,14 +68,17 @@ private:
     void showFigures();
     void showNames();
     void showQuitStates();
+    bool isHeldNow() const;
     void release();
-    void confirmEnd(const ProcessRow& row);
+    void confirmEnd(const ProcessRow& row, ProcessSignal::QuitRequest why);
 
     PerformanceModel& m_model;
     QVBoxLayout* m_rows;
     QList<Line*> m_lines;
     Spinner* m_spinner;
     bool m_pointerIn = false;
+    bool m_pressed = false; // a Quit was pressed, or a question asked, and the while after it runs
+    QTimer m_linger;        // the while a press holds the order
     int m_questions = 0; // open questions before ending a process
     bool m_behind = false; // a listing came while the order was held
 };

@@ -19,7 +19,7 @@ bool isRunning(PrivBrowser browser, const QList<ProcessList::Process>& processes
     return BrowserProcesses::anyRunning(processes, BrowserPlaces::of(browser.rawValue()).executables);
 }
 
-QList<ProcessList::Process> quit(PrivBrowser browser, const QList<ProcessList::Process>& processes)
+BrowserProcesses::Unasked quit(PrivBrowser browser, const QList<ProcessList::Process>& processes)
 {
     return BrowserProcesses::askToQuit(BrowserPlaces::of(browser.rawValue()).executables, processes);
 }

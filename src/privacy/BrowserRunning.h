@@ -12,9 +12,9 @@ namespace BrowserRunning {
 QSet<PrivBrowser> running(const QList<ProcessList::Process>& processes = BrowserProcesses::mine());
 bool isRunning(PrivBrowser browser, const QList<ProcessList::Process>& processes = BrowserProcesses::mine());
 // Asks every running instance to quit (the ordinary quit request) and waits a
-// while for them; nothing when none runs. What could not be asked comes back, to be
-// ended by `end` once the user has confirmed. Blocking.
-QList<ProcessList::Process> quit(PrivBrowser browser,
+// while for them; nothing when none runs. What could not be asked comes back, with
+// why, to be ended by `end` once the user has confirmed. Blocking.
+BrowserProcesses::Unasked quit(PrivBrowser browser,
                                  const QList<ProcessList::Process>& processes = BrowserProcesses::mine());
 // Ends what `quit` could not ask, each process only if it is still the one listed,
 // and only if it still has no window to ask. Blocking.

@@ -227,12 +227,12 @@ void PrivacyModel::refreshRunning()
 QFuture<void> PrivacyModel::quit(PrivBrowser browser)
 {
     return QtConcurrent::run(&m_pools.quits(), [ask = m_services.quit, browser] { return ask(browser); })
-        .then(this, [this, browser](const QList<ProcessList::Process>& unasked) {
-            if (unasked.isEmpty()) {
+        .then(this, [this, browser](const BrowserProcesses::Unasked& unasked) {
+            if (unasked.processes.isEmpty()) {
                 m_unasked.remove(browser);
             } else {
-                m_unasked.insert(browser, unasked);
-                emit endConfirmationNeeded(browser);
+                m_unasked.insert(browser, unasked.processes);
+                emit endConfirmationNeeded(browser, unasked.why);
             }
             pollQuit(browser, kQuitPolls);
         });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/processes/BrowserProcesses.h"
 #include "platform/processes/ProcessList.h"
 #include "privacy/PrivBrowserReport.h"
 #include "privacy/PrivExtension.h"
@@ -47,9 +48,9 @@ public:
         std::function<PrivacyFindings(bool withPermissions, const PrivacyScan::Step&, std::stop_token)> scan;
         std::function<QSet<PrivBrowser>()> running; // any thread
         // The ordinary quit request to every instance, and the wait after it;
-        // what could not be asked (no window to close) comes back, sent nothing.
-        // Blocking, for seconds.
-        std::function<QList<ProcessList::Process>(PrivBrowser)> quit;
+        // what could not be asked (no window to close, or a display that could not
+        // be reached) comes back with why, sent nothing. Blocking, for seconds.
+        std::function<BrowserProcesses::Unasked(PrivBrowser)> quit;
         // Ends what quit could not ask, each process if still the one listed, after
         // asking again what has a window to ask by then. Blocking, for seconds.
         std::function<void(PrivBrowser, const QList<ProcessList::Process>&)> end;
@@ -140,9 +141,10 @@ signals:
     void quickLookSizeChanged();
     void messageChanged();
     void busyChanged();
-    // Part of the browser shows no window Brimstack can ask to close: it is ended
-    // only if the user confirms (endAnyway).
-    void endConfirmationNeeded(PrivBrowser browser);
+    // Part of the browser shows no window Brimstack can ask to close, or its display
+    // could not be reached (`why`: noWindow or unknown): it is ended only if the user
+    // confirms (endAnyway).
+    void endConfirmationNeeded(PrivBrowser browser, ProcessSignal::QuitRequest why);
 
 private:
     void setPhase(Phase phase, const QString& step = {});

@@ -14,9 +14,11 @@ PrivacyView::PrivacyView(PrivacyModel& model, QWidget* parent)
               .results = [this] { return new PrivacyResults(m_model); }});
     // A new step of the scan comes with the phase.
     connect(&m_model, &PrivacyModel::phaseChanged, this, &PrivacyView::showModelPhase);
-    connect(&m_model, &PrivacyModel::endConfirmationNeeded, this, [this](PrivBrowser browser) {
-        EndAnywayDialog::ask(this, browser.title(), [model = &m_model, browser] { model->endAnyway(browser); });
-    });
+    connect(&m_model, &PrivacyModel::endConfirmationNeeded, this,
+            [this](PrivBrowser browser, ProcessSignal::QuitRequest why) {
+                EndAnywayDialog::ask(this, browser.title(), why,
+                                     [model = &m_model, browser] { model->endAnyway(browser); });
+            });
     showModelPhase();
 }
 

@@ -4,10 +4,22 @@
 
 namespace EndAnywayDialog {
 
-ConfirmDialog* ask(QWidget* parent, const QString& name, std::function<void()> onConfirm)
+namespace {
+
+QString title(const QString& name, ProcessSignal::QuitRequest why)
 {
-    return ConfirmDialog::ask(parent,
-                              QStringLiteral("“") + name + QStringLiteral("” has no window Brimstack can ask to close."),
+    const QString quoted = QStringLiteral("“") + name + QStringLiteral("”");
+    if (why == ProcessSignal::QuitRequest::unknown)
+        return QStringLiteral("Brimstack couldn't reach the display to ask ") + quoted + QStringLiteral(" to close.");
+    return quoted + QStringLiteral(" has no window Brimstack can ask to close.");
+}
+
+} // namespace
+
+ConfirmDialog* ask(QWidget* parent, const QString& name, ProcessSignal::QuitRequest why,
+                   std::function<void()> onConfirm)
+{
+    return ConfirmDialog::ask(parent, title(name, why),
                               QStringLiteral("End it anyway? Anything it has not saved is lost."),
                               QStringLiteral("End Anyway"), std::move(onConfirm));
 }

@@ -100,7 +100,7 @@ UninstallerModel::Services UninstallerModel::Services::system(ReviewStep review)
     return {std::move(review),
             [] { return ProcessList::list(); },
             // The user confirmed that the application will be quit: one with no
-            // window to ask gets SIGTERM at once.
+            // window to ask, or whose display cannot be reached, gets SIGTERM at once.
             {[](const RecordedProcess& process) {
                  return ProcessSignal::askOrTerminateIfSame(process.pid, process.executable, process.startTicks);
              },

@@ -79,6 +79,7 @@ protected:
                 [](const ProcessRow&) { return ProcessSignal::QuitRequest::notSent; },
                 [](const ProcessRow&) { return false; },
                 MaintenanceCommands::missingProgram,
+                [](const ProcessRow&) { return true; },
             };
         };
         return {.hardware = desktop.sources(), .processes = none, .userProcesses = none, .performance = performance};

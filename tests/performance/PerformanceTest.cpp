@@ -233,6 +233,7 @@ protected:
                 return true;
             },
             [this](const MaintenanceCommands::Command& command) { return missingPrograms.value(command.program); },
+            [](const ProcessRow&) { return true; },
         };
     }
 

@@ -9,6 +9,7 @@
 #include "support/Wait.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/Dimming.h"
+#include "ui/FocusRing.h"
 #include "ui/GlassButton.h"
 #include "ui/PushButton.h"
 #include "ui/RingGauge.h"
@@ -111,6 +112,7 @@ protected:
                 return true;
             },
             [this](const MaintenanceCommands::Command& command) { return missingPrograms.value(command.program); },
+            [this](const ProcessRow& row) { return row.id != endedId; },
         };
     }
 
@@ -131,6 +133,7 @@ protected:
     WorkerGate quitGate;
     std::atomic<int> quitted = 0;
     std::atomic<int> terminated = 0;
+    std::atomic<int> endedId = 0; // a process that has ended
     std::shared_ptr<QSemaphore> holdListing;
     std::shared_ptr<QSemaphore> holdCommand;
     QHash<QString, QString> missingPrograms; // program → why it cannot run
@@ -189,6 +192,31 @@ TEST_F(PerformanceViewTest, StartsWithASpinnerThenListsTheProcesses)
     EXPECT_EQ(ProcessListCard::cpuText(0.04), QStringLiteral("0%"));
     EXPECT_TRUE(shown[2]->findChild<SymbolImage*>()->symbol() == QStringLiteral("gearshape"));
     ScreenShots::render(view, Module::performance, QStringLiteral("performance"), {1100, 820}, false);
+}
+
+// A pointer that rests over the list from the start (it has not moved since the
+// screen came) holds no rows, for there are none yet: the first listing shows its
+// rows and the spinner stops.
+TEST_F(PerformanceViewTest, APointerRestingOnTheEmptyListLetsTheFirstListingIn)
+{
+    SystemMonitor monitor(sources);
+    holdListing = std::make_shared<QSemaphore>();
+    Pools pools;
+    PerformanceModel viewModel(pools, services());
+    PerformanceView view(viewModel, monitor);
+    view.resize(1100, 820);
+    view.show();
+    ProcessListCard& list = *view.processList();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&list, &enter);
+    ASSERT_TRUE(list.spinner()->isSpinning());
+
+    QSignalSpy listed(&viewModel, &PerformanceModel::processesChanged);
+    holdListing->release(100);
+    ASSERT_TRUE(listed.wait(5000));
+    EXPECT_EQ(list.rows().size(), 3);
+    EXPECT_FALSE(list.spinner()->isVisibleTo(&view));
+    EXPECT_FALSE(list.spinner()->isSpinning());
 }
 
 // Each listing keeps the rows of processes still listed: the Quit button the
@@ -314,11 +342,82 @@ TEST_F(PerformanceViewTest, TheListHoldsStillUnderThePointerOrTheFocus)
     QCoreApplication::processEvents();
     EXPECT_FALSE(pythonQuit->isEnabled());
     EXPECT_TRUE(Dimming::isDimmed(pythonQuit));
-    EXPECT_EQ(QApplication::focusWidget(), &list);
+    EXPECT_EQ(QApplication::focusWidget(), pythonQuit->parentWidget());
     EXPECT_TRUE(quitOf(list.rows()[1])->isEnabled());
     quitGate.open();
     EXPECT_TRUE(QTest::qWaitFor([&] { return pythonQuit->isEnabled(); }, kPatienceMs));
     EXPECT_EQ(quitted.load(), 1);
+}
+
+// After a press of Quit the rows hold their order while the pointer leaves and comes
+// back, and for a while after it has left; a process that ends meanwhile keeps its
+// row, which says "Ended" and offers no Quit, and new processes wait. Pressed by
+// the keyboard, a Quit that goes off hands the focus to its row, which rings and is
+// read as quitting.
+TEST_F(PerformanceViewTest, AfterAPressTheRowsHoldStillAndAnEndedProcessSaysSo)
+{
+    Listed shown(*this);
+    PerformanceView& view = shown.view;
+    ProcessListCard& list = *view.processList();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ASSERT_TRUE(shown.firstListing());
+    const QList<QWidget*> held = list.rows();
+    quitAnswer = ProcessSignal::QuitRequest::declined;
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&list, &enter);
+    QTest::mouseClick(quitOf(held[0]), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quitted == 1 && quitOf(held[0])->isEnabled(); }, kPatienceMs));
+    // Code Helper ends, a new process comes.
+    endedId = 103;
+    rows = {rows[1], rows[0],
+            {104, QStringLiteral("Thunderbird"), 0.5, 200'000'000, QStringLiteral("/usr/bin/thunderbird"), 1, {}}};
+    ASSERT_TRUE(shown.listed.wait(PerformanceModel::refreshMs + 5000));
+    QWidget* code = held[2];
+    EXPECT_EQ(code->findChildren<TextLabel*>().last()->text(), QStringLiteral("Ended"));
+    EXPECT_FALSE(quitOf(code)->isVisibleTo(&view));
+    EXPECT_EQ(code->accessibleName(), QStringLiteral("Code Helper, ended"));
+
+    // The pointer leaves, and comes back within the while: the rows are where it
+    // left them.
+    QCoreApplication::sendEvent(&list, &leave);
+    EXPECT_EQ(list.rows(), held);
+    QTest::qWait(ProcessListCard::holdAfterPressMs / 2);
+    EXPECT_EQ(list.rows(), held);
+    QCoreApplication::sendEvent(&list, &enter);
+    QTest::qWait(ProcessListCard::holdAfterPressMs);
+    EXPECT_EQ(list.rows(), held);
+
+    // By the keyboard: the row of the Quit pressed takes the focus and rings.
+    GlassButton* firefoxQuit = quitOf(held[0]);
+    firefoxQuit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(firefoxQuit, Qt::Key_Tab); // the keyboard moves the focus: rings show
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_TRUE(firefoxQuit->hasFocus());
+    quitGate.close();
+    QTest::keyClick(firefoxQuit, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), held[0]);
+    EXPECT_TRUE(FocusRing::isShown(held[0]));
+    EXPECT_EQ(held[0]->accessibleName(), QStringLiteral("Firefox, quitting"));
+    QCoreApplication::sendEvent(&list, &leave);
+    QTest::qWait(ProcessListCard::holdAfterPressMs + 500);
+    EXPECT_EQ(list.rows(), held); // the quit is under way, the focus on its row
+    quitGate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firefoxQuit->isEnabled(); }, kPatienceMs));
+    EXPECT_EQ(held[0]->accessibleName(), QStringLiteral("Firefox"));
+
+    // Once the focus and the pointer have left, and the while after: the listing's
+    // order, without the ended process, with the new one.
+    view.maintenance()->runButton(QStringLiteral("ram"))->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return namesOf(list)
+                   == QStringList{QStringLiteral("gnome-shell"), QStringLiteral("Firefox"), QStringLiteral("Thunderbird")};
+        },
+        ProcessListCard::holdAfterPressMs + PerformanceModel::refreshMs + kPatienceMs));
 }
 
 // A process with no window Brimstack can ask to close is ended only once the user
@@ -353,11 +452,14 @@ TEST_F(PerformanceViewTest, AQuitThatFindsNoWindowAsksFirstAndCancelSendsNothing
     ASSERT_TRUE(shown.listed.wait(PerformanceModel::refreshMs + 5000));
     EXPECT_EQ(list.rows(), held);
 
-    // Closed with the pointer away from the list: the order is the listing's.
+    // Closed with the pointer away from the list: the order is the listing's, once
+    // the while after the question has passed.
     QCursor::setPos(list.mapToGlobal(QPoint(-20, -20)));
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     EXPECT_TRUE(firefoxQuit->isEnabled());
-    EXPECT_EQ(namesOf(list).first(), QStringLiteral("Code Helper"));
+    EXPECT_EQ(list.rows(), held);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return namesOf(list).first() == QStringLiteral("Code Helper"); },
+                                ProcessListCard::holdAfterPressMs + kPatienceMs));
     QTest::qWait(200);
     EXPECT_EQ(terminated.load(), 0);
 
@@ -368,6 +470,38 @@ TEST_F(PerformanceViewTest, AQuitThatFindsNoWindowAsksFirstAndCancelSendsNothing
     QTest::mouseClick(dialog->actionButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return terminated == 1; }, kPatienceMs));
     EXPECT_EQ(quitted.load(), 3);
+}
+
+// A display that could not be reached says nothing of the windows there: the
+// question says so, not that there is none; Cancel sends nothing, and End Anyway,
+// the display still out of reach, ends the process the user chose to end.
+TEST_F(PerformanceViewTest, AQuitThatCannotReachTheDisplaySaysSoAndCancelSendsNothing)
+{
+    Listed shown(*this);
+    ASSERT_TRUE(shown.firstListing());
+    ProcessListCard& list = *shown.view.processList();
+    quitAnswer = ProcessSignal::QuitRequest::unknown;
+    for (const bool confirm : {false, true}) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list.findChild<ConfirmDialog*>() == nullptr; }, kPatienceMs));
+        QWidget* firefox = list.findChild<QWidget*>(QStringLiteral("101"));
+        ASSERT_NE(firefox, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return quitOf(firefox)->isEnabled(); }, kPatienceMs));
+        QTest::mouseClick(quitOf(firefox), Qt::LeftButton);
+        ConfirmDialog* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = list.findChild<ConfirmDialog*>()) != nullptr; },
+                                    kPatienceMs));
+        EXPECT_EQ(dialog->titleLabel()->text(),
+                  QStringLiteral("Brimstack couldn't reach the display to ask “Firefox” to close."));
+        EXPECT_EQ(dialog->messageLabel()->text(), QStringLiteral("End it anyway? Anything it has not saved is lost."));
+        EXPECT_TRUE(dialog->cancelButton()->isDefault());
+        QTest::mouseClick(confirm ? dialog->actionButton() : dialog->cancelButton(), Qt::LeftButton);
+        if (!confirm) {
+            QTest::qWait(200);
+            EXPECT_EQ(terminated.load(), 0);
+        }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return terminated == 1; }, kPatienceMs));
+    EXPECT_EQ(quitted.load(), 3); // asked again before it was ended
 }
 
 // A listing every 3 s that finds the same processes in the same order places nothing again.

@@ -83,7 +83,7 @@ TEST_F(BrowserPlacesTest, RunningBrowsersAreToldByTheRealPathOfTheirExecutable)
 
     // Neither Chromium process has a window to ask: quitting sends them nothing and
     // hands them back, to be ended once the user confirms. Chrome keeps running.
-    const QList<ProcessList::Process> unasked = BrowserRunning::quit(PrivBrowser::chromium, started());
+    const QList<ProcessList::Process> unasked = BrowserRunning::quit(PrivBrowser::chromium, started()).processes;
     EXPECT_EQ(unasked.size(), 2);
     EXPECT_TRUE(snapChromium.state() == QProcess::Running && !snapChromium.waitForFinished(500));
     BrowserRunning::end(PrivBrowser::chromium, unasked);

@@ -101,8 +101,9 @@ struct World
     QSet<PrivBrowser> open;
     QList<PrivBrowser> quits;
     QThread* quitThread = nullptr; // where the last quit was asked
-    // What a quit leaves unasked (no window to close), by browser.
-    QHash<PrivBrowser, QList<ProcessList::Process>> windowless;
+    // What a quit leaves unasked (no window to close, or no display that answers),
+    // by browser.
+    QHash<PrivBrowser, BrowserProcesses::Unasked> windowless;
     QList<QList<ProcessList::Process>> ended; // each end call's processes
     WorkerGate quitGate;
     PrivacyFindings found = findings();

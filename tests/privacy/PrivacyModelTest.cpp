@@ -297,7 +297,7 @@ TEST_F(PrivacyModelTest, WhatHasNoWindowIsEndedOnlyOnceTheUserConfirms)
     }
     {
         std::lock_guard lock(world.mutex);
-        world.windowless.insert(PrivBrowser::firefox, firefox);
+        world.windowless.insert(PrivBrowser::firefox, {firefox, ProcessSignal::QuitRequest::noWindow});
     }
     ASSERT_TRUE(waitFor(m.endAnyway(PrivBrowser::firefox))); // never asked: nothing to end
     ASSERT_TRUE(waitFor(m.quit(PrivBrowser::brave)));

@@ -180,6 +180,28 @@ TEST_F(PrivacyViewTest, ARunningBrowserIsWarnedAndItsTicksAreLocked)
     EXPECT_TRUE(QTest::qWaitFor([&] { return world.quitsSoFar() == QList<PrivBrowser>{PrivBrowser::brave}; }, kPatienceMs));
 }
 
+// A browser whose display could not be reached is asked about once, and the
+// question says why it could not be asked; Cancel ends nothing.
+TEST_F(PrivacyViewTest, ABrowserOnADisplayOutOfReachIsAskedAboutOnceAndCancelEndsNothing)
+{
+    world.setOpen({PrivBrowser::brave});
+    {
+        std::lock_guard lock(world.mutex);
+        world.windowless.insert(PrivBrowser::brave, {QList<ProcessList::Process>(2), ProcessSignal::QuitRequest::unknown});
+    }
+    scanned();
+    GlassButton* quit = withText<GlassButton>(QStringLiteral("Quit Brave"));
+    ASSERT_TRUE(quit);
+    quit->click();
+    ConfirmDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = openDialog()) != nullptr; }, kPatienceMs));
+    EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("Brimstack couldn't reach the display to ask “Brave” to close."));
+    EXPECT_EQ(view->findChildren<ConfirmDialog*>().size(), 1);
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    QTest::qWait(200);
+    EXPECT_TRUE(world.endedSoFar().isEmpty());
+}
+
 // Firefox's history row without a bookmark backup says the bookmarks go with it.
 TEST_F(PrivacyViewTest, FirefoxHistoryWithoutABookmarkBackupWarnsInItsPillAndNote)
 {

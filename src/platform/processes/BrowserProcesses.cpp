@@ -53,8 +53,9 @@ int instanceOf(const ProcessList::Process& process, const QHash<int, int>& paren
 
 } // namespace
 
-QList<ProcessList::Process> askToQuit(const QStringList& executables, const QList<ProcessList::Process>& processes)
+Unasked askToQuit(const QStringList& executables, const QList<ProcessList::Process>& processes)
 {
+    using ProcessSignal::QuitRequest;
     QList<ProcessList::Process> browser = processes;
     browser.removeIf([&](const ProcessList::Process& process) { return !runs(process, executables); });
     QHash<int, int> parents;
@@ -65,11 +66,15 @@ QList<ProcessList::Process> askToQuit(const QStringList& executables, const QLis
     // were asked to close end with it, and a signal to them would end its tabs as a
     // crash does.
     QSet<int> closing;
+    Unasked unasked;
     for (const ProcessList::Process& process : browser) {
-        if (instanceOf(process, parents) == process.pid
-            && ProcessSignal::askToQuitIfSame(process.pid, process.path, process.startTicks)
-                   == ProcessSignal::QuitRequest::windowsClosed)
+        if (instanceOf(process, parents) != process.pid)
+            continue;
+        const QuitRequest request = ProcessSignal::askToQuitIfSame(process.pid, process.path, process.startTicks);
+        if (request == QuitRequest::windowsClosed)
             closing.insert(process.pid);
+        else if (request == QuitRequest::unknown)
+            unasked.why = QuitRequest::unknown;
     }
     // An instance that only hid its windows (background apps kept running) gets
     // SIGTERM after a while and shuts its helpers down itself.
@@ -78,17 +83,16 @@ QList<ProcessList::Process> askToQuit(const QStringList& executables, const QLis
         if (closing.contains(process.pid))
             ProcessSignal::settleQuitIfSame(process.pid, process.path, process.startTicks, deadline);
     }
-    QList<ProcessList::Process> unasked;
     for (const ProcessList::Process& process : browser) {
         if (!closing.contains(instanceOf(process, parents)))
-            unasked.append(process);
+            unasked.processes.append(process);
     }
     return unasked;
 }
 
 int endAnyway(const QStringList& executables, const QList<ProcessList::Process>& processes)
 {
-    const QList<ProcessList::Process> unasked = askToQuit(executables, processes);
+    const QList<ProcessList::Process> unasked = askToQuit(executables, processes).processes;
     return int(std::count_if(unasked.begin(), unasked.end(), [](const ProcessList::Process& process) {
         return ProcessSignal::sendIfSame(process.pid, process.path, process.startTicks, SIGTERM);
     }));

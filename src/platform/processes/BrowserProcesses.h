@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/processes/ProcessList.h"
+#include "platform/processes/ProcessSignal.h"
 
 #include <QList>
 #include <QStringList>
@@ -19,14 +20,22 @@ bool runs(const ProcessList::Process& process, const QStringList& executables);
 // Whether one of `processes` runs one of `executables`.
 bool anyRunning(const QList<ProcessList::Process>& processes, const QStringList& executables);
 
+// What askToQuit could not ask, and why: `why` is unknown when the display of an
+// instance could not be reached (it may show a window), noWindow otherwise.
+struct Unasked
+{
+    QList<ProcessList::Process> processes;
+    ProcessSignal::QuitRequest why = ProcessSignal::QuitRequest::noWindow;
+};
+
 // Asks each instance among `processes` (the user's, by default) that runs one of
 // `executables` to quit with the ordinary request (its windows closed), each
 // re-checked just before; then waits a while for those, and one that has only
 // hidden its windows gets SIGTERM. Nothing is sent to what could not be asked: an
-// instance with no window to close, its helpers, and helpers left by an instance
-// that has gone. Those come back, for the user to confirm before `endAnyway` ends
-// them. Blocking.
-QList<ProcessList::Process> askToQuit(const QStringList& executables,
+// instance with no window to close or whose display cannot be reached, its helpers,
+// and helpers left by an instance that has gone. Those come back, for the user to
+// confirm before `endAnyway` ends them. Blocking.
+Unasked askToQuit(const QStringList& executables,
                                       const QList<ProcessList::Process>& processes = mine());
 
 // Ends what askToQuit handed back, once the user has confirmed. The question may

@@ -44,13 +44,16 @@ QuitRequest askToQuitIfSame(int pid, const QString& executable, qint64 startTick
 {
     if (pid <= 0 || !isSame(pid, executable, startTicks))
         return QuitRequest::notSent;
-    return WindowClose::askToClose(pid, display) > 0 ? QuitRequest::windowsClosed : QuitRequest::noWindow;
+    const std::optional<int> asked = WindowClose::askToClose(pid, display);
+    if (!asked)
+        return QuitRequest::unknown;
+    return *asked > 0 ? QuitRequest::windowsClosed : QuitRequest::noWindow;
 }
 
 bool askOrTerminateIfSame(int pid, const QString& executable, qint64 startTicks, const QString& display)
 {
     const QuitRequest request = askToQuitIfSame(pid, executable, startTicks, display);
-    if (request == QuitRequest::noWindow)
+    if (needsConfirmation(request))
         return sendIfSame(pid, executable, startTicks, SIGTERM);
     return request != QuitRequest::notSent;
 }

@@ -23,6 +23,9 @@ bool sendIfSame(int pid, const QString& executable, qint64 startTicks, int signa
 //   there is no display (a service, a Wayland application, one closed to the tray):
 //   nothing was sent. Ending it may cost what it has not saved, so it is ended
 //   only once the user has said so (`sendIfSame` with SIGTERM);
+// - unknown: the display could not be reached, or did not answer, so whether it
+//   shows a window cannot be told: nothing was sent. It may show one with unsaved
+//   work, so it too is ended only once the user has said so, knowing why;
 // - windowsClosed: its windows were asked to close (and, after the wait of
 //   `quitIfSame`, it has ended);
 // - terminated: its windows were asked to close, and after the wait it had hidden
@@ -30,7 +33,13 @@ bool sendIfSame(int pid, const QString& executable, qint64 startTicks, int signa
 // - declined: it still shows a window after the wait (a save prompt, or it declined
 //   to quit), or whether it does cannot be told (the display no longer answers),
 //   and is left alone.
-enum class QuitRequest { notSent, noWindow, windowsClosed, terminated, declined };
+enum class QuitRequest { notSent, noWindow, windowsClosed, terminated, declined, unknown };
+
+// Nothing could be asked (noWindow, unknown): only the user's word ends the process.
+inline bool needsConfirmation(QuitRequest request)
+{
+    return request == QuitRequest::noWindow || request == QuitRequest::unknown;
+}
 
 // How long a process whose windows were asked to close is given to end.
 inline constexpr std::chrono::milliseconds quitWait{5000};
@@ -39,12 +48,14 @@ inline constexpr std::chrono::milliseconds quitWait{5000};
 // close properly or ask to save: with the same checks as `sendIfSame`, its shown
 // windows on the X display `display` that take the close message are asked to close
 // as the desktop's close button does. Nothing else is ever sent: a process with no
-// such window gives noWindow. Returns at once.
+// such window gives noWindow, one whose display cannot be reached gives unknown.
+// Returns at once.
 QuitRequest askToQuitIfSame(int pid, const QString& executable, qint64 startTicks,
                             const QString& display = qEnvironmentVariable("DISPLAY"));
 
 // A quit the user has already confirmed (an uninstall): askToQuitIfSame, and
-// SIGTERM at once for a process with no window to ask. Whether anything was sent.
+// SIGTERM at once for a process with no window to ask, or whose display cannot be
+// reached. Whether anything was sent.
 bool askOrTerminateIfSame(int pid, const QString& executable, qint64 startTicks,
                           const QString& display = qEnvironmentVariable("DISPLAY"));
 

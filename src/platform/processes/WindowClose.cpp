@@ -83,28 +83,109 @@ QByteArray hostName()
     return ::gethostname(name, maxHostBytes) == 0 ? QByteArray(name) : QByteArray();
 }
 
-// The window manager's top-level windows; with none, the root's mapped children.
-// Nothing when the server did not answer.
+// The children of `window`, bottom first, at most `limit`; none for a window gone
+// meanwhile, and none when the server did not answer (the caller then finds the
+// connection broken).
+QList<uint32_t> childrenOf(xcb_connection_t* connection, xcb_window_t window, uint32_t limit)
+{
+    const xcb_query_tree_cookie_t cookie = xcb_query_tree(connection, window);
+    const ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, cookie, nullptr), &std::free);
+    if (!tree)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = std::min(xcb_query_tree_children_length(tree.get()), int(limit));
+    return QList<uint32_t>(children, children + count);
+}
+
+// Whether each of `windows` carries WM_STATE, asked all at once.
+QList<bool> carryState(xcb_connection_t* connection, const QList<uint32_t>& windows, xcb_atom_t wmState)
+{
+    QList<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (const uint32_t window : windows)
+        cookies.append(xcb_get_property(connection, 0, window, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0));
+    QList<bool> carry;
+    carry.reserve(windows.size());
+    for (const xcb_get_property_cookie_t cookie : cookies) {
+        const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr),
+                                                       &std::free);
+        carry.append(reply && reply->type != XCB_NONE);
+    }
+    return carry;
+}
+
+// Levels of windows a frame is searched for its client, and windows looked at in
+// all, below the root's children.
+constexpr int maxFrameDepth = 6;
+
+// The client a reparenting window manager's frame holds: the first window below
+// `frame`, level by level, that carries WM_STATE (as xprop and xdotool find it);
+// XCB_NONE when none does. Each window looked at takes one from `budget`.
+xcb_window_t clientIn(xcb_connection_t* connection, xcb_window_t frame, xcb_atom_t wmState, uint32_t& budget)
+{
+    QList<uint32_t> level{frame};
+    for (int depth = 0; depth < maxFrameDepth && !level.isEmpty() && budget > 0; ++depth) {
+        QList<uint32_t> below;
+        for (const uint32_t window : std::as_const(level)) {
+            const QList<uint32_t> children = childrenOf(connection, window, budget);
+            budget -= uint32_t(children.size());
+            below += children;
+            if (budget == 0)
+                break;
+        }
+        const QList<bool> carry = carryState(connection, below, wmState);
+        for (qsizetype i = 0; i < below.size(); ++i) {
+            if (carry[i])
+                return below[i];
+        }
+        level = below;
+    }
+    return XCB_NONE;
+}
+
+QList<uint32_t> mappedOf(xcb_connection_t* connection, const QList<uint32_t>& windows)
+{
+    QList<xcb_get_window_attributes_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (const uint32_t window : windows)
+        cookies.append(xcb_get_window_attributes(connection, window));
+    QList<uint32_t> mapped;
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        const ReplyPtr<xcb_get_window_attributes_reply_t> reply(
+            xcb_get_window_attributes_reply(connection, cookies[i], nullptr), &std::free);
+        if (reply && reply->map_state == XCB_MAP_STATE_VIEWABLE)
+            mapped.append(windows[i]);
+    }
+    return mapped;
+}
+
+// The top-level client windows. The window manager's client list where it keeps
+// one; otherwise as the ICCCM finds them: a child of the root that carries
+// WM_STATE, mapped or not, or else the first window below it that does (a
+// reparenting manager's frame holds its client, and unmaps the frame of a
+// minimised one, so unmapped frames are searched too). Where no window carries
+// WM_STATE (no window manager), the root's mapped children. Nothing when the
+// server did not answer.
 std::optional<QList<uint32_t>> topLevelWindows(xcb_connection_t* connection, xcb_window_t root, const Atoms& a)
 {
     const QList<uint32_t> managed = values32(connection, root, a.clientList, XCB_ATOM_WINDOW, maxWindows);
     if (!managed.isEmpty())
         return managed;
-    const xcb_query_tree_cookie_t cookie = xcb_query_tree(connection, root);
-    const ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, cookie, nullptr), &std::free);
-    if (!tree)
+    const QList<uint32_t> top = childrenOf(connection, root, maxWindows);
+    if (xcb_connection_has_error(connection))
         return std::nullopt;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    const int count = std::min(xcb_query_tree_children_length(tree.get()), int(maxWindows));
-    QList<uint32_t> mapped;
-    for (int i = 0; i < count; ++i) {
-        const xcb_get_window_attributes_cookie_t attributes = xcb_get_window_attributes(connection, children[i]);
-        const ReplyPtr<xcb_get_window_attributes_reply_t> reply(
-            xcb_get_window_attributes_reply(connection, attributes, nullptr), &std::free);
-        if (reply && reply->map_state == XCB_MAP_STATE_VIEWABLE)
-            mapped.append(children[i]);
+    const QList<bool> carry = carryState(connection, top, a.wmState);
+    uint32_t budget = maxWindows;
+    QList<uint32_t> clients;
+    for (qsizetype i = 0; i < top.size(); ++i) {
+        if (carry[i])
+            clients.append(top[i]);
+        else if (const xcb_window_t client = clientIn(connection, top[i], a.wmState, budget); client != XCB_NONE)
+            clients.append(client);
     }
-    return mapped;
+    if (!clients.isEmpty())
+        return clients;
+    return mappedOf(connection, top);
 }
 
 // A window manager runs (its check window names itself) and handles _NET_CLOSE_WINDOW.
@@ -254,23 +335,30 @@ private:
 
 } // namespace
 
-int askToClose(int pid, const QString& display)
+std::optional<int> askToClose(int pid, const QString& display)
 {
-    if (pid <= 0)
+    if (pid <= 0 || display.isEmpty())
         return 0;
     const Display x(display);
     if (!x.isOpen())
-        return 0;
+        return std::nullopt;
     xcb_connection_t* c = x.connection();
     const bool viaManager = managerCloses(c, x.root(), x.atoms());
+    const std::optional<QList<uint32_t>> shown = x.shownWindowsOf(pid);
+    if (!shown)
+        return std::nullopt;
     int asked = 0;
-    for (const uint32_t window : x.shownWindowsOf(pid).value_or(QList<uint32_t>())) {
+    for (const uint32_t window : *shown) {
         if (askWindow(c, x.root(), window, viaManager, x.atoms()))
             ++asked;
     }
     // A round trip, so that every message has reached the server before the
     // connection closes.
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    // A connection that broke on the way read every window as one that takes no
+    // close message.
+    if (asked == 0 && xcb_connection_has_error(c))
+        return std::nullopt;
     return asked;
 }
 

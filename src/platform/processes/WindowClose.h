@@ -10,8 +10,10 @@
 // WM_DELETE_WINDOW message; with no window manager that supports it, the message is
 // sent to the window directly.
 //
-// A process's windows are the top-level ones (the window manager's client list, or
-// with none the root's mapped children) that it made. Which client made a window
+// A process's windows are the top-level clients that it made: the window manager's
+// client list; under a manager that keeps none (twm), the windows that carry
+// WM_STATE, on the root or in a manager's frame, as the ICCCM finds them; with no
+// manager at all, the root's mapped children. Which client made a window
 // the X server itself knows from the client's socket, and tells through the X
 // Resource extension, whatever the window says of itself (Tk and some older toolkits
 // set no _NET_WM_PID; a sandboxed application sets the pid it has inside the
@@ -27,10 +29,13 @@ namespace WindowClose {
 
 // Asks every shown top-level window of process `pid` on the X display `display` (a
 // DISPLAY value) that takes WM_DELETE_WINDOW to close; the number of windows asked.
-// 0 when the display cannot be reached or the process has no window there that can
-// be asked. Blocking: a few round trips to the X server on a connection of its own,
-// any thread.
-int askToClose(int pid, const QString& display);
+// 0 when the process has no window there that can be asked, or no display is named
+// (a Wayland session, a service): nothing can be asked then. Nothing when the
+// display named cannot be reached (its server refuses more clients, or restarted)
+// or did not answer: whether the process shows a window is unknown, and reading
+// that as none would end an application with its work unsaved. Blocking: a few
+// round trips to the X server on a connection of its own, any thread.
+std::optional<int> askToClose(int pid, const QString& display);
 
 // The number of top-level windows of process `pid` on `display` that are still
 // shown. Nothing when that cannot be told: the display cannot be reached (its

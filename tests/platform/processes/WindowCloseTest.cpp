@@ -23,13 +23,14 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 namespace ProcessSignal {
 
 // A failed expectation names the request.
 void PrintTo(QuitRequest request, std::ostream* out)
 {
-    constexpr const char* names[] = {"notSent", "noWindow", "windowsClosed", "terminated", "declined"};
+    constexpr const char* names[] = {"notSent", "noWindow", "windowsClosed", "terminated", "declined", "unknown"};
     *out << names[int(request)];
 }
 
@@ -69,11 +70,11 @@ bool waitForLine(QProcess& process)
 // an X server resets whenever its last client leaves, as it does between one test
 // application and the next, and runs xkbcomp again for its keyboard before it
 // accepts the next client: seconds of work on two cores busy with both sanitizer
-// builds.
+// builds. `extra`: more of Xvfb's options.
 class XServer
 {
 public:
-    explicit XServer(bool resources = true)
+    explicit XServer(bool resources = true, const QStringList& extra = {})
     {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty()) {
@@ -85,7 +86,7 @@ public:
                          QStringLiteral("0"), QStringLiteral("640x480x24")};
         if (!resources)
             args << QStringLiteral("-extension") << QStringLiteral("X-Resource");
-        m_server.start(xvfb, args);
+        m_server.start(xvfb, args + extra);
         if (!waitForLine(m_server)) {
             m_why = whyNotUp(m_server, QStringLiteral("Xvfb"));
             return;
@@ -325,13 +326,27 @@ QList<uint32_t> property32(xcb_connection_t* c, xcb_window_t window, const char*
     return values;
 }
 
+// A real window manager on a display of the test's own.
+class RealManager
+{
+public:
+    virtual ~RealManager() = default;
+    // Why it did not come up; empty once it runs.
+    virtual const QString& why() const = 0;
+    // Waits until it manages `window` and shows it; whether it came to that.
+    virtual bool manages(uint32_t window) = 0;
+    // Puts `window` out of sight as the user would, and waits until it is; whether
+    // it came to that.
+    virtual bool putOutOfSight(uint32_t window) = 0;
+};
+
 // A real window manager, Openbox, on a display, with a configuration of its own
 // (two workspaces, a theme of its own that is all defaults, no menu) and none of the
 // machine's. Like most managers it lists the windows it manages, keeps their
 // WM_STATE, passes each close request on, and stops managing a window its
 // application unmaps or withdraws; unlike some, it marks the windows of a workspace
 // not shown Iconic (and unmaps them).
-class Openbox
+class Openbox : public RealManager
 {
 public:
     explicit Openbox(const QString& display)
@@ -370,20 +385,19 @@ public:
         if (!up || !isManaging())
             m_why = whyNotUp(m_wm, QStringLiteral("openbox"));
     }
-    ~Openbox()
+    ~Openbox() override
     {
         xcb_disconnect(m_c);
         m_wm.terminate();
         m_wm.waitForFinished(kPatienceMs);
     }
 
-    const QString& why() const { return m_why; }
+    const QString& why() const override { return m_why; }
 
-    // Waits until it manages `window` and shows it; whether it came to that. A map
-    // request that reaches Openbox while it is still starting up can stay in its queue
-    // until some other event wakes it: a property of the root, changed while waiting,
-    // is that event.
-    bool manages(uint32_t window)
+    // A map request that reaches Openbox while it is still starting up can stay in
+    // its queue until some other event wakes it: a property of the root, changed
+    // while waiting, is that event.
+    bool manages(uint32_t window) override
     {
         return QTest::qWaitFor(
             [&] {
@@ -395,8 +409,8 @@ public:
     }
 
     // Shows the second workspace as a pager asks it to; waits until `window`, on the
-    // first, is Iconic. Whether it came to that.
-    bool showAnotherWorkspace(uint32_t window)
+    // first, is Iconic.
+    bool putOutOfSight(uint32_t window) override
     {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
@@ -434,6 +448,109 @@ private:
         QFile file(m_home.filePath(relative));
         if (file.open(QIODevice::WriteOnly))
             file.write(text);
+    }
+
+    xcb_connection_t* m_c;
+    xcb_window_t m_root = XCB_NONE;
+    QTemporaryDir m_home;
+    QProcess m_wm;
+    QString m_why;
+};
+
+// twm, a reparenting window manager that keeps no client list and names itself
+// nowhere: it puts each client in a frame of its own, keeps the client's WM_STATE,
+// iconifies a client when asked (WM_CHANGE_STATE), unmapping its frame, and gives
+// back to the root, withdrawn, a client its application unmaps. Its configuration
+// is the test's own: windows placed at once, the server's built-in font.
+class Twm : public RealManager
+{
+public:
+    explicit Twm(const QString& display)
+        : m_c(xcb_connect(display.toLatin1().constData(), nullptr))
+    {
+        const QString twm = QStandardPaths::findExecutable(QStringLiteral("twm"));
+        if (twm.isEmpty()) {
+            m_why = QStringLiteral("twm is not installed (scripts/setup installs it)");
+            return;
+        }
+        if (xcb_connection_has_error(m_c)) {
+            m_why = QStringLiteral("the test cannot reach display ") + display;
+            return;
+        }
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        QFile rc(m_home.filePath(QStringLiteral("twmrc")));
+        if (rc.open(QIODevice::WriteOnly)) {
+            rc.write("RandomPlacement\n");
+            for (const char* font : {"TitleFont", "ResizeFont", "MenuFont", "IconFont", "IconManagerFont"})
+                rc.write(QByteArray(font) + " \"fixed\"\n");
+        }
+        rc.close();
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        m_wm.setProcessEnvironment(environment);
+        m_wm.start(twm, {QStringLiteral("-f"), rc.fileName()});
+        // It takes the windows mapped after it has taken the root's redirection.
+        const bool up = QTest::qWaitFor([&] { return m_wm.state() == QProcess::NotRunning || isManaging(); },
+                                        kPatienceMs);
+        if (!up || !isManaging())
+            m_why = whyNotUp(m_wm, QStringLiteral("twm"));
+    }
+    ~Twm() override
+    {
+        xcb_disconnect(m_c);
+        m_wm.terminate();
+        m_wm.waitForFinished(kPatienceMs);
+    }
+
+    const QString& why() const override { return m_why; }
+
+    // In a frame of twm's, Normal.
+    bool manages(uint32_t window) override
+    {
+        return QTest::qWaitFor(
+            [&] { return property32(m_c, window, "WM_STATE").value(0) == normalState && parentOf(window) != m_root; },
+            kPatienceMs);
+    }
+
+    // Minimises it as its application may ask to be (the ICCCM's WM_CHANGE_STATE);
+    // waits until it is Iconic.
+    bool putOutOfSight(uint32_t window) override
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom(m_c, "WM_CHANGE_STATE");
+        event.data.data32[0] = iconicState;
+        xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(m_c);
+        return QTest::qWaitFor([&] { return property32(m_c, window, "WM_STATE").value(0) == iconicState; },
+                               kPatienceMs);
+    }
+
+private:
+    static constexpr uint32_t normalState = 1;
+    static constexpr uint32_t iconicState = 3;
+
+    // Some client redirects the root's children: twm, the only one.
+    bool isManaging() const
+    {
+        xcb_get_window_attributes_reply_t* reply =
+            xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, m_root), nullptr);
+        const bool redirected = reply && (reply->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+        std::free(reply);
+        return redirected;
+    }
+
+    xcb_window_t parentOf(xcb_window_t window) const
+    {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_c, xcb_query_tree(m_c, window), nullptr);
+        const xcb_window_t parent = tree ? tree->parent : xcb_window_t(XCB_NONE);
+        std::free(tree);
+        return parent;
     }
 
     xcb_connection_t* m_c;
@@ -542,7 +659,7 @@ TEST_F(WindowCloseTest, EndingABrowserAnywayAsksAWindowItOpenedSince)
     ASSERT_TRUE(browser.why().isEmpty()) << browser.why().toStdString();
     const DisplayAt shown(display());
     const QStringList executables{QStringLiteral(CLOSE_RECORDER)};
-    const QList<ProcessList::Process> unasked = BrowserProcesses::askToQuit(executables, {browser.record()});
+    const QList<ProcessList::Process> unasked = BrowserProcesses::askToQuit(executables, {browser.record()}).processes;
     ASSERT_EQ(unasked.size(), 1);
     EXPECT_FALSE(browser.saysAnythingSoon());
 
@@ -556,7 +673,8 @@ TEST_F(WindowCloseTest, EndingABrowserAnywayAsksAWindowItOpenedSince)
 struct QuitCase
 {
     QStringList options;
-    bool anotherWorkspace; // the window manager shows another workspace first
+    bool anotherWorkspace; // the window manager puts it out of sight first: shows another
+                           // workspace (twm: minimises it)
     ProcessSignal::QuitRequest request;
     const char* said;      // all it said, in order: a signal only ever after the request
     bool stays;
@@ -576,15 +694,15 @@ protected:
         QtConcurrent::run(&quitter, [] {}).waitForFinished();
     }
 
-    enum class Manager { none, fake, openbox };
+    enum class Manager { none, fake, real };
 
     // Quits a test application started with each case's options on `screen`, with a
     // window manager or without, as the app quits one (ProcessSignal::quitIfSame,
-    // its wait too). With Openbox, `openbox` runs on `screen`.
-    void quitEach(const QString& screen, Manager kind, const QList<QuitCase>& cases, Openbox* openbox = nullptr)
+    // its wait too). With a real one, `real` runs on `screen`.
+    void quitEach(const QString& screen, Manager kind, const QList<QuitCase>& cases, RealManager* real = nullptr)
     {
         using ProcessSignal::QuitRequest;
-        const char* managerNames[] = {"", ", with a window manager", ", with Openbox"};
+        const char* managerNames[] = {"", ", with a window manager", ", with a real window manager"};
         for (const QuitCase& c : cases) {
             SCOPED_TRACE((c.options.join(u' ') + (c.anotherWorkspace ? QStringLiteral(", another workspace") : QString())
                           + QString::fromLatin1(managerNames[int(kind)]))
@@ -596,10 +714,10 @@ protected:
                 manager = std::make_unique<FakeManager>(screen, QList<uint32_t>{app.window()});
                 if (c.anotherWorkspace)
                     manager->showAnotherWorkspace(app.window());
-            } else if (kind == Manager::openbox) {
-                ASSERT_TRUE(openbox->manages(app.window())) << "openbox did not take the window";
+            } else if (kind == Manager::real) {
+                ASSERT_TRUE(real->manages(app.window())) << "the window manager did not take the window";
                 if (c.anotherWorkspace) {
-                    ASSERT_TRUE(openbox->showAnotherWorkspace(app.window()));
+                    ASSERT_TRUE(real->putOutOfSight(app.window()));
                 }
             }
             const ProcessList::Process p = app.record();
@@ -674,7 +792,7 @@ TEST_F(QuittingTest, UnderOpenboxTheSameHolds)
         GTEST_SKIP() << openbox.why().toStdString();
     ASSERT_TRUE(openbox.why().isEmpty()) << openbox.why().toStdString();
     const QString keep = QStringLiteral("--keep");
-    quitEach(screen.display(), Manager::openbox,
+    quitEach(screen.display(), Manager::real,
              {
                  {{}, false, QuitRequest::windowsClosed, "WM_DELETE_WINDOW", false},
                  {{keep}, false, QuitRequest::declined, "WM_DELETE_WINDOW", true},
@@ -684,6 +802,86 @@ TEST_F(QuittingTest, UnderOpenboxTheSameHolds)
                  {{keep}, true, QuitRequest::declined, "WM_DELETE_WINDOW", true},
              },
              &openbox);
+}
+
+// Connections to a display held open until they go: as many as it takes.
+class Fillers
+{
+public:
+    // Connects until the server refuses one; whether it did, within `most`.
+    bool fill(const QString& display, int most)
+    {
+        for (int i = 0; i < most; ++i) {
+            xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
+            if (xcb_connection_has_error(c)) {
+                xcb_disconnect(c);
+                return true;
+            }
+            m_held.emplace_back(c, &xcb_disconnect);
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>> m_held;
+};
+
+// A display whose client slots are all taken cannot be asked anything: a process
+// whose window would refuse to close is never taken for one with no window, and
+// nothing reaches it, from Performance or from Privacy's browser quit. Only a quit
+// the user has confirmed already (the Uninstaller's) ends it.
+TEST_F(WindowCloseTest, AFullDisplayIsNeverReadAsNoWindow)
+{
+    using ProcessSignal::QuitRequest;
+    const XServer full(true, {QStringLiteral("-maxclients"), QStringLiteral("64")});
+    ASSERT_FALSE(full.display().isEmpty()) << full.why().toStdString();
+    Recorder app(full.display(), {QStringLiteral("--keep")});
+    ASSERT_NE(app.window(), 0u) << app.why().toStdString();
+    Fillers fillers;
+    ASSERT_TRUE(fillers.fill(full.display(), 80));
+    const ProcessList::Process p = app.record();
+
+    EXPECT_EQ(WindowClose::askToClose(p.pid, full.display()), std::nullopt);
+    EXPECT_EQ(ProcessSignal::askToQuitIfSame(p.pid, p.path, p.startTicks, full.display()), QuitRequest::unknown);
+    EXPECT_EQ(ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, ProcessSignal::quitWait, full.display()),
+              QuitRequest::unknown);
+    {
+        const DisplayAt shown(full.display());
+        const BrowserProcesses::Unasked unasked = BrowserProcesses::askToQuit({QStringLiteral(CLOSE_RECORDER)}, {p});
+        EXPECT_EQ(unasked.why, QuitRequest::unknown);
+        EXPECT_EQ(unasked.processes.size(), 1);
+    }
+    EXPECT_FALSE(app.saysAnythingSoon());
+    EXPECT_TRUE(app.running());
+
+    EXPECT_TRUE(ProcessSignal::askOrTerminateIfSame(p.pid, p.path, p.startTicks, full.display()));
+    EXPECT_EQ(app.askedBy(), QByteArray("SIGTERM"));
+}
+
+// Under twm, which keeps no client list and puts every client in a frame that its
+// own process made, the clients are found in the frames: one that declines is
+// asked and left running, minimised or not, and one that hides is asked and then
+// ended after the wait.
+TEST_F(QuittingTest, UnderTwmTheClientsInItsFramesAreAsked)
+{
+    using ProcessSignal::QuitRequest;
+    const XServer screen;
+    ASSERT_FALSE(screen.display().isEmpty()) << screen.why().toStdString();
+    Twm twm(screen.display());
+    // scripts/setup installs it, so CI always has it: only a machine set up by hand
+    // skips.
+    if (twm.why().startsWith(QStringLiteral("twm is not installed")))
+        GTEST_SKIP() << twm.why().toStdString();
+    ASSERT_TRUE(twm.why().isEmpty()) << twm.why().toStdString();
+    const QString keep = QStringLiteral("--keep");
+    quitEach(screen.display(), Manager::real,
+             {
+                 {{}, false, QuitRequest::windowsClosed, "WM_DELETE_WINDOW", false},
+                 {{keep}, false, QuitRequest::declined, "WM_DELETE_WINDOW", true},
+                 {{keep}, true, QuitRequest::declined, "WM_DELETE_WINDOW", true},
+                 {{QStringLiteral("--hide")}, false, QuitRequest::terminated, "WM_DELETE_WINDOW\nSIGTERM", false},
+             },
+             &twm);
 }
 
 // Without the X Resource extension the server cannot tell: _NET_WM_PID finds the
@@ -703,10 +901,13 @@ TEST_F(QuittingTest, WithoutTheResourceExtensionWindowsAreFoundByTheirPid)
     quitEach(plain.display(), Manager::fake, cases);
 }
 
-TEST(WindowCloseWithoutServerTest, AnUnreachableDisplayAsksNothing)
+// A display named but out of reach tells nothing of the windows there; with none
+// named (a Wayland session, a service) there is none to ask.
+TEST(WindowCloseWithoutServerTest, AnUnreachableDisplayAsksNothingAndTellsNothing)
 {
-    EXPECT_EQ(WindowClose::askToClose(int(QCoreApplication::applicationPid()), QStringLiteral(":65535")), 0);
-    EXPECT_EQ(WindowClose::askToClose(int(QCoreApplication::applicationPid()), QString()), 0);
+    const int me = int(QCoreApplication::applicationPid());
+    EXPECT_EQ(WindowClose::askToClose(me, QStringLiteral(":65535")), std::nullopt);
+    EXPECT_EQ(WindowClose::askToClose(me, QString()), 0);
 }
 
 // What asks the desktop's display by default (ProcessSignal, BrowserProcesses) asks
