@@ -3,6 +3,7 @@
 #include "monitor/Meter.h"
 #include "platform/desktop/Symbols.h"
 #include "platform/machine/SystemMonitor.h"
+#include "ui/AccessibleApplication.h"
 #include "ui/Boxes.h"
 #include "ui/Divider.h"
 #include "ui/PopupSurface.h"
@@ -39,7 +40,10 @@ MenuBarView::MenuBarView(SystemMonitor* monitor, QWidget* parent)
 {
     Symbols::loadFonts();
     setFixedWidth(fixedWidth);
+    AccessibleApplication::readAsWindow(this, QStringLiteral("Brimstack"));
     m_history->setFixedHeight(sparklineHeight);
+    m_history->setAccessibleName(
+        QStringLiteral("CPU, last %1 seconds").arg(SystemMonitor::historyLength * SystemMonitor::intervalMs / 1000));
 
     QVBoxLayout* column = Boxes::column(this, panelSpacing, {padding, padding, padding, padding});
     column->addWidget(headerRow());
