@@ -400,11 +400,15 @@ TEST_F(ReaderTest, TheTrayPanelIsAWindowOfTheApplication)
         EXPECT_EQ(figure->role, QAccessible::ProgressBar);
         EXPECT_EQ(figure->name, meter->title());
         EXPECT_EQ(figure->value, meter->text());
+        EXPECT_EQ(figure->description, meter->text()) << "what a reader over AT-SPI gets of the value";
         EXPECT_FALSE(figure->value.isEmpty());
     }
     EXPECT_TRUE(nodeNamed(nodes, QAccessible::Graphic, QStringLiteral("CPU, last 80 seconds")));
     EXPECT_TRUE(nodeNamed(nodes, QAccessible::PushButton, QStringLiteral("Open Brimstack")));
     EXPECT_TRUE(nodeNamed(nodes, QAccessible::PushButton, QStringLiteral("Quit")));
+    const Node* open = nodeNamed(nodes, QAccessible::PushButton, QStringLiteral("Open Brimstack"));
+    ASSERT_TRUE(open);
+    EXPECT_EQ(panel->focusWidget(), open->object) << "the keyboard is on it as the panel opens";
 
     // Closed, it is gone from the application.
     panel->close();
