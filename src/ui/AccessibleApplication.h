@@ -13,8 +13,8 @@ class AccessibleApplication : public QAccessibleObject
 public:
     AccessibleApplication();
 
-    // Lists `popup` among the application's windows while it shows, read as a
-    // window named `name`.
+    // Lists `popup` among the application's windows, read as a window named
+    // `name`.
     static void readAsWindow(QWidget* popup, const QString& name);
     // Whether `widget` is such a popup.
     static bool isReadAsWindow(const QWidget* widget);

@@ -6,9 +6,9 @@
 // it (its title, with no mnemonic mark taken out of it; an icon-only button by
 // its help text; the round action button by its title and subtitle), pressed
 // through the reader as by a click. A button in a row or card reads its title
-// with the item it acts on (one of four "Review" buttons is "Review Junk
-// Files", AccessibleKit::itemOf). Unless it has help of its own, it is described
-// by the texts the screen shows beside it, or why it is disabled.
+// with the item it acts on (one of four "Review" buttons is "Review Junk",
+// AccessibleKit::itemOf). Unless it has help of its own, it is described by the
+// texts the screen shows beside it, or why it is disabled.
 class AccessibleButton : public QAccessibleWidget
 {
 public:

@@ -72,7 +72,7 @@ QString labelOf(const QWidget* widget);
 
 // The item a row or card shows, which the buttons in it act on. A button made
 // once per item shows a short title ("Review" on each card, "Show in Folder" on
-// each row) and reads it with its item: "Review Junk Files", "Show install.log in
+// each row) and reads it with its item: "Review Junk", "Show install.log in
 // Folder". A row of the kit's lists gives its title without being asked; any
 // other row or card gives its item here (a property: no reading is made).
 void setItemName(QWidget* holder, const QString& name);
