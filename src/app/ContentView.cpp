@@ -72,7 +72,10 @@ void ContentView::showModule(bool animated)
 {
     m_backdrop->setModule(m_state.module(), animated);
     FocusRing::setTint(this, m_state.module().tint());
-    m_host->setScreen(ModuleDispatch::screen(m_state.module(), m_context), animated);
+    QWidget* screen = ModuleDispatch::screen(m_state.module(), m_context);
+    // What the screen's lists scroll, as their bars are read.
+    screen->setAccessibleName(m_state.module().title());
+    m_host->setScreen(screen, animated);
 }
 
 void ContentView::refreshAccess()

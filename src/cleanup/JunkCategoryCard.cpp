@@ -3,6 +3,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/PlatformWords.h"
 #include "platform/desktop/Symbols.h"
+#include "ui/AccessibleKit.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"
 #include "ui/Divider.h"
@@ -104,6 +105,7 @@ QWidget* JunkCategoryCard::makeItemList()
 QWidget* JunkCategoryCard::makeItemRow(const JunkItem& item)
 {
     auto* rowWidget = new QWidget;
+    AccessibleKit::setItemName(rowWidget, item.url.fileName());
     QHBoxLayout* row = Boxes::row(rowWidget, 10, {16, 5, 16, 5});
 
     auto* check = new CheckBox(item.selected);

@@ -4,6 +4,7 @@
 #include "devtools/DevToolCard.h"
 #include "devtools/DevToolsModel.h"
 #include "platform/desktop/Symbols.h"
+#include "ui/AccessibleKit.h"
 #include "ui/Boxes.h"
 #include "ui/ClickArea.h"
 #include "ui/GlassButton.h"
@@ -85,6 +86,7 @@ void DevSimulatorCard::rebuild()
 QWidget* DevSimulatorCard::runtimeRow(const DevRuntime& runtime)
 {
     auto* rowWidget = new QWidget;
+    AccessibleKit::setItemName(rowWidget, runtime.name);
     QHBoxLayout* row = Boxes::row(rowWidget, 10, {0, 2, 0, 2});
     row->addWidget(new SymbolImage(QStringLiteral("cube.transparent"), 12, Module(Module::devtools).tint()));
     row->addWidget(TextLabel::oneLine(runtime.name, Symbols::textFont(12, QFont::Medium)));

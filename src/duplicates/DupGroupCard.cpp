@@ -3,6 +3,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/PlatformWords.h"
 #include "platform/desktop/Symbols.h"
+#include "ui/AccessibleKit.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"
 #include "ui/FileIcon.h"
@@ -55,6 +56,7 @@ QWidget* DupGroupCard::makeHeader()
 QWidget* DupGroupCard::makeRow(const DupFile& file)
 {
     auto* rowWidget = new QWidget;
+    AccessibleKit::setItemName(rowWidget, prettyPath(file.url.toLocalFile()));
     QHBoxLayout* row = Boxes::row(rowWidget, 10);
 
     auto* check = new CheckBox(file.selected);

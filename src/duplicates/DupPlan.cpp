@@ -34,9 +34,13 @@ RemovalPlan make(const QList<DupGroup>& groups)
     plan.module = QStringLiteral("Duplicates");
     plan.toTrash = true;
     plan.allowPermanent = true;
+    // A copy stays when it changed or when the copy it duplicates did (edited,
+    // moved or gone): the message cannot tell which, and names both.
     plan.keptMessage = [](qsizetype count) {
-        return count == 1 ? QStringLiteral("1 copy changed since the scan and was kept.")
-                          : QStringLiteral("%1 copies changed since the scan and were kept.").arg(count);
+        return count == 1
+                   ? QStringLiteral("1 copy was kept: it or the copy it duplicates changed since the scan.")
+                   : QStringLiteral("%1 copies were kept: they or the copy they duplicate changed since the scan.")
+                         .arg(count);
     };
     for (const DupGroup& group : groups) {
         const QString reason = reasonFor(keeperOf(group));

@@ -3,6 +3,7 @@
 #include "hardware/HardwareModel.h"
 #include "hardware/HardwareTexts.h"
 #include "platform/desktop/Symbols.h"
+#include "ui/AccessibleKit.h"
 #include "ui/Boxes.h"
 #include "ui/IconButton.h"
 #include "ui/SymbolImage.h"
@@ -12,13 +13,23 @@
 
 #include <QHBoxLayout>
 
+namespace {
+
+QString devicesTitle()
+{
+    return QStringLiteral("Connected devices");
+}
+
+} // namespace
+
 DevicesCard::DevicesCard(HardwareModel& model, QWidget* parent)
-    : HardwareCard(QStringLiteral("Connected devices"), QStringLiteral("cable.connector.horizontal"),
+    : HardwareCard(devicesTitle(), QStringLiteral("cable.connector.horizontal"),
                    QColor(129, 140, 248), 10, parent)
     , m_model(model)
     , m_refresh(new IconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Refresh")))
 {
     setTrailing(m_refresh);
+    AccessibleKit::setItemName(this, devicesTitle()); // "Refresh Connected devices", beside the screen's Refresh
     connect(m_refresh, &IconButton::clicked, this, [this] { m_model.refreshDevices(); });
     connect(&m_model, &HardwareModel::devicesChanged, this, &DevicesCard::showDevices);
     showDevices();

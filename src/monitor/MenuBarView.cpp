@@ -3,6 +3,7 @@
 #include "monitor/Meter.h"
 #include "platform/desktop/Symbols.h"
 #include "platform/machine/SystemMonitor.h"
+#include "ui/AccessibleApplication.h"
 #include "ui/Boxes.h"
 #include "ui/Divider.h"
 #include "ui/PopupSurface.h"
@@ -39,7 +40,10 @@ MenuBarView::MenuBarView(SystemMonitor* monitor, QWidget* parent)
 {
     Symbols::loadFonts();
     setFixedWidth(fixedWidth);
+    AccessibleApplication::readAsWindow(this, QStringLiteral("Brimstack"));
     m_history->setFixedHeight(sparklineHeight);
+    m_history->setAccessibleName(
+        QStringLiteral("CPU, last %1 seconds").arg(SystemMonitor::historyLength * SystemMonitor::intervalMs / 1000));
 
     QVBoxLayout* column = Boxes::column(this, panelSpacing, {padding, padding, padding, padding});
     column->addWidget(headerRow());
@@ -49,6 +53,9 @@ MenuBarView::MenuBarView(SystemMonitor* monitor, QWidget* parent)
     column->addWidget(m_history);
     column->addWidget(new Divider(Qt::Horizontal, Theme::white(0.10)));
     column->addWidget(buttonRow());
+    // The keyboard is on "Open Brimstack" as the panel opens, and a screen reader
+    // says where it is.
+    m_open->setFocus(Qt::PopupFocusReason);
 
     connect(monitor, &SystemMonitor::uptimeChanged, this, &MenuBarView::showUptime);
     connect(monitor, &SystemMonitor::cpuChanged, this, &MenuBarView::showCpu);
@@ -78,11 +85,11 @@ QWidget* MenuBarView::buttonRow()
 {
     auto* row = new QWidget;
     QHBoxLayout* layout = Boxes::row(row, 0);
-    auto* open = new PushButton(QStringLiteral("Open Brimstack"));
+    m_open = new PushButton(QStringLiteral("Open Brimstack"));
     auto* quit = new PushButton(QStringLiteral("Quit"));
-    connect(open, &PushButton::clicked, this, &MenuBarView::openRequested);
+    connect(m_open, &PushButton::clicked, this, &MenuBarView::openRequested);
     connect(quit, &PushButton::clicked, this, &MenuBarView::quitRequested);
-    layout->addWidget(open);
+    layout->addWidget(m_open);
     layout->addStretch();
     layout->addWidget(quit);
     return row;

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class Meter;
+class PushButton;
 class Sparkline;
 class SystemMonitor;
 class TextLabel;
@@ -10,6 +11,7 @@ class TextLabel;
 // The content of the menu-bar extra's popup: the app's name and the uptime, the
 // processor, memory and storage meters, the processor history, and the buttons
 // that bring back the main window or quit. Follows the monitor's every sample.
+// A screen reader finds it among the application's windows while it is open.
 class MenuBarView : public QWidget
 {
     Q_OBJECT
@@ -41,4 +43,5 @@ private:
     Meter* m_memory = nullptr;
     Meter* m_storage = nullptr;
     Sparkline* m_history = nullptr;
+    PushButton* m_open = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "platform/desktop/Symbols.h"
 #include "performance/Performance.h"
 #include "performance/PerformanceModel.h"
+#include "ui/AccessibleKit.h"
 #include "ui/Boxes.h"
 #include "ui/Dimming.h"
 #include "ui/GlassButton.h"
@@ -90,6 +91,7 @@ MaintenanceCard::Row MaintenanceCard::makeRow(const MaintenanceTask& task)
 {
     auto* widget = new QWidget;
     widget->setObjectName(task.id);
+    AccessibleKit::setItemName(widget, task.title);
     QHBoxLayout* line = Boxes::row(widget, 10);
     line->addWidget(new SymbolTile(task.icon, 28, {7, 13, Theme::withOpacity(m_tint, 0.25), Theme::white()}), 0,
                     Qt::AlignTop);

@@ -4,6 +4,7 @@
 #include "platform/desktop/PlatformWords.h"
 #include "platform/desktop/Symbols.h"
 #include "privacy/PrivacyParts.h"
+#include "ui/AccessibleKit.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"
 #include "ui/Dimming.h"
@@ -71,6 +72,7 @@ PrivBrowserCard::PrivBrowserCard(const PrivBrowserReport& report, bool running, 
 QWidget* PrivBrowserCard::header()
 {
     auto* header = new QWidget;
+    AccessibleKit::setItemName(header, m_report.browser.title());
     QHBoxLayout* row = Boxes::row(header, 12, {14, 14, 14, 14});
     row->addWidget(browserIcon(m_report));
 

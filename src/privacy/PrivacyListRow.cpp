@@ -3,6 +3,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/PlatformWords.h"
 #include "platform/desktop/Symbols.h"
+#include "ui/AccessibleKit.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"
 #include "ui/FileIcon.h"
@@ -19,6 +20,7 @@
 PrivacyListRow::PrivacyListRow(const PrivListFile& file, QWidget* parent)
     : QWidget(parent)
 {
+    AccessibleKit::setItemName(this, file.label);
     QHBoxLayout* row = Boxes::row(this, 12, {10, 7, 10, 7});
     auto* check = new CheckBox(file.selected);
     connect(check, &CheckBox::clicked, this, &PrivacyListRow::toggleRequested);

@@ -8,6 +8,7 @@
 #include "privacy/PrivacyModel.h"
 #include "privacy/PermissionScan.h"
 #include "privacy/PrivacyParts.h"
+#include "ui/AccessibleKit.h"
 #include "ui/Boxes.h"
 #include "ui/Card.h"
 #include "ui/CheckBox.h"
@@ -50,6 +51,7 @@ Card* rowCard(QVBoxLayout*& rows)
 QWidget* extensionRow(PrivacyModel& model, const PrivExtension& extension)
 {
     auto* rowWidget = new QWidget;
+    AccessibleKit::setItemName(rowWidget, extension.name);
     QHBoxLayout* row = Boxes::row(rowWidget, 12, {10, 7, 10, 7});
     auto* check = new CheckBox(model.selectedExtensions().contains(extension.id));
     const QUuid id = extension.id;

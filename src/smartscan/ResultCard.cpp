@@ -1,6 +1,7 @@
 #include "smartscan/ResultCard.h"
 
 #include "platform/desktop/Symbols.h"
+#include "ui/AccessibleKit.h"
 #include "ui/Boxes.h"
 #include "ui/GlassButton.h"
 #include "ui/SymbolTile.h"
@@ -18,6 +19,7 @@ ResultCard::ResultCard(Module module, const QString& title, const QColor& color,
     , m_review(new GlassButton(QStringLiteral("Review")))
 {
     connect(m_review, &GlassButton::clicked, this, &ResultCard::reviewClicked);
+    AccessibleKit::setItemName(this, title);
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
     head->addWidget(new SymbolTile(module.icon(), 30,

@@ -136,8 +136,8 @@ void StartupResults::showHeader()
     m_header->setTitle(flagged > 0 ? QString::number(flagged) + QStringLiteral(" item(s) need attention")
                                    : QStringLiteral("Everything looks fine"));
     m_header->setSubtitle(m_model.message().value_or(
-        QString::number(m_model.items().size())
-        + QStringLiteral(" background items checked. Signed items from known developers are normally fine.")));
+        QString::number(m_model.items().size()) + QStringLiteral(" background items checked. ")
+        + PlatformWords::startupVerdictNote()));
 }
 
 void StartupResults::confirmRemoval(const StartupItem& item)

@@ -3,6 +3,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/PlatformWords.h"
 #include "platform/desktop/Symbols.h"
+#include "ui/AccessibleKit.h"
 #include "ui/Boxes.h"
 #include "ui/GlassButton.h"
 #include "ui/IconButton.h"
@@ -39,6 +40,7 @@ StartupRow::StartupRow(const StartupItem& item, QWidget* parent)
     : QWidget(parent)
     , m_item(item)
 {
+    AccessibleKit::setItemName(this, item.label);
     const Look look = lookOf(item.verdict);
     m_symbol = new SymbolImage(look.symbol, 14, look.color);
     auto* symbolFrame = new QWidget;

@@ -30,9 +30,10 @@ QString symbolName(const QString& symbol)
 
 } // namespace
 
-AccessibleButton::AccessibleButton(QWidget* widget, Name name, QAccessible::Role role)
+AccessibleButton::AccessibleButton(QWidget* widget, Name name, Item item, QAccessible::Role role)
     : QAccessibleWidget(widget, role)
     , m_name(name)
+    , m_item(item)
     , m_role(role)
 {
 }
@@ -42,7 +43,7 @@ QAccessibleInterface* AccessibleButton::glassButton(QWidget* widget)
     return new AccessibleButton(widget, [](const QWidget* w) {
         const QString title = as<GlassButton>(w)->title();
         return title.isEmpty() ? w->toolTip() : title;
-    });
+    }, Item::read);
 }
 
 QAccessibleInterface* AccessibleButton::iconButton(QWidget* widget)
@@ -50,7 +51,7 @@ QAccessibleInterface* AccessibleButton::iconButton(QWidget* widget)
     return new AccessibleButton(widget, [](const QWidget* w) {
         const QString help = as<IconButton>(w)->help();
         return help.isEmpty() ? symbolName(as<IconButton>(w)->symbol()) : help;
-    });
+    }, Item::read);
 }
 
 QAccessibleInterface* AccessibleButton::actionCircle(QWidget* widget)
@@ -63,24 +64,24 @@ QAccessibleInterface* AccessibleButton::actionCircle(QWidget* widget)
 
 QAccessibleInterface* AccessibleButton::chip(QWidget* widget)
 {
-    return new AccessibleButton(widget, [](const QWidget* w) { return as<Chip>(w)->label(); },
+    return new AccessibleButton(widget, [](const QWidget* w) { return as<Chip>(w)->label(); }, Item::none,
                                 QAccessible::RadioButton);
 }
 
 QAccessibleInterface* AccessibleButton::textButton(QWidget* widget)
 {
-    return new AccessibleButton(widget, [](const QWidget* w) { return as<TextButton>(w)->text(); });
+    return new AccessibleButton(widget, [](const QWidget* w) { return as<TextButton>(w)->text(); }, Item::read);
 }
 
 QAccessibleInterface* AccessibleButton::filterMenu(QWidget* widget)
 {
-    return new AccessibleButton(widget, [](const QWidget* w) { return as<FilterMenu>(w)->label(); },
+    return new AccessibleButton(widget, [](const QWidget* w) { return as<FilterMenu>(w)->label(); }, Item::none,
                                 QAccessible::ButtonMenu);
 }
 
 QAccessibleInterface* AccessibleButton::pushButton(QWidget* widget)
 {
-    return new AccessibleButton(widget, [](const QWidget* w) { return as<PushButton>(w)->text(); });
+    return new AccessibleButton(widget, [](const QWidget* w) { return as<PushButton>(w)->text(); }, Item::read);
 }
 
 QAccessibleInterface* AccessibleButton::clickArea(QWidget* widget)
@@ -124,13 +125,16 @@ QString AccessibleButton::text(QAccessible::Text kind) const
         return QAccessibleWidget::text(kind);
     if (role() == QAccessible::Client)
         return {}; // what it holds is read
+    const QString title = m_name(widget());
     if (kind == QAccessible::Name) {
         const QString own = widget()->accessibleName();
-        return own.isEmpty() ? m_name(widget()) : own;
+        if (!own.isEmpty())
+            return own;
+        return m_item == Item::read ? AccessibleKit::withItem(title, AccessibleKit::itemOf(widget())) : title;
     }
     const QString name = text(QAccessible::Name);
     QStringList lines;
-    if (const QString help = QAccessibleWidget::text(kind); help != name)
+    if (const QString help = QAccessibleWidget::text(kind); help != name && help != title)
         lines.append(help);
     if (qobject_cast<const ClickArea*>(widget()))
         lines.append(AccessibleKit::textsIn(widget()).mid(1));
@@ -139,6 +143,7 @@ QString AccessibleButton::text(QAccessible::Text kind) const
     if (lines.isEmpty())
         lines.append(AccessibleKit::textsBeside(widget()));
     lines.removeAll(name);
+    lines.removeAll(AccessibleKit::itemOf(widget()));
     return lines.join(QStringLiteral(", "));
 }
 

@@ -5,16 +5,20 @@
 // A button the kit draws, as a screen reader reads it: named as the user sees
 // it (its title, with no mnemonic mark taken out of it; an icon-only button by
 // its help text; the round action button by its title and subtitle), pressed
-// through the reader as by a click. Unless it has help of its own, it is
-// described by the texts the screen shows beside it: the card or row it acts on
-// (one of four "Review" buttons), or why it is disabled.
+// through the reader as by a click. A button in a row or card reads its title
+// with the item it acts on (one of four "Review" buttons is "Review Junk",
+// AccessibleKit::itemOf). Unless it has help of its own, it is described by the
+// texts the screen shows beside it, or why it is disabled.
 class AccessibleButton : public QAccessibleWidget
 {
 public:
     // The button's name, read from the widget.
     using Name = QString (*)(const QWidget* widget);
+    // Whether the button reads its name with the item it acts on.
+    enum class Item { none, read };
 
-    AccessibleButton(QWidget* widget, Name name, QAccessible::Role role = QAccessible::PushButton);
+    AccessibleButton(QWidget* widget, Name name, Item item = Item::none,
+                     QAccessible::Role role = QAccessible::PushButton);
 
     // The readings of the kit's buttons.
     static QAccessibleInterface* glassButton(QWidget* widget);
@@ -37,5 +41,6 @@ public:
 
 private:
     Name m_name;
+    Item m_item;
     QAccessible::Role m_role;
 };

@@ -35,6 +35,12 @@ QString AccessibleGauge::text(QAccessible::Text kind) const
         if (m_valueText)
             return m_valueText(widget());
         return QString::number(currentValue().toInt()) + QStringLiteral(" %");
+    case QAccessible::Description:
+        // A reader over AT-SPI is given the share alone, as a number: the value
+        // as the widget writes it ("6 GB of 16 GB") reaches it here.
+        if (const QString own = QAccessibleWidget::text(kind); !own.isEmpty() || !m_valueText)
+            return own;
+        return m_valueText(widget());
     default:
         return QAccessibleWidget::text(kind);
     }

@@ -3,7 +3,8 @@
 #include <QAccessibleWidget>
 
 // A gauge, ring or bar the kit draws, as a screen reader reads it: a progress
-// bar from 0 to 100 at the share it shows, named by the label beside it.
+// bar from 0 to 100 at the share it shows, named by the label beside it, and
+// described by its value where the widget writes it in words of its own.
 class AccessibleGauge : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:

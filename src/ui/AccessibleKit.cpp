@@ -1,5 +1,6 @@
 #include "ui/AccessibleKit.h"
 
+#include "ui/AccessibleApplication.h"
 #include "ui/AccessibleList.h"
 #include "ui/AccessibleRow.h"
 #include "ui/CountBadge.h"
@@ -8,6 +9,8 @@
 #include "ui/TextLabel.h"
 
 #include <QAccessibleInterface>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QHash>
 #include <QLayout>
 #include <QWidget>
@@ -15,6 +18,8 @@
 namespace AccessibleKit {
 
 namespace {
+
+constexpr char itemProperty[] = "accessibleItem";
 
 QHash<QString, Maker>& makers()
 {
@@ -26,11 +31,18 @@ QHash<QString, Maker>& makers()
 // answer is not null.
 QAccessibleInterface* factory(const QString& className, QObject* object)
 {
-    if (!object || !object->isWidgetType())
+    if (!object)
+        return nullptr;
+    const bool mostDerived = className == QLatin1String(object->metaObject()->className());
+    if (object == qApp && mostDerived)
+        return new AccessibleApplication;
+    if (!object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    if (className == QLatin1String(object->metaObject()->className()) && AccessibleList::listOfRow(widget))
+    if (mostDerived && AccessibleList::listOfRow(widget))
         return new AccessibleRow(widget);
+    if (mostDerived && AccessibleApplication::isReadAsWindow(widget))
+        return new QAccessibleWidget(widget, QAccessible::Window);
     const Maker maker = makers().value(className);
     return maker ? maker(widget) : nullptr;
 }
@@ -59,6 +71,16 @@ QList<const QWidget*> childrenInOrder(const QWidget* parent)
             children.append(widget);
     }
     return children;
+}
+
+// The title of a row of one of the kit's lists, as its reading names it.
+QString rowTitle(const QWidget* row)
+{
+    if (const QString own = row->accessibleName(); !own.isEmpty())
+        return own;
+    if (const QString shown = shownText(row).simplified(); !shown.isEmpty())
+        return shown;
+    return textsIn(row).value(0);
 }
 
 } // namespace
@@ -178,6 +200,34 @@ QStringList labelTexts(const QWidget* widget)
 QString labelOf(const QWidget* widget)
 {
     return labelTexts(widget).value(0);
+}
+
+void setItemName(QWidget* holder, const QString& name)
+{
+    holder->setProperty(itemProperty, name);
+}
+
+QString itemOf(const QWidget* widget)
+{
+    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (const QVariant item = up->property(itemProperty); item.isValid())
+            return item.toString();
+        if (AccessibleList::listOfRow(up))
+            return rowTitle(up);
+        if (up->isWindow())
+            break;
+    }
+    return {};
+}
+
+QString withItem(const QString& title, const QString& item)
+{
+    if (item.isEmpty() || title.isEmpty() || title.contains(item))
+        return title;
+    const qsizetype verbEnd = title.indexOf(u' ');
+    if (verbEnd < 0)
+        return title + u' ' + item;
+    return title.left(verbEnd) + u' ' + item + title.mid(verbEnd);
 }
 
 } // namespace AccessibleKit

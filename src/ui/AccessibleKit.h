@@ -70,4 +70,16 @@ QStringList labelTexts(const QWidget* widget);
 // The first of them, which names `widget`.
 QString labelOf(const QWidget* widget);
 
+// The item a row or card shows, which the buttons in it act on. A button made
+// once per item shows a short title ("Review" on each card, "Show in Folder" on
+// each row) and reads it with its item: "Review Junk", "Show install.log in
+// Folder". A row of the kit's lists gives its title without being asked; any
+// other row or card gives its item here (a property: no reading is made).
+void setItemName(QWidget* holder, const QString& name);
+// The item of the nearest row or card around `widget`; empty outside any.
+QString itemOf(const QWidget* widget);
+// `title` read with `item`, which follows its first word (its verb); the title
+// alone when there is no item or the title names it already.
+QString withItem(const QString& title, const QString& item);
+
 } // namespace AccessibleKit

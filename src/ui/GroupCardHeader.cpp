@@ -1,6 +1,7 @@
 #include "ui/GroupCardHeader.h"
 
 #include "platform/desktop/Symbols.h"
+#include "ui/AccessibleKit.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"
 #include "ui/Dimming.h"
@@ -24,6 +25,7 @@ GroupCardHeader::GroupCardHeader(const QString& symbol, const QString& title, co
     , m_total(TextLabel::oneLine({}, Symbols::textFont(14, QFont::DemiBold)))
     , m_expand(new IconButton(QStringLiteral("chevron.down"), {}))
 {
+    AccessibleKit::setItemName(this, title); // the group its expand button opens
     QHBoxLayout* row = Boxes::row(this, 12, {14, 14, 14, 14});
     connect(m_check, &CheckBox::clicked, this, &GroupCardHeader::checkClicked);
     row->addWidget(m_check);

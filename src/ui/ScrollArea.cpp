@@ -47,6 +47,43 @@ private:
     QScrollArea* m_area;
 };
 
+// Names a scroll bar, as it first shows, by what it scrolls: the area's own
+// name, or that of the nearest piece around it that has one (a card, the
+// module's screen). A reader hears "Modules, scroll bar", not "scroll bar".
+class BarName : public QObject
+{
+public:
+    BarName(QScrollBar* bar, QAbstractScrollArea* area)
+        : QObject(bar)
+        , m_area(area)
+    {
+        bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* bar = static_cast<QScrollBar*>(watched);
+        if (event->type() == QEvent::Show && bar->accessibleName().isEmpty())
+            bar->setAccessibleName(scrolledName());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString scrolledName() const
+    {
+        for (const QWidget* around = m_area; around; around = around->parentWidget()) {
+            if (const QString name = around->accessibleName(); !name.isEmpty())
+                return name;
+            if (around->isWindow())
+                return around->windowTitle();
+        }
+        return {};
+    }
+
+    QAbstractScrollArea* m_area;
+};
+
 } // namespace
 
 void setUp(QAbstractScrollArea* area, Bar bar)
@@ -57,8 +94,10 @@ void setUp(QAbstractScrollArea* area, Bar bar)
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (bar == Bar::hidden)
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    else
+    else {
         ThinScrollBar::apply(area->verticalScrollBar());
+        new BarName(area->verticalScrollBar(), area);
+    }
     area->setAutoFillBackground(false);
     area->viewport()->setAutoFillBackground(false);
 }

@@ -11,7 +11,8 @@ namespace ScrollArea {
 
 enum class Bar { hidden, thin };
 
-// Sets up `area` in that look, with the thin bar or none.
+// Sets up `area` in that look, with the thin bar or none. The bar reads what it
+// scrolls: the area's name, or that of the nearest piece around it with one.
 void setUp(QAbstractScrollArea* area, Bar bar);
 
 // A scroll area over `content`, which takes the area's width. When the area gets

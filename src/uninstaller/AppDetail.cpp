@@ -1,5 +1,6 @@
 #include "uninstaller/AppDetail.h"
 
+#include "platform/desktop/PlatformWords.h"
 #include "platform/desktop/Symbols.h"
 #include "uninstaller/FootprintRow.h"
 #include "uninstaller/UninstallerModel.h"
@@ -106,8 +107,9 @@ QWidget* AppDetail::makeEmptyForm()
     m_result->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_result);
     TextLabel* text = TextLabel::wrapped(
-        QStringLiteral("Dragging an app to the Trash leaves caches, settings and background services behind. "
-                       "Brimstack finds them, stops what's running and removes it all — after you review the list."),
+        PlatformWords::appLeftovers()
+            + QStringLiteral(" Brimstack finds them, stops what's running and removes it all — after you review the "
+                             "list."),
         Symbols::textFont(13), Theme::softText());
     text->setAlignment(Qt::AlignHCenter);
     column->addWidget(text);

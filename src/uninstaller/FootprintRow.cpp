@@ -3,6 +3,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/PlatformWords.h"
 #include "platform/desktop/Symbols.h"
+#include "ui/AccessibleKit.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"
 #include "ui/FileIcon.h"
@@ -33,6 +34,7 @@ FootprintRow::FootprintRow(const Footprint& item, const QColor& accent, QWidget*
     , m_pill(new Pill(Footprint::shownLabel(item.kind), kindColor(item.kind, accent)))
 {
     connect(m_check, &CheckBox::clicked, this, [this] { emit toggleRequested(m_item.id); });
+    AccessibleKit::setItemName(this, prettyPath(item.url));
 
     TextLabel* path = TextLabel::oneLine(prettyPath(item.url), Symbols::textFont(12), Theme::white(), Qt::ElideMiddle);
     path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -1,6 +1,7 @@
 #include "updater/BrewRow.h"
 
 #include "platform/desktop/Symbols.h"
+#include "ui/AccessibleKit.h"
 #include "ui/Dimming.h"
 #include "ui/FileIcon.h"
 #include "ui/GlassButton.h"
@@ -18,6 +19,7 @@
 BrewRow::BrewRow(const BrewItem& item, bool busy, bool disabled, QWidget* parent)
     : QWidget(parent)
 {
+    AccessibleKit::setItemName(this, displayName(item));
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
     nameLine->addWidget(TextLabel::oneLine(displayName(item), Symbols::textFont(13, QFont::Medium)));

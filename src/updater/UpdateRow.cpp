@@ -1,6 +1,7 @@
 #include "updater/UpdateRow.h"
 
 #include "platform/desktop/Symbols.h"
+#include "ui/AccessibleKit.h"
 #include "ui/FileIcon.h"
 #include "ui/GlassButton.h"
 #include "ui/Module.h"
@@ -32,6 +33,7 @@ GlassButton* linkButton(const QString& title, const QString& symbol, const std::
 UpdateRow::UpdateRow(const UpdaterApp& app, const AppcastItem& item, LinkOpener open, QWidget* parent)
     : QWidget(parent)
 {
+    AccessibleKit::setItemName(this, app.name);
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
     nameLine->addWidget(TextLabel::oneLine(app.name, Symbols::textFont(13, QFont::DemiBold)));

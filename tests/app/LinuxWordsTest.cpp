@@ -66,6 +66,8 @@ TEST(LinuxWordsTest, TextsSayWhatBrimstackDoesHere)
          QStringLiteral("Package ownership verification")},
         {"Startup: while it scans", PlatformWords::startupScanningDetail(),
          QStringLiteral("Checking which package installed each entry")},
+        {"Startup: the header's line", PlatformWords::startupVerdictNote(),
+         QStringLiteral("Items installed by your system's packages are normally fine.")},
         {"Startup: the user's heading", StartupItem::rawValue(StartupItem::Scope::user),
          QStringLiteral("Your autostart entries")},
         {"Startup: the system's heading", StartupItem::rawValue(StartupItem::Scope::systemAgent),
@@ -78,6 +80,8 @@ TEST(LinuxWordsTest, TextsSayWhatBrimstackDoesHere)
          QStringLiteral("No Chromium or Firefox extensions found.")},
         {"Uninstaller: the app's files in ~/.config, ~/.local/share and ~/.cache",
          Footprint::shownLabel(Footprint::Kind::userFile), QStringLiteral("Your app data")},
+        {"Uninstaller: what an app leaves", PlatformWords::appLeftovers(),
+         QStringLiteral("Deleting an app leaves its settings, caches, menu entries and autostart entries behind.")},
         {"Battery & Hardware: screen cleaning", PlatformWords::screenCleaningText(),
          QStringLiteral("Turns every display black and ignores the keyboard and touchpad so you can wipe them. Hold "
                         "Esc for 2 seconds to exit; it ends on its own after 60 seconds.")},
@@ -96,7 +100,8 @@ TEST(LinuxWordsTest, TextsSayWhatBrimstackDoesHere)
         QStringLiteral("Apple"), QStringLiteral("cask"), QStringLiteral("launch agent"), QStringLiteral("/System"),
         QStringLiteral("Safari"), QStringLiteral("Mac"), QStringLiteral("()"), QStringLiteral("version )"),
         QStringLiteral("Library"), QStringLiteral("signature"), QStringLiteral("who signed"),
-        QStringLiteral("trackpad"),
+        QStringLiteral("trackpad"), QStringLiteral("known developers"), QStringLiteral("Dragging"),
+        QStringLiteral("background services"),
     };
     for (const auto& row : rows) {
         EXPECT_EQ(row.shown, row.expected) << row.where;

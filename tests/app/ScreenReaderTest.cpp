@@ -1,6 +1,8 @@
 #include "ShellFixture.h"
 #include "app/ContentView.h"
+#include "app/TrayIcon.h"
 #include "hardware/HardwareView.h"
+#include "monitor/Meter.h"
 #include "performance/PerformanceView.h"
 #include "photos/PhotoFixture.h"
 #include "platform/formats/PropertyList.h"
@@ -31,6 +33,7 @@ namespace {
 using ScreenReader::Node;
 
 // Roles a reader reads out by name; the others only hold or frame what it reads.
+// A scroll bar is read by what it scrolls.
 bool isRead(QAccessible::Role role)
 {
     switch (role) {
@@ -40,7 +43,6 @@ bool isRead(QAccessible::Role role)
     case QAccessible::Grouping:
     case QAccessible::Pane:
     case QAccessible::List:
-    case QAccessible::ScrollBar:
     case QAccessible::Separator:
         return false;
     default:
@@ -48,11 +50,50 @@ bool isRead(QAccessible::Role role)
     }
 }
 
+bool isButton(QAccessible::Role role)
+{
+    return role == QAccessible::PushButton || role == QAccessible::ButtonMenu || role == QAccessible::ButtonDropDown;
+}
+
 QString describe(const Node& node)
 {
     return QStringLiteral("%1 (role %2)")
         .arg(node.object ? QString::fromLatin1(node.object->metaObject()->className()) : QStringLiteral("node"))
         .arg(int(node.role), 0, 16);
+}
+
+// What is wrong with `window` as it is read: a text it draws that is the name or
+// the value of no node; a node read out without a name; a node that names another
+// parent; two buttons read alike, which a reader moving by button cannot tell
+// apart; a filler the keyboard reaches.
+QStringList readingFaults(QWidget* window)
+{
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    QCoreApplication::processEvents();
+    QStringList faults;
+    for (const ScreenReader::Drawn& text : ScreenReader::unreadTexts(window))
+        faults.append(QStringLiteral("nothing reads \"%1\" drawn at %2,%3").arg(text.text).arg(text.at.x()).arg(text.at.y()));
+    QSet<QString> buttons;
+    for (const Node& node : ScreenReader::read(window)) {
+        if (isRead(node.role) && node.name.trimmed().isEmpty())
+            faults.append(describe(node) + QStringLiteral(" is read without a name"));
+        if (node.strayed)
+            faults.append(describe(node) + QStringLiteral(" names another parent"));
+        if (!isButton(node.role) || node.name.isEmpty())
+            continue;
+        if (buttons.contains(node.name))
+            faults.append(QStringLiteral("two buttons read \"%1\"").arg(node.name));
+        buttons.insert(node.name);
+    }
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || !(widget->focusPolicy() & Qt::TabFocus) || widget->window() != window)
+            continue;
+        if (QAccessible::queryAccessibleInterface(widget)->role() == QAccessible::Client)
+            faults.append(QStringLiteral("the keyboard reaches %1, read as a filler")
+                              .arg(QString::fromLatin1(widget->metaObject()->className())));
+    }
+    return faults;
 }
 
 // One module's screen and the phases the fixtures take it through.
@@ -63,6 +104,8 @@ struct ScreenCase
     // Check boxes a reader hears by these names on the way: a row is named by
     // its title (a file's name), never by its size or its folder.
     QStringList checks = {};
+    // Buttons it hears by these names: one made per item names its item.
+    QStringList buttons = {};
 };
 
 void PrintTo(const ScreenCase& screen, std::ostream* os)
@@ -85,7 +128,7 @@ protected:
 
     // What each module finds: junk, a large file, two copies of a file, two
     // look-alike photos, a project's build folder, a browser profile, a login
-    // entry, an installed app, a removal in the history.
+    // entry, an installed app, a removal in the history that can be undone.
     void fillHome()
     {
         home.createFile(QStringLiteral("Library/Caches/com.example.browser/cache.db"), 420'000);
@@ -109,9 +152,10 @@ protected:
         home.createFile(QStringLiteral("Applications/Example.app/Contents/Info.plist"),
                         PropertyList::write(info, PropertyList::Format::Xml));
         PlanItem removed;
-        removed.url = QUrl::fromLocalFile(home.createFile(QStringLiteral("Downloads/old.zip"), 4096));
+        removed.url = QUrl::fromLocalFile(home.path(QStringLiteral("Downloads/old.zip")));
         removed.size = 4096;
-        removal->record({HistoryEntry::ofRemoval(removed, QStringLiteral("Cleanup"), {})});
+        const QString trashed = home.createFile(QStringLiteral(".local/share/Trash/files/old.zip"), 4096);
+        removal->record({HistoryEntry::ofRemoval(removed, QStringLiteral("Cleanup"), trashed)});
     }
 
     // Blocks taken without writing them: a large file costs the test no time.
@@ -143,27 +187,14 @@ protected:
     void check(QWidget* window, const QString& phase)
     {
         phases.append(phase);
-        if (QLayout* layout = window->layout())
-            layout->activate();
-        QCoreApplication::processEvents();
         const std::string where = Module(GetParam().module).rawValue().toStdString() + " " + phase.toStdString();
-        for (const ScreenReader::Drawn& text : ScreenReader::unreadTexts(window))
-            ADD_FAILURE() << where << ": nothing reads \"" << text.text.toStdString() << "\" drawn at "
-                          << text.at.x() << "," << text.at.y();
+        for (const QString& fault : readingFaults(window))
+            ADD_FAILURE() << where << ": " << fault.toStdString();
         for (const Node& node : ScreenReader::read(window)) {
             if (node.role == QAccessible::CheckBox)
                 checkNames.insert(node.name);
-            if (isRead(node.role) && node.name.trimmed().isEmpty())
-                ADD_FAILURE() << where << ": " << describe(node).toStdString() << " is read without a name";
-            if (node.strayed)
-                ADD_FAILURE() << where << ": " << describe(node).toStdString() << " names another parent";
-        }
-        for (QWidget* widget : window->findChildren<QWidget*>()) {
-            if (!widget->isVisible() || !(widget->focusPolicy() & Qt::TabFocus) || widget->window() != window)
-                continue;
-            if (QAccessible::queryAccessibleInterface(widget)->role() == QAccessible::Client)
-                ADD_FAILURE() << where << ": the keyboard reaches " << widget->metaObject()->className()
-                              << ", read as a filler";
+            if (isButton(node.role))
+                buttonNames.insert(node.name);
         }
     }
 
@@ -278,6 +309,7 @@ protected:
     std::unique_ptr<ContentView> view;
     QStringList phases;
     QSet<QString> checkNames;
+    QSet<QString> buttonNames;
 };
 
 // Every module's screen, in each phase the fixtures reach, with the sidebar
@@ -290,6 +322,8 @@ TEST_P(ScreenReaderTest, ReadsEveryTextAndControlOfEachPhase)
     EXPECT_EQ(phases, GetParam().phases);
     for (const QString& name : GetParam().checks)
         EXPECT_TRUE(checkNames.contains(name)) << "no check box reads \"" << name.toStdString() << "\"";
+    for (const QString& name : GetParam().buttons)
+        EXPECT_TRUE(buttonNames.contains(name)) << "no button reads \"" << name.toStdString() << "\"";
 }
 
 const QString intro = QStringLiteral("intro");
@@ -301,9 +335,14 @@ const QString shown = QStringLiteral("shown");
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenReaderTest,
-    testing::Values(ScreenCase{Module::smartScan, {intro, scanning, results, review, done}, {QStringLiteral("install.log")}},
+    testing::Values(ScreenCase{Module::smartScan,
+                               {intro, scanning, results, review, done},
+                               {QStringLiteral("install.log")},
+                               {QStringLiteral("Review Junk"), QStringLiteral("Review Large files"),
+                                QStringLiteral("Review Startup items"), QStringLiteral("Review System")}},
                     ScreenCase{Module::cleanup, {intro, scanning, results, review, done},
-                               {QStringLiteral("Log Files"), QStringLiteral("install.log")}},
+                               {QStringLiteral("Log Files"), QStringLiteral("install.log")},
+                               {QStringLiteral("Expand Log Files")}},
                     ScreenCase{Module::largeFiles, {intro, scanning, results, review},
                                {QStringLiteral("Select all"), QStringLiteral("holiday.mkv")}},
                     ScreenCase{Module::dozozEdor, {intro, results}},
@@ -316,7 +355,86 @@ INSTANTIATE_TEST_SUITE_P(
                     ScreenCase{Module::uninstaller, {shown}},
                     ScreenCase{Module::updater, {intro, scanning, results}},
                     ScreenCase{Module::performance, {shown}}, ScreenCase{Module::hardware, {shown}},
-                    ScreenCase{Module::history, {shown}}, ScreenCase{Module::settings, {shown}}),
+                    ScreenCase{Module::history, {shown}, {}, {QStringLiteral("Restore old.zip")}}, ScreenCase{Module::settings, {shown}}),
     [](const testing::TestParamInfo<ScreenCase>& screen) { return Module(screen.param.module).rawValue().toStdString(); });
+
+using ReaderTest = ShellFixture;
+
+const Node* nodeNamed(const QList<Node>& nodes, QAccessible::Role role, const QString& name)
+{
+    for (const Node& node : nodes) {
+        if (node.role == role && node.name == name)
+            return &node;
+    }
+    return nullptr;
+}
+
+// The tray's panel, opened from the tray: a window of the application, as the
+// main window is, whose figures read as labelled values, whose history says
+// what it shows and whose buttons are named.
+TEST_F(ReaderTest, TheTrayPanelIsAWindowOfTheApplication)
+{
+    TrayIcon tray(*monitor, Qt::white);
+    tray.togglePanel();
+    MenuBarView* panel = tray.panel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    ASSERT_TRUE(panel->windowFlags().testFlag(Qt::Popup));
+
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(panel);
+    EXPECT_EQ(application->role(), QAccessible::Application);
+    EXPECT_GE(application->indexOfChild(window), 0);
+    EXPECT_EQ(window->parent(), application);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Brimstack"));
+    for (const QString& fault : readingFaults(panel))
+        ADD_FAILURE() << fault.toStdString();
+
+    const QList<Node> nodes = ScreenReader::read(panel);
+    const QList<Meter*> meters = panel->findChildren<Meter*>();
+    ASSERT_EQ(meters.size(), 3);
+    for (const Meter* meter : meters) {
+        const Node* figure = ScreenReader::nodeOf(nodes, meter);
+        ASSERT_TRUE(figure) << meter->title().toStdString();
+        EXPECT_EQ(figure->role, QAccessible::ProgressBar);
+        EXPECT_EQ(figure->name, meter->title());
+        EXPECT_EQ(figure->value, meter->text());
+        EXPECT_EQ(figure->description, meter->text()) << "what a reader over AT-SPI gets of the value";
+        EXPECT_FALSE(figure->value.isEmpty());
+    }
+    EXPECT_TRUE(nodeNamed(nodes, QAccessible::Graphic, QStringLiteral("CPU, last 80 seconds")));
+    EXPECT_TRUE(nodeNamed(nodes, QAccessible::PushButton, QStringLiteral("Open Brimstack")));
+    EXPECT_TRUE(nodeNamed(nodes, QAccessible::PushButton, QStringLiteral("Quit")));
+    const Node* open = nodeNamed(nodes, QAccessible::PushButton, QStringLiteral("Open Brimstack"));
+    ASSERT_TRUE(open);
+    EXPECT_EQ(panel->focusWidget(), open->object) << "the keyboard is on it as the panel opens";
+
+    // Closed, it is gone from the application.
+    panel->close();
+    settle();
+    for (int i = 0; i < application->childCount(); ++i)
+        EXPECT_FALSE(qobject_cast<MenuBarView*>(application->child(i)->object()));
+}
+
+// A symbol that says something is read: the lock beside a task that asks for
+// the administrator's password, as its tooltip says.
+TEST_F(ReaderTest, TheLockBesideATaskThatAsksForThePasswordIsRead)
+{
+    makeState().setModule(Module::performance);
+    ContentView view(*context);
+    view.resize(1280, 880);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    settle();
+    QWidget* freeUpRam = view.findChild<QWidget*>(QStringLiteral("ram"));
+    ASSERT_TRUE(freeUpRam);
+    const QWidget* lock = freeUpRam->findChild<QWidget*>(QStringLiteral("lock"));
+    ASSERT_TRUE(lock && lock->isVisible());
+    const Node* read = ScreenReader::nodeOf(ScreenReader::read(&view), lock);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->role, QAccessible::Graphic);
+    EXPECT_EQ(read->name, QStringLiteral("Asks for your password"));
+}
 
 } // namespace

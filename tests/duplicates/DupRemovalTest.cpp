@@ -61,6 +61,8 @@ TEST_F(DupRemovalTest, TicksCopiesGoToTheTrashTheOldestStays)
     EXPECT_EQ(center->history().first().module, u"Duplicates"_s);
 }
 
+const QString kBothKept = u"2 copies were kept: they or the copy they duplicate changed since the scan."_s;
+
 // The kept copy was deleted after the scan: removing the others would leave no
 // copy at all, so they stay, and the module says why.
 TEST_F(DupRemovalTest, WhenTheKeptCopyWentMeanwhileNoCopyGoes)
@@ -69,7 +71,7 @@ TEST_F(DupRemovalTest, WhenTheKeptCopyWentMeanwhileNoCopyGoes)
     EXPECT_EQ(confirmRemoval(), 0);
     EXPECT_TRUE(QFileInfo::exists(home.path(u"Downloads/b"_s)));
     EXPECT_TRUE(QFileInfo::exists(home.path(u"Downloads/c"_s)));
-    EXPECT_EQ(model->message(), u"2 copies changed since the scan and were kept."_s);
+    EXPECT_EQ(model->message(), kBothKept);
     ASSERT_EQ(model->groups().size(), 1);
     EXPECT_EQ(model->selectedCount(), 2);
     EXPECT_TRUE(center->history().isEmpty());
@@ -80,7 +82,28 @@ TEST_F(DupRemovalTest, WhenTheKeptCopyWasEditedNoCopyGoes)
     home.createFile(u"Downloads/a"_s, patterned(kRemovalSize, 2));
     EXPECT_EQ(confirmRemoval(), 0);
     EXPECT_TRUE(QFileInfo::exists(home.path(u"Downloads/b"_s)));
-    EXPECT_EQ(model->message(), u"2 copies changed since the scan and were kept."_s);
+    EXPECT_EQ(model->message(), kBothKept);
+}
+
+// Moved away, the kept copy is no longer where the review said it stays: the
+// copies did not change, and the message does not say they did alone.
+TEST_F(DupRemovalTest, WhenTheKeptCopyWasMovedAwayNoCopyGoes)
+{
+    ASSERT_TRUE(QDir().mkpath(home.path(u"Archive"_s)));
+    ASSERT_TRUE(QFile::rename(home.path(u"Downloads/a"_s), home.path(u"Archive/a"_s)));
+    EXPECT_EQ(confirmRemoval(), 0);
+    EXPECT_TRUE(QFileInfo::exists(home.path(u"Downloads/b"_s)));
+    EXPECT_TRUE(QFileInfo::exists(home.path(u"Downloads/c"_s)));
+    EXPECT_EQ(model->message(), kBothKept);
+}
+
+TEST_F(DupRemovalTest, ACopyEditedSinceTheScanStaysAndTheOtherGoes)
+{
+    home.createFile(u"Downloads/b"_s, patterned(kRemovalSize, 3));
+    EXPECT_EQ(confirmRemoval(), kRemovalSize);
+    EXPECT_TRUE(QFileInfo::exists(home.path(u"Downloads/b"_s)));
+    EXPECT_FALSE(QFileInfo::exists(home.path(u"Downloads/c"_s)));
+    EXPECT_EQ(model->message(), u"1 copy was kept: it or the copy it duplicates changed since the scan."_s);
 }
 
 } // namespace

@@ -250,10 +250,10 @@ TEST_F(DuplicatesViewTest, WhatTheRemovalKeptIsSaidUnderTheHeader)
     const QFuture<qint64> freed = model->trashSelected();
     RemovalOutcome outcome;
     outcome.failed = {model->groups()[0].files[1].url};
-    outcome.errorMessage = u"1 copy changed since the scan and was kept."_s;
+    outcome.errorMessage = u"1 copy was kept: it or the copy it duplicates changed since the scan."_s;
     removal.answer(outcome);
     ASSERT_TRUE(waitFor(freed));
-    EXPECT_EQ(results()->header()->messageLine()->message(), u"1 copy changed since the scan and was kept."_s);
+    EXPECT_EQ(results()->header()->messageLine()->message(), u"1 copy was kept: it or the copy it duplicates changed since the scan."_s);
     ScreenShots::render(*view, Module::duplicates, u"duplicates-kept"_s);
 
     // The next folder, with no duplicates, is shown without it.

@@ -101,7 +101,7 @@ TEST_F(StartupViewTest, ShowsSectionsRowsAndVerdicts)
 
     EXPECT_EQ(results()->header()->title(), QStringLiteral("3 item(s) need attention"));
     EXPECT_EQ(results()->header()->subtitle(),
-              QStringLiteral("4 background items checked. Signed items from known developers are normally fine."));
+              QStringLiteral("4 background items checked. Items installed by your system's packages are normally fine."));
     EXPECT_EQ(results()->sectionTitles(), QStringList({QStringLiteral("YOUR AUTOSTART ENTRIES"),
                                                        QStringLiteral("SYSTEM-WIDE AUTOSTART ENTRIES"),
                                                        QStringLiteral("SYSTEM LAUNCH DAEMONS")}));
@@ -127,7 +127,7 @@ TEST_F(StartupViewTest, NothingFound)
     ScreenShots::render(*view, Module::startup, QStringLiteral("startup-empty"));
     EXPECT_EQ(results()->header()->title(), QStringLiteral("Everything looks fine"));
     EXPECT_EQ(results()->header()->subtitle(),
-              QStringLiteral("0 background items checked. Signed items from known developers are normally fine."));
+              QStringLiteral("0 background items checked. Items installed by your system's packages are normally fine."));
     EXPECT_TRUE(results()->sectionTitles().isEmpty());
     EXPECT_TRUE(results()->emptyText()->isVisibleTo(results()));
 }

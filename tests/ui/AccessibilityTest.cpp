@@ -1,3 +1,4 @@
+#include "ui/AccessibleKit.h"
 #include "ui/ActionCircle.h"
 #include "ui/Boxes.h"
 #include "ui/CheckBox.h"
@@ -16,6 +17,7 @@
 #include "ui/RingStat.h"
 #include "ui/ScrollArea.h"
 #include "ui/Sparkline.h"
+#include "ui/SymbolImage.h"
 #include "ui/TextButton.h"
 #include "ui/TextLabel.h"
 #include "ui/TileGrid.h"
@@ -202,6 +204,85 @@ TEST_F(AccessibilityTest, AButtonIsDescribedByWhatItActsOnOrWhyItIsDisabled)
     EXPECT_TRUE(reading(open)->state().disabled);
     EXPECT_EQ(nameOf(open), QStringLiteral("Open"));
     EXPECT_TRUE(reading(open)->text(QAccessible::Description).contains(QStringLiteral("No report viewer installed")));
+}
+
+// A button made once per item shows a short title and reads it with the item
+// its row or card gives: a reader moving by button hears which one it is on.
+TEST_F(AccessibilityTest, AButtonReadsWithTheItemItsRowOrCardGives)
+{
+    Row file;
+    file.add(TextLabel::oneLine(QStringLiteral("install.log"), QFont()));
+    file.add(TextLabel::oneLine(QStringLiteral("12 KB"), QFont()));
+    IconButton* reveal = file.add(new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Folder")));
+    GlassButton* restore = file.add(new GlassButton(QStringLiteral("Restore")));
+    GlassButton* named = file.add(new GlassButton(QStringLiteral("Quit")));
+    named->setAccessibleName(QStringLiteral("Quit Editor"));
+    AccessibleKit::setItemName(file.show(), QStringLiteral("install.log"));
+    EXPECT_EQ(nameOf(reveal), QStringLiteral("Show install.log in Folder"));
+    EXPECT_EQ(reading(reveal)->text(QAccessible::Description), QStringLiteral("12 KB"));
+    EXPECT_EQ(nameOf(restore), QStringLiteral("Restore install.log"));
+    EXPECT_EQ(nameOf(named), QStringLiteral("Quit Editor"));
+
+    // A card gives it to what it holds, however deep.
+    QWidget card;
+    AccessibleKit::setItemName(&card, QStringLiteral("Junk Files"));
+    auto* head = new QWidget(&card);
+    auto* review = new GlassButton(QStringLiteral("Review"), {}, head);
+    auto* reviewJunk = new GlassButton(QStringLiteral("Review Junk Files"), {}, head);
+    EXPECT_EQ(nameOf(review), QStringLiteral("Review Junk Files"));
+    EXPECT_EQ(nameOf(reviewJunk), QStringLiteral("Review Junk Files")) << "a title that names it already";
+
+    GroupCardHeader group(QStringLiteral("doc.text"), QStringLiteral("Log Files"), Qt::white);
+    group.setExpansion(false, true);
+    EXPECT_EQ(nameOf(group.expandButton()), QStringLiteral("Expand Log Files"));
+    group.setExpansion(true, true);
+    EXPECT_EQ(nameOf(group.expandButton()), QStringLiteral("Collapse Log Files"));
+
+    Row alone;
+    GlassButton* rescan = alone.add(new GlassButton(QStringLiteral("Rescan")));
+    alone.add(TextLabel::oneLine(QStringLiteral("Everything looks fine"), QFont()));
+    alone.show();
+    EXPECT_EQ(nameOf(rescan), QStringLiteral("Rescan")) << "no row or card gives an item";
+}
+
+// A row of the kit's lists gives its title to its buttons without being asked.
+TEST_F(AccessibilityTest, AListRowGivesItsTitleToItsButtons)
+{
+    FocusWindow window(Qt::green);
+    auto* list = window.add(new LazyRowList(
+        30, 0,
+        [] {
+            auto* row = new QWidget;
+            QHBoxLayout* layout = Boxes::row(row, 8);
+            layout->addWidget(TextLabel::oneLine({}, QFont()));
+            layout->addWidget(new GlassButton(QStringLiteral("Restore")));
+            return row;
+        },
+        [](QWidget* row, int index) { row->findChild<TextLabel*>()->setText(QStringLiteral("file %1").arg(index)); }));
+    list->setFixedSize(400, 300);
+    list->setCount(3);
+    window.open();
+    QStringList names;
+    for (int i = 0; i < 3; ++i)
+        names.append(nameOf(list->rowFor(i)->findChild<GlassButton*>()));
+    EXPECT_EQ(names, QStringList({QStringLiteral("Restore file 0"), QStringLiteral("Restore file 1"),
+                                  QStringLiteral("Restore file 2")}));
+}
+
+// A symbol whose tooltip says what it means is a picture of that meaning; any
+// other only decorates.
+TEST_F(AccessibilityTest, ASymbolWithATooltipIsReadByIt)
+{
+    Row task;
+    task.add(TextLabel::oneLine(QStringLiteral("Free Up RAM"), QFont()));
+    SymbolImage* lock = task.add(new SymbolImage(QStringLiteral("lock.fill"), 9, Qt::white));
+    lock->setToolTip(QStringLiteral("Asks for your password"));
+    SymbolImage* chevron = task.add(new SymbolImage(QStringLiteral("chevron.right"), 9, Qt::white));
+    task.show();
+    EXPECT_EQ(reading(lock)->role(), QAccessible::Graphic);
+    EXPECT_EQ(nameOf(lock), QStringLiteral("Asks for your password"));
+    EXPECT_TRUE(reading(lock)->text(QAccessible::Description).isEmpty());
+    EXPECT_EQ(reading(chevron)->role(), QAccessible::Client);
 }
 
 // Named and described by the texts of its row, whether it sits in the row itself

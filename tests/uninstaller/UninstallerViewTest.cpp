@@ -223,6 +223,13 @@ TEST_F(UninstallerViewTest, AfterARemovalTheEmptyDetailShowsTheResult)
     EXPECT_TRUE(detail()->emptyForm()->isVisibleTo(view.get()));
     EXPECT_EQ(detail()->resultLabel()->text(),
               QStringLiteral("Example was removed with 0 related item(s). You can restore it from History & Undo."));
+    QStringList texts;
+    for (const TextLabel* label : detail()->emptyForm()->findChildren<TextLabel*>())
+        texts.append(label->text());
+    EXPECT_TRUE(texts.contains(
+        QStringLiteral("Deleting an app leaves its settings, caches, menu entries and autostart entries behind. "
+                       "Brimstack finds them, stops what's running and removes it all — after you review the list.")))
+        << texts.join(u'|').toStdString();
     EXPECT_FALSE(view->alertBox());
 }
 

@@ -284,6 +284,13 @@ QString startupScanningDetail()
     return QStringLiteral("Checking which package installed each entry");
 }
 
+// Nothing here is signed by its developer: what vouches for an entry is the
+// package that installed it.
+QString startupVerdictNote()
+{
+    return QStringLiteral("Items installed by your system's packages are normally fine.");
+}
+
 QString userStartupHeading()
 {
     return QStringLiteral("Your autostart entries");
@@ -304,6 +311,13 @@ QString noBrowserExtensions()
 QString yourAppData()
 {
     return QStringLiteral("Your app data");
+}
+
+// The apps listed here are AppImages, deleted rather than dragged anywhere, and
+// what they leave behind is in the XDG folders, the menu and autostart.
+QString appLeftovers()
+{
+    return QStringLiteral("Deleting an app leaves its settings, caches, menu entries and autostart entries behind.");
 }
 
 QString screenCleaningText()

@@ -81,10 +81,12 @@ QString speedTestText();          // "Measures your connection with Apple's netw
 QString startupIntroText();       // "… Brimstack checks who signed each one and flags anything unsigned, …"
 QString startupCheckBullet();     // "Code signature verification"
 QString startupScanningDetail();  // "Verifying code signatures"
+QString startupVerdictNote();     // "Signed items from known developers are normally fine."
 QString userStartupHeading();     // "Your launch agents"
 QString systemStartupHeading();   // "System-wide launch agents"
 QString noBrowserExtensions();    // "No Chromium or Firefox extensions found. Safari extensions are managed in Safari …"
 QString yourAppData();            // "Your Library": the Uninstaller's label of an app's files in the user's folders
+QString appLeftovers();           // "Dragging an app to the Trash leaves caches, settings and background services behind."
 QString screenCleaningText();     // "Turns every display black and ignores the keyboard and trackpad …"
 // "Always protected: /System, /usr, /bin, /sbin, your home folder, …", naming the
 // system folders protected here.
