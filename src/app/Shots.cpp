@@ -195,16 +195,19 @@ RemovalPlan samplePlan()
 
     // The text's caches folder, and the Linux one less what is not an app cache.
     QStringList paths;
-    const auto addEntries = [&paths](const QString& folder, const QSet<QString>& skip) {
+    const auto addEntries = [&paths](const QString& folder, const std::function<bool(const QString&)>& skipped) {
         const QDir dir(folder);
         for (const QString& name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                                  QDir::Name)) {
-            if (!name.startsWith(u'.') && !skip.contains(name))
+            if (!name.startsWith(u'.') && !skipped(name))
                 paths.append(dir.filePath(name));
         }
     };
-    addEntries(QDir(Paths::home()).filePath(QStringLiteral("Library/Caches")), {});
-    addEntries(CleanupPlaces::cacheHome(), JunkTable::linuxCacheSkip() + CleanupPlaces::developerCacheFolders());
+    addEntries(QDir(Paths::home()).filePath(QStringLiteral("Library/Caches")), [](const QString&) { return false; });
+    addEntries(CleanupPlaces::cacheHome(), [](const QString& name) {
+        return SkipName::anyMatches(JunkTable::linuxCacheSkip(), name)
+               || CleanupPlaces::developerCacheFolders().contains(name);
+    });
     const QList<qint64> sizes = DirWalk::allocatedSizes(paths, nullptr); // on this thread alone: a sample
     QList<PlanItem> items;
     for (qsizetype i = 0; i < paths.size(); ++i) {

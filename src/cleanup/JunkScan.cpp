@@ -6,7 +6,9 @@
 #include "platform/files/Paths.h"
 #include "platform/files/RealPath.h"
 #include "platform/files/Trash.h"
+#include "platform/files/UserIds.h"
 #include "platform/places/CleanupPlaces.h"
+#include "platform/processes/OpenFiles.h"
 #include "removal/Exclusions.h"
 #include "util/FileExtension.h"
 
@@ -37,16 +39,22 @@ struct Root
 {
     QString folder;
     QSet<QString> skip;
+    QList<SkipName> linuxSkip;
     std::optional<QSet<QString>> only;
+    bool (*offers)(const QString& name, bool isFolder) = nullptr;
+    int levels = 1;
+    bool onlyWhenClosed = false;
 };
 
 QList<Root> rootsOf(const JunkSpec& spec)
 {
     QList<Root> roots;
     for (const QString& root : spec.roots)
-        roots.append({resolveRoot(root), spec.skip, std::nullopt});
-    for (const CleanupPlaces::JunkRoot& place : CleanupPlaces::junkRoots(spec.id))
-        roots.append({place.path, spec.skip + spec.linuxSkip + place.skip, place.only});
+        roots.append({resolveRoot(root), spec.skip, {}, std::nullopt});
+    for (const CleanupPlaces::JunkRoot& place : CleanupPlaces::junkRoots(spec.id)) {
+        roots.append({place.path, spec.skip + place.skip, spec.linuxSkip, place.only, place.offers, place.levels,
+                      place.onlyWhenClosed});
+    }
     return roots;
 }
 
@@ -54,9 +62,35 @@ bool isOffered(const Root& root, const std::optional<QSet<QString>>& extensions,
 {
     if (name == QLatin1String(".DS_Store") || name == QLatin1String(".localized"))
         return false;
-    if (root.skip.contains(name) || (root.only && !root.only->contains(name)))
+    if (root.skip.contains(name) || SkipName::anyMatches(root.linuxSkip, name))
+        return false;
+    if (root.only && !root.only->contains(name))
         return false;
     return !extensions || extensions->contains(lowerExtension(name));
+}
+
+// The entries `root.offers` picks, down to `root.levels` below the root; a folder
+// offered is not entered, and neither is a link.
+QStringList searched(const Root& root, const std::optional<QSet<QString>>& extensions, std::stop_token stop)
+{
+    QStringList found;
+    DirWalk::Options options;
+    options.threads = 1;
+    options.followRootLink = true;
+    options.stop = stop;
+    DirWalk::walk(root.folder, [&](const DirWalk::Entry& entry) {
+        if (entry.depth == 0)
+            return DirWalk::Visit::enter;
+        if (entry.isLink())
+            return DirWalk::Visit::skip;
+        const QString name = entry.fileName();
+        if (root.offers(name, entry.isFolder()) && isOffered(root, extensions, name)) {
+            found.append(entry.path());
+            return DirWalk::Visit::skip;
+        }
+        return entry.depth < root.levels ? DirWalk::Visit::enter : DirWalk::Visit::skip;
+    }, options);
+    return found;
 }
 
 // On the never-touch list, or holding something that is: its removal would be refused.
@@ -64,6 +98,30 @@ bool isNeverTouched(const QString& path, const ExcludedPaths& excluded)
 {
     return excluded.holds(path) || excluded.holdsOneInside(path);
 }
+
+// The files the processes hold open, read once a scan, when a root first asks.
+class HeldFiles
+{
+public:
+    // `paths` less those a process holds open, or something inside of: all of them
+    // when that cannot be told.
+    QStringList closedOnes(QStringList paths)
+    {
+        if (!m_read)
+            m_read = OpenFiles::read(UserIds::real());
+        if (!*m_read)
+            return {};
+        const OpenFiles& held = **m_read;
+        paths.removeIf([&held](const QString& path) {
+            const std::optional<QString> real = RealPath::of(path);
+            return !real || held.holds(*real);
+        });
+        return paths;
+    }
+
+private:
+    std::optional<std::optional<OpenFiles>> m_read;
+};
 
 } // namespace
 
@@ -76,6 +134,7 @@ JunkCategory scan(const JunkSpec& spec, const Exclusions& exclusions, QThreadPoo
         *extensions += CleanupPlaces::junkExtensions(spec.id);
     const ExcludedPaths excluded = exclusions.current();
     QStringList offered;
+    HeldFiles held;
     for (const Root& root : rootsOf(spec)) {
         const QString& folder = root.folder;
         // A root linked out of the home folder offers nothing: its entries are
@@ -90,11 +149,17 @@ JunkCategory scan(const JunkSpec& spec, const Exclusions& exclusions, QThreadPoo
                 category.error = kListingError;
             continue;
         }
-        for (const QString& name : *names) {
-            const QString path = folder + u'/' + name;
-            if (isOffered(root, extensions, name) && !isNeverTouched(path, excluded))
-                offered.append(path);
+        QStringList found;
+        if (root.offers) {
+            found = searched(root, extensions, stop);
+        } else {
+            for (const QString& name : *names) {
+                if (isOffered(root, extensions, name))
+                    found.append(folder + u'/' + name);
+            }
         }
+        found.removeIf([&excluded](const QString& path) { return isNeverTouched(path, excluded); });
+        offered += root.onlyWhenClosed ? held.closedOnes(found) : found;
     }
     const QList<qint64> sizes = DirWalk::allocatedSizes(offered, &walks, stop);
     for (qsizetype i = 0; i < offered.size(); ++i) {

@@ -8,9 +8,10 @@
 class Exclusions;
 class QThreadPool;
 
-// The scan of one junk category: the top-level entries of its roots, each
-// measured with everything inside it (all entries at once, in one walk whose
-// helpers run on the walks pool).
+// The scan of one junk category: the top-level entries of its roots (and, in a
+// Linux place that says so, the entries it picks a few levels down, or only those no
+// process holds open), each measured with everything inside it (all entries at once,
+// in one walk whose helpers run on the walks pool).
 namespace JunkScan {
 
 // Blocking, touches no shared state, any thread. A root that exists but cannot

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "cleanup/Safety.h"
+#include "cleanup/SkipName.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -20,5 +22,5 @@ struct JunkSpec
     QStringList roots;      // "~/…" means the home folder; "~/.Trash" the Trash's items
     std::optional<QSet<QString>> extensions; // lower-case; when set, only these are offered
     QSet<QString> skip;                      // entry names never offered (exact case)
-    QSet<QString> linuxSkip;                 // … and never offered from its Linux places
+    QList<SkipName> linuxSkip;               // … and never offered from its Linux places
 };

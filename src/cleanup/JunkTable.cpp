@@ -86,13 +86,17 @@ const QSet<QString>& cacheSkip()
     return names;
 }
 
-const QSet<QString>& linuxCacheSkip()
+const QList<SkipName>& linuxCacheSkip()
 {
-    static const QSet<QString> names = [] {
-        QSet<QString> set = textSet({"sessions", "ibus", "dconf", "gnome-session", "event-sound-cache.tdb"});
-        set.insert(QStringLiteral("Brimstack"));
-        set.insert(Paths::ownBundleID());
-        return set;
+    static const QList<SkipName> names = [] {
+        QList<SkipName> list;
+        for (const char* name : {"sessions", "ibus", "dconf", "gnome-session", "Brimstack"})
+            list.append({QString::fromLatin1(name), SkipName::Match::exact});
+        list.append({Paths::ownBundleID(), SkipName::Match::exact});
+        // The sound theme's cache is named for the machine and its processor:
+        // event-sound-cache.tdb.MACHINE-ID.ARCH.
+        list.append({QStringLiteral("event-sound-cache.tdb."), SkipName::Match::start});
+        return list;
     }();
     return names;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cleanup/JunkSpec.h"
+#include "cleanup/SkipName.h"
 
 #include <QList>
 #include <QSet>
@@ -17,6 +18,6 @@ const QSet<QString>& cacheSkip();
 
 // Entry names of the Linux cache folder that are never offered: our own folder
 // and what a running desktop keeps its session state in.
-const QSet<QString>& linuxCacheSkip();
+const QList<SkipName>& linuxCacheSkip();
 
 } // namespace JunkTable

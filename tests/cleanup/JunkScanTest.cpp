@@ -80,6 +80,30 @@ TEST(JunkTableTest, CacheSkipHoldsTheTwelveNamesAndOurOwnIdentifier)
                              QStringLiteral("com.apple.amsengagementd"), Paths::ownBundleID()}));
 }
 
+TEST(JunkTableTest, TheLinuxCacheSkipMatchesWholeNamesAndTheSoundCacheByItsStart)
+{
+    struct Case
+    {
+        QString name;
+        bool skipped;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("dconf"), true},
+        {QStringLiteral("dconf2"), false},
+        {QStringLiteral("Dconf"), false},
+        {QStringLiteral("sessions"), true},
+        {QStringLiteral("Brimstack"), true},
+        {Paths::ownBundleID(), true},
+        {QStringLiteral("event-sound-cache.tdb.4f8e2a0c9b7d4e21a3c5f6b7d8e9f0a1.x86_64-pc-linux-gnu"), true},
+        {QStringLiteral("event-sound-cache.tdb.x"), true},
+        {QStringLiteral("event-sound-cache.tdb"), false},
+        {QStringLiteral("my-event-sound-cache.tdb.x"), false},
+        {QStringLiteral("mesa_shader_cache"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SkipName::anyMatches(JunkTable::linuxCacheSkip(), c.name), c.skipped) << c.name.toStdString();
+}
+
 TEST_F(JunkScanTest, OffersTopLevelEntriesWithTheirAllocatedSizeLargestFirst)
 {
     QThreadPool walks;

@@ -8,7 +8,11 @@
 #include "support/TestSettings.h"
 #include "util/Pools.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -72,6 +76,137 @@ TEST_F(LinuxHomeTest, EachCategoryReadsItsLinuxPlaces)
     EXPECT_EQ(namesOf(u"installers"_s), installers);
     for (const char* id : {"xcode", "mail", "backups", "trash"})
         EXPECT_TRUE(namesOf(QString::fromUtf8(id)).isEmpty()) << id;
+}
+
+// A home whose cache and state folders the XDG variables name, and whose processes a
+// /proc of the test's own making tells: the one below holds `held` open.
+class LinuxLogsTest : public HomeTest
+{
+protected:
+    void SetUp() override
+    {
+        HomeTest::SetUp();
+        qputenv("XDG_CACHE_HOME", home.path(u"cache"_s).toUtf8());
+        qputenv("XDG_STATE_HOME", home.path(u"state"_s).toUtf8());
+    }
+
+    void TearDown() override
+    {
+        qunsetenv("XDG_CACHE_HOME");
+        qunsetenv("XDG_STATE_HOME");
+    }
+
+    // A process of the user holding the file or folder at `relative` (of the home) open.
+    void hold(const QString& relative)
+    {
+        const QString real = QFileInfo(home.path(relative)).canonicalFilePath();
+        ASSERT_FALSE(real.isEmpty());
+        sysroot.createSymlink(real, u"proc/4242/fd/"_s + QString::number(++descriptors));
+        sysroot.createSymlink(u"socket:[77]"_s, u"proc/4242/fd/"_s + QString::number(++descriptors));
+    }
+
+    // A process of user `uid` whose descriptors cannot be read.
+    void hideProcess(int pid, uint uid)
+    {
+        const QString folder = u"proc/"_s + QString::number(pid);
+        sysroot.createFile(folder + u"/fd"_s, 0); // no folder: it cannot be listed
+        const QByteArray id = QByteArray::number(uid);
+        sysroot.createFile(folder + u"/status"_s,
+                           "Name:\tagent\nUid:\t" + id + '\t' + id + '\t' + id + '\t' + id + "\nGid:\t0\t0\t0\t0\n");
+    }
+
+    QStringList offered(const QString& id) const
+    {
+        QThreadPool walks;
+        QStringList paths;
+        for (const JunkItem& item : JunkScan::scan(specWithId(id), testSettings().exclusions, walks).items)
+            paths.append(QDir(home.path()).relativeFilePath(item.url.toLocalFile()));
+        return paths;
+    }
+
+    SystemRoot sysroot;
+    int descriptors = 2;
+};
+
+TEST_F(LinuxLogsTest, SessionAndStateLogsAndTheOldThumbnailsFolderAreOfferedAndNothingElseOfThem)
+{
+    struct Case
+    {
+        const char* path;     // below the home; a folder when it ends with "/"
+        const char* category; // where it would be offered
+        bool offered;
+    };
+    const Case cases[] = {
+        {".xsession-errors", "logs", true},                 // no process holds it
+        {".xsession-errors.old", "logs", true},
+        {"state/app/logs/", "logs", true},                  // one item, not entered
+        {"state/app/log/", "logs", true},
+        {"state/app/x.log", "logs", true},
+        {"state/app/x.log.1", "logs", true},
+        {"state/app/x.log.2.gz", "logs", true},
+        {"state/top.log", "logs", true},
+        {"state/a/b/three.log", "logs", true},              // three levels below the state folder
+        {".thumbnails/", "caches", true},
+        {"cache/thumbnails/", "caches", true},
+        {"cache/event-sound-cache.tdb.0f3a9c.x86_64-pc-linux-gnu", "caches", false},
+        {"cache/dconf/", "caches", false},
+        {"state/a/b/c/four.log", "logs", false},            // four levels below
+        {"state/app/logs/today.log", "logs", false},        // inside an offered logs folder
+        {"state/app/held.log", "logs", false},              // held open by a process
+        {"state/busy/logs/", "logs", false},                // a file inside it is held open
+        {"state/app/undo/", "logs", false},
+        {"state/app/state.json", "logs", false},
+        {"state/app/x.log.gz", "logs", false},
+        {"state/app/x.log.old", "logs", false},
+        {"state/app/catalog", "logs", false},
+        {"state/linked.log", "logs", false},                 // a link
+    };
+    for (const Case& c : cases) {
+        const QString path = QString::fromUtf8(c.path);
+        if (path == u"state/linked.log")
+            home.createSymlink(home.path(u".xsession-errors"_s), path);
+        else
+            home.createFile(path.endsWith(u'/') ? path + u"file"_s : path, 5000);
+    }
+    home.createFile(u"state/busy/logs/now.log"_s, 5000);
+    hold(u"state/app/held.log"_s);
+    hold(u"state/busy/logs/now.log"_s);
+    hideProcess(4300, ::getuid() + 1); // another account's, unreadable: not the user's to ask about
+
+    const QStringList logs = offered(u"logs"_s);
+    const QStringList caches = offered(u"caches"_s);
+    for (const Case& c : cases) {
+        QString path = QString::fromUtf8(c.path);
+        if (path.endsWith(u'/'))
+            path.chop(1);
+        const QStringList& found = QLatin1String(c.category) == u"logs" ? logs : caches;
+        EXPECT_EQ(found.contains(path), c.offered) << c.path;
+    }
+    EXPECT_EQ(logs.size() + caches.size(), std::count_if(std::begin(cases), std::end(cases),
+                                                         [](const Case& c) { return c.offered; }));
+}
+
+TEST_F(LinuxLogsTest, WhatCannotBeToldOpenIsNotOffered)
+{
+    for (const char* file : {".xsession-errors", ".xsession-errors.old", "state/app/x.log", "state/app/logs/a"})
+        home.createFile(QString::fromUtf8(file), 5000);
+    sysroot.createDir(u"proc/1/fd"_s);
+    hideProcess(4300, ::getuid()); // the user's own, keeping its descriptors to itself
+    EXPECT_EQ(offered(u"logs"_s), QStringList({u".xsession-errors.old"_s}));
+}
+
+TEST_F(LinuxLogsTest, TheLiveSessionLogIsNotOfferedWhileHeld)
+{
+    home.createFile(u".xsession-errors"_s, 5000);
+    hold(u".xsession-errors"_s);
+    EXPECT_TRUE(offered(u"logs"_s).isEmpty());
+}
+
+TEST_F(LinuxLogsTest, WithoutAProcessListNoLiveLogIsOffered)
+{
+    for (const char* file : {".xsession-errors", ".xsession-errors.old", "state/app/x.log"})
+        home.createFile(QString::fromUtf8(file), 5000);
+    EXPECT_EQ(offered(u"logs"_s), QStringList({u".xsession-errors.old"_s})); // the fixture has no /proc
 }
 
 TEST_F(LinuxHomeTest, TheCleanupModelPreselectsRealCachesAndOffersNothingTwice)

@@ -10,6 +10,7 @@
 #include "platform/machine/PowerSupplies.h"
 #include "platform/machine/ProcReaders.h"
 #include "platform/machine/ThermalZones.h"
+#include "platform/processes/OpenFiles.h"
 #include "platform/processes/ProcessList.h"
 #include "uninstaller/AppImageProcesses.h"
 
@@ -77,10 +78,11 @@ QList<FuzzTree::Entry> sysEntries(const QByteArray& description)
 // uptime as the monitor reads them, a process's stat line, a battery's figures and
 // the firmware's names; the mount table; a process's argument list and environment;
 // a /sys tree of thermal zones, block devices and USB and Thunderbolt devices, and
-// the block device a volume names.
+// the block device a volume names; a process's status, for whether its hidden
+// descriptors are the user's.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QList<QByteArray> parts = fuzzParts(fuzzBytes(data, size), 11);
+    const QList<QByteArray> parts = fuzzParts(fuzzBytes(data, size), 12);
     ProcReaders::parseCpuTicks(parts[0]);
     ProcReaders::parseMemInfo(parts[1]);
     ProcReaders::parseUptime(parts[2]);
@@ -95,6 +97,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto appImageOf = [&](int pid) { return ProcessList::environmentValue(pid, QStringLiteral("APPIMAGE"), proc); };
         AppImageProcesses::of(QStringLiteral("/opt/Tool.AppImage"), {*process}, appImageOf);
     }
+
+    // A process whose descriptors cannot be listed (its fd is no folder) is told
+    // apart by the user ids of its status.
+    put(QStringLiteral("proc/7/fd"), QByteArray());
+    put(QStringLiteral("proc/7/status"), parts[11]);
+    OpenFiles::uidsIn(parts[11]);
+    if (const std::optional<OpenFiles> open = OpenFiles::read(1000, proc))
+        open->holds(QStringLiteral("/home/ann/.xsession-errors"));
 
     const QString battery = QStringLiteral("sys/class/power_supply/BAT0/");
     put(battery + QStringLiteral("type"), "Battery");

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace FolderEntries {
@@ -58,7 +59,8 @@ int openFolder(int parentFd, const struct statx& parent, const QByteArray& name,
 
 namespace {
 
-// Calls `take(entry)` for each entry of the folder open at `folderFd` but "." and "..".
+// Calls `take(entry)` for each entry of the folder open at `folderFd` but "." and "..",
+// until it answers false (a void `take` is never stopped): EOVERFLOW then.
 template <typename Take>
 int forEachEntry(int folderFd, Take take)
 {
@@ -73,8 +75,16 @@ int forEachEntry(int folderFd, Take take)
     ::rewinddir(folder);
     errno = 0;
     while (const dirent* entry = ::readdir(folder)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            take(*entry);
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            if constexpr (std::is_same_v<decltype(take(*entry)), bool>) {
+                if (!take(*entry)) {
+                    errno = EOVERFLOW;
+                    break;
+                }
+            } else {
+                take(*entry);
+            }
+        }
         errno = 0;
     }
     const int error = errno;
@@ -87,6 +97,16 @@ int forEachEntry(int folderFd, Take take)
 int listNames(int folderFd, std::vector<QByteArray>* names)
 {
     return forEachEntry(folderFd, [names](const dirent& entry) { names->emplace_back(entry.d_name); });
+}
+
+int listNames(int folderFd, std::vector<QByteArray>* names, std::size_t limit)
+{
+    return forEachEntry(folderFd, [names, limit](const dirent& entry) {
+        if (names->size() >= limit)
+            return false;
+        names->emplace_back(entry.d_name);
+        return true;
+    });
 }
 
 int listEntries(int folderFd, std::vector<Named>* entries)

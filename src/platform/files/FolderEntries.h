@@ -32,6 +32,9 @@ int openFolder(int parentFd, const struct statx& parent, const QByteArray& name,
 // anything is changed, as changing a folder while listing it may skip entries.
 // 0 or an errno (the names read so far are kept).
 int listNames(int folderFd, std::vector<QByteArray>* names);
+// listNames of a folder that may hold more names than are wanted: EOVERFLOW, and no
+// more read, once it holds more than `limit`.
+int listNames(int folderFd, std::vector<QByteArray>* names, std::size_t limit);
 
 // An entry of a folder listing: its name and inode number.
 struct Named

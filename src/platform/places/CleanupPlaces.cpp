@@ -6,6 +6,7 @@
 #include "platform/files/Paths.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <unistd.h>
 
@@ -26,12 +27,31 @@ QString home(const char* relative)
     return Paths::home() + u'/' + QString::fromUtf8(relative);
 }
 
+// An XDG base-folder variable when it holds an absolute path, else its default.
+QString xdgFolder(const char* variable, const char* underHome)
+{
+    const QString value = qEnvironmentVariable(variable);
+    return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : home(underHome);
+}
+
 } // namespace
 
 QString cacheHome()
 {
-    const QString xdg = qEnvironmentVariable("XDG_CACHE_HOME");
-    return QDir::isAbsolutePath(xdg) ? QDir::cleanPath(xdg) : Paths::home() + QStringLiteral("/.cache");
+    return xdgFolder("XDG_CACHE_HOME", ".cache");
+}
+
+QString stateHome()
+{
+    return xdgFolder("XDG_STATE_HOME", ".local/state");
+}
+
+bool isStateLog(const QString& name, bool isFolder)
+{
+    if (isFolder)
+        return name == QLatin1String("log") || name == QLatin1String("logs");
+    static const QRegularExpression logFile(QStringLiteral("\\.log(\\.[0-9]+(\\.gz)?)?$"));
+    return logFile.match(name).hasMatch();
 }
 
 const QSet<QString>& developerCacheFolders()
@@ -48,9 +68,23 @@ const QSet<QString>& developerCacheFolders()
 QList<JunkRoot> junkRoots(const QString& id)
 {
     if (id == QLatin1String("caches"))
-        return {{cacheHome(), developerCacheFolders(), std::nullopt}};
-    if (id == QLatin1String("logs"))
-        return {{home(".local/share/xorg"), {}, std::nullopt}};
+        return {{cacheHome(), developerCacheFolders(), std::nullopt},
+                {Paths::home(), {}, textSet({".thumbnails"})}}; // the thumbnails' folder of old
+    if (id == QLatin1String("logs")) {
+        // The session log of the running session is written until it ends.
+        JunkRoot sessionLog{Paths::home(), {}, textSet({".xsession-errors"})};
+        sessionLog.onlyWhenClosed = true;
+        // The state folder also keeps what its programs need (undo history, window
+        // layouts): only its logs are offered.
+        JunkRoot stateLogs{stateHome(), {}, std::nullopt};
+        stateLogs.offers = isStateLog;
+        stateLogs.levels = 3;
+        stateLogs.onlyWhenClosed = true;
+        return {{home(".local/share/xorg"), {}, std::nullopt},
+                {Paths::home(), {}, textSet({".xsession-errors.old"})},
+                sessionLog,
+                stateLogs};
+    }
     if (id == QLatin1String("dev"))
         return {{cacheHome(), {}, developerCacheFolders()},
                 {home(".cargo/registry/cache"), {}, std::nullopt},
