@@ -23,7 +23,7 @@
 #include "support/SquashBuilder.h"
 #include "updater/AppcastParser.h"
 #include "updater/FeedCheck.h"
-#include "util/PictureLimit.h"
+#include "platform/formats/PictureLimit.h"
 #include "util/Pools.h"
 
 #include <QBuffer>

@@ -50,6 +50,9 @@ class Checks(unittest.TestCase):
              "const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);",
              "GenericConfigLocation"),
             ("check-file-reads", "cleanup/JunkScan.cpp", "const QByteArray all = file.readAll();", "readAll"),
+            # A picture decoded past the checked reader.
+            ("check-file-reads", "ui/FileIcon.cpp", "QImageReader reader(&file);", "use PictureReader"),
+            ("check-file-reads", "removal/PreviewLoader.cpp", "image.load(path); QImage::load", "use PictureReader"),
         ]
         for check, file, line, named in cases:
             with self.subTest(check=check, line=line):
