@@ -69,6 +69,21 @@ inline QByteArray deflatedLetters(qsizetype bytes)
     return qCompress(QByteArray(bytes, 'a'), 9).mid(4); // qCompress puts the length first
 }
 
+// `png` with `chunks` after its image data, before IEND.
+inline QByteArray withChunksAfterImageData(const QByteArray& png, const QByteArray& chunks)
+{
+    const qsizetype end = png.size() - 12;
+    return png.left(end) + chunks + png.sliced(end);
+}
+
+// A text chunk claiming `length` bytes of which it holds a few.
+inline QByteArray textChunkClaiming(quint32 length)
+{
+    QByteArray chunk = pngChunk("tEXt", QByteArrayLiteral("Comment\0a"));
+    qToBigEndian(length, chunk.data());
+    return chunk;
+}
+
 // A PNG of a few hundred bytes whose text chunk claims `length` bytes: libpng
 // allocates what a chunk claims before reading it.
 inline QByteArray pngClaimingText(quint32 length)
