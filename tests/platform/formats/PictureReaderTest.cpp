@@ -30,24 +30,6 @@ QImage filled(int width, int height)
     return image;
 }
 
-// A grey PNG of `width` × `height` pixels, its rows of zeros deflated: 5,500 × 5,500
-// pixels in some 30 KB.
-QByteArray greyPng(quint32 width, quint32 height)
-{
-    QByteArray header(13, '\0');
-    qToBigEndian(width, header.data());
-    qToBigEndian(height, header.data() + 4);
-    header[8] = 8; // bits per sample; grey, no interlace
-    const QByteArray rows(qsizetype(width + 1) * height, '\0');
-    uLongf length = compressBound(uLong(rows.size()));
-    QByteArray data(qsizetype(length), '\0');
-    compress2(reinterpret_cast<Bytef*>(data.data()), &length, reinterpret_cast<const Bytef*>(rows.constData()),
-              uLong(rows.size()), 9);
-    data.truncate(qsizetype(length));
-    return QByteArrayLiteral("\x89PNG\r\n\x1a\n") + pngChunk("IHDR", header) + pngChunk("IDAT", data)
-           + pngChunk("IEND", {});
-}
-
 // A PNG of one pixel whose header claims `width` × `height`.
 QByteArray pngClaiming(quint32 width, quint32 height)
 {
@@ -78,17 +60,12 @@ const QByteArray plainSvg = R"(<?xml version="1.0"?>
 <rect width="16" height="8" fill="#336699"/></svg>
 )";
 
-// An SVG embedding a PNG, as a data URI: the PNG's text chunk claims 1.7 GB.
-QByteArray svgEmbedding(const QByteArray& href)
+// An SVG whose picture is the file `href` names.
+QByteArray svgNaming(const QByteArray& href)
 {
     return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="64" height="64">)"
            R"(<image width="64" height="64" xlink:href=")"
            + href + R"("/></svg>)";
-}
-
-QByteArray dataUri(const QByteArray& png)
-{
-    return "data:image/png;base64," + png.toBase64();
 }
 
 QByteArray icns()
@@ -180,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"WebP", QStringLiteral("a.webp"), encoded(filled(64, 32), "webp"), Use::picture, QSize(64, 64),
                    QSize(64, 32)},
         // Containers Qt hands to other decoders are never decoded.
-        ReaderCase{"SVG named .jpg", QStringLiteral("holiday.jpg"), svgEmbedding(dataUri(pngClaimingText(1'700'000'000))),
+        ReaderCase{"SVG named .jpg", QStringLiteral("holiday.jpg"), svgEmbedding(pngClaimingText(1'700'000'000)),
                    Use::picture, QSize(512, 512), QSize()},
         ReaderCase{"plain SVG named .png, as a photo", QStringLiteral("a.png"), plainSvg, Use::picture, QSize(64, 64),
                    QSize()},
@@ -188,9 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"PDF named .jpg", QStringLiteral("a.jpg"), pdf(), Use::picture, QSize(64, 64), QSize()},
         // An SVG icon is drawn at the size shown, unless it holds a picture.
         ReaderCase{"SVG icon", QStringLiteral("app.svg"), plainSvg, Use::icon, QSize(64, 64), QSize(64, 64)},
-        ReaderCase{"SVG icon embedding a picture", QStringLiteral("app.svg"), svgEmbedding(dataUri(greyPng(8, 8))),
+        ReaderCase{"SVG icon embedding a picture", QStringLiteral("app.svg"), svgEmbedding(greyPng(8, 8)),
                    Use::icon, QSize(64, 64), QSize()},
-        ReaderCase{"SVG icon naming a picture file", QStringLiteral("app.svg"), svgEmbedding("app.png"), Use::icon,
+        ReaderCase{"SVG icon naming a picture file", QStringLiteral("app.svg"), svgNaming("app.png"), Use::icon,
                    QSize(64, 64), QSize()},
         ReaderCase{"SVG icon past its byte limit", QStringLiteral("app.svg"),
                    QByteArray(plainSvg).replace("</svg>", "<!--" + QByteArray(PictureReader::maxSvgBytes, 'x') + "--></svg>"),
