@@ -6,6 +6,7 @@
 #include "photos/PhotoAnalysis.h"
 #include "photos/PhotoDiscovery.h"
 #include "photos/PhotoThumbs.h"
+#include "platform/files/BoundedRead.h"
 #include "platform/formats/AppImageFile.h"
 #include "platform/formats/DpkgSignatures.h"
 #include "privacy/BrowserScan.h"
@@ -23,7 +24,7 @@
 #include "support/SquashBuilder.h"
 #include "updater/AppcastParser.h"
 #include "updater/FeedCheck.h"
-#include "util/PictureLimit.h"
+#include "platform/formats/PictureLimit.h"
 #include "util/Pools.h"
 
 #include <QBuffer>
@@ -124,6 +125,25 @@ QList<QUrl> claimingPictures(const QString& folder, int count, QByteArray pictur
     return urls;
 }
 
+// AppImages of 101 KB whose icon is an ICO saying 16 × 16 around a PNG of 5,500 ×
+// 5,500 pixels (121 MB decoded), read as the Uninstaller reads them, their facts kept.
+void iconAppImages(const QString& home, int count)
+{
+    QTemporaryDir tree;
+    write(tree.filePath(QStringLiteral("app.desktop")), "[Desktop Entry]\nType=Application\nName=Icon\nExec=app\nIcon=app\n");
+    write(tree.filePath(QStringLiteral(".DirIcon")), iconHolding({greyPng(5500, 5500)}));
+    QList<AppImageFile::Facts> kept;
+    for (int i = 0; i < count; ++i) {
+        const QString path = home + QStringLiteral("/Applications/Icon%1.AppImage").arg(i);
+        QDir().mkpath(QFileInfo(path).path());
+        AppImageMaker::make(tree.path(), path);
+        if (const std::optional<AppImageFile::Facts> facts = AppImageFile::read(path))
+            kept.append(*facts);
+    }
+    const qsizetype icons = std::count_if(kept.begin(), kept.end(), [](const AppImageFile::Facts& f) { return !f.icon.isNull(); });
+    say(QStringLiteral("read: %1, icons shown: %2").arg(kept.size()).arg(icons));
+}
+
 // What the startup verdict says of payloads started through launch wrappers.
 void wrappers(const QString& home)
 {
@@ -212,6 +232,62 @@ void hugePreferences(const QString& home, bool pagemap)
     say(QStringLiteral("browsers: %1").arg(reports.size()));
 }
 
+// A JSON file of at most `bytes` bytes: `head`, then as many entries made by `entry`
+// from their number as fit, separated by commas, then `tail`.
+QByteArray jsonOf(qint64 bytes, const QByteArray& head, const std::function<QByteArray(int)>& entry, const QByteArray& tail)
+{
+    QByteArray json = head;
+    for (int i = 0;; ++i) {
+        const QByteArray next = (i ? "," : "") + entry(i);
+        if (json.size() + next.size() + tail.size() > bytes)
+            return json + tail;
+        json += next;
+    }
+}
+
+// Chrome's Preferences of `bytes`, swollen as real ones are, by the engagement kept for
+// every site visited.
+void largePreferences(const QString& home, qint64 bytes)
+{
+    write(home + QStringLiteral("/.config/google-chrome/Default/Preferences"),
+          jsonOf(bytes, R"({"profile":{"name":"Work","content_settings":{"exceptions":{"site_engagement":{)",
+                 [](int i) {
+                     return QByteArray(R"("https://site)") + QByteArray::number(i)
+                            + R"(.example.com:443,*":{"last_modified":"13345678901234567","setting":)"
+                              R"({"lastEngagementTime":1.3345678901234567e+16,"lastShortcutLaunchTime":0.0,)"
+                              R"("pointsAddedToday":3.0,"rawScore":14.52}})";
+                 },
+                 "}}}}}"));
+    QElapsedTimer timer;
+    timer.start();
+    const QList<PrivBrowserReport> reports = BrowserScan::scan(typicalNeverTouchList());
+    say(QStringLiteral("scanned in %1 ms; browsers: %2, profile %3")
+            .arg(timer.elapsed())
+            .arg(reports.size())
+            .arg(reports.isEmpty() || reports.first().profiles.isEmpty() ? QStringLiteral("-") : reports.first().profiles.first()));
+}
+
+// Firefox's extensions.json of `bytes`: add-ons with their descriptions in many
+// languages.
+void largeExtensions(const QString& home, qint64 bytes)
+{
+    const QString root = home + QStringLiteral("/.mozilla/firefox");
+    write(root + QStringLiteral("/profiles.ini"), "[Profile0]\nName=default\nIsRelative=1\nPath=abcd.default\nDefault=1\n");
+    const QByteArray locale = R"({"name":"Add-on","description":")" + QByteArray(400, 'd') + R"(","locales":["en-US"]})";
+    write(root + QStringLiteral("/abcd.default/extensions.json"),
+          jsonOf(bytes, R"({"schemaVersion":36,"addons":[)",
+                 [&](int i) {
+                     return R"({"id":"addon)" + QByteArray::number(i) + R"(@example.org","version":"1.0","type":"extension",)"
+                            R"("active":true,"updateDate":1700000000000,"path":"/nowhere/)" + QByteArray::number(i)
+                            + R"(.xpi","defaultLocale":)" + locale + R"(,"locales":[)" + (locale + ",").repeated(40) + locale + "]}";
+                 },
+                 "]}"));
+    QElapsedTimer timer;
+    timer.start();
+    const qsizetype found = ExtensionScan::scan(typicalNeverTouchList()).size();
+    say(QStringLiteral("scanned in %1 ms; extensions: %2").arg(timer.elapsed()).arg(found));
+}
+
 void hugeHistory(const QString& home)
 {
     const HistoryFile::Loaded loaded = HistoryFile::load(sparse(home + QStringLiteral("/history.json"), 1'500'000'000));
@@ -295,6 +371,21 @@ int main(int argc, char** argv)
                      .arg(analysis.unreadable)
                      .arg(pools.decoding().peak() >> 20));
          }},
+        // An SVG named as a photo, embedding a PNG whose text chunk claims 1.7 GB, read
+        // by the analysis and for its thumbnail: Qt picks its decoder by content.
+        {QStringLiteral("picture-scan-16-svg"), [&] {
+             Pools pools;
+             const QList<QUrl> urls = claimingPictures(home.path(), 16, svgEmbedding(pngClaimingText(1'700'000'000)));
+             const PhotoAnalysis::Analysis analysis = PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks(), pools.decoding());
+             int thumbnails = 0;
+             for (const QUrl& url : urls)
+                 thumbnails += !PhotoThumbs::decode(url.toLocalFile(), pools.decoding()).isNull();
+             say(QStringLiteral("analysed: %1, couldn't be read: %2, thumbnails: %3")
+                     .arg(analysis.photos.size())
+                     .arg(analysis.unreadable)
+                     .arg(thumbnails));
+         }},
+        {QStringLiteral("appimage-16-icons"), [&] { iconAppImages(home.path(), 16); }},
         {QStringLiteral("startup-wrappers"), [&] { wrappers(home.path()); }},
         {QStringLiteral("numbers"), [&] { numbers(home.path()); }},
         {QStringLiteral("squash-loop"), [&] { squashLoop(home.path()); }},
@@ -302,6 +393,15 @@ int main(int argc, char** argv)
         {QStringLiteral("preferences-1.5gb"), [&] { hugePreferences(home.path(), false); }},
         {QStringLiteral("preferences-pagemap"), [&] { hugePreferences(home.path(), true); }},
         {QStringLiteral("history-1.5gb"), [&] { hugeHistory(home.path()); }},
+        // The largest a browser's file may be read at, and past it.
+        {QStringLiteral("preferences-63mb"), [&] { largePreferences(home.path(), 63'000'000); }},
+        {QStringLiteral("extensions-60mb"), [&] { largeExtensions(home.path(), 60'000'000); }},
+        {QStringLiteral("preferences-at-limit"), [&] {
+             largePreferences(home.path(), BoundedRead::limitOf(BoundedRead::Kind::browserData) - 1024);
+         }},
+        {QStringLiteral("extensions-at-limit"), [&] {
+             largeExtensions(home.path(), BoundedRead::limitOf(BoundedRead::Kind::browserData) - 1024);
+         }},
         {QStringLiteral("user-dirs-fifo"), [&] { userDirsFifo(home.path()); }},
     };
     const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();

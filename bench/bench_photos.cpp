@@ -60,6 +60,7 @@
 #include "imaging/FeaturePrint.h"
 #include "imaging/PictureAgreement.h"
 #include "platform/desktop/Symbols.h"
+#include "platform/formats/PictureReader.h"
 #include "util/Pools.h"
 #include "util/Threads.h"
 
@@ -309,12 +310,8 @@ double decodeFloor(const QList<QUrl>& urls, QThreadPool& walks, DecodingBudget& 
     std::atomic<qsizetype> decoded = 0;
     runOnThreads(walks, QThread::idealThreadCount(), [&] {
         for (qsizetype i = next++; i < urls.size(); i = next++) {
-            QFile file(urls[i].toLocalFile());
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            QImageReader reader(&file);
-            reader.setScaledSize(PhotoAnalysis::thumbnailSize(reader.size()));
-            decoded += !PhotoAnalysis::readWithinBudget(reader, file, PngChunks::Checked(), budget).isNull();
+            PictureReader reader(urls[i].toLocalFile());
+            decoded += !reader.read(PhotoAnalysis::thumbnailSize(reader.size()), &budget).isNull();
         }
     });
     return decoded * 1000.0 / std::max<qint64>(1, timer.elapsed());

@@ -5,7 +5,7 @@
 #include "app/SingleInstance.h"
 #include "platform/files/Paths.h"
 #include "removal/AdminHelper.h"
-#include "util/PictureLimit.h"
+#include "platform/desktop/DecoderMemory.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -77,7 +77,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    PictureLimit::boundDecoderMemory();
+    DecoderMemory::bound();
     QApplication app(argc, argv);
     BrimstackApp::setUp(app);
     if (switches.shotsFolder) {

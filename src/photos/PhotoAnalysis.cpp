@@ -5,18 +5,13 @@
 #include "platform/files/FileDescriptor.h"
 #include "platform/files/FileStatus.h"
 #include "platform/formats/ExifReader.h"
-#include "platform/formats/JpegFrame.h"
 #include "imaging/PagePrint.h"
 #include "imaging/PictureAgreement.h"
 #include "imaging/PhotographedPage.h"
-#include "platform/formats/PngChunks.h"
-#include "util/DecodingBudget.h"
-#include "util/PictureLimit.h"
+#include "platform/formats/PictureReader.h"
 #include "util/Threads.h"
 
-#include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QThread>
 
 #include <atomic>
@@ -166,78 +161,35 @@ std::optional<std::vector<float>> vectorOf(const QImage& picture)
     return normalizedVector(*print);
 }
 
-QImage readWithinBudget(QImageReader& reader, const QFile& file, const PngChunks::Checked& checked, DecodingBudget& budget,
-                        std::stop_token stop)
-{
-    const QByteArray format = reader.format();
-    const std::optional<JpegFrame::Frame> jpeg =
-        format == "jpeg" ? JpegFrame::ofFile(file.handle()) : std::optional<JpegFrame::Frame>();
-    const QSize decoded = checked.decodedSize(reader.size());
-    const std::optional<DecodingBudget::Reservation> held =
-        budget.reserve(PictureLimit::decodingBytes(format, decoded, reader.scaledSize(), jpeg), std::move(stop));
-    if (!held)
-        return {};
-    return reader.read();
-}
-
-std::optional<PngChunks::Checked> checkedOpen(QFile& file)
-{
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
-        return std::nullopt;
-    return PngChunks::check(file);
-}
-
 QImage uprightPicture(const QUrl& url, int side, DecodingBudget& budget, std::stop_token stop)
 {
-    QFile file(url.toLocalFile());
-    const std::optional<PngChunks::Checked> checked = checkedOpen(file);
-    if (!checked)
-        return {};
-    QImageReader reader(&file);
-    reader.setAutoTransform(true);
-    // canRead first: asked for its size first, the icon reader says it cannot read.
-    if (!reader.canRead())
-        return {};
-    const QSize stored = reader.size();
-    if (!PictureLimit::allows(checked->decodedSize(stored)))
-        return {};
-    if (const QSize decoded = decodedSize(stored, side); stored.isValid() && decoded != stored)
-        reader.setScaledSize(decoded);
-    return readWithinBudget(reader, file, *checked, budget, std::move(stop));
+    PictureReader reader(url.toLocalFile());
+    return reader.read(decodedSize(reader.size(), side), &budget, std::move(stop));
 }
 
 Outcome analyzeOne(const QUrl& url, DecodingBudget& budget, std::stop_token stop, bool withDetail)
 {
     const Outcome unreadable{std::nullopt, true};
     const QString path = url.toLocalFile();
-    QFile file(path);
-    const std::optional<PngChunks::Checked> checked = checkedOpen(file);
-    if (!checked)
-        return unreadable;
-    QImageReader reader(&file);
-    reader.setAutoTransform(true);
+    PictureReader reader(path);
     if (!reader.canRead())
         return unreadable;
     const QSize stored = reader.size();
-    if (!PictureLimit::allows(checked->decodedSize(stored)))
-        return unreadable;
     const ExifReader::Facts exif = ExifReader::fromFile(path);
     std::optional<int> orientation = exif.orientation;
-    if (!orientation && (reader.transformation() & QImageIOHandler::TransformationRotate90))
+    if (!orientation && reader.turned())
         orientation = 6;
-    if (stored.isValid())
-        reader.setScaledSize(withDetail ? decodedSize(stored, PictureAgreement::detailSide) : thumbnailSize(stored));
-    const QImage decoded = readWithinBudget(reader, file, *checked, budget, std::move(stop));
+    const QSize scaled = withDetail ? decodedSize(stored, PictureAgreement::detailSide) : thumbnailSize(stored);
+    const QImage decoded = reader.read(scaled, &budget, std::move(stop));
     if (decoded.isNull())
         return unreadable;
-    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    const QImage thumbnail = withDetail && stored.isValid() ? thumbnailFrom(decoded, stored, turned) : decoded;
+    const QImage thumbnail = withDetail ? thumbnailFrom(decoded, stored, reader.turned()) : decoded;
     // A flat, blank or tiny picture: read, and left out on purpose.
     std::optional<std::vector<float>> vector = vectorOf(thumbnail);
     if (!vector)
         return {};
 
-    QSize shown = stored.isValid() && stored.width() > 0 ? displayedSize(stored, orientation) : thumbnail.size();
+    QSize shown = displayedSize(stored, orientation);
     qint64 size = 0;
     const std::optional<PhotoStamp> stamp = stampOf(path, &size);
     AnalyzedPhoto photo;

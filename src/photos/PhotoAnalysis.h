@@ -2,7 +2,6 @@
 
 #include "photos/AnalyzedPhoto.h"
 #include "imaging/FeaturePrint.h"
-#include "platform/formats/PngChunks.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -18,8 +17,6 @@
 
 class DecodingBudget;
 class KeptPictures;
-class QFile;
-class QImageReader;
 class QThreadPool;
 
 // Turns picture files into comparable photos: pixel size as displayed, capture
@@ -66,23 +63,11 @@ QSize thumbnailSize(QSize stored);
 Analysis analyze(const QList<QUrl>& urls, const Progress& progress, QThreadPool& walks, DecodingBudget& budget,
                  std::stop_token stop = {}, const AnalyzeOne& analyzeOne = {}, KeptPictures* kept = nullptr);
 
-// No photo when the file is no picture Qt can decode (HEIC, damaged files …) or
-// holds nothing to compare; decoded within `budget`, unless `stop` comes first.
+// No photo when the file is no picture the picture reader decodes (HEIC, damaged
+// files, a format other than its name says …) or holds nothing to compare; decoded within `budget`, unless `stop` comes first.
 // `withDetail`: decoded at the detail size, the thumbnail resized from that, and
 // the detail's grey picture in the outcome.
 Outcome analyzeOne(const QUrl& url, DecodingBudget& budget, std::stop_token stop = {}, bool withDetail = false);
-
-// The picture `reader` reads from `file`, at the scaled size set on it, decoded once
-// what its header says the decoding will hold is free in `budget`; null when that is
-// more than the whole budget, `stop` came first, or the picture cannot be decoded.
-// `checked`, what the PNG check found of the file, gives the size an icon's picture
-// is really decoded at.
-QImage readWithinBudget(QImageReader& reader, const QFile& file, const PngChunks::Checked& checked, DecodingBudget& budget,
-                        std::stop_token stop = {});
-
-// `file` opened, following links, and what the PNG check finds of it; nothing when it
-// cannot be opened or keeps out of the check's bounds.
-std::optional<PngChunks::Checked> checkedOpen(QFile& file);
 
 // The file's picture upright, its longer side at most `side` and, where the
 // decoder's own scaling gives less, at least three quarters of it, decoded within

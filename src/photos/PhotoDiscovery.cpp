@@ -1,5 +1,6 @@
 #include "photos/PhotoDiscovery.h"
 
+#include "platform/formats/PictureReader.h"
 #include "platform/files/DirWalk.h"
 #include "platform/files/FS.h"
 #include "platform/files/Paths.h"
@@ -39,8 +40,8 @@ Kind kindOf(const QString& name)
     Kind kind = Kind::other;
     if (type.inherits(QStringLiteral("image/svg+xml")) || type.name() == QStringLiteral("image/svg+xml-compressed"))
         kind = Kind::svg;
-    else if (FileKind::isImageType(type))
-        kind = Kind::image;
+    else if (FileKind::isImageType(type) && PictureReader::decodesName(name))
+        kind = Kind::image; // a format the picture reader never decodes (.icns, .tiff) is no photo
     kinds.insert(suffix, kind);
     return kind;
 }

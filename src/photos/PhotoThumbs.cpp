@@ -1,12 +1,9 @@
 #include "photos/PhotoThumbs.h"
 
-#include "photos/PhotoAnalysis.h"
-#include "util/PictureLimit.h"
+#include "platform/formats/PictureReader.h"
 
-#include <QFile>
 #include <QCache>
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -29,18 +26,7 @@ std::atomic<int> started = 0;
 
 QImage decode(const QString& path, DecodingBudget& budget)
 {
-    QFile file(path);
-    const std::optional<PngChunks::Checked> checked = PhotoAnalysis::checkedOpen(file);
-    if (!checked)
-        return {};
-    QImageReader reader(&file);
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (!PictureLimit::allows(checked->decodedSize(stored)))
-        return {};
-    if (stored.isValid() && (stored.width() > side || stored.height() > side))
-        reader.setScaledSize(stored.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    return PhotoAnalysis::readWithinBudget(reader, file, *checked, budget);
+    return PictureReader(path).readWithin(QSize(side, side), &budget);
 }
 
 std::optional<QImage> cached(const QUrl& url)

@@ -1,13 +1,9 @@
 #include "removal/PreviewLoader.h"
 
 #include "platform/files/DirWalk.h"
-#include "platform/files/FileDescriptor.h"
 #include "platform/files/FileStatus.h"
-#include "platform/formats/PngChunks.h"
-#include "util/PictureLimit.h"
+#include "platform/formats/PictureReader.h"
 
-#include <QFile>
-#include <QImageReader>
 #include <QPromise>
 
 #include <algorithm>
@@ -110,25 +106,9 @@ QImage thumbnail(const QString& path, const QSize& box)
 {
     if (box.isEmpty())
         return {};
-    QFile file(path);
-    if (!FileDescriptor::openInto(file, FileStatus::Links::notFollowed) || !PngChunks::withinBounds(file))
-        return {};
-    QImageReader reader(&file);
-    reader.setAutoTransform(true);
-    if (!reader.canRead())
-        return {};
-    const QSize original = reader.size();
-    if (!PictureLimit::allows(original))
-        return {};
-    if (original.isValid()) {
-        // The scaled size applies before the image is turned upright.
-        QSize fit = box;
-        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-            fit.transpose();
-        if (original.width() > fit.width() || original.height() > fit.height())
-            reader.setScaledSize(original.scaled(fit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    }
-    QImage image = reader.read();
+    PictureReader::Options options;
+    options.links = FileStatus::Links::notFollowed;
+    QImage image = PictureReader(path, options).readWithin(box);
     if (image.isNull())
         return {};
     if (image.width() > box.width() || image.height() > box.height())

@@ -5,6 +5,9 @@
 #include "startup/LaunchWrappers.h"
 
 #include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,16 +22,96 @@ QString homeExpanded(const QString& text)
     return text.startsWith(QStringLiteral("~/")) ? Paths::home() + u'/' + text.mid(2) : text;
 }
 
-// The element after the interpreter that names what it runs: the first one that is
-// no option ("~/" standing for the home folder). Nothing when every element is an
-// option.
-std::optional<QString> scriptArgument(const QStringList& args)
+// How an interpreter is told to run code given on its command line: the letters that
+// say so (alone or among other one-letter options, "-lc"), the long options that do,
+// the letters whose value follows them in the same element (so no code letter
+// follows), and those whose value is the next element when they end theirs.
+struct InlineCodeOptions
 {
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (!args[i].startsWith(u'-'))
-            return homeExpanded(args[i]);
+    QString codeLetters;
+    QStringList codeOptions;
+    QString attachedValueLetters;
+    QString nextValueLetters;
+};
+
+const InlineCodeOptions* inlineCodeOptions(const QString& interpreter)
+{
+    static const InlineCodeOptions shell{QStringLiteral("c"), {}, {}, QStringLiteral("oO")};
+    static const InlineCodeOptions python{QStringLiteral("c"), {}, {}, QStringLiteral("WXm")};
+    static const InlineCodeOptions perl{QStringLiteral("eE"), {}, QStringLiteral("MmIxCdD"), {}};
+    static const InlineCodeOptions ruby{QStringLiteral("e"), {}, QStringLiteral("IrCEFxTWK"), {}};
+    static const InlineCodeOptions osascript{QStringLiteral("e"), {}, {}, QStringLiteral("ls")};
+    static const InlineCodeOptions node{{}, {QStringLiteral("-e"), QStringLiteral("--eval"), QStringLiteral("-p"),
+                                            QStringLiteral("--print")}, {}, {}};
+    static const QHash<QString, const InlineCodeOptions*> byName{
+        {QStringLiteral("sh"), &shell},        {QStringLiteral("bash"), &shell},   {QStringLiteral("zsh"), &shell},
+        {QStringLiteral("python"), &python},   {QStringLiteral("python3"), &python}, {QStringLiteral("perl"), &perl},
+        {QStringLiteral("ruby"), &ruby},       {QStringLiteral("osascript"), &osascript}, {QStringLiteral("node"), &node},
+    };
+    return byName.value(interpreter);
+}
+
+// What an option element says: that code follows on the command line, and whether
+// the element after it is the option's value.
+struct OptionElement
+{
+    bool code = false;
+    bool takesNext = false;
+};
+
+OptionElement readOption(const QString& element, const InlineCodeOptions& options)
+{
+    const QString name = element.section(u'=', 0, 0);
+    if (options.codeOptions.contains(name))
+        return {true, false};
+    if (element.startsWith(QStringLiteral("--")))
+        return {};
+    for (qsizetype i = 1; i < element.size(); ++i) {
+        const QChar letter = element[i];
+        if (options.codeLetters.contains(letter))
+            return {true, false};
+        if (options.attachedValueLetters.contains(letter))
+            return {};
+        if (options.nextValueLetters.contains(letter))
+            return {false, i == element.size() - 1};
     }
-    return std::nullopt;
+    return {};
+}
+
+// The elements after the interpreter: the first one that is no option, which names
+// the script it runs or, after an option saying so, is code to run ("~/" standing for
+// the home folder).
+struct InterpreterRun
+{
+    std::optional<QString> script;
+    bool inlineCode = false;
+};
+
+InterpreterRun interpreterRun(const QString& interpreter, const QStringList& args)
+{
+    const InlineCodeOptions* options = inlineCodeOptions(interpreter);
+    InterpreterRun run;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (!args[i].startsWith(u'-')) {
+            run.script = homeExpanded(args[i]);
+            return run;
+        }
+        if (!options)
+            continue;
+        const OptionElement option = readOption(args[i], *options);
+        run.inlineCode = run.inlineCode || option.code;
+        i += option.takesNext ? 1 : 0;
+    }
+    return run;
+}
+
+// Whether code given inline is one absolute path alone: a script it runs by its path,
+// judged as a script given so.
+bool isOnePath(const QString& code)
+{
+    static const QString meta = QStringLiteral(";|&<>()$`'\"\\*?[]{}!#");
+    return code.startsWith(u'/')
+           && std::none_of(code.begin(), code.end(), [](QChar c) { return c.isSpace() || meta.contains(c); });
 }
 
 std::optional<Verdict> adwareVerdict(const QString& label, const std::optional<QString>& program)
@@ -120,9 +203,13 @@ Verdict StartupJudge::judge(const QString& label, const std::optional<QString>& 
         if (!ProgramSearch::exists(launched.program))
             return Verdict::of(Verdict::missing);
     }
-    if (interpreters().contains(QFileInfo(launched.program).fileName()) && launched.args
-        && launched.args->size() > 1) {
-        const std::optional<QString> script = scriptArgument(*launched.args);
+    const QString interpreter = QFileInfo(launched.program).fileName();
+    if (interpreters().contains(interpreter) && launched.args && launched.args->size() > 1) {
+        const InterpreterRun run = interpreterRun(interpreter, *launched.args);
+        const std::optional<QString>& script = run.script;
+        // Nothing vouches for code given inline, whoever signed the interpreter.
+        if (run.inlineCode && script && !isOnePath(*script))
+            return Verdict::of(Verdict::notSigned);
         if (script && script->startsWith(u'/')) {
             if (QFileInfo(*script).fileName().startsWith(u'.'))
                 return Verdict::suspiciousFor(QStringLiteral("hidden script"));

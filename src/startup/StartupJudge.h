@@ -14,7 +14,7 @@ namespace StartupJudge {
 
 // Adware family names, lower case, in the order they are tested.
 const QStringList& adwareHints();
-// Program file names that run a script given as an argument.
+// Program file names that run a script given as an argument, or code given inline.
 const QSet<QString>& interpreters();
 
 // The first rule that applies: adware name, no program, missing program,

@@ -1,8 +1,7 @@
 #include "ui/FileIcon.h"
 
 #include "platform/desktop/AppIcon.h"
-#include "platform/files/FileDescriptor.h"
-#include "platform/formats/PngChunks.h"
+#include "platform/formats/PictureReader.h"
 #include "ui/Glyph.h"
 #include "ui/Theme.h"
 #include "util/FileKind.h"
@@ -13,7 +12,6 @@
 #include <QHash>
 #include <QIconEngine>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 
 #include <cmath>
@@ -82,31 +80,28 @@ QString symbolOfKind(FileKind kind)
 // picture past 4096 pixels a side or of no readable size.
 QImage iconImage(const QString& path)
 {
-    constexpr int largest = 4096;
     constexpr int drawn = 256;
-    QFile file(path);
-    if (!FileDescriptor::openInto(file, FileStatus::Links::followed) || !PngChunks::withinBounds(file))
-        return {};
-    QImageReader reader(&file);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > largest || size.height() > largest)
-        return {};
-    if (size.width() > drawn || size.height() > drawn)
-        reader.setScaledSize(size.scaled(drawn, drawn, Qt::KeepAspectRatio));
-    return reader.read();
+    PictureReader::Options options;
+    options.use = PictureReader::Use::icon;
+    options.largestSide = 4096;
+    return PictureReader(path, options).readWithin(QSize(drawn, drawn));
 }
 
 // A desktop entry shows the icon of the application it starts, as file managers
-// show it; a null image when it names none that can be drawn. Read once per entry
-// (main thread only; images, not pixmaps, so that nothing outlives the display).
+// show it: the first of its files that can be drawn (an SVG that cannot gives way to
+// the next bitmap); a null image when there is none. Read once per entry (main thread
+// only; images, not pixmaps, so that nothing outlives the display).
 QImage desktopEntryImage(const QString& path)
 {
     static QHash<QString, QImage> known;
     if (const auto found = known.constFind(path); found != known.constEnd())
         return *found;
     QImage image;
-    if (const std::optional<QString> file = AppIcon::ofDesktopEntry(path))
-        image = iconImage(*file);
+    for (const QString& file : AppIcon::filesOfDesktopEntry(path)) {
+        image = iconImage(file);
+        if (!image.isNull())
+            break;
+    }
     known.insert(path, image);
     return image;
 }

@@ -1,6 +1,6 @@
 #include "util/Pools.h"
 
-#include "util/PictureLimit.h"
+#include "platform/formats/PictureLimit.h"
 
 #include <QThread>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/DecodingBudget.h"
+#include "platform/formats/DecodingBudget.h"
 
 #include <QThreadPool>
 

@@ -4,7 +4,7 @@
 #include "platform/files/DirWalk.h"
 #include "support/AppImageMaker.h"
 #include "support/Forked.h"
-#include "uninstaller/AppFixture.h"
+#include "support/AppFixture.h"
 #include "util/Text.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "cleanup/CleanupFixture.h"
+#include "support/CleanupFixture.h"
 
 #include "platform/files/DirWalk.h"
 #include "platform/files/Trash.h"

@@ -1,7 +1,7 @@
 #include "FuzzInput.h"
 
 #include "platform/formats/JpegFrame.h"
-#include "util/PictureLimit.h"
+#include "platform/formats/PictureLimit.h"
 
 // Any bytes, as the start of a JPEG whose headers are read for what its decoding would
 // hold, and what it would then ask of the decoding budget.

@@ -2,8 +2,9 @@
 
 #include "photos/PhotoAnalysis.h"
 #include "imaging/PictureAgreement.h"
-#include "util/DecodingBudget.h"
-#include "util/PictureLimit.h"
+#include "platform/formats/DecodingBudget.h"
+#include "platform/desktop/DecoderMemory.h"
+#include "platform/formats/PictureLimit.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -63,7 +64,7 @@ extern "C" const char* __lsan_default_suppressions()
 // As the app does before any thread starts.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    PictureLimit::boundDecoderMemory();
+    DecoderMemory::bound();
     return 0;
 }
 

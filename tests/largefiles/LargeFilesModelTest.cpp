@@ -1,4 +1,4 @@
-#include "cleanup/CleanupFixture.h"
+#include "support/CleanupFixture.h"
 
 #include "largefiles/LargeFileFinder.h"
 #include "largefiles/LargeFilesModel.h"

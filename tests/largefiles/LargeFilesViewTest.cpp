@@ -1,4 +1,4 @@
-#include "cleanup/CleanupFixture.h"
+#include "support/CleanupFixture.h"
 #include "platform/files/Paths.h"
 #include "support/ScreenShots.h"
 

@@ -8,8 +8,8 @@
 #include "imaging/PictureAgreement.h"
 #include "platform/desktop/Symbols.h"
 #include "support/TestDir.h"
-#include "util/DecodingBudget.h"
-#include "util/PictureLimit.h"
+#include "platform/formats/DecodingBudget.h"
+#include "platform/formats/PictureLimit.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -12,8 +12,9 @@
 #include "support/QtPrinters.h"
 #include "support/TestDir.h"
 #include "support/Wait.h"
-#include "util/DecodingBudget.h"
-#include "util/PictureLimit.h"
+#include "platform/formats/DecodingBudget.h"
+#include "platform/desktop/DecoderMemory.h"
+#include "platform/formats/PictureLimit.h"
 
 #include <QPainter>
 #include <QTest>
@@ -266,7 +267,12 @@ TEST_F(AnalyzeOneTest, FilesThatAreNoPicturesGiveNothing)
     const QString damaged = write(QStringLiteral("damaged.jpg"), whole.left(40));
     // The JPEG decoder says what it thinks of these.
     const QtMessages::Expected decoderNotices(QtWarningMsg, QStringLiteral("JPEG"));
-    for (const QString& path : {text, damaged, dir.path(QStringLiteral("missing.jpg"))}) {
+    // A picture of a format Qt hands to another decoder, under a photo's name.
+    const QString svg = dir.createFile(QStringLiteral("holiday.jpg"),
+                                       QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" "
+                                                         "height=\"480\"><rect width=\"320\" height=\"480\"/></svg>"));
+    const QString pdf = dir.createFile(QStringLiteral("scan.png"), QByteArrayLiteral("%PDF-1.4\n%%EOF\n"));
+    for (const QString& path : {text, damaged, dir.path(QStringLiteral("missing.jpg")), svg, pdf}) {
         const PhotoAnalysis::Outcome outcome = analyzeOne(path);
         EXPECT_FALSE(outcome.photo) << path.toStdString();
         EXPECT_TRUE(outcome.unreadable) << path.toStdString();
@@ -296,7 +302,7 @@ TEST_F(AnalyzeOneTest, PicturesClaimingTooManyPixelsAreNotDecoded)
 // the decoder's memory instead, while a progressive photo is read as any other.
 TEST_F(AnalyzeOneTest, AProgressivePictureNeedingMoreThanTheDecoderMayHoldIsNotDecoded)
 {
-    PictureLimit::boundDecoderMemory();
+    DecoderMemory::bound();
     const QtMessages::Expected refused(QtWarningMsg, QStringLiteral("Backing store|JPEG"));
     const QString path = write(QStringLiteral("progressive.jpg"), jpegClaiming(14'000, 14'000, JpegScan::progressive));
     ASSERT_TRUE(PictureLimit::allows(QSize(14'000, 14'000)));

@@ -56,7 +56,10 @@ TEST_F(PhotoDiscoveryTest, ListsPicturesFromTheSizeFloorOnAndNothingElse)
     dir.createFile(QStringLiteral("P/floor.jpg"), 16'384);
     dir.createFile(QStringLiteral("P/below.jpg"), 16'383);
     dir.createFile(QStringLiteral("P/deep/a/b/c/d/e/deep.PNG"), 20'000);
+    // Formats the picture reader never decodes are no photos.
     dir.createFile(QStringLiteral("P/raw.heic"), 20'000);
+    dir.createFile(QStringLiteral("P/app.icns"), 20'000);
+    dir.createFile(QStringLiteral("P/scan.tiff"), 20'000);
     dir.createFile(QStringLiteral("P/drawing.svg"), 90'000);
     dir.createFile(QStringLiteral("P/notes.txt"), 90'000);
     dir.createFile(QStringLiteral("P/.hidden.jpg"), 90'000);
@@ -71,7 +74,7 @@ TEST_F(PhotoDiscoveryTest, ListsPicturesFromTheSizeFloorOnAndNothingElse)
     testSettings().exclusions.add(dir.path(QStringLiteral("P/kept.jpg")));
 
     EXPECT_EQ(names(PhotoDiscovery::findImages(dir.path(QStringLiteral("P")), {}, testSettings().exclusions, walks)),
-              (QStringList{QStringLiteral("P/floor.jpg"), QStringLiteral("P/raw.heic"), QStringLiteral("e/deep.PNG")}));
+              (QStringList{QStringLiteral("P/floor.jpg"), QStringLiteral("e/deep.PNG")}));
 }
 
 TEST_F(PhotoDiscoveryTest, ReportsProgressEveryTwoHundredPictures)

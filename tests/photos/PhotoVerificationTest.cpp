@@ -5,8 +5,8 @@
 #include "photos/Strictness.h"
 #include "support/QtPrinters.h"
 #include "support/TestDir.h"
-#include "util/DecodingBudget.h"
-#include "util/PictureLimit.h"
+#include "platform/formats/DecodingBudget.h"
+#include "platform/formats/PictureLimit.h"
 
 #include <QHash>
 #include <QRandomGenerator>

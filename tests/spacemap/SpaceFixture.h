@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cleanup/CleanupFixture.h"
+#include "support/CleanupFixture.h"
 #include "spacemap/DozozEdorModel.h"
 #include "spacemap/SpaceSizes.h"
 

@@ -1,4 +1,4 @@
-#include "startup/StartupFixture.h"
+#include "support/StartupFixture.h"
 
 #include "platform/files/Trash.h"
 #include "platform/formats/DesktopEntry.h"

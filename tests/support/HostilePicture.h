@@ -69,6 +69,21 @@ inline QByteArray deflatedLetters(qsizetype bytes)
     return qCompress(QByteArray(bytes, 'a'), 9).mid(4); // qCompress puts the length first
 }
 
+// `png` with `chunks` after its image data, before IEND.
+inline QByteArray withChunksAfterImageData(const QByteArray& png, const QByteArray& chunks)
+{
+    const qsizetype end = png.size() - 12;
+    return png.left(end) + chunks + png.sliced(end);
+}
+
+// A text chunk claiming `length` bytes of which it holds a few.
+inline QByteArray textChunkClaiming(quint32 length)
+{
+    QByteArray chunk = pngChunk("tEXt", QByteArrayLiteral("Comment\0a"));
+    qToBigEndian(length, chunk.data());
+    return chunk;
+}
+
 // A PNG of a few hundred bytes whose text chunk claims `length` bytes: libpng
 // allocates what a chunk claims before reading it.
 inline QByteArray pngClaimingText(quint32 length)
@@ -88,6 +103,34 @@ inline QByteArray pngWithCompressedText(int count)
     for (int i = 0; i < count; ++i)
         chunks.append({"zTXt", "Comment" + QByteArray::number(i) + QByteArrayLiteral("\0\0") + stream});
     return pngWith(chunks);
+}
+
+// A grey PNG of `width` × `height` pixels, its rows of zeros deflated: 5,500 × 5,500
+// pixels in some 30 KB.
+inline QByteArray greyPng(quint32 width, quint32 height)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian(width, header.data());
+    qToBigEndian(height, header.data() + 4);
+    header[8] = 8; // bits per sample; grey, no interlace
+    const QByteArray rows(qsizetype(width + 1) * height, '\0');
+    uLongf length = compressBound(uLong(rows.size()));
+    QByteArray data(qsizetype(length), '\0');
+    compress2(reinterpret_cast<Bytef*>(data.data()), &length, reinterpret_cast<const Bytef*>(rows.constData()),
+              uLong(rows.size()), 9);
+    data.truncate(qsizetype(length));
+    return QByteArrayLiteral("\x89PNG\r\n\x1a\n") + pngChunk("IHDR", header) + pngChunk("IDAT", data)
+           + pngChunk("IEND", {});
+}
+
+// An SVG of `side` × `side` showing the picture `bytes` hold, as a data URI: Qt's SVG
+// decoder hands it to the decoder its content asks for.
+inline QByteArray svgEmbedding(const QByteArray& bytes, int side = 64)
+{
+    const QByteArray size = QByteArray::number(side);
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width=")" + size
+           + R"(" height=")" + size + R"("><image width=")" + size + R"(" height=")" + size
+           + R"(" xlink:href="data:image/png;base64,)" + bytes.toBase64() + R"("/></svg>)";
 }
 
 // An ICO file (a CUR one for `type` 2) whose entries say 16 × 16 pixels and hold

@@ -2,7 +2,7 @@
 #include "uninstaller/UninstallerModel.h"
 #include "uninstaller/UninstallerScan.h"
 
-#include "AppFixture.h"
+#include "support/AppFixture.h"
 #include "platform/formats/AppImageFile.h"
 #include "platform/places/UninstallerPlaces.h"
 #include "support/AppImageMaker.h"

@@ -1,7 +1,7 @@
 #include "uninstaller/UninstallerModel.h"
 #include "uninstaller/UninstallerScan.h"
 
-#include "AppFixture.h"
+#include "support/AppFixture.h"
 #include "platform/files/DirWalk.h"
 #include "removal/Protection.h"
 

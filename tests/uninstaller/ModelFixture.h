@@ -3,7 +3,7 @@
 #include "uninstaller/UninstallerModel.h"
 #include "util/Pools.h"
 
-#include "AppFixture.h"
+#include "support/AppFixture.h"
 #include "support/Wait.h"
 #include "support/TestSettings.h"
 

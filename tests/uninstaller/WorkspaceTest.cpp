@@ -1,6 +1,6 @@
 #include "uninstaller/Workspace.h"
 
-#include "AppFixture.h"
+#include "support/AppFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "FakeBrew.h"
 #include "platform/processes/Homebrew.h"
 #include "support/QtPrinters.h"
-#include "uninstaller/AppFixture.h"
+#include "support/AppFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "support/LoopbackServer.h"
 #include "support/QtPrinters.h"
 #include "support/Wait.h"
-#include "uninstaller/AppFixture.h"
+#include "support/AppFixture.h"
 #include "util/Pools.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "support/AppImageMaker.h"
 #include "support/QtPrinters.h"
-#include "uninstaller/AppFixture.h"
+#include "support/AppFixture.h"
 
 #include <gtest/gtest.h>
 

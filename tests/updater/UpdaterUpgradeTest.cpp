@@ -3,7 +3,7 @@
 #include "FakeBrew.h"
 #include "UpdaterFakes.h"
 #include "support/QtPrinters.h"
-#include "uninstaller/AppFixture.h"
+#include "support/AppFixture.h"
 #include "util/Pools.h"
 #include "support/Wait.h"
 

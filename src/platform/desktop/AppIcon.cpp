@@ -75,19 +75,38 @@ std::optional<QString> fileOf(const QString& icon)
     // A theme name is one plain file name: nothing that climbs or leaves its folder.
     if (icon.isEmpty() || icon.contains(u'/') || icon.startsWith(u'.'))
         return std::nullopt;
+    const QStringList found = filesOf(icon);
+    return found.isEmpty() ? std::nullopt : std::optional(found.first());
+}
+
+QStringList filesOf(const QString& icon)
+{
+    if (QDir::isAbsolutePath(icon)) {
+        const std::optional<QString> file = fileOf(icon);
+        return file ? QStringList{*file} : QStringList();
+    }
+    if (icon.isEmpty() || icon.contains(u'/') || icon.startsWith(u'.'))
+        return {};
+    QStringList found;
     for (const QString& path : candidates(icon)) {
         if (QFileInfo(path).isFile())
-            return path;
+            found.append(path);
     }
-    return std::nullopt;
+    return found;
 }
 
 std::optional<QString> ofDesktopEntry(const QString& path)
 {
+    const QStringList found = filesOfDesktopEntry(path);
+    return found.isEmpty() ? std::nullopt : std::optional(found.first());
+}
+
+QStringList filesOfDesktopEntry(const QString& path)
+{
     const std::optional<DesktopEntry::Entry> entry = DesktopEntry::read(path);
     if (!entry || !entry->icon)
-        return std::nullopt;
-    return fileOf(*entry->icon);
+        return {};
+    return filesOf(*entry->icon);
 }
 
 } // namespace AppIcon

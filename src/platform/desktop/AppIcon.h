@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -12,9 +13,13 @@ namespace AppIcon {
 // The image of the icon named `icon` (a theme name, or an absolute path); the
 // largest size first, only in formats this build can draw. Nothing when none is found.
 std::optional<QString> fileOf(const QString& icon);
+// Every image of the icon named `icon`, in that order: where one cannot be drawn (an
+// SVG with a picture inside), the next is.
+QStringList filesOf(const QString& icon);
 
 // The image of the icon the desktop entry at `path` names; nothing when the entry
 // cannot be read, names none or its image is not found.
 std::optional<QString> ofDesktopEntry(const QString& path);
+QStringList filesOfDesktopEntry(const QString& path);
 
 } // namespace AppIcon

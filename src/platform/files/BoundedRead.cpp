@@ -97,7 +97,10 @@ qint64 limitOf(Kind kind)
     case Kind::settings:
         return 1 * MB;
     case Kind::browserData:
-        return 64 * MB;
+        // Real ones stay under 2 MB. Qt's JSON reader takes time that grows with the
+        // square of an object's keys: a Preferences of 63 MB took 8 s and 1 GB, one of
+        // 8 MB still 2 s. Past the limit a profile shows by its folder's name.
+        return 4 * MB;
     case Kind::removalHistory:
         return 64 * MB;
     case Kind::storageHistory:

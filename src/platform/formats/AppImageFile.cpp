@@ -6,15 +6,13 @@
 #include "platform/formats/AppImageType1.h"
 #include "platform/formats/DesktopEntry.h"
 #include "platform/formats/ElfLength.h"
-#include "platform/formats/PngChunks.h"
+#include "platform/formats/PictureReader.h"
 #include "platform/formats/SquashFs.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <memory>
 
@@ -29,18 +27,10 @@ constexpr int iconSide = 128;
 
 QImage iconFrom(const QByteArray& bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    if (!PngChunks::withinBounds(buffer))
-        return {};
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > maxIconPixels || size.height() > maxIconPixels)
-        return {};
-    if (size.width() > iconSide || size.height() > iconSide)
-        reader.setScaledSize(size.scaled(iconSide, iconSide, Qt::KeepAspectRatio));
-    return reader.read();
+    PictureReader::Options options;
+    options.use = PictureReader::Use::icon;
+    options.largestSide = maxIconPixels;
+    return PictureReader(bytes, options).readWithin(QSize(iconSide, iconSide));
 }
 
 // The icon the entry names ("app", or "app.png"), in the payload's root folder.

@@ -227,8 +227,9 @@ quint32 doubleWord(const char* at)
     return qFromLittleEndian<quint32>(at);
 }
 
-// Whether `head`, the first 22 bytes, starts an ICO or CUR file as Qt's icon reader
-// tells one, which has no signature to go by: by six values of the header and its
+} // namespace
+
+// An icon has no signature to go by: it is told by six values of the header and its
 // first entry.
 bool isIcon(const QByteArray& head)
 {
@@ -240,6 +241,8 @@ bool isIcon(const QByteArray& head)
     return word(head.constData()) == 0 && (type == 1 || cursor) && entry[3] == 0
            && (word(entry + 4) <= 1 || cursor) && (word(entry + 6) <= 32 || cursor) && doubleWord(entry + 8) >= 40;
 }
+
+namespace {
 
 // The size Qt's icon reader decodes a bitmap entry at: the entry's width and height,
 // where one is 0 its header's (a bitmap's header: size (4), width (4), height (4,
@@ -297,6 +300,7 @@ std::optional<Checked> check(QIODevice& device, Reading reading)
         within = iconWithinBounds(bytes, head, walked);
         checked.iconPicture = walked.largest;
     }
+    checked.picture = walked.largest;
     if (!(device.pos() == start || device.seek(start)) || !within)
         return std::nullopt;
     return checked;

@@ -57,6 +57,9 @@ struct Checked
     // saying 16 × 16 may hold 5,000 × 5,000 pixels); invalid for any other file, or
     // an icon with no entry the reader decodes.
     QSize iconPicture;
+    // The size the PNG's header gives, or the icon's picture as above; invalid for any
+    // other file.
+    QSize picture;
 
     // The size the decoder decodes the picture at, its reader saying `header`: the
     // icon's picture for an icon, else `header`.
@@ -68,6 +71,10 @@ struct Checked
 // decoders' own checks apply to it). The device must be able to seek: one that cannot
 // counts as out of bounds. Its position is kept.
 std::optional<Checked> check(QIODevice& device, Reading reading = Reading::picture);
+
+// Whether `head`, a file's first 22 bytes or more, starts an ICO or CUR file as Qt's
+// icon reader tells one.
+bool isIcon(const QByteArray& head);
 
 // Whether check() finds the file within bounds.
 bool withinBounds(QIODevice& device, Reading reading = Reading::picture);

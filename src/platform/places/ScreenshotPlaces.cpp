@@ -59,6 +59,8 @@ bool isScreenCapture(const QString& path)
         || !PngChunks::withinBounds(file, PngChunks::Reading::headerAndText))
         return false;
     QImageReader reader(&file, "png");
+    // The PNG decoder alone: never one Qt would pick by the content of a file named .png.
+    reader.setAutoDetectImageFormat(false);
     if (!reader.canRead())
         return false;
     return namesScreenshotTool(reader.text(QStringLiteral("Software")));

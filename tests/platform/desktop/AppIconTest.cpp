@@ -49,6 +49,18 @@ TEST_F(AppIconTest, TheLargestThemeImageThenThePixmaps)
     EXPECT_EQ(AppIcon::fileOf(u"chromium"_s), mine);
 }
 
+// Every image of an icon, in the order tried: where a scalable one cannot be drawn
+// (a picture inside it), the next bitmap can.
+TEST_F(AppIconTest, EveryImageOfAnIconInTheOrderTried)
+{
+    const QString large = png(sysroot, u"usr/share/icons/hicolor/256x256/apps/tool.png"_s, 256);
+    const QString scalable = sysroot.createFile(u"usr/share/icons/hicolor/scalable/apps/tool.svg"_s,
+                                                QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"));
+    const QString small = png(sysroot, u"usr/share/icons/hicolor/32x32/apps/tool.png"_s, 32);
+    EXPECT_EQ(AppIcon::filesOf(u"tool"_s), (QStringList{large, scalable, small}));
+    EXPECT_TRUE(AppIcon::filesOf(u"none"_s).isEmpty());
+}
+
 TEST_F(AppIconTest, AbsolutePathsAndNamesThatLeaveTheirFolder)
 {
     // A Snap's entry names its icon by absolute path.

@@ -6,7 +6,7 @@
 #include "support/SystemRoot.h"
 #include "support/TestDir.h"
 #include "support/Wait.h"
-#include "util/PictureLimit.h"
+#include "platform/desktop/DecoderMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +220,7 @@ TEST_F(DesktopTest, AnOpenedProgramGetsTheUsersOwnDecoderCap)
             qputenv("JPEGMEM", *row.users);
         else
             qunsetenv("JPEGMEM");
-        PictureLimit::boundDecoderMemory(); // as the app does before any thread starts
+        DecoderMemory::bound(); // as the app does before any thread starts
         QFile::remove(environmentFile);
         Desktop::open(file);
         const QStringList environment = openerEnvironment();

@@ -1,6 +1,5 @@
 #include "platform/files/FileDescriptor.h"
 #include "platform/formats/PngChunks.h"
-#include "platform/places/ScreenshotPlaces.h"
 #include "support/Forked.h"
 #include "support/HostilePicture.h"
 #include "support/TestDir.h"
@@ -16,21 +15,6 @@ QByteArray deflatedText(const QByteArray& type, int bytes)
 {
     const QByteArray head = type == "zTXt" ? QByteArrayLiteral("Comment\0\0") : QByteArrayLiteral("XML:com.adobe.xmp\0\1\0en\0\0");
     return head + deflatedLetters(bytes);
-}
-
-// `png` with `chunks` after its image data, before IEND.
-QByteArray withChunksAfterImageData(const QByteArray& png, const QByteArray& chunks)
-{
-    const qsizetype end = png.size() - 12;
-    return png.left(end) + chunks + png.sliced(end);
-}
-
-// A text chunk claiming `length` bytes of which it holds a few.
-QByteArray textChunkClaiming(quint32 length)
-{
-    QByteArray chunk = pngChunk("tEXt", QByteArrayLiteral("Comment\0a"));
-    qToBigEndian(length, chunk.data());
-    return chunk;
 }
 
 // An icon of `count` entries that all hold `picture`, stored once.
@@ -206,28 +190,6 @@ TEST(PngChunksTest, AFileIsReadAroundItsChunkHeadersOnly)
     EXPECT_LT(bytesReadChecking(picture, PngChunks::Reading::picture), picture.size() / 4);
     EXPECT_LT(bytesReadChecking(picture, PngChunks::Reading::headerAndText), 8 * 1024);
     EXPECT_LT(bytesReadChecking(icon, PngChunks::Reading::picture), 3 * icon.size());
-}
-
-// A screenshot's PNG is told by its text, and one whose chunks lie about their
-// length or inflate to gigabytes is not read for it: libpng took 1.7 GB for the
-// first file, of a hundred bytes, and gigabytes for the second, of 150 KB.
-TEST(PngChunksTest, AScreenshotIsToldByItsTextAndAHostilePngCostsNoMemory)
-{
-    TestDir dir;
-    EXPECT_TRUE(ScreenshotPlaces::isScreenCapture(
-        dir.createFile(QStringLiteral("shot.png"), pngWith({{"tEXt", QByteArrayLiteral("Software\0gnome-screenshot")}}))));
-    const QString claims = dir.createFile(QStringLiteral("claims.png"), pngClaimingText(1'700'000'000));
-    const QString inflates = dir.createFile(QStringLiteral("inflates.png"), pngWithCompressedText(20));
-    const QString inIcon = dir.createFile(QStringLiteral("icon.png"), iconHolding({pngClaimingText(1'700'000'000)}));
-    // libpng takes a screenshot's text before its image data, and no chunk after it.
-    const QString claimsLate = dir.createFile(
-        QStringLiteral("late.png"), withChunksAfterImageData(pngWith({{"tEXt", QByteArrayLiteral("Software\0gnome-screenshot")}}),
-                                                             textChunkClaiming(1'700'000'000)));
-    EXPECT_LT(peakGrowthForked([&] {
-                  return !ScreenshotPlaces::isScreenCapture(claims) && !ScreenshotPlaces::isScreenCapture(inflates)
-                         && !ScreenshotPlaces::isScreenCapture(inIcon) && ScreenshotPlaces::isScreenCapture(claimsLate);
-              }),
-              32);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "util/DecodingBudget.h"
+#include "platform/formats/DecodingBudget.h"
 
 #include "support/Wait.h"
 

@@ -1,6 +1,4 @@
-#include "util/PictureLimit.h"
-
-#include "platform/desktop/Desktop.h"
+#include "platform/formats/PictureLimit.h"
 
 #include <QtGlobal>
 
@@ -50,11 +48,6 @@ qint64 decodingBytes(const QByteArray& format, QSize stored, QSize scaled, const
     else if (jpeg->wholeCoefficients)
         bytes += jpeg->coefficientBytes();
     return bytes;
-}
-
-void boundDecoderMemory()
-{
-    Desktop::setOwnVariable("JPEGMEM", "256m");
 }
 
 } // namespace PictureLimit

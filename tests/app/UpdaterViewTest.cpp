@@ -1,6 +1,6 @@
 #include "updater/UpdaterView.h"
 
-#include "UpdaterFakes.h"
+#include "updater/UpdaterFakes.h"
 #include "app/AppState.h"
 #include "support/ScreenShots.h"
 #include "removal/RemovalCenter.h"

@@ -1,4 +1,4 @@
-#include "cleanup/CleanupFixture.h"
+#include "support/CleanupFixture.h"
 
 #include "largefiles/LargeFile.h"
 #include "largefiles/LargeFilesModel.h"

@@ -1,4 +1,4 @@
-#include "util/PictureLimit.h"
+#include "platform/formats/PictureLimit.h"
 
 #include <gtest/gtest.h>
 

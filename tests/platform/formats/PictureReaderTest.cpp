@@ -1,0 +1,212 @@
+#include "platform/formats/DecodingBudget.h"
+#include "platform/formats/PictureReader.h"
+#include "support/HostilePicture.h"
+#include "support/TestDir.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace {
+
+using Use = PictureReader::Use;
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(image);
+    return bytes;
+}
+
+QImage filled(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return image;
+}
+
+// A PNG of one pixel whose header claims `width` × `height`.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    QByteArray png = pngWith({});
+    const qsizetype header = png.indexOf("IHDR") + 4;
+    qToBigEndian(width, png.data() + header);
+    qToBigEndian(height, png.data() + header + 4);
+    return png;
+}
+
+// An extended WebP header claiming a canvas of `width` × `height`.
+QByteArray webpClaiming(quint32 width, quint32 height)
+{
+    QByteArray chunk(10, '\0');
+    chunk[3] = 0; // flags, reserved
+    for (int i = 0; i < 3; ++i) {
+        chunk[4 + i] = char(((width - 1) >> (8 * i)) & 0xff);
+        chunk[7 + i] = char(((height - 1) >> (8 * i)) & 0xff);
+    }
+    QByteArray body = "WEBPVP8X" + QByteArray("\x0a\0\0\0", 4) + chunk;
+    QByteArray size(4, '\0');
+    qToLittleEndian(quint32(body.size()), size.data());
+    return "RIFF" + size + body;
+}
+
+const QByteArray plainSvg = R"(<?xml version="1.0"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">
+<rect width="16" height="8" fill="#336699"/></svg>
+)";
+
+// An SVG whose picture is the file `href` names.
+QByteArray svgNaming(const QByteArray& href)
+{
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="64" height="64">)"
+           R"(<image width="64" height="64" xlink:href=")"
+           + href + R"("/></svg>)";
+}
+
+QByteArray icns()
+{
+    QByteArray entry = "ic08" + QByteArray(4, '\0') + greyPng(8, 8);
+    qToBigEndian(quint32(entry.size()), entry.data() + 4);
+    QByteArray bytes = "icns" + QByteArray(4, '\0') + entry;
+    qToBigEndian(quint32(bytes.size()), bytes.data() + 4);
+    return bytes;
+}
+
+QByteArray pdf()
+{
+    return "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+           "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 60000 60000]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
+}
+
+// Qt writes no GIF: one of a single pixel, by hand.
+QByteArray onePixelGif()
+{
+    return QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00"
+                      ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+                      43);
+}
+
+struct ReaderCase
+{
+    const char* name;
+    QString fileName;
+    QByteArray bytes;
+    Use use;
+    QSize box;
+    QSize expected; // the picture's size; invalid: couldn't be read (or the fallback icon shows)
+    int largestSide = 0;
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReaderTable : public ::testing::TestWithParam<ReaderCase>
+{
+protected:
+    TestDir dir;
+};
+
+// Each outcome is a picture at the size it is shown or none; whatever is decoded is
+// held within the budget, which held no less than the picture the decoder gave.
+TEST_P(ReaderTable, DecodesOnlyWhatItChecked)
+{
+    const ReaderCase& c = GetParam();
+    PictureReader::Options options;
+    options.use = c.use;
+    options.largestSide = c.largestSide;
+    DecodingBudget budget(PictureLimit::decodingBudget);
+    PictureReader reader(dir.createFile(c.fileName, c.bytes), options);
+    const QImage picture = reader.readWithin(c.box, &budget);
+    EXPECT_EQ(picture.isNull() ? QSize() : picture.size(), c.expected);
+    EXPECT_LE(budget.peak(), PictureLimit::decodingBudget);
+    EXPECT_GE(budget.peak(), picture.sizeInBytes());
+    EXPECT_EQ(reader.canRead(), false); // read once
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PictureReader, ReaderTable,
+    ::testing::Values(
+        // Read by the size it really decodes at, not the size it claims.
+        ReaderCase{"icon claiming 16 x 16 around 5,500 x 5,500, as an icon", QStringLiteral("app.ico"),
+                   iconHolding({greyPng(5500, 5500)}), Use::icon, QSize(256, 256), QSize(), 4096},
+        ReaderCase{"icon claiming 16 x 16 around 5,500 x 5,500, as a photo", QStringLiteral("photo.jpg"),
+                   iconHolding({greyPng(5500, 5500)}), Use::picture, QSize(512, 512), QSize(512, 512)},
+        ReaderCase{"JPEG over the limit", QStringLiteral("big.jpg"), jpegClaiming(45'000, 45'000), Use::picture,
+                   QSize(512, 512), QSize()},
+        ReaderCase{"PNG over the limit", QStringLiteral("big.png"), pngClaiming(20'000, 20'000), Use::picture,
+                   QSize(512, 512), QSize()},
+        ReaderCase{"WebP over the limit", QStringLiteral("big.webp"), webpClaiming(16'000, 16'000), Use::picture,
+                   QSize(512, 512), QSize()},
+        ReaderCase{"icon past the icon's side", QStringLiteral("big.png"), greyPng(2048, 8), Use::icon,
+                   QSize(128, 128), QSize(), 1024},
+        // Decoded by the format its content is, scaled to fit where larger.
+        ReaderCase{"JPEG", QStringLiteral("a.jpg"), encoded(filled(800, 600), "jpeg"), Use::picture, QSize(400, 400),
+                   QSize(400, 300)},
+        ReaderCase{"PNG smaller than shown", QStringLiteral("a.png"), encoded(filled(40, 30), "png"), Use::picture,
+                   QSize(400, 400), QSize(40, 30)},
+        ReaderCase{"GIF named .jpg", QStringLiteral("a.jpg"), onePixelGif(), Use::picture, QSize(32, 32), QSize(1, 1)},
+        ReaderCase{"BMP", QStringLiteral("a.bmp"), encoded(filled(64, 32), "bmp"), Use::picture, QSize(64, 64),
+                   QSize(64, 32)},
+        ReaderCase{"WebP", QStringLiteral("a.webp"), encoded(filled(64, 32), "webp"), Use::picture, QSize(64, 64),
+                   QSize(64, 32)},
+        // Containers Qt hands to other decoders are never decoded.
+        ReaderCase{"SVG named .jpg", QStringLiteral("holiday.jpg"), svgEmbedding(pngClaimingText(1'700'000'000)),
+                   Use::picture, QSize(512, 512), QSize()},
+        ReaderCase{"plain SVG named .png, as a photo", QStringLiteral("a.png"), plainSvg, Use::picture, QSize(64, 64),
+                   QSize()},
+        ReaderCase{"ICNS named .png", QStringLiteral("a.png"), icns(), Use::icon, QSize(64, 64), QSize()},
+        ReaderCase{"PDF named .jpg", QStringLiteral("a.jpg"), pdf(), Use::picture, QSize(64, 64), QSize()},
+        // An SVG icon is drawn at the size shown, unless it holds a picture.
+        ReaderCase{"SVG icon", QStringLiteral("app.svg"), plainSvg, Use::icon, QSize(64, 64), QSize(64, 64)},
+        ReaderCase{"SVG icon embedding a picture", QStringLiteral("app.svg"), svgEmbedding(greyPng(8, 8)),
+                   Use::icon, QSize(64, 64), QSize()},
+        ReaderCase{"SVG icon naming a picture file", QStringLiteral("app.svg"), svgNaming("app.png"), Use::icon,
+                   QSize(64, 64), QSize()},
+        ReaderCase{"SVG icon past its byte limit", QStringLiteral("app.svg"),
+                   QByteArray(plainSvg).replace("</svg>", "<!--" + QByteArray(PictureReader::maxSvgBytes, 'x') + "--></svg>"),
+                   Use::icon, QSize(64, 64), QSize()},
+        ReaderCase{"compressed SVG icon", QStringLiteral("app.svgz"), QByteArray("\x1f\x8b\x08\x00", 4) + plainSvg,
+                   Use::icon, QSize(64, 64), QSize()}),
+    [](const auto& param) { return std::to_string(param.index); });
+
+TEST(PictureReader, DecodesNamesOnlyOfFormatsItDecodes)
+{
+    for (const char* name : {"a.jpg", "b.JPEG", "c.png", "d.ico", "e.cur", "f.gif", "g.bmp", "h.webp"})
+        EXPECT_TRUE(PictureReader::decodesName(QString::fromUtf8(name))) << name;
+    for (const char* name : {"a.icns", "b.pdf", "c.svg", "d.tiff", "e.heic", "f.tga", "g"})
+        EXPECT_FALSE(PictureReader::decodesName(QString::fromUtf8(name))) << name;
+}
+
+TEST(PictureReader, ReadsBytesAsFilesAndTellsTheSizeBeforeDecoding)
+{
+    PictureReader reader(iconHolding({greyPng(300, 200)}), PictureReader::Options());
+    ASSERT_TRUE(reader.canRead());
+    EXPECT_EQ(reader.format(), "ico");
+    EXPECT_EQ(reader.size(), QSize(300, 200));
+    EXPECT_EQ(reader.read(QSize(150, 100)).size(), QSize(150, 100));
+}
+
+TEST(PictureReader, WithoutABudgetKeepsWithinItsSize)
+{
+    // 12,000 × 12,000 within the pixel limit, but a progressive JPEG holds over 256 MB
+    // of coefficients: more than the budget.
+    PictureReader reader(jpegClaiming(12'000, 12'000, JpegScan::progressive), PictureReader::Options());
+    EXPECT_TRUE(reader.canRead());
+    EXPECT_TRUE(reader.read(QSize(512, 512)).isNull());
+}
+
+TEST(PictureReader, AFileThatIsNoRegularFileIsNeverOpened)
+{
+    TestDir dir;
+    EXPECT_FALSE(PictureReader(dir.path()).canRead());
+    EXPECT_FALSE(PictureReader(dir.path(QStringLiteral("missing.png"))).canRead());
+}
+
+} // namespace
