@@ -217,12 +217,12 @@ TEST_F(RemovalCenterTest, PermissionRefusalsGoToOneAdministratorScript)
     const PlanItem refused = planItem(tree.createFile(QStringLiteral("refused.txt")), 20);
     const PlanItem system = planItem(tree.createFile(QStringLiteral("system.txt")), 300, true);
     const PlanItem lost = planItem(tree.createFile(QStringLiteral("lost.txt")), 4);
-    useRemover([&](const RemovalTarget& target, bool toTrash) {
+    useRemover([&](const RemovalTarget& target, bool toTrash, const Trash::Reserved& reserved) {
         if (target.path() == refused.path())
             return Trash::Result{{}, EPERM};
         if (target.path() == lost.path())
             return Trash::Result{{}, EROFS};
-        return OrdinaryPass::removeItem(target, toTrash);
+        return OrdinaryPass::removeItem(target, toTrash, reserved);
     });
     RemovalPlan plan = planOf({own, refused, system, lost});
     plan.adminPrelude = {QStringLiteral("echo prelude-ran >&2")};
@@ -470,9 +470,9 @@ TEST_F(RemovalCenterTest, TheOrdinaryPassRunsOffTheMainThread)
 {
     QThread* mainThread = QThread::currentThread();
     std::atomic<bool> onMainThread = true;
-    useRemover([&](const RemovalTarget& target, bool toTrash) {
+    useRemover([&](const RemovalTarget& target, bool toTrash, const Trash::Reserved& reserved) {
         onMainThread = QThread::currentThread() == mainThread;
-        return OrdinaryPass::removeItem(target, toTrash);
+        return OrdinaryPass::removeItem(target, toTrash, reserved);
     });
     const Answer answer = removeAll(planOf({planItem(tree.createFile(QStringLiteral("a.txt")))}));
     ASSERT_TRUE(answer);
