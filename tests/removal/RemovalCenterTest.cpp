@@ -86,6 +86,34 @@ TEST_F(RemovalCenterTest, AllItemsHeldGivesTheEmptyOutcomeAtOnce)
     EXPECT_EQ(center->pending()->items.first().path(), waitingItem);
 }
 
+// Brimstack's own records are left out of every review, and a plan that holds them
+// all the same (confirmed without one) moves none of them.
+TEST_F(RemovalCenterTest, BrimstacksOwnRecordsAreLeftOutAndRefused)
+{
+    const QList<PlanItem> records = {
+        planItem(home.createFile(QStringLiteral(".local/share/Brimstack/history.json"), 10)),
+        planItem(home.createFile(QStringLiteral(".config/Brimstack/Brimstack.conf"), 10)),
+        planItem(home.path(QStringLiteral(".local/share/Brimstack"))),
+    };
+    QFuture<Answer> answer = center->review(planOf(records));
+    ASSERT_TRUE(answeredOnce(answer));
+    EXPECT_EQ(answer.result(), RemovalOutcome{});
+    EXPECT_FALSE(center->pending());
+
+    const PlanItem theUsers = planItem(home.createFile(QStringLiteral(".config/Brimstack-old/Brimstack.conf"), 10));
+    QFuture<Answer> review = center->review(planOf(records + QList<PlanItem>{theUsers}));
+    ASSERT_TRUE(center->pending());
+    ASSERT_EQ(center->pending()->items.size(), 1);
+    EXPECT_EQ(center->pending()->items.first().id, theUsers.id);
+    for (const bool toTrash : {true, false}) {
+        center->confirm(planOf(records, toTrash));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !center->working(); }, kPatienceMs));
+        for (const PlanItem& record : records)
+            EXPECT_TRUE(existsOnDisk(record.path())) << record.path().toStdString();
+    }
+    center->cancel();
+}
+
 TEST_F(RemovalCenterTest, ReviewShowsOnlyItemsThatAreNotHeld)
 {
     const PlanItem kept = planItem(tree.createFile(QStringLiteral("a.txt")));
