@@ -1,6 +1,7 @@
 #include "platform/files/Trash.h"
 #include "removal/Exclusions.h"
 #include "removal/HistoryFile.h"
+#include "removal/HistoryRow.h"
 #include "removal/RemovalCenter.h"
 #include "RemovalTestKit.h"
 #include "support/TestSettings.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QPromise>
 #include <QSemaphore>
@@ -636,6 +638,46 @@ TEST_F(RemovalCenterTest, TheHistoryIsReadWhenAskedForAndCanBeCleared)
     EXPECT_TRUE(center->history().isEmpty());
     EXPECT_EQ(changes.count(), 1);
     EXPECT_TRUE(HistoryFile::load(historyFile()).entries.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A browser's history cleaned to the Trash, then the browser started again: it makes
+// a new places.sqlite where the old one was. The row says the place is taken (the old
+// file is in the Trash, whole); once the new one is moved away, Restore is back and
+// puts the old one back byte for byte.
+TEST_F(RemovalCenterTest, ABrowserHistoryCleanedAndMadeAgainCanBeRestoredOnceMovedAway)
+{
+    QByteArray history;
+    for (int i = 0; i < 4096; ++i)
+        history.append(char((i * 131 + 7) % 256));
+    const QString places =
+        home.createFile(QStringLiteral(".mozilla/firefox/abcd1234.default-release/places.sqlite"), history);
+    RemovalPlan plan = planOf({planItem(places, history.size())});
+    plan.module = QStringLiteral("Privacy");
+    const Answer answer = removeAll(plan);
+    ASSERT_TRUE(answer && answer->removed.size() == 1);
+    ASSERT_EQ(center->history().size(), 1);
+    const HistoryEntry entry = center->history().first();
+
+    const QString madeAgain = home.createFile(QStringLiteral(".mozilla/firefox/abcd1234.default-release/places.sqlite"),
+                                              QByteArray("a new, empty history"));
+    const HistoryRow taken = HistoryRow::of(entry);
+    EXPECT_EQ(taken.state, HistoryRow::State::PlaceTaken);
+    EXPECT_EQ(HistoryRow::stateText(taken.state), QStringLiteral("Place taken"));
+    EXPECT_EQ(taken.stateHint, QStringLiteral("Something now stands at "
+                                              "~/.mozilla/firefox/abcd1234.default-release/places.sqlite. "
+                                              "Move it away to restore."));
+    EXPECT_EQ(TestDir::readAll(*entry.trashedPath), history);
+
+    ASSERT_TRUE(QFile::rename(madeAgain, madeAgain + QStringLiteral(".new")));
+    EXPECT_EQ(HistoryRow::of(entry).state, HistoryRow::State::Restore);
+    EXPECT_EQ(center->restore(entry), std::nullopt);
+    EXPECT_EQ(QCryptographicHash::hash(TestDir::readAll(places), QCryptographicHash::Sha256),
+              QCryptographicHash::hash(history, QCryptographicHash::Sha256));
+    EXPECT_EQ(HistoryRow::of(center->history().first()).state, HistoryRow::State::Restored);
 }
 
 } // namespace
