@@ -2,15 +2,8 @@
 
 #include "platform/files/BoundedRead.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -48,42 +41,23 @@ QString HistoryJournal::pathFor(const QString& historyPath)
 }
 
 HistoryJournal::HistoryJournal(const QString& path)
+    : m_log(path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-}
-
-HistoryJournal::~HistoryJournal()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
 void HistoryJournal::noteReservation(const Trash::Reservation& reservation)
 {
-    writeLine(lineOf(kReserved, {{kItem, reservation.trashedPath}, {kInfo, reservation.infoPath}}));
+    m_log.writeLine(lineOf(kReserved, {{kItem, reservation.trashedPath}, {kInfo, reservation.infoPath}}));
 }
 
 void HistoryJournal::append(const HistoryEntry& entry)
 {
-    writeLine(lineOf(kEntry, entry.toJson()));
+    m_log.writeLine(lineOf(kEntry, entry.toJson()));
 }
 
 void HistoryJournal::flush()
 {
-    if (m_fd >= 0)
-        ::fdatasync(m_fd);
-}
-
-// One write a line: a process killed meanwhile leaves the line whole or not at all.
-void HistoryJournal::writeLine(const QByteArray& line)
-{
-    if (m_fd < 0)
-        return;
-    ssize_t written = -1;
-    do {
-        written = ::write(m_fd, line.constData(), size_t(line.size()));
-    } while (written < 0 && errno == EINTR);
+    m_log.flush();
 }
 
 HistoryJournal::Read HistoryJournal::read(const QString& path)
@@ -110,5 +84,5 @@ HistoryJournal::Read HistoryJournal::parse(const QByteArray& text)
 
 void HistoryJournal::empty(const QString& path)
 {
-    ::truncate(QFile::encodeName(path).constData(), 0);
+    AppendLog::empty(path);
 }

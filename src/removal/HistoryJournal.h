@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/files/AppendLog.h"
 #include "platform/files/Trash.h"
 #include "removal/HistoryEntry.h"
 
@@ -21,9 +22,6 @@ public:
     // Opens the journal to append, making its folder when missing. A journal that
     // cannot be opened writes nothing: the pass records its entries at its end.
     explicit HistoryJournal(const QString& path);
-    ~HistoryJournal();
-    HistoryJournal(const HistoryJournal&) = delete;
-    HistoryJournal& operator=(const HistoryJournal&) = delete;
 
     void noteReservation(const Trash::Reservation& reservation);
     void append(const HistoryEntry& entry);
@@ -45,7 +43,5 @@ public:
     static void empty(const QString& path);
 
 private:
-    void writeLine(const QByteArray& line);
-
-    int m_fd = -1;
+    AppendLog m_log;
 };

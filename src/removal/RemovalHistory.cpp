@@ -1,17 +1,16 @@
 #include "removal/RemovalHistory.h"
 
+#include "platform/files/FS.h"
 #include "platform/files/FileLock.h"
 #include "platform/files/Trash.h"
 #include "removal/HistoryFile.h"
 #include "removal/HistoryJournal.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -52,12 +51,6 @@ QString lockPathOf(const QString& filePath)
     return filePath + QStringLiteral(".lock");
 }
 
-bool exists(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
 // The info files a journal names for items that never reached the Trash. One whose
 // item was recorded is left: the item went, and the name may be another's now.
 void removeUnusedReservations(const HistoryJournal::Read& journal)
@@ -68,7 +61,7 @@ void removeUnusedReservations(const HistoryJournal::Read& journal)
             moved.insert(*entry.trashedPath);
     }
     for (const Trash::Reservation& reservation : journal.reservations) {
-        if (!moved.contains(reservation.trashedPath) && !exists(reservation.trashedPath)
+        if (!moved.contains(reservation.trashedPath) && !FS::exists(reservation.trashedPath)
             && reservation.infoPath == Trash::infoPathFor(reservation.trashedPath))
             Trash::release(reservation);
     }
@@ -79,7 +72,7 @@ void removeUnusedReservations(const HistoryJournal::Read& journal)
 void RemovalHistory::foldJournal(const QString& filePath)
 {
     const QString journalPath = HistoryJournal::pathFor(filePath);
-    if (!exists(journalPath))
+    if (!FS::exists(journalPath))
         return;
     const FileLock lock(lockPathOf(filePath));
     const HistoryJournal::Read journal = HistoryJournal::read(journalPath);
