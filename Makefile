@@ -36,8 +36,8 @@ test: build
 	@scripts/check-file-reads
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# The core library's tests under AddressSanitizer and UndefinedBehaviorSanitizer, in a
-# build folder of their own; any report stops the test that made it.
+# The core library's tests and the screens' tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a build folder of their own; any report stops the test that made it.
 test-sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSTACK_SANITIZE=ON \
 	  -DCMAKE_AUTOGEN_PARALLEL=$(JOBS) >/dev/null

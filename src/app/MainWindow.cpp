@@ -78,6 +78,10 @@ void MainWindow::fitToScreen()
 // screen; it is fitted again then.
 bool MainWindow::event(QEvent* event)
 {
+    // A deferred delete frees the window inside QWidget::event: nothing of it is
+    // read after that.
+    if (event->type() == QEvent::DeferredDelete)
+        return QWidget::event(event);
     const bool handled = QWidget::event(event);
     if (m_fitAfterShow && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible()
         && frame() != assumedFrame) {

@@ -75,6 +75,8 @@ SimilarPhotosModel::SimilarPhotosModel(Pools& pools, ReviewStep review, Services
                                            if (!regrouped.checked.error.isEmpty())
                                                setMessage(regrouped.checked.error);
                                            setGroups(std::move(regrouped.groups));
+                                           // It grouped the photos as they were when it started.
+                                           apply(m_removedSinceRegroup);
                                            setPhase(Phase::results);
                                        }})
 {
@@ -271,11 +273,12 @@ void SimilarPhotosModel::applyFound(Found found)
 }
 
 // Each regrouping compares in detail the pairs its strictness needs and no earlier
-// one compared, then replaces the groups whole, ticks and keeper choices included;
-// a newer one supersedes one still running.
+// one compared, then replaces the groups whole, ticks and keeper choices included,
+// leaving out what was removed while it ran; a newer one supersedes one still running.
 void SimilarPhotosModel::regroup()
 {
     const Regrouping input{++m_regroupings, Strictnesses::threshold(m_strictness)};
+    m_removedSinceRegroup.clear();
     m_regroups.run(input, [photos = m_analyzed, verdicts = m_verdicts, kept = m_kept, verify = m_services.verify,
                            &walks = m_pools.walks()](const Regrouping& regrouping, auto& job) {
         Regrouped regrouped;
@@ -380,6 +383,7 @@ void SimilarPhotosModel::apply(const QSet<QUrl>& removed)
 {
     if (removed.isEmpty())
         return;
+    m_removedSinceRegroup.unite(removed);
     m_analyzed.removeIf([&](const AnalyzedPhoto& photo) { return removed.contains(photo.item.url); });
     for (PhotoGroup& group : m_groups) {
         group.items.removeIf([&](const PhotoItem& item) { return removed.contains(item.url); });

@@ -180,6 +180,7 @@ private:
     int m_minAgeDays = 30;
     QString m_message;
     quint64 m_regroupings = 0;
+    QSet<QUrl> m_removedSinceRegroup; // since the latest regrouping started
     JobRunner<QString, Found, QString> m_scans;
     JobRunner<Regrouping, Regrouped, QString> m_regroups;
 };

@@ -17,6 +17,9 @@ HistoryRow HistoryRow::of(const HistoryEntry& entry, const QDateTime& now)
     row.dateText = relativeDate(entry.date, now);
     row.sizeText = formatBytes(entry.size);
     row.state = stateOf(entry);
+    if (row.state == State::PlaceTaken)
+        row.stateHint = QStringLiteral("Something now stands at %1. Move it away to restore.")
+                            .arg(prettyPath(entry.originalPath));
     return row;
 }
 
@@ -26,6 +29,8 @@ HistoryRow::State HistoryRow::stateOf(const HistoryEntry& entry)
         return State::Restored;
     if (entry.canRestore())
         return State::Restore;
+    if (!entry.restored && entry.trashedItemMatches())
+        return State::PlaceTaken;
     if (entry.trashedPath)
         return State::TrashEmptied;
     return State::Deleted;
@@ -38,6 +43,8 @@ QString HistoryRow::stateText(State state)
         return QStringLiteral("Restored");
     case State::Restore:
         return QStringLiteral("Restore");
+    case State::PlaceTaken:
+        return QStringLiteral("Place taken");
     case State::TrashEmptied:
         return QStringLiteral("Trash emptied");
     case State::Deleted:

@@ -13,7 +13,8 @@ struct HistoryRow
     enum class State {
         Restored,     // put back already
         Restore,      // still in the Trash and its former place free: offer Restore
-        TrashEmptied, // went to the Trash but can no longer be put back
+        PlaceTaken,   // still in the Trash, but something else stands at its former place
+        TrashEmptied, // went to the Trash and is no longer there
         Deleted,      // deleted for good
     };
 
@@ -24,6 +25,7 @@ struct HistoryRow
     QString dateText;
     QString sizeText;
     State state = State::Deleted;
+    QString stateHint; // what the state pill's tooltip and description say; empty for most
 
     // Asks the file system (through canRestore) each time it is built.
     static HistoryRow of(const HistoryEntry& entry, const QDateTime& now = QDateTime::currentDateTime());

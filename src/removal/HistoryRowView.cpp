@@ -1,6 +1,7 @@
 #include "removal/HistoryRowView.h"
 
 #include "platform/desktop/Symbols.h"
+#include "ui/AccessibleKit.h"
 #include "ui/Boxes.h"
 #include "ui/FileIcon.h"
 #include "ui/GlassButton.h"
@@ -20,6 +21,7 @@ QColor stateColor(HistoryRow::State state)
     switch (state) {
     case HistoryRow::State::Restored:
         return Theme::green();
+    case HistoryRow::State::PlaceTaken:
     case HistoryRow::State::TrashEmptied:
         return Theme::gray();
     case HistoryRow::State::Restore:
@@ -85,6 +87,11 @@ void HistoryRowView::bind(const HistoryRow& row)
     m_state->setVisible(!offerRestore);
     m_state->setText(HistoryRow::stateText(row.state));
     m_state->setColor(stateColor(row.state));
+    // A screen reader reads the tooltip as the pill's description.
+    if (m_state->toolTip() != row.stateHint) {
+        m_state->setToolTip(row.stateHint);
+        AccessibleKit::descriptionChanged(m_state);
+    }
 }
 
 #include "moc_HistoryRowView.cpp"

@@ -4,6 +4,7 @@
 #include "platform/files/FolderEntries.h"
 #include "platform/files/Mounts.h"
 #include "removal/FreedSize.h"
+#include "removal/HistoryJournal.h"
 #include "removal/InTrash.h"
 #include "removal/RemovalGuard.h"
 #include "removal/RemovalTarget.h"
@@ -72,16 +73,20 @@ bool passesCheck(const PlanItem& item)
     return !item.check || item.check();
 }
 
-Trash::Result removeItem(const RemovalTarget& target, bool toTrash)
+Trash::Result removeItem(const RemovalTarget& target, bool toTrash, const Trash::Reserved& reserved)
 {
     if (toTrash)
-        return Trash::moveToTrashAt(target.folderFd(), target.name(), target.path());
+        return Trash::moveToTrashAt(target.folderFd(), target.name(), target.path(), reserved);
     return {{}, FileRemoval::removeAt(target.folderFd(), target.encodedName())};
 }
 
 Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, const Exclusions& exclusions,
-           const Remover& remover, const QList<TrashedIdentity>& ownTrashed)
+           const Remover& remover, const QList<TrashedIdentity>& ownTrashed, HistoryJournal* journal)
 {
+    Trash::Reserved noteReservation;
+    if (journal)
+        noteReservation = [journal](const Trash::Reservation& reservation) { journal->noteReservation(reservation); };
+
     // Every item is resolved before any is removed: an item reached through a link
     // that another item of the plan removes is still found where the link led.
     QList<RemovalGuard::Checked> resolved;
@@ -118,13 +123,15 @@ Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, co
 
         const bool intoTrash = InTrash::goesToTrash(item, target.path(), toTrash);
         const qint64 counted = countedSize(item, target, ownTrashed);
-        const Trash::Result removal = remover(target, intoTrash);
+        const Trash::Result removal = remover(target, intoTrash, noteReservation);
         if (removal.ok()) {
             if (!intoTrash)
                 InTrash::forgetInfoOf(target.path());
             result.outcome.removed.insert(item.url);
             result.outcome.freed += counted;
             result.entries.append(HistoryEntry::ofRemoval(item, module, removal.path));
+            if (journal)
+                journal->append(result.entries.last());
         } else if (removal.noTrash) {
             result.outcome.failed.append(item.url);
             if (result.noTrashReason.isEmpty())
@@ -135,6 +142,8 @@ Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, co
             result.outcome.failed.append(item.url);
         }
     }
+    if (journal)
+        journal->flush();
     return result;
 }
 

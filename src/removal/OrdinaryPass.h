@@ -12,6 +12,7 @@
 #include <functional>
 
 class Exclusions;
+class HistoryJournal;
 class RemovalTarget;
 
 // Removes items with the user's own rights, one after another, off the main
@@ -32,18 +33,21 @@ struct Result
 // Runs the item's check, if it has one: false when the item is to be kept.
 bool passesCheck(const PlanItem& item);
 
-// Removes the opened item: into the Trash (giving the trashed path) or for good
-// (giving no path); the error is an errno. It acts relative to the target's folder
-// descriptor only.
-using Remover = std::function<Trash::Result(const RemovalTarget& target, bool toTrash)>;
-Trash::Result removeItem(const RemovalTarget& target, bool toTrash);
+// Removes the opened item: into the Trash (giving the trashed path, and telling
+// `reserved` the name taken before the item moves) or for good (giving no path); the
+// error is an errno. It acts relative to the target's folder descriptor only.
+using Remover = std::function<Trash::Result(const RemovalTarget& target, bool toTrash, const Trash::Reserved& reserved)>;
+Trash::Result removeItem(const RemovalTarget& target, bool toTrash, const Trash::Reserved& reserved);
 
 // `remover` does the act itself (tests pass one that refuses some items, as root
 // cannot be refused anything); it is called on the pass's thread. `ownTrashed` holds
 // the items this application moved to a Trash itself (from its history): deleting
 // one of them frees nothing not counted when it was moved, so it adds nothing to
 // `freed`, and neither does removing one name of a file that has other hard links.
+// `journal`, when given, is written as the pass goes: each Trash name before its
+// item moves, each entry before the next item is touched; it is flushed at the end.
 Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, const Exclusions& exclusions,
-           const Remover& remover = removeItem, const QList<TrashedIdentity>& ownTrashed = {});
+           const Remover& remover = removeItem, const QList<TrashedIdentity>& ownTrashed = {},
+           HistoryJournal* journal = nullptr);
 
 } // namespace OrdinaryPass

@@ -117,9 +117,23 @@ struct HomeRules
 {
     QString home;
     QString trash;
+    QStringList records;
     QSet<QString> roots;
     QStringList homeForms;
+    QStringList recordForms;
 };
+
+// Brimstack's own records: its data folder (the history) and its settings folder.
+QStringList ownRecordFolders()
+{
+    QStringList folders;
+    for (const QString& folder : {Paths::dataFolder(), Paths::configHome() + QStringLiteral("/Brimstack")}) {
+        const QString standardized = standardizedPath(folder);
+        if (!standardized.isEmpty())
+            folders.append(standardized);
+    }
+    return folders;
+}
 
 HomeRules homeRules()
 {
@@ -127,11 +141,12 @@ HomeRules homeRules()
     static HomeRules cached;
     const QString home = standardizedPath(Paths::home());
     const QString trash = standardizedPath(Trash::folder());
+    const QStringList records = ownRecordFolders();
     const std::lock_guard lock(mutex);
-    if (cached.roots.isEmpty() || cached.home != home || cached.trash != trash) {
+    if (cached.roots.isEmpty() || cached.home != home || cached.trash != trash || cached.records != records) {
         const QStringList roots = withRealForms(lockedRoots());
-        cached = {home, trash, QSet<QString>(roots.begin(), roots.end()),
-                  home.isEmpty() ? QStringList() : withRealForms({home})};
+        cached = {home, trash, records, QSet<QString>(roots.begin(), roots.end()),
+                  home.isEmpty() ? QStringList() : withRealForms({home}), withRealForms(records)};
     }
     return cached;
 }
@@ -193,7 +208,8 @@ bool isLocked(const QString& path)
     if (standardized.isEmpty())
         return true;
     const HomeRules rules = homeRules();
-    if (rules.roots.contains(standardized) || isWithinAny(standardized, systemPrefixForms()))
+    if (rules.roots.contains(standardized) || isWithinAny(standardized, systemPrefixForms())
+        || isWithinAny(standardized, rules.recordForms))
         return true;
     for (const QString& prefix : linuxPrefixForms()) {
         if (isPathWithin(standardized, prefix) && !isHomeContent(standardized, prefix, rules.homeForms))

@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // The built-in never-remove rules: system folders, the home folder's top-level
-// folders, and the application's own executable.
+// folders, and the application itself: its executable and its records (its data
+// folder and its settings folder, each with everything inside it).
 namespace Protection {
 
 QStringList lockedRoots();           // exact paths, protected themselves only
@@ -14,7 +15,7 @@ const QStringList& lockedPrefixes(); // protected with everything inside them
 QStringList systemFolders();
 
 // Whether `path` is a locked root, lies in a locked prefix, or is the application
-// itself. The rules hold in their own form and in their real form (a linked home
+// itself or its records. The rules hold in their own form and in their real form (a linked home
 // folder, /home -> /data/home, is protected under both paths); the home folder's
 // rules are resolved again only when the home folder changes.
 bool isLocked(const QString& path);

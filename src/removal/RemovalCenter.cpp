@@ -6,6 +6,7 @@
 #include "removal/ChosenItems.h"
 #include "removal/Exclusions.h"
 #include "removal/HistoryFile.h"
+#include "removal/HistoryJournal.h"
 #include "removal/OrdinaryPass.h"
 #include "removal/RemovalGuard.h"
 #include "util/Pools.h"
@@ -65,10 +66,15 @@ QList<TrashedIdentity> ownTrashed(const QList<HistoryEntry>& history)
 
 FirstStage runFirstStage(const QList<PlanItem>& items, bool toTrash, const QString& module,
                          const Exclusions& exclusions, const OrdinaryPass::Remover& remover,
-                         const QList<TrashedIdentity>& trashed)
+                         const QList<TrashedIdentity>& trashed, const QString& historyFile)
 {
     const ChosenItems::Chosen chosen = ChosenItems::of(items, exclusions);
-    FirstStage first{OrdinaryPass::run(itemsWhere(chosen.items, false), toTrash, module, exclusions, remover, trashed),
+    const QList<PlanItem> ordinary = itemsWhere(chosen.items, false);
+    std::optional<HistoryJournal> journal;
+    if (!ordinary.isEmpty())
+        journal.emplace(HistoryJournal::pathFor(historyFile));
+    FirstStage first{OrdinaryPass::run(ordinary, toTrash, module, exclusions, remover, trashed,
+                                       journal ? &*journal : nullptr),
                      {}, chosen.inner};
     // Administrator items are checked here, the last moment off the main thread
     // before their script is built.
@@ -198,7 +204,11 @@ void RemovalCenter::readHistory(std::function<void()> then)
         return;
     // A history of its 5,000 entries takes a while to read and decode; the file is
     // bounded by its reader, which refuses a larger one as unreadable.
-    QtConcurrent::run(&m_pools.interactive(), HistoryFile::load, m_history.filePath())
+    QtConcurrent::run(&m_pools.interactive(),
+                      [path = m_history.filePath()] {
+                          RemovalHistory::foldJournal(path);
+                          return HistoryFile::load(path);
+                      })
         .then(this, [this](HistoryFile::Loaded loaded) {
             m_readingHistory = false;
             m_history.adopt(std::move(loaded)); // a record meanwhile read the file again
@@ -280,7 +290,7 @@ void RemovalCenter::runOrdinaryPass(std::shared_ptr<Removal> removal)
     }
     const RemovalPlan& plan = removal->plan;
     QtConcurrent::run(&m_pools.interactive(), runFirstStage, plan.items, plan.toTrash, plan.module,
-                      std::cref(m_exclusions), m_remover, ownTrashed(m_history.entries()))
+                      std::cref(m_exclusions), m_remover, ownTrashed(m_history.entries()), m_history.filePath())
         .then(this, [this, removal](FirstStage first) {
             removal->first = std::move(first);
             runAdminPass(removal);
@@ -335,6 +345,7 @@ void RemovalCenter::finish(std::shared_ptr<Removal> removal)
     if (const QString& noTrash = removal->first.ordinary.noTrashReason; !noTrash.isEmpty())
         outcome.errorMessage = outcome.errorMessage ? noTrash + u' ' + *outcome.errorMessage : noTrash;
     record(entries);
+    m_history.settleJournal();
     // Nothing is reported as recorded that is not in the file.
     if (!entries.isEmpty() && historyError())
         outcome.errorMessage = outcome.errorMessage ? *outcome.errorMessage + u' ' + *historyError() : *historyError();

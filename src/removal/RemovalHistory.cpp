@@ -1,8 +1,10 @@
 #include "removal/RemovalHistory.h"
 
+#include "platform/files/FS.h"
 #include "platform/files/FileLock.h"
 #include "platform/files/Trash.h"
 #include "removal/HistoryFile.h"
+#include "removal/HistoryJournal.h"
 
 #include <QFileInfo>
 
@@ -44,7 +46,67 @@ QList<HistoryEntry> mergedNewestFirst(const QList<HistoryEntry>& newer, const QL
     return merged;
 }
 
+QString lockPathOf(const QString& filePath)
+{
+    return filePath + QStringLiteral(".lock");
+}
+
+// The info files a journal names for items that never reached the Trash. One whose
+// item was recorded is left: the item went, and the name may be another's now.
+void removeUnusedReservations(const HistoryJournal::Read& journal)
+{
+    QSet<QString> moved;
+    for (const HistoryEntry& entry : journal.entries) {
+        if (entry.trashedPath)
+            moved.insert(*entry.trashedPath);
+    }
+    for (const Trash::Reservation& reservation : journal.reservations) {
+        if (!moved.contains(reservation.trashedPath) && !FS::exists(reservation.trashedPath)
+            && reservation.infoPath == Trash::infoPathFor(reservation.trashedPath))
+            Trash::release(reservation);
+    }
+}
+
 } // namespace
+
+void RemovalHistory::foldJournal(const QString& filePath)
+{
+    const QString journalPath = HistoryJournal::pathFor(filePath);
+    if (!FS::exists(journalPath))
+        return;
+    const FileLock lock(lockPathOf(filePath));
+    const HistoryJournal::Read journal = HistoryJournal::read(journalPath);
+    if (journal.unreadable)
+        return;
+    if (!journal.isEmpty()) {
+        const HistoryFile::Loaded disk = HistoryFile::load(filePath);
+        if (disk.unreadable)
+            return;
+        const QSet<QUuid> known = idsOf(disk.entries);
+        QList<HistoryEntry> added;
+        for (auto entry = journal.entries.rbegin(); entry != journal.entries.rend(); ++entry) {
+            if (!known.contains(entry->id))
+                added.append(*entry);
+        }
+        if (!added.isEmpty()) {
+            QList<HistoryEntry> merged = mergedNewestFirst(added, disk.entries);
+            if (merged.size() > maxEntries)
+                merged.resize(maxEntries);
+            if (!HistoryFile::save(filePath, merged))
+                return;
+        }
+        removeUnusedReservations(journal);
+    }
+    HistoryJournal::empty(journalPath);
+}
+
+void RemovalHistory::settleJournal()
+{
+    if (m_saveError)
+        return;
+    const FileLock lock(lockPath());
+    HistoryJournal::empty(HistoryJournal::pathFor(m_filePath));
+}
 
 RemovalHistory::RemovalHistory(QString filePath)
     : m_filePath(std::move(filePath))
@@ -53,7 +115,7 @@ RemovalHistory::RemovalHistory(QString filePath)
 
 QString RemovalHistory::lockPath() const
 {
-    return m_filePath + QStringLiteral(".lock");
+    return lockPathOf(m_filePath);
 }
 
 void RemovalHistory::load()
@@ -64,8 +126,10 @@ void RemovalHistory::load()
 
 const QList<HistoryEntry>& RemovalHistory::entries() const
 {
-    if (!m_loaded)
+    if (!m_loaded) {
+        foldJournal(m_filePath);
         apply(HistoryFile::load(m_filePath));
+    }
     return m_entries;
 }
 

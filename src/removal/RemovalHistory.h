@@ -17,7 +17,9 @@
 // at most maxEntries, and the result is saved atomically. An unreadable file is
 // never overwritten: it is moved aside before the next save, and nothing is saved
 // while that fails. The file may be read on another thread (HistoryFile::load) and
-// handed over with adopt(); the object itself is used on one thread.
+// handed over with adopt(); the object itself is used on one thread. A journal
+// beside the file holds the removals of a pass under way; every load folds in what
+// one cut short left there.
 class RemovalHistory
 {
 public:
@@ -56,6 +58,16 @@ public:
     // Removes exactly the entries shown now, from the file too; entries another
     // writer added meanwhile stay.
     void clear();
+
+    // Empties the journal of the pass that just ended once its entries are saved;
+    // when they could not be, the journal keeps them for the next load.
+    void settleJournal();
+
+    // Folds the journal a pass cut short left (HistoryJournal) into the file at
+    // `filePath`: its entries not there yet are added by id, the info files it reserved
+    // for items that never moved are removed, and only then is it emptied. Nothing
+    // changes while the file cannot be read or saved. Takes the lock; any thread.
+    static void foldJournal(const QString& filePath);
 
 private:
     void apply(HistoryFile::Loaded loaded) const;

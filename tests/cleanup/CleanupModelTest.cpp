@@ -310,9 +310,9 @@ protected:
     TestDir data;
     QSet<QString> refused; // real paths the ordinary pass is refused for lack of permission
     Pools pools;
-    RemovalCenter center {pools, testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")), [this](const RemovalTarget& target, bool toTrash) {
+    RemovalCenter center {pools, testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")), [this](const RemovalTarget& target, bool toTrash, const Trash::Reserved& reserved) {
             return refused.contains(target.path()) ? Trash::Result {{}, EACCES}
-                                                   : OrdinaryPass::removeItem(target, toTrash);
+                                                   : OrdinaryPass::removeItem(target, toTrash, reserved);
         }};
     std::optional<RemovalOutcome> lastOutcome;
     CleanupModel model{pools, testSettings().exclusions, [this](const RemovalPlan& plan) {

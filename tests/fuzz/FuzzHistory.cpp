@@ -2,12 +2,13 @@
 
 #include "hardware/StorageHistoryFile.h"
 #include "removal/HistoryEntry.h"
+#include "removal/HistoryJournal.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
-// Any bytes, read as the two history files: the removal history's records, and the
-// free-space history.
+// Any bytes, read as the history files: the removal history's records, the journal
+// of a removal under way, and the free-space history.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = fuzzBytes(data, size);
@@ -15,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (const std::optional<HistoryEntry> entry = HistoryEntry::fromJson(record))
             entry->toJson();
     }
+    const HistoryJournal::Read journal = HistoryJournal::parse(bytes);
+    for (const HistoryEntry& entry : journal.entries)
+        entry.toJson();
     StorageHistoryFile::decode(bytes);
     return 0;
 }

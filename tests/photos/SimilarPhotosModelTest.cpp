@@ -14,9 +14,11 @@
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -215,6 +217,59 @@ TEST_F(SimilarPhotosModelTest, EachGroupingChecksTheShownStrictnessWithTheVerdic
     EXPECT_EQ(calls, (QList<std::tuple<float, qsizetype, qsizetype>>{
                          {Strictnesses::threshold(Strictness::normal), 0, 3},
                          {Strictnesses::threshold(Strictness::loose), 3, -1}}));
+}
+
+// Photos removed while a regrouping runs are not listed again when it ends: it
+// grouped the photos as they were when it started.
+TEST_F(SimilarPhotosModelTest, PhotosRemovedDuringARegroupingStayRemoved)
+{
+    Pools pools;
+    SimilarPhotosModel::Services fake = services({QStringLiteral("a-0.0.jpg"), QStringLiteral("b-0.05.jpg"),
+                                                  QStringLiteral("c-0.1.jpg")});
+    std::atomic<int> checks = 0;
+    std::atomic<bool> gateOpen = false;
+    fake.verify = [&](const QList<AnalyzedPhoto>& photos, PhotoVerdicts known, float, const KeptPictures*,
+                      const PhotoAnalysis::Progress&, std::stop_token) {
+        if (++checks > 1) {
+            while (!gateOpen)
+                QThread::msleep(5);
+        }
+        for (const AnalyzedPhoto& a : photos) {
+            for (const AnalyzedPhoto& b : photos) {
+                if (a.item.url != b.item.url && !known.checked(a.item, b.item))
+                    known.record(a.item, b.item, true);
+            }
+        }
+        return PhotoVerification::Checked{known, {}};
+    };
+    SimilarPhotosModel model(pools, review([](const RemovalPlan& plan) {
+                                 RemovalOutcome outcome;
+                                 for (const PlanItem& item : plan.items)
+                                     outcome.removed.insert(item.url);
+                                 return std::optional(outcome);
+                             }),
+                             fake);
+    scanned(model);
+    ASSERT_EQ(model.groups().size(), 1);
+    ASSERT_EQ(model.groups()[0].items.size(), 3);
+
+    model.setStrictness(Strictness::loose);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checks == 2; }, kPatienceMs));
+    model.reviewAndRemove();
+    ASSERT_EQ(plans.size(), 1);
+    ASSERT_EQ(plans[0].items.size(), 2);
+    ASSERT_TRUE(model.groups().isEmpty()) << "the removal is shown at once";
+    QSignalSpy regrouped(&model, &SimilarPhotosModel::groupsChanged);
+    gateOpen = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return regrouped.count() > 0; }, kPatienceMs));
+    for (const PlanItem& removed : plans[0].items) {
+        for (const PhotoGroup& group : model.groups()) {
+            EXPECT_FALSE(group.selected.contains(removed.url)) << removed.url.fileName().toStdString();
+            for (const PhotoItem& item : group.items)
+                EXPECT_NE(item.url, removed.url) << item.url.fileName().toStdString();
+        }
+    }
+    EXPECT_TRUE(model.groups().isEmpty()) << groupNames(model).join(u' ').toStdString();
 }
 
 TEST_F(SimilarPhotosModelTest, TicksAndKeepersChangeAsTheUserSays)

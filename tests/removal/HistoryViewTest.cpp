@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
@@ -79,24 +80,52 @@ private:
 
 using HistoryRowTest = HistoryFixture;
 
-TEST_F(HistoryRowTest, FourStatesFromFixtures)
+// What a row says of an item, from where the item is now.
+TEST_F(HistoryRowTest, EachStateFromWhereTheItemIs)
 {
-    const QList<HistoryEntry> entries = fourStates();
-    const QList<HistoryRow::State> states = {HistoryRow::State::Restore, HistoryRow::State::TrashEmptied,
-                                             HistoryRow::State::Deleted, HistoryRow::State::Restored};
-    const QStringList texts = {QStringLiteral("Restore"), QStringLiteral("Trash emptied"), QStringLiteral("Deleted"), QStringLiteral("Restored")};
-    for (int i = 0; i < entries.size(); ++i) {
-        EXPECT_EQ(HistoryRow::stateOf(entries[i]), states[i]) << i;
-        EXPECT_EQ(HistoryRow::stateText(states[i]), texts[i]);
+    HistoryEntry placeTaken = trashed(QStringLiteral("Documents/old-backup.tar"));
+    home.createFile(QStringLiteral("Documents/old-backup.tar"), 3);
+    HistoryEntry emptied = trashed(QStringLiteral("Library/Caches/old.db"));
+    QFile::remove(*emptied.trashedPath);
+    HistoryEntry emptiedAndTaken = trashed(QStringLiteral("Library/Caches/new.db"));
+    QFile::remove(*emptiedAndTaken.trashedPath);
+    home.createFile(QStringLiteral("Library/Caches/new.db"), 3);
+    HistoryEntry restored = trashed(QStringLiteral("Desktop/notes.txt"));
+    restored.restored = true;
+    const struct {
+        const char* name;
+        HistoryEntry entry;
+        HistoryRow::State state;
+        const char* text;
+        QString hint;
+    } cases[] = {
+        {"in the Trash, its place free", trashed(QStringLiteral("Downloads/report.pdf")), HistoryRow::State::Restore,
+         "Restore", {}},
+        {"in the Trash, its place taken", placeTaken, HistoryRow::State::PlaceTaken, "Place taken",
+         QStringLiteral("Something now stands at ~/Documents/old-backup.tar. Move it away to restore.")},
+        {"no longer in the Trash", emptied, HistoryRow::State::TrashEmptied, "Trash emptied", {}},
+        {"no longer in the Trash, its place taken", emptiedAndTaken, HistoryRow::State::TrashEmptied,
+         "Trash emptied", {}},
+        {"restored", restored, HistoryRow::State::Restored, "Restored", {}},
+        {"deleted", deleted(QStringLiteral("Library/Logs/system.log")), HistoryRow::State::Deleted, "Deleted", {}},
+    };
+    for (const auto& test : cases) {
+        const HistoryRow row = HistoryRow::of(test.entry);
+        EXPECT_EQ(row.state, test.state) << test.name;
+        EXPECT_EQ(HistoryRow::stateText(row.state), QString::fromUtf8(test.text)) << test.name;
+        EXPECT_EQ(row.stateHint, test.hint) << test.name;
     }
 }
 
+// The row follows the place: once what took it is moved away, Restore is back.
 TEST_F(HistoryRowTest, AFormerPlaceTakenMeanwhileIsNotOffered)
 {
     const HistoryEntry entry = trashed(QStringLiteral("Downloads/report.pdf"));
     ASSERT_EQ(HistoryRow::stateOf(entry), HistoryRow::State::Restore);
-    home.createFile(QStringLiteral("Downloads/report.pdf"), 3);
-    EXPECT_EQ(HistoryRow::stateOf(entry), HistoryRow::State::TrashEmptied);
+    const QString newcomer = home.createFile(QStringLiteral("Downloads/report.pdf"), 3);
+    EXPECT_EQ(HistoryRow::stateOf(entry), HistoryRow::State::PlaceTaken);
+    ASSERT_TRUE(QFile::rename(newcomer, home.path(QStringLiteral("Downloads/report (new).pdf"))));
+    EXPECT_EQ(HistoryRow::stateOf(entry), HistoryRow::State::Restore);
 }
 
 TEST_F(HistoryRowTest, TextsAndIconOfARow)
@@ -201,6 +230,32 @@ TEST_F(HistoryViewTest, RowsNewestFirstWithTheirStates)
     }
     EXPECT_EQ(row(2)->modulePill()->text(), QStringLiteral("Cleanup"));
     EXPECT_EQ(row(2)->modulePill()->color(), QColor(147, 197, 253));
+}
+
+// A row whose item's place was taken says so in a gray pill, and tells how to get
+// Restore back, to the eye and to a screen reader; the next binding offers it again
+// once the place is free.
+TEST_F(HistoryViewTest, APlaceTakenRowTellsHowToRestore)
+{
+    const HistoryEntry entry = trashed(QStringLiteral("Documents/old-backup.tar"));
+    const QString newcomer = home.createFile(QStringLiteral("Documents/old-backup.tar"), 3);
+    center->record({entry});
+    ASSERT_EQ(view().list()->count(), 1);
+    const QString hint = QStringLiteral("Something now stands at ~/Documents/old-backup.tar. Move it away to restore.");
+    EXPECT_FALSE(row(0)->restoreButton()->isVisible());
+    EXPECT_EQ(row(0)->statePill()->text(), QStringLiteral("Place taken"));
+    EXPECT_EQ(row(0)->statePill()->color(), Theme::gray());
+    EXPECT_EQ(row(0)->statePill()->toolTip(), hint);
+    QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(row(0)->statePill());
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(reading->text(QAccessible::Description), hint);
+
+    QFile::remove(newcomer);
+    view().hide();
+    view().show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row(0)->restoreButton()->isVisible(); }, kPatienceMs));
+    EXPECT_FALSE(row(0)->statePill()->isVisible());
+    EXPECT_TRUE(row(0)->statePill()->toolTip().isEmpty());
 }
 
 // "9 seconds ago" does not stand still: the rows follow the clock once a minute

@@ -169,6 +169,33 @@ TEST_F(ProtectionTest, OwnExecutableAndNamesAfterItButNotItsFolder)
     });
 }
 
+// Brimstack's records are Brimstack itself: its data folder (where the history is)
+// and its settings folder, each with all inside it, wherever XDG puts them; a folder
+// beside them whose name merely begins the same stays the user's.
+TEST_F(ProtectionTest, OwnRecordsAreLockedAsFolders)
+{
+    expectLocks({
+        {home.path(QStringLiteral(".local/share/Brimstack")), true},
+        {home.path(QStringLiteral(".local/share/Brimstack/history.json")), true},
+        {home.path(QStringLiteral(".local/share/Brimstack/storage-history.json")), true},
+        {home.path(QStringLiteral(".config/Brimstack")), true},
+        {home.path(QStringLiteral(".config/Brimstack/Brimstack.conf")), true},
+        {home.path(QStringLiteral(".config/Brimstack-old")), false},
+        {home.path(QStringLiteral(".config/Brimstack-old/Brimstack.conf")), false},
+        {home.path(QStringLiteral(".local/share/Brimstack.bak")), false},
+        {home.path(QStringLiteral(".local/share/Other")), false},
+    });
+    qputenv("XDG_DATA_HOME", home.path(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.path(QStringLiteral("settings")).toUtf8());
+    expectLocks({
+        {home.path(QStringLiteral("data/Brimstack/history.json")), true},
+        {home.path(QStringLiteral("settings/Brimstack/Brimstack.conf")), true},
+        {home.path(QStringLiteral(".local/share/Brimstack/history.json")), false},
+    });
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
 TEST_F(ProtectionTest, OwnExecutableIsTheRunningBinary)
 {
     const QString executable = QCoreApplication::applicationFilePath();

@@ -1,6 +1,7 @@
 #include "platform/files/Trash.h"
 #include "removal/Exclusions.h"
 #include "removal/HistoryFile.h"
+#include "removal/HistoryRow.h"
 #include "removal/RemovalCenter.h"
 #include "RemovalTestKit.h"
 #include "support/TestSettings.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QPromise>
 #include <QSemaphore>
@@ -84,6 +86,34 @@ TEST_F(RemovalCenterTest, AllItemsHeldGivesTheEmptyOutcomeAtOnce)
     EXPECT_FALSE(waiting.isFinished());
     ASSERT_TRUE(center->pending());
     EXPECT_EQ(center->pending()->items.first().path(), waitingItem);
+}
+
+// Brimstack's own records are left out of every review, and a plan that holds them
+// all the same (confirmed without one) moves none of them.
+TEST_F(RemovalCenterTest, BrimstacksOwnRecordsAreLeftOutAndRefused)
+{
+    const QList<PlanItem> records = {
+        planItem(home.createFile(QStringLiteral(".local/share/Brimstack/history.json"), 10)),
+        planItem(home.createFile(QStringLiteral(".config/Brimstack/Brimstack.conf"), 10)),
+        planItem(home.path(QStringLiteral(".local/share/Brimstack"))),
+    };
+    QFuture<Answer> answer = center->review(planOf(records));
+    ASSERT_TRUE(answeredOnce(answer));
+    EXPECT_EQ(answer.result(), RemovalOutcome{});
+    EXPECT_FALSE(center->pending());
+
+    const PlanItem theUsers = planItem(home.createFile(QStringLiteral(".config/Brimstack-old/Brimstack.conf"), 10));
+    QFuture<Answer> review = center->review(planOf(records + QList<PlanItem>{theUsers}));
+    ASSERT_TRUE(center->pending());
+    ASSERT_EQ(center->pending()->items.size(), 1);
+    EXPECT_EQ(center->pending()->items.first().id, theUsers.id);
+    for (const bool toTrash : {true, false}) {
+        center->confirm(planOf(records, toTrash));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !center->working(); }, kPatienceMs));
+        for (const PlanItem& record : records)
+            EXPECT_TRUE(existsOnDisk(record.path())) << record.path().toStdString();
+    }
+    center->cancel();
 }
 
 TEST_F(RemovalCenterTest, ReviewShowsOnlyItemsThatAreNotHeld)
@@ -217,12 +247,12 @@ TEST_F(RemovalCenterTest, PermissionRefusalsGoToOneAdministratorScript)
     const PlanItem refused = planItem(tree.createFile(QStringLiteral("refused.txt")), 20);
     const PlanItem system = planItem(tree.createFile(QStringLiteral("system.txt")), 300, true);
     const PlanItem lost = planItem(tree.createFile(QStringLiteral("lost.txt")), 4);
-    useRemover([&](const RemovalTarget& target, bool toTrash) {
+    useRemover([&](const RemovalTarget& target, bool toTrash, const Trash::Reserved& reserved) {
         if (target.path() == refused.path())
             return Trash::Result{{}, EPERM};
         if (target.path() == lost.path())
             return Trash::Result{{}, EROFS};
-        return OrdinaryPass::removeItem(target, toTrash);
+        return OrdinaryPass::removeItem(target, toTrash, reserved);
     });
     RemovalPlan plan = planOf({own, refused, system, lost});
     plan.adminPrelude = {QStringLiteral("echo prelude-ran >&2")};
@@ -470,9 +500,9 @@ TEST_F(RemovalCenterTest, TheOrdinaryPassRunsOffTheMainThread)
 {
     QThread* mainThread = QThread::currentThread();
     std::atomic<bool> onMainThread = true;
-    useRemover([&](const RemovalTarget& target, bool toTrash) {
+    useRemover([&](const RemovalTarget& target, bool toTrash, const Trash::Reserved& reserved) {
         onMainThread = QThread::currentThread() == mainThread;
-        return OrdinaryPass::removeItem(target, toTrash);
+        return OrdinaryPass::removeItem(target, toTrash, reserved);
     });
     const Answer answer = removeAll(planOf({planItem(tree.createFile(QStringLiteral("a.txt")))}));
     ASSERT_TRUE(answer);
@@ -608,6 +638,46 @@ TEST_F(RemovalCenterTest, TheHistoryIsReadWhenAskedForAndCanBeCleared)
     EXPECT_TRUE(center->history().isEmpty());
     EXPECT_EQ(changes.count(), 1);
     EXPECT_TRUE(HistoryFile::load(historyFile()).entries.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A browser's history cleaned to the Trash, then the browser started again: it makes
+// a new places.sqlite where the old one was. The row says the place is taken (the old
+// file is in the Trash, whole); once the new one is moved away, Restore is back and
+// puts the old one back byte for byte.
+TEST_F(RemovalCenterTest, ABrowserHistoryCleanedAndMadeAgainCanBeRestoredOnceMovedAway)
+{
+    QByteArray history;
+    for (int i = 0; i < 4096; ++i)
+        history.append(char((i * 131 + 7) % 256));
+    const QString places =
+        home.createFile(QStringLiteral(".mozilla/firefox/abcd1234.default-release/places.sqlite"), history);
+    RemovalPlan plan = planOf({planItem(places, history.size())});
+    plan.module = QStringLiteral("Privacy");
+    const Answer answer = removeAll(plan);
+    ASSERT_TRUE(answer && answer->removed.size() == 1);
+    ASSERT_EQ(center->history().size(), 1);
+    const HistoryEntry entry = center->history().first();
+
+    const QString madeAgain = home.createFile(QStringLiteral(".mozilla/firefox/abcd1234.default-release/places.sqlite"),
+                                              QByteArray("a new, empty history"));
+    const HistoryRow taken = HistoryRow::of(entry);
+    EXPECT_EQ(taken.state, HistoryRow::State::PlaceTaken);
+    EXPECT_EQ(HistoryRow::stateText(taken.state), QStringLiteral("Place taken"));
+    EXPECT_EQ(taken.stateHint, QStringLiteral("Something now stands at "
+                                              "~/.mozilla/firefox/abcd1234.default-release/places.sqlite. "
+                                              "Move it away to restore."));
+    EXPECT_EQ(TestDir::readAll(*entry.trashedPath), history);
+
+    ASSERT_TRUE(QFile::rename(madeAgain, madeAgain + QStringLiteral(".new")));
+    EXPECT_EQ(HistoryRow::of(entry).state, HistoryRow::State::Restore);
+    EXPECT_EQ(center->restore(entry), std::nullopt);
+    EXPECT_EQ(QCryptographicHash::hash(TestDir::readAll(places), QCryptographicHash::Sha256),
+              QCryptographicHash::hash(history, QCryptographicHash::Sha256));
+    EXPECT_EQ(HistoryRow::of(center->history().first()).state, HistoryRow::State::Restored);
 }
 
 } // namespace

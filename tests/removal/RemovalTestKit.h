@@ -140,10 +140,10 @@ private:
 // `error` (as root nothing is refused for real) and removes everything else as usual.
 inline OrdinaryPass::Remover refusingRemover(QSet<QString> refused, int error = EACCES)
 {
-    return [refused, error](const RemovalTarget& target, bool toTrash) {
+    return [refused, error](const RemovalTarget& target, bool toTrash, const Trash::Reserved& reserved) {
         if (refused.contains(target.path()))
             return Trash::Result{{}, error};
-        return OrdinaryPass::removeItem(target, toTrash);
+        return OrdinaryPass::removeItem(target, toTrash, reserved);
     };
 }
 

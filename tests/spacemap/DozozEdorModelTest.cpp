@@ -2,6 +2,7 @@
 
 #include "platform/files/DirWalk.h"
 #include "removal/Exclusions.h"
+#include "platform/files/Trash.h"
 #include "removal/RemovalCenter.h"
 #include "spacemap/SpaceLevel.h"
 #include "support/Forked.h"
@@ -400,6 +401,39 @@ TEST_F(DozozEdorModelTest, MapThroughALinkCannotRemoveWhatTheRealPathHolds)
         EXPECT_TRUE(QFileInfo::exists(item->path()));
         EXPECT_FALSE(m.message().isEmpty());
     }
+}
+
+// Brimstack's own records (its history, its settings, their folders) are Brimstack
+// itself: the map lists them, but the removal service refuses them without a review
+// sheet, and nothing moves.
+TEST_F(DozozEdorModelTest, BrimstacksOwnRecordsAreRefusedAsProtected)
+{
+    const QString history = home.createFile(u".local/share/Brimstack/history.json"_s, 4'000);
+    const QString settings = home.createFile(u".config/Brimstack/Brimstack.conf"_s, 100);
+    RemovalCenter center(pools, testSettings().defaults, testSettings().exclusions, history);
+
+    DozozEdorModel m(pools, testSettings().exclusions, reviewBy(center), SpaceSizes::measure);
+    struct Case
+    {
+        QString level;
+        QString entry;
+    };
+    for (const Case& c : {Case{home.path(u".local/share/Brimstack"_s), u"history.json"_s},
+                          Case{home.path(u".config/Brimstack"_s), u"Brimstack.conf"_s},
+                          Case{home.path(u".local/share"_s), u"Brimstack"_s}}) {
+        m.start(c.level);
+        ASSERT_TRUE(waitUntilMeasured(m));
+        const SpaceItem* item = itemNamed(m.items(), c.entry);
+        ASSERT_NE(item, nullptr) << c.entry.toStdString();
+        const QFuture<qint64> removed = m.remove(*item);
+        ASSERT_TRUE(waitFor(removed));
+        EXPECT_EQ(removed.result(), 0) << c.entry.toStdString();
+        EXPECT_FALSE(center.pending().has_value()) << c.entry.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(item->path())) << c.entry.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(history));
+    EXPECT_TRUE(QFileInfo::exists(settings));
+    EXPECT_FALSE(QFileInfo::exists(Trash::filesFolder()) && !QDir(Trash::filesFolder()).isEmpty());
 }
 
 // A mount point inside a level is an entry of 0 bytes at once, marked as another

@@ -174,6 +174,25 @@ TEST_F(FootprintTest, AdmitsOnlyRegularHelpersDirectlyInTheHelperFolder)
     EXPECT_EQ(sorted(found), sorted(expected));
 }
 
+// Brimstack's own records, its data folder and its settings folder, are Brimstack
+// itself: never part of an application's footprint, even one that bears its name.
+TEST_F(FootprintTest, NeverListsBrimstacksOwnRecords)
+{
+    // Both kept in searched folders, where a name claims them.
+    qputenv("XDG_DATA_HOME", fixture.home().path(QStringLiteral("Library/Caches")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", fixture.home().path(QStringLiteral("Library/Application Support")).toUtf8());
+    home(QStringLiteral("Library/Caches/Brimstack/history.json"));
+    home(QStringLiteral("Library/Application Support/Brimstack/Brimstack.conf"));
+    app.name = QStringLiteral("Brimstack");
+    const QStringList kept = {QStringLiteral("userFile ") + homeDir(QStringLiteral("Library/Logs/Brimstack"))};
+
+    const QStringList found = describe(UninstallerScan::findFootprint(app));
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+
+    EXPECT_EQ(sorted(found), sorted(kept));
+}
+
 TEST_F(FootprintTest, NeverListsAProtectedItem)
 {
     // A locked prefix: system folders read from a root under /var.

@@ -13,9 +13,12 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <optional>
 
 namespace Trash {
 
@@ -95,21 +98,80 @@ QByteArray infoText(const Place& place, const QString& originalPath)
            + "\n";
 }
 
-// Creates the info file with O_EXCL so that the name is ours; 0 or an errno.
-int createInfoFile(const Place& place, const QString& infoPath, const QString& originalPath)
+// Writes all of `text` to `fd`; 0 or an errno.
+int writeWhole(int fd, const QByteArray& text)
+{
+    errno = 0;
+    if (::write(fd, text.constData(), size_t(text.size())) == text.size())
+        return 0;
+    return errno ? errno : EIO;
+}
+
+// The info file written unnamed in its folder, then linked in under its name, which
+// never replaces anything; nothing when the file system or the system lacks a way.
+std::optional<int> linkUnnamedFile(const QString& folder, const QString& infoPath, const QByteArray& text)
+{
+    const int fd = ::open(encoded(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? std::nullopt : std::optional(errno);
+    int error = writeWhole(fd, text);
+    if (!error) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, encoded(infoPath).constData(), AT_SYMLINK_FOLLOW) != 0)
+            error = errno;
+    }
+    ::close(fd);
+    // Without /proc the unnamed file cannot be given a name.
+    if (error == ENOENT)
+        return std::nullopt;
+    return error;
+}
+
+// The info file written whole under a name no Trash reader takes for an info file,
+// then renamed to its own without replacing anything; nothing when that cannot be done.
+std::optional<int> renamePartFile(const QString& infoPath, const QByteArray& text)
+{
+    QByteArray part = encoded(infoPath) + ".part-XXXXXX";
+    const int fd = ::mkostemp(part.data(), O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    int error = writeWhole(fd, text);
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    if (!error)
+        error = NoReplaceMove::move(part, encoded(infoPath));
+    if (error)
+        ::unlink(part.constData());
+    if (error && error != EEXIST)
+        return std::nullopt;
+    return error;
+}
+
+// Creates the info file with O_EXCL, then writes it: a file system that has no better
+// way shows the name empty for a moment.
+int createThenWrite(const QString& infoPath, const QByteArray& text)
 {
     const int fd = ::open(encoded(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
-    const QByteArray text = infoText(place, originalPath);
-    errno = 0;
-    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
-    const int error = written ? 0 : (errno ? errno : EIO);
+    const int error = writeWhole(fd, text);
     if (::close(fd) != 0 || error) {
         ::unlink(encoded(infoPath).constData());
         return error ? error : EIO;
     }
     return 0;
+}
+
+// Creates the info file so that the name is ours and appears only with its whole
+// content; 0 or an errno (EEXIST when the name is taken).
+int createInfoFile(const Place& place, const QString& infoPath, const QString& originalPath)
+{
+    const QByteArray text = infoText(place, originalPath);
+    if (const std::optional<int> linked = linkUnnamedFile(place.info(), infoPath, text))
+        return *linked;
+    if (const std::optional<int> renamed = renamePartFile(infoPath, text))
+        return *renamed;
+    return createThenWrite(infoPath, text);
 }
 
 QString infoPathForName(const Place& place, const QString& name)
@@ -229,7 +291,7 @@ Result moveToTrash(const QString& path)
     return moveToTrashAt(folder.fd(), item.fileName(), original);
 }
 
-Result moveToTrashAt(int folderFd, const QString& name, const QString& originalPath)
+Result moveToTrashAt(int folderFd, const QString& name, const QString& originalPath, const Reserved& reservedHook)
 {
     const QByteArray encodedName = encoded(name);
     if (!isPlainName(name) || encodedName.contains('\0') || standardizedPath(originalPath).isEmpty())
@@ -244,6 +306,8 @@ Result moveToTrashAt(int folderFd, const QString& name, const QString& originalP
     const Result reserved = reserveFreeName(*place, originalPath, S_ISDIR(st.st_mode));
     if (!reserved.ok())
         return {{}, reserved.error, !place->topdir.isEmpty()};
+    if (reservedHook)
+        reservedHook({reserved.path, infoPathForName(*place, QFileInfo(reserved.path).fileName())});
     const std::optional<QString> realFiles = RealPath::of(place->files());
     const RealFolder files = realFiles ? RealFolder::open(*realFiles) : RealFolder();
     const int error = files.isOpen() ? NoReplaceMove::moveAt(folderFd, encodedName, files.fd(),

@@ -2,11 +2,14 @@
 
 #include <QString>
 
+#include <functional>
+
 // The freedesktop home Trash ($XDG_DATA_HOME/Trash, default ~/.local/share/Trash),
 // written by Brimstack itself: files/ holds the items, info/NAME.trashinfo their
 // original path and deletion date. A free name is reserved by creating the info
-// file with O_EXCL before the item is renamed into files/. An item on another
-// file system goes the same way into that file system's Trash (DriveTrash).
+// file, whole and without replacing anything, before the item is renamed into
+// files/. An item on another file system goes the same way into that file
+// system's Trash (DriveTrash).
 namespace Trash {
 
 QString folder();       // .../Trash
@@ -32,17 +35,8 @@ struct Result
 // EINVAL for "/" and for a path that names no file (one holding a NUL).
 Result moveToTrash(const QString& path);
 
-// The same for the entry `name` of the folder open at `folderFd`, whose path is
-// `originalPath` (written into the info file).
-Result moveToTrashAt(int folderFd, const QString& name, const QString& originalPath);
-
-// Moves a trashed item back to `originalPath` without replacing anything there,
-// then removes its info file. EINVAL unless `trashedPath` lies directly in the
-// files/ of the home Trash or of another file system's Trash of this user.
-Result restore(const QString& trashedPath, const QString& originalPath);
-
-// A name reserved in the Trash for a move done by someone else (the administrator
-// pass): the info file exists already; `trashedPath` is the free destination.
+// A name reserved in the Trash: its info file exists already, whole; `trashedPath`
+// is the free destination.
 struct Reservation
 {
     QString trashedPath;
@@ -50,7 +44,21 @@ struct Reservation
     bool isValid() const { return !trashedPath.isEmpty(); }
 };
 
-// Reserves exactly `name` (no other name is tried): invalid when it is taken.
+// Told of the name reserved for an item just before the item moves there.
+using Reserved = std::function<void(const Reservation& reservation)>;
+
+// The same for the entry `name` of the folder open at `folderFd`, whose path is
+// `originalPath` (written into the info file); `reserved` is told the reservation
+// before the move.
+Result moveToTrashAt(int folderFd, const QString& name, const QString& originalPath, const Reserved& reserved = {});
+
+// Moves a trashed item back to `originalPath` without replacing anything there,
+// then removes its info file. EINVAL unless `trashedPath` lies directly in the
+// files/ of the home Trash or of another file system's Trash of this user.
+Result restore(const QString& trashedPath, const QString& originalPath);
+
+// Reserves exactly `name` for a move done by someone else (the administrator pass);
+// no other name is tried: invalid when it is taken.
 Reservation reserve(const QString& originalPath, const QString& name);
 
 // Drops the info file of a reservation whose item did not move.
