@@ -1,8 +1,6 @@
 #include "ui/AccessibleKit.h"
 
 #include "ui/AccessibleApplication.h"
-#include "ui/AccessibleList.h"
-#include "ui/AccessibleRow.h"
 #include "ui/CountBadge.h"
 #include "ui/Pill.h"
 #include "ui/SymbolImage.h"
@@ -27,6 +25,24 @@ QHash<QString, Maker>& makers()
     return table;
 }
 
+struct Rows {
+    ListOfRow listOfRow = nullptr;
+    Maker maker = nullptr;
+};
+
+Rows& rows()
+{
+    static Rows described;
+    return described;
+}
+
+// The list `widget` is a row of; nullptr when it is none's, as it is while no
+// list has been made.
+QWidget* listHolding(const QWidget* widget)
+{
+    return rows().listOfRow ? rows().listOfRow(widget) : nullptr;
+}
+
 // Asked by Qt for each class of `object`, from the most derived up, until one
 // answer is not null.
 QAccessibleInterface* factory(const QString& className, QObject* object)
@@ -39,8 +55,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     if (!object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    if (mostDerived && AccessibleList::listOfRow(widget))
-        return new AccessibleRow(widget);
+    if (mostDerived && listHolding(widget))
+        return rows().maker(widget);
     if (mostDerived && AccessibleApplication::isReadAsWindow(widget))
         return new QAccessibleWidget(widget, QAccessible::Window);
     const Maker maker = makers().value(className);
@@ -92,6 +108,11 @@ void describe(const char* className, Maker maker)
     makers().insert(QLatin1String(className), maker);
 }
 
+void describeRows(ListOfRow listOfRow, Maker rowMaker)
+{
+    rows() = {listOfRow, rowMaker};
+}
+
 bool isHeard(const QWidget* widget)
 {
     return QAccessible::isActive() && widget->isVisible();
@@ -132,7 +153,7 @@ void stateChanged(QWidget* widget, QAccessible::State changed)
     QAccessible::updateAccessibility(&event);
     // A list row reads the state of what it holds (its check box) as its own.
     for (QWidget* row = widget->parentWidget(); row && !row->isWindow(); row = row->parentWidget()) {
-        if (AccessibleList::listOfRow(row)) {
+        if (listHolding(row)) {
             QAccessibleStateChangeEvent rowEvent(row, changed);
             QAccessible::updateAccessibility(&rowEvent);
             return;
@@ -212,7 +233,7 @@ QString itemOf(const QWidget* widget)
     for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
         if (const QVariant item = up->property(itemProperty); item.isValid())
             return item.toString();
-        if (AccessibleList::listOfRow(up))
+        if (listHolding(up))
             return rowTitle(up);
         if (up->isWindow())
             break;

@@ -42,6 +42,11 @@ void describe(Maker maker)
     Q_UNUSED(described);
 }
 
+// The kit's lists say, as they are made, how to find the list a widget is a row
+// of (`listOfRow`, nullptr when it is none's) and how a row is read (`rowMaker`).
+using ListOfRow = QWidget* (*)(const QWidget* widget);
+void describeRows(ListOfRow listOfRow, Maker rowMaker);
+
 // Whether an assistive technology may hear of `widget`'s changes: one listens
 // and the widget is on screen (a hidden one is read afresh when it shows).
 bool isHeard(const QWidget* widget);

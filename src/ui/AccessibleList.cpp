@@ -10,6 +10,11 @@ AccessibleList::AccessibleList(QWidget* list)
 {
 }
 
+QAccessibleInterface* AccessibleList::makeRow(QWidget* row)
+{
+    return new AccessibleRow(row);
+}
+
 QWidget* AccessibleList::listOfRow(const QWidget* widget)
 {
     QWidget* parent = widget ? widget->parentWidget() : nullptr;

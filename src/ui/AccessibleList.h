@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/AccessibleKit.h"
+
 #include <QAccessibleWidget>
 
 // One of the kit's lists (LazyRowList, TileGrid, LazyColumn) as a screen reader
@@ -12,6 +14,15 @@ class AccessibleList : public QAccessibleWidget
 public:
     explicit AccessibleList(QWidget* list);
     static QAccessibleInterface* make(QWidget* list) { return new AccessibleList(list); }
+
+    // Says once that `List` is one of the kit's lists, read as a list and its rows
+    // as items of it.
+    template <class List>
+    static void describe()
+    {
+        AccessibleKit::describe<List>(&make);
+        AccessibleKit::describeRows(&listOfRow, &makeRow);
+    }
 
     // The list of the kit whose row `widget` is; nullptr when it is none's.
     static QWidget* listOfRow(const QWidget* widget);
@@ -27,6 +38,7 @@ public:
     QAccessibleInterface* focusChild() const override;
 
 private:
+    static QAccessibleInterface* makeRow(QWidget* row);
     // The rows the list has made, in the order of their items: those in view of
     // a LazyRowList, every tile of a TileGrid, the rows a LazyColumn has made
     // (from its first one down, without a gap).

@@ -1,6 +1,5 @@
 #include "ui/LazyColumn.h"
 
-#include "ui/AccessibleKit.h"
 #include "ui/AccessibleList.h"
 #include "ui/TabOrder.h"
 
@@ -16,7 +15,7 @@ LazyColumn::LazyColumn(int rowHeight, MakeRow makeRow, QWidget* parent)
     , m_rowHeight(std::max(1, rowHeight))
     , m_makeRow(std::move(makeRow))
 {
-    AccessibleKit::describe<LazyColumn>(&AccessibleList::make);
+    AccessibleList::describe<LazyColumn>();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 

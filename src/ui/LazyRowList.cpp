@@ -59,7 +59,7 @@ LazyRowList::LazyRowList(int rowHeight, int spacing, MakeRow makeRow, BindRow bi
     , m_bindRow(std::move(bindRow))
     , m_ring(new RowRing(viewport()))
 {
-    AccessibleKit::describe<LazyRowList>(&AccessibleList::make);
+    AccessibleList::describe<LazyRowList>();
     ScrollArea::setUp(this, ScrollArea::Bar::thin);
     FocusRing::takeTabFocus(this);
     verticalScrollBar()->setSingleStep(rowHeight);

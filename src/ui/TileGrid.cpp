@@ -1,6 +1,5 @@
 #include "ui/TileGrid.h"
 
-#include "ui/AccessibleKit.h"
 #include "ui/AccessibleList.h"
 
 #include <QResizeEvent>
@@ -13,7 +12,7 @@ TileGrid::TileGrid(int minWidth, int maxWidth, int spacing, QWidget* parent)
     , m_maxWidth(maxWidth)
     , m_spacing(spacing)
 {
-    AccessibleKit::describe<TileGrid>(&AccessibleList::make);
+    AccessibleList::describe<TileGrid>();
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
