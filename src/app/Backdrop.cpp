@@ -1,8 +1,8 @@
 #include "app/Backdrop.h"
 
-#include "ui/Motion.h"
-#include "ui/RasterBands.h"
-#include "ui/Theme.h"
+#include "ui/paint/Motion.h"
+#include "ui/paint/RasterBands.h"
+#include "ui/paint/Theme.h"
 
 #include <QLinearGradient>
 #include <QPainter>

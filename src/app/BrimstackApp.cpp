@@ -8,8 +8,8 @@
 #include "platform/machine/SystemMonitor.h"
 #include "removal/RemovalCenter.h"
 #include "removal/HistoryFile.h"
-#include "ui/ContextMenuKey.h"
-#include "ui/DialogFocus.h"
+#include "ui/controls/ContextMenuKey.h"
+#include "ui/dialogs/DialogFocus.h"
 
 #include <QApplication>
 #include <QPalette>

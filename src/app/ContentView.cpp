@@ -9,10 +9,10 @@
 #include "removal/RemovalCenter.h"
 #include "removal/ReviewSheet.h"
 #include "util/Preferences.h"
-#include "ui/Boxes.h"
-#include "ui/Divider.h"
-#include "ui/FocusRing.h"
-#include "ui/Theme.h"
+#include "ui/paint/Boxes.h"
+#include "ui/containers/Divider.h"
+#include "ui/paint/FocusRing.h"
+#include "ui/paint/Theme.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

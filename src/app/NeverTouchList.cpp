@@ -2,14 +2,14 @@
 
 #include "platform/desktop/Symbols.h"
 #include "removal/Exclusions.h"
-#include "ui/Boxes.h"
-#include "ui/FileIcon.h"
-#include "ui/GlassButton.h"
-#include "ui/IconButton.h"
-#include "ui/RowBackground.h"
-#include "ui/SymbolLabel.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/controls/GlassButton.h"
+#include "ui/controls/IconButton.h"
+#include "ui/lists/RowBackground.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/FileIcon.h"
+#include "ui/paint/SymbolLabel.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
 #include "util/Text.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "app/ScreenHost.h"
 
-#include "ui/Motion.h"
+#include "ui/paint/Motion.h"
 
 #include <QPainter>
 #include <QPixmap>

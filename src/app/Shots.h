@@ -1,7 +1,7 @@
 #pragma once
 
 #include "removal/RemovalPlan.h"
-#include "ui/Module.h"
+#include "ui/stage/Module.h"
 
 #include <QSize>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Module.h"
+#include "ui/stage/Module.h"
 
 #include <QList>
 #include <QWidget>

@@ -3,11 +3,11 @@
 #include "platform/desktop/FullDiskAccess.h"
 #include "platform/desktop/PlatformWords.h"
 #include "platform/desktop/Symbols.h"
-#include "ui/Boxes.h"
-#include "ui/GlassButton.h"
-#include "ui/SymbolLabel.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/controls/GlassButton.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/SymbolLabel.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Panel.h"
+#include "ui/containers/Panel.h"
 
 class GlassButton;
 

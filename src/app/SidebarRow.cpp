@@ -1,12 +1,12 @@
 #include "app/SidebarRow.h"
 
 #include "platform/desktop/Symbols.h"
-#include "ui/FocusRing.h"
-#include "ui/ReturnKey.h"
-#include "ui/Shapes.h"
-#include "ui/SymbolTile.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/controls/ReturnKey.h"
+#include "ui/paint/FocusRing.h"
+#include "ui/paint/Shapes.h"
+#include "ui/paint/SymbolTile.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
 
 #include <QPainter>
 

@@ -2,8 +2,8 @@
 
 #include "app/TrayPlacement.h"
 #include "monitor/MenuBarView.h"
-#include "ui/Glyph.h"
-#include "ui/PopupSurface.h"
+#include "ui/containers/PopupSurface.h"
+#include "ui/paint/Glyph.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -4,8 +4,8 @@
 #include "util/Preferences.h"
 #include "cleanup/CleanupModel.h"
 #include "cleanup/CleanupResults.h"
-#include "ui/DoneView.h"
-#include "ui/IntroView.h"
+#include "ui/stage/DoneView.h"
+#include "ui/stage/IntroView.h"
 #include "util/Text.h"
 
 CleanupView::CleanupView(CleanupModel& model, Preferences& preferences, QWidget* parent)

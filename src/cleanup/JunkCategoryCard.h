@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cleanup/JunkCategory.h"
-#include "ui/Card.h"
+#include "ui/containers/Card.h"
 
 #include <QColor>
 #include <QList>

@@ -1,17 +1,17 @@
 #include "devtools/DevCommandSheet.h"
 
 #include "platform/desktop/Symbols.h"
-#include "ui/Boxes.h"
-#include "ui/Divider.h"
-#include "ui/LazyRowList.h"
-#include "ui/LogView.h"
-#include "ui/Module.h"
-#include "ui/Panel.h"
-#include "ui/PushButton.h"
-#include "ui/Spinner.h"
-#include "ui/SymbolTile.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/charts/Spinner.h"
+#include "ui/containers/Divider.h"
+#include "ui/containers/Panel.h"
+#include "ui/controls/PushButton.h"
+#include "ui/lists/LazyRowList.h"
+#include "ui/lists/LogView.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/SymbolTile.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
+#include "ui/stage/Module.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

@@ -3,11 +3,11 @@
 #include "devtools/DevToolCard.h"
 #include "devtools/DevToolsModel.h"
 #include "platform/desktop/Symbols.h"
-#include "ui/Boxes.h"
-#include "ui/GlassButton.h"
-#include "ui/Panel.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/containers/Panel.h"
+#include "ui/controls/GlassButton.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,10 +1,10 @@
 #include "devtools/DevStatusLine.h"
 
 #include "platform/desktop/Symbols.h"
-#include "ui/Boxes.h"
-#include "ui/Spinner.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/charts/Spinner.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
 
 #include <QHBoxLayout>
 

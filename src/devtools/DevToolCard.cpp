@@ -2,11 +2,11 @@
 
 #include "devtools/DevStatusLine.h"
 #include "platform/desktop/Symbols.h"
-#include "ui/Boxes.h"
-#include "ui/Module.h"
-#include "ui/SymbolTile.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/SymbolTile.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
+#include "ui/stage/Module.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devtools/DevToolStatus.h"
-#include "ui/Card.h"
+#include "ui/containers/Card.h"
 
 #include <optional>
 

@@ -3,11 +3,11 @@
 #include "devtools/DevCommandSheet.h"
 #include "devtools/DevToolsModel.h"
 #include "devtools/DevToolsResults.h"
-#include "ui/Boxes.h"
-#include "ui/FillBar.h"
-#include "ui/IntroView.h"
-#include "ui/ScanningView.h"
-#include "ui/Theme.h"
+#include "ui/charts/FillBar.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/Theme.h"
+#include "ui/stage/IntroView.h"
+#include "ui/stage/ScanningView.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

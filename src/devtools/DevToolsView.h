@@ -2,7 +2,7 @@
 
 #include "devtools/DevCommandSheet.h"
 #include "devtools/DevSimulatorCard.h"
-#include "ui/StageHost.h"
+#include "ui/stage/StageHost.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "duplicates/DupGroup.h"
-#include "ui/Card.h"
+#include "ui/containers/Card.h"
 
 #include <QList>
 #include <QUuid>

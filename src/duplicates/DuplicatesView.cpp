@@ -1,8 +1,8 @@
 #include "duplicates/DuplicatesView.h"
 
 #include "duplicates/DuplicatesModel.h"
-#include "ui/FolderLine.h"
-#include "ui/IntroView.h"
+#include "ui/stage/FolderLine.h"
+#include "ui/stage/IntroView.h"
 #include "util/FolderChooser.h"
 
 DuplicatesView::DuplicatesView(DuplicatesModel& model, FolderChooser chooseFolder, QWidget* parent)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "duplicates/DupResults.h"
-#include "ui/StageHost.h"
+#include "ui/stage/StageHost.h"
 
 #include <QPointer>
 

@@ -3,12 +3,12 @@
 #include "hardware/HardwareModel.h"
 #include "hardware/HardwareTexts.h"
 #include "platform/desktop/Symbols.h"
-#include "ui/Boxes.h"
-#include "ui/Module.h"
-#include "ui/Pill.h"
-#include "ui/SymbolImage.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/Pill.h"
+#include "ui/paint/SymbolImage.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
+#include "ui/stage/Module.h"
 
 #include <QHBoxLayout>
 

@@ -2,7 +2,7 @@
 
 #include "hardware/CleaningController.h"
 #include "platform/desktop/Symbols.h"
-#include "ui/Theme.h"
+#include "ui/paint/Theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -3,13 +3,13 @@
 #include "hardware/HardwareModel.h"
 #include "hardware/HardwareTexts.h"
 #include "platform/desktop/Symbols.h"
-#include "ui/AccessibleKit.h"
-#include "ui/Boxes.h"
-#include "ui/IconButton.h"
-#include "ui/SymbolImage.h"
-#include "ui/SymbolTile.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/controls/IconButton.h"
+#include "ui/paint/AccessibleKit.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/SymbolImage.h"
+#include "ui/paint/SymbolTile.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
 
 #include <QHBoxLayout>
 

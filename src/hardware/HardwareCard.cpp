@@ -1,14 +1,14 @@
 #include "hardware/HardwareCard.h"
 
 #include "platform/desktop/Symbols.h"
-#include "ui/Boxes.h"
-#include "ui/FillBar.h"
-#include "ui/RingGauge.h"
-#include "ui/RingStat.h"
-#include "ui/Spinner.h"
-#include "ui/SymbolTile.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/charts/FillBar.h"
+#include "ui/charts/RingGauge.h"
+#include "ui/charts/RingStat.h"
+#include "ui/charts/Spinner.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/SymbolTile.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

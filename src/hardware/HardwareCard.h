@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Card.h"
+#include "ui/containers/Card.h"
 
 #include <QColor>
 #include <QString>

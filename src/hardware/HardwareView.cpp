@@ -8,10 +8,10 @@
 #include "hardware/StorageHistoryCard.h"
 #include "hardware/ThisMacCard.h"
 #include "hardware/ToolsCard.h"
-#include "ui/Boxes.h"
-#include "ui/GlassButton.h"
-#include "ui/ModuleHeader.h"
-#include "ui/ScrollArea.h"
+#include "ui/containers/ScrollArea.h"
+#include "ui/controls/GlassButton.h"
+#include "ui/paint/Boxes.h"
+#include "ui/stage/ModuleHeader.h"
 
 #include <QGridLayout>
 #include <QScrollArea>

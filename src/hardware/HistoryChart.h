@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hardware/StorageHistory.h"
-#include "ui/LineChart.h"
+#include "ui/charts/LineChart.h"
 
 #include <QDateTime>
 

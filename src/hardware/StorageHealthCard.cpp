@@ -3,10 +3,10 @@
 #include "hardware/HardwareModel.h"
 #include "hardware/HardwareTexts.h"
 #include "platform/desktop/Symbols.h"
-#include "ui/Pill.h"
-#include "ui/RingStat.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/charts/RingStat.h"
+#include "ui/paint/Pill.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
 #include "util/Text.h"
 
 

@@ -4,12 +4,12 @@
 #include "hardware/HistoryChart.h"
 #include "hardware/StorageHistory.h"
 #include "platform/desktop/Symbols.h"
-#include "ui/Boxes.h"
-#include "ui/Divider.h"
-#include "ui/FilterMenu.h"
-#include "ui/SymbolImage.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/containers/Divider.h"
+#include "ui/controls/FilterMenu.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/SymbolImage.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -5,12 +5,12 @@
 #include "platform/desktop/PlatformWords.h"
 #include "platform/desktop/Symbols.h"
 #include "platform/machine/SystemMonitor.h"
-#include "ui/Boxes.h"
-#include "ui/Module.h"
-#include "ui/Pill.h"
-#include "ui/SymbolImage.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/Pill.h"
+#include "ui/paint/SymbolImage.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
+#include "ui/stage/Module.h"
 
 #include <QHBoxLayout>
 

@@ -4,13 +4,13 @@
 #include "hardware/ScreenCleaner.h"
 #include "platform/desktop/PlatformWords.h"
 #include "platform/desktop/Symbols.h"
-#include "ui/Boxes.h"
-#include "ui/Dimming.h"
-#include "ui/GlassButton.h"
-#include "ui/Module.h"
-#include "ui/SymbolTile.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/controls/GlassButton.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/Dimming.h"
+#include "ui/paint/SymbolTile.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
+#include "ui/stage/Module.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

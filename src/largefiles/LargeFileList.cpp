@@ -2,8 +2,8 @@
 
 #include "largefiles/LargeFileRow.h"
 #include "platform/desktop/Symbols.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
 
 #include <algorithm>
 

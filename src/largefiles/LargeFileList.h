@@ -1,7 +1,7 @@
 #pragma once
 
 #include "largefiles/LargeFile.h"
-#include "ui/LazyRowList.h"
+#include "ui/lists/LazyRowList.h"
 
 #include <QColor>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "largefiles/LargeFilesView.h"
 
 #include "largefiles/LargeFilesModel.h"
-#include "ui/FolderLine.h"
-#include "ui/IntroView.h"
+#include "ui/stage/FolderLine.h"
+#include "ui/stage/IntroView.h"
 #include "util/FolderChooser.h"
 
 #include <QLocale>

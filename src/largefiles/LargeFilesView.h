@@ -1,7 +1,7 @@
 #pragma once
 
 #include "largefiles/LargeFilesResults.h"
-#include "ui/StageHost.h"
+#include "ui/stage/StageHost.h"
 
 #include <QPointer>
 

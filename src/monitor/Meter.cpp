@@ -1,10 +1,10 @@
 #include "monitor/Meter.h"
 
 #include "platform/desktop/Symbols.h"
-#include "ui/AccessibleGauge.h"
-#include "ui/AccessibleKit.h"
-#include "ui/FillBar.h"
-#include "ui/Theme.h"
+#include "ui/charts/AccessibleGauge.h"
+#include "ui/charts/FillBar.h"
+#include "ui/paint/AccessibleKit.h"
+#include "ui/paint/Theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -2,11 +2,11 @@
 
 #include "photos/PhotoTile.h"
 #include "platform/desktop/Symbols.h"
-#include "ui/Boxes.h"
-#include "ui/Module.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
-#include "ui/TileGrid.h"
+#include "ui/lists/TileGrid.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
+#include "ui/stage/Module.h"
 #include "util/Text.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "photos/PhotoGroup.h"
 #include "photos/PhotoThumbs.h"
-#include "ui/Card.h"
+#include "ui/containers/Card.h"
 
 #include <QList>
 #include <QUrl>

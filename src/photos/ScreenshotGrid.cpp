@@ -2,12 +2,12 @@
 
 #include "photos/PhotoTile.h"
 #include "photos/SimilarPhotosModel.h"
-#include "ui/Boxes.h"
-#include "ui/EmptyState.h"
-#include "ui/Module.h"
-#include "ui/ScrollArea.h"
-#include "ui/TextLabel.h"
-#include "ui/TileGrid.h"
+#include "ui/containers/ScrollArea.h"
+#include "ui/lists/TileGrid.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/stage/EmptyState.h"
+#include "ui/stage/Module.h"
 #include "util/Text.h"
 
 #include <QScrollArea>

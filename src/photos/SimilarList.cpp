@@ -2,10 +2,10 @@
 
 #include "photos/PhotoGroupCard.h"
 #include "photos/SimilarPhotosModel.h"
-#include "ui/Boxes.h"
-#include "ui/EmptyState.h"
-#include "ui/ScrollArea.h"
-#include "ui/TextLabel.h"
+#include "ui/containers/ScrollArea.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/stage/EmptyState.h"
 #include "util/Text.h"
 
 #include <QScrollArea>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "photos/SimilarPhotosResults.h"
-#include "ui/StageHost.h"
+#include "ui/stage/StageHost.h"
 
 #include <QPointer>
 

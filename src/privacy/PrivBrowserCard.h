@@ -1,7 +1,7 @@
 #pragma once
 
 #include "privacy/PrivBrowserReport.h"
-#include "ui/Card.h"
+#include "ui/containers/Card.h"
 
 // One browser's findings: its header with the selected size, the warning while
 // it runs, the Full Disk Access notice Safari may need, and a row per kind of

@@ -2,8 +2,8 @@
 
 #include "privacy/PrivacyModel.h"
 #include "privacy/PrivacyResults.h"
-#include "ui/EndAnywayDialog.h"
-#include "ui/IntroView.h"
+#include "ui/dialogs/EndAnywayDialog.h"
+#include "ui/stage/IntroView.h"
 
 PrivacyView::PrivacyView(PrivacyModel& model, QWidget* parent)
     : StageHost(parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/StageHost.h"
+#include "ui/stage/StageHost.h"
 
 class PrivacyModel;
 

@@ -1,13 +1,13 @@
 #include "removal/HistoryRowView.h"
 
 #include "platform/desktop/Symbols.h"
-#include "ui/AccessibleKit.h"
-#include "ui/Boxes.h"
-#include "ui/FileIcon.h"
-#include "ui/GlassButton.h"
-#include "ui/Pill.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/controls/GlassButton.h"
+#include "ui/paint/AccessibleKit.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/FileIcon.h"
+#include "ui/paint/Pill.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "removal/HistoryRow.h"
-#include "ui/Panel.h"
+#include "ui/containers/Panel.h"
 
 class FileIcon;
 class GlassButton;

@@ -4,14 +4,14 @@
 #include "removal/HistoryRow.h"
 #include "removal/HistoryRowView.h"
 #include "removal/RemovalCenter.h"
-#include "ui/Boxes.h"
-#include "ui/ConfirmDialog.h"
-#include "ui/GlassButton.h"
-#include "ui/LazyRowList.h"
-#include "ui/ModuleHeader.h"
-#include "ui/RelativeTimes.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/controls/GlassButton.h"
+#include "ui/dialogs/ConfirmDialog.h"
+#include "ui/lists/LazyRowList.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
+#include "ui/stage/ModuleHeader.h"
+#include "ui/stage/RelativeTimes.h"
 
 #include <QVBoxLayout>
 

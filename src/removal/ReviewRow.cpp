@@ -2,13 +2,13 @@
 
 #include "platform/desktop/PlatformWords.h"
 #include "platform/desktop/Symbols.h"
-#include "ui/Boxes.h"
-#include "ui/CheckBox.h"
-#include "ui/Dimming.h"
-#include "ui/FileIcon.h"
-#include "ui/Pill.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/controls/CheckBox.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/Dimming.h"
+#include "ui/paint/FileIcon.h"
+#include "ui/paint/Pill.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
 #include "util/Text.h"
 
 #include <QContextMenuEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "removal/PlanItem.h"
-#include "ui/ClickArea.h"
+#include "ui/controls/ClickArea.h"
 
 #include <QUuid>
 

@@ -1,12 +1,12 @@
 #include "smartscan/ResultCard.h"
 
 #include "platform/desktop/Symbols.h"
-#include "ui/AccessibleKit.h"
-#include "ui/Boxes.h"
-#include "ui/GlassButton.h"
-#include "ui/SymbolTile.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/controls/GlassButton.h"
+#include "ui/paint/AccessibleKit.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/SymbolTile.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

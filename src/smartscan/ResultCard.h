@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/Card.h"
-#include "ui/Module.h"
+#include "ui/containers/Card.h"
+#include "ui/stage/Module.h"
 
 class GlassButton;
 class TextLabel;

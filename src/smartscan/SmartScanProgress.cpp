@@ -6,13 +6,13 @@
 #include "platform/desktop/Symbols.h"
 #include "smartscan/SmartScan.h"
 #include "startup/StartupModel.h"
-#include "ui/Boxes.h"
-#include "ui/Module.h"
-#include "ui/ScanningView.h"
-#include "ui/Spinner.h"
-#include "ui/SymbolImage.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/charts/Spinner.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/SymbolImage.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
+#include "ui/stage/Module.h"
+#include "ui/stage/ScanningView.h"
 
 #include <QHBoxLayout>
 #include <QLocale>

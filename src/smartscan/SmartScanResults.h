@@ -1,7 +1,7 @@
 #pragma once
 
 #include "smartscan/SmartScanModels.h"
-#include "ui/Navigate.h"
+#include "ui/stage/Navigate.h"
 
 #include <QWidget>
 

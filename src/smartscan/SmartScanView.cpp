@@ -6,7 +6,7 @@
 #include "smartscan/SmartScanProgress.h"
 #include "smartscan/SmartScanResults.h"
 #include "smartscan/SmartScanWelcome.h"
-#include "ui/DoneView.h"
+#include "ui/stage/DoneView.h"
 #include "util/Preferences.h"
 #include "util/Text.h"
 

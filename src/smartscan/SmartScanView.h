@@ -1,8 +1,8 @@
 #pragma once
 
 #include "smartscan/SmartScanModels.h"
-#include "ui/Navigate.h"
-#include "ui/StageHost.h"
+#include "ui/stage/Navigate.h"
+#include "ui/stage/StageHost.h"
 
 class SmartScan;
 

@@ -3,7 +3,7 @@
 #include "platform/files/FS.h"
 #include "platform/files/Paths.h"
 #include "spacemap/DozozEdorModel.h"
-#include "ui/IntroView.h"
+#include "ui/stage/IntroView.h"
 #include "util/FolderChooser.h"
 
 DozozEdorView::DozozEdorView(DozozEdorModel& model, FolderChooser chooseFolder, QWidget* parent)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "spacemap/SpaceResults.h"
-#include "ui/StageHost.h"
+#include "ui/stage/StageHost.h"
 
 class DozozEdorModel;
 

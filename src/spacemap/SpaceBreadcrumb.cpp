@@ -1,11 +1,11 @@
 #include "spacemap/SpaceBreadcrumb.h"
 
 #include "platform/desktop/Symbols.h"
-#include "ui/Boxes.h"
-#include "ui/ScrollArea.h"
-#include "ui/SymbolImage.h"
-#include "ui/TextButton.h"
-#include "ui/Theme.h"
+#include "ui/containers/ScrollArea.h"
+#include "ui/controls/TextButton.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/SymbolImage.h"
+#include "ui/paint/Theme.h"
 #include "util/Text.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "spacemap/SpaceItem.h"
-#include "ui/LazyRowList.h"
+#include "ui/lists/LazyRowList.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "spacemap/SpacePalette.h"
 
-#include "ui/Theme.h"
+#include "ui/paint/Theme.h"
 
 namespace SpacePalette {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "spacemap/SpaceItem.h"
-#include "ui/RowBackground.h"
+#include "ui/lists/RowBackground.h"
 
 class ColorDot;
 class FileIcon;

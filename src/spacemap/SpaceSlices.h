@@ -1,7 +1,7 @@
 #pragma once
 
 #include "spacemap/SpaceItem.h"
-#include "ui/DonutChart.h"
+#include "ui/charts/DonutChart.h"
 
 // The chart of a level: the seven largest entries by name, in size order, each in
 // its palette colour, then "Other" for everything after them when that is at

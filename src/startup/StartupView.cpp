@@ -3,7 +3,7 @@
 #include "platform/desktop/PlatformWords.h"
 #include "startup/StartupModel.h"
 #include "startup/StartupResults.h"
-#include "ui/IntroView.h"
+#include "ui/stage/IntroView.h"
 
 StartupView::StartupView(StartupModel& model, QWidget* parent)
     : StageHost(parent)

@@ -1,10 +1,10 @@
 #include "uninstaller/AppRow.h"
 
 #include "platform/desktop/Symbols.h"
-#include "ui/Boxes.h"
-#include "ui/FileIcon.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/FileIcon.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
 #include "util/Text.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "uninstaller/AppInfo.h"
-#include "ui/RowBackground.h"
+#include "ui/lists/RowBackground.h"
 
 class FileIcon;
 class TextLabel;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "uninstaller/Footprint.h"
-#include "ui/RowBackground.h"
+#include "ui/lists/RowBackground.h"
 
 class CheckBox;
 class FileIcon;

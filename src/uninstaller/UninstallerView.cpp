@@ -3,9 +3,9 @@
 #include "uninstaller/AppDetail.h"
 #include "uninstaller/AppListPane.h"
 #include "uninstaller/UninstallerModel.h"
-#include "ui/Boxes.h"
-#include "ui/GlassButton.h"
-#include "ui/ModuleHeader.h"
+#include "ui/paint/Boxes.h"
+#include "ui/controls/GlassButton.h"
+#include "ui/stage/ModuleHeader.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

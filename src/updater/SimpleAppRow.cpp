@@ -1,9 +1,9 @@
 #include "updater/SimpleAppRow.h"
 
 #include "platform/desktop/Symbols.h"
-#include "ui/FileIcon.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/paint/FileIcon.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,13 +1,13 @@
 #include "updater/UpdaterBlocks.h"
 
 #include "platform/desktop/Symbols.h"
-#include "ui/Boxes.h"
-#include "ui/Card.h"
-#include "ui/CountBadge.h"
-#include "ui/Divider.h"
-#include "ui/SymbolLabel.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/containers/Card.h"
+#include "ui/containers/Divider.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/CountBadge.h"
+#include "ui/paint/SymbolLabel.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

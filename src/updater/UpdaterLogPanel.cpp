@@ -1,13 +1,13 @@
 #include "updater/UpdaterLogPanel.h"
 
 #include "platform/desktop/Symbols.h"
-#include "ui/Boxes.h"
-#include "ui/GlassButton.h"
-#include "ui/LogView.h"
-#include "ui/Panel.h"
-#include "ui/Spinner.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/charts/Spinner.h"
+#include "ui/containers/Panel.h"
+#include "ui/controls/GlassButton.h"
+#include "ui/lists/LogView.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
 #include "updater/UpdaterModel.h"
 
 #include <QHBoxLayout>

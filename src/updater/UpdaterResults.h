@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Navigate.h"
+#include "ui/stage/Navigate.h"
 #include "updater/BrewItem.h"
 #include "updater/UpdaterRowParts.h"
 

@@ -3,12 +3,12 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/PlatformWords.h"
 #include "platform/desktop/Symbols.h"
-#include "ui/Boxes.h"
-#include "ui/MessageLine.h"
-#include "ui/PopupSurface.h"
-#include "ui/SymbolImage.h"
-#include "ui/TextLabel.h"
-#include "ui/Theme.h"
+#include "ui/containers/PopupSurface.h"
+#include "ui/paint/Boxes.h"
+#include "ui/paint/SymbolImage.h"
+#include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
+#include "ui/stage/MessageLine.h"
 #include "updater/WebLink.h"
 
 #include <QHBoxLayout>

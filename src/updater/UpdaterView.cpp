@@ -2,8 +2,8 @@
 
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/PlatformWords.h"
-#include "ui/ConfirmDialog.h"
-#include "ui/IntroView.h"
+#include "ui/dialogs/ConfirmDialog.h"
+#include "ui/stage/IntroView.h"
 #include "updater/UpdaterModel.h"
 #include "updater/UpdaterResults.h"
 #include "updater/UpdaterTexts.h"

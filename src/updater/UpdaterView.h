@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/Navigate.h"
+#include "ui/stage/Navigate.h"
 #include "updater/BrewItem.h"
 #include "updater/UpdaterRowParts.h"
-#include "ui/StageHost.h"
+#include "ui/stage/StageHost.h"
 
 #include <functional>
 

@@ -8,9 +8,9 @@
 #include "removal/HistoryView.h"
 #include "removal/ReviewSheet.h"
 #include "spacemap/SpaceList.h"
-#include "ui/ContextMenuKey.h"
-#include "ui/LazyColumn.h"
-#include "ui/LazyRowList.h"
+#include "ui/controls/ContextMenuKey.h"
+#include "ui/lists/LazyColumn.h"
+#include "ui/lists/LazyRowList.h"
 #include "uninstaller/AppListPane.h"
 #include "uninstaller/UninstallerModel.h"
 

@@ -4,8 +4,8 @@
 #include "app/MainWindow.h"
 #include "app/SidebarRow.h"
 #include "platform/desktop/Symbols.h"
-#include "ui/ScrollPane.h"
-#include "ui/TextLabel.h"
+#include "ui/containers/ScrollPane.h"
+#include "ui/paint/TextLabel.h"
 #include "util/Text.h"
 
 #include <QAccessible>

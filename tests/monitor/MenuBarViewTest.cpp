@@ -3,8 +3,8 @@
 #include "monitor/Meter.h"
 #include "platform/machine/SystemMonitor.h"
 #include "support/TestDir.h"
-#include "ui/Sparkline.h"
-#include "ui/TextLabel.h"
+#include "ui/charts/Sparkline.h"
+#include "ui/paint/TextLabel.h"
 #include "util/MonitorText.h"
 #include "util/Text.h"
 

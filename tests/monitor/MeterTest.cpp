@@ -1,6 +1,6 @@
 #include "monitor/Meter.h"
 
-#include "ui/Render.h"
+#include "support/Render.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/desktop/Symbols.h"
-#include "ui/ActionCircle.h"
+#include "ui/controls/ActionCircle.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

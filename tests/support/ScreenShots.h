@@ -2,7 +2,7 @@
 
 #include "app/Backdrop.h"
 #include "platform/desktop/Symbols.h"
-#include "ui/Module.h"
+#include "ui/stage/Module.h"
 
 #include <QDir>
 #include <QImage>

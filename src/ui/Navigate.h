@@ -1,9 +1,0 @@
-#pragma once
-
-#include "ui/Module.h"
-
-#include <functional>
-
-// Leads the main window to another module's screen; what a screen is given when
-// one of its controls opens another module.
-using Navigate = std::function<void(Module)>;
