@@ -37,6 +37,13 @@ class Checks(unittest.TestCase):
 
     def test_planted_lines_fail_and_are_named(self):
         cases = [
+            # A room of the view kit includes a room above it.
+            ("check-includes", "ui/paint/TextLabel.cpp", '#include "ui/controls/PushButton.h"',
+             "ui/paint -> ui/controls is not allowed"),
+            ("check-includes", "ui/lists/LazyRowList.cpp", '#include "ui/stage/ModuleHeader.h"',
+             "ui/lists -> ui/stage is not allowed"),
+            # A file of the view kit outside its rooms, where the kit stood before it had rooms.
+            ("check-includes", "ui/paint/TextLabel.cpp", '#include "ui/Theme.h"', "outside the rooms of ui"),
             # A room of the platform includes a room above it, or one beside it further up.
             ("check-includes", "platform/files/Paths.cpp", '#include "platform/desktop/Desktop.h"',
              "platform/files -> platform/desktop is not allowed"),
