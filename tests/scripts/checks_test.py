@@ -78,7 +78,7 @@ class Checks(unittest.TestCase):
              "GenericConfigLocation"),
             ("check-file-reads", "cleanup/JunkScan.cpp", "const QByteArray all = file.readAll();", "readAll"),
             # A picture decoded past the checked reader.
-            ("check-file-reads", "ui/FileIcon.cpp", "QImageReader reader(&file);", "use PictureReader"),
+            ("check-file-reads", "ui/paint/FileIcon.cpp", "QImageReader reader(&file);", "use PictureReader"),
             ("check-file-reads", "removal/PreviewLoader.cpp", "image.load(path); QImage::load", "use PictureReader"),
         ]
         for check, file, line, named in cases:
