@@ -431,7 +431,8 @@ TEST_F(ReaderTest, TheLockBesideATaskThatAsksForThePasswordIsRead)
     ASSERT_TRUE(freeUpRam);
     const QWidget* lock = freeUpRam->findChild<QWidget*>(QStringLiteral("lock"));
     ASSERT_TRUE(lock && lock->isVisible());
-    const Node* read = ScreenReader::nodeOf(ScreenReader::read(&view), lock);
+    const QList<Node> tree = ScreenReader::read(&view);
+    const Node* read = ScreenReader::nodeOf(tree, lock);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->role, QAccessible::Graphic);
     EXPECT_EQ(read->name, QStringLiteral("Asks for your password"));
