@@ -231,6 +231,16 @@ bool holdsTheHomeFolder(const QString& path)
     return false;
 }
 
+bool holdsOwnRecords(const QString& path)
+{
+    const QString standardized = standardizedPath(path);
+    for (const QString& records : homeRules().recordForms) {
+        if (isStrictlyWithin(records, standardized))
+            return true;
+    }
+    return false;
+}
+
 QString ownBundlePath()
 {
     {

@@ -24,6 +24,10 @@ bool isLocked(const QString& path);
 // it would remove the home folder.
 bool holdsTheHomeFolder(const QString& path);
 
+// Whether `path` holds Brimstack's own records (its data or settings folder)
+// somewhere below it: removing it would remove the history, and every undo with it.
+bool holdsOwnRecords(const QString& path);
+
 // The application's own executable (the running binary's path, never its folder).
 // Tests may set another path; a null string restores the running binary.
 QString ownBundlePath();

@@ -13,12 +13,12 @@ namespace RemovalGuard {
 
 namespace {
 
-// Removing a folder removes what it holds: one that holds the home folder or an
-// excluded entry is held as well.
+// Removing a folder removes what it holds: one that holds the home folder,
+// Brimstack's own records or an excluded entry is held as well.
 bool isHeldText(const QString& path, const Exclusions& exclusions)
 {
-    return Protection::isLocked(path) || Protection::holdsTheHomeFolder(path) || exclusions.isExcluded(path)
-           || exclusions.holdsAnExcludedEntry(path);
+    return Protection::isLocked(path) || Protection::holdsTheHomeFolder(path) || Protection::holdsOwnRecords(path)
+           || exclusions.isExcluded(path) || exclusions.holdsAnExcludedEntry(path);
 }
 
 } // namespace

@@ -196,6 +196,30 @@ TEST_F(ProtectionTest, OwnRecordsAreLockedAsFolders)
     qunsetenv("XDG_CONFIG_HOME");
 }
 
+// A folder that holds the records would take them with it; the records' own
+// folders are locked already, and a folder beside them holds nothing of theirs.
+TEST_F(ProtectionTest, FoldersHoldingOwnRecordsAreHeld)
+{
+    const struct
+    {
+        const char* path;
+        bool holds;
+    } cases[] = {
+        {".local", true},
+        {".local/share", true},
+        {".config", true},
+        {".local/share/Brimstack", false},
+        {".local/share/Brimstack/history.json", false},
+        {".local/share/Other", false},
+        {".config/Brimstack-old", false},
+        {".cache", false},
+    };
+    for (const auto& c : cases) {
+        const QString path = home.path(QString::fromLatin1(c.path));
+        EXPECT_EQ(Protection::holdsOwnRecords(path), c.holds) << c.path;
+    }
+}
+
 TEST_F(ProtectionTest, OwnExecutableIsTheRunningBinary)
 {
     const QString executable = QCoreApplication::applicationFilePath();

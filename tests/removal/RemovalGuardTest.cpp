@@ -78,6 +78,8 @@ TEST_F(RemovalGuardTest, LexicallyHeldPathsStayHeldWhateverTheyResolveTo)
     EXPECT_EQ(RemovalGuard::check(tree.path(QStringLiteral("keepLink/x")), testSettings().exclusions).verdict, Verdict::Held);
     EXPECT_TRUE(RemovalGuard::isHeld(home.path(), testSettings().exclusions));
     EXPECT_TRUE(RemovalGuard::isHeld(QStringLiteral("/"), testSettings().exclusions));
+    // A folder holding Brimstack's history would take every undo with it.
+    EXPECT_TRUE(RemovalGuard::isHeld(home.path(QStringLiteral(".local/share")), testSettings().exclusions));
     EXPECT_FALSE(RemovalGuard::isHeld(tree.path(QStringLiteral("real/file.txt")), testSettings().exclusions));
 }
 
