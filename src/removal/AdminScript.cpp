@@ -62,6 +62,9 @@ std::optional<AdminHelper::Item> helperItemFor(AdminScript::ItemLine& line, bool
     const RemovalGuard::Checked checked = RemovalGuard::check(line.item.path(), exclusions);
     if (checked.verdict != RemovalGuard::Verdict::Allowed || Mounts::isOrContainsMountPoint(checked.path))
         return std::nullopt;
+    // The helper's request separates its words by NUL: a path holding one names no file.
+    if (checked.path.contains(QChar(u'\0')))
+        return std::nullopt;
     line.source = checked.path;
     const std::optional<FileStatus> status = FileStatus::of(checked.path);
     const bool otherHardLinks = status && status->isRegular() && status->links > 1;
@@ -107,7 +110,8 @@ AdminScript AdminScript::build(const QList<PlanItem>& items, const QStringList& 
     }
     if (!helperItems.isEmpty()) {
         const AdminHelper::Session session = AdminHelper::Session::current(context.uid, context.gid, exclusions.settingsFolder());
-        scriptLines.append(AdminHelper::commandLine(context.helper, session, helperItems));
+        scriptLines.append(AdminHelper::commandLine(context.helper));
+        script.input = AdminHelper::request(session, helperItems);
     }
     if (!scriptLines.isEmpty())
         script.text = scriptLines.join(u'\n');
