@@ -39,6 +39,7 @@ struct AdminScript
         QString source;                 // the checked path the line acts on
         bool inScript = false;          // false: held, unresolved, a mount or no free name; it fails
         Trash::Reservation destination; // valid when the item moves to the Trash
+        bool nameTooLong = false;       // no name in the Trash leaves room for its info file's
         qint64 freed = 0;               // counted as freed once the item is gone
     };
 

@@ -186,6 +186,36 @@ TEST_F(AdminPassTest, ItemsWithoutTheirOkLineFail)
     }
 }
 
+// A name of 250 bytes fits a folder, but its info file's name (NAME.trashinfo)
+// passes the 255 bytes a file system allows: the item cannot go to the Trash, and
+// the pass says so rather than that admin rights did not help.
+TEST_F(AdminPassTest, ANameTooLongForTheTrashSaysSo)
+{
+    const QString longName = QString(250, u'n');
+    const PlanItem tooLong = planItem(tree.createFile(QStringLiteral("a/") + longName, 3));
+    const PlanItem fine = planItem(tree.createFile(QStringLiteral("b/fine.txt"), 3));
+    const PlanItem missing = planItem(tree.path(QStringLiteral("gone.txt")));
+
+    const AdminScript script = AdminScript::build({tooLong, fine}, {}, true, testSettings().exclusions, kContext);
+    EXPECT_TRUE(script.itemLines[0].nameTooLong);
+    EXPECT_FALSE(script.itemLines[0].inScript);
+    const AdminPass::Result result = runThroughShell(script);
+    EXPECT_EQ(result.failed, QList<QUrl>{tooLong.url});
+    EXPECT_EQ(result.removed, QSet<QUrl>{fine.url});
+    EXPECT_EQ(result.message, AdminPass::kNameTooLongMessage);
+    EXPECT_EQ(result.message, QStringLiteral("The name is too long for the Trash."));
+    EXPECT_TRUE(existsOnDisk(tooLong.path()));
+
+    const AdminPass::Result withOther =
+        runThroughShell(AdminScript::build({tooLong, missing}, {}, true, testSettings().exclusions, kContext));
+    EXPECT_EQ(withOther.message, QStringLiteral("The name is too long for the Trash. 1 item(s) could not be removed even with admin rights."));
+
+    // Deleted for good, the name needs no room in the Trash.
+    const AdminPass::Result deleted = runThroughShell(AdminScript::build({tooLong}, {}, false, testSettings().exclusions, kContext));
+    EXPECT_EQ(deleted.removed, QSet<QUrl>{tooLong.url});
+    EXPECT_EQ(deleted.message, std::nullopt);
+}
+
 TEST_F(AdminPassTest, OutputLinesSplitOnEveryLineBreak)
 {
     EXPECT_EQ(AdminPass::okIndices(QString(QStringLiteral("OK:1\u2028OK:2\u2029OK:3\x0bOK:4\x0cOK:5\u0085OK:6"))),

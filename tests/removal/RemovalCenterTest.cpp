@@ -281,6 +281,21 @@ TEST_F(RemovalCenterTest, APlanOfAnySizeGoesThroughTheAdministratorPass)
     }
 }
 
+// The ordinary pass says why an item whose name leaves no room for its info file's
+// stayed, as the administrator pass does.
+TEST_F(RemovalCenterTest, ANameTooLongForTheTrashSaysSo)
+{
+    const PlanItem tooLong = planItem(tree.createFile(QString(250, u'n'), 3), 3);
+    const PlanItem fine = planItem(tree.createFile(QStringLiteral("fine.txt"), 3), 3);
+    const Answer answer = removeAll(planOf({tooLong, fine}));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->failed, QList<QUrl>{tooLong.url});
+    EXPECT_EQ(answer->removed, QSet<QUrl>{fine.url});
+    EXPECT_EQ(answer->errorMessage, QStringLiteral("The name is too long for the Trash."));
+    EXPECT_TRUE(existsOnDisk(tooLong.path()));
+    EXPECT_TRUE(admin.scripts().isEmpty());
+}
+
 TEST_F(RemovalCenterTest, PermissionRefusalsGoToOneAdministratorScript)
 {
     const PlanItem own = planItem(tree.createFile(QStringLiteral("own.txt")), 1);
