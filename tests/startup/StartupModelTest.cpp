@@ -384,6 +384,21 @@ TEST_F(StartupModelTest, ExcludedItemsAreNotOfferedNorRemoved)
     EXPECT_TRUE(model.items().isEmpty());
 }
 
+// A daemon's file whose name leaves no room in the Trash for its info file's stays
+// where it is, and the outcome says why.
+TEST_F(StartupModelTest, ASystemItemWhoseNameIsTooLongForTheTrashSaysSo)
+{
+    const QString daemon = sysroot.createFile(QStringLiteral("Library/LaunchDaemons/") + QString(244, u'd')
+                                                  + QStringLiteral(".plist"),
+                                              plist({{QStringLiteral("Program"), shell.program}}));
+    scanNow();
+    ASSERT_EQ(model.items().size(), 1);
+    ASSERT_TRUE(waitFor(model.remove(model.items().first())));
+    EXPECT_EQ(model.message(), QStringLiteral("Not removed: The name is too long for the Trash."));
+    EXPECT_TRUE(shell.adminLines.isEmpty()); // nothing to ask the password for
+    EXPECT_TRUE(TestDir::exists(daemon));
+}
+
 // The Trash's files folder swapped for a link while the password prompt is up: the
 // helper opens it without following the link, so nothing lands where the link
 // points, and the item is reported as not removed. The runner is injected as the
