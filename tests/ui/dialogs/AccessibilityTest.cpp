@@ -250,7 +250,7 @@ TEST_F(AccessibilityTest, AListRowGivesItsTitleToItsButtons)
 {
     FocusWindow window(Qt::green);
     auto* list = window.add(new LazyRowList(
-        30, 0,
+        QStringLiteral("Files"), 30, 0,
         [] {
             auto* row = new QWidget;
             QHBoxLayout* layout = Boxes::row(row, 8);
@@ -445,7 +445,7 @@ TEST_F(AccessibilityTest, AListReadsItsRowsAsItemsAndFollowsTheKeyboard)
     int made = 0;
     FocusWindow window(Qt::green);
     auto* list = window.add(new LazyRowList(
-        30, 0,
+        QStringLiteral("Files"), 30, 0,
         [&made] {
             ++made;
             auto* row = new QWidget;
@@ -496,7 +496,7 @@ TEST_F(AccessibilityTest, AListReadsItsRowsAsItemsAndFollowsTheKeyboard)
 // while the widget is made, before it is a tile of its grid.
 TEST_F(AccessibilityTest, ATileReadBeforeItJoinedItsGridReadsAsAnItem)
 {
-    TileGrid grid(100, 200, 8);
+    TileGrid grid(QStringLiteral("Photos"), 100, 200, 8);
     auto* tile = new QWidget;
     auto* name = new TextLabel(QStringLiteral("beach.jpg"), QFont(), Qt::white, tile);
     name->move(0, 0);
@@ -518,7 +518,7 @@ TEST_F(AccessibilityTest, ATileReadBeforeItJoinedItsGridReadsAsAnItem)
 TEST_F(AccessibilityTest, ATileReadsFocusedWhileItsCheckBoxHasTheKeyboard)
 {
     FocusWindow window(Qt::green);
-    auto* grid = window.add(new TileGrid(100, 200, 8));
+    auto* grid = window.add(new TileGrid(QStringLiteral("Photos"), 100, 200, 8));
     auto* tile = new QWidget;
     auto* box = new CheckBox(true, false, tile);
     new TextLabel(QStringLiteral("beach.jpg"), QFont(), Qt::white, tile);
