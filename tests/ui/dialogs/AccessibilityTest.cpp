@@ -245,6 +245,66 @@ TEST_F(AccessibilityTest, AButtonReadsWithTheItemItsRowOrCardGives)
     EXPECT_EQ(nameOf(rescan), QStringLiteral("Rescan")) << "no row or card gives an item";
 }
 
+// Items of one window that share a name read with their place, and so do the
+// controls made for each; a name no other item has reads alone. A card's group
+// goes before the names of its check boxes.
+TEST_F(AccessibilityTest, ItemsOfOneNameReadWithTheirPlaceAndChecksWithTheirGroup)
+{
+    QWidget window;
+    QVBoxLayout* column = Boxes::column(&window, 0);
+    const auto fileRow = [&](const QString& name, const QString& folder) {
+        auto* row = new QWidget;
+        AccessibleKit::setItemName(row, name, folder);
+        QHBoxLayout* layout = Boxes::row(row, 8);
+        layout->addWidget(new CheckBox(false));
+        layout->addWidget(TextLabel::oneLine(name, QFont()));
+        layout->addWidget(new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Folder")));
+        column->addWidget(row);
+        return row;
+    };
+    QWidget* appA = fileRow(QStringLiteral("install.log"), QStringLiteral("~/.local/state/appA"));
+    QWidget* appB = fileRow(QStringLiteral("install.log"), QStringLiteral("~/.local/state/appB"));
+    QWidget* single = fileRow(QStringLiteral("setup.log"), QStringLiteral("~/.local/state/appA"));
+    auto* card = new QWidget;
+    AccessibleKit::setGroupName(card, QStringLiteral("Firefox"));
+    QHBoxLayout* cardRow = Boxes::row(card, 8);
+    auto* cookies = new CheckBox(false);
+    cardRow->addWidget(cookies);
+    cardRow->addWidget(TextLabel::oneLine(QStringLiteral("Cookies"), QFont()));
+    column->addWidget(card);
+    window.show();
+
+    EXPECT_EQ(nameOf(appA->findChild<CheckBox*>()), QStringLiteral("install.log (~/.local/state/appA)"));
+    EXPECT_EQ(nameOf(appB->findChild<CheckBox*>()), QStringLiteral("install.log (~/.local/state/appB)"));
+    EXPECT_EQ(nameOf(appA->findChild<IconButton*>()), QStringLiteral("Show install.log (~/.local/state/appA) in Folder"));
+    EXPECT_EQ(nameOf(single->findChild<CheckBox*>()), QStringLiteral("setup.log"));
+    EXPECT_EQ(nameOf(single->findChild<IconButton*>()), QStringLiteral("Show setup.log in Folder"));
+    EXPECT_EQ(nameOf(cookies), QStringLiteral("Firefox: Cookies"));
+
+    appB->hide();
+    EXPECT_EQ(nameOf(appA->findChild<CheckBox*>()), QStringLiteral("install.log")) << "alone on screen now";
+}
+
+// A press asked for by a reader runs once its call has returned.
+TEST_F(AccessibilityTest, APressThroughTheReaderRunsFromTheEventLoop)
+{
+    Row row;
+    GlassButton* button = row.add(new GlassButton(QStringLiteral("Folder…")));
+    CheckBox* box = row.add(new CheckBox(false));
+    row.add(TextLabel::oneLine(QStringLiteral("install.log"), QFont()));
+    row.show();
+    int pressed = 0;
+    int ticked = 0;
+    QObject::connect(button, &GlassButton::clicked, [&pressed] { ++pressed; });
+    QObject::connect(box, &CheckBox::clicked, [&ticked] { ++ticked; });
+    reading(button)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    reading(box)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(pressed + ticked, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(ticked, 1);
+}
+
 // A row of the kit's lists gives its title to its buttons without being asked.
 TEST_F(AccessibilityTest, AListRowGivesItsTitleToItsButtons)
 {
