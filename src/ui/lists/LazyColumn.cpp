@@ -16,7 +16,7 @@ LazyColumn::LazyColumn(const QString& name, int rowHeight, MakeRow makeRow, QWid
     , m_makeRow(std::move(makeRow))
 {
     AccessibleList::describe<LazyColumn>();
-    setAccessibleName(name);
+    AccessibleList::setName(this, name);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 

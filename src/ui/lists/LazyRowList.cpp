@@ -69,7 +69,7 @@ LazyRowList::LazyRowList(const QString& name, int rowHeight, int spacing, MakeRo
 
 void LazyRowList::setListName(const QString& name)
 {
-    setAccessibleName(name);
+    AccessibleList::setName(this, name);
     verticalScrollBar()->setAccessibleName(name);
 }
 

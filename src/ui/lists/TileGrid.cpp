@@ -13,7 +13,7 @@ TileGrid::TileGrid(const QString& name, int minWidth, int maxWidth, int spacing,
     , m_spacing(spacing)
 {
     AccessibleList::describe<TileGrid>();
-    setAccessibleName(name);
+    AccessibleList::setName(this, name);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

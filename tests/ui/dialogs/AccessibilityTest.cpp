@@ -15,6 +15,7 @@
 #include "ui/controls/TextButton.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/lists/GroupCardHeader.h"
+#include "ui/lists/LazyColumn.h"
 #include "ui/lists/LazyRowList.h"
 #include "ui/lists/TileGrid.h"
 #include "ui/paint/AccessibleKit.h"
@@ -30,6 +31,7 @@
 #include <QAccessibleValueInterface>
 #include <QDialog>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QTest>
@@ -243,6 +245,37 @@ TEST_F(AccessibilityTest, AButtonReadsWithTheItemItsRowOrCardGives)
     alone.add(TextLabel::oneLine(QStringLiteral("Everything looks fine"), QFont()));
     alone.show();
     EXPECT_EQ(nameOf(rescan), QStringLiteral("Rescan")) << "no row or card gives an item";
+}
+
+QList<QObject*> readingsMade;
+
+QAccessibleInterface* noteReading(const QString&, QObject* object)
+{
+    readingsMade.append(object);
+    return nullptr;
+}
+
+// Every list of the kit is named by what it lists as it is made, without a
+// reading made while no one listens: a grid is made for each group of photos.
+TEST_F(AccessibilityTest, AListIsNamedAsItIsMadeAndMakesNoReadingUnasked)
+{
+    readingsMade.clear();
+    QAccessible::installFactory(&noteReading);
+    auto grid = std::make_unique<TileGrid>(QStringLiteral("Photos in group 3"), 100, 200, 8);
+    auto column = std::make_unique<LazyColumn>(QStringLiteral("Project build folders"), 20,
+                                               [](int) { return new QWidget; });
+    QAccessible::removeFactory(&noteReading);
+    EXPECT_TRUE(readingsMade.isEmpty());
+
+    EXPECT_EQ(reading(grid.get())->role(), QAccessible::List);
+    EXPECT_EQ(nameOf(grid.get()), QStringLiteral("Photos in group 3"));
+    EXPECT_EQ(nameOf(column.get()), QStringLiteral("Project build folders"));
+    LazyRowList list(QStringLiteral("Large files"), 20, 2, [] { return new QWidget; }, [](QWidget*, int) {});
+    EXPECT_EQ(nameOf(&list), QStringLiteral("Large files"));
+    EXPECT_EQ(nameOf(list.verticalScrollBar()), QStringLiteral("Large files"));
+    list.setListName(QStringLiteral("Downloads"));
+    EXPECT_EQ(nameOf(&list), QStringLiteral("Downloads"));
+    EXPECT_EQ(nameOf(list.verticalScrollBar()), QStringLiteral("Downloads"));
 }
 
 // Items of one window that share a name read with their place, and so do the
