@@ -150,12 +150,15 @@ bool nameIsShared(const QWidget* holder, const QString& name)
 }
 
 // The item's `name`, followed by its place where another item shares the name.
+// An item without a place is not looked for among the others.
 QString namedApart(const QWidget* holder, const QString& name)
 {
-    if (name.isEmpty() || !nameIsShared(holder, name))
+    if (name.isEmpty())
         return name;
     const QString place = placeHeldBy(holder, name);
-    return place.isEmpty() ? name : name + QStringLiteral(" (") + place + u')';
+    if (place.isEmpty() || !nameIsShared(holder, name))
+        return name;
+    return name + QStringLiteral(" (") + place + u')';
 }
 
 QString groupAround(const QWidget* widget)
