@@ -22,7 +22,7 @@ Reading unaccounted()
 // relative path depends on a working folder nobody checked.
 Reading scriptAt(const QString& written)
 {
-    const QString path = written.startsWith(QStringLiteral("~/")) ? Paths::home() + u'/' + written.mid(2) : written;
+    const QString path = Paths::homeExpanded(written);
     if (!path.startsWith(u'/'))
         return unaccounted();
     return {Reading::script, path};

@@ -9,7 +9,8 @@
 // The common launch wrappers (env, nohup, nice, ionice, setsid, stdbuf, timeout,
 // chrt, taskset): each runs the command that follows its own options, operands and,
 // for env, variable assignments. A startup item is judged by what it finally runs,
-// not by the wrapper's own signature.
+// not by the wrapper's own signature; and no one vouches for what env starts with a
+// variable set that makes it load code from elsewhere.
 namespace LaunchWrappers {
 
 // Whether a program file name is one of the wrappers.

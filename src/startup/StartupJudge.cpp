@@ -18,11 +18,6 @@ using Verdict = StartupItem::Verdict;
 // command line nests more than a few.
 constexpr int kMaxWrappers = 16;
 
-QString homeExpanded(const QString& text)
-{
-    return text.startsWith(QStringLiteral("~/")) ? Paths::home() + u'/' + text.mid(2) : text;
-}
-
 std::optional<Verdict> adwareVerdict(const QString& label, const std::optional<QString>& program)
 {
     const QString text = (label + u' ' + program.value_or(QString())).toLower();
@@ -102,7 +97,7 @@ const Interpreters::Family* interpreterFamily(const Invocation& invocation)
 QString StartupJudge::programPath(const QString& program)
 {
     if (program.startsWith(QStringLiteral("~/")))
-        return homeExpanded(program);
+        return Paths::homeExpanded(program);
     return ProgramSearch::resolve(program).value_or(program);
 }
 

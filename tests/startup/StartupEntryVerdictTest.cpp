@@ -9,7 +9,7 @@ namespace {
 
 using Verdict = StartupItem::Verdict;
 
-QByteArray md5(const QByteArray& content)
+QByteArray packageSum(const QByteArray& content)
 {
     return QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex();
 }
@@ -49,8 +49,8 @@ protected:
                            "/etc/xdg/autostart/packaged.desktop\n/etc/xdg/autostart/changed.desktop\n");
         sysroot.createFile(QStringLiteral("var/lib/dpkg/status"),
                            "Package: autostart\nStatus: install ok installed\nConffiles:\n"
-                           " /etc/xdg/autostart/packaged.desktop " + md5(packagedEntry) + "\n"
-                           " /etc/xdg/autostart/changed.desktop " + md5(packagedEntry) + "\n");
+                           " /etc/xdg/autostart/packaged.desktop " + packageSum(packagedEntry) + "\n"
+                           " /etc/xdg/autostart/changed.desktop " + packageSum(packagedEntry) + "\n");
     }
 
     // Installs `paths` under the root as the files of `package`, checksums and all.
@@ -63,7 +63,7 @@ protected:
             const QString file = sysroot.createFile(path.mid(1), content);
             QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             list += path.toUtf8() + '\n';
-            sums += md5(content) + "  " + path.mid(1).toUtf8() + '\n';
+            sums += packageSum(content) + "  " + path.mid(1).toUtf8() + '\n';
         }
         sysroot.createFile(QStringLiteral("var/lib/dpkg/info/") + package + QStringLiteral(".list"), list);
         sysroot.createFile(QStringLiteral("var/lib/dpkg/info/") + package + QStringLiteral(".md5sums"), sums);
