@@ -36,11 +36,13 @@ bool isOnePath(const QString& code)
            && std::none_of(code.begin(), code.end(), [](QChar c) { return c.isSpace() || meta.contains(c); });
 }
 
-// perl -MName and -MName=a,b load a module by its name; anything else in the value
-// ("-M'strict;system(...)'") is code.
+// A module loaded by its name from the system's own paths: perl's -MName and
+// -MName=a,b (anything else in the value, "-M'strict;system(...)'", is code), ruby's
+// -r json or -r net/http (a path, "-r ./x" or "-r /tmp/x", is no name).
 bool isModuleName(const QString& value)
 {
-    static const QRegularExpression name(QStringLiteral("^-?[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z0-9_]+)*(=[A-Za-z0-9_,:.]*)?$"));
+    static const QRegularExpression name(
+        QStringLiteral("^-?[A-Za-z_][A-Za-z0-9_]*((::|/)[A-Za-z0-9_]+)*(=[A-Za-z0-9_,:.]*)?$"));
     return name.match(value).hasMatch();
 }
 

@@ -69,11 +69,13 @@ Grammar python()
     return g;
 }
 
+// perl and ruby: -I DIR puts a folder first on the path modules are loaded from, as
+// PERL5LIB and RUBYLIB do, so the script's own modules could come from anywhere: it
+// is left out, and reads as unaccounted for.
 Grammar perl()
 {
     Grammar g;
     g.flagLetters = letters("acfnpsStTuUvwWXh");
-    g.valueLetters = letters("I");
     g.attachedLetters = letters("iCxdDFV");
     g.digitLetters = letters("l0");
     g.codeLetters = letters("eE");
@@ -85,28 +87,30 @@ Grammar ruby()
 {
     Grammar g;
     g.flagLetters = letters("acdlnpsSvwyhU");
-    g.valueLetters = letters("rIECX");
+    g.valueLetters = letters("ECX");
     g.attachedLetters = letters("xFTKiW");
     g.digitLetters = letters("0");
     g.codeLetters = letters("e");
+    g.moduleLetters = letters("r");
     g.flagWords = words({"--version", "--verbose", "--copyright", "--help", "--yjit", "--jit", "--rjit"});
     g.valueWords = words({"--enable", "--disable", "--encoding", "--external-encoding", "--internal-encoding",
                           "--dump", "--backtrace-limit", "--crash-report", "--parser"});
     return g;
 }
 
+// node: -r, --require, --import and --loader load a module found from the working
+// folder up, and are left out.
 Grammar node()
 {
     Grammar g;
     g.flagLetters = letters("civh");
-    g.valueLetters = letters("r");
     g.codeLetters = letters("ep");
     g.flagWords = words({"--check", "--interactive", "--no-warnings", "--trace-warnings", "--enable-source-maps",
                          "--inspect", "--inspect-brk", "--inspect-wait", "--preserve-symlinks",
                          "--preserve-symlinks-main", "--no-deprecation", "--throw-deprecation",
                          "--trace-deprecation", "--trace-uncaught", "--abort-on-uncaught-exception", "--use-strict",
                          "--version", "--help"});
-    g.valueWords = words({"--require", "--import", "--loader", "--experimental-loader", "--inspect-port", "--title",
+    g.valueWords = words({"--inspect-port", "--title",
                           "--max-old-space-size", "--stack-size", "--unhandled-rejections"});
     g.codeWords = words({"--eval", "--print"});
     return g;
@@ -152,11 +156,11 @@ Grammar php()
     return g;
 }
 
+// lua: -l loads a library from a path that starts with the working folder, and is left out.
 Grammar lua()
 {
     Grammar g;
     g.flagLetters = letters("ivEW");
-    g.valueLetters = letters("l");
     g.codeLetters = letters("e");
     return g;
 }

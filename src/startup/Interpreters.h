@@ -26,7 +26,7 @@ struct Grammar
     QString codeLetters;     // say that code given on the command line runs
     QString codeFlagLetters; // make the first operand code to run (the shells' -c)
     QString scriptLetters;   // take the script's path as their value (awk -f FILE)
-    QString moduleLetters;   // take a module name, loaded before the script (perl -MName)
+    QString moduleLetters;   // take a module's name, loaded from the system's own paths (perl -MName, ruby -r LIB)
     QStringList flagWords;
     QStringList valueWords;
     QStringList codeWords;
