@@ -15,7 +15,7 @@ struct Entry
 {
     std::optional<QString> exec;    // the command line, escapes of string values undone
     std::optional<QString> tryExec; // the program that must exist for the entry to count
-    bool hidden = false;            // Hidden=true: the entry is deleted
+    bool hidden = false;            // Hidden=true (or 1): the entry is deleted
     std::optional<QString> name;    // the unlocalised Name
     QHash<QString, QString> localisedNames; // Name[LOCALE], by LOCALE
     std::optional<QString> icon;    // an icon name, or a path
