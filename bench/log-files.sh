@@ -28,7 +28,20 @@ done
 head -c 6000 /dev/zero > "$HOME_DIR/.xsession-errors"
 head -c 6000 /dev/zero > "$HOME_DIR/.xsession-errors.old"
 echo "logs: $(find "$STATE" -type f | wc -l) files below the state folder"
+AS=""
+if [ "${3:-}" = desktop ]; then
+    chmod 755 "$HOME_DIR"
+    chown -R 65534:65534 "$HOME_DIR"
+    AS="setpriv --reuid=65534 --regid=65534 --clear-groups"
+    $AS sh -c 'sleep 0 & exec sleep 600' &
+    ZOMBIE_PARENT=$!
+    $AS python3 -c 'import ctypes, time; ctypes.CDLL(None).prctl(4, 0, 0, 0, 0); time.sleep(600)' &
+    AGENT=$!
+    trap 'kill $ZOMBIE_PARENT $AGENT; rm -rf "$HOME_DIR"' EXIT
+    sleep 1
+fi
+scan() { HOME="$HOME_DIR" XDG_STATE_HOME= XDG_CACHE_HOME= $AS "$BIN"; }
 for run in $(seq 1 "$RUNS"); do
-    HOME="$HOME_DIR" XDG_STATE_HOME= XDG_CACHE_HOME= "$BIN" | grep '^== logs' | sed "s/^/run $run: /"
-done
-echo "offered: $(HOME="$HOME_DIR" XDG_STATE_HOME= XDG_CACHE_HOME= "$BIN" | grep -c '^logs	')"
+    scan | grep '^== logs' | sed "s/^/run $run: /"
+done | tee /dev/stderr | sed 's/.*(\([0-9]*\) ms).*/\1/' | sort -n | awk '{ t[NR] = $1 } END { print "median: " t[int((NR + 1) / 2)] " ms" }'
+echo "offered: $(scan | grep -c '^logs	')"
