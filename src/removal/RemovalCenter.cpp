@@ -206,12 +206,14 @@ void RemovalCenter::readHistory(std::function<void()> then)
     // bounded by its reader, which refuses a larger one as unreadable.
     QtConcurrent::run(&m_pools.interactive(),
                       [path = m_history.filePath()] {
-                          RemovalHistory::foldJournal(path);
-                          return HistoryFile::load(path);
+                          RemovalHistory::Folded folded = RemovalHistory::foldJournal(path);
+                          return std::pair(std::move(folded), HistoryFile::load(path));
                       })
-        .then(this, [this](HistoryFile::Loaded loaded) {
+        .then(this, [this](std::pair<RemovalHistory::Folded, HistoryFile::Loaded> read) {
             m_readingHistory = false;
-            m_history.adopt(std::move(loaded)); // a record meanwhile read the file again
+            m_history.adopt(std::move(read.second)); // a record meanwhile read the file again
+            m_history.noteFold(read.first);
+            addFreed(m_history.takeRecoveredBytes());
             emit historyChanged();
             for (const std::function<void()>& next : std::exchange(m_afterHistoryRead, {}))
                 next();
@@ -345,11 +347,14 @@ void RemovalCenter::finish(std::shared_ptr<Removal> removal)
     if (const QString& noTrash = removal->first.ordinary.noTrashReason; !noTrash.isEmpty())
         outcome.errorMessage = outcome.errorMessage ? noTrash + u' ' + *outcome.errorMessage : noTrash;
     record(entries);
+    addFreed(outcome.freed);
+    if (!removal->first.ordinary.entries.isEmpty())
+        HistoryJournal(HistoryJournal::pathFor(m_history.filePath())).noteCounted();
     m_history.settleJournal();
+    addFreed(m_history.takeRecoveredBytes());
     // Nothing is reported as recorded that is not in the file.
     if (!entries.isEmpty() && historyError())
         outcome.errorMessage = outcome.errorMessage ? *outcome.errorMessage + u' ' + *historyError() : *historyError();
-    addFreed(outcome.freed);
     setWorking(false);
 
     // Only the review this removal was confirmed for is closed and answered: one

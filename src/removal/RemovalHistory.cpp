@@ -9,13 +9,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstring>
 
 namespace {
 
 const QString kNothingToRestore = QStringLiteral("Nothing to restore.");
-const QString kNotRecorded = QStringLiteral("The removed items could not be recorded in the history.");
 
 QString restoreFailure(const QString& originalPath, int error)
 {
@@ -51,61 +51,111 @@ QString lockPathOf(const QString& filePath)
     return filePath + QStringLiteral(".lock");
 }
 
+QString notSaved(const QString& reason)
+{
+    return QStringLiteral("History couldn't be saved: %1.").arg(reason);
+}
+
 // The info files a journal names for items that never reached the Trash. One whose
 // item was recorded is left: the item went, and the name may be another's now.
-void removeUnusedReservations(const HistoryJournal::Read& journal)
+void removeUnusedReservations(const QList<HistoryJournal::Reserved>& reservations, const QSet<QString>& moved)
 {
-    QSet<QString> moved;
-    for (const HistoryEntry& entry : journal.entries) {
-        if (entry.trashedPath)
-            moved.insert(*entry.trashedPath);
-    }
-    for (const Trash::Reservation& reservation : journal.reservations) {
-        if (!moved.contains(reservation.trashedPath) && !FS::exists(reservation.trashedPath)
-            && reservation.infoPath == Trash::infoPathFor(reservation.trashedPath))
-            Trash::release(reservation);
+    for (const HistoryJournal::Reserved& reserved : reservations) {
+        if (!moved.contains(reserved.reservation.trashedPath))
+            Trash::releaseUnused(reserved.reservation, reserved.originalPath);
     }
 }
 
+// What a journal adds to the history, gathered piece by piece.
+struct Gathered
+{
+    QSet<QUuid> known;                      // ids on disk, and those taken already
+    QList<HistoryEntry> added;              // in the order removed, at most maxEntries
+    QList<HistoryJournal::Reserved> reservations;
+    QSet<QString> moved;                    // trashed paths of every entry
+    qint64 uncountedBytes = 0;              // of added entries not yet in the total freed
+
+    void take(const HistoryJournal::Read& piece)
+    {
+        for (qsizetype i = 0; i < piece.entries.size(); ++i) {
+            if (i == piece.counted)
+                uncountedBytes = 0;
+            takeEntry(piece.entries[i]);
+        }
+        if (piece.counted == piece.entries.size())
+            uncountedBytes = 0;
+        reservations += piece.reservations;
+    }
+
+    void takeEntry(const HistoryEntry& entry)
+    {
+        if (entry.trashedPath)
+            moved.insert(*entry.trashedPath);
+        if (known.contains(entry.id))
+            return;
+        known.insert(entry.id);
+        uncountedBytes += entry.size;
+        if (added.size() < RemovalHistory::maxEntries)
+            added.append(entry);
+    }
+};
+
 } // namespace
 
-void RemovalHistory::foldJournal(const QString& filePath)
+RemovalHistory::Folded RemovalHistory::foldJournal(const QString& filePath, qint64 pieceBytes)
 {
     const QString journalPath = HistoryJournal::pathFor(filePath);
     if (!FS::exists(journalPath))
-        return;
+        return {};
     const FileLock lock(lockPathOf(filePath));
-    const HistoryJournal::Read journal = HistoryJournal::read(journalPath);
-    if (journal.unreadable)
-        return;
-    if (!journal.isEmpty()) {
-        const HistoryFile::Loaded disk = HistoryFile::load(filePath);
-        if (disk.unreadable)
-            return;
-        const QSet<QUuid> known = idsOf(disk.entries);
-        QList<HistoryEntry> added;
-        for (auto entry = journal.entries.rbegin(); entry != journal.entries.rend(); ++entry) {
-            if (!known.contains(entry->id))
-                added.append(*entry);
-        }
-        if (!added.isEmpty()) {
-            QList<HistoryEntry> merged = mergedNewestFirst(added, disk.entries);
-            if (merged.size() > maxEntries)
-                merged.resize(maxEntries);
-            if (!HistoryFile::save(filePath, merged))
-                return;
-        }
-        removeUnusedReservations(journal);
+    Folded folded;
+    HistoryFile::Loaded disk = HistoryFile::load(filePath);
+    if (disk.unreadable) {
+        // The journal's entries become the new history; the old file is kept aside.
+        const std::optional<QString> aside = HistoryFile::moveAside(filePath);
+        if (!aside)
+            return {false, notSaved(QStringLiteral("history.json can't be read and couldn't be kept aside")), {}, 0};
+        folded.setAsideAs = QFileInfo(*aside).fileName();
+        disk = {};
     }
+    Gathered gathered;
+    gathered.known = idsOf(disk.entries);
+    if (!HistoryJournal::forEachPiece(journalPath, pieceBytes, [&](const HistoryJournal::Read& piece) { gathered.take(piece); }))
+        return {false, {}, folded.setAsideAs, 0};
+    if (!gathered.added.isEmpty() || folded.setAsideAs) {
+        QList<HistoryEntry> merged = mergedNewestFirst(gathered.added, disk.entries);
+        if (merged.size() > maxEntries)
+            merged.resize(maxEntries);
+        if (const WholeFile::Saved saved = HistoryFile::save(filePath, merged); !saved)
+            return {false, notSaved(saved.reason()), folded.setAsideAs, 0};
+    }
+    removeUnusedReservations(gathered.reservations, gathered.moved);
     HistoryJournal::empty(journalPath);
+    folded.added = gathered.added.size();
+    folded.recoveredBytes = gathered.uncountedBytes;
+    return folded;
 }
 
 void RemovalHistory::settleJournal()
 {
-    if (m_saveError)
-        return;
-    const FileLock lock(lockPath());
-    HistoryJournal::empty(HistoryJournal::pathFor(m_filePath));
+    const Folded folded = foldJournal(m_filePath);
+    if (folded.added > 0 || folded.setAsideAs)
+        apply(HistoryFile::load(m_filePath));
+    noteFold(folded);
+}
+
+void RemovalHistory::noteFold(const Folded& folded) const
+{
+    if (folded.setAsideAs)
+        m_readError = QStringLiteral("The history could not be read and was kept as %1.").arg(*folded.setAsideAs);
+    if (folded.saveError)
+        m_saveError = folded.saveError;
+    m_recoveredBytes += folded.recoveredBytes;
+}
+
+qint64 RemovalHistory::takeRecoveredBytes()
+{
+    return std::exchange(m_recoveredBytes, 0);
 }
 
 RemovalHistory::RemovalHistory(QString filePath)
@@ -127,8 +177,9 @@ void RemovalHistory::load()
 const QList<HistoryEntry>& RemovalHistory::entries() const
 {
     if (!m_loaded) {
-        foldJournal(m_filePath);
+        const Folded folded = foldJournal(m_filePath);
         apply(HistoryFile::load(m_filePath));
+        noteFold(folded);
     }
     return m_entries;
 }
@@ -195,7 +246,7 @@ void RemovalHistory::clear()
     m_unsaved.removeIf([&](const HistoryEntry& entry) { return shown.contains(entry.id); });
     if (!disk) {
         m_entries = m_unsaved;
-        m_saveError = kNotRecorded;
+        m_saveError = notSaved(QStringLiteral("history.json can't be read and couldn't be kept aside"));
         return;
     }
     save(m_unsaved + kept);
@@ -228,7 +279,7 @@ void RemovalHistory::commit()
     if (!disk) {
         m_entries = merged;
         m_loaded = true;
-        m_saveError = kNotRecorded;
+        m_saveError = notSaved(QStringLiteral("history.json can't be read and couldn't be kept aside"));
         return;
     }
     save(merged);
@@ -238,8 +289,8 @@ void RemovalHistory::save(const QList<HistoryEntry>& merged)
 {
     m_entries = merged;
     m_loaded = true;
-    if (!HistoryFile::save(m_filePath, merged)) {
-        m_saveError = kNotRecorded;
+    if (const WholeFile::Saved saved = HistoryFile::save(m_filePath, merged); !saved) {
+        m_saveError = notSaved(saved.reason());
         return;
     }
     m_unsaved.clear();

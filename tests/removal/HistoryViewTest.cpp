@@ -448,7 +448,7 @@ TEST_F(HistoryViewTest, AHistoryThatCouldNotBeSavedSaysSo)
     home.createFile(QStringLiteral("blocked"), 1);
     center = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("blocked/history.json")));
     center->record({deleted(QStringLiteral("Library/Logs/system.log"))});
-    EXPECT_EQ(view().header()->subtitle(), QStringLiteral("The removed items could not be recorded in the history."));
+    EXPECT_EQ(view().header()->subtitle(), QStringLiteral("History couldn't be saved: Not a directory."));
 }
 
 } // namespace

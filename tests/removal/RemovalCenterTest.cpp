@@ -237,7 +237,7 @@ TEST_F(RemovalCenterTest, ARemovalThatCannotBeRecordedSaysSo)
     const Answer answer = removeAll(planOf({item}));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->removed, QSet<QUrl>{item.url});
-    EXPECT_EQ(answer->errorMessage, QStringLiteral("The removed items could not be recorded in the history."));
+    EXPECT_EQ(answer->errorMessage, QStringLiteral("History couldn't be saved: Not a directory."));
     EXPECT_EQ(center->historyError(), answer->errorMessage);
 }
 

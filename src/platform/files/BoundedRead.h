@@ -65,4 +65,9 @@ qint64 limitOf(Kind kind);
 // The whole file at `path`, within the limit of its kind.
 Result read(const QString& path, Kind kind, FileStatus::Links links = FileStatus::Links::followed);
 
+// At most `bytes` (never more than the limit of its kind) of the file at `path` from
+// byte `offset` on, for a file read piece by piece however large it grew; fewer
+// only at its end.
+Result readPiece(const QString& path, Kind kind, qint64 offset, qint64 bytes);
+
 } // namespace BoundedRead
