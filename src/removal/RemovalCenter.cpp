@@ -164,11 +164,34 @@ void RemovalCenter::confirm(RemovalPlan plan)
     // plan confirmed meanwhile stays pending, to be confirmed again.
     if (m_working)
         return;
+    if (const std::optional<QString>& refusal = m_history.refusal()) {
+        refuse(std::move(plan), *refusal);
+        return;
+    }
     auto removal = std::make_shared<Removal>();
     removal->reviewSerial = m_waiting ? m_waiting->serial : 0;
     removal->plan = std::move(plan);
     setWorking(true);
     runPrelude(removal);
+}
+
+void RemovalCenter::refuseChanges(const QString& reason)
+{
+    m_history.refuseChanges(reason);
+}
+
+void RemovalCenter::refuse(RemovalPlan plan, const QString& reason)
+{
+    RemovalOutcome outcome;
+    for (const PlanItem& item : plan.items) {
+        if (item.include)
+            outcome.failed.append(item.url);
+    }
+    outcome.errorMessage = reason;
+    std::optional<Waiting> waiting = std::exchange(m_waiting, std::nullopt);
+    setPending(std::nullopt);
+    if (waiting)
+        resolve(waiting->promise, outcome);
 }
 
 void RemovalCenter::cancel()
@@ -205,8 +228,8 @@ void RemovalCenter::readHistory(std::function<void()> then)
     // A history of its 5,000 entries takes a while to read and decode; the file is
     // bounded by its reader, which refuses a larger one as unreadable.
     QtConcurrent::run(&m_pools.interactive(),
-                      [path = m_history.filePath()] {
-                          RemovalHistory::Folded folded = RemovalHistory::foldJournal(path);
+                      [path = m_history.filePath(), fold = !m_history.refusal()] {
+                          RemovalHistory::Folded folded = fold ? RemovalHistory::foldJournal(path) : RemovalHistory::Folded{};
                           return std::pair(std::move(folded), HistoryFile::load(path));
                       })
         .then(this, [this](std::pair<RemovalHistory::Folded, HistoryFile::Loaded> read) {

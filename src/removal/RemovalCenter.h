@@ -76,6 +76,13 @@ public:
     // Closes the review: the waiting review gets nothing.
     void cancel();
 
+    // From now on nothing is removed, restored or written (this process does not hold
+    // the single-instance lock, or it only draws its screens): a confirmed review is
+    // answered with every chosen item failed and `reason` as its message, and the
+    // history is read without folding its journal.
+    void refuseChanges(const QString& reason);
+    const std::optional<QString>& refusal() const { return m_history.refusal(); }
+
     void addFreed(qint64 bytes);
     void record(const QList<HistoryEntry>& entries);
     // Nothing on success, otherwise the message to show.
@@ -98,6 +105,7 @@ private:
 
     void startReview(RemovalPlan plan, std::shared_ptr<QPromise<Answer>> promise);
     void resumeWaiting(const Answer& answer);
+    void refuse(RemovalPlan plan, const QString& reason);
     void setPending(std::optional<RemovalPlan> plan);
     void setWorking(bool working);
 

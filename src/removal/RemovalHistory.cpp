@@ -138,6 +138,8 @@ RemovalHistory::Folded RemovalHistory::foldJournal(const QString& filePath, qint
 
 void RemovalHistory::settleJournal()
 {
+    if (m_refusal)
+        return;
     const Folded folded = foldJournal(m_filePath);
     if (folded.added > 0 || folded.setAsideAs)
         apply(HistoryFile::load(m_filePath));
@@ -177,7 +179,7 @@ void RemovalHistory::load()
 const QList<HistoryEntry>& RemovalHistory::entries() const
 {
     if (!m_loaded) {
-        const Folded folded = foldJournal(m_filePath);
+        const Folded folded = m_refusal ? Folded{} : foldJournal(m_filePath);
         apply(HistoryFile::load(m_filePath));
         noteFold(folded);
     }
@@ -203,7 +205,7 @@ void RemovalHistory::apply(HistoryFile::Loaded loaded) const
 
 bool RemovalHistory::record(const QList<HistoryEntry>& entries)
 {
-    if (entries.isEmpty())
+    if (entries.isEmpty() || m_refusal)
         return false;
     m_unsaved = entries + m_unsaved;
     commit();
@@ -212,6 +214,8 @@ bool RemovalHistory::record(const QList<HistoryEntry>& entries)
 
 std::optional<QString> RemovalHistory::restore(const HistoryEntry& entry)
 {
+    if (m_refusal)
+        return m_refusal;
     entries(); // read from the file first, if it was not yet
     const auto found = std::find_if(m_entries.begin(), m_entries.end(),
                                     [&](const HistoryEntry& e) { return e.id == entry.id; });
@@ -235,6 +239,8 @@ std::optional<QString> RemovalHistory::restore(const HistoryEntry& entry)
 
 void RemovalHistory::clear()
 {
+    if (m_refusal)
+        return;
     const QSet<QUuid> shown = idsOf(entries());
     const FileLock lock(lockPath());
     const std::optional<QList<HistoryEntry>> disk = readUnderLock();

@@ -48,6 +48,12 @@ public:
     // Reads the file again; a missing or unreadable one leaves the history empty.
     void load();
 
+    // From now on the history only reads: it folds no journal and writes nothing
+    // (a process that does not hold the single-instance lock); `reason` says why to
+    // whoever asks it to change.
+    void refuseChanges(const QString& reason) { m_refusal = reason; }
+    const std::optional<QString>& refusal() const { return m_refusal; }
+
     // Puts the entries of one confirmation in front, in their order, and saves.
     // False when there was nothing to record.
     bool record(const QList<HistoryEntry>& entries);
@@ -106,4 +112,5 @@ private:
     mutable std::optional<QString> m_saveError;
     mutable std::optional<QString> m_readError;
     mutable qint64 m_recoveredBytes = 0;
+    std::optional<QString> m_refusal;
 };

@@ -680,4 +680,49 @@ TEST_F(RemovalCenterTest, ABrowserHistoryCleanedAndMadeAgainCanBeRestoredOnceMov
     EXPECT_EQ(HistoryRow::of(center->history().first()).state, HistoryRow::State::Restored);
 }
 
+// A second process that does not hold the single-instance lock removes nothing and
+// says why, and reads the history without folding the first one's journal: the
+// first, removing meanwhile, loses no entry.
+TEST_F(RemovalCenterTest, ASecondProcessRemovesNothingWhileTheFirstRemoves)
+{
+    QList<PlanItem> items;
+    for (int i = 0; i < 20; ++i)
+        items.append(planItem(tree.createFile(QStringLiteral("first/%1.txt").arg(i), 4), 4));
+    QSemaphore halfway;
+    QSemaphore goOn;
+    std::atomic<int> done = 0;
+    useRemover([&](const RemovalTarget& target, bool toTrash, const Trash::Reserved& reserved) {
+        const Trash::Result result = OrdinaryPass::removeItem(target, toTrash, reserved);
+        if (++done == 10) {
+            halfway.release();
+            goOn.acquire();
+        }
+        return result;
+    });
+    QFuture<Answer> first = center->review(planOf(items));
+    center->confirm(*center->pending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return halfway.tryAcquire(); }, kPatienceMs));
+
+    RemovalCenter second(pools, testSettings().defaults, testSettings().exclusions, historyFile());
+    second.refuseChanges(QStringLiteral("Another Brimstack holds the lock."));
+    bool read = false;
+    second.readHistory([&] { read = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read; }, kPatienceMs));
+    const QString theirs = tree.createFile(QStringLiteral("second/a.txt"), 4);
+    QFuture<Answer> refused = second.review(planOf({planItem(theirs, 4)}));
+    second.confirm(*second.pending());
+    ASSERT_TRUE(answeredOnce(refused));
+    EXPECT_TRUE(refused.result()->removed.isEmpty());
+    EXPECT_EQ(refused.result()->failed, QList<QUrl>{QUrl::fromLocalFile(theirs)});
+    EXPECT_EQ(refused.result()->errorMessage, QStringLiteral("Another Brimstack holds the lock."));
+    EXPECT_TRUE(existsOnDisk(theirs));
+    EXPECT_FALSE(second.pending());
+
+    goOn.release();
+    ASSERT_TRUE(waitFor(first));
+    EXPECT_EQ(first.result()->removed.size(), 20);
+    EXPECT_EQ(HistoryFile::load(historyFile()).entries.size(), 20);
+    EXPECT_EQ(QDir(Trash::infoFolder()).entryList(QDir::Files).size(), 20);
+}
+
 } // namespace
