@@ -126,6 +126,8 @@ RemovalCenter::RemovalCenter(Pools& pools, UserDefaults& defaults, Exclusions& e
 RemovalCenter::~RemovalCenter()
 {
     resumeWaiting(std::nullopt);
+    for (const auto& later : std::exchange(m_afterRemoval, {}))
+        resolve(later.second, std::nullopt);
 }
 
 QFuture<RemovalCenter::Answer> RemovalCenter::review(RemovalPlan plan)
@@ -148,6 +150,10 @@ void RemovalCenter::startReview(RemovalPlan plan, std::shared_ptr<QPromise<Answe
     plan.items = withoutHeld(plan.items, m_exclusions);
     if (plan.items.isEmpty()) {
         resolve(promise, RemovalOutcome{});
+        return;
+    }
+    if (m_working) {
+        m_afterRemoval.append({std::move(plan), std::move(promise)});
         return;
     }
     // The older review is answered last, so that whatever its caller does next
@@ -382,11 +388,13 @@ void RemovalCenter::finish(std::shared_ptr<Removal> removal)
 
     // Only the review this removal was confirmed for is closed and answered: one
     // cancelled meanwhile is over, and a newer one stays pending.
-    if (!m_waiting || m_waiting->serial != removal->reviewSerial)
-        return;
-    std::optional<Waiting> waiting = std::exchange(m_waiting, std::nullopt);
-    setPending(std::nullopt);
-    resolve(waiting->promise, outcome);
+    if (m_waiting && m_waiting->serial == removal->reviewSerial) {
+        std::optional<Waiting> waiting = std::exchange(m_waiting, std::nullopt);
+        setPending(std::nullopt);
+        resolve(waiting->promise, outcome);
+    }
+    for (auto& later : std::exchange(m_afterRemoval, {}))
+        startReview(std::move(later.first), std::move(later.second));
 }
 
 #include "moc_RemovalCenter.cpp"

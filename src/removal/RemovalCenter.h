@@ -66,6 +66,8 @@ public:
 
     // Resolves with the outcome, with the empty outcome at once when nothing is left
     // after filtering, or with nothing when cancelled or replaced by a newer review.
+    // A review asked for while a removal runs waits for it to end, so that the
+    // removal's outcome reaches the module that confirmed it.
     QFuture<Answer> review(RemovalPlan plan);
 
     // Removes the ticked items of the sheet's edited copy of the pending plan; the
@@ -125,5 +127,6 @@ private:
     qint64 m_totalFreed = 0;
     bool m_working = false;
     std::optional<Waiting> m_waiting;
+    QList<std::pair<RemovalPlan, std::shared_ptr<QPromise<Answer>>>> m_afterRemoval;
     quint64 m_lastSerial = 0;
 };

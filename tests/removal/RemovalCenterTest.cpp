@@ -540,6 +540,36 @@ TEST_F(RemovalCenterTest, ASecondConfirmationWhileWorkingIsRefused)
     EXPECT_FALSE(center->working());
 }
 
+// A review asked for while a removal runs waits until it ends: the removal's
+// outcome still reaches the module that confirmed it, and the newer review is
+// pending afterwards.
+TEST_F(RemovalCenterTest, AReviewDuringARemovalWaitsForItsOutcome)
+{
+    QPromise<void> prelude;
+    RemovalPlan plan = planOf({planItem(tree.createFile(QStringLiteral("a.txt")), 3)});
+    plan.prelude = [&prelude] {
+        prelude.start();
+        return prelude.future();
+    };
+    QFuture<Answer> first = center->review(plan);
+    center->confirm(*center->pending());
+    const PlanItem later = planItem(tree.createFile(QStringLiteral("b.txt")), 3);
+    QFuture<Answer> second = center->review(planOf({later}));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(first.isFinished());
+    EXPECT_EQ(center->pending()->items.first().path(), plan.items.first().path());
+
+    prelude.finish();
+    ASSERT_TRUE(waitFor(first));
+    ASSERT_TRUE(first.result());
+    EXPECT_EQ(first.result()->removed.size(), 1);
+    ASSERT_TRUE(center->pending());
+    EXPECT_EQ(center->pending()->items.first().path(), later.path());
+    EXPECT_FALSE(second.isFinished());
+    center->cancel();
+    EXPECT_TRUE(answeredOnce(second));
+}
+
 // The case, ~/.cache linked to / so that ~/.cache/usr is /usr: a linked
 // parent never leads the removal into a held folder, whichever rule holds it. The
 // protected folder is the application's own, under the temporary tree, so that
