@@ -373,6 +373,24 @@ bool releaseUnused(const Reservation& reservation, const QString& originalPath)
     return ::unlink(encoded(reservation.infoPath).constData()) == 0;
 }
 
+QString driveTopdirOf(const QString& trashedPath)
+{
+    const QString path = standardizedPath(trashedPath);
+    const QFileInfo item(path);
+    if (path.isEmpty() || QFileInfo(item.path()).fileName() != u"files")
+        return {};
+    const QString trash = QFileInfo(item.path()).path();
+    if (trash == standardizedPath(folder()))
+        return {};
+    const QString uid = QString::number(UserIds::real());
+    const QFileInfo trashInfo(trash);
+    if (trashInfo.fileName() == QStringLiteral(".Trash-") + uid)
+        return trashInfo.path();
+    if (trashInfo.fileName() == uid && QFileInfo(trashInfo.path()).fileName() == u".Trash")
+        return QFileInfo(trashInfo.path()).path();
+    return {};
+}
+
 QString infoPathFor(const QString& trashedPath)
 {
     const QString standardized = standardizedPath(trashedPath);

@@ -70,6 +70,12 @@ void release(const Reservation& reservation);
 // Path= is that item and files/ does not hold the name. Whether it dropped it.
 bool releaseUnused(const Reservation& reservation, const QString& originalPath);
 
+// The top of the file system whose own Trash holds `trashedPath` (the $topdir of
+// $topdir/.Trash-$uid/files/NAME or $topdir/.Trash/$uid/files/NAME); empty for the
+// home Trash and for a path in no Trash. Read from the path alone: the drive may be
+// gone.
+QString driveTopdirOf(const QString& trashedPath);
+
 // The info file that belongs to a path inside files/ of the home Trash or of another
 // file system's Trash (empty when none can be named).
 QString infoPathFor(const QString& trashedPath);
