@@ -1,8 +1,11 @@
 #include "platform/files/Trash.h"
 #include "removal/HistoryJournal.h"
+#include "removal/RemovalCenter.h"
 #include "removal/RemovalHistory.h"
 #include "RemovalTestKit.h"
 #include "support/TestSettings.h"
+#include "support/Wait.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +185,31 @@ TEST_F(GarbageHistoryTest, HoldsBothPassesButTheItemInProgress)
     EXPECT_EQ(Trash::infoFolder().isEmpty(), false);
     EXPECT_EQ(QDir(Trash::filesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 15);
     EXPECT_EQ(QDir(Trash::infoFolder()).entryList(QDir::Files).size(), 15);
+}
+
+// Recovered at the next start, the rows of a pass cut short come in the order they
+// were removed, and their bytes count in the total freed (the pass never got to).
+class RecoveredRowsTest : public CutShortPassTest
+{
+};
+
+TEST_F(RecoveredRowsTest, KeepTheirOrderAndCountInTheTotalFreed)
+{
+    runKilledPass({"", true, KillAt::afterItem, 10});
+    Pools pools;
+    RemovalCenter center(pools, testSettings().defaults, testSettings().exclusions, historyPath());
+    const qint64 before = center.totalFreed();
+    bool read = false;
+    center.readHistory([&] { read = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read; }, kPatienceMs));
+    // The tenth moved, killed before its entry was written: the one in progress.
+    ASSERT_EQ(center.history().size(), 9);
+    qint64 bytes = 0;
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(center.history()[i].originalPath, items[i].path()) << i;
+        bytes += items[i].size;
+    }
+    EXPECT_EQ(center.totalFreed(), before + bytes);
 }
 
 // A journal's last line cut short is left out; the lines before it are read.
