@@ -15,6 +15,7 @@ struct Folders
     QStringList prefixes;       // protected with everything inside them
     QStringList systemPrefixes; // the same, unless the item lies inside the home folder
     QStringList homeForms;      // the home folder as written and with its links resolved
+    quint64 generation = 0;     // changes whenever the lists do (their identities are read again)
 };
 
 // Whether the item at `path` (standardized) is one of the roots, or lies in one of

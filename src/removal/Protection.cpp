@@ -122,6 +122,7 @@ struct HomeRules
     QSet<QString> roots;
     QStringList homeForms;
     QStringList recordForms;
+    ProtectedIdentities::Folders identities;
 };
 
 // Brimstack's own records: its data folder (the history) and its settings folder.
@@ -145,9 +146,11 @@ HomeRules homeRules()
     const QStringList records = ownRecordFolders();
     const std::lock_guard lock(mutex);
     if (cached.roots.isEmpty() || cached.home != home || cached.trash != trash || cached.records != records) {
+        static quint64 generation = 0;
         const QStringList roots = withRealForms(lockedRoots());
-        cached = {home, trash, records, QSet<QString>(roots.begin(), roots.end()),
-                  home.isEmpty() ? QStringList() : withRealForms({home}), withRealForms(records)};
+        const QStringList homeForms = home.isEmpty() ? QStringList() : withRealForms({home});
+        cached = {home, trash, records, QSet<QString>(roots.begin(), roots.end()), homeForms, withRealForms(records),
+                  {lockedRoots(), systemPrefixes() + records, linuxPrefixes(), homeForms, ++generation}};
     }
     return cached;
 }
@@ -217,7 +220,7 @@ bool isLocked(const QString& path)
             return true;
     }
     // Another path to a protected folder, or into one: a bind mount, a second mount.
-    if (ProtectedIdentities::isLocked(standardized, {lockedRoots(), systemPrefixes() + rules.records, linuxPrefixes(), rules.homeForms}))
+    if (ProtectedIdentities::isLocked(standardized, rules.identities))
         return true;
     // A plain text prefix on purpose: the executable and anything named after it
     // beside it (an archive of it, say) are locked, never its whole folder.

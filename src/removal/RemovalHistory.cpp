@@ -2,6 +2,7 @@
 
 #include "platform/files/FS.h"
 #include "platform/files/FileLock.h"
+#include "platform/files/FileStatus.h"
 #include "platform/files/Trash.h"
 #include "removal/HistoryFile.h"
 #include "removal/HistoryJournal.h"
@@ -102,12 +103,26 @@ struct Gathered
 
 } // namespace
 
-RemovalHistory::Folded RemovalHistory::foldJournal(const QString& filePath, qint64 pieceBytes)
+RemovalHistory::Folded RemovalHistory::foldJournal(const QString& filePath, qint64 pieceBytes,
+                                                   const QList<HistoryEntry>* inFile)
 {
     const QString journalPath = HistoryJournal::pathFor(filePath);
-    if (!FS::exists(journalPath))
+    const std::optional<FileStatus> journalStatus = FileStatus::of(journalPath);
+    if (!journalStatus || journalStatus->size == 0)
         return {};
     const FileLock lock(lockPathOf(filePath));
+    // What the file holds is known already (it was just saved): a journal it holds
+    // all of is emptied without reading the file again.
+    if (inFile) {
+        Gathered gathered;
+        gathered.known = idsOf(*inFile);
+        const auto take = [&](const HistoryJournal::Read& piece) { gathered.take(piece); };
+        if (HistoryJournal::forEachPiece(journalPath, pieceBytes, take) && gathered.added.isEmpty()) {
+            removeUnusedReservations(gathered.reservations, gathered.moved);
+            HistoryJournal::empty(journalPath);
+            return {};
+        }
+    }
     Folded folded;
     HistoryFile::Loaded disk = HistoryFile::load(filePath);
     if (disk.unreadable) {
@@ -140,7 +155,8 @@ void RemovalHistory::settleJournal()
 {
     if (m_refusal)
         return;
-    const Folded folded = foldJournal(m_filePath);
+    const bool saved = m_loaded && m_unsaved.isEmpty() && !m_saveError;
+    const Folded folded = foldJournal(m_filePath, kJournalPiece, saved ? &m_entries : nullptr);
     if (folded.added > 0 || folded.setAsideAs)
         apply(HistoryFile::load(m_filePath));
     noteFold(folded);

@@ -85,7 +85,9 @@ public:
     // new history. A journal of any size is read in pieces of `pieceBytes`. Nothing is
     // emptied when the file cannot be saved. Takes the lock; any thread. Only the
     // process that holds the single-instance lock folds.
-    static Folded foldJournal(const QString& filePath, qint64 pieceBytes = kJournalPiece);
+    // `inFile`, when given, is what the file is known to hold.
+    static Folded foldJournal(const QString& filePath, qint64 pieceBytes = kJournalPiece,
+                              const QList<HistoryEntry>* inFile = nullptr);
     static constexpr qint64 kJournalPiece = 16'000'000;
 
     // Takes the errors and the recovered bytes of a fold run elsewhere.
