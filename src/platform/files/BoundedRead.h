@@ -36,6 +36,7 @@ enum class Kind {
     propertyList,    // an Info.plist or a launchd list
     packageDatabase, // dpkg's status, a package's .list or .md5sums
     kernelTable,     // a table of /proc (mountinfo, a process's environment): read where it is
+    adminRequest,    // the administrator helper's list of items, on its standard input
 };
 
 enum class Failure {
@@ -69,5 +70,9 @@ Result read(const QString& path, Kind kind, FileStatus::Links links = FileStatus
 // byte `offset` on, for a file read piece by piece however large it grew; fewer
 // only at its end.
 Result readPiece(const QString& path, Kind kind, qint64 offset, qint64 bytes);
+
+// The same for this process's standard input, read from where it stands; it too
+// must be a regular file (a pipe or a terminal could keep the reader waiting).
+Result readStandardInput(Kind kind);
 
 } // namespace BoundedRead
