@@ -290,6 +290,16 @@ INSTANTIATE_TEST_SUITE_P(
         wrapped("an option the table does not know", {"python3", "--frobnicate", "@scripts/run.sh"}, unsignedVerdict()),
         wrapped("a letter the table does not know", {"perl", "-Q", "@scripts/run.sh"}, unsignedVerdict()),
         wrapped("an option whose value is missing", {"ruby", "-r"}, unsignedVerdict()),
+        // Options that run code from a file or a value beside the script.
+        wrapped("an interactive shell runs its --rcfile", {"bash", "--rcfile", "@.hidden/run.sh", "-i", "@scripts/run.sh"},
+                unsignedVerdict()),
+        wrapped("perl's debugger module and its arguments", {"perl", "-d:Peek=x}),system(1),(q{", "@scripts/run.sh"},
+                unsignedVerdict()),
+        wrapped("gawk -W source=TEXT", {"mawk", "-W", "source=BEGIN{system(1)}", "-f", "@scripts/run.sh"},
+                unsignedVerdict()),
+        wrapped("mawk -W exec FILE", {"mawk", "-f", "@scripts/run.sh", "-W", "exec", "@.hidden/run.sh"},
+                unsignedVerdict()),
+        wrapped("gawk's debugger commands", {"mawk", "-D@.hidden/run.sh", "-f", "@scripts/run.sh"}, unsignedVerdict()),
         wrapped("the standard input", {"bash", "-"}, unsignedVerdict()),
         wrapped("-c with no code", {"bash", "-c"}, Verdict::of(Verdict::apple))),
     [](const auto& param) { return std::to_string(param.index); });
