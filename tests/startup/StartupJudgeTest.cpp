@@ -162,6 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
     LookThrough, Judge,
     ::testing::Values(
         wrapped("env with assignments", {"env", "A=1", "B=2", "@.cache/.x/payload"}, Verdict::of(Verdict::notSigned)),
+        wrapped("env setting variables after --", {"env", "-i", "--", "LD_PRELOAD=/tmp/x.so", "@bin/agent"},
+                Verdict::of(Verdict::notSigned)),
+        wrapped("env running a program after --", {"env", "--", "LANG=C", "@bin/agent"}, signedWith("Ann Dev (AB12CD)")),
         wrapped("env with options", {"env", "-i", "-u", "HOME", "--chdir=/tmp", "-", "@.cache/.x/payload"},
                 Verdict::of(Verdict::notSigned)),
         wrapped("env splitting a string", {"env", "-S", "@bin/bash @scripts/.run.sh"}, suspicious("hidden script")),
