@@ -216,10 +216,10 @@ const QList<Family>& families()
 
 const Family* familyOf(const QString& name)
 {
-    QStringList candidates{name};
-    if (name.endsWith(QStringLiteral("-static")))
-        candidates.append(name.chopped(7));
-    candidates.append(withoutVersion(candidates.last()));
+    // A build for one architecture carries its triplet (perl5.36-x86_64-linux-gnu).
+    static const QRegularExpression build(QStringLiteral("(-[A-Za-z0-9_]+-linux-gnu[A-Za-z0-9_]*|-static)$"));
+    const QString general = QString(name).remove(build);
+    const QStringList candidates{name, general, withoutVersion(general)};
     for (const QString& candidate : candidates) {
         for (const Family& family : families()) {
             if (!candidate.isEmpty() && family.names.contains(candidate))

@@ -400,6 +400,7 @@ TEST(StartupTables, InterpreterFamiliesByWhatTheyAre)
         {"python3.11", "python"}, {"perl5.36.0", "perl"}, {"ruby3.1", "ruby"},   {"php8.2", "php"},
         {"lua5.4", "lua"},        {"tclsh8.6", "tclsh"},  {"wish8.6", "wish"},   {"nodejs", "node"},
         {"dash", "sh"},           {"rbash", "sh"},        {"bash-static", "sh"}, {"ksh93", "sh"},
+        {"perl5.36-x86_64-linux-gnu", "perl"}, {"x86_64-linux-gnu-gcc", nullptr},
         {"tcsh", "csh"},          {"fish", "fish"},       {"gawk", "awk"},       {"nawk", "awk"},
         {"agent", nullptr},       {"python-config", nullptr}, {"busybox", nullptr}, {"shred", nullptr},
     };
