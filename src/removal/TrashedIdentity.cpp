@@ -4,6 +4,8 @@
 #include "platform/files/FileStatus.h"
 #include "platform/files/Trash.h"
 
+#include <QList>
+
 namespace {
 
 QString deletionDateOf(const QString& trashedPath)
