@@ -101,7 +101,7 @@ public:
     // limits.
     bool canRead() const { return m_readable; }
     // Its format by its content, as Qt names its decoder ("jpeg", "png", "ico", "gif",
-    // "bmp", "webp", "svg"); empty for any other content.
+    // "bmp", "webp", "svg", "xpm"); empty for any other content.
     QByteArray format() const { return m_format; }
     // The size it decodes at (for an icon file, its largest picture), before it is
     // turned upright; for an SVG the size it says it has. Invalid when it cannot be
@@ -114,7 +114,7 @@ public:
     // where that is smaller than its size, else at its size; an SVG drawn to fit
     // `scaled`. Null when it cannot be read or decoded, the budget could not hold
     // what it decodes (or, with none, that is more than PictureLimit::decodingBudget),
-    // or `stop` came first. Once only.
+    // or `stop` came first or during the decode. Once only.
     QImage read(QSize scaled = QSize(), DecodingBudget* budget = nullptr, std::stop_token stop = {});
 
     // The picture as read() gives it, fitting `box` once it is turned upright; an SVG
