@@ -462,7 +462,8 @@ int main(int argc, char** argv)
                      .arg(analysis.photos.size()).arg(analysis.unreadable).arg(pools.decoding().peak() >> 20));
          }},
         // A 6,000 × 6,000 JPEG as cameras write one, and the same frame with its first
-        // scan header repeated with no data 2,000 and 100 (the most let in) times.
+        // scan header repeated with no data 2,000 times, and 90 (with its own scans, the
+        // most let in).
         {QStringLiteral("picture-jpeg-plain-6000"), [&] {
              everyPictureRead(write(home.path() + QStringLiteral("/plain.jpg"), cameraJpeg(6000, 6000, JpegScan::baseline)));
          }},
@@ -472,8 +473,8 @@ int main(int argc, char** argv)
         {QStringLiteral("picture-jpeg-scans-2000"), [&] {
              everyPictureRead(write(home.path() + QStringLiteral("/scans.jpg"), jpegWithEmptyScans(6000, 6000, 2000)));
          }},
-        {QStringLiteral("picture-jpeg-scans-100"), [&] {
-             everyPictureRead(write(home.path() + QStringLiteral("/scans.jpg"), jpegWithEmptyScans(6000, 6000, 100)));
+        {QStringLiteral("picture-jpeg-scans-90"), [&] {
+             everyPictureRead(write(home.path() + QStringLiteral("/scans.jpg"), jpegWithEmptyScans(6000, 6000, 90)));
          }},
         // An icon whose PNG entry is at the file icons' side, 4,096 × 4,096.
         {QStringLiteral("icon-ico-at-limit"), [&] {
