@@ -186,9 +186,9 @@ bool plainElement(const QXmlStreamReader& xml)
 
 // Whether an SVG's text is one that is drawn, read as the renderer reads it: by an XML
 // reader, in whatever encoding the text declares (a body in UTF-16 hides nothing), its
-// elements and attributes by name. A document type (entities are the decoder's to
-// expand), a refused element or reference, a style sheet that imports another, or any
-// error of the XML refuses it; the root element must be svg.
+// elements and attributes by name. Declarations of its own (entities are the decoder's
+// to expand), a refused element or reference, a style sheet that imports another, or
+// any error of the XML refuses it; the root element must be svg.
 bool isPlainSvg(const QByteArray& text)
 {
     QXmlStreamReader xml(text);
@@ -197,6 +197,12 @@ bool isPlainSvg(const QByteArray& text)
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
+            // The standard document type many editors write names the SVG DTD, which
+            // no reader here fetches; one with declarations of its own (entities,
+            // attribute defaults) is refused.
+            if (xml.text().contains(u'['))
+                return false;
+            break;
         case QXmlStreamReader::EntityReference:
             return false;
         case QXmlStreamReader::StartElement:

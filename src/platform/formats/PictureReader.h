@@ -35,7 +35,7 @@ class QImageReader;
 //   installed;
 // - draws an SVG only for an icon, and only a plain one, read as its renderer reads it
 //   (by an XML reader, in the encoding it declares): within maxSvgBytes, not
-//   compressed, with no document type, no embedded or named picture or document
+//   compressed, with no declarations of its own (entities), no embedded or named picture or document
 //   (image, feImage, foreignObject), no script and no reference outside the file, at
 //   the size it is drawn;
 // - refuses a picture past its limits, by the size it really decodes at;

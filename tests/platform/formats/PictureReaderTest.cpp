@@ -190,6 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"SVG icon declaring an entity", QStringLiteral("app.svg"),
                    R"(<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY a "aaaaaaaaaa">]>)" + plainSvg.sliced(plainSvg.indexOf("<svg")),
                    Use::icon, QSize(64, 64), QSize()},
+        ReaderCase{"SVG icon with the SVG 1.1 document type", QStringLiteral("app.svg"),
+                   R"(<?xml version="1.0"?><!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" )"
+                   R"("http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd">)" + plainSvg.sliced(plainSvg.indexOf("<svg")),
+                   Use::icon, QSize(64, 64), QSize(64, 64)},
+        ReaderCase{"SVG icon giving an attribute a default", QStringLiteral("app.svg"),
+                   R"(<?xml version="1.0"?><!DOCTYPE svg [<!ATTLIST rect fill CDATA "red">]>)" + plainSvg.sliced(plainSvg.indexOf("<svg")),
+                   Use::icon, QSize(64, 64), QSize()},
         ReaderCase{"SVG icon using a shape of another file", QStringLiteral("app.svg"),
                    QByteArray(plainSvg).replace("<rect", R"(<use href="file:///etc/other.svg#shape"/><rect)"),
                    Use::icon, QSize(64, 64), QSize()},
