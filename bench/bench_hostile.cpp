@@ -38,7 +38,9 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include <sys/stat.h>
 #include <functional>
@@ -196,6 +198,32 @@ void iconRead(const QString& path)
     say(QStringLiteral("icon: %1, budget held %2 MB")
             .arg(icon.isNull() ? QStringLiteral("none") : QStringLiteral("%1 x %2").arg(icon.width()).arg(icon.height()))
             .arg(budget.peak() >> 20));
+}
+
+// How long a decode of the file at `path` runs on once its work is stopped, `after` ms
+// into it.
+void stoppedDecode(const QString& path, int after)
+{
+    std::stop_source stop;
+    QElapsedTimer timer;
+    timer.start();
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(after));
+        stop.request_stop();
+    });
+    DecodingBudget budget(PictureLimit::decodingBudget);
+    const QImage picture = PictureReader(path).read(QSize(), &budget, stop.get_token());
+    const qint64 took = timer.elapsed();
+    stopper.join();
+    // Unstopped, for comparison.
+    timer.restart();
+    const bool whole = !PictureReader(path).read(QSize(), &budget).isNull();
+    say(QStringLiteral("%1; stopped %2 ms into the decode, which ended %3 ms later; unstopped: %4 in %5 ms")
+            .arg(picture.isNull() ? QStringLiteral("no picture") : QStringLiteral("a picture"))
+            .arg(after)
+            .arg(took - after)
+            .arg(QLatin1String(whole ? "decoded" : "not decoded"))
+            .arg(timer.elapsed()));
 }
 
 // What the startup verdict says of payloads started through launch wrappers.
@@ -475,6 +503,14 @@ int main(int argc, char** argv)
          }},
         {QStringLiteral("picture-jpeg-scans-90"), [&] {
              everyPictureRead(write(home.path() + QStringLiteral("/scans.jpg"), jpegWithEmptyScans(6000, 6000, 90)));
+         }},
+        // A stop 30 ms into the whole decode of a 5,600 × 5,600 JPEG (within Qt's own
+        // limit on one picture), plain and progressive.
+        {QStringLiteral("picture-jpeg-stopped"), [&] {
+             stoppedDecode(write(home.path() + QStringLiteral("/plain.jpg"), cameraJpeg(5600, 5600, JpegScan::baseline)), 30);
+         }},
+        {QStringLiteral("picture-jpeg-progressive-stopped"), [&] {
+             stoppedDecode(write(home.path() + QStringLiteral("/plain.jpg"), cameraJpeg(5600, 5600, JpegScan::progressive)), 30);
          }},
         // An icon whose PNG entry is at the file icons' side, 4,096 × 4,096.
         {QStringLiteral("icon-ico-at-limit"), [&] {
