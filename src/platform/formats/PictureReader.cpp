@@ -158,7 +158,8 @@ bool namesOutside(QStringView value)
     for (qsizetype at = value.indexOf(u"url(", 0, Qt::CaseInsensitive); at >= 0;
          at = value.indexOf(u"url(", at + 4, Qt::CaseInsensitive)) {
         const QStringView target = value.sliced(at + 4).trimmed();
-        if (!(target.startsWith(u'#') || ((target.startsWith(u'"') || target.startsWith(u'\'')) && target.sliced(1).startsWith(u'#'))))
+        const bool quoted = target.startsWith(u'"') || target.startsWith(u'\'');
+        if (!staysInside(quoted ? target.sliced(1) : target))
             return true;
     }
     return false;
