@@ -6,6 +6,7 @@
 #include "photos/PhotoAnalysis.h"
 #include "photos/PhotoDiscovery.h"
 #include "photos/PhotoThumbs.h"
+#include "platform/desktop/DecoderMemory.h"
 #include "platform/files/BoundedRead.h"
 #include "platform/formats/AppImageFile.h"
 #include "platform/formats/DpkgSignatures.h"
@@ -392,6 +393,7 @@ int main(int argc, char** argv)
     qputenv("HOME", home.path().toUtf8());
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
         qunsetenv(variable);
+    DecoderMemory::bound(); // as the app does before any thread starts
     QCoreApplication app(argc, argv);
     const std::map<QString, std::function<void()>> cases = {
         {QStringLiteral("privacy-link"), [&] { privacyLink(home.path()); }},
@@ -485,6 +487,14 @@ int main(int argc, char** argv)
         {QStringLiteral("picture-scan-16-animated-webp"), [&] {
              Pools pools;
              const QList<QUrl> urls = claimingPictures(home.path(), 16, animatedWebp(6000, 5000));
+             const PhotoAnalysis::Analysis analysis = PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks(), pools.decoding());
+             say(QStringLiteral("analysed: %1, couldn't be read: %2, budget held at most %3 MB")
+                     .arg(analysis.photos.size()).arg(analysis.unreadable).arg(pools.decoding().peak() >> 20));
+         }},
+        // The same at 3,000 × 2,500, which the budget lets in a few at a time.
+        {QStringLiteral("picture-scan-16-animated-webp-3000"), [&] {
+             Pools pools;
+             const QList<QUrl> urls = claimingPictures(home.path(), 16, animatedWebp(3000, 2500));
              const PhotoAnalysis::Analysis analysis = PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks(), pools.decoding());
              say(QStringLiteral("analysed: %1, couldn't be read: %2, budget held at most %3 MB")
                      .arg(analysis.photos.size()).arg(analysis.unreadable).arg(pools.decoding().peak() >> 20));

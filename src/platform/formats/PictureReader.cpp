@@ -397,7 +397,9 @@ bool PictureReader::xpmSizeKnown()
 
 bool PictureReader::turned() const
 {
-    return m_options.upright && m_reader && (m_reader->transformation() & QImageIOHandler::TransformationRotate90);
+    if (!m_reader)
+        return m_turned;
+    return m_options.upright && (m_reader->transformation() & QImageIOHandler::TransformationRotate90);
 }
 
 qint64 PictureReader::decodingBytes(QSize scaled) const
@@ -441,11 +443,15 @@ QImage PictureReader::read(QSize scaled, DecodingBudget* budget, std::stop_token
     }
     // A stop ends the decoder's reading: one that decodes as it reads finishes on what
     // it has, and what it gives is dropped.
+    m_turned = turned();
     m_device->stopOn(stop);
     QImage picture = m_reader->read();
-    if (m_device->stopped() || stop.stop_requested())
-        return {};
-    return picture;
+    const bool stopped = m_device->stopped() || stop.stop_requested();
+    // The decoder goes before the budget is given back: some keep what they drew on
+    // (an icon's entry, an animated WebP's canvas) until they go.
+    m_reader.reset();
+    m_device.reset();
+    return stopped ? QImage() : picture;
 }
 
 QImage PictureReader::readWithin(QSize box, DecodingBudget* budget, std::stop_token stop)

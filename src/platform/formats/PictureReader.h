@@ -152,5 +152,6 @@ private:
     std::optional<JpegFrame::Frame> m_jpeg;
     qint64 m_heldBytes = 0; // of the file, held whole by the decoder
     bool m_animated = false;
+    bool m_turned = false; // once read, and its decoder gone
     bool m_readable = false;
 };
