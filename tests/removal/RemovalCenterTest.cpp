@@ -237,8 +237,63 @@ TEST_F(RemovalCenterTest, ARemovalThatCannotBeRecordedSaysSo)
     const Answer answer = removeAll(planOf({item}));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->removed, QSet<QUrl>{item.url});
-    EXPECT_EQ(answer->errorMessage, QStringLiteral("The removed items could not be recorded in the history."));
+    EXPECT_EQ(answer->errorMessage, QStringLiteral("History couldn't be saved: Not a directory."));
     EXPECT_EQ(center->historyError(), answer->errorMessage);
+}
+
+// The system caps one argument at 128 KiB: 700 paths of 181-byte names would take
+// more than that in a script, to the Trash about 2.5 times as much. They reach the
+// helper on its standard input; every one is removed and recorded.
+TEST_F(RemovalCenterTest, APlanOfAnySizeGoesThroughTheAdministratorPass)
+{
+    constexpr int kLongNames = 700;
+    for (const bool toTrash : {true, false}) {
+        SCOPED_TRACE(toTrash ? "to the Trash" : "for good");
+        TestDir folder;
+        QList<PlanItem> items;
+        for (int i = 0; i < kLongNames; ++i) {
+            const QString number = QString::number(i).rightJustified(4, u'0');
+            const QString name = number + QString(181 - number.size(), u'x');
+            items.append(planItem(folder.createFile(name, 2), 2, true));
+        }
+        const qsizetype recordedBefore = center->history().size();
+        const qsizetype scriptsBefore = admin.scripts().size();
+
+        const Answer answer = removeAll(planOf(items, toTrash));
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->removed.size(), kLongNames);
+        EXPECT_TRUE(answer->failed.isEmpty());
+        EXPECT_EQ(answer->errorMessage, std::nullopt);
+        ASSERT_EQ(admin.scripts().size(), scriptsBefore + 1);
+        EXPECT_LT(admin.scripts().last().size(), 4096);
+        EXPECT_GT(admin.inputs().last().size(), kLongNames * 181);
+        EXPECT_TRUE(QDir(folder.path()).isEmpty());
+        ASSERT_EQ(center->history().size(), recordedBefore + kLongNames);
+        QSet<QString> recorded;
+        for (qsizetype i = 0; i < kLongNames; ++i) {
+            const HistoryEntry& entry = center->history()[i];
+            recorded.insert(entry.originalPath);
+            EXPECT_EQ(entry.trashedPath.has_value(), toTrash);
+            EXPECT_TRUE(!toTrash || existsOnDisk(entry.trashedPath.value_or(QString())));
+        }
+        for (const PlanItem& item : items)
+            EXPECT_TRUE(recorded.contains(item.path()));
+    }
+}
+
+// The ordinary pass says why an item whose name leaves no room for its info file's
+// stayed, as the administrator pass does.
+TEST_F(RemovalCenterTest, ANameTooLongForTheTrashSaysSo)
+{
+    const PlanItem tooLong = planItem(tree.createFile(QString(250, u'n'), 3), 3);
+    const PlanItem fine = planItem(tree.createFile(QStringLiteral("fine.txt"), 3), 3);
+    const Answer answer = removeAll(planOf({tooLong, fine}));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->failed, QList<QUrl>{tooLong.url});
+    EXPECT_EQ(answer->removed, QSet<QUrl>{fine.url});
+    EXPECT_EQ(answer->errorMessage, QStringLiteral("The name is too long for the Trash."));
+    EXPECT_TRUE(existsOnDisk(tooLong.path()));
+    EXPECT_TRUE(admin.scripts().isEmpty());
 }
 
 TEST_F(RemovalCenterTest, PermissionRefusalsGoToOneAdministratorScript)
@@ -540,6 +595,36 @@ TEST_F(RemovalCenterTest, ASecondConfirmationWhileWorkingIsRefused)
     EXPECT_FALSE(center->working());
 }
 
+// A review asked for while a removal runs waits until it ends: the removal's
+// outcome still reaches the module that confirmed it, and the newer review is
+// pending afterwards.
+TEST_F(RemovalCenterTest, AReviewDuringARemovalWaitsForItsOutcome)
+{
+    QPromise<void> prelude;
+    RemovalPlan plan = planOf({planItem(tree.createFile(QStringLiteral("a.txt")), 3)});
+    plan.prelude = [&prelude] {
+        prelude.start();
+        return prelude.future();
+    };
+    QFuture<Answer> first = center->review(plan);
+    center->confirm(*center->pending());
+    const PlanItem later = planItem(tree.createFile(QStringLiteral("b.txt")), 3);
+    QFuture<Answer> second = center->review(planOf({later}));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(first.isFinished());
+    EXPECT_EQ(center->pending()->items.first().path(), plan.items.first().path());
+
+    prelude.finish();
+    ASSERT_TRUE(waitFor(first));
+    ASSERT_TRUE(first.result());
+    EXPECT_EQ(first.result()->removed.size(), 1);
+    ASSERT_TRUE(center->pending());
+    EXPECT_EQ(center->pending()->items.first().path(), later.path());
+    EXPECT_FALSE(second.isFinished());
+    center->cancel();
+    EXPECT_TRUE(answeredOnce(second));
+}
+
 // The case, ~/.cache linked to / so that ~/.cache/usr is /usr: a linked
 // parent never leads the removal into a held folder, whichever rule holds it. The
 // protected folder is the application's own, under the temporary tree, so that
@@ -678,6 +763,51 @@ TEST_F(RemovalCenterTest, ABrowserHistoryCleanedAndMadeAgainCanBeRestoredOnceMov
     EXPECT_EQ(QCryptographicHash::hash(TestDir::readAll(places), QCryptographicHash::Sha256),
               QCryptographicHash::hash(history, QCryptographicHash::Sha256));
     EXPECT_EQ(HistoryRow::of(center->history().first()).state, HistoryRow::State::Restored);
+}
+
+// A second process that does not hold the single-instance lock removes nothing and
+// says why, and reads the history without folding the first one's journal: the
+// first, removing meanwhile, loses no entry.
+TEST_F(RemovalCenterTest, ASecondProcessRemovesNothingWhileTheFirstRemoves)
+{
+    QList<PlanItem> items;
+    for (int i = 0; i < 20; ++i)
+        items.append(planItem(tree.createFile(QStringLiteral("first/%1.txt").arg(i), 4), 4));
+    QSemaphore halfway;
+    QSemaphore goOn;
+    std::atomic<int> done = 0;
+    useRemover([&](const RemovalTarget& target, bool toTrash, const Trash::Reserved& reserved) {
+        const Trash::Result result = OrdinaryPass::removeItem(target, toTrash, reserved);
+        if (++done == 10) {
+            halfway.release();
+            goOn.acquire();
+        }
+        return result;
+    });
+    QFuture<Answer> first = center->review(planOf(items));
+    center->confirm(*center->pending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return halfway.tryAcquire(); }, kPatienceMs));
+
+    RemovalCenter second(pools, testSettings().defaults, testSettings().exclusions, historyFile());
+    second.refuseChanges(QStringLiteral("Another Brimstack holds the lock."));
+    bool read = false;
+    second.readHistory([&] { read = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read; }, kPatienceMs));
+    const QString theirs = tree.createFile(QStringLiteral("second/a.txt"), 4);
+    QFuture<Answer> refused = second.review(planOf({planItem(theirs, 4)}));
+    second.confirm(*second.pending());
+    ASSERT_TRUE(answeredOnce(refused));
+    EXPECT_TRUE(refused.result()->removed.isEmpty());
+    EXPECT_EQ(refused.result()->failed, QList<QUrl>{QUrl::fromLocalFile(theirs)});
+    EXPECT_EQ(refused.result()->errorMessage, QStringLiteral("Another Brimstack holds the lock."));
+    EXPECT_TRUE(existsOnDisk(theirs));
+    EXPECT_FALSE(second.pending());
+
+    goOn.release();
+    ASSERT_TRUE(waitFor(first));
+    EXPECT_EQ(first.result()->removed.size(), 20);
+    EXPECT_EQ(HistoryFile::load(historyFile()).entries.size(), 20);
+    EXPECT_EQ(QDir(Trash::infoFolder()).entryList(QDir::Files).size(), 20);
 }
 
 } // namespace
