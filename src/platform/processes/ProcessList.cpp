@@ -344,16 +344,27 @@ QString executablePath(const QString& processFolder)
     return path;
 }
 
-QString environmentValue(int pid, const QString& name, const QString& procRoot)
+std::optional<QString> environmentValue(int pid, const QString& name, const QString& procRoot)
 {
     const QByteArray prefix = QFile::encodeName(name) + '=';
-    const QByteArray environment =
-        readFile(procRoot + u'/' + QString::number(pid) + QStringLiteral("/environ"), maxEnvironment);
+    QFile file(procRoot + u'/' + QString::number(pid) + QStringLiteral("/environ"));
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+        return std::nullopt;
+    // One byte past the bound tells an environment cut short from one that fits.
+    QByteArray environment;
+    while (environment.size() <= maxEnvironment) {
+        const QByteArray piece = file.read(std::min<qint64>(4096, maxEnvironment + 1 - environment.size()));
+        if (piece.isEmpty())
+            break;
+        environment += piece;
+    }
+    if (environment.size() > maxEnvironment || file.error() != QFileDevice::NoError)
+        return std::nullopt;
     for (const QByteArray& variable : environment.split('\0')) {
         if (variable.startsWith(prefix))
             return QFile::decodeName(variable.mid(prefix.size()));
     }
-    return {};
+    return QString();
 }
 
 QList<Process> list(const QString& procRoot)

@@ -123,8 +123,10 @@ QString userName(uint uid);
 QString executablePath(const QString& processFolder);
 
 // The value of the variable `name` in the environment process `pid` started with;
-// empty when it has none, or its environment cannot be read (another user's).
-QString environmentValue(int pid, const QString& name, const QString& procRoot = QStringLiteral("/proc"));
+// empty when it has none. Nothing when its environment cannot be read whole: it is
+// another user's, it has gone, or it is longer than the 256 KiB read of it (the
+// variable may come after).
+std::optional<QString> environmentValue(int pid, const QString& name, const QString& procRoot = QStringLiteral("/proc"));
 
 // The text `ps -axo FORMAT` prints for those records, one line each, for the columns
 // pid, pcpu, rss (KiB), user and comm (the full executable path, as macOS ps prints
