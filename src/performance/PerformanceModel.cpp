@@ -94,10 +94,7 @@ PerformanceModel::Services PerformanceModel::Services::system()
         },
         [](const ProcessRow& row) { return ProcessSignal::sendIfSame(row.id, row.path, row.startTicks, SIGTERM); },
         MaintenanceCommands::missingProgram,
-        [](const ProcessRow& row) {
-            const std::optional<ProcessList::Process> now = ProcessList::find(row.id);
-            return now && now->path == row.path && now->startTicks == row.startTicks;
-        },
+        [](const ProcessRow& row) { return Performance::stillRuns(row); },
     };
 }
 

@@ -31,6 +31,9 @@ struct Process
     qint64 startTicks = 0; // start time in clock ticks since boot, to re-check a pid
     int parentPid = 0;
     bool kernelThread = false; // no program of its own: nothing to show or quit
+    // It has ended and waits for its parent to collect it (a zombie): still listed
+    // by the kernel, with nothing left to ask or show.
+    bool ended = false;
 };
 
 // All processes that can be read, by pid; `procRoot` lets tests point at a fixture tree.

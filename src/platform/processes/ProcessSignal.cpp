@@ -19,7 +19,7 @@ constexpr auto endCheckInterval = 100ms;
 bool isSame(int pid, const QString& executable, qint64 startTicks)
 {
     const std::optional<ProcessList::Process> now = ProcessList::find(pid);
-    return now && now->path == executable && now->startTicks == startTicks;
+    return now && !now->ended && now->path == executable && now->startTicks == startTicks;
 }
 
 } // namespace
