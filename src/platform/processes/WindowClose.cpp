@@ -225,8 +225,7 @@ struct TopLevel
 // WM_STATE, mapped or not, or else the first window below it that does (a
 // reparenting manager's frame holds its client, and unmaps the frame of a
 // minimised one, so unmapped frames are searched too). Where no window carries
-// WM_STATE and no search was cut short (no window manager), the root's mapped
-// children. Nothing when the server did not answer, or holds more windows than
+// WM_STATE (no window manager), the root's mapped children. Nothing when the server did not answer, or holds more windows than
 // are looked at.
 std::optional<TopLevel> topLevelWindows(xcb_connection_t* connection, xcb_window_t root, const Atoms& a)
 {
@@ -255,7 +254,9 @@ std::optional<TopLevel> topLevelWindows(xcb_connection_t* connection, xcb_window
             found.cutShort.append(top[i]);
         }
     }
-    if (found.clients.isEmpty() && found.cutShort.isEmpty())
+    // No window carries WM_STATE: no window manager (or none that has framed a
+    // client yet; windowsOf tells then whether a search cut short may hide one).
+    if (found.clients.isEmpty())
         found.clients = mappedOf(connection, top);
     return found;
 }

@@ -646,6 +646,18 @@ TEST_F(WindowCloseTest, AWindowManagerIsAskedToCloseTheProcessWindowsOnly)
     EXPECT_TRUE(other.running());
 }
 
+// With no window manager either, a client holding thousands of windows in one
+// unmapped window hides no other client's window.
+TEST_F(WindowCloseTest, WithoutAWindowManagerACrowdedClientHidesNoOtherWindow)
+{
+    const CrowdedClient crowded(display(), 5000);
+    ASSERT_TRUE(crowded.isUp());
+    Recorder app(display(), {QStringLiteral("--keep")});
+    ASSERT_NE(app.window(), 0u) << app.why().toStdString();
+    EXPECT_EQ(WindowClose::askToClose(app.pid(), on(display())), QList<uint32_t>{app.window()});
+    EXPECT_EQ(app.saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
+}
+
 // The quit request asks windows and nothing else: a process with no window to
 // ask, or no display at all, is sent nothing (it is ended only once the user has
 // confirmed), and a process that is no longer the one listed is not even asked.
