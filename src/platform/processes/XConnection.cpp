@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <fcntl.h>
@@ -200,9 +201,16 @@ XConnection::XConnection(const XDisplay& display, std::chrono::milliseconds limi
         return;
     // libxcb closes its copy when the connection ends or fails; the watchdog shuts
     // the socket down through this one, which stays open until the watchdog is gone.
-    const int forXcb = ::fcntl(m_socket, F_DUPFD_CLOEXEC, 0);
+    // dup, which ThreadSanitizer follows as it does every other descriptor (it
+    // does not follow fcntl's F_DUPFD_CLOEXEC); libxcb marks its copy close-on-exec.
+    const int forXcb = ::dup(m_socket);
     if (forXcb < 0)
         return;
+    ::fcntl(forXcb, F_SETFD, FD_CLOEXEC);
+    if (::pipe2(m_stop, O_CLOEXEC) != 0) {
+        ::close(forXcb);
+        return;
+    }
     m_watchdog = std::thread(&XConnection::watch, this);
     std::optional<XAuthority::Cookie> cookie = cookieFor(display.authority, address->number);
     xcb_auth_info_t auth{};
@@ -215,12 +223,13 @@ XConnection::XConnection(const XDisplay& display, std::chrono::milliseconds limi
 XConnection::~XConnection()
 {
     if (m_watchdog.joinable()) {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_done = true;
-        }
-        m_wake.notify_all();
+        const char stop = 0;
+        (void)!::write(m_stop[1], &stop, 1);
         m_watchdog.join();
+    }
+    for (const int end : m_stop) {
+        if (end >= 0)
+            ::close(end);
     }
     if (m_connection)
         xcb_disconnect(m_connection);
@@ -233,9 +242,14 @@ XConnection::~XConnection()
 // an answer that comes later may still be read: isOpen() says no all the same.)
 void XConnection::watch()
 {
-    std::unique_lock lock(m_mutex);
-    if (!m_wake.wait_until(lock, m_deadline, [this] { return m_done; })) {
-        m_expired = true;
-        ::shutdown(m_socket, SHUT_RD);
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd stop{m_stop[0], POLLIN, 0};
+        if (::poll(&stop, 1, int(std::min<qint64>(left.count(), INT_MAX))) > 0)
+            return;
     }
+    m_expired = true;
+    ::shutdown(m_socket, SHUT_RD);
 }

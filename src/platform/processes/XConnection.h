@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 // An X display as a process names it: its DISPLAY, and the authority file whose
@@ -58,9 +56,7 @@ private:
     int m_socket = -1; // kept for the watchdog; libxcb has a copy of its own
     xcb_connection_t* m_connection = nullptr;
     int m_screen = 0;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_done = false;
+    int m_stop[2] = {-1, -1}; // a pipe: a byte on it ends the watch before the deadline
     std::atomic<bool> m_expired = false;
     std::thread m_watchdog;
 };
