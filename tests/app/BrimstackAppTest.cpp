@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "app/ContentView.h"
 #include "app/TrayIcon.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QImage>
@@ -98,6 +99,24 @@ TEST_F(BrimstackAppTest, ControlWClosesTheWindow)
     QTest::keyClick(window->content(), Qt::Key_W, Qt::ControlModifier);
     settle();
     EXPECT_TRUE(window.isNull());
+}
+
+// Ctrl+Q quits from the main window as the tray's Quit does: the event loop ends.
+TEST_F(BrimstackAppTest, ControlQQuits)
+{
+    constexpr int stillRunning = 7;
+    BrimstackApp app;
+    launch(app);
+    QPointer<MainWindow> window = app.mainWindow();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QTimer::singleShot(0, window, [window] { QTest::keyClick(window->content(), Qt::Key_Q, Qt::ControlModifier); });
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(stillRunning); });
+    fallback.start(kPatienceMs); // only a failing test waits for it
+
+    EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 
 // A second launch asks the first one to show its window: a minimized window
