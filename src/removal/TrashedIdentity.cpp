@@ -4,6 +4,9 @@
 #include "platform/files/FileStatus.h"
 #include "platform/files/Trash.h"
 
+#include <QByteArray>
+#include <QList>
+
 namespace {
 
 QString deletionDateOf(const QString& trashedPath)
