@@ -6,6 +6,7 @@
 #include "photos/PhotoAnalysis.h"
 #include "photos/PhotoDiscovery.h"
 #include "photos/PhotoThumbs.h"
+#include "platform/desktop/DecoderMemory.h"
 #include "platform/files/BoundedRead.h"
 #include "platform/formats/AppImageFile.h"
 #include "platform/formats/DpkgSignatures.h"
@@ -25,6 +26,7 @@
 #include "updater/AppcastParser.h"
 #include "updater/FeedCheck.h"
 #include "platform/formats/PictureLimit.h"
+#include "platform/formats/PictureReader.h"
 #include "util/Pools.h"
 
 #include <QBuffer>
@@ -33,10 +35,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include <sys/stat.h>
 #include <functional>
@@ -126,12 +131,13 @@ QList<QUrl> claimingPictures(const QString& folder, int count, QByteArray pictur
 }
 
 // AppImages of 101 KB whose icon is an ICO saying 16 × 16 around a PNG of 5,500 ×
-// 5,500 pixels (121 MB decoded), read as the Uninstaller reads them, their facts kept.
-void iconAppImages(const QString& home, int count)
+// 5,500 pixels (121 MB decoded), or `icon`, read as the Uninstaller reads them, their
+// facts kept.
+void iconAppImages(const QString& home, int count, const QByteArray& icon = iconHolding({greyPng(5500, 5500)}))
 {
     QTemporaryDir tree;
     write(tree.filePath(QStringLiteral("app.desktop")), "[Desktop Entry]\nType=Application\nName=Icon\nExec=app\nIcon=app\n");
-    write(tree.filePath(QStringLiteral(".DirIcon")), iconHolding({greyPng(5500, 5500)}));
+    write(tree.filePath(QStringLiteral(".DirIcon")), icon);
     QList<AppImageFile::Facts> kept;
     for (int i = 0; i < count; ++i) {
         const QString path = home + QStringLiteral("/Applications/Icon%1.AppImage").arg(i);
@@ -142,6 +148,83 @@ void iconAppImages(const QString& home, int count)
     }
     const qsizetype icons = std::count_if(kept.begin(), kept.end(), [](const AppImageFile::Facts& f) { return !f.icon.isNull(); });
     say(QStringLiteral("read: %1, icons shown: %2").arg(kept.size()).arg(icons));
+}
+
+// The file at `path` read as a photo is: by the analysis, for its thumbnail and for the
+// removal's preview.
+void everyPictureRead(const QString& path)
+{
+    DecodingBudget budget(PictureLimit::decodingBudget);
+    QElapsedTimer timer;
+    timer.start();
+    const bool analysed = PhotoAnalysis::analyzeOne(QUrl::fromLocalFile(path), budget).photo.has_value();
+    const qint64 analysis = timer.restart();
+    const bool thumbnail = !PhotoThumbs::decode(path, budget).isNull();
+    const qint64 thumbnailTime = timer.restart();
+    const bool preview = !PreviewLoader::thumbnail(path, QSize(260, 160)).isNull();
+    say(QStringLiteral("analysed: %1 (%2 ms), thumbnail: %3 (%4 ms), preview: %5 (%6 ms); budget held at most %7 MB")
+            .arg(QLatin1String(analysed ? "yes" : "no")).arg(analysis)
+            .arg(QLatin1String(thumbnail ? "yes" : "no")).arg(thumbnailTime)
+            .arg(QLatin1String(preview ? "yes" : "no")).arg(timer.elapsed())
+            .arg(budget.peak() >> 20));
+}
+
+// A JPEG of `width` × `height` as a camera writes one: a gradient, so that its data is
+// not all alike.
+QByteArray cameraJpeg(int width, int height, JpegScan scan)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb(x * 255 / width, y * 255 / height, (x ^ y) & 0xff);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(scan == JpegScan::progressive);
+    writer.write(image);
+    return bytes;
+}
+
+// An icon read as the file icons are: at most 4,096 pixels a side, drawn at 256.
+void iconRead(const QString& path)
+{
+    PictureReader::Options options;
+    options.use = PictureReader::Use::icon;
+    options.largestSide = 4096;
+    DecodingBudget budget(PictureLimit::decodingBudget);
+    const QImage icon = PictureReader(path, options).readWithin(QSize(256, 256), &budget);
+    say(QStringLiteral("icon: %1, budget held %2 MB")
+            .arg(icon.isNull() ? QStringLiteral("none") : QStringLiteral("%1 x %2").arg(icon.width()).arg(icon.height()))
+            .arg(budget.peak() >> 20));
+}
+
+// How long a decode of the file at `path` runs on once its work is stopped, `after` ms
+// into it.
+void stoppedDecode(const QString& path, int after)
+{
+    std::stop_source stop;
+    QElapsedTimer timer;
+    timer.start();
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(after));
+        stop.request_stop();
+    });
+    DecodingBudget budget(PictureLimit::decodingBudget);
+    const QImage picture = PictureReader(path).read(QSize(), &budget, stop.get_token());
+    const qint64 took = timer.elapsed();
+    stopper.join();
+    // Unstopped, for comparison.
+    timer.restart();
+    const bool whole = !PictureReader(path).read(QSize(), &budget).isNull();
+    say(QStringLiteral("%1; stopped %2 ms into the decode, which ended %3 ms later; unstopped: %4 in %5 ms")
+            .arg(picture.isNull() ? QStringLiteral("no picture") : QStringLiteral("a picture"))
+            .arg(after)
+            .arg(took - after)
+            .arg(QLatin1String(whole ? "decoded" : "not decoded"))
+            .arg(timer.elapsed()));
 }
 
 // What the startup verdict says of payloads started through launch wrappers.
@@ -310,6 +393,7 @@ int main(int argc, char** argv)
     qputenv("HOME", home.path().toUtf8());
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
         qunsetenv(variable);
+    DecoderMemory::bound(); // as the app does before any thread starts
     QCoreApplication app(argc, argv);
     const std::map<QString, std::function<void()>> cases = {
         {QStringLiteral("privacy-link"), [&] { privacyLink(home.path()); }},
@@ -386,6 +470,64 @@ int main(int argc, char** argv)
                      .arg(thumbnails));
          }},
         {QStringLiteral("appimage-16-icons"), [&] { iconAppImages(home.path(), 16); }},
+        // An SVG in UTF-16 embedding a PNG whose text chunk claims 1.7 GB, as an
+        // AppImage's .DirIcon: a search of its bytes finds no <image>.
+        {QStringLiteral("appimage-svg-utf16"), [&] {
+             iconAppImages(home.path(), 1, inUtf16(svgEmbedding(pngClaimingText(1'700'000'000)), true));
+         }},
+        // A WebP of 64 × 64 followed by 1.5 GB of nothing (sparse), named as a photo:
+        // the WebP decoder reads all it is given.
+        {QStringLiteral("picture-webp-trailing-1.5gb"), [&] {
+             const QString path = write(home.path() + QStringLiteral("/trailing.jpg"), stillWebp(64, 64));
+             QFile(path).resize(1'500'000'000);
+             everyPictureRead(path);
+         }},
+        // Animated WebPs of 6,000 × 5,000 in one scan: the decoder holds the canvas it
+        // draws on and a frame besides the picture.
+        {QStringLiteral("picture-scan-16-animated-webp"), [&] {
+             Pools pools;
+             const QList<QUrl> urls = claimingPictures(home.path(), 16, animatedWebp(6000, 5000));
+             const PhotoAnalysis::Analysis analysis = PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks(), pools.decoding());
+             say(QStringLiteral("analysed: %1, couldn't be read: %2, budget held at most %3 MB")
+                     .arg(analysis.photos.size()).arg(analysis.unreadable).arg(pools.decoding().peak() >> 20));
+         }},
+        // The same at 3,000 × 2,500, which the budget lets in a few at a time.
+        {QStringLiteral("picture-scan-16-animated-webp-3000"), [&] {
+             Pools pools;
+             const QList<QUrl> urls = claimingPictures(home.path(), 16, animatedWebp(3000, 2500));
+             const PhotoAnalysis::Analysis analysis = PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks(), pools.decoding());
+             say(QStringLiteral("analysed: %1, couldn't be read: %2, budget held at most %3 MB")
+                     .arg(analysis.photos.size()).arg(analysis.unreadable).arg(pools.decoding().peak() >> 20));
+         }},
+        // A 6,000 × 6,000 JPEG as cameras write one, and the same frame with its first
+        // scan header repeated with no data 2,000 times, and 90 (with its own scans, the
+        // most let in).
+        {QStringLiteral("picture-jpeg-plain-6000"), [&] {
+             everyPictureRead(write(home.path() + QStringLiteral("/plain.jpg"), cameraJpeg(6000, 6000, JpegScan::baseline)));
+         }},
+        {QStringLiteral("picture-jpeg-progressive-6000"), [&] {
+             everyPictureRead(write(home.path() + QStringLiteral("/plain.jpg"), cameraJpeg(6000, 6000, JpegScan::progressive)));
+         }},
+        {QStringLiteral("picture-jpeg-scans-2000"), [&] {
+             everyPictureRead(write(home.path() + QStringLiteral("/scans.jpg"), jpegWithEmptyScans(6000, 6000, 2000)));
+         }},
+        {QStringLiteral("picture-jpeg-scans-90"), [&] {
+             everyPictureRead(write(home.path() + QStringLiteral("/scans.jpg"), jpegWithEmptyScans(6000, 6000, 90)));
+         }},
+        // A stop 30 ms into the whole decode of a 5,600 × 5,600 JPEG (within Qt's own
+        // limit on one picture), plain and progressive.
+        {QStringLiteral("picture-jpeg-stopped"), [&] {
+             stoppedDecode(write(home.path() + QStringLiteral("/plain.jpg"), cameraJpeg(5600, 5600, JpegScan::baseline)), 30);
+         }},
+        {QStringLiteral("picture-jpeg-progressive-stopped"), [&] {
+             stoppedDecode(write(home.path() + QStringLiteral("/plain.jpg"), cameraJpeg(5600, 5600, JpegScan::progressive)), 30);
+         }},
+        // An icon whose PNG entry is at the file icons' side, 4,096 × 4,096.
+        {QStringLiteral("icon-ico-at-limit"), [&] {
+             iconRead(write(home.path() + QStringLiteral("/app.ico"), iconHolding({greyPng(4096, 4096)})));
+         }},
+        // An application's only icon an XPM, as Debian's python3.11.desktop names.
+        {QStringLiteral("icon-xpm"), [&] { iconRead(write(home.path() + QStringLiteral("/python3.11.xpm"), xpm(32, 32))); }},
         {QStringLiteral("startup-wrappers"), [&] { wrappers(home.path()); }},
         {QStringLiteral("numbers"), [&] { numbers(home.path()); }},
         {QStringLiteral("squash-loop"), [&] { squashLoop(home.path()); }},

@@ -382,10 +382,12 @@ TEST_F(AnalyzeOneTest, AnIconIsDecodedWithinTheBudgetAtThePictureItHolds)
     ASSERT_TRUE(PhotoFixture::picture(1000, 1000).save(&buffer, "PNG"));
     const QString icon = write(QStringLiteral("icon.jpg"), iconHolding({png}));
     const QUrl url = QUrl::fromLocalFile(icon);
-    for (const qint64 bytes : {qint64(8) << 20, qint64(2) << 20}) {
+    // Qt's icon decoder holds the entry's picture twice, as its PNG decoder gives it
+    // and converted, and the entry's bytes.
+    for (const qint64 bytes : {qint64(16) << 20, qint64(6) << 20, qint64(2) << 20}) {
         SCOPED_TRACE(bytes);
         DecodingBudget given(bytes);
-        const bool fits = bytes > 1000 * 1000 * 4;
+        const bool fits = bytes > 2 * 1000 * 1000 * 4 + png.size();
         EXPECT_NE(PhotoAnalysis::analyzeOne(url, given).unreadable, fits);
         EXPECT_NE(PhotoThumbs::decode(icon, given).isNull(), fits);
         EXPECT_NE(PhotoAnalysis::uprightPicture(url, 500, given).isNull(), fits);

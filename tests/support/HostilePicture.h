@@ -155,3 +155,87 @@ inline QByteArray iconHolding(const QList<QByteArray>& pictures, quint16 type = 
     }
     return icon;
 }
+
+// `svg` in UTF-16LE, with a declaration that says so (and a byte-order mark when
+// `marked`): a search of its bytes for `<image` or `data:` finds neither, while an XML
+// reader decodes it as the declaration says.
+inline QByteArray inUtf16(const QByteArray& svg, bool marked = false)
+{
+    const QString text = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-16LE"?>)") + QString::fromUtf8(svg);
+    const QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return marked ? QByteArrayLiteral("\xff\xfe") + bytes : bytes;
+}
+
+// A RIFF chunk: its type, its size (little-endian), its data, padded to an even size.
+inline QByteArray riffChunk(const QByteArray& type, const QByteArray& data)
+{
+    QByteArray size(4, '\0');
+    qToLittleEndian(quint32(data.size()), size.data());
+    return type + size + data + (data.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+}
+
+// Three bytes little-endian, as WebP's extended headers give sides and offsets.
+inline QByteArray littleEndian24(quint32 value)
+{
+    QByteArray bytes(3, '\0');
+    for (int i = 0; i < 3; ++i)
+        bytes[i] = char((value >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+// A WebP of `width` × `height` dark cyan pixels as Qt writes one.
+inline QByteArray stillWebp(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "webp").write(image);
+    return bytes;
+}
+
+// An animated WebP whose canvas is `width` × `height` and whose two frames are of 64 ×
+// 64 pixels: a few hundred bytes that its decoder draws on a canvas of the full size.
+inline QByteArray animatedWebp(quint32 width, quint32 height)
+{
+    const QByteArray still = stillWebp(64, 64);
+    const QByteArray frameData = still.mid(12); // its VP8 or VP8L chunk
+    QByteArray header(4, '\0');
+    header[0] = 0x02; // animated
+    header += littleEndian24(width - 1) + littleEndian24(height - 1);
+    QByteArray body = "WEBP" + riffChunk("VP8X", header) + riffChunk("ANIM", QByteArray(6, '\0'));
+    for (int frame = 0; frame < 2; ++frame) {
+        const QByteArray placed = littleEndian24(0) + littleEndian24(0) + littleEndian24(63) + littleEndian24(63)
+                                  + littleEndian24(100) + QByteArray(1, '\0');
+        body += riffChunk("ANMF", placed + frameData);
+    }
+    QByteArray size(4, '\0');
+    qToLittleEndian(quint32(body.size()), size.data());
+    return "RIFF" + size + body;
+}
+
+// A progressive JPEG whose frame claims `width` × `height` and whose first scan header
+// stands `repeats` more times before it, each with no data: a decoder that keeps every
+// coefficient goes over all of them once a scan.
+inline QByteArray jpegWithEmptyScans(quint16 width, quint16 height, int repeats)
+{
+    QByteArray bytes = jpegClaiming(width, height, JpegScan::progressive);
+    const qsizetype scan = bytes.indexOf(QByteArrayLiteral("\xFF\xDA"));
+    if (scan < 0)
+        return bytes;
+    const int length = (quint8(bytes[scan + 2]) << 8) | quint8(bytes[scan + 3]);
+    return bytes.left(scan) + bytes.mid(scan, 2 + length).repeated(repeats) + bytes.sliced(scan);
+}
+
+// An XPM picture of `width` × `height` in two colours, one character a pixel; `header`
+// stands for its values when given.
+inline QByteArray xpm(int width, int height, const QByteArray& header = {})
+{
+    QByteArray text = "/* XPM */\nstatic char *icon[] = {\n\""
+                      + (header.isEmpty() ? QByteArray::number(width) + ' ' + QByteArray::number(height) + " 2 1" : header)
+                      + "\",\n\". c #336699\",\n\"# c None\",\n";
+    for (int row = 0; row < height; ++row)
+        text += '"' + QByteArray(width, row % 2 ? '.' : '#') + "\",\n";
+    return text + "};\n";
+}

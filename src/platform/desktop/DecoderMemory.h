@@ -11,6 +11,12 @@ namespace DecoderMemory {
 // environment: call it before any thread starts. The cap is ours alone: what the
 // desktop opens for the user starts with the user's own JPEGMEM, or none
 // (Desktop::setOwnVariable).
+//
+// It also has every allocation of 4 MB or more, a decoded picture's, mapped on its own
+// and given back when freed: left to itself, the C library raises that threshold to
+// the largest block freed so far (up to 32 MB), and keeps the pictures freed since in
+// each decoding thread's heap: 16 animated WebPs decoded within a budget of 256 MB
+// held 314 MB, 140 MB with the threshold fixed.
 void bound();
 
 } // namespace DecoderMemory

@@ -97,7 +97,118 @@ int markerAt(const ReadAt& read, qint64& offset)
     return byte;
 }
 
+// The file read from start to end in blocks, a byte or a run at a time.
+class Stream
+{
+public:
+    Stream(const ReadAt& read, qint64 size) : m_read(read), m_size(size) {}
+
+    // The next byte; -1 at the end.
+    int next()
+    {
+        if (m_at == m_block.size() && !refill())
+            return -1;
+        return quint8(m_block[m_at++]);
+    }
+
+    // Moves past `count` bytes; false past the end.
+    bool skip(qint64 count)
+    {
+        const qint64 left = m_block.size() - m_at;
+        if (count <= left) {
+            m_at += count;
+            return true;
+        }
+        m_offset += m_block.size() + (count - left);
+        m_block.clear();
+        m_at = 0;
+        return m_offset <= m_size;
+    }
+
+    // Moves to the next 0xFF byte and past it; false at the end.
+    bool pastNextMarkerStart()
+    {
+        for (;;) {
+            const char* start = m_block.constData() + m_at;
+            const void* found = std::memchr(start, markerStart, std::size_t(m_block.size() - m_at));
+            if (found) {
+                m_at += static_cast<const char*>(found) - start + 1;
+                return true;
+            }
+            m_at = m_block.size();
+            if (!refill())
+                return false;
+        }
+    }
+
+private:
+    static constexpr qint64 blockBytes = 64 * 1024;
+
+    bool refill()
+    {
+        m_offset += m_block.size();
+        m_block.resize(std::clamp<qint64>(m_size - m_offset, 0, blockBytes));
+        const qint64 got = m_block.isEmpty() ? 0 : m_read(m_block.data(), m_block.size(), m_offset);
+        m_block.truncate(std::max<qint64>(got, 0));
+        m_at = 0;
+        return !m_block.isEmpty();
+    }
+
+    const ReadAt& m_read;
+    qint64 m_size;
+    qint64 m_offset = 0; // of the block
+    QByteArray m_block;
+    qsizetype m_at = 0;
+};
+
+// The code of the marker whose 0xFF was just read, past any fill bytes; -1 at the end.
+int markerAfterStart(Stream& stream)
+{
+    int code = stream.next();
+    for (int fill = 0; code == markerStart && fill <= maxFill; ++fill)
+        code = stream.next();
+    return code == markerStart ? -1 : code;
+}
+
+// Moves past a scan's entropy-coded data to the next marker that is no restart and
+// no stuffed 0xFF; its code, or -1 at the end.
+int markerAfterScan(Stream& stream)
+{
+    while (stream.pastNextMarkerStart()) {
+        const int code = markerAfterStart(stream);
+        if (code != 0x00 && !(code >= 0xD0 && code <= 0xD7))
+            return code;
+    }
+    return -1;
+}
+
 } // namespace
+
+int scanCount(const ReadAt& read, qint64 size, int most)
+{
+    Stream stream(read, size);
+    if (stream.next() != markerStart || stream.next() != startOfImage)
+        return 0;
+    int scans = 0;
+    int code = stream.next() == markerStart ? markerAfterStart(stream) : -1;
+    while (code >= 0 && code != endOfImage && scans <= most) {
+        if (standsAlone(code)) {
+            code = stream.next() == markerStart ? markerAfterStart(stream) : -1;
+            continue;
+        }
+        const int high = stream.next();
+        const int low = stream.next();
+        if (high < 0 || low < 0 || ((high << 8) | low) < 2 || !stream.skip(((high << 8) | low) - 2))
+            break;
+        if (code == startOfScan) {
+            ++scans;
+            code = markerAfterScan(stream);
+        } else {
+            code = stream.next() == markerStart ? markerAfterStart(stream) : -1;
+        }
+    }
+    return scans;
+}
 
 qint64 Frame::coefficientBytes() const
 {

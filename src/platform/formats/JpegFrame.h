@@ -54,4 +54,11 @@ std::optional<Frame> of(const ReadAt& read);
 std::optional<Frame> ofFile(int fd);
 std::optional<Frame> ofBytes(const QByteArray& bytes);
 
+// How many scans the JPEG of `size` bytes that `read` reads holds, counted through its
+// entropy-coded data from start to end, up to `most` + 1 (the count stops there). A
+// decoder that keeps every coefficient goes over all of them once a scan, however
+// little the scan holds: 2,000 empty scans in 161 KB took seconds. The count stops
+// where the file ends or stops being a JPEG.
+int scanCount(const ReadAt& read, qint64 size, int most);
+
 } // namespace JpegFrame

@@ -1,6 +1,7 @@
 #include "platform/formats/PictureReader.h"
 
 #include "platform/files/FileDescriptor.h"
+#include "platform/formats/BoundedDevice.h"
 #include "platform/formats/DecodingBudget.h"
 #include "platform/formats/PngChunks.h"
 
@@ -9,9 +10,12 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSet>
+#include <QStringConverter>
+#include <QXmlStreamReader>
 #include <QtEndian>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -30,14 +34,25 @@ bool isWebp(const QByteArray& head)
     return head.size() >= 30 && head.startsWith("RIFF") && head.mid(8, 4) == "WEBP";
 }
 
-// Whether the text starts as an SVG document does (after a byte-order mark and white
-// space): an XML declaration, a comment, a document type or the svg element itself.
+// Whether the text starts as an SVG document does, in the encoding its first bytes
+// show (UTF-8, or UTF-16 or UTF-32 with or without a byte-order mark), after white
+// space: an XML declaration, a comment, a document type or the svg element itself.
 bool isSvgHead(const QByteArray& head)
 {
-    QByteArray text = head.startsWith("\xEF\xBB\xBF") ? head.mid(3) : head;
+    const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(head, u'<');
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    QString text = decoder.decode(head);
+    if (text.startsWith(QChar::ByteOrderMark))
+        text.remove(0, 1);
     text = text.trimmed().toLower();
-    return text.startsWith("<?xml") || text.startsWith("<svg") || text.startsWith("<!--")
-           || text.startsWith("<!doctype svg");
+    return text.startsWith(u"<?xml") || text.startsWith(u"<svg") || text.startsWith(u"<!--")
+           || text.startsWith(u"<!doctype svg");
+}
+
+// Whether the text starts as an XPM picture does: its comment, after white space.
+bool isXpmHead(const QByteArray& head)
+{
+    return head.trimmed().startsWith("/* XPM */");
 }
 
 // The format of the content `head` starts, as Qt names its decoder; empty for any
@@ -58,6 +73,8 @@ QByteArray formatOf(const QByteArray& head, PictureReader::Use use)
         return "webp";
     if (use == PictureReader::Use::icon && isSvgHead(head))
         return "svg";
+    if (use == PictureReader::Use::icon && isXpmHead(head))
+        return "xpm";
     return {};
 }
 
@@ -102,34 +119,138 @@ QSize webpSize(const QByteArray& head)
     return {};
 }
 
-// Whether an SVG's text is one that is drawn: no picture embedded in it, by element
-// or data URI, however its namespace is named; no entities declared (their expansion
-// is the decoder's to bound); the svg element present.
-bool isPlainSvg(const QByteArray& text)
+// The bytes a WebP's RIFF header says the file holds: the header of 8 bytes and the
+// size it gives (a chunk of odd size is padded to an even one).
+qint64 webpBytes(const QByteArray& head)
 {
-    const QByteArray lower = text.toLower();
-    if (!lower.contains("<svg"))
-        return false;
-    for (const char* refused : {"<image", ":image", "feimage", "data:", "<!entity", "foreignobject"}) {
-        if (lower.contains(refused))
+    const qint64 riff = qFromLittleEndian<quint32>(head.constData() + 4);
+    return 8 + riff + (riff & 1);
+}
+
+// Whether a WebP's extended header says it is animated.
+bool isAnimatedWebp(const QByteArray& head)
+{
+    return head.mid(12, 4) == "VP8X" && (quint8(head[20]) & 0x02);
+}
+
+// A name without its namespace prefix, whatever the prefix is bound to (or whether it
+// is bound at all).
+QStringView localName(QStringView qualified)
+{
+    const qsizetype colon = qualified.lastIndexOf(u':');
+    return colon < 0 ? qualified : qualified.sliced(colon + 1);
+}
+
+bool named(QStringView name, QLatin1StringView wanted)
+{
+    return localName(name).compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+// Whether a reference stays inside the file: a fragment ("#shape", "url(#fill)").
+bool staysInside(QStringView value)
+{
+    return value.trimmed().startsWith(u'#');
+}
+
+// Whether an attribute's value names anything outside the file through url(…).
+bool namesOutside(QStringView value)
+{
+    for (qsizetype at = value.indexOf(u"url(", 0, Qt::CaseInsensitive); at >= 0;
+         at = value.indexOf(u"url(", at + 4, Qt::CaseInsensitive)) {
+        const QStringView target = value.sliced(at + 4).trimmed();
+        const bool quoted = target.startsWith(u'"') || target.startsWith(u'\'');
+        if (!staysInside(quoted ? target.sliced(1) : target))
+            return true;
+    }
+    return false;
+}
+
+// Whether an SVG element, by its name and attributes, is one that is drawn: no picture
+// or document embedded or named (image, feImage, foreignObject), no script, and
+// nothing referred to outside the file, by an href (to data:, file:, http: …) or a
+// url(…).
+bool plainElement(const QXmlStreamReader& xml)
+{
+    for (const QLatin1StringView refused : {QLatin1StringView("image"), QLatin1StringView("feImage"),
+                                            QLatin1StringView("foreignObject"), QLatin1StringView("script")}) {
+        if (named(xml.name(), refused))
+            return false;
+    }
+    for (const QXmlStreamAttribute& attribute : xml.attributes()) {
+        if (named(attribute.name(), QLatin1StringView("href")) && !staysInside(attribute.value()))
+            return false;
+        if (namesOutside(attribute.value()))
             return false;
     }
     return true;
 }
 
-// The whole of the device's content, of `size` bytes, read by position; what is read
-// when that fails.
-QByteArray wholeContent(QIODevice& device, qint64 size)
+// Whether an SVG's text is one that is drawn, read as the renderer reads it: by an XML
+// reader, in whatever encoding the text declares (a body in UTF-16 hides nothing), its
+// elements and attributes by name. Declarations of its own (entities are the decoder's
+// to expand), a refused element or reference, a style sheet that imports another, or
+// any error of the XML refuses it; the root element must be svg.
+bool isPlainSvg(const QByteArray& text)
 {
-    if (auto* buffer = qobject_cast<QBuffer*>(&device))
-        return buffer->data();
-    const auto* file = qobject_cast<const QFileDevice*>(&device);
-    if (!file)
-        return {};
-    QByteArray bytes(size, Qt::Uninitialized);
-    const qint64 got = FileDescriptor::readAt(file->handle(), bytes.data(), std::size_t(size), 0);
-    bytes.truncate(std::max<qint64>(got, 0));
-    return bytes;
+    QXmlStreamReader xml(text);
+    xml.setNamespaceProcessing(false); // every prefix stands; none needs to be bound
+    bool root = false;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+            // The standard document type many editors write names the SVG DTD, which
+            // no reader here fetches; one with declarations of its own (entities,
+            // attribute defaults) is refused.
+            if (xml.text().contains(u'['))
+                return false;
+            break;
+        case QXmlStreamReader::EntityReference:
+            return false;
+        case QXmlStreamReader::StartElement:
+            if (!root && !named(xml.name(), QLatin1StringView("svg")))
+                return false;
+            root = true;
+            if (!plainElement(xml))
+                return false;
+            break;
+        case QXmlStreamReader::Characters:
+            if (xml.text().contains(u"@import", Qt::CaseInsensitive) || namesOutside(xml.text()))
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return root && !xml.hasError();
+}
+
+// An XPM picture's values: its first string, "width height colours characters-a-pixel"
+// (and, optionally, a hot spot and extensions).
+struct XpmHeader
+{
+    QSize size;
+    qint64 colours = 0;
+    qint64 charactersPerPixel = 0;
+};
+
+std::optional<XpmHeader> xpmHeader(const QByteArray& text)
+{
+    const qsizetype open = text.indexOf('{');
+    const qsizetype start = open < 0 ? -1 : text.indexOf('"', open);
+    const qsizetype end = start < 0 ? -1 : text.indexOf('"', start + 1);
+    if (end < 0)
+        return std::nullopt;
+    const QList<QByteArray> values = text.sliced(start + 1, end - start - 1).simplified().split(' ');
+    if (values.size() < 4)
+        return std::nullopt;
+    qint64 numbers[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = values[i].toLongLong(&ok);
+        if (!ok || numbers[i] <= 0 || numbers[i] > 0xFFFF)
+            return std::nullopt;
+    }
+    return XpmHeader{QSize(int(numbers[0]), int(numbers[1])), numbers[2], numbers[3]};
 }
 
 qint64 pixelBytes(QSize size)
@@ -145,8 +266,13 @@ PictureReader::PictureReader(const QString& path, const Options& options)
     auto file = std::make_unique<QFile>(path);
     if (!FileDescriptor::openInto(*file, options.links))
         return;
-    m_device = std::move(file);
-    open(m_device->peek(headBytes));
+    const int fd = file->handle();
+    m_contentBytes = file->size();
+    m_readAt = [fd](char* into, qint64 count, qint64 offset) {
+        return FileDescriptor::readAt(fd, into, std::size_t(count), offset);
+    };
+    m_source = std::move(file);
+    open();
 }
 
 PictureReader::PictureReader(const QByteArray& bytes, const Options& options)
@@ -156,16 +282,42 @@ PictureReader::PictureReader(const QByteArray& bytes, const Options& options)
     buffer->setData(bytes);
     if (!buffer->open(QIODevice::ReadOnly))
         return;
-    m_device = std::move(buffer);
-    open(bytes.first(std::min<qsizetype>(bytes.size(), headBytes)));
+    m_contentBytes = bytes.size();
+    m_readAt = [bytes](char* into, qint64 count, qint64 offset) -> qint64 {
+        if (offset < 0 || offset > bytes.size())
+            return -1;
+        const qint64 got = std::min<qint64>(count, bytes.size() - offset);
+        std::memcpy(into, bytes.constData() + offset, std::size_t(got));
+        return got;
+    };
+    m_source = std::move(buffer);
+    open();
 }
 
 PictureReader::~PictureReader() = default;
 
-void PictureReader::open(const QByteArray& head)
+QByteArray PictureReader::contentAt(qint64 offset, qint64 count) const
 {
+    QByteArray bytes(std::clamp<qint64>(count, 0, std::max<qint64>(m_contentBytes - offset, 0)), Qt::Uninitialized);
+    const qint64 got = bytes.isEmpty() ? 0 : m_readAt(bytes.data(), bytes.size(), offset);
+    bytes.truncate(std::max<qint64>(got, 0));
+    return bytes;
+}
+
+void PictureReader::open()
+{
+    const QByteArray head = contentAt(0, headBytes);
     m_format = formatOf(head, m_options.use);
-    if (m_format.isEmpty() || !(m_format == "svg" ? svgDrawable() : sizeKnown(head)))
+    m_deviceBytes = m_contentBytes;
+    if (m_format.isEmpty())
+        return;
+    const bool checked = m_format == "svg" ? svgDrawable() : m_format == "xpm" ? xpmSizeKnown() : sizeKnown(head);
+    if (!checked)
+        return;
+    // The decoder reads the file through a device of its own, never past the bytes
+    // checked, whatever its header says.
+    m_device = std::make_unique<BoundedDevice>(m_readAt, m_deviceBytes);
+    if (!m_device->open(QIODevice::ReadOnly))
         return;
     m_reader = std::make_unique<QImageReader>(m_device.get(), m_format);
     // Only the decoder of the format found: never one Qt would pick by the content again.
@@ -182,20 +334,39 @@ void PictureReader::open(const QByteArray& head)
 bool PictureReader::sizeKnown(const QByteArray& head)
 {
     if (m_format == "jpeg") {
-        const auto* file = qobject_cast<const QFileDevice*>(m_device.get());
-        m_jpeg = file ? JpegFrame::ofFile(file->handle()) : JpegFrame::ofBytes(static_cast<QBuffer&>(*m_device).data());
-        if (m_jpeg)
-            m_size = m_jpeg->size;
+        m_jpeg = JpegFrame::of(m_readAt);
+        if (!m_jpeg)
+            return false;
+        // Only a decoder that keeps every coefficient reads every scan: one that decodes
+        // as it goes stops at a second scan.
+        if (m_jpeg->wholeCoefficients && JpegFrame::scanCount(m_readAt, m_contentBytes, maxJpegScans) > maxJpegScans)
+            return false;
+        m_size = m_jpeg->size;
     } else if (m_format == "png" || m_format == "ico") {
-        if (const std::optional<PngChunks::Checked> checked = PngChunks::check(*m_device))
+        if (const std::optional<PngChunks::Checked> checked = PngChunks::check(*m_source)) {
             m_size = checked->picture;
+            m_heldBytes = checked->iconEntryBytes;
+        }
     } else if (m_format == "gif") {
         m_size = gifSize(head);
     } else if (m_format == "bmp") {
         m_size = bmpSize(head);
     } else if (m_format == "webp") {
+        // Its decoder reads all it is given into memory: as much as the RIFF header
+        // says, and a file that runs on past that is no WebP.
+        const qint64 riff = webpBytes(head);
+        if (m_contentBytes > riff + maxWebpTrailingBytes)
+            return false;
+        m_deviceBytes = std::min(riff, m_contentBytes);
+        m_heldBytes = m_deviceBytes;
+        m_animated = isAnimatedWebp(head);
         m_size = webpSize(head);
     }
+    return withinLimits();
+}
+
+bool PictureReader::withinLimits() const
+{
     if (!m_size.isValid() || m_size.isEmpty())
         return false;
     const int longer = std::max(m_size.width(), m_size.height());
@@ -205,25 +376,43 @@ bool PictureReader::sizeKnown(const QByteArray& head)
 
 bool PictureReader::svgDrawable()
 {
-    const qint64 size = m_device->size();
-    if (size <= 0 || size > maxSvgBytes)
+    if (m_contentBytes <= 0 || m_contentBytes > maxSvgBytes)
         return false;
-    const QByteArray text = wholeContent(*m_device, size);
-    return text.size() == size && isPlainSvg(text);
+    const QByteArray text = contentAt(0, m_contentBytes);
+    return text.size() == m_contentBytes && isPlainSvg(text);
+}
+
+bool PictureReader::xpmSizeKnown()
+{
+    if (m_contentBytes <= 0 || m_contentBytes > maxXpmBytes)
+        return false;
+    const std::optional<XpmHeader> header = xpmHeader(contentAt(0, std::min<qint64>(m_contentBytes, xpmHeaderBytes)));
+    if (!header || header->colours > maxXpmColours || header->charactersPerPixel > maxXpmCharactersPerPixel)
+        return false;
+    m_size = header->size;
+    // The colour table is held while the picture is read, a few dozen bytes a colour.
+    m_heldBytes = header->colours * 64;
+    return withinLimits();
 }
 
 bool PictureReader::turned() const
 {
-    return m_options.upright && m_reader && (m_reader->transformation() & QImageIOHandler::TransformationRotate90);
+    if (!m_reader)
+        return m_turned;
+    return m_options.upright && (m_reader->transformation() & QImageIOHandler::TransformationRotate90);
 }
 
 qint64 PictureReader::decodingBytes(QSize scaled) const
 {
     if (m_format == "svg")
         return pixelBytes(scaled) * 2; // the picture, and what the renderer draws through
-    qint64 bytes = PictureLimit::decodingBytes(m_format, m_size, scaled, m_jpeg);
+    qint64 bytes = PictureLimit::decodingBytes(m_format, m_size, scaled, m_jpeg) + m_heldBytes;
     if (m_format == "gif")
         bytes += pixelBytes(m_size); // the frame before, kept to draw the next on
+    else if (m_format == "ico")
+        bytes += pixelBytes(m_size); // the entry's picture as its PNG decoder gives it, then converted
+    else if (m_animated)
+        bytes += 2 * pixelBytes(m_size); // the canvas frames are drawn on, and the frame
     return bytes;
 }
 
@@ -246,13 +435,23 @@ QImage PictureReader::read(QSize scaled, DecodingBudget* budget, std::stop_token
     const qint64 bytes = decodingBytes(target);
     std::optional<DecodingBudget::Reservation> held;
     if (budget) {
-        held = budget->reserve(bytes, std::move(stop));
+        held = budget->reserve(bytes, stop);
         if (!held)
             return {};
     } else if (bytes > PictureLimit::decodingBudget || stop.stop_requested()) {
         return {};
     }
-    return m_reader->read();
+    // A stop ends the decoder's reading: one that decodes as it reads finishes on what
+    // it has, and what it gives is dropped.
+    m_turned = turned();
+    m_device->stopOn(stop);
+    QImage picture = m_reader->read();
+    const bool stopped = m_device->stopped() || stop.stop_requested();
+    // The decoder goes before the budget is given back: some keep what they drew on
+    // (an icon's entry, an animated WebP's canvas) until they go.
+    m_reader.reset();
+    m_device.reset();
+    return stopped ? QImage() : picture;
 }
 
 QImage PictureReader::readWithin(QSize box, DecodingBudget* budget, std::stop_token stop)

@@ -9,10 +9,12 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
 
+class BoundedDevice;
 class DecodingBudget;
 class QIODevice;
 class QImageReader;
@@ -25,17 +27,26 @@ class QImageReader;
 //
 // - tells a file's format by its content, and has Qt decode only the formats whose
 //   decoded size it reads first, naming that decoder (never guessed again): JPEG (its
-//   frame), PNG (its header, every chunk within PngChunks' bounds), ICO and CUR (each
-//   entry, a PNG inside at its own size), GIF (its screen), BMP (its info header) and
-//   WebP (its VP8, VP8L or VP8X header). Anything else, ICNS, PDF, TIFF, TGA, HEIC …,
-//   is never decoded, whatever plugin is installed;
-// - draws an SVG only for an icon, and only a plain one: within maxSvgBytes, not
-//   compressed, with no embedded picture (no <image> element, no data: URI) and no
-//   entity declarations, at the size it is drawn;
+//   frame, and for one that keeps every coefficient, its scans counted), PNG (its
+//   header, every chunk within PngChunks' bounds), ICO and CUR (each entry, a PNG
+//   inside at its own size), GIF (its screen), BMP (its info header), WebP (its VP8,
+//   VP8L or VP8X header, and its RIFF size) and, for an icon, XPM (its header's values).
+//   Anything else, ICNS, PDF, TIFF, TGA, HEIC …, is never decoded, whatever plugin is
+//   installed;
+// - draws an SVG only for an icon, and only a plain one, read as its renderer reads it
+//   (by an XML reader, in the encoding it declares): within maxSvgBytes, not
+//   compressed, with no declarations of its own (entities), no embedded or named picture or document
+//   (image, feImage, foreignObject), no script and no reference outside the file, at
+//   the size it is drawn;
 // - refuses a picture past its limits, by the size it really decodes at;
+// - hands the decoder a BoundedDevice, never the path: it reads no further than the
+//   bytes checked (a WebP's decoder holds all it is given), and ends its reading when
+//   the work is stopped;
 // - decodes at the size asked where the picture is larger (a JPEG in libjpeg, at a
 //   reduced scale; the others whole, then scaled), holding the decoding budget, or
-//   when none is given keeping within its size, for what the decoder holds.
+//   when none is given keeping within its size, for what the decoder holds: the
+//   picture, what it is drawn on (an animated WebP's canvas and frame, a GIF's frame
+//   before), and what it holds of the file (a WebP whole, an icon's entry).
 //
 // Any thread; one reader per picture.
 //
@@ -65,6 +76,17 @@ public:
     static constexpr qint64 maxSvgBytes = qint64(1) << 20;
     // The longest side an SVG is drawn at.
     static constexpr int maxSvgSide = 1024;
+    // A JPEG whose decoder keeps every coefficient goes over all of them once a scan:
+    // one of more scans is refused. Real progressive files have about ten, encoders
+    // write a few dozen at most.
+    static constexpr int maxJpegScans = 100;
+    // A WebP longer than its RIFF header says by more than this is refused.
+    static constexpr qint64 maxWebpTrailingBytes = 8;
+    // XPM icons: past these the file is refused. Real ones are a few dozen kilobytes of
+    // a few hundred colours at one or two characters a pixel.
+    static constexpr qint64 maxXpmBytes = qint64(4) << 20;
+    static constexpr qint64 maxXpmColours = 65536;
+    static constexpr qint64 maxXpmCharactersPerPixel = 4;
 
     // The picture of the file at `path`, opened as a regular file that never blocks.
     explicit PictureReader(const QString& path, const Options& options);
@@ -79,7 +101,7 @@ public:
     // limits.
     bool canRead() const { return m_readable; }
     // Its format by its content, as Qt names its decoder ("jpeg", "png", "ico", "gif",
-    // "bmp", "webp", "svg"); empty for any other content.
+    // "bmp", "webp", "svg", "xpm"); empty for any other content.
     QByteArray format() const { return m_format; }
     // The size it decodes at (for an icon file, its largest picture), before it is
     // turned upright; for an SVG the size it says it has. Invalid when it cannot be
@@ -92,7 +114,7 @@ public:
     // where that is smaller than its size, else at its size; an SVG drawn to fit
     // `scaled`. Null when it cannot be read or decoded, the budget could not hold
     // what it decodes (or, with none, that is more than PictureLimit::decodingBudget),
-    // or `stop` came first. Once only.
+    // or `stop` came first or during the decode. Once only.
     QImage read(QSize scaled = QSize(), DecodingBudget* budget = nullptr, std::stop_token stop = {});
 
     // The picture as read() gives it, fitting `box` once it is turned upright; an SVG
@@ -107,16 +129,29 @@ public:
     static bool decodesName(const QString& name);
 
 private:
-    void open(const QByteArray& head);
+    // The XPM header is looked for within this many bytes from the start.
+    static constexpr qint64 xpmHeaderBytes = 64 * 1024;
+
+    void open();
+    QByteArray contentAt(qint64 offset, qint64 count) const;
     bool sizeKnown(const QByteArray& head);
+    bool withinLimits() const;
     bool svgDrawable();
+    bool xpmSizeKnown();
     qint64 decodingBytes(QSize scaled) const;
 
     Options m_options;
-    std::unique_ptr<QIODevice> m_device;
+    std::unique_ptr<QIODevice> m_source; // the file or the bytes, for the checks
+    std::function<qint64(char*, qint64, qint64)> m_readAt;
+    qint64 m_contentBytes = 0;
+    std::unique_ptr<BoundedDevice> m_device; // what the decoder reads
+    qint64 m_deviceBytes = 0;
     std::unique_ptr<QImageReader> m_reader;
     QByteArray m_format;
     QSize m_size;
     std::optional<JpegFrame::Frame> m_jpeg;
+    qint64 m_heldBytes = 0; // of the file, held whole by the decoder
+    bool m_animated = false;
+    bool m_turned = false; // once read, and its decoder gone
     bool m_readable = false;
 };

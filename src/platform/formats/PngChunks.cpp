@@ -147,6 +147,7 @@ struct Walked
     int chunks = 0;
     qint64 text = 0;
     QSize largest;
+    qint64 largestEntry = 0;
 
     // A picture the decoder would decode at `width` × `height`; one of no pixels, or
     // more a side than a QImage holds, it refuses.
@@ -274,6 +275,7 @@ bool iconWithinBounds(Bytes& bytes, const QByteArray& head, Walked& walked)
         const qint64 offset = doubleWord(entry + 12);
         if (offset + length > bytes.size())
             return false;
+        walked.largestEntry = std::max(walked.largestEntry, length);
         if (bytes.at(offset, signature.size()) != signature)
             bitmapDecodes(bytes, entry, offset, walked);
         else if (!pngWithinBounds(bytes, offset, offset + length, Reading::picture, walked))
@@ -299,6 +301,7 @@ std::optional<Checked> check(QIODevice& device, Reading reading)
     } else if (isIcon(head)) {
         within = iconWithinBounds(bytes, head, walked);
         checked.iconPicture = walked.largest;
+        checked.iconEntryBytes = walked.largestEntry;
     }
     checked.picture = walked.largest;
     if (!(device.pos() == start || device.seek(start)) || !within)

@@ -60,6 +60,9 @@ struct Checked
     // The size the PNG's header gives, or the icon's picture as above; invalid for any
     // other file.
     QSize picture;
+    // For an ICO or CUR file, the bytes of its largest entry, which Qt's icon reader
+    // holds whole as it decodes it; 0 for any other file.
+    qint64 iconEntryBytes = 0;
 
     // The size the decoder decodes the picture at, its reader saying `header`: the
     // icon's picture for an icon, else `header`.

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QImageWriter>
 
+#include <algorithm>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,6 +144,37 @@ TEST(JpegFrameTest, ReadsAnOpenFileByPosition)
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->size, QSize(9000, 8000));
     EXPECT_EQ(in.pos(), 5);
+}
+
+int scansOf(const QByteArray& bytes, int most = 1000)
+{
+    return JpegFrame::scanCount(
+        [&bytes](char* into, qint64 count, qint64 offset) -> qint64 {
+            const qint64 got = std::clamp<qint64>(bytes.size() - offset, 0, count);
+            std::memcpy(into, bytes.constData() + offset, std::size_t(got));
+            return got;
+        },
+        bytes.size(), most);
+}
+
+TEST(JpegFrameTest, CountsScansThroughTheirDataToAnEnd)
+{
+    const QByteArray progressive = jpegClaiming(64, 64, JpegScan::progressive);
+    const int scans = scansOf(progressive);
+    EXPECT_GE(scans, 6) << "a progressive file has several scans";
+    EXPECT_EQ(scansOf(colourJpeg()), 1);
+    EXPECT_EQ(scansOf(jpegWithEmptyScans(6000, 6000, 2000), 100), 101) << "counted to one past the most asked";
+    EXPECT_EQ(scansOf(jpegWithEmptyScans(64, 64, 2000)), 1001);
+    EXPECT_EQ(scansOf(jpegWithEmptyScans(64, 64, 40)), scans + 40);
+    // A scan's marker bytes inside a segment are the segment's, not a scan.
+    EXPECT_EQ(scansOf(withAfterStart(progressive, segment('\xFE', QByteArray("\xFF\xDA\x00\x08", 4).repeated(50)))), scans);
+    // Restart markers and stuffed bytes in the data end no scan.
+    const qsizetype scan = progressive.indexOf("\xFF\xDA");
+    const qsizetype data = scan + 2 + ((quint8(progressive[scan + 2]) << 8) | quint8(progressive[scan + 3]));
+    EXPECT_EQ(scansOf(progressive.left(data) + QByteArray("\xFF\x00\xFF\xD3", 4) + progressive.sliced(data)), scans);
+    const int half = scansOf(progressive.left(progressive.size() / 2));
+    EXPECT_TRUE(half >= 1 && half < scans) << "a file cut short counts what it holds: " << half;
+    EXPECT_EQ(scansOf("not a jpeg"), 0);
 }
 
 } // namespace

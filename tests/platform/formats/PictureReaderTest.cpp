@@ -4,6 +4,7 @@
 #include "support/TestDir.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 #include <QtEndian>
 
@@ -100,6 +101,7 @@ struct ReaderCase
     QSize box;
     QSize expected; // the picture's size; invalid: couldn't be read (or the fallback icon shows)
     int largestSide = 0;
+    qint64 lengthenedTo = 0; // the file made this long, with nothing (sparse) after the bytes
 };
 
 void PrintTo(const ReaderCase& c, std::ostream* os)
@@ -122,7 +124,11 @@ TEST_P(ReaderTable, DecodesOnlyWhatItChecked)
     options.use = c.use;
     options.largestSide = c.largestSide;
     DecodingBudget budget(PictureLimit::decodingBudget);
-    PictureReader reader(dir.createFile(c.fileName, c.bytes), options);
+    const QString path = dir.createFile(c.fileName, c.bytes);
+    if (c.lengthenedTo > 0) {
+        ASSERT_TRUE(QFile(path).resize(c.lengthenedTo));
+    }
+    PictureReader reader(path, options);
     const QImage picture = reader.readWithin(c.box, &budget);
     EXPECT_EQ(picture.isNull() ? QSize() : picture.size(), c.expected);
     EXPECT_LE(budget.peak(), PictureLimit::decodingBudget);
@@ -173,7 +179,59 @@ INSTANTIATE_TEST_SUITE_P(
                    QByteArray(plainSvg).replace("</svg>", "<!--" + QByteArray(PictureReader::maxSvgBytes, 'x') + "--></svg>"),
                    Use::icon, QSize(64, 64), QSize()},
         ReaderCase{"compressed SVG icon", QStringLiteral("app.svgz"), QByteArray("\x1f\x8b\x08\x00", 4) + plainSvg,
-                   Use::icon, QSize(64, 64), QSize()}),
+                   Use::icon, QSize(64, 64), QSize()},
+        // An SVG is read as its renderer reads it, in the encoding it declares.
+        ReaderCase{"SVG icon in UTF-16 embedding a PNG claiming 1.7 GB of text", QStringLiteral(".DirIcon"),
+                   inUtf16(svgEmbedding(pngClaimingText(1'700'000'000))), Use::icon, QSize(128, 128), QSize(), 1024},
+        ReaderCase{"SVG icon in UTF-16 with a byte-order mark, embedding the same", QStringLiteral(".DirIcon"),
+                   inUtf16(svgEmbedding(pngClaimingText(1'700'000'000)), true), Use::icon, QSize(128, 128), QSize(), 1024},
+        ReaderCase{"plain SVG icon in UTF-16", QStringLiteral("app.svg"), inUtf16(plainSvg.sliced(plainSvg.indexOf("<svg")), true), Use::icon,
+                   QSize(64, 64), QSize(64, 64)},
+        ReaderCase{"SVG icon declaring an entity", QStringLiteral("app.svg"),
+                   R"(<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY a "aaaaaaaaaa">]>)" + plainSvg.sliced(plainSvg.indexOf("<svg")),
+                   Use::icon, QSize(64, 64), QSize()},
+        ReaderCase{"SVG icon with the SVG 1.1 document type", QStringLiteral("app.svg"),
+                   R"(<?xml version="1.0"?><!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" )"
+                   R"("http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd">)" + plainSvg.sliced(plainSvg.indexOf("<svg")),
+                   Use::icon, QSize(64, 64), QSize(64, 64)},
+        ReaderCase{"SVG icon giving an attribute a default", QStringLiteral("app.svg"),
+                   R"(<?xml version="1.0"?><!DOCTYPE svg [<!ATTLIST rect fill CDATA "red">]>)" + plainSvg.sliced(plainSvg.indexOf("<svg")),
+                   Use::icon, QSize(64, 64), QSize()},
+        ReaderCase{"SVG icon using a shape of another file", QStringLiteral("app.svg"),
+                   QByteArray(plainSvg).replace("<rect", R"(<use href="file:///etc/other.svg#shape"/><rect)"),
+                   Use::icon, QSize(64, 64), QSize()},
+        ReaderCase{"SVG icon filled by a pattern of its own", QStringLiteral("app.svg"),
+                   QByteArray(plainSvg).replace("<rect", R"x(<defs><linearGradient id="g"/></defs><rect style="fill:url(#g)")x"),
+                   Use::icon, QSize(64, 64), QSize(64, 64)},
+        ReaderCase{"SVG icon with a script under another prefix", QStringLiteral("app.svg"),
+                   QByteArray(plainSvg).replace("<rect", R"(<s:script xmlns:s="http://www.w3.org/2000/svg"/><rect)"),
+                   Use::icon, QSize(64, 64), QSize()},
+        // A WebP is read no further than its RIFF header says, and charged for all its
+        // decoder holds.
+        ReaderCase{"WebP followed by 1.5 GB, named .jpg", QStringLiteral("a.jpg"), stillWebp(64, 64), Use::picture,
+                   QSize(512, 512), QSize(), 0, 1'500'000'000},
+        ReaderCase{"WebP followed by a byte of padding", QStringLiteral("a.webp"), stillWebp(64, 32) + '\0', Use::picture,
+                   QSize(64, 64), QSize(64, 32)},
+        ReaderCase{"animated WebP of 6,000 x 5,000", QStringLiteral("a.webp"), animatedWebp(6000, 5000), Use::picture,
+                   QSize(512, 512), QSize()},
+        ReaderCase{"animated WebP of 640 x 480", QStringLiteral("a.webp"), animatedWebp(640, 480), Use::picture,
+                   QSize(640, 640), QSize(640, 480)},
+        // A JPEG's decode is bounded in time by its scans.
+        ReaderCase{"progressive JPEG with 2,000 empty scans", QStringLiteral("a.jpg"), jpegWithEmptyScans(6000, 6000, 2000),
+                   Use::picture, QSize(512, 512), QSize()},
+        ReaderCase{"progressive JPEG", QStringLiteral("a.jpg"), jpegClaiming(64, 64, JpegScan::progressive), Use::picture,
+                   QSize(64, 64), QSize(64, 64)},
+        // An icon's entry is charged for what the icon decoder holds, at the icon's limit.
+        ReaderCase{"icon whose entry is at the icon's side", QStringLiteral("app.ico"), iconHolding({greyPng(4096, 4096)}),
+                   Use::icon, QSize(256, 256), QSize(256, 256), 4096},
+        // XPM icons, once their header is checked.
+        ReaderCase{"XPM icon", QStringLiteral("python3.11.xpm"), xpm(32, 32), Use::icon, QSize(64, 64), QSize(32, 32)},
+        ReaderCase{"XPM icon claiming 40,000 x 40,000", QStringLiteral("app.xpm"), xpm(4, 4, "40000 40000 2 1"), Use::icon,
+                   QSize(64, 64), QSize(), 4096},
+        ReaderCase{"XPM icon of 20 characters a pixel", QStringLiteral("app.xpm"), xpm(4, 4, "4 4 2 20"), Use::icon,
+                   QSize(64, 64), QSize()},
+        ReaderCase{"XPM named .png, as a photo", QStringLiteral("a.png"), xpm(32, 32), Use::picture, QSize(64, 64),
+                   QSize()}),
     [](const auto& param) { return std::to_string(param.index); });
 
 TEST(PictureReader, DecodesNamesOnlyOfFormatsItDecodes)
@@ -200,6 +258,16 @@ TEST(PictureReader, WithoutABudgetKeepsWithinItsSize)
     PictureReader reader(jpegClaiming(12'000, 12'000, JpegScan::progressive), PictureReader::Options());
     EXPECT_TRUE(reader.canRead());
     EXPECT_TRUE(reader.read(QSize(512, 512)).isNull());
+}
+
+TEST(PictureReader, AStopRequestedBeforeTheDecodeGivesNoPicture)
+{
+    // The budget gives what is free at once, stopped or not: the decoder's reading stops.
+    const auto stop = std::make_unique<std::stop_source>();
+    stop->request_stop();
+    DecodingBudget budget(PictureLimit::decodingBudget);
+    PictureReader reader(encoded(filled(64, 64), "jpeg"), PictureReader::Options());
+    EXPECT_TRUE(reader.read(QSize(), &budget, stop->get_token()).isNull());
 }
 
 TEST(PictureReader, AFileThatIsNoRegularFileIsNeverOpened)

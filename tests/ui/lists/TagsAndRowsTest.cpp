@@ -177,6 +177,16 @@ TEST_F(FileIconTest, ADesktopEntryShowsItsApplicationsIcon)
     const QColor middle(Render::onBlack(icon).pixel(17, 17));
     EXPECT_EQ(middle, QColor(200, 30, 30));
 
+    // Debian's python3.11.desktop names an XPM, its only icon.
+    QByteArray xpm = "/* XPM */\nstatic char *python[] = {\n\"32 32 1 1\",\n\". c #C81E1E\",\n";
+    for (int row = 0; row < 32; ++row)
+        xpm += '"' + QByteArray(32, '.') + "\",\n";
+    const QString python = dir.createFile(QStringLiteral("python3.11.xpm"), xpm + "};\n");
+    const QString pythonEntry = dir.createFile(QStringLiteral("python3.11.desktop"),
+                                               "[Desktop Entry]\nName=Python\nIcon=" + python.toUtf8() + '\n');
+    FileIcon pythonIcon(QUrl::fromLocalFile(pythonEntry), 34);
+    EXPECT_EQ(QColor(Render::onBlack(pythonIcon).pixel(17, 17)), QColor(200, 30, 30));
+
     const QString bare = dir.createFile(QStringLiteral("bare.desktop"), QByteArray("[Desktop Entry]\nIcon=missing\n"));
     FileIcon generic(QUrl::fromLocalFile(bare), 34);
     EXPECT_NE(QColor(Render::onBlack(generic).pixel(17, 17)), QColor(200, 30, 30));
