@@ -20,6 +20,11 @@ bool isOnUnmountedDrive(const QString& trashedPath)
 
 HistoryRow HistoryRow::of(const HistoryEntry& entry, const QDateTime& now)
 {
+    return of(entry, stateOf(entry), now);
+}
+
+HistoryRow HistoryRow::of(const HistoryEntry& entry, State state, const QDateTime& now)
+{
     const QFileInfo original(entry.originalPath);
     HistoryRow row;
     row.entry = entry;
@@ -30,7 +35,7 @@ HistoryRow HistoryRow::of(const HistoryEntry& entry, const QDateTime& now)
     row.iconUrl = QUrl::fromLocalFile(inTrash ? *entry.trashedPath : entry.originalPath);
     row.dateText = relativeDate(entry.date, now);
     row.sizeText = formatBytes(entry.size);
-    row.state = stateOf(entry);
+    row.state = state;
     if (row.state == State::DriveNotConnected)
         row.stateHint = QStringLiteral("It lies in the Trash of the drive mounted at %1. Connect the drive to restore it.")
                             .arg(prettyPath(Trash::driveTopdirOf(*entry.trashedPath)));
@@ -40,19 +45,26 @@ HistoryRow HistoryRow::of(const HistoryEntry& entry, const QDateTime& now)
     return row;
 }
 
-HistoryRow::State HistoryRow::stateOf(const HistoryEntry& entry)
+std::optional<HistoryRow::State> HistoryRow::stateWithoutDisk(const HistoryEntry& entry)
 {
     if (entry.restored)
         return State::Restored;
+    if (!entry.trashedPath)
+        return State::Deleted;
+    return std::nullopt;
+}
+
+HistoryRow::State HistoryRow::stateOf(const HistoryEntry& entry)
+{
+    if (const std::optional<State> known = stateWithoutDisk(entry))
+        return *known;
     if (entry.canRestore())
         return State::Restore;
-    if (!entry.restored && entry.trashedItemMatches())
+    if (entry.trashedItemMatches())
         return State::PlaceTaken;
-    if (!entry.restored && entry.trashedPath && isOnUnmountedDrive(*entry.trashedPath))
+    if (isOnUnmountedDrive(*entry.trashedPath))
         return State::DriveNotConnected;
-    if (entry.trashedPath)
-        return State::TrashEmptied;
-    return State::Deleted;
+    return State::TrashEmptied;
 }
 
 QString HistoryRow::stateText(State state)
@@ -68,6 +80,8 @@ QString HistoryRow::stateText(State state)
         return QStringLiteral("Drive not connected");
     case State::TrashEmptied:
         return QStringLiteral("Trash emptied");
+    case State::Checking:
+        return {};
     case State::Deleted:
         break;
     }

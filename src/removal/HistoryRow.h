@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 // What one row of the History & Undo screen shows for a history entry.
 struct HistoryRow
 {
@@ -17,6 +19,7 @@ struct HistoryRow
         DriveNotConnected, // in the Trash of a drive that is not mounted now
         TrashEmptied, // went to the Trash and is no longer there
         Deleted,      // deleted for good
+        Checking,     // not known yet: its check has not come back (no pill, no Restore)
     };
 
     HistoryEntry entry;
@@ -30,8 +33,15 @@ struct HistoryRow
 
     // Asks the file system (through canRestore) each time it is built.
     static HistoryRow of(const HistoryEntry& entry, const QDateTime& now = QDateTime::currentDateTime());
+    // Built with a state checked before; reads nothing from the disk.
+    static HistoryRow of(const HistoryEntry& entry, State state, const QDateTime& now);
 
+    // Reads the disk (the item, its info file, the drive's mounts): the screen asks it
+    // on a worker.
     static State stateOf(const HistoryEntry& entry);
+    // The state when the entry alone tells it (restored, deleted for good); nothing
+    // when the disk must be asked.
+    static std::optional<State> stateWithoutDisk(const HistoryEntry& entry);
     // The pill's text for every state but Restore, which shows a button.
     static QString stateText(State state);
 };

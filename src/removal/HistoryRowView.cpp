@@ -24,6 +24,7 @@ QColor stateColor(HistoryRow::State state)
     case HistoryRow::State::PlaceTaken:
     case HistoryRow::State::DriveNotConnected:
     case HistoryRow::State::TrashEmptied:
+    case HistoryRow::State::Checking:
         return Theme::gray();
     case HistoryRow::State::Restore:
     case HistoryRow::State::Deleted:
@@ -85,7 +86,7 @@ void HistoryRowView::bind(const HistoryRow& row)
     m_size->setText(row.sizeText);
     const bool offerRestore = row.state == HistoryRow::State::Restore;
     m_restore->setVisible(offerRestore);
-    m_state->setVisible(!offerRestore);
+    m_state->setVisible(!offerRestore && row.state != HistoryRow::State::Checking);
     m_state->setText(HistoryRow::stateText(row.state));
     m_state->setColor(stateColor(row.state));
     // A screen reader reads the tooltip as the pill's description.

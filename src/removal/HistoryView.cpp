@@ -12,6 +12,7 @@
 #include "ui/paint/Theme.h"
 #include "ui/stage/ModuleHeader.h"
 #include "ui/stage/RelativeTimes.h"
+#include "util/Pools.h"
 
 #include <QGuiApplication>
 #include <QVBoxLayout>
@@ -32,6 +33,10 @@ HistoryView::HistoryView(RemovalCenter& center, Clock now, QWidget* parent)
     , m_header(new ModuleHeader(Module::history, QStringLiteral("History & Undo"), defaultSubtitle))
     , m_clear(new GlassButton(QStringLiteral("Clear History"), QStringLiteral("xmark")))
     , m_empty(TextLabel::oneLine(nothingRemoved, Symbols::textFont(13), Theme::softText()))
+    , m_checks(this, center.pools().scans(), {.apply = [this](States states) {
+                                                  m_states = std::move(states);
+                                                  m_list->rebind();
+                                              }})
 {
     m_header->addTrailing(m_clear);
     connect(m_clear, &GlassButton::clicked, this, &HistoryView::confirmClear);
@@ -42,7 +47,8 @@ HistoryView::HistoryView(RemovalCenter& center, Clock now, QWidget* parent)
         return row;
     };
     auto bindRow = [this](QWidget* row, int index) {
-        static_cast<HistoryRowView*>(row)->bind(HistoryRow::of(m_center.history()[index], m_now()));
+        const HistoryEntry& entry = m_center.history()[index];
+        static_cast<HistoryRowView*>(row)->bind(HistoryRow::of(entry, stateFor(entry), m_now()));
     };
     m_list = new LazyRowList(QStringLiteral("History"), HistoryRowView::rowHeight, 2, makeRow, bindRow);
     m_list->setPadding(QMargins(28, 0, 28, 20));
@@ -50,9 +56,10 @@ HistoryView::HistoryView(RemovalCenter& center, Clock now, QWidget* parent)
     // The keyboard's way to the row's Restore button: Space or Return on the row.
     m_list->setReturnActivates(true);
     connect(m_list, &LazyRowList::activated, this, [this](int index) {
-        const HistoryRow row = HistoryRow::of(m_center.history()[index], m_now());
-        if (row.state == HistoryRow::State::Restore)
-            restore(row.entry);
+        // What the row offers; restore checks again before it moves anything.
+        const HistoryEntry entry = m_center.history()[index];
+        if (stateFor(entry) == HistoryRow::State::Restore)
+            restore(entry);
     });
 
     m_emptyPage = new QWidget;
@@ -69,10 +76,10 @@ HistoryView::HistoryView(RemovalCenter& center, Clock now, QWidget* parent)
     // and whenever the app becomes active: their dates move on, and what can still
     // be restored depends on the Trash and the items' former places, which other
     // programs change behind our back.
-    m_times = new RelativeTimes(this, [this] { m_list->rebind(); }, liveInterval);
+    m_times = new RelativeTimes(this, [this] { refresh(); }, liveInterval);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && isVisible())
-            m_list->rebind();
+            refresh();
     });
 
     connect(&m_center, &RemovalCenter::historyChanged, this, &HistoryView::showHistory);
@@ -84,7 +91,43 @@ void HistoryView::restore(const HistoryEntry& entry)
 {
     m_error = m_center.restore(entry);
     showError();
+    refresh();
+}
+
+void HistoryView::refresh()
+{
+    checkStates();
     m_list->rebind();
+}
+
+void HistoryView::checkStates()
+{
+    QList<HistoryEntry> entries;
+    QList<QUuid> ids;
+    for (const HistoryEntry& entry : m_center.history()) {
+        if (HistoryRow::stateWithoutDisk(entry))
+            continue;
+        entries.append(entry);
+        ids.append(entry.id);
+    }
+    // The same entries still being checked: that check answers this call too, so a
+    // hung drive holds one worker, not one more every few seconds.
+    m_checks.run(ids, [entries, check = m_check](const QList<QUuid>&, auto& job) {
+        States states;
+        for (const HistoryEntry& entry : entries) {
+            if (job.stopRequested())
+                break;
+            states.insert(entry.id, check(entry));
+        }
+        return states;
+    });
+}
+
+HistoryRow::State HistoryView::stateFor(const HistoryEntry& entry) const
+{
+    if (const std::optional<HistoryRow::State> known = HistoryRow::stateWithoutDisk(entry))
+        return *known;
+    return m_states.value(entry.id, HistoryRow::State::Checking);
 }
 
 ConfirmDialog* HistoryView::confirmClear()
@@ -100,6 +143,7 @@ void HistoryView::showHistory()
     const bool empty = m_center.history().isEmpty();
     m_emptyPage->setVisible(empty);
     m_list->setVisible(!empty);
+    checkStates();
     m_list->setCount(int(m_center.history().size()));
     // A history that could not be read is not an empty one: the header says which.
     m_empty->setText(read ? nothingRemoved : reading);

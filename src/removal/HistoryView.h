@@ -1,8 +1,13 @@
 #pragma once
 
 #include "removal/HistoryEntry.h"
+#include "removal/HistoryRow.h"
+#include "util/JobRunner.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QUuid>
 #include <QWidget>
 
 #include <chrono>
@@ -26,6 +31,8 @@ class HistoryView : public QWidget
 
 public:
     using Clock = std::function<QDateTime()>;
+    // What becomes of an entry now; reads the disk, so it runs on a worker.
+    using StateCheck = std::function<HistoryRow::State(const HistoryEntry&)>;
     // How often the rows are bound anew while the screen is in view.
     static constexpr std::chrono::seconds liveInterval{5};
 
@@ -44,9 +51,21 @@ public:
     TextLabel* emptyText() const { return m_empty; }
     RelativeTimes* relativeTimes() const { return m_times; }
 
+    // Whether the rows' states are being checked on a worker.
+    bool checkingStates() const { return m_checks.isRunning(); }
+    // Replaces the state check (HistoryRow::stateOf); the next check uses it.
+    void setStateCheck(StateCheck check) { m_check = std::move(check); }
+
 private:
+    using States = QHash<QUuid, HistoryRow::State>;
+
     void showHistory();
     void showError();
+    // Checks the states of the entries still in the Trash on a worker of the scans
+    // pool, then binds the rows to them; the rows are bound at once with the last ones.
+    void refresh();
+    void checkStates();
+    HistoryRow::State stateFor(const HistoryEntry& entry) const;
 
     RemovalCenter& m_center;
     Clock m_now;
@@ -57,4 +76,8 @@ private:
     TextLabel* m_empty;
     QWidget* m_emptyPage = nullptr;
     RelativeTimes* m_times = nullptr;
+    StateCheck m_check = &HistoryRow::stateOf;
+    // The states last checked, by entry; an entry without one shows neither pill nor Restore.
+    States m_states;
+    JobRunner<QList<QUuid>, States> m_checks;
 };

@@ -27,6 +27,10 @@
 #include <QDir>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <mutex>
 
 namespace {
 
@@ -173,7 +177,7 @@ protected:
         center = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("history.json")));
     }
 
-    // The screen, once it has read the history (on a worker).
+    // The screen, once it has read the history and checked its rows' states (on workers).
     HistoryView& view()
     {
         if (!m_view) {
@@ -181,9 +185,12 @@ protected:
             m_view->resize(1000, 700);
             m_view->show();
             EXPECT_TRUE(QTest::qWaitFor([this] { return center->historyRead(); }, kPatienceMs));
+            EXPECT_TRUE(statesChecked());
         }
         return *m_view;
     }
+
+    bool statesChecked() { return QTest::qWaitFor([this] { return !m_view->checkingStates(); }, kPatienceMs); }
 
     HistoryRowView* row(int index) { return static_cast<HistoryRowView*>(view().list()->rowFor(index)); }
 
@@ -303,12 +310,13 @@ TEST_F(HistoryViewTest, ARowFollowsItsFormerPlaceWhileShown)
 
     home.createFile(QStringLiteral("Downloads/places.sqlite"), 1); // made anew by its program
     times->tick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row(0)->statePill()->text() == QStringLiteral("Place taken"); },
+                                kPatienceMs));
     EXPECT_FALSE(row(0)->restoreButton()->isVisible());
-    EXPECT_EQ(row(0)->statePill()->text(), QStringLiteral("Place taken"));
 
     QFile::remove(home.path(QStringLiteral("Downloads/places.sqlite")));
     QMetaObject::invokeMethod(qApp, "applicationStateChanged", Q_ARG(Qt::ApplicationState, Qt::ApplicationActive));
-    EXPECT_TRUE(row(0)->restoreButton()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row(0)->restoreButton()->isVisible(); }, kPatienceMs));
 }
 
 TEST_F(HistoryViewTest, RestorePutsTheItemBackAndAFailureShowsInTheSubtitle)
@@ -392,8 +400,61 @@ TEST_F(HistoryViewTest, RendersTheFourStates)
     backdrop.resize(1040, 700);
     HistoryView onBackdrop(*center, &QDateTime::currentDateTime, &backdrop);
     onBackdrop.resize(backdrop.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return center->historyRead() && !onBackdrop.checkingStates(); }, kPatienceMs));
     const QImage image = SheetShots::render(backdrop, QStringLiteral("history.png"));
     EXPECT_EQ(image.size(), QSize(1040, 700));
+}
+
+// What becomes of each item is checked on a worker, never on the main thread: a
+// hung drive cannot freeze the window. Until its check is back a row offers no
+// Restore and shows no pill; the dates still move on meanwhile.
+TEST_F(HistoryViewTest, RowStatesAreCheckedOnAWorkerNotOnTheMainThread)
+{
+    const HistoryEntry first = trashed(QStringLiteral("Downloads/report.pdf"));
+    center->record({first});
+    HistoryView& screen = view();
+    const auto rowOf = [&](const HistoryEntry& entry) -> HistoryRowView* {
+        for (int i = 0; i < screen.list()->count(); ++i)
+            if (row(i) && row(i)->row().entry.id == entry.id)
+                return row(i);
+        return nullptr;
+    };
+    ASSERT_TRUE(rowOf(first)->restoreButton()->isVisible());
+
+    WorkerGate gate;
+    gate.close();
+    std::mutex mutex;
+    QList<QThread*> threads;
+    const auto done = qScopeGuard([&] {
+        gate.open();
+        screen.setStateCheck(&HistoryRow::stateOf);
+    });
+    screen.setStateCheck([&](const HistoryEntry& entry) {
+        {
+            const std::lock_guard lock(mutex);
+            threads.append(QThread::currentThread());
+        }
+        gate.pass(); // a drive that does not answer
+        return HistoryRow::stateOf(entry);
+    });
+    const HistoryEntry second = trashed(QStringLiteral("Downloads/invoice.pdf"));
+    center->record({second}); // a new entry: its check hangs
+    ASSERT_EQ(screen.list()->count(), 2);
+    EXPECT_TRUE(screen.checkingStates());
+    EXPECT_FALSE(rowOf(second)->restoreButton()->isVisible());
+    EXPECT_FALSE(rowOf(second)->statePill()->isVisible());
+    EXPECT_TRUE(rowOf(first)->restoreButton()->isVisible()); // keeps what it showed
+    now = now.addSecs(3600);
+    screen.relativeTimes()->tick(); // the window goes on meanwhile
+    EXPECT_EQ(rowOf(first)->dateLabel()->text(), relativeDate(first.date, now));
+
+    gate.open();
+    ASSERT_TRUE(statesChecked());
+    EXPECT_TRUE(rowOf(second)->restoreButton()->isVisible());
+    const std::lock_guard lock(mutex);
+    ASSERT_FALSE(threads.isEmpty());
+    for (QThread* thread : threads)
+        EXPECT_NE(thread, QThread::currentThread());
 }
 
 // The history is read on a worker of the interactive pool, not while the screen is
