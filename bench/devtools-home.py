@@ -8,15 +8,18 @@ node_modules folders (one of them far larger than the others, packages nested in
 packages), look-alikes without their markers (a CMake build, a Maven target, an
 env without pyvenv.cfg, a node_modules without package.json), a few package
 caches and Xcode folders, and plain folders with empty files around them (a tenth
-hidden). Half the projects are dated 200 days back. DIR/artifacts.txt lists the
+hidden). Half the projects are dated 200 days back. GIT_PROJECTS of the projects
+are git repositories with their sources committed, and one in four of those also
+commits a hand-written file inside an artifact folder. DIR/artifacts.txt lists the
 project artifacts the scan must find, one path a line, sorted.
 The same arguments give the same tree.
 
-Usage: devtools-home.py DIR [FOLDERS] [PROJECTS] [NODE_FILES]
+Usage: devtools-home.py DIR [FOLDERS] [PROJECTS] [NODE_FILES] [GIT_PROJECTS]
 """
 
 import os
 import random
+import subprocess
 import sys
 import time
 
@@ -155,6 +158,33 @@ def make_project(home, project, kind, node_files, rng):
                 os.utime(path, (OLD, OLD), follow_symlinks=False)
 
 
+def git(project, *args):
+    env = dict(os.environ, GIT_AUTHOR_NAME="bench", GIT_AUTHOR_EMAIL="bench@example.org",
+               GIT_COMMITTER_NAME="bench", GIT_COMMITTER_EMAIL="bench@example.org",
+               GIT_AUTHOR_DATE="@%d +0000" % OLD, GIT_COMMITTER_DATE="@%d +0000" % OLD)
+    subprocess.run(["git", "-C", project, *args], env=env, check=True, stdout=subprocess.DEVNULL)
+
+
+def make_repository(home, project, tracked_artifact):
+    """Commits the project's sources (and, when asked, a file inside one artifact);
+    keeps the project's last change where it was."""
+    stamp = max(os.lstat(os.path.join(project, name)).st_mtime for name in os.listdir(project))
+    artifacts = [path for path in home.artifacts if os.path.dirname(path) == project]
+    git(project, "init", "-q")
+    sources_only = [name for name in os.listdir(project)
+                    if name != ".git" and os.path.join(project, name) not in artifacts]
+    git(project, "add", "--", *sources_only)
+    if tracked_artifact and artifacts:
+        notes = os.path.join(artifacts[0], "NOTES.md")
+        home.write(notes, 120)
+        git(project, "add", "--", os.path.relpath(notes, project))
+    git(project, "commit", "-q", "-m", "Sources")
+    for name in os.listdir(project):
+        path = os.path.join(project, name)
+        if path not in artifacts:
+            os.utime(path, (stamp, stamp), follow_symlinks=False)
+
+
 def look_alikes(home, rng, count):
     """Folders named like artifacts whose markers are missing."""
     for i in range(count):
@@ -249,6 +279,7 @@ def main():
     folders = int(sys.argv[2]) if len(sys.argv) > 2 else 200_000
     projects = int(sys.argv[3]) if len(sys.argv) > 3 else 500
     node_files = int(sys.argv[4]) if len(sys.argv) > 4 else 100_000
+    git_projects = int(sys.argv[5]) if len(sys.argv) > 5 else 0
     rng = random.Random(23)
     home = Home(os.path.join(out, "home"))
     os.makedirs(home.root)
@@ -258,16 +289,19 @@ def main():
     chosen = [kinds[i % len(kinds)] for i in range(projects)]
     rng.shuffle(chosen)
     shares = iter(node_shares(sum(k in ("node", "next") for k in chosen), node_files, rng))
-    for path, kind in zip(project_paths(home, projects, rng), chosen):
+    paths = project_paths(home, projects, rng)
+    for path, kind in zip(paths, chosen):
         make_project(home, path, kind, next(shares) if kind in ("node", "next") else 0, rng)
+    for index, path in enumerate(paths[:git_projects]):
+        make_repository(home, path, index % 4 == 0)
     look_alikes(home, rng, 40)
     caches(home, rng)
     filler(home, folders, rng)
 
     with open(os.path.join(out, "artifacts.txt"), "w") as listing:
         listing.write("".join(path + "\n" for path in sorted(home.artifacts)))
-    print("%s: %d folders, %d files, %d projects, %d artifacts" %
-          (home.root, home.folders, home.files, projects, len(home.artifacts)))
+    print("%s: %d folders, %d files, %d projects (%d git repositories), %d artifacts" %
+          (home.root, home.folders, home.files, projects, min(git_projects, projects), len(home.artifacts)))
 
 
 if __name__ == "__main__":

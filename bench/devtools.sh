@@ -13,7 +13,7 @@
 # Usage: bench/devtools.sh [DIR]   (default /tmp/brimstack-devtools-home; DIR/home
 #        is generated once and kept; delete DIR to generate it anew)
 # Environment: RUNS (10), COLD_RUNS (3; 0: no cold run), BUILD (build-bench), BUILD_TYPE (Release),
-#              FOLDERS, PROJECTS, NODE_FILES (the generated home's figures).
+#              FOLDERS, PROJECTS, NODE_FILES, GIT_PROJECTS (0) (the generated home's figures).
 set -e -o pipefail
 
 DIR="${1:-/tmp/brimstack-devtools-home}"
@@ -48,7 +48,7 @@ if ! grep -qx complete "$MARK" 2>/dev/null; then
   echo started > "$MARK"
   rm -rf "$HOME_DIR" "$LIST"
   echo "Generating $HOME_DIR"
-  time python3 "$ROOT/bench/devtools-home.py" "$DIR" ${FOLDERS:-200000} ${PROJECTS:-500} ${NODE_FILES:-100000}
+  time python3 "$ROOT/bench/devtools-home.py" "$DIR" ${FOLDERS:-200000} ${PROJECTS:-500} ${NODE_FILES:-100000} ${GIT_PROJECTS:-0}
   echo complete > "$MARK"
 fi
 

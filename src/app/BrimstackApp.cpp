@@ -122,6 +122,7 @@ void BrimstackApp::openMainWindow()
     if (!m_window) {
         m_window = new MainWindow(m_context);
         m_window->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_window, &MainWindow::quitRequested, qApp, &QCoreApplication::quit);
         m_window->fitToScreen();
     }
     // A minimized window would otherwise stay in the taskbar, and a second

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ContentView.h"
+#include "ui/controls/QuitKey.h"
 
 #include <QAction>
 #include <QEvent>
@@ -41,6 +42,7 @@ MainWindow::MainWindow(const ScreenContext& context, QWidget* parent)
     close->setShortcutContext(Qt::WindowShortcut);
     connect(close, &QAction::triggered, this, &QWidget::close);
     addAction(close);
+    connect(QuitKey::add(this), &QAction::triggered, this, &MainWindow::quitRequested);
 }
 
 QRect MainWindow::fittedGeometry(const QSize& size, const QRect& area, const QMargins& frame)

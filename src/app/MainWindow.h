@@ -36,6 +36,10 @@ public:
     // frame known as well.
     void fitToScreen();
 
+signals:
+    // Ctrl+Q: the application quits, as from the tray's Quit.
+    void quitRequested();
+
 protected:
     bool event(QEvent* event) override;
 

@@ -15,6 +15,7 @@
 #include "ui/stage/MessageLine.h"
 #include "util/Text.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -105,7 +106,8 @@ QWidget* JunkCategoryCard::makeItemList()
 QWidget* JunkCategoryCard::makeItemRow(const JunkItem& item)
 {
     auto* rowWidget = new QWidget;
-    AccessibleKit::setItemName(rowWidget, item.url.fileName());
+    // The row shows the name alone: the folder tells apart two logs of one name.
+    AccessibleKit::setItemName(rowWidget, item.url.fileName(), prettyPath(QFileInfo(item.url.toLocalFile()).path()));
     QHBoxLayout* row = Boxes::row(rowWidget, 10, {16, 5, 16, 5});
 
     auto* check = new CheckBox(item.selected);

@@ -106,7 +106,8 @@ QWidget* DevCommandSheet::makeList()
     const QStringList& preview = m_run->command().preview;
     const QFont font = Symbols::monoFont(11);
     m_preview = new LazyRowList(
-        kPreviewRowHeight, 2, [font] { return TextLabel::wrapped({}, font, Theme::softText(), 2); },
+        QStringLiteral("Preview"), kPreviewRowHeight, 2,
+        [font] { return TextLabel::wrapped({}, font, Theme::softText(), 2); },
         [this, font](QWidget* row, int index) {
             auto* label = static_cast<TextLabel*>(row);
             const bool more = index >= maxPreviewLines;

@@ -63,7 +63,7 @@ DevGroupCard::DevGroupCard(DevToolsModel& model, const DevGroup& group, QWidget*
     , m_visible(model.visible(group))
     , m_header(new GroupCardHeader(group.icon, group.title, groupAccent()))
     , m_list(new QWidget)
-    , m_rows(new LazyColumn(DevEntryRow::rowHeight(), [this](int index) { return makeRow(index); }))
+    , m_rows(new LazyColumn(group.title, DevEntryRow::rowHeight(), [this](int index) { return makeRow(index); }))
     , m_more(new TextLabel({}, Symbols::textFont(10), Theme::faintText()))
 {
     // The id stays; the group's entries and ticks are read when pressed.

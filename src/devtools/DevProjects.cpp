@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,13 @@ struct Found
     QString project; // the folder holding the artifact
     QString name;
     DevArtifactKind kind;
+};
+
+struct Project
+{
+    QString folder;
+    std::vector<Found> artifacts;
+    QHash<QString, DevGitTracked::Tracked> tracked;
 };
 
 bool isTopLevelSkip(QByteArrayView name)
@@ -121,18 +129,60 @@ std::optional<QDateTime> lastChange(const QString& project, const QStringList& l
     return newest;
 }
 
+// Why an artifact is not offered ticked whatever its project's age; none when nothing stands against it.
+struct Caution
+{
+    DevGitTracked::Tracked tracked = DevGitTracked::Tracked::none;
+    bool pythonSource = false;
+
+    bool any() const { return tracked != DevGitTracked::Tracked::none || pythonSource; }
+};
+
 QString reasonFor(DevArtifactKind kind, const QString& project, const std::optional<QDateTime>& lastChanged,
-                  const QDateTime& now)
+                  const QDateTime& now, const Caution& caution)
 {
     const DevArtifact::Info& info = DevArtifact::info(kind);
     const QString change = lastChanged ? QStringLiteral("last changed ") + relativeDate(lastChanged, now)
                                        : QStringLiteral("last change unknown");
-    return info.title + QStringLiteral(" for project “") + project + QStringLiteral("”, ") + change +
-           QStringLiteral(". ") + info.explanation;
+    QString reason = info.title + QStringLiteral(" for project “") + project + QStringLiteral("”, ") + change +
+                     QStringLiteral(". ");
+    if (caution.tracked == DevGitTracked::Tracked::some)
+        return reason + QStringLiteral("Holds files tracked by git: not all of it is rebuilt.");
+    reason += info.explanation;
+    if (caution.tracked == DevGitTracked::Tracked::unknown)
+        reason += QStringLiteral(" Git couldn't tell whether it holds tracked files.");
+    if (caution.pythonSource)
+        reason += QStringLiteral(" It also looks like Python source (it holds __init__.py).");
+    return reason;
+}
+
+// A folder that another tool's marker claims while it holds a Python package's
+// __init__.py, in a Python project, may be source rather than output.
+bool looksLikePythonSource(const QString& project, const QStringList& listing, const Found& found)
+{
+    if (found.kind == DevArtifactKind::venv)
+        return false;
+    if (!listing.contains(QStringLiteral("pyproject.toml")) && !listing.contains(QStringLiteral("setup.py")))
+        return false;
+    return FS::exists(project + u'/' + found.name + QStringLiteral("/__init__.py"));
+}
+
+// What git tracks in the project's artifacts; nothing to ask outside a work tree.
+QHash<QString, DevGitTracked::Tracked> trackedIn(const QString& project, const std::vector<Found>& artifacts,
+                                                 const QString& home, const DevGitTracked::Git& git,
+                                                 std::stop_token stop)
+{
+    if (!DevGitTracked::inWorkTree(project, home))
+        return {};
+    QStringList names;
+    for (const Found& found : artifacts)
+        names.append(found.name);
+    return DevGitTracked::ask(git, project, names, std::move(stop));
 }
 
 // The entries of one project, its artifacts in the order the folder lists them.
-QList<DevEntry> projectEntries(const QString& project, std::vector<Found> artifacts, const QDateTime& now)
+QList<DevEntry> projectEntries(const QString& project, std::vector<Found> artifacts, const QDateTime& now,
+                               const QHash<QString, DevGitTracked::Tracked>& tracked)
 {
     const QStringList listing = FS::childNames(project);
     QSet<QString> names;
@@ -146,13 +196,15 @@ QList<DevEntry> projectEntries(const QString& project, std::vector<Found> artifa
     QList<DevEntry> entries;
     for (const Found& found : artifacts) {
         const DevArtifact::Info& info = DevArtifact::info(found.kind);
+        const Caution caution{tracked.value(found.name, DevGitTracked::Tracked::none),
+                              looksLikePythonSource(project, listing, found)};
         DevEntry entry;
         entry.url = QUrl::fromLocalFile(project + u'/' + found.name);
         entry.title = title;
         entry.subtitle = prettyPath(project);
         entry.badge = info.title;
-        entry.selected = preselected(changed, now);
-        entry.reason = reasonFor(found.kind, title, changed, now);
+        entry.selected = preselected(changed, now) && !caution.any();
+        entry.reason = reasonFor(found.kind, title, changed, now, caution);
         entry.lastChanged = changed;
         entry.icon = info.icon;
         entries.append(entry);
@@ -173,22 +225,30 @@ bool preselected(const std::optional<QDateTime>& lastChanged, const QDateTime& n
 }
 
 QList<DevEntry> find(const QString& home, DevWalkProgress& progress, const QDateTime& now,
-                     const ExcludedPaths& excluded, QThreadPool& walks, std::stop_token stop)
+                     const ExcludedPaths& excluded, QThreadPool& walks, const DevGitTracked::Git& git,
+                     std::stop_token stop)
 {
     progress.setCurrent(QStringLiteral("~"));
     DirWalk::Options options;
     options.pool = &walks;
     options.oneFileSystem = true;
-    options.stop = std::move(stop);
+    options.stop = stop;
     Visitor visitor(home, progress, options, excluded);
     DirWalk::walk(home, std::ref(visitor), options);
 
     std::map<QString, std::vector<Found>> byProject;
     for (Found& found : visitor.found())
         byProject[found.project].push_back(std::move(found));
+    // Git is asked about the projects side by side: each run mostly waits for git to start.
+    std::vector<Project> projects;
+    for (auto& [folder, artifacts] : byProject)
+        projects.push_back({folder, std::move(artifacts), {}});
+    QtConcurrent::blockingMap(&walks, projects, [&](Project& project) {
+        project.tracked = trackedIn(project.folder, project.artifacts, home, git, stop);
+    });
     QList<DevEntry> entries;
-    for (auto& [project, artifacts] : byProject)
-        entries.append(projectEntries(project, std::move(artifacts), now));
+    for (Project& project : projects)
+        entries.append(projectEntries(project.folder, std::move(project.artifacts), now, project.tracked));
     return entries;
 }
 

@@ -2,6 +2,7 @@
 
 #include "removal/ExcludedPaths.h"
 #include "devtools/DevEntry.h"
+#include "devtools/DevGitTracked.h"
 #include "devtools/DevWalkProgress.h"
 
 #include <QDateTime>
@@ -24,9 +25,12 @@ inline constexpr int kDeepestListed = 14;
 // order, a project's artifacts in its listing order), sizes not measured. Links are
 // never followed, other file systems and excluded folders never entered. Writes
 // the folder it is in to `progress` as it goes. Blocking; any thread; the walk's
-// helpers run on `walks`.
+// helpers run on `walks`. A project in a git work tree costs one run of `git`,
+// asked which of its artifact folders hold tracked files: those, and those git
+// gives no answer on, are offered unticked.
 QList<DevEntry> find(const QString& home, DevWalkProgress& progress, const QDateTime& now,
-                     const ExcludedPaths& excluded, QThreadPool& walks, std::stop_token stop = {});
+                     const ExcludedPaths& excluded, QThreadPool& walks, const DevGitTracked::Git& git,
+                     std::stop_token stop = {});
 
 // Whether a project last changed at `lastChanged` (none: unknown) is offered ticked:
 // unknown, or left alone for 90 whole days or more.

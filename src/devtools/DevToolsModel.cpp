@@ -41,7 +41,8 @@ DevToolsModel::Services DevToolsModel::Services::real(const Clock& clock, const 
 {
     Services services;
     services.findProjects = [clock, &exclusions, &walks](DevWalkProgress& progress, std::stop_token stop) {
-        return DevProjects::find(Paths::home(), progress, clock(), exclusions.current(), walks, std::move(stop));
+        return DevProjects::find(Paths::home(), progress, clock(), exclusions.current(), walks,
+                                 DevGitTracked::Git::installed(), std::move(stop));
     };
     services.xcodeGroups = [clock] { return DevXcode::groups(clock()); };
     services.cacheEntries = &DevCaches::entries;

@@ -37,6 +37,7 @@ QWidget* StorageHealthCard::usage(const StorageHealth& storage)
     auto* stat = new RingStat(storage.volumeName, HardwareTexts::blue(),
                               {70, 9, 14, 16, 3, Symbols::textFont(13), Symbols::textFont(20, QFont::Bold),
                                Symbols::textFont(11)});
+    stat->readShareAsUsed();
     stat->setFigures(storage.usedFraction(), formatBytes(storage.free) + QStringLiteral(" free"),
                      QStringLiteral("of ") + formatBytes(storage.total));
     return stat;

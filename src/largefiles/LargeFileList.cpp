@@ -23,7 +23,7 @@ int rowHeight(const QColor& tint)
 
 LargeFileList::LargeFileList(const QColor& tint, QWidget* parent)
     : LazyRowList(
-          rowHeight(tint), listRowSpacing, [this, tint] { return makeRow(tint); },
+          QStringLiteral("Large files"), rowHeight(tint), listRowSpacing, [this, tint] { return makeRow(tint); },
           [this](QWidget* row, int index) { static_cast<LargeFileRow*>(row)->setFile(m_files[index], m_maxSize); },
           parent)
     , m_empty(TextLabel::oneLine(QStringLiteral("No files match these filters."), Symbols::textFont(13),

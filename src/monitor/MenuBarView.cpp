@@ -3,16 +3,19 @@
 #include "monitor/Meter.h"
 #include "platform/desktop/Symbols.h"
 #include "platform/machine/SystemMonitor.h"
+#include "ui/charts/AccessibleGauge.h"
 #include "ui/charts/Sparkline.h"
 #include "ui/containers/Divider.h"
 #include "ui/containers/PopupSurface.h"
 #include "ui/controls/PushButton.h"
+#include "ui/controls/QuitKey.h"
 #include "ui/paint/AccessibleApplication.h"
 #include "ui/paint/Boxes.h"
 #include "ui/paint/TextLabel.h"
 #include "ui/paint/Theme.h"
 #include "util/MonitorText.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -41,6 +44,12 @@ MenuBarView::MenuBarView(SystemMonitor* monitor, QWidget* parent)
     Symbols::loadFonts();
     setFixedWidth(fixedWidth);
     AccessibleApplication::readAsWindow(this, QStringLiteral("Brimstack"));
+    // The processor's text cuts its share toward zero, and the others read theirs
+    // the same way; the storage bar is the share used beside the space free.
+    using Rounding = AccessibleGauge::Rounding;
+    AccessibleGauge::readAs(m_cpu, Rounding::cut);
+    AccessibleGauge::readAs(m_memory, Rounding::cut);
+    AccessibleGauge::readAs(m_storage, Rounding::cut, AccessibleGauge::Share::used);
     m_history->setFixedHeight(sparklineHeight);
     m_history->setAccessibleName(
         QStringLiteral("CPU, last %1 seconds").arg(SystemMonitor::historyLength * SystemMonitor::intervalMs / 1000));
@@ -56,6 +65,7 @@ MenuBarView::MenuBarView(SystemMonitor* monitor, QWidget* parent)
     // The keyboard is on "Open Brimstack" as the panel opens, and a screen reader
     // says where it is.
     m_open->setFocus(Qt::PopupFocusReason);
+    connect(QuitKey::add(this), &QAction::triggered, this, &MenuBarView::quitRequested);
 
     connect(monitor, &SystemMonitor::uptimeChanged, this, &MenuBarView::showUptime);
     connect(monitor, &SystemMonitor::cpuChanged, this, &MenuBarView::showCpu);

@@ -95,6 +95,7 @@ QWidget* PerformanceView::makeGauges()
     m_cpu = gauge(QStringLiteral("CPU"), Module(Module::performance).tint());
     m_memory = gauge(QStringLiteral("Memory"), gaugeMemoryTint);
     m_storage = gauge(QStringLiteral("Storage"), gaugeStorageTint);
+    m_storage->readShareAsUsed();
     auto* row = new QWidget;
     QHBoxLayout* line = Boxes::row(row, 14);
     for (RingStat* stat : {m_cpu, m_memory, m_storage})

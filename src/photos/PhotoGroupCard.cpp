@@ -29,7 +29,8 @@ PhotoTile::Look lookOf(const PhotoGroup& group, const PhotoItem& item)
 
 } // namespace
 
-PhotoGroupCard::PhotoGroupCard(PhotoThumbs::Decoders decoders, const PhotoGroup& group, QWidget* parent)
+PhotoGroupCard::PhotoGroupCard(PhotoThumbs::Decoders decoders, const PhotoGroup& group, int number,
+                               QWidget* parent)
     : Card(12, nullptr, parent)
     , m_decoders(decoders)
     , m_group(group)
@@ -37,7 +38,7 @@ PhotoGroupCard::PhotoGroupCard(PhotoThumbs::Decoders decoders, const PhotoGroup&
     auto* content = new QWidget;
     QVBoxLayout* column = Boxes::column(content, 10);
     column->addWidget(makeHeader());
-    m_grid = new TileGrid(150, 200, 12);
+    m_grid = new TileGrid(QStringLiteral("Photos in group %1").arg(number), 150, 200, 12);
     column->addWidget(m_grid);
     setContent(content);
     showHeader();

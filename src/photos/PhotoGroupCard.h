@@ -20,7 +20,8 @@ class PhotoGroupCard : public Card
 
 public:
     // Thumbnails are decoded on `decoders`.
-    PhotoGroupCard(PhotoThumbs::Decoders decoders, const PhotoGroup& group, QWidget* parent = nullptr);
+    // `number` counts the groups from 1, as a screen reader names the card's photos.
+    PhotoGroupCard(PhotoThumbs::Decoders decoders, const PhotoGroup& group, int number, QWidget* parent = nullptr);
 
     // Shows the group anew (same id): looks change in place, tiles are rebuilt only
     // when the photos changed.

@@ -20,7 +20,7 @@ ScreenshotGrid::ScreenshotGrid(SimilarPhotosModel& model, QWidget* parent)
 {
     auto* content = new QWidget;
     QVBoxLayout* column = Boxes::column(content, 0, {28, 0, 28, 16});
-    m_grid = new TileGrid(150, 200, 12);
+    m_grid = new TileGrid(QStringLiteral("Screenshots"), 150, 200, 12);
     column->addWidget(m_grid);
     column->addStretch(1);
     m_scroll = ScrollArea::over(content, ScrollArea::Bar::thin);

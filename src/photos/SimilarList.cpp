@@ -77,7 +77,7 @@ void SimilarList::addCards(qsizetype upTo)
 {
     const QList<PhotoGroup>& groups = m_model.groups();
     for (qsizetype i = m_cards.size(); i < std::min(upTo, groups.size()); ++i) {
-        auto* card = new PhotoGroupCard(m_model.thumbnailDecoders(), groups[i]);
+        auto* card = new PhotoGroupCard(m_model.thumbnailDecoders(), groups[i], int(i) + 1);
         const QUuid id = groups[i].id;
         connect(card, &PhotoGroupCard::toggleRequested, &m_model, [this, id](const QUrl& url) { m_model.toggle(id, url); });
         connect(card, &PhotoGroupCard::keepRequested, &m_model, [this, id](const QUrl& url) { m_model.makeKeeper(id, url); });

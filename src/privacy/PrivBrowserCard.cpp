@@ -51,6 +51,9 @@ PrivBrowserCard::PrivBrowserCard(const PrivBrowserReport& report, bool running, 
     , m_report(report)
     , m_running(running)
 {
+    // Each browser's card holds the same kinds of data: its check boxes read with
+    // its name.
+    AccessibleKit::setGroupName(this, report.browser.title());
     auto* content = new QWidget;
     QVBoxLayout* column = Boxes::column(content, 0);
     column->addWidget(header());

@@ -20,7 +20,7 @@
 PrivacyListRow::PrivacyListRow(const PrivListFile& file, QWidget* parent)
     : QWidget(parent)
 {
-    AccessibleKit::setItemName(this, file.label);
+    AccessibleKit::setItemName(this, file.label, prettyPath(file.path));
     QHBoxLayout* row = Boxes::row(this, 12, {10, 7, 10, 7});
     auto* check = new CheckBox(file.selected);
     connect(check, &CheckBox::clicked, this, &PrivacyListRow::toggleRequested);

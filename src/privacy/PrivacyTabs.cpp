@@ -51,7 +51,10 @@ Card* rowCard(QVBoxLayout*& rows)
 QWidget* extensionRow(PrivacyModel& model, const PrivExtension& extension)
 {
     auto* rowWidget = new QWidget;
-    AccessibleKit::setItemName(rowWidget, extension.name);
+    const QString where =
+        QStringList{extension.browser.title(), extension.profile, extension.extID}.join(QStringLiteral(" \u00B7 "));
+    // One extension in two browsers or profiles reads with the browser and profile.
+    AccessibleKit::setItemName(rowWidget, extension.name, where);
     QHBoxLayout* row = Boxes::row(rowWidget, 12, {10, 7, 10, 7});
     auto* check = new CheckBox(model.selectedExtensions().contains(extension.id));
     const QUuid id = extension.id;
@@ -69,9 +72,7 @@ QWidget* extensionRow(PrivacyModel& model, const PrivExtension& extension)
     if (model.running().contains(extension.browser))
         first->addWidget(new Pill(QStringLiteral("Browser open"), Theme::yellow()));
     first->addStretch(1);
-    TextLabel* detail = TextLabel::oneLine(
-        QStringList{extension.browser.title(), extension.profile, extension.extID}.join(QStringLiteral(" \u00B7 ")),
-        Symbols::textFont(11), Theme::faintText(), Qt::ElideMiddle);
+    TextLabel* detail = TextLabel::oneLine(where, Symbols::textFont(11), Theme::faintText(), Qt::ElideMiddle);
     detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -87,9 +88,9 @@ QWidget* extensionRow(PrivacyModel& model, const PrivExtension& extension)
     size->setFixedWidth(70);
     row->addWidget(size);
     auto* reveal = new IconButton(QStringLiteral("magnifyingglass"), PlatformWords::showInFolder());
-    const QString where = extension.location;
+    const QString location = extension.location;
     QObject::connect(reveal, &IconButton::clicked, rowWidget,
-                     [rowWidget, where] { Desktop::reveal(where, MessageLine::poster(rowWidget)); });
+                     [rowWidget, location] { Desktop::reveal(location, MessageLine::poster(rowWidget)); });
     row->addWidget(reveal);
     return rowWidget;
 }

@@ -43,7 +43,7 @@ HistoryView::HistoryView(RemovalCenter& center, Clock now, QWidget* parent)
     auto bindRow = [this](QWidget* row, int index) {
         static_cast<HistoryRowView*>(row)->bind(HistoryRow::of(m_center.history()[index], m_now()));
     };
-    m_list = new LazyRowList(HistoryRowView::rowHeight, 2, makeRow, bindRow);
+    m_list = new LazyRowList(QStringLiteral("History"), HistoryRowView::rowHeight, 2, makeRow, bindRow);
     m_list->setPadding(QMargins(28, 0, 28, 20));
     m_list->setFocusRadius(HistoryRowView::cornerRadius);
     // The keyboard's way to the row's Restore button: Space or Return on the row.

@@ -150,7 +150,7 @@ QWidget* ReviewSheet::buildList()
         connect(row, &ReviewRow::menuRequested, this, &ReviewSheet::showMenu);
         return row;
     };
-    m_list = new LazyRowList(ReviewRow::rowHeight, 1, makeRow,
+    m_list = new LazyRowList(QStringLiteral("Items to remove"), ReviewRow::rowHeight, 1, makeRow,
                              [this](QWidget* row, int index) { bindRow(row, index); });
     m_list->setFocusRadius(ReviewRow::cornerRadius);
     // The keyboard works like the pointer: the row it moves to is previewed,

@@ -68,6 +68,7 @@ SmartScanWelcome::SmartScanWelcome(SystemMonitor& monitor, QWidget* parent)
 QWidget* SmartScanWelcome::makeTiles()
 {
     m_storage = tile(QStringLiteral("Free storage"), QColor(96, 165, 250));
+    m_storage->readShareAsUsed();
     m_memory = tile(QStringLiteral("Memory used"), QColor(192, 132, 252));
     m_cpu = tile(QStringLiteral("CPU load"), QColor(251, 191, 36));
     auto* row = new QWidget;

@@ -18,7 +18,7 @@ int rowHeight()
 
 SpaceList::SpaceList(QWidget* parent)
     : LazyRowList(
-          rowHeight(), spaceRowSpacing, [this] { return makeRow(); },
+          QStringLiteral("Folder"), rowHeight(), spaceRowSpacing, [this] { return makeRow(); },
           [this](QWidget* row, int index) {
               static_cast<SpaceRow*>(row)->setItem(m_items[index], SpacePalette::row(index), m_maxSize);
           },

@@ -118,6 +118,7 @@ void SpaceResults::showHeader()
     m_header->setSubtitle(statusFor(m_model));
     m_header->setMessage(m_model.message());
     m_breadcrumb->setPath(m_model.path());
+    m_list->setListName(titleFor(m_model));
     orderTabStops();
     m_total->setText(formatBytes(m_model.total()));
     m_caption->setText(m_model.loading() ? QStringLiteral("measuring\u2026") : QStringLiteral("total"));

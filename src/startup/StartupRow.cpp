@@ -12,7 +12,9 @@
 #include "ui/paint/TextLabel.h"
 #include "ui/paint/Theme.h"
 #include "ui/stage/MessageLine.h"
+#include "util/Text.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -40,7 +42,8 @@ StartupRow::StartupRow(const StartupItem& item, QWidget* parent)
     : QWidget(parent)
     , m_item(item)
 {
-    AccessibleKit::setItemName(this, item.label);
+    // A user's entry that stands in for the system's of one name reads with its folder.
+    AccessibleKit::setItemName(this, item.label, prettyPath(QFileInfo(item.plist).path()));
     const Look look = lookOf(item.verdict);
     m_symbol = new SymbolImage(look.symbol, 14, look.color);
     auto* symbolFrame = new QWidget;

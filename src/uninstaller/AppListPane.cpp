@@ -35,7 +35,7 @@ AppListPane::AppListPane(UninstallerModel& model, QWidget* parent)
 {
     const QColor accent = Module(Module::uninstaller).tint();
     m_list = new LazyRowList(
-        appRowHeight, appRowSpacing,
+        QStringLiteral("Apps"), appRowHeight, appRowSpacing,
         [this, accent]() -> QWidget* {
             auto* row = new AppRow(accent);
             connect(row, &RowBackground::clicked, this, [this, row] { m_model.select(row->app().url); });

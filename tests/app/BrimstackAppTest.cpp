@@ -100,6 +100,24 @@ TEST_F(BrimstackAppTest, ControlWClosesTheWindow)
     EXPECT_TRUE(window.isNull());
 }
 
+// Ctrl+Q quits from the main window as the tray's Quit does: the event loop ends.
+TEST_F(BrimstackAppTest, ControlQQuits)
+{
+    constexpr int stillRunning = 7;
+    BrimstackApp app;
+    launch(app);
+    QPointer<MainWindow> window = app.mainWindow();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QTimer::singleShot(0, window, [window] { QTest::keyClick(window->content(), Qt::Key_Q, Qt::ControlModifier); });
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(stillRunning); });
+    fallback.start(3000);
+
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
 // A second launch asks the first one to show its window: a minimized window
 // comes back as it was before, not left in the taskbar.
 TEST_F(BrimstackAppTest, OpeningAMinimizedWindowRestoresIt)

@@ -11,11 +11,13 @@
 #include "ui/controls/ActionCircle.h"
 #include "ui/stage/BottomBar.h"
 #include "ui/controls/CheckBox.h"
+#include "ui/controls/IconButton.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/controls/PushButton.h"
 #include "ui/stage/StageHost.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenReader.h"
+#include "support/SystemRoot.h"
 #include "support/Wait.h"
 
 #include <QApplication>
@@ -55,6 +57,11 @@ bool isButton(QAccessible::Role role)
     return role == QAccessible::PushButton || role == QAccessible::ButtonMenu || role == QAccessible::ButtonDropDown;
 }
 
+bool isList(QAccessible::Role role)
+{
+    return role == QAccessible::List || role == QAccessible::Table || role == QAccessible::Tree;
+}
+
 QString describe(const Node& node)
 {
     return QStringLiteral("%1 (role %2)")
@@ -63,9 +70,10 @@ QString describe(const Node& node)
 }
 
 // What is wrong with `window` as it is read: a text it draws that is the name or
-// the value of no node; a node read out without a name; a node that names another
-// parent; two buttons read alike, which a reader moving by button cannot tell
-// apart; a filler the keyboard reaches.
+// the value of no node; a node read out without a name; a list, table or grid
+// without a name; a node that names another parent; two buttons or two check
+// boxes read alike, which a reader moving by button or box cannot tell apart; a
+// filler the keyboard reaches.
 QStringList readingFaults(QWidget* window)
 {
     if (QLayout* layout = window->layout())
@@ -75,16 +83,23 @@ QStringList readingFaults(QWidget* window)
     for (const ScreenReader::Drawn& text : ScreenReader::unreadTexts(window))
         faults.append(QStringLiteral("nothing reads \"%1\" drawn at %2,%3").arg(text.text).arg(text.at.x()).arg(text.at.y()));
     QSet<QString> buttons;
+    QSet<QString> checks;
     for (const Node& node : ScreenReader::read(window)) {
-        if (isRead(node.role) && node.name.trimmed().isEmpty())
+        if ((isRead(node.role) || isList(node.role)) && node.name.trimmed().isEmpty())
             faults.append(describe(node) + QStringLiteral(" is read without a name"));
         if (node.strayed)
             faults.append(describe(node) + QStringLiteral(" names another parent"));
-        if (!isButton(node.role) || node.name.isEmpty())
+        if (node.name.isEmpty())
             continue;
-        if (buttons.contains(node.name))
-            faults.append(QStringLiteral("two buttons read \"%1\"").arg(node.name));
-        buttons.insert(node.name);
+        if (isButton(node.role)) {
+            if (buttons.contains(node.name))
+                faults.append(QStringLiteral("two buttons read \"%1\"").arg(node.name));
+            buttons.insert(node.name);
+        } else if (node.role == QAccessible::CheckBox) {
+            if (checks.contains(node.name))
+                faults.append(QStringLiteral("two check boxes read \"%1\"").arg(node.name));
+            checks.insert(node.name);
+        }
     }
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (!widget->isVisible() || !(widget->focusPolicy() & Qt::TabFocus) || widget->window() != window)
@@ -126,13 +141,17 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
 
-    // What each module finds: junk, a large file, two copies of a file, two
-    // look-alike photos, a project's build folder, a browser profile, a login
-    // entry, an installed app, a removal in the history that can be undone.
+    // What each module finds: junk with three logs of one name in three folders,
+    // a large file, two copies of a file, two look-alike photos, a project's
+    // build folder, a Chromium and a Firefox profile, a login entry, an installed
+    // app, removals in the history that can be undone, three of one name.
     void fillHome()
     {
         home.createFile(QStringLiteral("Library/Caches/com.example.browser/cache.db"), 420'000);
         home.createFile(QStringLiteral("Library/Logs/install.log"), 12'000);
+        for (const QString& app : sameNamedLogApps)
+            home.createFile(QStringLiteral(".local/state/%1/install.log").arg(app), 8'000);
+        sysroot.createDir(QStringLiteral("proc/1/fd")); // no process holds them open
         home.createFile(QStringLiteral(".cache/thumbnails/normal/a.png"), 96'000);
         allocate(home.createFile(QStringLiteral("Movies/holiday.mkv")), 150'000'000);
         const QByteArray copy(600'000, 'd');
@@ -143,20 +162,40 @@ protected:
         home.createFile(QStringLiteral("Pictures/beach copy.jpg"), PhotoFixture::jpeg(beach, 60));
         home.createFile(QStringLiteral("Projects/web/package.json"), 10);
         home.createFile(QStringLiteral("Projects/web/node_modules/left-pad/index.js"), 40'000);
-        home.createFile(QStringLiteral(".config/google-chrome/Default/History"), 4096);
-        home.createFile(QStringLiteral(".config/google-chrome/Default/Network/Cookies"), 4096);
+        home.createFile(QStringLiteral(".config/chromium/Default/History"), 4096);
+        home.createFile(QStringLiteral(".config/chromium/Default/Network/Cookies"), 4096);
+        home.createFile(QStringLiteral(".cache/chromium/Default/Cache/Cache_Data/data_0"), 8192);
+        home.createFile(QStringLiteral(".mozilla/firefox/profiles.ini"),
+                        QByteArray("[Profile0]\nName=default-release\nIsRelative=1\nPath=ab12.default-release\n"));
+        for (const char* file : {"places.sqlite", "cookies.sqlite", "formhistory.sqlite", "sessionstore.jsonlz4"})
+            home.createFile(QStringLiteral(".mozilla/firefox/ab12.default-release/") + QLatin1String(file), 4096);
+        home.createFile(QStringLiteral(".cache/mozilla/firefox/ab12.default-release/cache2/entries/A1"), 8192);
         home.createFile(QStringLiteral(".config/autostart/tray.desktop"),
                         QByteArray("[Desktop Entry]\nType=Application\nName=Tray\nExec=/opt/tray/gone\n"));
         const QVariantMap info{{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.app")},
                                {QStringLiteral("CFBundleName"), QStringLiteral("Example")}};
         home.createFile(QStringLiteral("Applications/Example.app/Contents/Info.plist"),
                         PropertyList::write(info, PropertyList::Format::Xml));
-        PlanItem removed;
-        removed.url = QUrl::fromLocalFile(home.path(QStringLiteral("Downloads/old.zip")));
-        removed.size = 4096;
-        const QString trashed = home.createFile(QStringLiteral(".local/share/Trash/files/old.zip"), 4096);
-        removal->record({HistoryEntry::ofRemoval(removed, QStringLiteral("Cleanup"), trashed)});
+        QList<HistoryEntry> removals{trashedEntry(QStringLiteral("Downloads/old.zip"), QStringLiteral("old.zip"))};
+        for (const QString& app : sameNamedLogApps) {
+            removals.append(trashedEntry(QStringLiteral(".local/state/%1-old/install.log").arg(app),
+                                         QStringLiteral("install.%1.log").arg(app)));
+        }
+        removal->record(removals);
     }
+
+    // A file at `path` removed to the Trash, where it lies as `trashedName`.
+    HistoryEntry trashedEntry(const QString& path, const QString& trashedName)
+    {
+        PlanItem removed;
+        removed.url = QUrl::fromLocalFile(home.path(path));
+        removed.size = 4096;
+        const QString trashed = home.createFile(QStringLiteral(".local/share/Trash/files/") + trashedName, 4096);
+        return HistoryEntry::ofRemoval(removed, QStringLiteral("Cleanup"), trashed);
+    }
+
+    SystemRoot sysroot;
+    const QStringList sameNamedLogApps{QStringLiteral("appA"), QStringLiteral("appB"), QStringLiteral("appC")};
 
     // Blocks taken without writing them: a large file costs the test no time.
     static void allocate(const QString& path, qint64 bytes)
@@ -262,6 +301,23 @@ protected:
         settle();
     }
 
+    // Opens every folded group of the results (a screen may make its cards anew
+    // for each), so that the rows in them are read too.
+    static void expandEveryGroup(StageHost* screen)
+    {
+        constexpr int mostGroups = 24;
+        for (int opened = 0; opened < mostGroups && screen->stage(); ++opened) {
+            const QList<IconButton*> buttons = screen->stage()->findChildren<IconButton*>();
+            const auto folded = std::find_if(buttons.begin(), buttons.end(), [](const IconButton* button) {
+                return button->isVisible() && button->isEnabled() && button->symbol() == QLatin1String("chevron.down");
+            });
+            if (folded == buttons.end())
+                return;
+            (*folded)->click();
+            settle();
+        }
+    }
+
     // From the landing screen to the results, by the round button, and on to the
     // review and what follows it, by the bottom bar's.
     void walkPhases()
@@ -279,6 +335,7 @@ protected:
                 check(view.get(), QStringLiteral("scanning"));
             ASSERT_TRUE(QTest::qWaitFor([&] { return screen->step() != StageHost::Step::scanning; }, kPatienceMs));
             settle();
+            expandEveryGroup(screen);
             check(view.get(), stepName(screen->step()));
         }
         const auto bar = [screen] { return screen->stage() ? screen->stage()->findChild<BottomBar*>() : nullptr; };
@@ -337,12 +394,13 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenReaderTest,
     testing::Values(ScreenCase{Module::smartScan,
                                {intro, scanning, results, review, done},
-                               {QStringLiteral("install.log")},
+                               {QStringLiteral("install.log (~/.local/state/appA)")},
                                {QStringLiteral("Review Junk"), QStringLiteral("Review Large files"),
                                 QStringLiteral("Review Startup items"), QStringLiteral("Review System")}},
                     ScreenCase{Module::cleanup, {intro, scanning, results, review, done},
-                               {QStringLiteral("Log Files"), QStringLiteral("install.log")},
-                               {QStringLiteral("Expand Log Files")}},
+                               {QStringLiteral("Log Files"), QStringLiteral("install.log (~/.local/state/appA)")},
+                               {QStringLiteral("Collapse Log Files"),
+                                QStringLiteral("Show install.log (~/.local/state/appA) in Folder")}},
                     ScreenCase{Module::largeFiles, {intro, scanning, results, review},
                                {QStringLiteral("Select all"), QStringLiteral("holiday.mkv")}},
                     ScreenCase{Module::dozozEdor, {intro, results}},
@@ -350,12 +408,15 @@ INSTANTIATE_TEST_SUITE_P(
                                {QStringLiteral("~/Downloads/report (1).pdf"), QStringLiteral("report (1).pdf")}},
                     ScreenCase{Module::similarPhotos, {intro, scanning, results, review}, {QStringLiteral("beach copy.jpg")}},
                     ScreenCase{Module::devtools, {intro, scanning, results, review}, {QStringLiteral("node_modules")}},
-                    ScreenCase{Module::privacy, {intro, scanning, results, review}, {QStringLiteral("Cookies")}},
+                    ScreenCase{Module::privacy, {intro, scanning, results, review},
+                               {QStringLiteral("Chromium: Cookies"), QStringLiteral("Firefox: Cookies")}},
                     ScreenCase{Module::startup, {intro, scanning, results}},
                     ScreenCase{Module::uninstaller, {shown}},
                     ScreenCase{Module::updater, {intro, scanning, results}},
                     ScreenCase{Module::performance, {shown}}, ScreenCase{Module::hardware, {shown}},
-                    ScreenCase{Module::history, {shown}, {}, {QStringLiteral("Restore old.zip")}}, ScreenCase{Module::settings, {shown}}),
+                    ScreenCase{Module::history, {shown}, {},
+                               {QStringLiteral("Restore old.zip"),
+                                QStringLiteral("Restore install.log (~/.local/state/appA-old)")}}, ScreenCase{Module::settings, {shown}}),
     [](const testing::TestParamInfo<ScreenCase>& screen) { return Module(screen.param.module).rawValue().toStdString(); });
 
 using ReaderTest = ShellFixture;
@@ -399,9 +460,9 @@ TEST_F(ReaderTest, TheTrayPanelIsAWindowOfTheApplication)
         ASSERT_TRUE(figure) << meter->title().toStdString();
         EXPECT_EQ(figure->role, QAccessible::ProgressBar);
         EXPECT_EQ(figure->name, meter->title());
-        EXPECT_EQ(figure->value, meter->text());
-        EXPECT_EQ(figure->description, meter->text()) << "what a reader over AT-SPI gets of the value";
-        EXPECT_FALSE(figure->value.isEmpty());
+        EXPECT_TRUE(figure->value.startsWith(meter->text())) << figure->value.toStdString();
+        EXPECT_EQ(figure->description, figure->value) << "what a reader over AT-SPI gets of the value";
+        EXPECT_FALSE(meter->text().isEmpty());
     }
     EXPECT_TRUE(nodeNamed(nodes, QAccessible::Graphic, QStringLiteral("CPU, last 80 seconds")));
     EXPECT_TRUE(nodeNamed(nodes, QAccessible::PushButton, QStringLiteral("Open Brimstack")));

@@ -2,6 +2,7 @@
 
 #include "devtools/DevArtifactKind.h"
 
+#include "platform/processes/ToolRunner.h"
 #include "removal/Exclusions.h"
 #include "support/TestDir.h"
 #include "util/Text.h"
@@ -34,11 +35,11 @@ protected:
             home.createFile(folder + u'/' + artifact + QStringLiteral("/content.bin"), 4096);
     }
 
-    QList<DevEntry> find()
+    QList<DevEntry> find(const DevGitTracked::Git& git = {})
     {
         DevWalkProgress progress;
         QThreadPool walks;
-        return DevProjects::find(home.path(), progress, kNow, testSettings().exclusions.current(), walks);
+        return DevProjects::find(home.path(), progress, kNow, testSettings().exclusions.current(), walks, git);
     }
 
     // Artifact path below home -> badge.
@@ -186,6 +187,152 @@ TEST_F(DevProjectsTest, LastChangeReasonAndPreselection)
     EXPECT_EQ(unknown.reason, QStringLiteral("Python virtualenv for project “bare”, last change unknown. Packages "
                                              "installed here are lost; recreate it with python -m venv and reinstall "
                                              "your requirements."));
+}
+
+// The system's git, run on the test's own repositories only: no configuration of
+// this machine or its user is read.
+class DevProjectsGitTest : public DevProjectsTest
+{
+protected:
+    static DevGitTracked::Git realGit() { return {QStringLiteral("/usr/bin/git")}; }
+
+    void git(const QString& folder, const QStringList& args)
+    {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("GIT_AUTHOR_NAME"), QStringLiteral("t"));
+        environment.insert(QStringLiteral("GIT_AUTHOR_EMAIL"), QStringLiteral("t@example.org"));
+        environment.insert(QStringLiteral("GIT_COMMITTER_NAME"), QStringLiteral("t"));
+        environment.insert(QStringLiteral("GIT_COMMITTER_EMAIL"), QStringLiteral("t@example.org"));
+        const ToolRunner::Result ran = ToolRunner::run({
+            .program = *realGit().program,
+            .arguments = QStringList{QStringLiteral("-C"), home.path(folder)} + args,
+            .channels = ToolRunner::Channels::Merged,
+            .environment = environment,
+        });
+        ASSERT_TRUE(ran.succeeded()) << ran.output.toStdString() << ran.failure.toStdString();
+    }
+
+    // A repository at `folder` with `tracked` (paths inside it) committed.
+    void repository(const QString& folder, const QStringList& tracked)
+    {
+        git(folder, {QStringLiteral("init"), QStringLiteral("-q")});
+        git(folder, QStringList{QStringLiteral("add"), QStringLiteral("--")} + tracked);
+        git(folder, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("start")});
+    }
+
+    // Every entry of the project but its artifacts left alone for 200 days.
+    void idle(const QString& folder)
+    {
+        for (const QString& name : QDir(home.path(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            home.setModified(folder + u'/' + name, kNow.addDays(-200));
+    }
+
+    // An executable script standing in for git.
+    QString fakeGit(const QString& name, const QString& body)
+    {
+        const QString path = home.createFile(QStringLiteral("tools/") + name, (QStringLiteral("#!/bin/sh\n") + body + u'\n').toUtf8());
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+        return path;
+    }
+
+    std::map<QString, DevEntry> byPath(const DevGitTracked::Git& with)
+    {
+        std::map<QString, DevEntry> entries;
+        for (const DevEntry& entry : find(with))
+            entries[QDir(home.path()).relativeFilePath(entry.path())] = entry;
+        return entries;
+    }
+};
+
+TEST_F(DevProjectsGitTest, TrackedOrSourceLikeArtifactsAreOfferedUnticked)
+{
+    project(QStringLiteral("tracked"), {QStringLiteral("Cargo.toml")}, {QStringLiteral("target")});
+    home.createFile(QStringLiteral("tracked/target/custom.json"), 20);
+    repository(QStringLiteral("tracked"), {QStringLiteral("Cargo.toml"), QStringLiteral("target/custom.json")});
+
+    project(QStringLiteral("generated"), {QStringLiteral("Cargo.toml")}, {QStringLiteral("target")});
+    repository(QStringLiteral("generated"), {QStringLiteral("Cargo.toml")});
+
+    // One run of git for two artifacts: only the one holding a tracked file is held back.
+    project(QStringLiteral("gradle"), {QStringLiteral("build.gradle")}, {QStringLiteral("build"), QStringLiteral(".gradle")});
+    home.createFile(QStringLiteral("gradle/build/NOTES.md"), 20);
+    repository(QStringLiteral("gradle"), {QStringLiteral("build.gradle"), QStringLiteral("build/NOTES.md")});
+
+    // A crate inside a larger repository: git is asked from the crate's folder.
+    project(QStringLiteral("mono/crate"), {QStringLiteral("Cargo.toml")}, {QStringLiteral("target")});
+    home.createFile(QStringLiteral("mono/README"), 20);
+    home.createFile(QStringLiteral("mono/crate/target/spec.json"), 20);
+    repository(QStringLiteral("mono"), {QStringLiteral("README"), QStringLiteral("crate/target/spec.json")});
+
+    project(QStringLiteral("mixed"), {QStringLiteral("Cargo.toml"), QStringLiteral("pyproject.toml")}, {QStringLiteral("target")});
+    home.createFile(QStringLiteral("mixed/target/__init__.py"));
+    project(QStringLiteral("plain"), {QStringLiteral("Cargo.toml")}, {QStringLiteral("target")});
+    home.createFile(QStringLiteral("plain/target/__init__.py")); // no Python project around it
+
+    for (const QString& folder : {QStringLiteral("tracked"), QStringLiteral("generated"), QStringLiteral("gradle"),
+                                  QStringLiteral("mono"), QStringLiteral("mono/crate"), QStringLiteral("mixed"),
+                                  QStringLiteral("plain")})
+        idle(folder);
+    const std::map<QString, DevEntry> entries = byPath(realGit());
+
+    const struct
+    {
+        const char* path;
+        bool ticked;
+        const char* reasonEnd;
+    } cases[] = {
+        {"tracked/target", false, "Holds files tracked by git: not all of it is rebuilt."},
+        {"generated/target", true, "Run cargo build to recreate it (the next build will be slower)."},
+        {"gradle/build", false, "Holds files tracked by git: not all of it is rebuilt."},
+        {"gradle/.gradle", true, "Gradle recreates it on the next build."},
+        {"mono/crate/target", false, "Holds files tracked by git: not all of it is rebuilt."},
+        {"mixed/target", false, "It also looks like Python source (it holds __init__.py)."},
+        {"plain/target", true, "Run cargo build to recreate it (the next build will be slower)."},
+    };
+    ASSERT_EQ(entries.size(), std::size(cases));
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(expected.path);
+        const auto found = entries.find(QString::fromUtf8(expected.path));
+        ASSERT_NE(found, entries.end());
+        EXPECT_EQ(found->second.selected, expected.ticked);
+        EXPECT_TRUE(found->second.reason.endsWith(QString::fromUtf8(expected.reasonEnd))) << found->second.reason.toStdString();
+    }
+    EXPECT_EQ(entries.at(QStringLiteral("tracked/target")).reason,
+              QStringLiteral("Rust target for project “tracked”, last changed ") + relativeDate(kNow.addDays(-200), kNow) +
+                  QStringLiteral(". Holds files tracked by git: not all of it is rebuilt."));
+}
+
+TEST_F(DevProjectsGitTest, GitMissingFailingOrLateLeavesGitProjectsUnticked)
+{
+    project(QStringLiteral("repo"), {QStringLiteral("Cargo.toml")}, {QStringLiteral("target")});
+    home.createFile(QStringLiteral("repo/.git/HEAD"));
+    idle(QStringLiteral("repo"));
+    project(QStringLiteral("loose"), {QStringLiteral("Cargo.toml")}, {QStringLiteral("target")});
+    idle(QStringLiteral("loose"));
+
+    const QString failing =
+        fakeGit(QStringLiteral("failing"), QStringLiteral("echo 'fatal: not a git repository' >&2; exit 128"));
+    const QString late = fakeGit(QStringLiteral("late"), QStringLiteral("exec sleep 60"));
+    const struct
+    {
+        const char* name;
+        DevGitTracked::Git git;
+    } cases[] = {
+        {"missing", {}},
+        {"failing", {failing}},
+        {"late", {late, std::chrono::milliseconds(200)}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const std::map<QString, DevEntry> entries = byPath(each.git);
+        ASSERT_EQ(entries.size(), 2u);
+        const DevEntry& repo = entries.at(QStringLiteral("repo/target"));
+        EXPECT_FALSE(repo.selected);
+        EXPECT_TRUE(repo.reason.endsWith(QStringLiteral("Git couldn't tell whether it holds tracked files.")));
+        EXPECT_TRUE(entries.at(QStringLiteral("loose/target")).selected); // no git work tree: nothing to ask
+    }
 }
 
 TEST(DevProjectsRules, PreselectionByWholeDays)

@@ -27,8 +27,12 @@
 #include "support/TestSettings.h"
 #include "util/Pools.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QDialog>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +80,8 @@ protected:
         model = std::make_unique<DuplicatesModel>(pools, testSettings().exclusions, removal.step());
         view = std::make_unique<DuplicatesView>(*model, [this](const QString& start) {
             chooserStarts.append(start);
+            if (whileChoosing)
+                whileChoosing();
             return nextChoice;
         });
     }
@@ -113,6 +119,8 @@ protected:
     std::unique_ptr<DuplicatesModel> model;
     std::optional<QString> nextChoice;
     QStringList chooserStarts;
+    // What the chooser does while it is open (a dialog of its own).
+    std::function<void()> whileChoosing;
     std::unique_ptr<DuplicatesView> view;
 };
 
@@ -213,6 +221,32 @@ TEST_F(DuplicatesViewTest, TabMeetsTheCardsBetweenTheHeaderAndReview)
     while (results()->cards().last()->isAncestorOf(nextStop(lastOfCards)))
         lastOfCards = nextStop(lastOfCards);
     EXPECT_TRUE(results()->bottomBar()->isAncestorOf(nextStop(lastOfCards)));
+}
+
+// A reader pressing "Folder…" is answered at once: the chooser, a modal dialog,
+// opens from the event loop after the press has returned.
+TEST_F(DuplicatesViewTest, APressThroughTheReaderReturnsBeforeTheChooserOpens)
+{
+    showResults(sampleGroups());
+    nextChoice.reset();
+    bool pressReturned = false;
+    std::optional<bool> returnedWhenOpen;
+    whileChoosing = [&] {
+        QDialog chooser(view.get());
+        QTimer::singleShot(0, &chooser, [&] {
+            returnedWhenOpen = pressReturned;
+            chooser.reject();
+        });
+        chooser.exec();
+    };
+    QAccessibleInterface* folder = QAccessible::queryAccessibleInterface(buttonTitled(results(), u"Folder…"_s));
+    ASSERT_TRUE(folder && folder->actionInterface());
+    folder->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    pressReturned = true;
+    EXPECT_TRUE(chooserStarts.isEmpty()) << "the chooser waits for the event loop";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return returnedWhenOpen.has_value(); }, kPatienceMs));
+    EXPECT_TRUE(*returnedWhenOpen);
+    EXPECT_EQ(chooserStarts.size(), 1);
 }
 
 TEST_F(DuplicatesViewTest, FolderPicksAndScansRescanScans)

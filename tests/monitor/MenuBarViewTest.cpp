@@ -8,12 +8,16 @@
 #include "util/MonitorText.h"
 #include "util/Text.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -116,6 +120,40 @@ TEST_F(MenuBarViewTest, ButtonsAskToOpenOrQuit)
     EXPECT_EQ(open.count(), 1);
     EXPECT_EQ(quit.count(), 0);
     button(view, QStringLiteral("Quit"))->click();
+    EXPECT_EQ(quit.count(), 1);
+}
+
+// Each meter reads the number its text shows: the processor's load cut toward
+// zero, as written, and the storage's share beside the space free as used.
+TEST_F(MenuBarViewTest, EachMeterReadsTheNumberItsTextShows)
+{
+    SystemMonitor monitor(m_sources);
+    const MenuBarView view(&monitor);
+    m_dir.createFile(QStringLiteral("stat"), QByteArray("cpu  737 0 100 1163 0 0 0 0 0 0\n")); // a load of 0.637
+    monitor.refresh();
+    const auto reading = [&](const QString& title) { return QAccessible::queryAccessibleInterface(meter(view, title)); };
+
+    ASSERT_EQ(meter(view, QStringLiteral("CPU"))->text(), QStringLiteral("63%"));
+    EXPECT_EQ(reading(QStringLiteral("CPU"))->text(QAccessible::Value), QStringLiteral("63%"));
+    EXPECT_EQ(reading(QStringLiteral("CPU"))->valueInterface()->currentValue().toInt(), 63);
+
+    const int used = int(std::trunc(monitor.diskFraction() * 100));
+    const QString usedText = QString::number(used) + QStringLiteral("% used");
+    EXPECT_EQ(reading(QStringLiteral("Storage"))->valueInterface()->currentValue().toInt(), used);
+    EXPECT_EQ(reading(QStringLiteral("Storage"))->text(QAccessible::Value),
+              meter(view, QStringLiteral("Storage"))->text() + QStringLiteral(", ") + usedText);
+}
+
+// Ctrl+Q in the panel quits, as its Quit button does.
+TEST_F(MenuBarViewTest, ControlQAsksToQuit)
+{
+    SystemMonitor monitor(m_sources);
+    MenuBarView view(&monitor);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QSignalSpy quit(&view, &MenuBarView::quitRequested);
+    QTest::keyClick(button(view, QStringLiteral("Open Brimstack")), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quit.count(), 1);
 }
 

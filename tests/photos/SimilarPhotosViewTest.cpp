@@ -170,7 +170,7 @@ TEST_F(SimilarPhotosViewTest, AGroupHeaderDatesItsKeeperToTheMinute)
     keeper.date = QDateTime(QDate(2026, 12, 14), QTime(20, 46, 12));
     PhotoItem other;
     other.url = QUrl::fromLocalFile(home.path(QStringLiteral("b.jpg")));
-    const PhotoGroupCard card({pools.interactive(), pools.decoding()}, PhotoGroup{QUuid::createUuid(), {keeper, other}, keeper.url, {other.url}});
+    const PhotoGroupCard card({pools.interactive(), pools.decoding()}, PhotoGroup{QUuid::createUuid(), {keeper, other}, keeper.url, {other.url}}, 1);
     EXPECT_EQ(card.dateLabel()->text(), QStringLiteral("14 Dec 2026 20:46"));
     QLocale::setDefault(before);
 }
@@ -292,7 +292,7 @@ TEST(PhotoTileTest, AKeepersBadgeIsReadWithItsNameAndMakesNoReadingUnasked)
     QAccessible::removeFactory(&noteReading);
     EXPECT_TRUE(readingsMade.isEmpty());
 
-    TileGrid grid(170, 220, 8);
+    TileGrid grid(QStringLiteral("Photos"), 170, 220, 8);
     grid.addTile(keeper);
     grid.resize(400, 300);
     grid.show();

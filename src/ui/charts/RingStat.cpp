@@ -1,5 +1,6 @@
 #include "ui/charts/RingStat.h"
 
+#include "ui/charts/AccessibleGauge.h"
 #include "ui/charts/RingGauge.h"
 #include "ui/paint/Boxes.h"
 #include "ui/paint/TextLabel.h"
@@ -27,6 +28,7 @@ RingStat::RingStat(const QString& title, const QColor& tint, const Style& style,
         m_center->setFixedWidth(int(std::lround(style.ringSide)));
     }
     m_gauge->setAccessibleName(title);
+    AccessibleGauge::readAs(m_gauge, AccessibleGauge::Rounding::cut);
     // Live figures change every few seconds: their column takes the width the
     // row leaves it, so a new figure repaints its label without laying out the row.
     for (TextLabel* live : {m_figure, m_caption})
@@ -43,6 +45,11 @@ RingStat::RingStat(const QString& title, const QColor& tint, const Style& style,
     row->addWidget(ring, 0, Qt::AlignVCenter);
     row->addLayout(texts, 1);
     row->setAlignment(texts, Qt::AlignVCenter);
+}
+
+void RingStat::readShareAsUsed()
+{
+    AccessibleGauge::readAs(m_gauge, AccessibleGauge::Rounding::cut, AccessibleGauge::Share::used);
 }
 
 QWidget* RingStat::framed(RingGauge* gauge, qreal side, QWidget* centre)
@@ -66,7 +73,7 @@ void RingStat::setFigures(double value, const QString& figure, const QString& ca
 {
     m_gauge->setValue(value);
     if (m_center)
-        m_center->setText(QString::number(int(std::trunc(qBound(0.0, value, 1.0) * 100))) + u'%');
+        m_center->setText(QString::number(AccessibleGauge::percentOf(value, AccessibleGauge::Rounding::cut)) + u'%');
     m_figure->setText(figure);
     m_caption->setText(caption);
     m_caption->setVisible(!caption.isEmpty());

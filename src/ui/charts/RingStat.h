@@ -29,7 +29,12 @@ public:
 
     RingStat(const QString& title, const QColor& tint, const Style& style, QWidget* parent = nullptr);
 
+    // The ring shows the share used while the figure is the space left free: a
+    // screen reader reads it "77% used".
+    void readShareAsUsed();
+
     // The ring's value (0 to 1), the figure and the caption (none when empty).
+    // The percentage in the middle, as the ring reads it, is cut toward zero.
     void setFigures(double value, const QString& figure, const QString& caption = {});
 
     // `gauge` at `side` points in a frame that leaves room for the half of its

@@ -161,8 +161,13 @@ void AccessibleButton::doAction(const QString& action)
         QAccessibleWidget::doAction(action);
         return;
     }
-    if (auto* button = qobject_cast<QAbstractButton*>(widget()))
-        button->click();
-    else
-        QMetaObject::invokeMethod(widget(), "clicked");
+    QWidget* pressed = widget();
+    AccessibleKit::pressLater(pressed, [pressed] {
+        if (!pressed->isEnabled())
+            return;
+        if (auto* button = qobject_cast<QAbstractButton*>(pressed))
+            button->click();
+        else
+            QMetaObject::invokeMethod(pressed, "clicked");
+    });
 }

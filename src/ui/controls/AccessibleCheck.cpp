@@ -31,7 +31,8 @@ QString AccessibleCheck::text(QAccessible::Text kind) const
         return own;
     // Named and described by one set of texts: the title of its row and the rest.
     const QStringList texts = AccessibleKit::labelTexts(widget());
-    return kind == QAccessible::Name ? texts.value(0) : texts.mid(1).join(QStringLiteral(", "));
+    return kind == QAccessible::Name ? AccessibleKit::toldApart(widget(), texts.value(0))
+                                     : texts.mid(1).join(QStringLiteral(", "));
 }
 
 QStringList AccessibleCheck::actionNames() const
@@ -44,8 +45,9 @@ QStringList AccessibleCheck::actionNames() const
 
 void AccessibleCheck::doAction(const QString& action)
 {
-    if (action == toggleAction() || action == pressAction())
-        static_cast<CheckBox*>(widget())->click();
-    else
+    if (action == toggleAction() || action == pressAction()) {
+        auto* box = static_cast<CheckBox*>(widget());
+        AccessibleKit::pressLater(box, [box] { box->click(); });
+    } else
         QAccessibleWidget::doAction(action);
 }

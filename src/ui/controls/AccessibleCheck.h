@@ -6,7 +6,9 @@ class CheckBox;
 
 // The kit's check box as a screen reader reads it: a check box, ticked, unticked
 // or mixed, named by the title of the row or card it ticks and described by the
-// row's other texts (the size, the reason).
+// row's other texts (the size, the reason). Made once per item, it reads as
+// AccessibleKit::toldApart says: with its folder where another item shares the
+// name, with its group ("Firefox: Cookies").
 class AccessibleCheck : public QAccessibleWidget
 {
 public:

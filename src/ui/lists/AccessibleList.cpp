@@ -10,6 +10,27 @@ AccessibleList::AccessibleList(QWidget* list)
 {
 }
 
+namespace {
+
+constexpr char nameProperty[] = "accessibleListName";
+
+} // namespace
+
+void AccessibleList::setName(QWidget* list, const QString& name)
+{
+    if (list->property(nameProperty).toString() == name)
+        return;
+    list->setProperty(nameProperty, name);
+    AccessibleKit::nameChanged(list);
+}
+
+QString AccessibleList::text(QAccessible::Text kind) const
+{
+    if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+        return widget()->property(nameProperty).toString();
+    return QAccessibleWidget::text(kind);
+}
+
 QAccessibleInterface* AccessibleList::makeRow(QWidget* row)
 {
     return new AccessibleRow(row);

@@ -24,6 +24,10 @@ public:
         AccessibleKit::describeRows(&listOfRow, &makeRow);
     }
 
+    // Names `list` by what it lists, as it is made (a property: a grid made for
+    // each of a hundred groups makes no reading until a reader asks for one).
+    static void setName(QWidget* list, const QString& name);
+
     // The list of the kit whose row `widget` is; nullptr when it is none's.
     static QWidget* listOfRow(const QWidget* widget);
     // The row the keyboard is on while `list` has the focus; nullptr otherwise.
@@ -31,6 +35,7 @@ public:
     // The reading of `row`, a row of a list, as an item of it.
     static QAccessibleInterface* rowReading(QWidget* row);
 
+    QString text(QAccessible::Text kind) const override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;

@@ -96,7 +96,9 @@ QString AccessibleRow::text(QAccessible::Text kind) const
         QString name = widget()->accessibleName();
         if (!name.isEmpty())
             return name;
-        name = texts().value(0);
+        name = AccessibleKit::itemShownBy(widget());
+        if (name.isEmpty())
+            name = texts().value(0);
         if (const QString badge = widget()->property(badgeProperty).toString(); !badge.isEmpty())
             name += QStringLiteral(", ") + badge;
         return name;
@@ -120,8 +122,9 @@ void AccessibleRow::doAction(const QString& action)
 {
     if (action == toggleAction()) {
         if (CheckBox* box = checkBox())
-            box->click();
+            AccessibleKit::pressLater(box, [box] { box->click(); });
     } else if (action == pressAction() && qobject_cast<ClickArea*>(widget())) {
-        QMetaObject::invokeMethod(widget(), "clicked");
+        QWidget* row = widget();
+        AccessibleKit::pressLater(row, [row] { QMetaObject::invokeMethod(row, "clicked"); });
     }
 }

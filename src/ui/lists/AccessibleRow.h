@@ -7,9 +7,10 @@ class CheckBox;
 // A row of one of the kit's lists (a file, an app, a photo tile), whatever its
 // class, as a screen reader reads it: an item of the list, named by its first
 // text (its title) and described by the others (the folder, the size, its
-// tags). A row with a check box is that check box, ticked or not; a row the
-// list shows selected reads selected; the row the keyboard is on, or whose check
-// box it is on, reads focused.
+// tags); where another row of the window has its title, with the folder it
+// shows after it. A row with a check box is that check box, ticked or not; a
+// row the list shows selected reads selected; the row the keyboard is on, or
+// whose check box it is on, reads focused.
 // A badge the row paints by its title (a photo's "Keep") is read with the
 // title, from the row's `accessibleBadge` property; the row tells
 // AccessibleKit::nameChanged when it changes.

@@ -10,12 +10,13 @@
 
 #include <algorithm>
 
-LazyColumn::LazyColumn(int rowHeight, MakeRow makeRow, QWidget* parent)
+LazyColumn::LazyColumn(const QString& name, int rowHeight, MakeRow makeRow, QWidget* parent)
     : QWidget(parent)
     , m_rowHeight(std::max(1, rowHeight))
     , m_makeRow(std::move(makeRow))
 {
     AccessibleList::describe<LazyColumn>();
+    AccessibleList::setName(this, name);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 

@@ -24,7 +24,9 @@ public:
     // Makes the row of item `index`.
     using MakeRow = std::function<QWidget*(int index)>;
 
-    LazyColumn(int rowHeight, MakeRow makeRow, QWidget* parent = nullptr);
+    // `name` says what the rows are ("Projects"): a screen reader names the column
+    // by it.
+    LazyColumn(const QString& name, int rowHeight, MakeRow makeRow, QWidget* parent = nullptr);
 
     int count() const { return int(m_rows.size()); }
     // Drops every row made and holds `count` rows from now on.

@@ -51,7 +51,8 @@ void keepOutOfTabChain(QWidget* row)
 
 } // namespace
 
-LazyRowList::LazyRowList(int rowHeight, int spacing, MakeRow makeRow, BindRow bindRow, QWidget* parent)
+LazyRowList::LazyRowList(const QString& name, int rowHeight, int spacing, MakeRow makeRow, BindRow bindRow,
+                         QWidget* parent)
     : QAbstractScrollArea(parent)
     , m_rowHeight(rowHeight)
     , m_spacing(spacing)
@@ -60,9 +61,16 @@ LazyRowList::LazyRowList(int rowHeight, int spacing, MakeRow makeRow, BindRow bi
     , m_ring(new RowRing(viewport()))
 {
     AccessibleList::describe<LazyRowList>();
+    setListName(name);
     ScrollArea::setUp(this, ScrollArea::Bar::thin);
     FocusRing::takeTabFocus(this);
     verticalScrollBar()->setSingleStep(rowHeight);
+}
+
+void LazyRowList::setListName(const QString& name)
+{
+    AccessibleList::setName(this, name);
+    verticalScrollBar()->setAccessibleName(name);
 }
 
 void LazyRowList::setCount(int count)

@@ -28,7 +28,13 @@ public:
     // Shows item `index` in a row made by MakeRow.
     using BindRow = std::function<void(QWidget* row, int index)>;
 
-    LazyRowList(int rowHeight, int spacing, MakeRow makeRow, BindRow bindRow, QWidget* parent = nullptr);
+    // `name` says what the list lists ("Large files", the folder shown): a screen
+    // reader names the list and its scroll bar by it.
+    LazyRowList(const QString& name, int rowHeight, int spacing, MakeRow makeRow, BindRow bindRow,
+                QWidget* parent = nullptr);
+
+    // Names the list anew (it shows another folder).
+    void setListName(const QString& name);
 
     int count() const { return m_count; }
     // Sets the number of items and binds every visible row anew.

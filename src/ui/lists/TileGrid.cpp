@@ -6,13 +6,14 @@
 
 #include <algorithm>
 
-TileGrid::TileGrid(int minWidth, int maxWidth, int spacing, QWidget* parent)
+TileGrid::TileGrid(const QString& name, int minWidth, int maxWidth, int spacing, QWidget* parent)
     : QWidget(parent)
     , m_minWidth(minWidth)
     , m_maxWidth(maxWidth)
     , m_spacing(spacing)
 {
     AccessibleList::describe<TileGrid>();
+    AccessibleList::setName(this, name);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

@@ -11,7 +11,9 @@ class TileGrid : public QWidget
     Q_OBJECT
 
 public:
-    TileGrid(int minWidth, int maxWidth, int spacing, QWidget* parent = nullptr);
+    // `name` says what the tiles are ("Photos in group 3"): a screen reader names
+    // the grid by it.
+    TileGrid(const QString& name, int minWidth, int maxWidth, int spacing, QWidget* parent = nullptr);
 
     // Appends a tile (the grid takes ownership).
     void addTile(QWidget* tile);

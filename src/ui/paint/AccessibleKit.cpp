@@ -13,11 +13,15 @@
 #include <QLayout>
 #include <QWidget>
 
+#include <optional>
+
 namespace AccessibleKit {
 
 namespace {
 
 constexpr char itemProperty[] = "accessibleItem";
+constexpr char placeProperty[] = "accessibleItemPlace";
+constexpr char groupProperty[] = "accessibleGroup";
 
 QHash<QString, Maker>& makers()
 {
@@ -99,6 +103,73 @@ QString rowTitle(const QWidget* row)
     return textsIn(row).value(0);
 }
 
+// The name of the item `holder` shows, as its row or card gives it; none for a
+// widget that shows no item.
+std::optional<QString> itemNameHeldBy(const QWidget* holder)
+{
+    if (const QVariant name = holder->property(itemProperty); name.isValid())
+        return name.toString();
+    if (listHolding(holder))
+        return rowTitle(holder);
+    return std::nullopt;
+}
+
+// Where the item `holder` shows lies: as its row or card gives it, or the text
+// a row of the kit's lists shows after its title.
+QString placeHeldBy(const QWidget* holder, const QString& name)
+{
+    if (const QVariant place = holder->property(placeProperty); place.isValid())
+        return place.toString();
+    if (!listHolding(holder))
+        return {};
+    const QStringList texts = textsIn(holder);
+    return texts.value(texts.value(0) == name ? 1 : 0);
+}
+
+// The nearest widget around `widget` that shows an item.
+const QWidget* holderAround(const QWidget* widget)
+{
+    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (itemNameHeldBy(up))
+            return up;
+        if (up->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+// Whether another item in the window of `holder`, on screen with it, has `name`.
+bool nameIsShared(const QWidget* holder, const QString& name)
+{
+    const QWidget* window = holder->window();
+    for (const QWidget* other : window->findChildren<QWidget*>()) {
+        if (other != holder && other->isVisibleTo(window) && itemNameHeldBy(other) == name)
+            return true;
+    }
+    return false;
+}
+
+// The item's `name`, followed by its place where another item shares the name.
+// An item without a place is not looked for among the others.
+QString namedApart(const QWidget* holder, const QString& name)
+{
+    if (name.isEmpty())
+        return name;
+    const QString place = placeHeldBy(holder, name);
+    if (place.isEmpty() || !nameIsShared(holder, name))
+        return name;
+    return name + QStringLiteral(" (") + place + u')';
+}
+
+QString groupAround(const QWidget* widget)
+{
+    for (const QWidget* up = widget->parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+        if (const QVariant group = up->property(groupProperty); group.isValid())
+            return group.toString();
+    }
+    return {};
+}
+
 } // namespace
 
 void describe(const char* className, Maker maker)
@@ -169,6 +240,11 @@ void focusMoved(QAccessibleInterface* item)
     QAccessible::updateAccessibility(&event);
 }
 
+void pressLater(QWidget* widget, std::function<void()> press)
+{
+    QMetaObject::invokeMethod(widget, std::move(press), Qt::QueuedConnection);
+}
+
 QString shownText(const QWidget* widget)
 {
     // A symbol is a picture, drawn as a glyph of the icon font.
@@ -223,22 +299,40 @@ QString labelOf(const QWidget* widget)
     return labelTexts(widget).value(0);
 }
 
-void setItemName(QWidget* holder, const QString& name)
+void setItemName(QWidget* holder, const QString& name, const QString& place)
 {
     holder->setProperty(itemProperty, name);
+    holder->setProperty(placeProperty, place);
+}
+
+void setGroupName(QWidget* holder, const QString& group)
+{
+    holder->setProperty(groupProperty, group);
 }
 
 QString itemOf(const QWidget* widget)
 {
-    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
-        if (const QVariant item = up->property(itemProperty); item.isValid())
-            return item.toString();
-        if (listHolding(up))
-            return rowTitle(up);
-        if (up->isWindow())
-            break;
+    const QWidget* holder = holderAround(widget);
+    return holder ? itemShownBy(holder) : QString();
+}
+
+QString itemShownBy(const QWidget* holder)
+{
+    const std::optional<QString> name = itemNameHeldBy(holder);
+    return name ? namedApart(holder, *name) : QString();
+}
+
+QString toldApart(const QWidget* control, const QString& label)
+{
+    QString name = label;
+    if (const QWidget* holder = holderAround(control)) {
+        if (itemNameHeldBy(holder) == label)
+            name = namedApart(holder, label);
     }
-    return {};
+    const QString group = groupAround(control);
+    if (group.isEmpty() || name.isEmpty() || name.startsWith(group))
+        return name;
+    return group + QStringLiteral(": ") + name;
 }
 
 QString withItem(const QString& title, const QString& item)

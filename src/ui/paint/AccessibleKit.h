@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QStringList>
 
+#include <functional>
+
 class QAccessibleInterface;
 class QWidget;
 
@@ -60,6 +62,11 @@ void stateChanged(QWidget* widget, QAccessible::State changed);
 // Tells the listener that the keyboard is on `item` now.
 void focusMoved(QAccessibleInterface* item);
 
+// Runs a press asked for by an assistive technology from the event loop, once
+// its call has returned: a press that opens a modal dialog answers the reader
+// at once instead of when the dialog closes. Nothing runs if `widget` is gone.
+void pressLater(QWidget* widget, std::function<void()> press);
+
 // The text a text piece of the kit shows (a TextLabel, a Pill, a CountBadge);
 // empty for any other widget and for one that is hidden.
 QString shownText(const QWidget* widget);
@@ -80,9 +87,27 @@ QString labelOf(const QWidget* widget);
 // each row) and reads it with its item: "Review Junk", "Show install.log in
 // Folder". A row of the kit's lists gives its title without being asked; any
 // other row or card gives its item here (a property: no reading is made).
-void setItemName(QWidget* holder, const QString& name);
-// The item of the nearest row or card around `widget`; empty outside any.
+//
+// Where two items of one window share a name (three logs named install.log),
+// each reads with its `place`, the folder as the screen writes it, after the
+// name: "install.log (~/.local/state/appA)", and so do its controls: "Show
+// install.log (~/.local/state/appA) in Folder". A row of the kit's lists gives
+// its place as the second text it shows (the folder under its title).
+void setItemName(QWidget* holder, const QString& name, const QString& place = {});
+// The group the items of a card belong to (one browser's data, where another
+// card holds the same kinds for another browser): a check box in it reads with
+// it, "Firefox: Cookies".
+void setGroupName(QWidget* holder, const QString& group);
+// The item of the nearest row or card around `widget`, told apart from the
+// window's other items of its name; empty outside any.
 QString itemOf(const QWidget* widget);
+// The item `holder` (a row or card) shows, told apart as above; empty for a
+// widget that shows none.
+QString itemShownBy(const QWidget* holder);
+// The name of a control made once per item whose label is `label` (a check
+// box): its item told apart where the label is the item's name, after its
+// group's name where it lies in a group.
+QString toldApart(const QWidget* control, const QString& label);
 // `title` read with `item`, which follows its first word (its verb); the title
 // alone when there is no item or the title names it already.
 QString withItem(const QString& title, const QString& item);

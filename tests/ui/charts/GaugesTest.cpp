@@ -1,10 +1,15 @@
+#include "ui/charts/AccessibleGauge.h"
 #include "ui/charts/RingGauge.h"
+#include "ui/charts/RingStat.h"
 #include "ui/charts/Sparkline.h"
 #include "ui/charts/SparklineImage.h"
 
 #include "support/Render.h"
 #include "support/Wait.h"
+#include "ui/paint/TextLabel.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -263,3 +268,57 @@ TEST(SparklineTest, NoValuesDrawNothing)
 }
 
 } // namespace
+
+namespace {
+
+int readNumber(QWidget* gauge)
+{
+    return QAccessible::queryAccessibleInterface(gauge)->valueInterface()->currentValue().toInt();
+}
+
+QString readValue(QWidget* gauge)
+{
+    return QAccessible::queryAccessibleInterface(gauge)->text(QAccessible::Value);
+}
+
+} // namespace
+
+// A ring beside its percentage reads the number the percentage shows: cut toward
+// zero as the screens write a load or a disk's use, never rounded up past it.
+TEST(GaugeReadingTest, ARingReadsTheNumberItsPercentageShows)
+{
+    const RingStat::Style style{70, 9, 13, 16, 3, QFont(), QFont(), QFont()};
+    for (const double value : {0.0, 0.004, 0.25, 0.637, 0.879, 0.999, 1.0, 1.5, -0.2}) {
+        RingStat stat(QStringLiteral("CPU"), tint, style);
+        stat.setFigures(value, QStringLiteral("load"));
+        const QString shown = stat.centerLabel()->text();
+        EXPECT_EQ(readValue(stat.gauge()), shown) << value;
+        EXPECT_EQ(QString::number(readNumber(stat.gauge())) + u'%', shown) << value;
+    }
+}
+
+// Beside the space left free, the share of a disk reads as used.
+TEST(GaugeReadingTest, AShareUsedBesideTheSpaceFreeReadsAsUsed)
+{
+    const RingStat::Style style{70, 9, 14, 16, 3, QFont(), QFont(), QFont()};
+    RingStat stat(QStringLiteral("Storage"), tint, style);
+    stat.readShareAsUsed();
+    stat.setFigures(0.879, QStringLiteral("62.4 GB free"), QStringLiteral("of 500 GB"));
+    EXPECT_EQ(stat.centerLabel()->text(), QStringLiteral("87%"));
+    EXPECT_EQ(readNumber(stat.gauge()), 87);
+    EXPECT_EQ(readValue(stat.gauge()), QStringLiteral("87% used"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(stat.gauge())->text(QAccessible::Description),
+              QStringLiteral("87% used"))
+        << "what a reader over AT-SPI gets besides the number";
+}
+
+// A ring whose screen rounds its figure (a battery's health) reads it rounded.
+TEST(GaugeReadingTest, ARingOfARoundedFigureReadsItRounded)
+{
+    RingGauge health(0.875, tint, 11);
+    EXPECT_EQ(readNumber(&health), 88);
+    EXPECT_EQ(readValue(&health), QStringLiteral("88%"));
+    EXPECT_EQ(AccessibleGauge::percentOf(0.875, AccessibleGauge::Rounding::nearest), 88);
+    EXPECT_EQ(AccessibleGauge::percentOf(0.879, AccessibleGauge::Rounding::cut), 87);
+    EXPECT_EQ(AccessibleGauge::percentOf(std::nan(""), AccessibleGauge::Rounding::cut), 0);
+}

@@ -15,6 +15,7 @@
 #include "ui/controls/TextButton.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/lists/GroupCardHeader.h"
+#include "ui/lists/LazyColumn.h"
 #include "ui/lists/LazyRowList.h"
 #include "ui/lists/TileGrid.h"
 #include "ui/paint/AccessibleKit.h"
@@ -30,6 +31,7 @@
 #include <QAccessibleValueInterface>
 #include <QDialog>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QTest>
@@ -245,12 +247,103 @@ TEST_F(AccessibilityTest, AButtonReadsWithTheItemItsRowOrCardGives)
     EXPECT_EQ(nameOf(rescan), QStringLiteral("Rescan")) << "no row or card gives an item";
 }
 
+QList<QObject*> readingsMade;
+
+QAccessibleInterface* noteReading(const QString&, QObject* object)
+{
+    readingsMade.append(object);
+    return nullptr;
+}
+
+// Every list of the kit is named by what it lists as it is made, without a
+// reading made while no one listens: a grid is made for each group of photos.
+TEST_F(AccessibilityTest, AListIsNamedAsItIsMadeAndMakesNoReadingUnasked)
+{
+    readingsMade.clear();
+    QAccessible::installFactory(&noteReading);
+    auto grid = std::make_unique<TileGrid>(QStringLiteral("Photos in group 3"), 100, 200, 8);
+    auto column = std::make_unique<LazyColumn>(QStringLiteral("Project build folders"), 20,
+                                               [](int) { return new QWidget; });
+    QAccessible::removeFactory(&noteReading);
+    EXPECT_TRUE(readingsMade.isEmpty());
+
+    EXPECT_EQ(reading(grid.get())->role(), QAccessible::List);
+    EXPECT_EQ(nameOf(grid.get()), QStringLiteral("Photos in group 3"));
+    EXPECT_EQ(nameOf(column.get()), QStringLiteral("Project build folders"));
+    LazyRowList list(QStringLiteral("Large files"), 20, 2, [] { return new QWidget; }, [](QWidget*, int) {});
+    EXPECT_EQ(nameOf(&list), QStringLiteral("Large files"));
+    EXPECT_EQ(nameOf(list.verticalScrollBar()), QStringLiteral("Large files"));
+    list.setListName(QStringLiteral("Downloads"));
+    EXPECT_EQ(nameOf(&list), QStringLiteral("Downloads"));
+    EXPECT_EQ(nameOf(list.verticalScrollBar()), QStringLiteral("Downloads"));
+}
+
+// Items of one window that share a name read with their place, and so do the
+// controls made for each; a name no other item has reads alone. A card's group
+// goes before the names of its check boxes.
+TEST_F(AccessibilityTest, ItemsOfOneNameReadWithTheirPlaceAndChecksWithTheirGroup)
+{
+    QWidget window;
+    QVBoxLayout* column = Boxes::column(&window, 0);
+    const auto fileRow = [&](const QString& name, const QString& folder) {
+        auto* row = new QWidget;
+        AccessibleKit::setItemName(row, name, folder);
+        QHBoxLayout* layout = Boxes::row(row, 8);
+        layout->addWidget(new CheckBox(false));
+        layout->addWidget(TextLabel::oneLine(name, QFont()));
+        layout->addWidget(new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Show in Folder")));
+        column->addWidget(row);
+        return row;
+    };
+    QWidget* appA = fileRow(QStringLiteral("install.log"), QStringLiteral("~/.local/state/appA"));
+    QWidget* appB = fileRow(QStringLiteral("install.log"), QStringLiteral("~/.local/state/appB"));
+    QWidget* single = fileRow(QStringLiteral("setup.log"), QStringLiteral("~/.local/state/appA"));
+    auto* card = new QWidget;
+    AccessibleKit::setGroupName(card, QStringLiteral("Firefox"));
+    QHBoxLayout* cardRow = Boxes::row(card, 8);
+    auto* cookies = new CheckBox(false);
+    cardRow->addWidget(cookies);
+    cardRow->addWidget(TextLabel::oneLine(QStringLiteral("Cookies"), QFont()));
+    column->addWidget(card);
+    window.show();
+
+    EXPECT_EQ(nameOf(appA->findChild<CheckBox*>()), QStringLiteral("install.log (~/.local/state/appA)"));
+    EXPECT_EQ(nameOf(appB->findChild<CheckBox*>()), QStringLiteral("install.log (~/.local/state/appB)"));
+    EXPECT_EQ(nameOf(appA->findChild<IconButton*>()), QStringLiteral("Show install.log (~/.local/state/appA) in Folder"));
+    EXPECT_EQ(nameOf(single->findChild<CheckBox*>()), QStringLiteral("setup.log"));
+    EXPECT_EQ(nameOf(single->findChild<IconButton*>()), QStringLiteral("Show setup.log in Folder"));
+    EXPECT_EQ(nameOf(cookies), QStringLiteral("Firefox: Cookies"));
+
+    appB->hide();
+    EXPECT_EQ(nameOf(appA->findChild<CheckBox*>()), QStringLiteral("install.log")) << "alone on screen now";
+}
+
+// A press asked for by a reader runs once its call has returned.
+TEST_F(AccessibilityTest, APressThroughTheReaderRunsFromTheEventLoop)
+{
+    Row row;
+    GlassButton* button = row.add(new GlassButton(QStringLiteral("Folder…")));
+    CheckBox* box = row.add(new CheckBox(false));
+    row.add(TextLabel::oneLine(QStringLiteral("install.log"), QFont()));
+    row.show();
+    int pressed = 0;
+    int ticked = 0;
+    QObject::connect(button, &GlassButton::clicked, [&pressed] { ++pressed; });
+    QObject::connect(box, &CheckBox::clicked, [&ticked] { ++ticked; });
+    reading(button)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    reading(box)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(pressed + ticked, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(ticked, 1);
+}
+
 // A row of the kit's lists gives its title to its buttons without being asked.
 TEST_F(AccessibilityTest, AListRowGivesItsTitleToItsButtons)
 {
     FocusWindow window(Qt::green);
     auto* list = window.add(new LazyRowList(
-        30, 0,
+        QStringLiteral("Files"), 30, 0,
         [] {
             auto* row = new QWidget;
             QHBoxLayout* layout = Boxes::row(row, 8);
@@ -445,7 +538,7 @@ TEST_F(AccessibilityTest, AListReadsItsRowsAsItemsAndFollowsTheKeyboard)
     int made = 0;
     FocusWindow window(Qt::green);
     auto* list = window.add(new LazyRowList(
-        30, 0,
+        QStringLiteral("Files"), 30, 0,
         [&made] {
             ++made;
             auto* row = new QWidget;
@@ -496,7 +589,7 @@ TEST_F(AccessibilityTest, AListReadsItsRowsAsItemsAndFollowsTheKeyboard)
 // while the widget is made, before it is a tile of its grid.
 TEST_F(AccessibilityTest, ATileReadBeforeItJoinedItsGridReadsAsAnItem)
 {
-    TileGrid grid(100, 200, 8);
+    TileGrid grid(QStringLiteral("Photos"), 100, 200, 8);
     auto* tile = new QWidget;
     auto* name = new TextLabel(QStringLiteral("beach.jpg"), QFont(), Qt::white, tile);
     name->move(0, 0);
@@ -518,7 +611,7 @@ TEST_F(AccessibilityTest, ATileReadBeforeItJoinedItsGridReadsAsAnItem)
 TEST_F(AccessibilityTest, ATileReadsFocusedWhileItsCheckBoxHasTheKeyboard)
 {
     FocusWindow window(Qt::green);
-    auto* grid = window.add(new TileGrid(100, 200, 8));
+    auto* grid = window.add(new TileGrid(QStringLiteral("Photos"), 100, 200, 8));
     auto* tile = new QWidget;
     auto* box = new CheckBox(true, false, tile);
     new TextLabel(QStringLiteral("beach.jpg"), QFont(), Qt::white, tile);

@@ -165,7 +165,7 @@ protected:
     {
         before = window.add(new GlassButton(QStringLiteral("Before")));
         list = window.add(new LazyRowList(
-            20, 2,
+            QStringLiteral("Rows"), 20, 2,
             [] {
                 auto* row = new RowBackground(ringOrange);
                 new CheckBox(false, false, row);

@@ -101,7 +101,7 @@ protected:
     KeyRowListTest()
         : window(keysTint)
     {
-        list = window.add(new LazyRowList(20, 2, [] { return new MenuRow; }, [](QWidget*, int) {}));
+        list = window.add(new LazyRowList(QStringLiteral("Menu"), 20, 2, [] { return new MenuRow; }, [](QWidget*, int) {}));
         list->resize(200, 110);
         list->setCount(20);
         window.open();
@@ -181,7 +181,7 @@ TEST_F(KeysTest, ALazyColumnMakesRowsAsTheyComeIntoViewInTabOrder)
     FocusWindow window(keysTint);
     auto* content = new QWidget;
     auto* anchor = new GlassButton(QStringLiteral("Expand"), {}, content);
-    auto* column = new LazyColumn(20, [](int index) {
+    auto* column = new LazyColumn(QStringLiteral("Rows"), 20, [](int index) {
         auto* row = new QWidget;
         new GlassButton(QString::number(index), {}, row);
         return row;
