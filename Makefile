@@ -6,7 +6,7 @@ SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD     ?= build-tsan
 FUZZ_BUILD     ?= build-fuzz
 FUZZ_SECONDS   ?= 60
-FUZZ_TARGETS   := appcast appimage_payload brew_json desktop_entry dev_tools dpkg_database exif history ini_json \
+FUZZ_TARGETS   := admin_request appcast appimage_payload brew_json desktop_entry dev_tools dpkg_database exif history ini_json \
                   jpeg_frame picture picture_reader png_text portal_permissions proc_sys property_list squashfs_structure tool_output \
                   trash_info version_order
 

@@ -1,7 +1,8 @@
 #include "privacy/WiFiForget.h"
 
-#include "platform/files/Paths.h"
 #include "privacy/WiFiScan.h"
+
+#include <variant>
 
 namespace WiFiForget {
 
@@ -18,17 +19,42 @@ struct Attempt
     QString reason; // the last failure's text
 };
 
-// NetworkManager lets the user delete the connections they own: only the rest
-// needs the administrator.
-Attempt forgetWithNetworkManager(const QStringList& names, const PrivacyTools::Runner& run, const AdminRun& admin)
+// The Wi-Fi profiles of the chosen names that NetworkManager still lists as Wi-Fi
+// profiles: a VPN or wired profile of the same name is never among them.
+std::variant<QStringList, QString> profilesToDelete(const PrivWiFi& wifi, const QStringList& names,
+                                                    const PrivacyTools::Runner& run)
+{
+    const auto listed = WiFiScan::wirelessProfiles(run);
+    if (const QString* failure = std::get_if<QString>(&listed))
+        return QStringLiteral("Saved networks can't be listed: ") + *failure + u'.';
+    const QSet<QString>& wireless = std::get<QSet<QString>>(listed);
+    QStringList uuids;
+    for (const QString& name : names) {
+        for (const QString& uuid : wifi.profiles.values(name)) {
+            if (wireless.contains(uuid))
+                uuids.append(uuid);
+        }
+    }
+    return uuids;
+}
+
+// NetworkManager lets the user delete the profiles they own: only the rest needs
+// the administrator. Each profile is deleted by its UUID, never by a name.
+Attempt forgetWithNetworkManager(const PrivWiFi& wifi, const QStringList& names, const PrivacyTools::Runner& run,
+                                 const AdminRun& admin)
 {
     Attempt attempt;
+    const auto chosen = profilesToDelete(wifi, names, run);
+    if (const QString* failure = std::get_if<QString>(&chosen)) {
+        attempt.reason = *failure;
+        return attempt;
+    }
     QStringList refused;
-    for (const QString& name : names) {
+    for (const QString& uuid : std::get<QStringList>(chosen)) {
         const PrivacyTools::Output output =
-            run(WiFiScan::kNmcli, {QStringLiteral("connection"), QStringLiteral("delete"), QStringLiteral("id"), name});
+            run(WiFiScan::kNmcli, {QStringLiteral("connection"), QStringLiteral("delete"), QStringLiteral("uuid"), uuid});
         if (output.status != 0) {
-            refused.append(name);
+            refused.append(uuid);
             attempt.reason = output.text.trimmed().section(u'\n', 0, 0);
         }
     }
@@ -67,19 +93,19 @@ QString networksetupScript(const QString& interface, const QStringList& names)
 {
     QStringList lines;
     for (const QString& name : names) {
-        lines.append(statusLine(Shell::quote(Paths::underSysroot(WiFiScan::kNetworksetup))
+        lines.append(statusLine(Shell::quote(WiFiScan::kNetworksetup)
                                 + QStringLiteral(" -removepreferredwirelessnetwork ") + Shell::quote(interface)
                                 + u' ' + Shell::quote(name)));
     }
     return lines.join(u'\n');
 }
 
-QString nmcliScript(const QStringList& names)
+QString nmcliScript(const QStringList& uuids)
 {
     QStringList lines;
-    for (const QString& name : names) {
-        lines.append(statusLine(Shell::quote(Paths::underSysroot(WiFiScan::kNmcli))
-                                + QStringLiteral(" connection delete id ") + Shell::quote(name)));
+    for (const QString& uuid : uuids) {
+        lines.append(statusLine(Shell::quote(WiFiScan::kNmcli) + QStringLiteral(" connection delete uuid ")
+                                + Shell::quote(uuid)));
     }
     return lines.join(u'\n');
 }
@@ -88,7 +114,7 @@ Result forget(const PrivWiFi& wifi, const QStringList& names, const PrivacyTools
 {
     const bool networksetup = PrivacyTools::exists(WiFiScan::kNetworksetup);
     const Attempt attempt = networksetup ? forgetWithNetworksetup(wifi.interface.value_or(QString()), names, admin)
-                                         : forgetWithNetworkManager(names, run, admin);
+                                         : forgetWithNetworkManager(wifi, names, run, admin);
     Result result{{}, networksetup ? WiFiScan::fromNetworksetup(run) : WiFiScan::fromNetworkManager(run)};
     QStringList gone;
     QStringList still;

@@ -1,6 +1,8 @@
 #include "privacy/WiFiScan.h"
 #include "platform/desktop/PlatformWords.h"
 
+#include <QUuid>
+
 #include <optional>
 #include <variant>
 
@@ -9,6 +11,7 @@ namespace WiFiScan {
 const QString kNetworksetup = QStringLiteral("/usr/sbin/networksetup");
 const QString kNmcli = QStringLiteral("/usr/bin/nmcli");
 const QString kNoInterface = PlatformWords::noWiFiInterface();
+const QString kWirelessType = QStringLiteral("802-11-wireless");
 
 namespace {
 
@@ -48,17 +51,36 @@ PrivWiFi unlisted(const std::optional<QString>& device, const QString& tool, con
     return {device, {}, std::nullopt, QStringLiteral("Saved networks can't be listed: ") + output.failure(tool) + u'.'};
 }
 
-// nmcli's terse answer to a query of two fields: each line's two fields, or none
+// nmcli's terse answer to a query of `fields` fields: each line's fields, or none
 // when a line is of another shape (not the answer asked for).
-std::optional<QList<QStringList>> terseRows(const QString& text)
+std::optional<QList<QStringList>> terseRows(const QString& text, qsizetype fields = 2)
 {
     QList<QStringList> rows;
     for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
         rows.append(terseFields(line));
-        if (rows.last().size() != 2)
+        if (rows.last().size() != fields)
             return std::nullopt;
     }
     return rows;
+}
+
+// A profile's UUID as NetworkManager writes it; anything else is no profile of its.
+bool isUuid(const QString& text)
+{
+    return text.size() == 36 && !QUuid::fromString(text).isNull();
+}
+
+// NetworkManager's saved profiles: name, UUID and type of each, or the answer that
+// gave none.
+std::variant<QList<QStringList>, PrivacyTools::Output> profileRows(const PrivacyTools::Runner& run)
+{
+    const PrivacyTools::Output listing = run.query(kNmcli, {QStringLiteral("-t"), QStringLiteral("-f"),
+                                                            QStringLiteral("NAME,UUID,TYPE"), QStringLiteral("connection"),
+                                                            QStringLiteral("show")});
+    const std::optional<QList<QStringList>> rows = listing.status == 0 ? terseRows(listing.text, 3) : std::nullopt;
+    if (!rows)
+        return listing;
+    return *rows;
 }
 
 // The devices nmcli lists, or the line saying why they cannot be known.
@@ -134,17 +156,16 @@ PrivWiFi fromNetworkManager(const PrivacyTools::Runner& run)
     const std::optional<QString> device = wifiDevice(std::get<QList<QStringList>>(listed));
     if (!device)
         return {std::nullopt, {}, std::nullopt, kNoInterface};
-    const PrivacyTools::Output listing = run.query(kNmcli, {QStringLiteral("-t"), QStringLiteral("-f"),
-                                                            QStringLiteral("NAME,TYPE"), QStringLiteral("connection"),
-                                                            QStringLiteral("show")});
-    const std::optional<QList<QStringList>> connections =
-        listing.status == 0 ? terseRows(listing.text) : std::nullopt;
-    if (!connections)
-        return unlisted(device, kNetworkManager, listing);
+    const auto profiles = profileRows(run);
+    if (const auto* failed = std::get_if<PrivacyTools::Output>(&profiles))
+        return unlisted(device, kNetworkManager, *failed);
     PrivWiFi wifi{device, {}, std::nullopt, std::nullopt};
-    for (const QStringList& fields : *connections) {
-        if (fields[1] == QLatin1String("802-11-wireless") && !fields[0].isEmpty())
+    for (const QStringList& fields : std::get<QList<QStringList>>(profiles)) {
+        if (fields[2] != kWirelessType || fields[0].isEmpty() || !isUuid(fields[1]))
+            continue;
+        if (!wifi.profiles.contains(fields[0]))
             wifi.networks.append(fields[0]);
+        wifi.profiles.insert(fields[0], fields[1]);
     }
     const PrivacyTools::Output joined = run.query(kNmcli, {QStringLiteral("-g"), QStringLiteral("GENERAL.CONNECTION"),
                                                            QStringLiteral("device"), QStringLiteral("show"), *device});
@@ -152,6 +173,19 @@ PrivWiFi fromNetworkManager(const PrivacyTools::Runner& run)
     if (joined.status == 0 && !current.isEmpty() && current != QLatin1String("--"))
         wifi.current = current;
     return wifi;
+}
+
+std::variant<QSet<QString>, QString> wirelessProfiles(const PrivacyTools::Runner& run)
+{
+    const auto listed = profileRows(run);
+    if (const auto* failed = std::get_if<PrivacyTools::Output>(&listed))
+        return failed->failure(kNetworkManager);
+    QSet<QString> uuids;
+    for (const QStringList& fields : std::get<QList<QStringList>>(listed)) {
+        if (fields[2] == kWirelessType && isUuid(fields[1]))
+            uuids.insert(fields[1]);
+    }
+    return uuids;
 }
 
 PrivWiFi scan(const PrivacyTools::Runner& run)

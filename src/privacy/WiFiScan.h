@@ -4,7 +4,10 @@
 #include "privacy/PrivacyTools.h"
 
 #include <QString>
+#include <QSet>
 #include <QStringList>
+
+#include <variant>
 
 // The Wi-Fi interface and its saved networks: networksetup where the system has
 // it, NetworkManager (nmcli) otherwise. Blocking; any thread but the main one.
@@ -23,5 +26,12 @@ PrivWiFi fromNetworkManager(const PrivacyTools::Runner& run);
 // One line of nmcli's terse output split at its unescaped ":", "\:" and "\\"
 // undone in each field.
 QStringList terseFields(const QString& line);
+
+// NetworkManager's profile type of a Wi-Fi network.
+extern const QString kWirelessType; // "802-11-wireless"
+
+// The UUIDs of the Wi-Fi profiles NetworkManager lists now, or the line saying why
+// they cannot be known.
+std::variant<QSet<QString>, QString> wirelessProfiles(const PrivacyTools::Runner& run);
 
 } // namespace WiFiScan

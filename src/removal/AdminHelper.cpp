@@ -1,6 +1,7 @@
 #include "removal/AdminHelper.h"
 
 #include "platform/desktop/UserDefaults.h"
+#include "platform/files/BoundedRead.h"
 #include "platform/files/FileRemoval.h"
 #include "platform/files/FolderEntries.h"
 #include "platform/files/Mounts.h"
@@ -89,14 +90,8 @@ std::optional<uint> idValue(const QString& text)
     return ok ? std::optional<uint>(value) : std::nullopt;
 }
 
-struct Request
-{
-    Session session;
-    QList<Item> items;
-};
-
 // "--uid U --gid G --home H --settings S --data D", then per item "delete I SOURCE"
-// or "trash I SOURCE FILES NAME".
+// or "trash I SOURCE FILES NAME"; each word ends in a NUL, which no path holds.
 std::optional<Request> parse(const QStringList& words)
 {
     if (words.size() < 10 || words[0] != u"--uid" || words[2] != u"--gid" || words[4] != u"--home"
@@ -123,6 +118,18 @@ std::optional<Request> parse(const QStringList& words)
     return request;
 }
 
+// The request on standard input; nothing, and why on standard error, when it
+// cannot be read whole or is malformed.
+std::optional<Request> readRequest()
+{
+    const BoundedRead::Result read = BoundedRead::readStandardInput(BoundedRead::Kind::adminRequest);
+    if (!read.ok()) {
+        std::fprintf(stderr, "brimstack: %s\n", qPrintable(read.message(QStringLiteral("The removal request"))));
+        return std::nullopt;
+    }
+    return parseRequest(read.bytes);
+}
+
 // The checks read the user's home and Trash, not root's.
 void enterSession(const Session& session)
 {
@@ -142,10 +149,24 @@ QString executable()
     return ProcessList::executablePath(QStringLiteral("/proc/self"));
 }
 
-QString commandLine(const QString& executablePath, const Session& session, const QList<Item>& items)
+QString commandLine(const QString& executablePath)
 {
-    QStringList words{executablePath, QString::fromLatin1(kSwitch),
-                      QStringLiteral("--uid"), QString::number(session.uid),
+    return Shell::quote(executablePath) + u' ' + Shell::quote(QString::fromLatin1(kSwitch));
+}
+
+std::optional<Request> parseRequest(const QByteArray& bytes)
+{
+    if (!bytes.endsWith('\0'))
+        return std::nullopt;
+    QStringList words;
+    for (const QByteArray& word : bytes.chopped(1).split('\0'))
+        words.append(QFile::decodeName(word));
+    return parse(words);
+}
+
+QByteArray request(const Session& session, const QList<Item>& items)
+{
+    QStringList words{QStringLiteral("--uid"), QString::number(session.uid),
                       QStringLiteral("--gid"), QString::number(session.gid),
                       QStringLiteral("--home"), session.home,
                       QStringLiteral("--settings"), session.settingsFolder,
@@ -156,9 +177,10 @@ QString commandLine(const QString& executablePath, const Session& session, const
         if (trash)
             words << item.filesFolder << item.destinationName;
     }
-    for (QString& word : words)
-        word = Shell::quote(word);
-    return words.join(u' ');
+    QByteArray bytes;
+    for (const QString& word : words)
+        bytes += QFile::encodeName(word) + '\0';
+    return bytes;
 }
 
 bool isAsked(int argc, char** argv)
@@ -166,12 +188,9 @@ bool isAsked(int argc, char** argv)
     return argc > 1 && std::strcmp(argv[1], kSwitch) == 0;
 }
 
-int main(int argc, char** argv)
+int main(int argc, char** /*argv*/)
 {
-    QStringList words;
-    for (int i = 2; i < argc; ++i)
-        words.append(QFile::decodeName(argv[i]));
-    const std::optional<Request> request = parse(words);
+    const std::optional<Request> request = argc == 2 ? readRequest() : std::nullopt;
     if (!request) {
         std::fputs("brimstack: malformed removal request\n", stderr);
         return 2;

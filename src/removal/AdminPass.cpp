@@ -8,6 +8,7 @@ namespace AdminPass {
 
 const QString kCancelledMessage =
     QStringLiteral("Cancelled — the admin password is needed to remove system-owned items.");
+const QString kNameTooLongMessage = QStringLiteral("The name is too long for the Trash.");
 
 namespace {
 
@@ -26,10 +27,12 @@ QSet<int> indicesMarked(const QString& output, const QString& marker)
     return indices;
 }
 
-// The one-line summary of what went wrong with items whose lines ran.
-std::optional<QString> summary(qsizetype failed, qsizetype stillSystemOwned)
+// The one-line summary of what went wrong with the items.
+std::optional<QString> summary(qsizetype tooLong, qsizetype failed, qsizetype stillSystemOwned)
 {
     QStringList parts;
+    if (tooLong > 0)
+        parts.append(kNameTooLongMessage);
     if (failed > 0)
         parts.append(QString::number(failed) + QStringLiteral(" item(s) could not be removed even with admin rights."));
     if (stillSystemOwned > 0)
@@ -61,12 +64,14 @@ Result read(const AdminScript& script, const std::optional<Shell::AdminResult>& 
     const QSet<int> moved = movedIndices(output);
     QSet<int> gone;
     qsizetype stillSystemOwned = 0;
+    qsizetype tooLong = 0;
     for (int index = 0; index < script.itemLines.size(); ++index) {
         const AdminScript::ItemLine& line = script.itemLines[index];
         const bool moves = line.destination.isValid();
         // A moved item whose change of owner failed has left its place all the same.
         if (!line.inScript || !(ok.contains(index) || (moves && moved.contains(index)))) {
             result.failed.append(line.item.url);
+            tooLong += line.nameTooLong ? 1 : 0;
             continue;
         }
         gone.insert(index);
@@ -84,7 +89,7 @@ Result read(const AdminScript& script, const std::optional<Shell::AdminResult>& 
     else if (run && !run->ok)
         result.message = run->message;
     else
-        result.message = summary(result.failed.size(), stillSystemOwned);
+        result.message = summary(tooLong, result.failed.size() - tooLong, stillSystemOwned);
     return result;
 }
 

@@ -25,6 +25,8 @@ struct Result
 };
 
 extern const QString kCancelledMessage;
+// An item whose name leaves no room in the Trash for its info file's (NAME.trashinfo).
+extern const QString kNameTooLongMessage;
 
 // The indices of every output line "OK:<decimal>" (okIndices) or "MOVED:<decimal>"
 // (movedIndices); lines may end in any line break.

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -29,13 +30,14 @@ QString collisionName(const QString& name, qint64 now, int index)
     return name.left(dot) + tag + name.mid(dot);
 }
 
-Trash::Reservation reserveDestination(const QString& checkedPath, qint64 now, int index)
+// The name reserved for the item in the Trash; `error` tells why none could be.
+Trash::Reservation reserveDestination(const QString& checkedPath, qint64 now, int index, int* error)
 {
     const QString name = QFileInfo(checkedPath).fileName();
-    const Trash::Reservation reservation = Trash::reserve(checkedPath, name);
-    if (reservation.isValid())
+    const Trash::Reservation reservation = Trash::reserve(checkedPath, name, error);
+    if (reservation.isValid() || *error != EEXIST)
         return reservation;
-    return Trash::reserve(checkedPath, collisionName(name, now, index));
+    return Trash::reserve(checkedPath, collisionName(name, now, index), error);
 }
 
 // The Trash never receives a copy: an item on another file system cannot go there,
@@ -62,6 +64,9 @@ std::optional<AdminHelper::Item> helperItemFor(AdminScript::ItemLine& line, bool
     const RemovalGuard::Checked checked = RemovalGuard::check(line.item.path(), exclusions);
     if (checked.verdict != RemovalGuard::Verdict::Allowed || Mounts::isOrContainsMountPoint(checked.path))
         return std::nullopt;
+    // The helper's request separates its words by NUL: a path holding one names no file.
+    if (checked.path.contains(QChar(u'\0')))
+        return std::nullopt;
     line.source = checked.path;
     const std::optional<FileStatus> status = FileStatus::of(checked.path);
     const bool otherHardLinks = status && status->isRegular() && status->links > 1;
@@ -72,7 +77,9 @@ std::optional<AdminHelper::Item> helperItemFor(AdminScript::ItemLine& line, bool
         return AdminHelper::Item{index, checked.path, {}, {}};
 
     // Reserving the name creates the Trash's folders, so their device can be read.
-    line.destination = reserveDestination(checked.path, context.now, index);
+    int reserveError = 0;
+    line.destination = reserveDestination(checked.path, context.now, index, &reserveError);
+    line.nameTooLong = reserveError == ENAMETOOLONG;
     const std::optional<QString> realFiles = RealPath::of(Trash::filesFolder());
     if (!line.destination.isValid() || !realFiles || !isOnDeviceOf(checked.path, *realFiles)) {
         Trash::release(line.destination);
@@ -107,7 +114,8 @@ AdminScript AdminScript::build(const QList<PlanItem>& items, const QStringList& 
     }
     if (!helperItems.isEmpty()) {
         const AdminHelper::Session session = AdminHelper::Session::current(context.uid, context.gid, exclusions.settingsFolder());
-        scriptLines.append(AdminHelper::commandLine(context.helper, session, helperItems));
+        scriptLines.append(AdminHelper::commandLine(context.helper));
+        script.input = AdminHelper::request(session, helperItems);
     }
     if (!scriptLines.isEmpty())
         script.text = scriptLines.join(u'\n');

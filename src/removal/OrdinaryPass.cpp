@@ -3,6 +3,7 @@
 #include "platform/files/FileRemoval.h"
 #include "platform/files/FolderEntries.h"
 #include "platform/files/Mounts.h"
+#include "removal/AdminPass.h"
 #include "removal/FreedSize.h"
 #include "removal/HistoryJournal.h"
 #include "removal/InTrash.h"
@@ -132,6 +133,11 @@ Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, co
             result.entries.append(HistoryEntry::ofRemoval(item, module, removal.path));
             if (journal)
                 journal->append(result.entries.last());
+        } else if (intoTrash && removal.error == ENAMETOOLONG) {
+            // The info file's name (NAME.trashinfo) passes the file system's limit.
+            result.outcome.failed.append(item.url);
+            if (result.noTrashReason.isEmpty())
+                result.noTrashReason = AdminPass::kNameTooLongMessage;
         } else if (removal.noTrash) {
             result.outcome.failed.append(item.url);
             if (result.noTrashReason.isEmpty())

@@ -26,7 +26,8 @@ struct Result
     QList<HistoryEntry> entries;  // in removal order
     QList<PlanItem> retry;        // refused for lack of permission: for the administrator pass
     qsizetype kept = 0;           // failed their item's check: counted in `failed` too
-    // Why the first item that found no Trash on its file system failed; empty when none did.
+    // Why the first item that could not go to the Trash failed (no Trash on its file
+    // system, or a name too long for one); empty when none did.
     QString noTrashReason;
 };
 

@@ -317,7 +317,7 @@ void RemovalCenter::runAdminPass(std::shared_ptr<Removal> removal)
         return;
     }
     // The password prompt and the script run on a worker: the window keeps drawing.
-    QtConcurrent::run(&m_pools.scans(), Shell::runAdmin, script->text)
+    QtConcurrent::run(&m_pools.scans(), Shell::runAdminReading, script->text, script->input)
         .then(this, [this, removal, script](const Shell::AdminResult& run) {
             removal->admin = AdminPass::read(*script, run, removal->plan.module);
             finish(removal);

@@ -30,7 +30,7 @@ struct StartupModel::Scans
 
 StartupModel::Services StartupModel::Services::system()
 {
-    return {ToolRunner::runPlain, Shell::runAdmin,
+    return {ToolRunner::runPlain, Shell::runAdminReading,
             [] { return std::make_unique<DpkgSignatures>(Paths::underSysroot(QStringLiteral("/"))); }};
 }
 
@@ -75,8 +75,9 @@ QFuture<void> StartupModel::remove(const StartupItem& item)
         return rescanAfter(QtFuture::makeReadyFuture(QStringLiteral("Not removed: ") + item.label
                                                      + QStringLiteral(" is on your never-touch list.")));
     }
-    return rescanAfter(QtConcurrent::run(&m_pools.scans(), [services = m_services, item, uid = UserIds::real()] {
-        return StartupRemoval::remove(item, services, uid);
+    return rescanAfter(QtConcurrent::run(&m_pools.scans(), [services = m_services, item, &exclusions = m_exclusions,
+                                                            uid = UserIds::real()] {
+        return StartupRemoval::remove(item, services, exclusions, uid);
     }));
 }
 

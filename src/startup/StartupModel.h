@@ -39,7 +39,8 @@ public:
     struct Services
     {
         std::function<ToolRunner::Result(const QString& tool, const QStringList& args)> run;
-        std::function<Shell::AdminResult(const QString& command)> runAdmin;
+        // The administrator script with what it reads on its standard input.
+        std::function<Shell::AdminResult(const QString& command, const QByteArray& input)> runAdmin;
         std::function<std::unique_ptr<CodeSignature::Provider>()> signatures;
 
         // The system's own: Shell and the package database.

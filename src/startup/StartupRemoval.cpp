@@ -1,8 +1,9 @@
 #include "startup/StartupRemoval.h"
 
 #include "platform/desktop/AutostartOverride.h"
-#include "platform/files/FS.h"
+#include "platform/files/Trash.h"
 #include "platform/places/StartupPlaces.h"
+#include "removal/AdminPass.h"
 #include "removal/Protection.h"
 
 #include <QFileInfo>
@@ -10,18 +11,6 @@
 namespace StartupRemoval {
 
 namespace {
-
-constexpr int maxNameAttempts = 1000;
-
-// "x.agent.plist", "x.agent 2.plist", "x.agent 3.plist", …
-QString candidateName(const QString& name, int attempt)
-{
-    if (attempt == 1)
-        return name;
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString number = u' ' + QString::number(attempt);
-    return dot <= 0 ? name + number : name.left(dot) + number + name.mid(dot);
-}
 
 QString lockedMessage(const StartupItem& item)
 {
@@ -54,20 +43,23 @@ QString hideForUser(const StartupItem& item)
     return item.label + QStringLiteral(" removed. It will not start again.");
 }
 
-QString removeSystem(const StartupItem& item, const StartupModel::Services& services, uint uid)
+QString removeSystem(const StartupItem& item, const StartupModel::Services& services, const Exclusions& exclusions,
+                     uint uid)
 {
     if (Protection::isLocked(item.plist))
         return lockedMessage(item);
-    const Trash::Reservation destination = reserveTrashName(item.plist);
-    if (!destination.isValid())
-        return QStringLiteral("Not removed: there is no free name for it in the Trash.");
-    const Shell::AdminResult result = services.runAdmin(adminLine(item, destination.trashedPath, uid));
-    if (result.ok)
+    AdminScript::Context context = AdminScript::Context::current();
+    context.uid = uid;
+    const AdminScript script = adminScript(item, exclusions, context);
+    std::optional<Shell::AdminResult> run;
+    if (!script.itemLines.isEmpty() && script.itemLines[0].inScript)
+        run = services.runAdmin(script.text, script.input);
+    const AdminPass::Result moved = AdminPass::read(script, run, QStringLiteral("Startup"));
+    if (!moved.removed.isEmpty())
         return item.label + QStringLiteral(" removed. It will not start again.");
-    // The name stays taken by an item that moved although the line failed after.
-    if (!FS::exists(destination.trashedPath))
-        Trash::release(destination);
-    return QStringLiteral("Not removed: ") + result.message;
+    if (run && !run->ok)
+        return QStringLiteral("Not removed: ") + run->message;
+    return QStringLiteral("Not removed: ") + moved.message.value_or(QStringLiteral("The command failed."));
 }
 
 } // namespace
@@ -77,31 +69,24 @@ QString domain(StartupItem::Scope scope, uint uid)
     return scope == StartupItem::Scope::daemon ? QStringLiteral("system") : QStringLiteral("gui/") + QString::number(uid);
 }
 
-QString adminLine(const StartupItem& item, const QString& destination, uint uid)
+AdminScript adminScript(const StartupItem& item, const Exclusions& exclusions, const AdminScript::Context& context)
 {
-    const QString plist = Shell::quote(item.plist);
-    const QString move = QStringLiteral("/bin/mv -n -T -- %1 %2 && test ! -e %1").arg(plist, Shell::quote(destination));
-    return QStringLiteral("/bin/launchctl bootout %1 %2 2>/dev/null; ").arg(domain(item.scope, uid), plist) + move;
+    PlanItem file;
+    file.url = QUrl::fromLocalFile(item.plist);
+    file.needsAdmin = true;
+    const QString bootout = QStringLiteral("/bin/launchctl bootout %1 %2 2>/dev/null")
+                                .arg(domain(item.scope, context.uid), Shell::quote(item.plist));
+    return AdminScript::build({file}, {bootout}, true, exclusions, context);
 }
 
-Trash::Reservation reserveTrashName(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    for (int attempt = 1; attempt <= maxNameAttempts; ++attempt) {
-        const Trash::Reservation reservation = Trash::reserve(path, candidateName(name, attempt));
-        if (reservation.isValid())
-            return reservation;
-    }
-    return {};
-}
-
-QString remove(const StartupItem& item, const StartupModel::Services& services, uint uid)
+QString remove(const StartupItem& item, const StartupModel::Services& services, const Exclusions& exclusions,
+               uint uid)
 {
     if (item.scope == StartupItem::Scope::user)
         return removeOwn(item, services, uid);
     if (item.isSystemAutostartEntry())
         return hideForUser(item);
-    return removeSystem(item, services, uid);
+    return removeSystem(item, services, exclusions, uid);
 }
 
 } // namespace StartupRemoval

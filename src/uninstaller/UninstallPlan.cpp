@@ -117,9 +117,9 @@ std::optional<QString> noteOf(const Facts& facts, const Parts& parts, bool rootP
 QString guardedSignal(const RecordedProcess& process, const char* signal)
 {
     const QString pid = QString::number(process.pid);
-    return QStringLiteral("[ \"$(readlink /proc/") + pid + QStringLiteral("/exe 2>/dev/null)\" = ")
-           + Shell::quote(process.executable) + QStringLiteral(" ] && [ \"$(sed 's/^.*) //' /proc/") + pid
-           + QStringLiteral("/stat 2>/dev/null | cut -d' ' -f20)\" = ") + QString::number(process.startTicks)
+    return QStringLiteral("[ \"$(/bin/readlink /proc/") + pid + QStringLiteral("/exe 2>/dev/null)\" = ")
+           + Shell::quote(process.executable) + QStringLiteral(" ] && [ \"$(/bin/sed 's/^.*) //' /proc/") + pid
+           + QStringLiteral("/stat 2>/dev/null | /usr/bin/cut -d' ' -f20)\" = ") + QString::number(process.startTicks)
            + QStringLiteral(" ] && /bin/kill -") + QLatin1String(signal) + u' ' + pid + QStringLiteral(" 2>/dev/null");
 }
 
@@ -133,7 +133,7 @@ QString rootKillLine(const QList<RecordedProcess>& rootProcesses)
         terms.append(guardedSignal(process, "TERM"));
         kills.append(guardedSignal(process, "KILL"));
     }
-    return terms.join(QStringLiteral("; ")) + QStringLiteral("; sleep 1; ") + kills.join(QStringLiteral("; "))
+    return terms.join(QStringLiteral("; ")) + QStringLiteral("; /bin/sleep 1; ") + kills.join(QStringLiteral("; "))
            + QStringLiteral(" || true");
 }
 

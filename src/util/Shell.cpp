@@ -27,7 +27,12 @@ QString firstLine(const QString& text)
 
 AdminResult runAdmin(const QString& command)
 {
-    const AdminRunner::Result result = AdminRunner::run(command);
+    return runAdminReading(command, {});
+}
+
+AdminResult runAdminReading(const QString& command, const QByteArray& input)
+{
+    const AdminRunner::Result result = AdminRunner::run(command, input);
     if (result.status == 0)
         return {true, result.stdOut, false, result.stdOut};
     const QString reason = firstLine(result.stdErr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The administrator shell: the one place where a module runs a command line as
@@ -16,6 +17,9 @@ struct AdminResult
 
 // Runs one shell command line as root after the system's password prompt. Blocking.
 AdminResult runAdmin(const QString& command);
+// The same, with `input` on the command's standard input (a list of any length,
+// which no argument list could carry).
+AdminResult runAdminReading(const QString& command, const QByteArray& input);
 
 // A path quoted for a shell line: in single quotes, an embedded ' written as '\''.
 QString quote(const QString& path);

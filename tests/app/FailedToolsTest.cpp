@@ -128,7 +128,7 @@ const std::vector<ToolCase>& toolCases()
         {"NmcliDevices", kNmcli, QStringLiteral("-t -f DEVICE,TYPE device"), [](Machine&, FakeTool&) {}, wifiLine,
          QStringLiteral("Saved networks can't be listed: NetworkManager's nmcli %1."), 8,
          QStringLiteral("This computer has no Wi\u2011Fi interface.")},
-        {"NmcliConnections", kNmcli, QStringLiteral("-t -f NAME,TYPE connection show"),
+        {"NmcliConnections", kNmcli, QStringLiteral("-t -f NAME,UUID,TYPE connection show"),
          [](Machine&, FakeTool& nmcli) {
              nmcli.answer(QStringLiteral("-t -f DEVICE,TYPE device"), "lo:loopback\nwlp2s0:wifi\n");
          },

@@ -3,6 +3,7 @@
 #include "platform/files/DirWalk.h"
 #include "platform/files/Trash.h"
 #include "platform/processes/AdminRunner.h"
+#include "support/RootShell.h"
 #include "removal/Exclusions.h"
 #include "removal/HeldPlan.h"
 #include "removal/OrdinaryPass.h"
@@ -374,12 +375,7 @@ TEST_F(CleanupRemovalTest, AnItemTrashedUnderAFreedNameKeepsItsInfoFile)
     ASSERT_EQ(model.makePlan(true).items.size(), 2);
 
     refused = {cached};
-    AdminRunner::setRunner([](const QString& script) {
-        QProcess shell;
-        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
-        shell.waitForFinished(-1);
-        return AdminRunner::Result{shell.exitCode(), QString::fromUtf8(shell.readAllStandardOutput()), {}, true};
-    });
+    AdminRunner::setRunner(runInRootShell);
     const std::optional<RemovalOutcome> outcome = cleanAndConfirm(true);
     AdminRunner::setRunner({});
 

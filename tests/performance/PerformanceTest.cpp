@@ -157,9 +157,9 @@ TEST(PerformanceTasks, TableAndThisSystemsCommands)
     EXPECT_EQ(ids, QStringList({QStringLiteral("ram"), QStringLiteral("dns"), QStringLiteral("spotlight"),
                                 QStringLiteral("snapshots"), QStringLiteral("launchservices")}));
     EXPECT_EQ(admin, ids.mid(0, 4));
-    EXPECT_EQ(tasks[0].command.line, QStringLiteral("sync; echo 3 > /proc/sys/vm/drop_caches"));
-    EXPECT_EQ(tasks[1].command.line, QStringLiteral("resolvectl flush-caches"));
-    EXPECT_EQ(tasks[2].command.line, QStringLiteral("updatedb"));
+    EXPECT_EQ(tasks[0].command.line, QStringLiteral("/bin/sync; echo 3 > /proc/sys/vm/drop_caches"));
+    EXPECT_EQ(tasks[1].command.line, QStringLiteral("/usr/bin/resolvectl flush-caches"));
+    EXPECT_EQ(tasks[2].command.line, QStringLiteral("/usr/bin/updatedb"));
     // Linux keeps no local Time Machine snapshots: the task says so and runs nothing.
     EXPECT_TRUE(tasks[3].command.line.isEmpty());
     EXPECT_TRUE(tasks[3].command.tool.isEmpty());
@@ -174,7 +174,7 @@ TEST(PerformanceTasks, TableAndThisSystemsCommands)
 TEST(PerformanceTasks, AMissingProgramIsNamedWithItsPackage)
 {
     SystemRoot root;
-    const QString updatedb = root.createFile(QStringLiteral("usr/sbin/updatedb"), QByteArray("#!/bin/sh\n"));
+    const QString updatedb = root.createFile(QStringLiteral("usr/bin/updatedb"), QByteArray("#!/bin/sh\n"));
     QFile::setPermissions(updatedb, QFile::permissions(updatedb) | QFileDevice::ExeOwner);
     root.createDir(QStringLiteral("usr/bin"));
     const struct
@@ -282,7 +282,7 @@ TEST_F(PerformanceModelTest, RunsAdministratorCommandsOffTheMainThread)
     const QFuture<void> done = model.run(task(QStringLiteral("ram")));
     EXPECT_EQ(model.running(), QStringLiteral("ram"));
     ASSERT_TRUE(waitFor(done));
-    EXPECT_EQ(adminLines, QStringList{QStringLiteral("sync; echo 3 > /proc/sys/vm/drop_caches")});
+    EXPECT_EQ(adminLines, QStringList{QStringLiteral("/bin/sync; echo 3 > /proc/sys/vm/drop_caches")});
     EXPECT_EQ(model.status().value(QStringLiteral("ram")), QStringLiteral("Done ✓"));
     EXPECT_FALSE(model.running());
     EXPECT_EQ(running.count(), 2);
@@ -304,7 +304,7 @@ TEST_F(PerformanceModelTest, ATaskWithNoCounterpartRunsNothing)
 
 TEST_F(PerformanceModelTest, ATaskWhoseProgramIsMissingSaysWhyAndRunsNothing)
 {
-    missingPrograms.insert(QStringLiteral("updatedb"), QStringLiteral("Not installed here."));
+    missingPrograms.insert(QStringLiteral("/usr/bin/updatedb"), QStringLiteral("Not installed here."));
     PerformanceModel checked(pools, services());
     QSignalSpy changed(&checked, &PerformanceModel::availabilityChanged);
     ASSERT_TRUE(waitFor(checked.programsChecked()));

@@ -640,7 +640,7 @@ TEST_F(PerformanceViewTest, OneCommandAtATimeAndItsResultInPlaceOfItsDetail)
 TEST_F(PerformanceViewTest, ARowWhoseProgramIsMissingIsOffWithItsReason)
 {
     const QString noUpdatedb = QStringLiteral("Not installed here: updatedb comes with the plocate package.");
-    missingPrograms.insert(QStringLiteral("updatedb"), noUpdatedb);
+    missingPrograms.insert(QStringLiteral("/usr/bin/updatedb"), noUpdatedb);
     SystemMonitor monitor(sources);
     Pools pools;
     PerformanceModel viewModel(pools, services());

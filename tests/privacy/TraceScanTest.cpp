@@ -283,7 +283,7 @@ TEST_F(TraceScanTest, TheScansToolsRunSideBySide)
          meetingAt(markers, "nmcli", "flatpak")
              + "case \"$*\" in\n"
                "  '-t -f DEVICE,TYPE device') echo 'wlp2s0:wifi' ;;\n"
-               "  '-t -f NAME,TYPE connection show') echo 'Home:802-11-wireless' ;;\n"
+               "  '-t -f NAME,UUID,TYPE connection show') echo 'Home:0c1d2e3f-4a5b-4c6d-8e7f-000000000001:802-11-wireless' ;;\n"
                "  *) echo '--' ;;\n"
                "esac\n");
     tool(QStringLiteral("/usr/bin/flatpak"),

@@ -17,6 +17,17 @@ namespace {
 
 const AdminScript::Context kContext{1700000000, 501, 20};
 
+// The helper's request as its words (each ends in a NUL).
+QStringList requestWords(const QByteArray& input)
+{
+    QStringList words;
+    if (!input.endsWith('\0'))
+        return {QStringLiteral("<unterminated>")};
+    for (const QByteArray& word : input.chopped(1).split('\0'))
+        words.append(QFile::decodeName(word));
+    return words;
+}
+
 class AdminPassTest : public ::testing::Test
 {
 protected:
@@ -27,7 +38,7 @@ protected:
 
     AdminPass::Result runThroughShell(const AdminScript& script)
     {
-        return AdminPass::read(script, Shell::runAdmin(script.text), QStringLiteral("Uninstaller"));
+        return AdminPass::read(script, Shell::runAdminReading(script.text, script.input), QStringLiteral("Uninstaller"));
     }
 
     TestDir home;
@@ -46,21 +57,23 @@ TEST_F(AdminPassTest, ScriptHasThePreludeThenOneRunOfTheHelper)
         AdminScript::build({planItem(odd), forGood}, {QStringLiteral("launchctl bootout x"), QStringLiteral("echo 'a b'")}, true, testSettings().exclusions, kContext);
     const QStringList lines = script.text.split(u'\n');
     const QString files = Trash::filesFolder();
-    const QString quotedOdd = tree.path() + QStringLiteral("/Don'\\''t touch'");
     const AdminHelper::Session session = AdminHelper::Session::current(501, 20, testSettings().defaults.folder());
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], QStringLiteral("/bin/sh -c 'launchctl bootout x' </dev/null >&2"));
     EXPECT_EQ(lines[1], QStringLiteral("/bin/sh -c 'echo '\\''a b'\\''' </dev/null >&2"));
-    // One run of the helper: never a root rm, mv, chown or find over a tree.
-    EXPECT_EQ(lines[2], QStringLiteral("'") + kContext.helper + QStringLiteral("' '--remove-as-admin' '--uid' '501' '--gid' '20' '--home' '")
-                            + session.home + QStringLiteral("' '--settings' '") + session.settingsFolder + QStringLiteral("' '--data' '")
-                            + session.dataHome + QStringLiteral("' 'trash' '0' '") + quotedOdd + QStringLiteral(" '") + files
-                            + QStringLiteral("' 'Don'\\''t touch' 'delete' '1' '") + plain + QStringLiteral("'"));
+    // One run of the helper: never a root rm, mv, chown or find over a tree. The
+    // items reach it on its standard input, none in the script.
+    EXPECT_EQ(lines[2], QStringLiteral("'") + kContext.helper + QStringLiteral("' '--remove-as-admin'"));
+    EXPECT_EQ(requestWords(script.input),
+              (QStringList{QStringLiteral("--uid"), QStringLiteral("501"), QStringLiteral("--gid"), QStringLiteral("20"),
+                           QStringLiteral("--home"), session.home, QStringLiteral("--settings"), session.settingsFolder,
+                           QStringLiteral("--data"), session.dataHome, QStringLiteral("trash"), QStringLiteral("0"), odd, files,
+                           QStringLiteral("Don't touch"), QStringLiteral("delete"), QStringLiteral("1"), plain}));
     EXPECT_FALSE(script.text.endsWith(u'\n'));
     EXPECT_TRUE(existsOnDisk(info(QStringLiteral("Don't touch")))); // the name is reserved before the run
 
     const AdminScript deleting = AdminScript::build({planItem(odd)}, {}, false, testSettings().exclusions, kContext);
-    EXPECT_TRUE(deleting.text.endsWith(QStringLiteral("'delete' '0' '") + quotedOdd));
+    EXPECT_EQ(requestWords(deleting.input).mid(10), (QStringList{QStringLiteral("delete"), QStringLiteral("0"), odd}));
     EXPECT_FALSE(deleting.itemLines[0].destination.isValid());
 }
 
@@ -173,6 +186,36 @@ TEST_F(AdminPassTest, ItemsWithoutTheirOkLineFail)
     }
 }
 
+// A name of 250 bytes fits a folder, but its info file's name (NAME.trashinfo)
+// passes the 255 bytes a file system allows: the item cannot go to the Trash, and
+// the pass says so rather than that admin rights did not help.
+TEST_F(AdminPassTest, ANameTooLongForTheTrashSaysSo)
+{
+    const QString longName = QString(250, u'n');
+    const PlanItem tooLong = planItem(tree.createFile(QStringLiteral("a/") + longName, 3));
+    const PlanItem fine = planItem(tree.createFile(QStringLiteral("b/fine.txt"), 3));
+    const PlanItem missing = planItem(tree.path(QStringLiteral("gone.txt")));
+
+    const AdminScript script = AdminScript::build({tooLong, fine}, {}, true, testSettings().exclusions, kContext);
+    EXPECT_TRUE(script.itemLines[0].nameTooLong);
+    EXPECT_FALSE(script.itemLines[0].inScript);
+    const AdminPass::Result result = runThroughShell(script);
+    EXPECT_EQ(result.failed, QList<QUrl>{tooLong.url});
+    EXPECT_EQ(result.removed, QSet<QUrl>{fine.url});
+    EXPECT_EQ(result.message, AdminPass::kNameTooLongMessage);
+    EXPECT_EQ(result.message, QStringLiteral("The name is too long for the Trash."));
+    EXPECT_TRUE(existsOnDisk(tooLong.path()));
+
+    const AdminPass::Result withOther =
+        runThroughShell(AdminScript::build({tooLong, missing}, {}, true, testSettings().exclusions, kContext));
+    EXPECT_EQ(withOther.message, QStringLiteral("The name is too long for the Trash. 1 item(s) could not be removed even with admin rights."));
+
+    // Deleted for good, the name needs no room in the Trash.
+    const AdminPass::Result deleted = runThroughShell(AdminScript::build({tooLong}, {}, false, testSettings().exclusions, kContext));
+    EXPECT_EQ(deleted.removed, QSet<QUrl>{tooLong.url});
+    EXPECT_EQ(deleted.message, std::nullopt);
+}
+
 TEST_F(AdminPassTest, OutputLinesSplitOnEveryLineBreak)
 {
     EXPECT_EQ(AdminPass::okIndices(QString(QStringLiteral("OK:1\u2028OK:2\u2029OK:3\x0bOK:4\x0cOK:5\u0085OK:6"))),
@@ -228,7 +271,8 @@ TEST_F(AdminPassTest, TheScriptActsOnlyOnCheckedPaths)
     EXPECT_FALSE(script.itemLines[1].inScript);
     EXPECT_EQ(script.text.count(u'\n'), 0);
     // The helper gets the path through the real folder, never the link.
-    EXPECT_TRUE(script.text.endsWith(QStringLiteral("'delete' '2' '") + tree.path(QStringLiteral("real/file.txt")) + QStringLiteral("'")));
+    EXPECT_EQ(requestWords(script.input).mid(10),
+              (QStringList{QStringLiteral("delete"), QStringLiteral("2"), tree.path(QStringLiteral("real/file.txt"))}));
 
     const AdminPass::Result result = runThroughShell(script);
     EXPECT_EQ(result.failed, (QList<QUrl>{items[0].url, items[1].url}));
@@ -382,18 +426,26 @@ TEST_F(AdminPassTest, TheBrimstackExecutableRunsAsTheHelper)
         GTEST_SKIP() << "BRIMSTACK_BIN is not set";
     const QString file = tree.createFile(QStringLiteral("doomed.txt"), 3);
     const AdminHelper::Session session = AdminHelper::Session::current(::getuid(), ::getgid(), testSettings().defaults.folder());
-    QProcess helper;
-    helper.start(QStringLiteral("/bin/sh"),
-                 {QStringLiteral("-c"), AdminHelper::commandLine(binary, session, {{4, file, {}, {}}})});
-    ASSERT_TRUE(helper.waitForFinished(30000));
-    EXPECT_EQ(helper.exitCode(), 0);
-    EXPECT_EQ(helper.readAllStandardOutput(), "OK:4\n");
+    const QString line = AdminHelper::commandLine(binary);
+    const AdminRunner::Result ran = runInRootShell(line, AdminHelper::request(session, {{4, file, {}, {}}}));
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.stdOut, QStringLiteral("OK:4\n"));
     EXPECT_FALSE(existsOnDisk(file));
 
-    helper.start(binary, {QString::fromLatin1(AdminHelper::kSwitch), QStringLiteral("--uid")});
-    ASSERT_TRUE(helper.waitForFinished(30000));
-    EXPECT_EQ(helper.exitCode(), 2);
-    EXPECT_TRUE(helper.readAllStandardOutput().isEmpty());
+    // A request cut short, one with an argument beside it, and one not on a file.
+    const QString kept = tree.createFile(QStringLiteral("kept.txt"), 3);
+    const QByteArray request = AdminHelper::request(session, {{5, kept, {}, {}}});
+    const std::pair<QString, QByteArray> refusedRuns[] = {
+        {line, request.chopped(1)},
+        {line + QStringLiteral(" '--uid'"), request},
+        {QStringLiteral("/bin/cat | ") + line, request},
+    };
+    for (const auto& [script, input] : refusedRuns) {
+        const AdminRunner::Result refused = runInRootShell(script, input);
+        EXPECT_EQ(refused.status, 2) << script.toStdString();
+        EXPECT_TRUE(refused.stdOut.isEmpty()) << script.toStdString();
+    }
+    EXPECT_TRUE(existsOnDisk(kept));
 }
 
 } // namespace

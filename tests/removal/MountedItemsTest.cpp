@@ -58,7 +58,7 @@ TEST_F(MountedItemsTest, NothingIsRemovedThroughAMountPoint)
             const AdminScript script = AdminScript::build(items, {}, toTrash, testSettings().exclusions, AdminScript::Context::current());
             failures |= check(2, !script.itemLines[0].inScript && !script.itemLines[1].inScript);
             const std::optional<Shell::AdminResult> run =
-                script.text.isEmpty() ? std::nullopt : std::optional(runScriptDirectly(script.text));
+                script.text.isEmpty() ? std::nullopt : std::optional(runScriptDirectly(script.text, script.input));
             failures |= check(4, AdminPass::read(script, run, QStringLiteral("Cleanup")).failed.size() == 2);
         }
         failures |= check(8, existsOnDisk(precious));
@@ -89,7 +89,7 @@ TEST_F(MountedItemsTest, ABindMountMadeWhileThePromptIsUpIsNeverEntered)
             failures |= check(1, script.itemLines[0].inScript);
             if (!mountAt(tree.path(QStringLiteral("outside")), bound, nullptr, MS_BIND))
                 return kNoMountNamespace;
-            const AdminPass::Result read = AdminPass::read(script, runScriptDirectly(script.text), QStringLiteral("Cleanup"));
+            const AdminPass::Result read = AdminPass::read(script, runScriptDirectly(script.text, script.input), QStringLiteral("Cleanup"));
             failures |= check(2, read.removed.isEmpty() && read.failed.size() == 1);
             failures |= check(4, existsOnDisk(precious));
             ::umount(QFile::encodeName(bound).constData());

@@ -241,6 +241,61 @@ TEST_F(RemovalCenterTest, ARemovalThatCannotBeRecordedSaysSo)
     EXPECT_EQ(center->historyError(), answer->errorMessage);
 }
 
+// The system caps one argument at 128 KiB: 700 paths of 181-byte names would take
+// more than that in a script, to the Trash about 2.5 times as much. They reach the
+// helper on its standard input; every one is removed and recorded.
+TEST_F(RemovalCenterTest, APlanOfAnySizeGoesThroughTheAdministratorPass)
+{
+    constexpr int kLongNames = 700;
+    for (const bool toTrash : {true, false}) {
+        SCOPED_TRACE(toTrash ? "to the Trash" : "for good");
+        TestDir folder;
+        QList<PlanItem> items;
+        for (int i = 0; i < kLongNames; ++i) {
+            const QString number = QString::number(i).rightJustified(4, u'0');
+            const QString name = number + QString(181 - number.size(), u'x');
+            items.append(planItem(folder.createFile(name, 2), 2, true));
+        }
+        const qsizetype recordedBefore = center->history().size();
+        const qsizetype scriptsBefore = admin.scripts().size();
+
+        const Answer answer = removeAll(planOf(items, toTrash));
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->removed.size(), kLongNames);
+        EXPECT_TRUE(answer->failed.isEmpty());
+        EXPECT_EQ(answer->errorMessage, std::nullopt);
+        ASSERT_EQ(admin.scripts().size(), scriptsBefore + 1);
+        EXPECT_LT(admin.scripts().last().size(), 4096);
+        EXPECT_GT(admin.inputs().last().size(), kLongNames * 181);
+        EXPECT_TRUE(QDir(folder.path()).isEmpty());
+        ASSERT_EQ(center->history().size(), recordedBefore + kLongNames);
+        QSet<QString> recorded;
+        for (qsizetype i = 0; i < kLongNames; ++i) {
+            const HistoryEntry& entry = center->history()[i];
+            recorded.insert(entry.originalPath);
+            EXPECT_EQ(entry.trashedPath.has_value(), toTrash);
+            EXPECT_TRUE(!toTrash || existsOnDisk(entry.trashedPath.value_or(QString())));
+        }
+        for (const PlanItem& item : items)
+            EXPECT_TRUE(recorded.contains(item.path()));
+    }
+}
+
+// The ordinary pass says why an item whose name leaves no room for its info file's
+// stayed, as the administrator pass does.
+TEST_F(RemovalCenterTest, ANameTooLongForTheTrashSaysSo)
+{
+    const PlanItem tooLong = planItem(tree.createFile(QString(250, u'n'), 3), 3);
+    const PlanItem fine = planItem(tree.createFile(QStringLiteral("fine.txt"), 3), 3);
+    const Answer answer = removeAll(planOf({tooLong, fine}));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->failed, QList<QUrl>{tooLong.url});
+    EXPECT_EQ(answer->removed, QSet<QUrl>{fine.url});
+    EXPECT_EQ(answer->errorMessage, QStringLiteral("The name is too long for the Trash."));
+    EXPECT_TRUE(existsOnDisk(tooLong.path()));
+    EXPECT_TRUE(admin.scripts().isEmpty());
+}
+
 TEST_F(RemovalCenterTest, PermissionRefusalsGoToOneAdministratorScript)
 {
     const PlanItem own = planItem(tree.createFile(QStringLiteral("own.txt")), 1);

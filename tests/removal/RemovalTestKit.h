@@ -5,6 +5,7 @@
 #include "removal/PlanItem.h"
 #include "removal/Protection.h"
 #include "removal/RemovalTarget.h"
+#include "support/RootShell.h"
 #include "support/TestDir.h"
 #include "support/Wait.h"
 #include "util/Shell.h"
@@ -19,8 +20,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 // The future was resumed with exactly one answer (a dropped promise leaves none).
 template<class T>
@@ -45,10 +48,16 @@ inline PlanItem planItem(const QString& path, qint64 size = 1, bool needsAdmin =
 }
 
 // Runs the script under /bin/sh with no Qt in between (for a forked child, where
-// starting a QProcess is not safe), standard error left alone; as Shell::runAdmin
-// would answer when already root.
-inline Shell::AdminResult runScriptDirectly(const QString& script)
+// starting a QProcess is not safe), `input` on its standard input (this process's
+// own, replaced), standard error left alone; as Shell::runAdminReading would answer
+// when already root.
+inline Shell::AdminResult runScriptDirectly(const QString& script, const QByteArray& input)
 {
+    const int inputFd = ::memfd_create("script-input", 0);
+    if (inputFd < 0 || ::write(inputFd, input.constData(), size_t(input.size())) != input.size()
+        || ::lseek(inputFd, 0, SEEK_SET) != 0 || ::dup2(inputFd, STDIN_FILENO) < 0)
+        return {};
+    ::close(inputFd);
     FILE* shell =
         ::popen(QFile::encodeName(QStringLiteral("/bin/sh -c ") + Shell::quote(script)).constData(), "r");
     if (!shell)
@@ -75,7 +84,7 @@ public:
 
     FakeAdmin()
     {
-        AdminRunner::setRunner([this](const QString& script) { return answer(script); });
+        AdminRunner::setRunner([this](const QString& script, const QByteArray& input) { return answer(script, input); });
     }
     ~FakeAdmin() { AdminRunner::setRunner({}); }
     FakeAdmin(const FakeAdmin&) = delete;
@@ -101,6 +110,13 @@ public:
         return m_scripts;
     }
 
+    // What each script got on its standard input.
+    QList<QByteArray> inputs() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_inputs;
+    }
+
 private:
     void setMode(Mode mode)
     {
@@ -108,10 +124,11 @@ private:
         m_mode = mode;
     }
 
-    AdminRunner::Result answer(const QString& script)
+    AdminRunner::Result answer(const QString& script, const QByteArray& input)
     {
         QMutexLocker locker(&m_lock);
         m_scripts.append(script);
+        m_inputs.append(input);
         const std::function<void()> hook = m_hook;
         locker.unlock();
         if (hook)
@@ -122,17 +139,14 @@ private:
         if (m_mode == Mode::Reply)
             return m_reply;
         locker.unlock();
-        QProcess shell;
-        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
-        shell.waitForFinished(-1);
-        return {shell.exitCode(), QString::fromUtf8(shell.readAllStandardOutput()),
-                QString::fromUtf8(shell.readAllStandardError()), true};
+        return runInRootShell(script, input);
     }
 
     mutable QMutex m_lock;
     Mode m_mode = Mode::RunScript;
     AdminRunner::Result m_reply;
     QStringList m_scripts;
+    QList<QByteArray> m_inputs;
     std::function<void()> m_hook;
 };
 

@@ -1,8 +1,10 @@
 #include "support/StartupFixture.h"
 
 #include "platform/files/Trash.h"
+#include "platform/processes/AdminRunner.h"
 #include "platform/formats/DesktopEntry.h"
 #include "platform/formats/DpkgSignatures.h"
+#include "removal/AdminHelper.h"
 #include "removal/Protection.h"
 #include "removal/Exclusions.h"
 #include "startup/StartupRemoval.h"
@@ -145,11 +147,13 @@ TEST_F(StartupModelTest, SystemItemsGoThroughTheAdministratorLine)
     scanNow();
     ASSERT_EQ(model.items().size(), 2);
 
+    // The job is stopped, then the administrator helper moves the file: no root mv.
+    const QString helper = u'\n' + AdminHelper::commandLine(AdminHelper::executable());
     const std::pair<const char*, QString> expected[] = {
-        {"x.agent", QStringLiteral("/bin/launchctl bootout gui/%1 '%2' 2>/dev/null; /bin/mv -n -T -- '%2' '%3' && test ! -e '%2'")
-                        .arg(uid(), agent, trashFile(QStringLiteral("x.agent.plist")))},
-        {"x.daemon", QStringLiteral("/bin/launchctl bootout system '%1' 2>/dev/null; /bin/mv -n -T -- '%1' '%2' && test ! -e '%1'")
-                         .arg(daemon, trashFile(QStringLiteral("x.daemon.plist")))},
+        {"x.agent", QStringLiteral("/bin/sh -c '/bin/launchctl bootout gui/%1 '\\''%2'\\'' 2>/dev/null' </dev/null >&2")
+                        .arg(uid(), agent) + helper},
+        {"x.daemon", QStringLiteral("/bin/sh -c '/bin/launchctl bootout system '\\''%1'\\'' 2>/dev/null' </dev/null >&2")
+                         .arg(daemon) + helper},
     };
     for (const auto& [label, line] : expected) {
         SCOPED_TRACE(label);
@@ -161,6 +165,7 @@ TEST_F(StartupModelTest, SystemItemsGoThroughTheAdministratorLine)
         EXPECT_FALSE(item(QString::fromUtf8(label)));
     }
     EXPECT_TRUE(shell.runs.isEmpty());
+    EXPECT_TRUE(TestDir::exists(trashFile(QStringLiteral("x.agent.plist"))));
     EXPECT_TRUE(TestDir::exists(trashInfo(QStringLiteral("x.daemon.plist"))));
     EXPECT_TRUE(Trash::restore(trashFile(QStringLiteral("x.daemon.plist")), daemon).ok());
 }
@@ -295,8 +300,10 @@ TEST_F(StartupModelTest, ANameAlreadyInTheTrashIsNeverReplaced)
     ASSERT_TRUE(waitFor(model.remove(*item(QStringLiteral("x")))));
     EXPECT_EQ(TestDir::readAll(trashFile(QStringLiteral("x.plist"))), QByteArray("older item"));
     EXPECT_EQ(TestDir::readAll(trashFile(QStringLiteral("x 2.plist"))), QByteArray("an item without info"));
-    EXPECT_EQ(TestDir::readAll(trashFile(QStringLiteral("x 3.plist"))), content);
-    EXPECT_TRUE(TestDir::exists(trashInfo(QStringLiteral("x 3.plist"))));
+    const QStringList added = QDir(Trash::filesFolder()).entryList({QStringLiteral("x *-0.plist")}, QDir::Files);
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(TestDir::readAll(trashFile(added[0])), content);
+    EXPECT_TRUE(TestDir::exists(trashInfo(added[0])));
     EXPECT_FALSE(TestDir::exists(daemon));
 }
 
@@ -377,19 +384,50 @@ TEST_F(StartupModelTest, ExcludedItemsAreNotOfferedNorRemoved)
     EXPECT_TRUE(model.items().isEmpty());
 }
 
-TEST(StartupRemoval, AdminLineQuotesEachPath)
+// A daemon's file whose name leaves no room in the Trash for its info file's stays
+// where it is, and the outcome says why.
+TEST_F(StartupModelTest, ASystemItemWhoseNameIsTooLongForTheTrashSaysSo)
 {
-    StartupItem item;
-    item.plist = QStringLiteral("/Library/LaunchDaemons/x.agent.plist");
-    item.scope = Scope::daemon;
-    EXPECT_EQ(StartupRemoval::adminLine(item, QStringLiteral("/home/ann's/.local/share/Trash/files/x.agent.plist"), 501),
-              QStringLiteral("/bin/launchctl bootout system '/Library/LaunchDaemons/x.agent.plist' 2>/dev/null; "
-                             "/bin/mv -n -T -- '/Library/LaunchDaemons/x.agent.plist' "
-                             "'/home/ann'\\''s/.local/share/Trash/files/x.agent.plist' && "
-                             "test ! -e '/Library/LaunchDaemons/x.agent.plist'"));
-    item.scope = Scope::systemAgent;
-    EXPECT_TRUE(StartupRemoval::adminLine(item, QStringLiteral("/t"), 501).startsWith(
-        QStringLiteral("/bin/launchctl bootout gui/501 ")));
+    const QString daemon = sysroot.createFile(QStringLiteral("Library/LaunchDaemons/") + QString(244, u'd')
+                                                  + QStringLiteral(".plist"),
+                                              plist({{QStringLiteral("Program"), shell.program}}));
+    scanNow();
+    ASSERT_EQ(model.items().size(), 1);
+    ASSERT_TRUE(waitFor(model.remove(model.items().first())));
+    EXPECT_EQ(model.message(), QStringLiteral("Not removed: The name is too long for the Trash."));
+    EXPECT_TRUE(shell.adminLines.isEmpty()); // nothing to ask the password for
+    EXPECT_TRUE(TestDir::exists(daemon));
+}
+
+// The Trash's files folder swapped for a link while the password prompt is up: the
+// helper opens it without following the link, so nothing lands where the link
+// points, and the item is reported as not removed. The runner is injected as the
+// removal tests inject it.
+TEST_F(StartupModelTest, ATrashFolderSwappedForALinkBeforeTheAdministratorStepTakesNothing)
+{
+    const QByteArray content = plist({{QStringLiteral("Program"), shell.program}});
+    const QString daemon = sysroot.createFile(QStringLiteral("Library/LaunchDaemons/x.plist"), content);
+    TestDir elsewhere;
+    QDir().mkpath(Trash::filesFolder());
+    AdminRunner::setRunner([&](const QString& script, const QByteArray& input) {
+        QDir().rename(Trash::filesFolder(), Trash::filesFolder() + QStringLiteral("-before"));
+        QFile::link(elsewhere.path(), Trash::filesFolder());
+        return runInRootShell(script, input);
+    });
+    StartupModel::Services services = shell.services();
+    services.runAdmin = Shell::runAdminReading;
+    StartupModel system{pools, testSettings().exclusions, services};
+    ASSERT_TRUE(waitFor(system.scan()));
+    ASSERT_EQ(system.items().size(), 1);
+
+    const bool finished = waitFor(system.remove(system.items().first()));
+    AdminRunner::setRunner({});
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(system.message(), QStringLiteral("Not removed: 1 item(s) could not be removed even with admin rights."));
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    EXPECT_EQ(TestDir::readAll(daemon), content);
+    EXPECT_EQ(system.items().size(), 1);
+    EXPECT_FALSE(TestDir::exists(trashInfo(QStringLiteral("x.plist")))); // the reserved name is given back
 }
 
 } // namespace

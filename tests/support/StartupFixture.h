@@ -4,6 +4,7 @@
 #include "startup/StartupJudge.h"
 #include "startup/StartupModel.h"
 #include "startup/StartupScan.h"
+#include "support/RootShell.h"
 #include "support/TestDir.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,8 @@ private:
 };
 
 // The shell the model acts through: records every call; the administrator
-// line runs for real in /bin/sh unless the test answers for it.
+// script runs for real in /bin/sh, its input on its standard input, unless the
+// test answers for it.
 class FakeShell
 {
 public:
@@ -82,16 +84,16 @@ public:
                 missing.failure = QStringLiteral("not here");
                 return missing;
             },
-            [this](const QString& line) {
+            [this](const QString& line, const QByteArray& input) {
                 {
                     QMutexLocker lock(&m_mutex);
                     adminLines.append(line);
                 }
                 if (answer)
                     return *answer;
-                const ToolRunner::Result run = ToolRunner::runPlain(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
-                return Shell::AdminResult{run.succeeded(), run.succeeded() ? QString() : run.output.trimmed(), false,
-                                          {}};
+                const AdminRunner::Result run = runInRootShell(line, input);
+                const bool ok = run.status == 0;
+                return Shell::AdminResult{ok, ok ? run.stdOut : run.stdErr.trimmed(), false, run.stdOut};
             },
             [this] {
                 ++collections;

@@ -78,8 +78,8 @@ TEST(UninstallPlanTest, EveryKindGetsItsReasonItsAdministratorNeedAndItsWayToBeS
     }
 
     const auto guard = [](int pid, int start, const char* signal) {
-        return QStringLiteral("[ \"$(readlink /proc/%1/exe 2>/dev/null)\" = '/Applications/Example.app/Contents/MacOS/Example' ] && "
-                              "[ \"$(sed 's/^.*) //' /proc/%1/stat 2>/dev/null | cut -d' ' -f20)\" = %2 ] && "
+        return QStringLiteral("[ \"$(/bin/readlink /proc/%1/exe 2>/dev/null)\" = '/Applications/Example.app/Contents/MacOS/Example' ] && "
+                              "[ \"$(/bin/sed 's/^.*) //' /proc/%1/stat 2>/dev/null | /usr/bin/cut -d' ' -f20)\" = %2 ] && "
                               "/bin/kill -%3 %1 2>/dev/null")
             .arg(pid)
             .arg(start)
@@ -89,7 +89,7 @@ TEST(UninstallPlanTest, EveryKindGetsItsReasonItsAdministratorNeedAndItsWayToBeS
               (QStringList{
                   QStringLiteral("/bin/launchctl bootout system '/Library/LaunchDaemons/com.example.it'\\''s.plist' 2>/dev/null || true"),
                   QStringLiteral("/bin/launchctl bootout gui/501 '/Library/LaunchAgents/com.example.agent.plist' 2>/dev/null || true"),
-                  guard(412, 7000, "TERM") + QStringLiteral("; ") + guard(413, 7001, "TERM") + QStringLiteral("; sleep 1; ")
+                  guard(412, 7000, "TERM") + QStringLiteral("; ") + guard(413, 7001, "TERM") + QStringLiteral("; /bin/sleep 1; ")
                       + guard(412, 7000, "KILL") + QStringLiteral("; ") + guard(413, 7001, "KILL") + QStringLiteral(" || true")}));
     EXPECT_EQ(parts.note, QStringLiteral("Example is running. Brimstack will quit it and stop its background services before "
                                          "removing anything. ") + kPassword);

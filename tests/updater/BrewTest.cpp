@@ -123,6 +123,26 @@ TEST(Brew, QuietEnvironmentWithHomebrewFirstOnPath)
     EXPECT_EQ(environment.value(QStringLiteral("HOME")), QString::fromLocal8Bit(qgetenv("HOME")));
 }
 
+// An empty entry of PATH means the working folder: none reaches brew, whatever the
+// inherited PATH holds, nor does a relative one.
+TEST(Brew, ThePathHasNoEmptyOrRelativeEntry)
+{
+    const QString own = QStringLiteral("/opt/homebrew/bin:/opt/homebrew/sbin:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin:"
+                                       "/home/linuxbrew/.linuxbrew/bin:/home/linuxbrew/.linuxbrew/sbin");
+    const QByteArray savedPath = qgetenv("PATH");
+    const std::pair<const char*, QString> cases[] = {
+        {nullptr, own}, {"", own}, {":", own}, {"/a::/b:", own + QStringLiteral(":/a:/b")}, {".:bin:/c", own + QStringLiteral(":/c")},
+    };
+    for (const auto& [inherited, expected] : cases) {
+        if (inherited)
+            qputenv("PATH", inherited);
+        else
+            qunsetenv("PATH");
+        EXPECT_EQ(Homebrew::environment().value(QStringLiteral("PATH")), expected) << (inherited ? inherited : "unset");
+    }
+    qputenv("PATH", savedPath);
+}
+
 TEST(Brew, FoundInItsHomesInOrder)
 {
     AppFixture fixture;

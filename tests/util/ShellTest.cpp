@@ -14,7 +14,7 @@ class ShellRunAdmin : public ::testing::Test
 protected:
     void answer(AdminRunner::Result result)
     {
-        AdminRunner::setRunner([this, result](const QString& script) {
+        AdminRunner::setRunner([this, result](const QString& script, const QByteArray&) {
             received = script;
             return result;
         });

@@ -8,15 +8,18 @@ namespace MaintenanceCommands {
 
 Command of(const QString& id)
 {
+    // A line run as root names each program by its fixed path in the system's own
+    // folders, never through a search path.
     if (id == u"ram")
-        return {.line = QStringLiteral("sync; echo 3 > /proc/sys/vm/drop_caches")};
+        return {.line = QStringLiteral("/bin/sync; echo 3 > /proc/sys/vm/drop_caches")};
     if (id == u"dns") {
-        return {.line = QStringLiteral("resolvectl flush-caches"), .program = QStringLiteral("resolvectl"),
+        const QString tool = QStringLiteral("/usr/bin/resolvectl");
+        return {.line = tool + QStringLiteral(" flush-caches"), .program = tool,
                 .package = QStringLiteral("systemd-resolved")};
     }
-    if (id == u"spotlight") { // the locate database
-        return {.line = QStringLiteral("updatedb"), .program = QStringLiteral("updatedb"),
-                .package = QStringLiteral("plocate")};
+    if (id == u"spotlight") { // the locate database; plocate and mlocate both link it there
+        const QString tool = QStringLiteral("/usr/bin/updatedb");
+        return {.line = tool, .program = tool, .package = QStringLiteral("plocate")};
     }
     if (id == u"snapshots")
         return {.unavailable = PlatformWords::noLocalSnapshots()};

@@ -89,6 +89,25 @@ Result readUpTo(int fd, qint64 limit, qint64 expected)
     return {bytes, Failure::none, 0, 0};
 }
 
+// The open file `fd`, read from where it stands.
+Result readOpen(int fd, Kind kind)
+{
+    struct stat status{};
+    if (::fstat(fd, &status) != 0)
+        return failed(Failure::unreadable, errno);
+    if (!S_ISREG(status.st_mode))
+        return failed(Failure::notRegular);
+    const bool ofKernel = isKernelFileSystem(fd);
+    if (ofKernel && kind != Kind::kernelTable)
+        return failed(Failure::kernelFile);
+    const qint64 limit = limitOf(kind);
+    if (status.st_size > limit)
+        return tooLarge(limit);
+    // A byte past the size, to see the end (or that the file grew) in one read; the
+    // kernel's files say 0 or a page whatever they hold, so a page for them.
+    return readUpTo(fd, limit, ofKernel ? 4096 : status.st_size + 1);
+}
+
 } // namespace
 
 qint64 limitOf(Kind kind)
@@ -111,6 +130,9 @@ qint64 limitOf(Kind kind)
         return 256 * MB;
     case Kind::kernelTable:
         return 16 * MB;
+    case Kind::adminRequest:
+        // Some 20 bytes and two paths an item: a million items of long paths.
+        return 512 * MB;
     }
     return 0;
 }
@@ -121,21 +143,13 @@ Result read(const QString& path, Kind kind, FileStatus::Links links)
     const FileDescriptor file = FileDescriptor::openSmallFile(QFile::encodeName(path), links);
     if (!file.isOpen())
         return notOpened(path, links);
-    const bool ofKernel = isKernelFileSystem(file.get());
-    if (ofKernel && kind != Kind::kernelTable)
-        return failed(Failure::kernelFile);
-    struct stat status{};
-    if (::fstat(file.get(), &status) != 0)
-        return failed(Failure::unreadable, errno);
-    const qint64 limit = limitOf(kind);
-    if (status.st_size > limit)
-        return tooLarge(limit);
-    // A byte past the size, to see the end (or that the file grew) in one read; the
-    // kernel's files say 0 or a page whatever they hold, so a page for them.
-    if (ofKernel)
-        return readUpTo(file.get(), limit, 4096);
     file.advise(FileDescriptor::Access::sequential);
-    return readUpTo(file.get(), limit, status.st_size + 1);
+    return readOpen(file.get(), kind);
+}
+
+Result readStandardInput(Kind kind)
+{
+    return readOpen(STDIN_FILENO, kind);
 }
 
 QString Result::message(const QString& name) const

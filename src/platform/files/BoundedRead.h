@@ -36,6 +36,7 @@ enum class Kind {
     propertyList,    // an Info.plist or a launchd list
     packageDatabase, // dpkg's status, a package's .list or .md5sums
     kernelTable,     // a table of /proc (mountinfo, a process's environment): read where it is
+    adminRequest,    // the administrator helper's list of items, on its standard input
 };
 
 enum class Failure {
@@ -64,5 +65,9 @@ qint64 limitOf(Kind kind);
 
 // The whole file at `path`, within the limit of its kind.
 Result read(const QString& path, Kind kind, FileStatus::Links links = FileStatus::Links::followed);
+
+// The same for this process's standard input, read from where it stands; it too
+// must be a regular file (a pipe or a terminal could keep the reader waiting).
+Result readStandardInput(Kind kind);
 
 } // namespace BoundedRead

@@ -341,10 +341,12 @@ Result restore(const QString& trashedPath, const QString& originalPath)
     return {target, 0};
 }
 
-Reservation reserve(const QString& originalPath, const QString& name)
+Reservation reserve(const QString& originalPath, const QString& name, int* error)
 {
     Reservation reservation;
-    tryReserve(homePlace(), originalPath, name, &reservation);
+    const int failure = tryReserve(homePlace(), originalPath, name, &reservation);
+    if (error)
+        *error = failure;
     return reservation;
 }
 

@@ -58,8 +58,9 @@ Result moveToTrashAt(int folderFd, const QString& name, const QString& originalP
 Result restore(const QString& trashedPath, const QString& originalPath);
 
 // Reserves exactly `name` for a move done by someone else (the administrator pass);
-// no other name is tried: invalid when it is taken.
-Reservation reserve(const QString& originalPath, const QString& name);
+// no other name is tried: invalid when it is taken. `error`, when given, gets why
+// (EEXIST when taken, ENAMETOOLONG when the name leaves no room for its info file's).
+Reservation reserve(const QString& originalPath, const QString& name, int* error = nullptr);
 
 // Drops the info file of a reservation whose item did not move.
 void release(const Reservation& reservation);

@@ -1,11 +1,14 @@
 #include "platform/processes/AdminRunner.h"
 
+#include "platform/files/FileDescriptor.h"
 #include "platform/processes/ToolRunner.h"
 
 #include <QMutex>
 
 #include <chrono>
 
+#include <cerrno>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace AdminRunner {
@@ -20,15 +23,59 @@ Runner injectedRunner;
 // Room for the password prompt and for a long removal behind it.
 constexpr auto kScriptLimit = 1h;
 
-Result runProcess(const QString& program, const QStringList& args, bool prompted)
+// The search path of a script run as root: the system's own folders only.
+QProcessEnvironment rootEnvironment()
 {
-    const ToolRunner::Result ran = ToolRunner::run({
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
+    return environment;
+}
+
+// `input` in a file of memory with no name in any folder, read from its start: no
+// other process can swap it, and reading it never blocks.
+FileDescriptor inputFile(const QByteArray& input, QString* failure)
+{
+    FileDescriptor file(::memfd_create("brimstack-admin-input", MFD_CLOEXEC));
+    qint64 written = 0;
+    while (file.isOpen() && written < input.size()) {
+        const ssize_t got = ::write(file.get(), input.constData() + written, size_t(input.size() - written));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        written += got;
+    }
+    if (!file.isOpen() || written != input.size() || ::lseek(file.get(), 0, SEEK_SET) != 0) {
+        *failure = qt_error_string(errno ? errno : EIO);
+        return {};
+    }
+    return file;
+}
+
+Result runProcess(const QString& program, const QStringList& args, bool prompted, const QByteArray& input)
+{
+    Result result;
+    result.prompted = false;
+    FileDescriptor inputFd;
+    if (!input.isEmpty()) {
+        QString failure;
+        inputFd = inputFile(input, &failure);
+        if (!inputFd.isOpen()) {
+            result.stdErr = QStringLiteral("Couldn't pass the list to %1: %2").arg(program, failure);
+            return result;
+        }
+    }
+    ToolRunner::Command command{
         .program = program,
         .arguments = args,
         .timeout = ToolRunner::Timeout::after(kScriptLimit),
         .channels = ToolRunner::Channels::Separate,
-    });
-    Result result;
+        .input = inputFd.get(),
+    };
+    // pkexec clears the environment itself; a shell started directly gets a fixed one.
+    if (!prompted)
+        command.environment = rootEnvironment();
+    const ToolRunner::Result ran = ToolRunner::run(command);
     result.prompted = ran.started() && prompted;
     if (!ran.started()) {
         result.stdErr = QStringLiteral("Couldn't start %1: %2").arg(program, ran.failure);
@@ -41,24 +88,25 @@ Result runProcess(const QString& program, const QStringList& args, bool prompted
 }
 
 // The script is one argument of /bin/sh -c, so nothing in it is re-read by another shell.
-Result runWithRootRights(const QString& script)
+Result runWithRootRights(const QString& script, const QByteArray& input)
 {
     const QStringList shellArgs{QStringLiteral("-c"), script};
     if (::geteuid() == 0)
-        return runProcess(QStringLiteral("/bin/sh"), shellArgs, false);
-    return runProcess(QStringLiteral("/usr/bin/pkexec"), QStringList{QStringLiteral("/bin/sh")} + shellArgs, true);
+        return runProcess(QStringLiteral("/bin/sh"), shellArgs, false, input);
+    return runProcess(QStringLiteral("/usr/bin/pkexec"), QStringList{QStringLiteral("/bin/sh")} + shellArgs, true,
+                      input);
 }
 
 } // namespace
 
-Result run(const QString& script)
+Result run(const QString& script, const QByteArray& input)
 {
     Runner runner;
     {
         QMutexLocker locker(&runnerLock);
         runner = injectedRunner;
     }
-    return runner ? runner(script) : runWithRootRights(script);
+    return runner ? runner(script, input) : runWithRootRights(script, input);
 }
 
 void setRunner(Runner runner)

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 
 // Runs one shell script with root rights: /bin/sh -c SCRIPT directly when already
 // root, otherwise through pkexec. The script is one argv element; nothing escapes it.
-// It runs through ToolRunner, bounded by a time-out of an hour.
+// What the script is to work on (a list of any length) goes on its standard input,
+// never into the argument list, whose size the system caps. The script finds only
+// the system's own folders in PATH, nothing of the user's environment. It runs
+// through ToolRunner, bounded by a time-out of an hour.
 namespace AdminRunner {
 
 struct Result
@@ -21,9 +25,10 @@ struct Result
     bool cancelled() const { return prompted && status == 126; }
 };
 
-using Runner = std::function<Result(const QString& script)>;
+using Runner = std::function<Result(const QString& script, const QByteArray& input)>;
 
-Result run(const QString& script);
+// `input` is what the script reads on its standard input (empty: nothing).
+Result run(const QString& script, const QByteArray& input = {});
 
 // Tests swap the runner; an empty function restores the real one.
 void setRunner(Runner runner);

@@ -118,7 +118,10 @@ Spawned spawn(const Command& command)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (command.input >= 0)
+        posix_spawn_file_actions_adddup2(&actions, command.input, STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     if (command.channels == Channels::Merged)
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);

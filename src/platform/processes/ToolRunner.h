@@ -17,7 +17,7 @@
 //
 // - The tool is started from the path given, with exactly the arguments and the
 //   environment given: no shell, no PATH search for the tool itself. Its input is
-//   /dev/null.
+//   /dev/null, or the descriptor the call gives.
 // - How it ended is told apart: `exitCode` when it exited, `signal` when a signal
 //   ended it (a stop or a time-out: SIGTERM, or SIGKILL 2 s later). ToolEnd::of
 //   names the end in one value, and words it for the user when there was no answer.
@@ -89,6 +89,9 @@ struct Command
     // The child's whole environment; starts as a copy of ours, edit it per call.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     std::shared_ptr<ToolStop> stop = {}; // optional
+    // A descriptor the tool reads as its standard input (the caller keeps it and
+    // closes it); -1 for /dev/null. A regular file, so that no write can block.
+    int input = -1;
 
     // Called on the running thread, in the order the output was read: each decoded
     // piece as read, and each whole line without its "\n" (a "\r" before it is

@@ -17,14 +17,17 @@ protected:
 TEST_F(AdminRunnerTest, InjectedRunnerReceivesTheScriptUnchanged)
 {
     QString received;
-    AdminRunner::setRunner([&](const QString& script) {
+    QByteArray receivedInput;
+    AdminRunner::setRunner([&](const QString& script, const QByteArray& input) {
         received = script;
+        receivedInput = input;
         return AdminRunner::Result{0, QStringLiteral("marker\n"), {}};
     });
     const QString script = QStringLiteral("/bin/rm -rf -- '/tmp/it'\\''s \"here\"' \\ $HOME");
 
-    const AdminRunner::Result result = AdminRunner::run(script);
+    const AdminRunner::Result result = AdminRunner::run(script, QByteArray("a\0b", 3));
     EXPECT_EQ(received, script);
+    EXPECT_EQ(receivedInput, QByteArray("a\0b", 3));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.stdOut, QStringLiteral("marker\n"));
 }
@@ -49,6 +52,25 @@ TEST_F(AdminRunnerTest, RealShellGetsTheScriptAsOneArgument)
     EXPECT_EQ(result.stdErr, QStringLiteral("err\n"));
     EXPECT_FALSE(result.prompted);
     EXPECT_FALSE(result.cancelled());
+}
+
+// A list far past the system's cap on one argument (128 KiB) reaches the script
+// whole, on its standard input; the script sees none of this process's environment.
+TEST_F(AdminRunnerTest, RealShellReadsALargeInputAndAFixedEnvironment)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "would show the password prompt";
+    qputenv("BRIMSTACK_ADMIN_PROBE", "leaked");
+    QByteArray input;
+    for (int i = 0; input.size() < 3 * 1024 * 1024; ++i)
+        input += QByteArray::number(i) + '\0';
+
+    const AdminRunner::Result result = AdminRunner::run(
+        QStringLiteral("/usr/bin/wc -c; echo \"${BRIMSTACK_ADMIN_PROBE-unset} $PATH\""), input);
+    qunsetenv("BRIMSTACK_ADMIN_PROBE");
+    EXPECT_EQ(result.status, 0) << result.stdErr.toStdString();
+    EXPECT_EQ(result.stdOut, QString::number(input.size()) + QStringLiteral("\nunset /usr/sbin:/usr/bin:/sbin:/bin\n"));
+    EXPECT_EQ(AdminRunner::run(QStringLiteral("/usr/bin/wc -c")).stdOut, QStringLiteral("0\n")); // no input: nothing
 }
 
 TEST_F(AdminRunnerTest, ShellsOwnStatus126IsNoCancellationWhenRoot)
