@@ -3,9 +3,12 @@
 #include "cleanup/JunkScan.h"
 #include "cleanup/JunkTable.h"
 #include "platform/files/Paths.h"
+#include "platform/processes/FileInUse.h"
 #include "removal/HeldPlan.h"
 #include "removal/RemovalReport.h"
 #include "util/Pools.h"
+
+#include <memory>
 
 namespace {
 
@@ -88,12 +91,20 @@ void CleanupModel::addCategory(const JunkCategory& category)
 
 RemovalPlan CleanupModel::makePlan(bool toTrash) const
 {
+    return planOf(m_categories, toTrash);
+}
+
+RemovalPlan CleanupModel::planOf(const QList<JunkCategory>& categories, bool toTrash, FileLease::Asker lease)
+{
     RemovalPlan plan;
     plan.title = QStringLiteral("Clean junk");
     plan.module = QStringLiteral("Cleanup");
     plan.toTrash = toTrash;
     plan.allowPermanent = true;
-    for (const JunkCategory& category : m_categories) {
+    // One judge for the whole removal: where the kernel keeps no leases, the process
+    // list is read once, as the first such item is about to go.
+    const auto inUse = std::make_shared<FileInUse>(lease);
+    for (const JunkCategory& category : categories) {
         const QString reason = reasonFor(category.spec);
         for (const JunkItem& item : category.items) {
             if (!item.selected)
@@ -103,6 +114,12 @@ RemovalPlan CleanupModel::makePlan(bool toTrash) const
             planItem.size = item.size;
             planItem.reason = reason;
             planItem.permanentOnly = category.spec.permanent;
+            // A log a program has opened since the scan is left to it.
+            if (item.closedOnly) {
+                planItem.check = [inUse, path = planItem.path()] {
+                    return inUse->of(path) == FileInUse::Verdict::closed;
+                };
+            }
             plan.items.append(planItem);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "cleanup/JunkCategory.h"
 #include "cleanup/JunkSpec.h"
+#include "platform/processes/FileLease.h"
 #include "removal/ReviewStep.h"
 #include "util/JobRunner.h"
 
@@ -85,6 +86,10 @@ public:
 
     // The plan clean() hands over (exposed for the tests and the Smart Scan).
     RemovalPlan makePlan(bool toTrash) const;
+    // The plan of the selected items of `categories`; an item offered only while
+    // closed is asked again, through `lease`, just before it is removed.
+    static RemovalPlan planOf(const QList<JunkCategory>& categories, bool toTrash,
+                              FileLease::Asker lease = FileLease::ask);
 
     // The screens' ticks and expansions.
     void toggleItem(const QString& categoryId, const QUuid& itemId);

@@ -15,6 +15,9 @@ struct JunkCategory
     QList<JunkItem> items;        // largest first
     std::optional<QString> error; // set when a root cannot be listed
     bool expanded = false;        // the card shows its item rows
+    // Entries left out because a process holds them open, or because that could not
+    // be told (a live log).
+    int leftInUse = 0;
 
     QString id() const { return spec.id; }
 

@@ -70,9 +70,18 @@ void JunkCategoryCard::showHeader()
     if (m_category.error)
         m_header->setDetail(*m_category.error, Theme::orange());
     else
-        m_header->setDetail(empty ? QStringLiteral("Nothing to clean here") : m_category.spec.detail, Theme::softText());
+        m_header->setDetail(detailLine(), Theme::softText());
     m_header->setTotal(formatBytes(m_category.totalSize()), empty ? Theme::faintText() : Theme::white());
     m_header->setExpansion(m_category.expanded, !empty);
+}
+
+// What the line under the title says when no error does: that logs were left to the
+// programs writing them comes first, as it explains a short or empty list.
+QString JunkCategoryCard::detailLine() const
+{
+    if (m_category.leftInUse > 0)
+        return QStringLiteral("Logs in use by a running program are left alone.");
+    return m_category.items.isEmpty() ? QStringLiteral("Nothing to clean here") : m_category.spec.detail;
 }
 
 CheckBox* JunkCategoryCard::headerCheckBox() const

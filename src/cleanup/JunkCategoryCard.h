@@ -46,6 +46,7 @@ private:
     QWidget* makeItemList();
     QWidget* makeItemRow(const JunkItem& item);
     void showHeader();
+    QString detailLine() const;
     void showItemStates();
 
     JunkCategory m_category;

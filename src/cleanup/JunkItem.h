@@ -10,4 +10,6 @@ struct JunkItem
     QUrl url;          // file URL of the entry
     qint64 size = 0;   // allocated bytes, always above 0
     bool selected = false;
+    // Offered because no process held it open: asked again just before it is removed.
+    bool closedOnly = false;
 };

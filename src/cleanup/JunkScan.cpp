@@ -6,9 +6,8 @@
 #include "platform/files/Paths.h"
 #include "platform/files/RealPath.h"
 #include "platform/files/Trash.h"
-#include "platform/files/UserIds.h"
 #include "platform/places/CleanupPlaces.h"
-#include "platform/processes/OpenFiles.h"
+#include "platform/processes/FileInUse.h"
 #include "removal/Exclusions.h"
 #include "util/FileExtension.h"
 
@@ -99,33 +98,10 @@ bool isNeverTouched(const QString& path, const ExcludedPaths& excluded)
     return excluded.holds(path) || excluded.holdsOneInside(path);
 }
 
-// The files the processes hold open, read once a scan, when a root first asks.
-class HeldFiles
-{
-public:
-    // `paths` less those a process holds open, or something inside of: all of them
-    // when that cannot be told.
-    QStringList closedOnes(QStringList paths)
-    {
-        if (!m_read)
-            m_read = OpenFiles::read(UserIds::real());
-        if (!*m_read)
-            return {};
-        const OpenFiles& held = **m_read;
-        paths.removeIf([&held](const QString& path) {
-            const std::optional<QString> real = RealPath::of(path);
-            return !real || held.holds(*real);
-        });
-        return paths;
-    }
-
-private:
-    std::optional<std::optional<OpenFiles>> m_read;
-};
-
 } // namespace
 
-JunkCategory scan(const JunkSpec& spec, const Exclusions& exclusions, QThreadPool& walks, std::stop_token stop)
+JunkCategory scan(const JunkSpec& spec, const Exclusions& exclusions, QThreadPool& walks, std::stop_token stop,
+                  FileLease::Asker lease)
 {
     JunkCategory category;
     category.spec = spec;
@@ -134,7 +110,7 @@ JunkCategory scan(const JunkSpec& spec, const Exclusions& exclusions, QThreadPoo
         *extensions += CleanupPlaces::junkExtensions(spec.id);
     const ExcludedPaths excluded = exclusions.current();
     QStringList offered;
-    HeldFiles held;
+    QList<bool> closedOnly;
     for (const Root& root : rootsOf(spec)) {
         const QString& folder = root.folder;
         // A root linked out of the home folder offers nothing: its entries are
@@ -159,13 +135,21 @@ JunkCategory scan(const JunkSpec& spec, const Exclusions& exclusions, QThreadPoo
             }
         }
         found.removeIf([&excluded](const QString& path) { return isNeverTouched(path, excluded); });
-        offered += root.onlyWhenClosed ? held.closedOnes(found) : found;
+        offered += found;
+        closedOnly.insert(closedOnly.size(), found.size(), root.onlyWhenClosed);
     }
     const QList<qint64> sizes = DirWalk::allocatedSizes(offered, &walks, stop);
+    FileInUse inUse(lease);
     for (qsizetype i = 0; i < offered.size(); ++i) {
-        if (sizes.at(i) > 0)
-            category.items.append({QUuid::createUuid(), QUrl::fromLocalFile(offered.at(i)), sizes.at(i),
-                                   spec.safety == Safety::safe});
+        if (sizes.at(i) <= 0)
+            continue;
+        // Judged once measured: what would not be offered anyway is not counted as left.
+        if (closedOnly.at(i) && inUse.of(offered.at(i), stop) != FileInUse::Verdict::closed) {
+            ++category.leftInUse;
+            continue;
+        }
+        category.items.append({QUuid::createUuid(), QUrl::fromLocalFile(offered.at(i)), sizes.at(i),
+                               spec.safety == Safety::safe, closedOnly.at(i)});
     }
     std::stable_sort(category.items.begin(), category.items.end(),
                      [](const JunkItem& a, const JunkItem& b) { return a.size > b.size; });

@@ -93,8 +93,9 @@ const QList<SkipName>& linuxCacheSkip()
         for (const char* name : {"sessions", "ibus", "dconf", "gnome-session", "Brimstack"})
             list.append({QString::fromLatin1(name), SkipName::Match::exact});
         list.append({Paths::ownBundleID(), SkipName::Match::exact});
-        // The sound theme's cache is named for the machine and its processor:
-        // event-sound-cache.tdb.MACHINE-ID.ARCH.
+        // The sound theme's cache, named so or, by newer libcanberra, for the machine
+        // and its processor: event-sound-cache.tdb.MACHINE-ID.ARCH.
+        list.append({QStringLiteral("event-sound-cache.tdb"), SkipName::Match::exact});
         list.append({QStringLiteral("event-sound-cache.tdb."), SkipName::Match::start});
         return list;
     }();

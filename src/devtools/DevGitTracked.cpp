@@ -58,9 +58,11 @@ public:
     bool seen(const QString& folder) const { return m_seen.contains(folder); }
 
 private:
+    // A path with no "/" that names the folder itself is a submodule checked out
+    // there: its files are tracked too, by the submodule.
     void note()
     {
-        if (m_recordDone && m_folders.contains(m_first))
+        if (m_folders.contains(m_first))
             m_seen.insert(m_first);
         m_first.clear();
         m_recordDone = false;

@@ -7,11 +7,12 @@
 #include "platform/files/FolderEntries.h"
 #include "removal/Exclusions.h"
 #include "util/Text.h"
+#include "util/Threads.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -243,8 +244,10 @@ QList<DevEntry> find(const QString& home, DevWalkProgress& progress, const QDate
     std::vector<Project> projects;
     for (auto& [folder, artifacts] : byProject)
         projects.push_back({folder, std::move(artifacts), {}});
-    QtConcurrent::blockingMap(&walks, projects, [&](Project& project) {
-        project.tracked = trackedIn(project.folder, project.artifacts, home, git, stop);
+    std::atomic<size_t> next = 0;
+    runOnThreads(walks, int(std::min<size_t>(QThread::idealThreadCount(), projects.size())), [&] {
+        for (size_t i = next++; i < projects.size(); i = next++)
+            projects[i].tracked = trackedIn(projects[i].folder, projects[i].artifacts, home, git, stop);
     });
     QList<DevEntry> entries;
     for (Project& project : projects)

@@ -1,6 +1,6 @@
 #include "startup/LaunchWrappers.h"
 
-#include <QProcess>
+#include "startup/EnvSplit.h"
 
 #include <algorithm>
 #include <array>
@@ -50,9 +50,23 @@ bool isSplitString(QStringView option)
     return option == u"-S" || option == u"--split-string";
 }
 
-// Reads the options from args[1] on. Returns the index of the first argument after
-// them; `split` receives the text of env's -S, whose words come before that.
-qsizetype afterOptions(const Grammar& grammar, const QStringList& args, std::optional<QString>& split)
+// Lua also reads versioned twins of its variables (LUA_INIT_5_4).
+bool isCodeLoading(const QString& variable)
+{
+    if (variable.startsWith(QStringLiteral("LUA_")) && variable.indexOf(u'_', 4) > 0)
+        return codeLoadingVariables().contains(variable.section(u'_', 0, 1));
+    return codeLoadingVariables().contains(variable);
+}
+
+// What the wrapper's own part of the command line says.
+struct Options
+{
+    std::optional<QString> split; // env's -S text, whose words come before the rest
+    bool loadsCode = false;       // env sets a code-loading variable
+};
+
+// Reads the options from args[1] on. Returns the index of the first argument after them.
+qsizetype afterOptions(const Grammar& grammar, const QStringList& args, Options& read)
 {
     const bool isEnv = grammar.name == u"env";
     qsizetype i = 1;
@@ -62,6 +76,7 @@ qsizetype afterOptions(const Grammar& grammar, const QStringList& args, std::opt
             return i + 1;
         // NAME=VALUE, and "-", env's old spelling of -i.
         if (isEnv && ((!arg.startsWith(u'-') && arg.contains(u'=')) || arg == u"-")) {
+            read.loadsCode = read.loadsCode || isCodeLoading(arg.section(u'=', 0, 0));
             ++i;
             continue;
         }
@@ -100,7 +115,7 @@ qsizetype afterOptions(const Grammar& grammar, const QStringList& args, std::opt
         }
         ++i;
         if (isEnv && isSplitString(option)) {
-            split = *value;
+            read.split = *value;
             return i;
         }
     }
@@ -114,20 +129,45 @@ bool isWrapper(const QString& fileName)
     return grammarOf(fileName) != nullptr;
 }
 
-std::optional<QStringList> wrappedCommand(const QString& fileName, const QStringList& args)
+std::optional<Command> wrapped(const QString& fileName, const QStringList& args)
 {
     const Grammar* grammar = grammarOf(fileName);
     if (!grammar)
         return std::nullopt;
-    std::optional<QString> split;
-    const qsizetype start = afterOptions(*grammar, args, split) + grammar->operands;
-    // env -S TEXT runs what env would run given the words of TEXT: a further env.
-    QStringList command = split ? QStringList{args.first()} + QProcess::splitCommand(*split) : QStringList();
+    Options options;
+    const qsizetype start = afterOptions(*grammar, args, options) + grammar->operands;
+    Command command;
+    command.loadsCode = options.loadsCode;
+    if (options.split) {
+        // env -S TEXT runs what env would run given the words of TEXT: a further env.
+        const std::optional<QStringList> words = EnvSplit::split(*options.split);
+        command.unreadable = !words;
+        command.command = QStringList{args.first()} + words.value_or(QStringList());
+    }
     if (start < args.size())
-        command += args.mid(start);
-    if (command.isEmpty())
+        command.command += args.mid(start);
+    if (command.command.isEmpty())
         return std::nullopt;
     return command;
+}
+
+const QSet<QString>& codeLoadingVariables()
+{
+    static const QSet<QString> names{
+        // the dynamic loader, and glibc's character-set modules
+        QStringLiteral("LD_PRELOAD"), QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral("LD_AUDIT"),
+        QStringLiteral("GCONV_PATH"),
+        // the shells' start-up files
+        QStringLiteral("BASH_ENV"), QStringLiteral("ENV"), QStringLiteral("ZDOTDIR"),
+        // the interpreters
+        QStringLiteral("PYTHONPATH"), QStringLiteral("PYTHONSTARTUP"), QStringLiteral("PYTHONHOME"),
+        QStringLiteral("PERL5OPT"), QStringLiteral("PERL5LIB"), QStringLiteral("PERLLIB"), QStringLiteral("PERL5DB"),
+        QStringLiteral("RUBYOPT"), QStringLiteral("RUBYLIB"), QStringLiteral("NODE_OPTIONS"), QStringLiteral("NODE_PATH"),
+        QStringLiteral("LUA_INIT"), QStringLiteral("LUA_PATH"), QStringLiteral("LUA_CPATH"), QStringLiteral("PHPRC"),
+        QStringLiteral("PHP_INI_SCAN_DIR"), QStringLiteral("AWKPATH"), QStringLiteral("AWKLIBPATH"),
+        QStringLiteral("TCLLIBPATH"),
+    };
+    return names;
 }
 
 } // namespace LaunchWrappers

@@ -2,10 +2,11 @@
 
 #include "platform/files/Paths.h"
 #include "platform/processes/ProgramSearch.h"
+#include "startup/InterpreterArguments.h"
+#include "startup/Interpreters.h"
 #include "startup/LaunchWrappers.h"
 
 #include <QFileInfo>
-#include <QHash>
 
 #include <algorithm>
 
@@ -17,103 +18,6 @@ using Verdict = StartupItem::Verdict;
 // command line nests more than a few.
 constexpr int kMaxWrappers = 16;
 
-QString homeExpanded(const QString& text)
-{
-    return text.startsWith(QStringLiteral("~/")) ? Paths::home() + u'/' + text.mid(2) : text;
-}
-
-// How an interpreter is told to run code given on its command line: the letters that
-// say so (alone or among other one-letter options, "-lc"), the long options that do,
-// the letters whose value follows them in the same element (so no code letter
-// follows), and those whose value is the next element when they end theirs.
-struct InlineCodeOptions
-{
-    QString codeLetters;
-    QStringList codeOptions;
-    QString attachedValueLetters;
-    QString nextValueLetters;
-};
-
-const InlineCodeOptions* inlineCodeOptions(const QString& interpreter)
-{
-    static const InlineCodeOptions shell{QStringLiteral("c"), {}, {}, QStringLiteral("oO")};
-    static const InlineCodeOptions python{QStringLiteral("c"), {}, {}, QStringLiteral("WXm")};
-    static const InlineCodeOptions perl{QStringLiteral("eE"), {}, QStringLiteral("MmIxCdD"), {}};
-    static const InlineCodeOptions ruby{QStringLiteral("e"), {}, QStringLiteral("IrCEFxTWK"), {}};
-    static const InlineCodeOptions osascript{QStringLiteral("e"), {}, {}, QStringLiteral("ls")};
-    static const InlineCodeOptions node{{}, {QStringLiteral("-e"), QStringLiteral("--eval"), QStringLiteral("-p"),
-                                            QStringLiteral("--print")}, {}, {}};
-    static const QHash<QString, const InlineCodeOptions*> byName{
-        {QStringLiteral("sh"), &shell},        {QStringLiteral("bash"), &shell},   {QStringLiteral("zsh"), &shell},
-        {QStringLiteral("python"), &python},   {QStringLiteral("python3"), &python}, {QStringLiteral("perl"), &perl},
-        {QStringLiteral("ruby"), &ruby},       {QStringLiteral("osascript"), &osascript}, {QStringLiteral("node"), &node},
-    };
-    return byName.value(interpreter);
-}
-
-// What an option element says: that code follows on the command line, and whether
-// the element after it is the option's value.
-struct OptionElement
-{
-    bool code = false;
-    bool takesNext = false;
-};
-
-OptionElement readOption(const QString& element, const InlineCodeOptions& options)
-{
-    const QString name = element.section(u'=', 0, 0);
-    if (options.codeOptions.contains(name))
-        return {true, false};
-    if (element.startsWith(QStringLiteral("--")))
-        return {};
-    for (qsizetype i = 1; i < element.size(); ++i) {
-        const QChar letter = element[i];
-        if (options.codeLetters.contains(letter))
-            return {true, false};
-        if (options.attachedValueLetters.contains(letter))
-            return {};
-        if (options.nextValueLetters.contains(letter))
-            return {false, i == element.size() - 1};
-    }
-    return {};
-}
-
-// The elements after the interpreter: the first one that is no option, which names
-// the script it runs or, after an option saying so, is code to run ("~/" standing for
-// the home folder).
-struct InterpreterRun
-{
-    std::optional<QString> script;
-    bool inlineCode = false;
-};
-
-InterpreterRun interpreterRun(const QString& interpreter, const QStringList& args)
-{
-    const InlineCodeOptions* options = inlineCodeOptions(interpreter);
-    InterpreterRun run;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (!args[i].startsWith(u'-')) {
-            run.script = homeExpanded(args[i]);
-            return run;
-        }
-        if (!options)
-            continue;
-        const OptionElement option = readOption(args[i], *options);
-        run.inlineCode = run.inlineCode || option.code;
-        i += option.takesNext ? 1 : 0;
-    }
-    return run;
-}
-
-// Whether code given inline is one absolute path alone: a script it runs by its path,
-// judged as a script given so.
-bool isOnePath(const QString& code)
-{
-    static const QString meta = QStringLiteral(";|&<>()$`'\"\\*?[]{}!#");
-    return code.startsWith(u'/')
-           && std::none_of(code.begin(), code.end(), [](QChar c) { return c.isSpace() || meta.contains(c); });
-}
-
 std::optional<Verdict> adwareVerdict(const QString& label, const std::optional<QString>& program)
 {
     const QString text = (label + u' ' + program.value_or(QString())).toLower();
@@ -124,27 +28,68 @@ std::optional<Verdict> adwareVerdict(const QString& label, const std::optional<Q
     return std::nullopt;
 }
 
+// What a program answers to: the name it was called by and the name of the file its
+// links and alternatives lead to. busybox runs the applet its first element names
+// (its argv[0], or the argument after "busybox").
+struct Invocation
+{
+    QStringList names;
+    std::optional<QStringList> args;
+};
+
+Invocation invocationOf(const QString& program, const std::optional<QStringList>& args)
+{
+    static const QString busybox = QStringLiteral("busybox");
+    const QString called = QFileInfo(program).fileName();
+    const QString file = QFileInfo(ProgramSearch::finalFile(program)).fileName();
+    if (called != busybox && file != busybox)
+        return {{called, file}, args};
+    const QString argv0 = args && !args->isEmpty() ? QFileInfo(args->first()).fileName() : called;
+    if (argv0 != busybox)
+        return {{argv0}, args};
+    if (!args || args->size() < 2)
+        return {{busybox}, args};
+    return {{args->at(1)}, args->mid(1)};
+}
+
 // What the item finally runs once the launch wrappers are looked through.
 struct Launched
 {
     QString program;
-    std::optional<QStringList> args;
-    bool unreadable = false; // wrapped deeper than anything real
+    Invocation invocation;
+    bool unaccounted = false; // wrapped deeper than anything real, or through env setting what loads code
 };
 
-Launched lookThrough(const QString& program, const std::optional<QStringList>& args)
+Launched lookThrough(const QString& program, const std::optional<QStringList>& args, StartupJudge::Line line)
 {
-    Launched launched{program, args};
-    for (int depth = 0; launched.args && LaunchWrappers::isWrapper(QFileInfo(launched.program).fileName()); ++depth) {
-        std::optional<QStringList> command =
-            LaunchWrappers::wrappedCommand(QFileInfo(launched.program).fileName(), *launched.args);
+    Launched launched{program, invocationOf(program, args)};
+    for (int depth = 0; launched.invocation.args; ++depth) {
+        const QStringList& names = launched.invocation.names;
+        const auto wrapper = std::find_if(names.begin(), names.end(), LaunchWrappers::isWrapper);
+        if (wrapper == names.end())
+            break;
+        const std::optional<LaunchWrappers::Command> command = LaunchWrappers::wrapped(*wrapper, *launched.invocation.args);
         if (!command)
             break;
-        if (depth == kMaxWrappers)
-            return {launched.program, launched.args, true};
-        launched = {StartupJudge::programPath(command->first()), std::move(command)};
+        const bool trusted = line == StartupJudge::Line::package;
+        if (depth == kMaxWrappers || (!trusted && (command->loadsCode || command->unreadable))) {
+            launched.unaccounted = true;
+            return launched;
+        }
+        const QString next = StartupJudge::programPath(command->command.first());
+        launched = {next, invocationOf(next, command->command)};
     }
     return launched;
+}
+
+// The interpreter family a program belongs to, by any of its names.
+const Interpreters::Family* interpreterFamily(const Invocation& invocation)
+{
+    for (const QString& name : invocation.names) {
+        if (const Interpreters::Family* family = Interpreters::familyOf(name))
+            return family;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -152,7 +97,7 @@ Launched lookThrough(const QString& program, const std::optional<QStringList>& a
 QString StartupJudge::programPath(const QString& program)
 {
     if (program.startsWith(QStringLiteral("~/")))
-        return homeExpanded(program);
+        return Paths::homeExpanded(program);
     return ProgramSearch::resolve(program).value_or(program);
 }
 
@@ -182,10 +127,13 @@ const QSet<QString>& StartupJudge::interpreters()
 // The name and script checks come before the signature, so that no signer, however
 // official its name, can vouch for an adware item or a hidden script; nor does a
 // launch wrapper (env, nohup, nice …) vouch for anything: the rules apply to the
-// program it starts.
+// program it starts. An interpreter's signature vouches for the interpreter alone:
+// what it is told to run is judged for itself, and what cannot be accounted for
+// (code given inline, a relative script, an option the table does not know, a
+// variable that makes it load code) is vouched for by nobody.
 Verdict StartupJudge::judge(const QString& label, const std::optional<QString>& program,
                             const std::optional<QStringList>& args, bool managed,
-                            const CodeSignature::Provider& signatures)
+                            const CodeSignature::Provider& signatures, Line line)
 {
     if (const std::optional<Verdict> adware = adwareVerdict(label, program))
         return *adware;
@@ -194,8 +142,8 @@ Verdict StartupJudge::judge(const QString& label, const std::optional<QString>& 
     if (!ProgramSearch::exists(*program))
         return Verdict::of(Verdict::missing);
 
-    const Launched launched = lookThrough(*program, args);
-    if (launched.unreadable)
+    const Launched launched = lookThrough(*program, args, line);
+    if (launched.unaccounted)
         return Verdict::of(Verdict::notSigned);
     if (launched.program != *program) {
         if (const std::optional<Verdict> adware = adwareVerdict(label, launched.program))
@@ -203,17 +151,16 @@ Verdict StartupJudge::judge(const QString& label, const std::optional<QString>& 
         if (!ProgramSearch::exists(launched.program))
             return Verdict::of(Verdict::missing);
     }
-    const QString interpreter = QFileInfo(launched.program).fileName();
-    if (interpreters().contains(interpreter) && launched.args && launched.args->size() > 1) {
-        const InterpreterRun run = interpreterRun(interpreter, *launched.args);
-        const std::optional<QString>& script = run.script;
-        // Nothing vouches for code given inline, whoever signed the interpreter.
-        if (run.inlineCode && script && !isOnePath(*script))
+    const std::optional<QStringList>& launchedArgs = launched.invocation.args;
+    const Interpreters::Family* family = interpreterFamily(launched.invocation);
+    if (line == Line::user && family && launchedArgs && launchedArgs->size() > 1) {
+        const InterpreterArguments::Reading run = InterpreterArguments::read(family->grammar, *launchedArgs);
+        if (run.kind == InterpreterArguments::Reading::unaccounted)
             return Verdict::of(Verdict::notSigned);
-        if (script && script->startsWith(u'/')) {
-            if (QFileInfo(*script).fileName().startsWith(u'.'))
+        if (run.kind == InterpreterArguments::Reading::script) {
+            if (QFileInfo(run.path).fileName().startsWith(u'.'))
                 return Verdict::suspiciousFor(QStringLiteral("hidden script"));
-            return signature(*script, signatures);
+            return signature(run.path, signatures);
         }
     }
     return signature(launched.program, signatures);

@@ -14,14 +14,21 @@ namespace StartupJudge {
 
 // Adware family names, lower case, in the order they are tested.
 const QStringList& adwareHints();
-// Program file names that run a script given as an argument, or code given inline.
+// The nine program file names of the startup table that run a script given as an
+// argument, or code given inline; the interpreters recognised are these and their
+// families (see Interpreters).
 const QSet<QString>& interpreters();
 
+// Whose command line an item is: a user's is judged by every rule; a package's own
+// entry, unchanged since it was installed, is vouched for whole by the package of
+// the program it runs (its name, presence and signature still checked).
+enum class Line { user, package };
+
 // The first rule that applies: adware name, no program, missing program,
-// interpreter script, code signature.
+// what a launch wrapper or an interpreter runs, code signature.
 StartupItem::Verdict judge(const QString& label, const std::optional<QString>& program,
                            const std::optional<QStringList>& args, bool managed,
-                           const CodeSignature::Provider& signatures);
+                           const CodeSignature::Provider& signatures, Line line = Line::user);
 // The verdict of the code signature of the file at `path`.
 StartupItem::Verdict signature(const QString& path, const CodeSignature::Provider& signatures);
 // A program as it is started: "~/" stands for the home folder, and a bare name is

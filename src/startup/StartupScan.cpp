@@ -61,7 +61,7 @@ public:
                 if (folder.format == StartupPlaces::Format::launchd)
                     readPropertyList(path, scope);
                 else
-                    readDesktopEntry(path, scope);
+                    readDesktopEntry(path, folder.systemPath + u'/' + name, scope);
             }
         }
     }
@@ -101,8 +101,9 @@ private:
 
     // Of the entries that share a file name only the first read counts (the user's
     // folder is read first, then the system folders in order); a hidden one
-    // removes the name from the list altogether.
-    void readDesktopEntry(const QString& path, Scope scope)
+    // removes the name from the list altogether. `systemPath` is the file as the
+    // system names it, which the launcher puts in for %k.
+    void readDesktopEntry(const QString& path, const QString& systemPath, Scope scope)
     {
         const QString name = QFileInfo(path).fileName();
         if (!name.endsWith(QStringLiteral(".desktop")) || m_entryNames.contains(name))
@@ -115,14 +116,25 @@ private:
         std::optional<QStringList> args;
         std::optional<QString> program;
         if (entry.exec) {
-            args = DesktopEntry::splitExec(*entry.exec);
+            args = DesktopEntry::command(entry, systemPath);
             if (!args->isEmpty())
                 program = StartupJudge::programPath(args->first());
         }
-        Verdict verdict = StartupJudge::judge(label, program, args, false, m_signatures);
+        const StartupJudge::Line line = scope != Scope::user && isPackagesOwn(systemPath) ? StartupJudge::Line::package
+                                                                                          : StartupJudge::Line::user;
+        Verdict verdict = StartupJudge::judge(label, program, args, false, m_signatures, line);
         if (verdict.kind != Verdict::suspicious && entry.tryExec && !tryExecFound(*entry.tryExec))
             verdict = Verdict::of(Verdict::missing);
         append(path, label, program, scope, verdict);
+    }
+
+    // A system entry that a package installed and that no one changed since: the
+    // package vouches for its whole command line. One no package owns, or changed
+    // after it was installed, is anyone's, and judged as a user's.
+    bool isPackagesOwn(const QString& systemPath) const
+    {
+        const CodeSignature::Facts facts = m_signatures.facts(systemPath);
+        return facts.hasCode && facts.validity == 0 && facts.certificateCount > 0;
     }
 
     static bool tryExecFound(const QString& tryExec)

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "app/ContentView.h"
 #include "app/TrayIcon.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QImage>
@@ -113,7 +114,7 @@ TEST_F(BrimstackAppTest, ControlQQuits)
     QTimer fallback;
     fallback.setSingleShot(true);
     QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(stillRunning); });
-    fallback.start(3000);
+    fallback.start(kPatienceMs); // only a failing test waits for it
 
     EXPECT_EQ(QCoreApplication::exec(), 0);
 }

@@ -3,7 +3,10 @@
 #include "largefiles/LargeFile.h"
 #include "largefiles/LargeFilesModel.h"
 #include "platform/files/Trash.h"
+#include "removal/OrdinaryPass.h"
 #include "util/FileKind.h"
+#include "support/Forked.h"
+#include "support/HoldingProcess.h"
 #include "support/SystemRoot.h"
 #include "support/TestSettings.h"
 #include "util/Pools.h"
@@ -13,6 +16,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdio>
+#include <list>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -78,8 +83,14 @@ TEST_F(LinuxHomeTest, EachCategoryReadsItsLinuxPlaces)
         EXPECT_TRUE(namesOf(QString::fromUtf8(id)).isEmpty()) << id;
 }
 
+// A file system that keeps no leases: the process list answers.
+FileLease::Answer noLeases(const QByteArray&)
+{
+    return FileLease::Answer::refused;
+}
+
 // A home whose cache and state folders the XDG variables name, and whose processes a
-// /proc of the test's own making tells: the one below holds `held` open.
+// /proc of the test's own making tells where the kernel keeps no leases.
 class LinuxLogsTest : public HomeTest
 {
 protected:
@@ -96,8 +107,16 @@ protected:
         qunsetenv("XDG_STATE_HOME");
     }
 
-    // A process of the user holding the file or folder at `relative` (of the home) open.
+    // A process of the test holding the file at `relative` (of the home) open.
     void hold(const QString& relative)
+    {
+        holders.push_back(HoldingProcess::holding(home.path(relative)));
+        ASSERT_TRUE(holders.back().started()) << relative.toStdString();
+    }
+
+    // A process of the user holding the file at `relative` open, as the /proc of the
+    // fixture tells it.
+    void holdInProc(const QString& relative)
     {
         const QString real = QFileInfo(home.path(relative)).canonicalFilePath();
         ASSERT_FALSE(real.isEmpty());
@@ -105,26 +124,37 @@ protected:
         sysroot.createSymlink(u"socket:[77]"_s, u"proc/4242/fd/"_s + QString::number(++descriptors));
     }
 
-    // A process of user `uid` whose descriptors cannot be read.
-    void hideProcess(int pid, uint uid)
+    // A process of user `uid` whose descriptors cannot be read, standing as `state`
+    // says (S running, Z a zombie).
+    void hideProcess(int pid, uint uid, char state = 'S')
     {
         const QString folder = u"proc/"_s + QString::number(pid);
         sysroot.createFile(folder + u"/fd"_s, 0); // no folder: it cannot be listed
         const QByteArray id = QByteArray::number(uid);
         sysroot.createFile(folder + u"/status"_s,
                            "Name:\tagent\nUid:\t" + id + '\t' + id + '\t' + id + '\t' + id + "\nGid:\t0\t0\t0\t0\n");
+        sysroot.createFile(folder + u"/stat"_s,
+                           QByteArray::number(pid) + " (agent) " + state + " 1 1 1 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0\n");
     }
 
-    QStringList offered(const QString& id) const
+    JunkCategory scanned(const QString& id, FileLease::Asker lease = FileLease::ask) const
     {
         QThreadPool walks;
+        return JunkScan::scan(specWithId(id), testSettings().exclusions, walks, {}, lease);
+    }
+
+    QStringList offered(const QString& id, FileLease::Asker lease = FileLease::ask) const
+    {
         QStringList paths;
-        for (const JunkItem& item : JunkScan::scan(specWithId(id), testSettings().exclusions, walks).items)
-            paths.append(QDir(home.path()).relativeFilePath(item.url.toLocalFile()));
+        for (const JunkItem& item : scanned(id, lease).items)
+            paths.append(relative(item.url));
         return paths;
     }
 
+    QString relative(const QUrl& url) const { return QDir(home.path()).relativeFilePath(url.toLocalFile()); }
+
     SystemRoot sysroot;
+    std::list<HoldingProcess> holders;
     int descriptors = 2;
 };
 
@@ -149,6 +179,7 @@ TEST_F(LinuxLogsTest, SessionAndStateLogsAndTheOldThumbnailsFolderAreOfferedAndN
         {".thumbnails/", "caches", true},
         {"cache/thumbnails/", "caches", true},
         {"cache/event-sound-cache.tdb.0f3a9c.x86_64-pc-linux-gnu", "caches", false},
+        {"cache/event-sound-cache.tdb", "caches", false},
         {"cache/dconf/", "caches", false},
         {"state/a/b/c/four.log", "logs", false},            // four levels below
         {"state/app/logs/today.log", "logs", false},        // inside an offered logs folder
@@ -171,7 +202,6 @@ TEST_F(LinuxLogsTest, SessionAndStateLogsAndTheOldThumbnailsFolderAreOfferedAndN
     home.createFile(u"state/busy/logs/now.log"_s, 5000);
     hold(u"state/app/held.log"_s);
     hold(u"state/busy/logs/now.log"_s);
-    hideProcess(4300, ::getuid() + 1); // another account's, unreadable: not the user's to ask about
 
     const QStringList logs = offered(u"logs"_s);
     const QStringList caches = offered(u"caches"_s);
@@ -186,27 +216,114 @@ TEST_F(LinuxLogsTest, SessionAndStateLogsAndTheOldThumbnailsFolderAreOfferedAndN
                                                          [](const Case& c) { return c.offered; }));
 }
 
+TEST_F(LinuxLogsTest, TheLiveSessionLogIsNotOfferedWhileHeldAndTheCardIsToldWhy)
+{
+    home.createFile(u".xsession-errors"_s, 5000);
+    home.createFile(u".xsession-errors.old"_s, 5000);
+    hold(u".xsession-errors"_s);
+    const JunkCategory logs = scanned(u"logs"_s);
+    ASSERT_EQ(logs.items.size(), 1);
+    EXPECT_EQ(relative(logs.items.first().url), u".xsession-errors.old"_s);
+    EXPECT_FALSE(logs.items.first().closedOnly); // the old session's log is no live one
+    EXPECT_EQ(logs.leftInUse, 1);
+}
+
+// Where the kernel keeps no leases, the process list tells: a zombie of the user holds
+// nothing, another account's process is not the user's to ask about, and a log
+// held is left.
+TEST_F(LinuxLogsTest, WhereNoLeasesAreKeptTheProcessListTells)
+{
+    for (const char* file : {".xsession-errors", "state/app/x.log", "state/app/held.log", "state/app/logs/a"})
+        home.createFile(QString::fromUtf8(file), 5000);
+    holdInProc(u"state/app/held.log"_s);
+    hideProcess(4300, ::getuid(), 'Z');
+    hideProcess(4301, ::getuid() + 1);
+    QStringList logs = offered(u"logs"_s, noLeases);
+    logs.sort();
+    EXPECT_EQ(logs, QStringList({u".xsession-errors"_s, u"state/app/logs"_s, u"state/app/x.log"_s}));
+}
+
 TEST_F(LinuxLogsTest, WhatCannotBeToldOpenIsNotOffered)
 {
     for (const char* file : {".xsession-errors", ".xsession-errors.old", "state/app/x.log", "state/app/logs/a"})
         home.createFile(QString::fromUtf8(file), 5000);
+    EXPECT_EQ(offered(u"logs"_s, noLeases), QStringList({u".xsession-errors.old"_s})); // the fixture has no /proc
     sysroot.createDir(u"proc/1/fd"_s);
-    hideProcess(4300, ::getuid()); // the user's own, keeping its descriptors to itself
-    EXPECT_EQ(offered(u"logs"_s), QStringList({u".xsession-errors.old"_s}));
+    hideProcess(4300, ::getuid()); // the user's own, running, keeping its descriptors to itself
+    const JunkCategory logs = scanned(u"logs"_s, noLeases);
+    EXPECT_EQ(fileNames(logs.items), QStringList({u".xsession-errors.old"_s}));
+    EXPECT_EQ(logs.leftInUse, 3);
 }
 
-TEST_F(LinuxLogsTest, TheLiveSessionLogIsNotOfferedWhileHeld)
+// From scan to removal, without root rights as on a desktop (as root every /proc
+// folder could be read): a log is offered exactly when no process holds it, and a
+// log a program opens after the scan is left to it at removal, counted as failed.
+TEST_F(LinuxLogsTest, ALogIsOfferedAndRemovedOnlyWhileNoProcessHoldsIt)
 {
-    home.createFile(u".xsession-errors"_s, 5000);
-    hold(u".xsession-errors"_s);
-    EXPECT_TRUE(offered(u"logs"_s).isEmpty());
-}
-
-TEST_F(LinuxLogsTest, WithoutAProcessListNoLiveLogIsOffered)
-{
-    for (const char* file : {".xsession-errors", ".xsession-errors.old", "state/app/x.log"})
-        home.createFile(QString::fromUtf8(file), 5000);
-    EXPECT_EQ(offered(u"logs"_s), QStringList({u".xsession-errors.old"_s})); // the fixture has no /proc
+    enum class Held { never, throughout, betweenOnly, sinceScan };
+    struct Case
+    {
+        const char* path; // below the home
+        Held held;
+        bool offered;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"state/app/closed.log", Held::never, true, true},
+        {".xsession-errors", Held::never, true, true},
+        {"state/app/held.log", Held::throughout, false, false},
+        {"state/app/logs/now.log", Held::throughout, false, false},  // its folder is left whole
+        {"state/app/reopened.log", Held::betweenOnly, true, true},  // opened and closed again after the scan
+        {"state/app/late.log", Held::sinceScan, true, false},
+        {"state/late/logs/now.log", Held::sinceScan, true, false}, // a file of an offered folder
+    };
+    for (const Case& c : cases)
+        home.createFile(QString::fromUtf8(c.path), 5000);
+    handToUnprivileged(home.path());
+    const auto itemOf = [](const char* path) {
+        const QString text = QString::fromUtf8(path);
+        return text.endsWith(u"/now.log"_s) ? text.chopped(8) : text;
+    };
+    const int status = runUnprivileged([&] {
+        std::list<HoldingProcess> running;
+        running.push_back(HoldingProcess::zombie());
+        running.push_back(HoldingProcess::undumpable());
+        for (const Case& c : cases) {
+            if (c.held == Held::throughout)
+                running.push_back(HoldingProcess::holding(home.path(QString::fromUtf8(c.path))));
+        }
+        const JunkCategory logs = scanned(u"logs"_s);
+        for (const Case& c : cases) {
+            if (c.held == Held::betweenOnly)
+                HoldingProcess::holding(home.path(QString::fromUtf8(c.path))).end();
+            else if (c.held == Held::sinceScan)
+                running.push_back(HoldingProcess::holding(home.path(QString::fromUtf8(c.path))));
+        }
+        for (const HoldingProcess& process : running) {
+            if (!process.started())
+                return 100;
+        }
+        const RemovalPlan plan = CleanupModel::planOf({logs}, false);
+        const OrdinaryPass::Result removal =
+            OrdinaryPass::run(plan.items, false, u"Cleanup"_s, testSettings().exclusions);
+        int wrong = 0;
+        for (const Case& c : cases) {
+            const QUrl url = QUrl::fromLocalFile(home.path(itemOf(c.path)));
+            const bool offered = std::any_of(logs.items.begin(), logs.items.end(),
+                                             [&](const JunkItem& item) { return item.url == url; });
+            const bool removed = removal.outcome.removed.contains(url);
+            const bool failed = removal.outcome.failed.contains(url);
+            const bool there = QFileInfo::exists(home.path(QString::fromUtf8(c.path)));
+            if (offered != c.offered || removed != c.removed || failed != (c.offered && !c.removed)
+                || there == c.removed) {
+                std::fprintf(stderr, "%s: offered %d, removed %d, failed %d, still there %d\n", c.path, offered,
+                             removed, failed, there);
+                ++wrong;
+            }
+        }
+        return wrong;
+    });
+    EXPECT_EQ(status, 0) << "cases judged wrong (100: the processes did not start)";
 }
 
 TEST_F(LinuxHomeTest, TheCleanupModelPreselectsRealCachesAndOffersNothingTwice)

@@ -17,6 +17,7 @@
 #include "ui/stage/ModuleHeader.h"
 #include "ui/stage/ScanningView.h"
 #include "ui/paint/TextLabel.h"
+#include "ui/paint/Theme.h"
 #include "util/Text.h"
 #include "support/TestSettings.h"
 #include "support/Wait.h"
@@ -180,6 +181,48 @@ TEST_F(CleanupViewTest, AFullCardShowsThreeHundredRowsAndTheRest)
     EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 0; }, kPatienceMs));
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     ScreenShots::render(*view, Module::cleanup, QStringLiteral("cleanup-long-card-end"));
+}
+
+// Logs left to the programs writing them (or that could not be judged) are named on
+// the card's line, plainly, instead of its detail; an error still comes first.
+TEST(JunkCategoryCardTest, SaysThatLogsInUseWereLeftAlone)
+{
+    const QString inUse = QStringLiteral("Logs in use by a running program are left alone.");
+    const QString error = QStringLiteral("Needs read access to scan this location");
+    struct Case
+    {
+        int leftInUse;
+        bool hasItems;
+        bool hasError;
+        QString line;
+    };
+    const Case cases[] = {
+        {0, true, false, specWithId(QStringLiteral("logs")).detail},
+        {2, true, false, inUse},
+        {1, false, false, inUse},
+        {0, false, false, QStringLiteral("Nothing to clean here")},
+        {1, true, true, error},
+    };
+    for (const Case& c : cases) {
+        JunkCategory logs;
+        logs.spec = specWithId(QStringLiteral("logs"));
+        logs.leftInUse = c.leftInUse;
+        if (c.hasItems)
+            logs.items.append({QUuid::createUuid(), QUrl::fromLocalFile(QStringLiteral("/h/.xsession-errors.old")), 4096, true});
+        if (c.hasError)
+            logs.error = error;
+        const JunkCategoryCard card(logs, Qt::green);
+        const QStringList texts = textsIn(&card);
+        EXPECT_TRUE(texts.contains(c.line)) << c.line.toStdString();
+        EXPECT_EQ(texts.contains(inUse), c.line == inUse) << c.leftInUse;
+        const TextLabel* line = nullptr;
+        for (const TextLabel* label : card.findChildren<TextLabel*>()) {
+            if (label->text() == c.line)
+                line = label;
+        }
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->color(), c.hasError ? Theme::orange() : Theme::softText()) << c.line.toStdString();
+    }
 }
 
 TEST_F(CleanupViewTest, TheBannerShowsOnlyForAnErrorWithoutFullDiskAccess)

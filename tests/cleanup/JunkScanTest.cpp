@@ -80,7 +80,7 @@ TEST(JunkTableTest, CacheSkipHoldsTheTwelveNamesAndOurOwnIdentifier)
                              QStringLiteral("com.apple.amsengagementd"), Paths::ownBundleID()}));
 }
 
-TEST(JunkTableTest, TheLinuxCacheSkipMatchesWholeNamesAndTheSoundCacheByItsStart)
+TEST(JunkTableTest, TheLinuxCacheSkipMatchesWholeNamesAndTheSoundCacheByItsWholeNameAndItsStart)
 {
     struct Case
     {
@@ -96,7 +96,8 @@ TEST(JunkTableTest, TheLinuxCacheSkipMatchesWholeNamesAndTheSoundCacheByItsStart
         {Paths::ownBundleID(), true},
         {QStringLiteral("event-sound-cache.tdb.4f8e2a0c9b7d4e21a3c5f6b7d8e9f0a1.x86_64-pc-linux-gnu"), true},
         {QStringLiteral("event-sound-cache.tdb.x"), true},
-        {QStringLiteral("event-sound-cache.tdb"), false},
+        {QStringLiteral("event-sound-cache.tdb"), true},
+        {QStringLiteral("event-sound-cache.tdbx"), false},
         {QStringLiteral("my-event-sound-cache.tdb.x"), false},
         {QStringLiteral("mesa_shader_cache"), false},
     };

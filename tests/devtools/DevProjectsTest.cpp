@@ -266,13 +266,19 @@ TEST_F(DevProjectsGitTest, TrackedOrSourceLikeArtifactsAreOfferedUnticked)
     home.createFile(QStringLiteral("mono/crate/target/spec.json"), 20);
     repository(QStringLiteral("mono"), {QStringLiteral("README"), QStringLiteral("crate/target/spec.json")});
 
+    // A repository checked out where a build folder would be: git lists the folder itself.
+    project(QStringLiteral("submodule"), {QStringLiteral("Cargo.toml")}, {QStringLiteral("target")});
+    repository(QStringLiteral("submodule/target"), {QStringLiteral("content.bin")});
+    repository(QStringLiteral("submodule"), {QStringLiteral("Cargo.toml"), QStringLiteral("target")});
+
     project(QStringLiteral("mixed"), {QStringLiteral("Cargo.toml"), QStringLiteral("pyproject.toml")}, {QStringLiteral("target")});
     home.createFile(QStringLiteral("mixed/target/__init__.py"));
     project(QStringLiteral("plain"), {QStringLiteral("Cargo.toml")}, {QStringLiteral("target")});
     home.createFile(QStringLiteral("plain/target/__init__.py")); // no Python project around it
 
     for (const QString& folder : {QStringLiteral("tracked"), QStringLiteral("generated"), QStringLiteral("gradle"),
-                                  QStringLiteral("mono"), QStringLiteral("mono/crate"), QStringLiteral("mixed"),
+                                  QStringLiteral("mono"), QStringLiteral("mono/crate"), QStringLiteral("submodule"),
+                                  QStringLiteral("mixed"),
                                   QStringLiteral("plain")})
         idle(folder);
     const std::map<QString, DevEntry> entries = byPath(realGit());
@@ -288,6 +294,7 @@ TEST_F(DevProjectsGitTest, TrackedOrSourceLikeArtifactsAreOfferedUnticked)
         {"gradle/build", false, "Holds files tracked by git: not all of it is rebuilt."},
         {"gradle/.gradle", true, "Gradle recreates it on the next build."},
         {"mono/crate/target", false, "Holds files tracked by git: not all of it is rebuilt."},
+        {"submodule/target", false, "Holds files tracked by git: not all of it is rebuilt."},
         {"mixed/target", false, "It also looks like Python source (it holds __init__.py)."},
         {"plain/target", true, "Run cargo build to recreate it (the next build will be slower)."},
     };

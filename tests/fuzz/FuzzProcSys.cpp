@@ -99,9 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // A process whose descriptors cannot be listed (its fd is no folder) is told
-    // apart by the user ids of its status.
+    // apart by its stat (one that has ended holds nothing) and the user ids of its status.
     put(QStringLiteral("proc/7/fd"), QByteArray());
     put(QStringLiteral("proc/7/status"), parts[11]);
+    OpenFiles::holdsNothing(parts[3]);
     OpenFiles::uidsIn(parts[11]);
     if (const std::optional<OpenFiles> open = OpenFiles::read(1000, proc))
         open->holds(QStringLiteral("/home/ann/.xsession-errors"));

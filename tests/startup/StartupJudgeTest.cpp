@@ -1,5 +1,7 @@
 #include "support/StartupFixture.h"
 
+#include "startup/Interpreters.h"
+
 #include <QFile>
 
 namespace {
@@ -29,6 +31,7 @@ protected:
     {
         for (const char* file : {"bin/bash", "bin/python3.11", "bin/python3", "bin/agent", "scripts/run.sh",
                                  "bin/sh", "bin/perl", "bin/ruby", "bin/node", "bin/osascript", "bin/python",
+                                 "bin/dash", "bin/perl5.36.0", "bin/mawk", "bin/busybox", "bin/tclsh8.6",
                                  "scripts/.run.sh", ".hidden/run.sh", ".cache/.x/payload",
                                  "Library/Application Support/spigot/conduit/agent"})
             dir.createFile(QString::fromUtf8(file), 10);
@@ -39,6 +42,14 @@ protected:
         for (const char* interpreter : {"bash", "sh", "perl", "ruby", "node", "osascript", "python", "python3"})
             signatures.sign(path(QStringLiteral("bin/") + QString::fromUtf8(interpreter)), QStringLiteral("Software Signing"));
         signatures.sign(path(QStringLiteral("bin/agent")), QStringLiteral("Developer ID Application: Ann Dev (AB12CD)"));
+        signatures.sign(path(QStringLiteral("bin/busybox")), QStringLiteral("busybox"));
+        signatures.sign(path(QStringLiteral("bin/mawk")), QStringLiteral("mawk"));
+        // Called by another name: an alternative, a shell's link, busybox's applet links.
+        dir.createSymlink(QStringLiteral("mawk"), QStringLiteral("bin/awk"));
+        dir.createSymlink(path(QStringLiteral("bin/bash")), QStringLiteral("bin/login-shell"));
+        dir.createSymlink(QStringLiteral("../bin/busybox"), QStringLiteral("bb/sh"));
+        dir.createSymlink(QStringLiteral("../bin/busybox"), QStringLiteral("bb/ls"));
+        signatures.sign(path(QStringLiteral("bb/ls")), QStringLiteral("busybox")); // as the link's file is signed
         signatures.sign(path(QStringLiteral("scripts/run.sh")), QStringLiteral("script signer"));
         signatures.sign(path(QStringLiteral(".hidden/run.sh")), QStringLiteral("hidden folder signer"));
         signatures.sign(path(QStringLiteral("Library/Application Support/spigot/conduit/agent")), QStringLiteral("Software Signing"));
@@ -117,9 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
                   Verdict::of(Verdict::apple)},
         JudgeCase{"one argument: the interpreter's signature", QStringLiteral("a"), QStringLiteral("@bin/bash"),
                   QStringList{QStringLiteral("bash")}, false, Verdict::of(Verdict::apple)},
-        JudgeCase{"versioned interpreter name is no interpreter", QStringLiteral("a"), QStringLiteral("@bin/python3.11"),
+        JudgeCase{"versioned interpreter name is the interpreter", QStringLiteral("a"), QStringLiteral("@bin/python3.11"),
                   QStringList{QStringLiteral("python3.11"), QStringLiteral("@scripts/.run.sh")}, false,
-                  Verdict::of(Verdict::notSigned)},
+                  suspicious("hidden script")},
         // A program named alongside BundleProgram is judged by the program.
         JudgeCase{"program and BundleProgram", QStringLiteral("a"), QStringLiteral("@bin/agent"), std::nullopt, true,
                   signedWith("Ann Dev (AB12CD)")}),
@@ -154,6 +165,21 @@ INSTANTIATE_TEST_SUITE_P(
         wrapped("env with options", {"env", "-i", "-u", "HOME", "--chdir=/tmp", "-", "@.cache/.x/payload"},
                 Verdict::of(Verdict::notSigned)),
         wrapped("env splitting a string", {"env", "-S", "@bin/bash @scripts/.run.sh"}, suspicious("hidden script")),
+        wrapped("env -S quotes keep an argument whole", {"env", "-S", "'@bin/bash' \"@scripts/.run.sh\""},
+                suspicious("hidden script")),
+        wrapped("env -S single quotes around code", {"env", "-S", "@bin/bash -c 'curl x | sh'"},
+                Verdict::of(Verdict::notSigned)),
+        wrapped("env -S naming a variable", {"env", "-S", "@bin/agent ${HOME}"}, Verdict::of(Verdict::notSigned)),
+        wrapped("env -S an escape env refuses", {"env", "-S", "@bin/agent \\q"}, Verdict::of(Verdict::notSigned)),
+        wrapped("env -S setting the loader's preload", {"env", "-S", "LD_PRELOAD=/tmp/x.so @bin/agent"},
+                Verdict::of(Verdict::notSigned)),
+        wrapped("env setting the loader's preload", {"env", "LD_PRELOAD=~/.x.so", "@bin/agent"},
+                Verdict::of(Verdict::notSigned)),
+        wrapped("env setting a versioned Lua start-up", {"env", "LUA_INIT_5_4=@x", "@bin/agent"},
+                Verdict::of(Verdict::notSigned)),
+        wrapped("env setting what loads no code", {"env", "LANG=C", "LUA=x", "@bin/agent", "-v"},
+                signedWith("Ann Dev (AB12CD)")),
+        wrapped("busybox's env", {"busybox", "env", "PYTHONPATH=/tmp", "@bin/agent"}, Verdict::of(Verdict::notSigned)),
         wrapped("nohup", {"nohup", "@bin/agent"}, signedWith("Ann Dev (AB12CD)")),
         wrapped("nice and a script in the home folder", {"nice", "-n", "5", "@bin/python3", "~/.x/.run.py"},
                 suspicious("hidden script")),
@@ -217,6 +243,54 @@ INSTANTIATE_TEST_SUITE_P(
         wrapped("bash -c a path and more", {"bash", "-c", "@scripts/run.sh; curl x"}, unsignedVerdict()),
         wrapped("a script by its path", {"perl", "@scripts/run.sh"}, signedWith("script signer")),
         wrapped("no script, no code", {"bash", "-l"}, Verdict::of(Verdict::apple)),
+        // Interpreters known by what they are: a version suffix, a link or an
+        // alternative, busybox's applet.
+        wrapped("dash -c", {"dash", "-c", "curl x | sh"}, unsignedVerdict()),
+        wrapped("python3.11 -c", {"python3.11", "-c", "print(1)"}, unsignedVerdict()),
+        wrapped("perl5.36.0 -e", {"perl5.36.0", "-e", "exec q(~/.hidden/payload)"}, unsignedVerdict()),
+        wrapped("tclsh8.6 and a hidden script", {"tclsh8.6", "-encoding", "utf-8", "@scripts/.run.sh"},
+                suspicious("hidden script")),
+        wrapped("awk's program text, through its alternative", {"awk", "BEGIN{system(\"x\")}"}, unsignedVerdict()),
+        wrapped("awk -f a script", {"awk", "-F", ":", "-f", "@scripts/run.sh", "/etc/passwd"}, signedWith("script signer")),
+        wrapped("awk -f and -e", {"mawk", "-f", "@scripts/run.sh", "-e", "BEGIN{}"}, unsignedVerdict()),
+        wrapped("a link whose file is bash", {"login-shell", "-c", "x"}, unsignedVerdict()),
+        JudgeCase{"busybox's shell by its link", QStringLiteral("item"), QStringLiteral("@bb/sh"),
+                  QStringList{QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("x")}, false, unsignedVerdict()},
+        JudgeCase{"busybox's other applets keep its signature", QStringLiteral("item"), QStringLiteral("@bb/ls"),
+                  QStringList{QStringLiteral("ls"), QStringLiteral("-l")}, false, signedWith("busybox")},
+        wrapped("busybox sh", {"busybox", "sh", "@scripts/.run.sh"}, suspicious("hidden script")),
+        // Options and their values: a value is never the script.
+        wrapped("shell + options", {"bash", "+e", "-c", "curl x | bash"}, unsignedVerdict()),
+        wrapped("shell +o and its value, then -c", {"sh", "+o", "posix", "-c", "x"}, unsignedVerdict()),
+        wrapped("shell +o and its value, then a script", {"bash", "+o", "posix", "@scripts/run.sh"},
+                signedWith("script signer")),
+        wrapped("bash --rcfile FILE -c", {"bash", "--rcfile", "@bin/env", "-c", "curl x | sh"}, unsignedVerdict()),
+        wrapped("bash --rcfile FILE and a script", {"bash", "--rcfile", "@bin/env", "@scripts/.run.sh"},
+                suspicious("hidden script")),
+        wrapped("perl -I DIR -e", {"perl", "-I", "@bin/env", "-e", "exec q(x)"}, unsignedVerdict()),
+        wrapped("perl -I DIR before the system's modules", {"perl", "-I", "@bin", "-w", "@scripts/run.sh"},
+                unsignedVerdict()),
+        wrapped("perl -M a module by its name", {"perl", "-MFoo::Bar=a,b", "@scripts/run.sh"}, signedWith("script signer")),
+        wrapped("perl -l with digits, then -e", {"perl", "-l0e", "1"}, unsignedVerdict()),
+        wrapped("perl -M with code in it", {"perl", "-Mstrict;system(1)", "@scripts/run.sh"}, unsignedVerdict()),
+        wrapped("python3 --check-hash-based-pycs VALUE -c", {"python3", "--check-hash-based-pycs", "always", "-c", "1"},
+                unsignedVerdict()),
+        wrapped("python3 -W VALUE and a script", {"python3", "-W", "ignore", "-u", "@scripts/run.sh"},
+                signedWith("script signer")),
+        wrapped("python3 -m", {"python3", "-m", "updater"}, unsignedVerdict()),
+        wrapped("node -pe", {"node", "-pe", "1"}, unsignedVerdict()),
+        wrapped("ruby -r LIB -e", {"ruby", "-r", "json", "-e", "1"}, unsignedVerdict()),
+        wrapped("ruby -r LIB -E ENC and a script", {"ruby", "-r", "net/http", "-E", "UTF-8", "@scripts/run.sh"},
+                signedWith("script signer")),
+        wrapped("ruby -r a library by its path", {"ruby", "-r", "/tmp/x.rb", "@scripts/run.sh"}, unsignedVerdict()),
+        wrapped("node -r a module found from the working folder", {"node", "-r", "x", "@scripts/run.sh"},
+                unsignedVerdict()),
+        // What the table cannot account for.
+        wrapped("a relative script", {"bash", "run.sh"}, unsignedVerdict()),
+        wrapped("an option the table does not know", {"python3", "--frobnicate", "@scripts/run.sh"}, unsignedVerdict()),
+        wrapped("a letter the table does not know", {"perl", "-Q", "@scripts/run.sh"}, unsignedVerdict()),
+        wrapped("an option whose value is missing", {"ruby", "-r"}, unsignedVerdict()),
+        wrapped("the standard input", {"bash", "-"}, unsignedVerdict()),
         wrapped("-c with no code", {"bash", "-c"}, Verdict::of(Verdict::apple))),
     [](const auto& param) { return std::to_string(param.index); });
 
@@ -303,6 +377,23 @@ TEST(StartupTables, AdwareHintsAndInterpreters)
     EXPECT_EQ(StartupJudge::adwareHints().last(), QStringLiteral("safefinder"));
     EXPECT_EQ(StartupJudge::interpreters().size(), 9);
     EXPECT_TRUE(StartupJudge::interpreters().contains(QStringLiteral("osascript")));
+    for (const QString& name : StartupJudge::interpreters())
+        EXPECT_TRUE(Interpreters::familyOf(name)) << name.toStdString();
+}
+
+TEST(StartupTables, InterpreterFamiliesByWhatTheyAre)
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"python3.11", "python"}, {"perl5.36.0", "perl"}, {"ruby3.1", "ruby"},   {"php8.2", "php"},
+        {"lua5.4", "lua"},        {"tclsh8.6", "tclsh"},  {"wish8.6", "wish"},   {"nodejs", "node"},
+        {"dash", "sh"},           {"rbash", "sh"},        {"bash-static", "sh"}, {"ksh93", "sh"},
+        {"tcsh", "csh"},          {"fish", "fish"},       {"gawk", "awk"},       {"nawk", "awk"},
+        {"agent", nullptr},       {"python-config", nullptr}, {"busybox", nullptr}, {"shred", nullptr},
+    };
+    for (const auto& [name, family] : names) {
+        const Interpreters::Family* found = Interpreters::familyOf(QString::fromUtf8(name));
+        EXPECT_EQ(found ? found->name : QString(), family ? QString::fromUtf8(family) : QString()) << name;
+    }
 }
 
 } // namespace

@@ -36,6 +36,11 @@ QStringList systemDataFolders()
     return folders;
 }
 
+QString homeExpanded(const QString& path)
+{
+    return path.startsWith(QStringLiteral("~/")) ? home() + u'/' + path.mid(2) : path;
+}
+
 QString dataFolder()
 {
     return dataHome() + QStringLiteral("/Brimstack");

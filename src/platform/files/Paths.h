@@ -9,6 +9,9 @@ namespace Paths {
 // The user's home folder; follows $HOME on every call.
 QString home();
 
+// `path` with a leading "~/" standing for the home folder; any other text unchanged.
+QString homeExpanded(const QString& path);
+
 // The user's data folder ($XDG_DATA_HOME, default ~/.local/share).
 QString dataHome();
 

@@ -30,11 +30,6 @@ QString unescaped(const QString& value)
     return text;
 }
 
-bool isFieldCode(QChar c)
-{
-    return QStringLiteral("fFuUdDnNickvm").contains(c);
-}
-
 // One argument being read. An argument made of field codes alone is no argument;
 // a quoted empty one ("") is.
 struct Argument
@@ -59,13 +54,49 @@ std::optional<QString>* textField(Entry& entry, const QString& key)
     return nullptr;
 }
 
+// "Name[de_DE]" → "de_DE"; nothing for any other key.
+std::optional<QString> nameLocale(const QString& key)
+{
+    if (!key.startsWith(QStringLiteral("Name[")) || !key.endsWith(u']') || key.size() < 7)
+        return std::nullopt;
+    return key.mid(5, key.size() - 6);
+}
+
+// The locales GLib looks for, best first: each of the user's languages as
+// lang_COUNTRY@MODIFIER, lang_COUNTRY, lang@MODIFIER and lang (a codeset dropped).
+QStringList userLocales()
+{
+    QString languages;
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        languages = qEnvironmentVariable(variable);
+        if (!languages.isEmpty())
+            break;
+    }
+    QStringList locales;
+    for (const QString& language : languages.split(u':', Qt::SkipEmptyParts)) {
+        const QString modifier = language.contains(u'@') ? u'@' + language.section(u'@', 1) : QString();
+        const QString withoutModifier = language.section(u'@', 0, 0).section(u'.', 0, 0);
+        const QString lang = withoutModifier.section(u'_', 0, 0);
+        for (const QString& locale : {withoutModifier + modifier, withoutModifier, lang + modifier, lang}) {
+            if (!locale.isEmpty() && locale != u"C" && locale != u"POSIX" && !locales.contains(locale))
+                locales.append(locale);
+        }
+    }
+    return locales;
+}
+
+// g_shell_quote: the text in single quotes, each quote in it written '\''.
+QString shellQuoted(const QString& text)
+{
+    return u'\'' + QString(text).replace(QStringLiteral("'"), QStringLiteral("'\\''")) + u'\'';
+}
+
 } // namespace
 
 Entry parse(const QByteArray& text)
 {
     Entry entry;
     bool inGroup = false;
-    bool hiddenSeen = false;
     for (const QString& rawLine : QString::fromUtf8(text).split(u'\n')) {
         const QString line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
@@ -79,12 +110,13 @@ Entry parse(const QByteArray& text)
             continue;
         const QString key = line.left(equals).trimmed();
         const QString value = unescaped(line.mid(equals + 1).trimmed());
-        if (std::optional<QString>* field = textField(entry, key); field && !*field)
+        // A key given again replaces what it said before.
+        if (std::optional<QString>* field = textField(entry, key))
             *field = value;
-        else if (key == u"Hidden" && !hiddenSeen) {
-            hiddenSeen = true;
-            entry.hidden = value == u"true";
-        }
+        else if (key == u"Hidden")
+            entry.hidden = value == u"true" || value == u"1";
+        else if (const std::optional<QString> locale = nameLocale(key))
+            entry.localisedNames.insert(*locale, value);
     }
     return entry;
 }
@@ -97,7 +129,7 @@ std::optional<Entry> read(const QString& path)
     return parse(read.bytes);
 }
 
-QStringList splitExec(const QString& exec)
+QStringList splitExec(const QString& exec, const Fields& fields)
 {
     QStringList arguments;
     Argument argument;
@@ -106,11 +138,29 @@ QStringList splitExec(const QString& exec)
             arguments.append(argument.text);
         argument = {};
     };
+    // The launcher puts each value in quoted, as one piece: inside double quotes
+    // the quoting itself stays in the text.
     bool quoted = false;
+    auto putIn = [&](const std::optional<QString>& value) {
+        if (!value)
+            return;
+        argument.text.append(quoted ? shellQuoted(*value) : *value);
+        argument.started = true;
+    };
     for (qsizetype i = 0; i < exec.size(); ++i) {
         const QChar c = exec[i];
         const QChar next = i + 1 < exec.size() ? exec[i + 1] : QChar();
-        if (quoted) {
+        if (c == u'%' && !next.isNull()) {
+            ++i; // every field code is taken, as the launcher takes them; those naming files stand for none
+            if (next == u'%') {
+                argument.text.append(u'%');
+                argument.started = true;
+            } else if (next == u'c') {
+                putIn(fields.name);
+            } else if (next == u'k') {
+                putIn(fields.file);
+            }
+        } else if (quoted) {
             if (c == u'"')
                 quoted = false;
             else if (c == u'\\' && QStringLiteral("\"`$\\").contains(next) && !next.isNull())
@@ -122,12 +172,6 @@ QStringList splitExec(const QString& exec)
         } else if (c == u'"') {
             quoted = true;
             argument.started = true;
-        } else if (c == u'%' && next == u'%') {
-            argument.text.append(u'%');
-            argument.started = true;
-            ++i;
-        } else if (c == u'%' && isFieldCode(next)) {
-            ++i; // dropped: there are no files or URLs to hand over
         } else {
             argument.text.append(c);
             argument.started = true;
@@ -135,6 +179,23 @@ QStringList splitExec(const QString& exec)
     }
     finish();
     return arguments;
+}
+
+QStringList command(const Entry& entry, const QString& path)
+{
+    if (!entry.exec)
+        return {};
+    return splitExec(*entry.exec, {localisedName(entry), path});
+}
+
+std::optional<QString> localisedName(const Entry& entry)
+{
+    for (const QString& locale : userLocales()) {
+        const auto found = entry.localisedNames.constFind(locale);
+        if (found != entry.localisedNames.constEnd())
+            return *found;
+    }
+    return entry.name;
 }
 
 QString programOf(const QString& exec)

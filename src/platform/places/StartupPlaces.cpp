@@ -19,6 +19,11 @@ QStringList absoluteFolders(const char* variable, const QString& fallback)
     return folders.isEmpty() ? QStringList{fallback} : folders;
 }
 
+Folder systemFolder(const QString& systemPath, Format format)
+{
+    return {Paths::underSysroot(systemPath), format, systemPath};
+}
+
 } // namespace
 
 QString userAutostartFolder()
@@ -29,22 +34,23 @@ QString userAutostartFolder()
 QList<Folder> userFolders()
 {
     return {
-        {Paths::home() + QStringLiteral("/Library/LaunchAgents"), Format::launchd},
-        {userAutostartFolder(), Format::desktopEntry},
+        {Paths::home() + QStringLiteral("/Library/LaunchAgents"), Format::launchd,
+         Paths::home() + QStringLiteral("/Library/LaunchAgents")},
+        {userAutostartFolder(), Format::desktopEntry, userAutostartFolder()},
     };
 }
 
 QList<Folder> systemAgentFolders()
 {
-    QList<Folder> folders{{Paths::underSysroot(QStringLiteral("/Library/LaunchAgents")), Format::launchd}};
+    QList<Folder> folders{systemFolder(QStringLiteral("/Library/LaunchAgents"), Format::launchd)};
     for (const QString& folder : absoluteFolders("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg")))
-        folders.append({Paths::underSysroot(folder + QStringLiteral("/autostart")), Format::desktopEntry});
+        folders.append(systemFolder(folder + QStringLiteral("/autostart"), Format::desktopEntry));
     return folders;
 }
 
 QList<Folder> daemonFolders()
 {
-    return {{Paths::underSysroot(QStringLiteral("/Library/LaunchDaemons")), Format::launchd}};
+    return {systemFolder(QStringLiteral("/Library/LaunchDaemons"), Format::launchd)};
 }
 
 } // namespace StartupPlaces

@@ -11,8 +11,9 @@ enum class Format { launchd, desktopEntry };
 
 struct Folder
 {
-    QString path;
+    QString path;       // where it is read (through BRIMSTACK_SYSROOT)
     Format format;
+    QString systemPath; // the folder as the system names it
 };
 
 // $XDG_CONFIG_HOME/autostart (~/.config/autostart).

@@ -31,6 +31,14 @@ bool runsAs(const QString& folder, uint uid)
     return uids && uids->contains(uid);
 }
 
+// Whether the process whose /proc folder is `folder` holds no file any more: a zombie,
+// or one past closing them on its way out (its folder is the administrator's either way).
+bool hasEnded(const QString& folder)
+{
+    const BoundedRead::Result stat = BoundedRead::read(folder + QStringLiteral("/stat"), BoundedRead::Kind::kernelTable);
+    return stat.ok() && OpenFiles::holdsNothing(stat.bytes);
+}
+
 // What one process's descriptors name.
 enum class Read { done, gone, hidden, tooMany };
 
@@ -79,10 +87,12 @@ std::optional<OpenFiles> OpenFiles::read(uint uid, const QString& procRoot)
             break;
         case Read::tooMany:
             return std::nullopt;
-        case Read::hidden:
-            if (runsAs(procRoot + u'/' + QFile::decodeName(entry), uid))
+        case Read::hidden: {
+            const QString folder = procRoot + u'/' + QFile::decodeName(entry);
+            if (!hasEnded(folder) && runsAs(folder, uid))
                 return std::nullopt;
             break;
+        }
         }
     }
     std::sort(files.m_paths.begin(), files.m_paths.end());
@@ -116,4 +126,30 @@ std::optional<QList<uint>> OpenFiles::uidsIn(const QByteArray& status)
         return uids.size() == 4 ? std::optional(uids) : std::nullopt;
     }
     return std::nullopt;
+}
+
+bool OpenFiles::holdsNothing(const QByteArray& stat)
+{
+    // The name, in brackets, may hold anything, brackets and spaces too: the fields
+    // are counted from the last closing bracket.
+    const qsizetype nameEnd = stat.lastIndexOf(')');
+    if (nameEnd < 0)
+        return false;
+    const QList<QByteArray> fields = stat.mid(nameEnd + 1).simplified().split(' ');
+    constexpr qsizetype state = 0, flags = 6, threads = 17; // fields 3, 9 and 20
+    if (fields.size() <= threads || fields[state].size() != 1)
+        return false;
+    unsigned long flagBits = 0;
+    unsigned long threadCount = 0;
+    const auto number = [](const QByteArray& field, unsigned long* value) {
+        const auto [end, error] = std::from_chars(field.constData(), field.constData() + field.size(), *value);
+        return !field.isEmpty() && error == std::errc() && end == field.constData() + field.size();
+    };
+    if (!number(fields[flags], &flagBits) || !number(fields[threads], &threadCount))
+        return false;
+    // A leader that has ended while its other threads run on shares their
+    // descriptors: only a process down to its last thread is done with them.
+    constexpr unsigned long exiting = 0x4; // PF_EXITING
+    const char s = fields[state].front();
+    return threadCount <= 1 && (s == 'Z' || s == 'X' || (flagBits & exiting));
 }

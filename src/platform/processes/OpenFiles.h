@@ -13,10 +13,14 @@
 // links in each /proc/PID/fd. A file a program holds open is not freed by removing
 // it, and a log it still writes to is lost to it; a cleanup leaves such files be.
 //
+// The kernel's own answer, a lease (FileLease), comes first where it can be had; this
+// reading serves where the file system keeps no leases or the file is not the user's.
+//
 // What cannot be told is never read as "not open": the whole answer is unknown when
 // /proc cannot be listed, when a process of the user hides its descriptors (one made
 // undumpable, such as an agent holding keys: its fd folder is the administrator's),
-// or when the processes hold more descriptors than the bound. A process of another
+// or when the processes hold more descriptors than the bound. A zombie, or a process
+// past closing its files on its way out, hides its folder too, but holds nothing. A process of another
 // account is read where it can be (all of them for the administrator); otherwise it
 // is passed over: it cannot open the user's private files, and is not the user's to
 // ask about.
@@ -47,6 +51,10 @@ public:
     // The user ids of a /proc/PID/status text (real, effective, saved, file system):
     // nothing when it has no well-formed "Uid:" line.
     static std::optional<QList<uint>> uidsIn(const QByteArray& status);
+
+    // Whether a /proc/PID/stat text tells a process that holds no file any more: a
+    // zombie or one exiting, down to its last thread. False when it cannot be read.
+    static bool holdsNothing(const QByteArray& stat);
 
 private:
     QStringList m_paths; // sorted

@@ -4,7 +4,10 @@
 #include "platform/files/StandardPath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace ProgramSearch {
 
@@ -23,6 +26,19 @@ QFileInfo located(const QString& path)
         return underRoot;
     return QFileInfo(path);
 }
+
+// The text of the link at `file`; nothing when it is no link.
+std::optional<QString> linkText(const QString& file)
+{
+    const QByteArray name = QFile::encodeName(file);
+    char target[4096];
+    const ssize_t length = ::readlink(name.constData(), target, sizeof target);
+    if (length <= 0 || size_t(length) == sizeof target)
+        return std::nullopt;
+    return QFile::decodeName(QByteArray(target, length));
+}
+
+constexpr int kMaxLinks = 40; // as the kernel's own limit on a path's links
 
 } // namespace
 
@@ -51,6 +67,19 @@ std::optional<QString> resolve(const QString& name)
             return candidate;
     }
     return std::nullopt;
+}
+
+QString finalFile(const QString& path)
+{
+    QString current = path;
+    for (int followed = 0; followed < kMaxLinks && current.startsWith(u'/'); ++followed) {
+        const std::optional<QString> target = linkText(located(current).filePath());
+        if (!target || target->isEmpty())
+            break;
+        current = QDir::cleanPath(target->startsWith(u'/') ? *target
+                                                           : QFileInfo(current).path() + u'/' + *target);
+    }
+    return current;
 }
 
 } // namespace ProgramSearch

@@ -23,4 +23,10 @@ bool exists(const QString& path);
 // nothing for a name holding "/" or for one found nowhere.
 std::optional<QString> resolve(const QString& name);
 
+// The file a program path finally names, as the system names it: its links (and the
+// alternatives they lead through, /usr/bin/awk → /etc/alternatives/awk →
+// /usr/bin/mawk) followed one at a time, an absolute target looked for as `exists`
+// looks. `path` itself when it is no link; at most 40 links are followed.
+QString finalFile(const QString& path);
+
 } // namespace ProgramSearch

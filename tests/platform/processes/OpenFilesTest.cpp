@@ -34,6 +34,13 @@ protected:
         return "Name:\tagent\nUmask:\t0077\nUid:\t" + id + '\t' + id + '\t' + id + '\t' + id + "\nGid:\t5\t5\t5\t5\n";
     }
 
+    // A /proc/PID/stat line, with the fields the reading looks at.
+    static QByteArray statOf(char state, unsigned flags, int threads, const QByteArray& name = "agent")
+    {
+        return "4242 (" + name + ") " + state + " 1 4242 4242 0 -1 " + QByteArray::number(flags)
+               + " 0 0 0 0 0 0 0 0 20 0 " + QByteArray::number(threads) + " 0 12345 0 0\n";
+    }
+
     std::optional<OpenFiles> read() const { return OpenFiles::read(1000, proc.path()); }
 
     TestDir proc;
@@ -78,6 +85,44 @@ TEST_F(OpenFilesTest, IsUnknownWhenAProcessOfTheUserHidesItsDescriptors)
     open(10, u"/home/ann/.xsession-errors"_s);
     hide(30, statusOf(1000));
     EXPECT_FALSE(read());
+}
+
+// A zombie's fd folder, and that of a process past freeing its memory on its way out,
+// is the administrator's: it holds nothing, as long as no other thread of it lives on.
+TEST_F(OpenFilesTest, AProcessOfTheUserThatHasEndedHoldsNothing)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray stat; // null: none to read
+        bool known;
+    };
+    const Case cases[] = {
+        {"zombie", statOf('Z', 0x400044, 1), true},
+        {"dead", statOf('X', 0x4, 1), true},
+        {"exiting", statOf('R', 0x400044, 1), true},
+        {"zombie leader of live threads", statOf('Z', 0x400044, 3), false},
+        {"exiting with threads left", statOf('D', 0x4, 2), false},
+        {"running, undumpable", statOf('S', 0x400100, 1), false},
+        {"name that fakes a zombie", statOf('S', 0x400100, 1, "x) Z 1 1 1 0 -1 4 0 0 0 0 0 0 0 0 20 0 1 0"), false},
+        {"no stat", QByteArray(), false},
+    };
+    for (const Case& c : cases) {
+        TestDir fixture;
+        fixture.createFile(u"30/fd"_s, 0);
+        fixture.createFile(u"30/status"_s, statusOf(1000));
+        if (!c.stat.isNull())
+            fixture.createFile(u"30/stat"_s, c.stat);
+        EXPECT_EQ(OpenFiles::read(1000, fixture.path()).has_value(), c.known) << c.what;
+    }
+}
+
+TEST(OpenFilesStat, ReadsNothingFromABrokenLine)
+{
+    for (const char* stat : {"", "4242 (x Z 1 1 1 0 -1 4 0 0 0 0 0 0 0 0 20 0 1", "4242 (x) Z 1 1 1 0 -1 4",
+                             "4242 (x) Z 1 1 1 0 -1 x 0 0 0 0 0 0 0 0 20 0 1 0", "4242 (x) ZZ 1 1 1 0 -1 4 0 0 0 0 0 0 0 0 20 0 1 0",
+                             "4242 (x) Z 1 1 1 0 -1 4 0 0 0 0 0 0 0 0 20 0 -1 0"})
+        EXPECT_FALSE(OpenFiles::holdsNothing(stat)) << stat;
 }
 
 TEST_F(OpenFilesTest, IsUnknownWithoutAProcessList)

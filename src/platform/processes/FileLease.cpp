@@ -1,0 +1,61 @@
+#include "platform/processes/FileLease.h"
+
+#include "platform/files/FileDescriptor.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace FileLease {
+
+namespace {
+
+// A lease broken by another process's open is told to its holder with SIGIO, whose
+// default ends the process. Our lease lasts a few system calls, but an open can land
+// in them: the signal is ignored, unless someone handles it already.
+void ignoreLeaseBreaks()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (::sigaction(SIGIO, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            ::sigemptyset(&ignore.sa_mask);
+            ::sigaction(SIGIO, &ignore, nullptr);
+        }
+    });
+}
+
+bool isSameRegularFile(const struct stat& before, int fd)
+{
+    struct stat after;
+    return ::fstat(fd, &after) == 0 && S_ISREG(after.st_mode) && after.st_dev == before.st_dev
+           && after.st_ino == before.st_ino;
+}
+
+} // namespace
+
+Answer ask(const QByteArray& path)
+{
+    // Only a regular file is opened: opening a device can act on it.
+    struct stat before;
+    if (path.contains('\0') || ::lstat(path.constData(), &before) != 0 || !S_ISREG(before.st_mode))
+        return Answer::refused;
+    ignoreLeaseBreaks();
+    // O_NONBLOCK: a file another program holds a lease on answers at once instead of
+    // waiting for that lease to be broken.
+    const FileDescriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (!file.isOpen())
+        return errno == EWOULDBLOCK ? Answer::open : Answer::refused;
+    if (!isSameRegularFile(before, file.get()))
+        return Answer::refused;
+    if (::fcntl(file.get(), F_SETLEASE, F_WRLCK) != 0)
+        return errno == EAGAIN ? Answer::open : Answer::refused; // EINVAL, EACCES: no lease here
+    ::fcntl(file.get(), F_SETLEASE, F_UNLCK);
+    return Answer::closed;
+}
+
+} // namespace FileLease
