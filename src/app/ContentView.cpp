@@ -19,6 +19,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <utility>
+
 ContentView::ContentView(const ScreenContext& context, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
@@ -41,6 +43,7 @@ ContentView::ContentView(const ScreenContext& context, QWidget* parent)
     connect(m_backdrop, &Backdrop::changed, this, qOverload<>(&QWidget::update));
     connect(&m_state, &AppState::moduleChanged, this, [this] { showModule(true); });
     connect(&m_removal, &RemovalCenter::pendingChanged, this, &ContentView::followPending);
+    connect(&m_removal, &RemovalCenter::workingChanged, this, &ContentView::followWorking);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState appState) {
         if (appState == Qt::ApplicationActive)
             refreshAccess();
@@ -58,8 +61,43 @@ QWidget* ContentView::screen() const
 void ContentView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (m_watchedWindow != window()) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
     if (!m_sheet && m_removal.pending())
         openSheet();
+}
+
+// A removal cannot be stopped, and its outcome must reach the module that asked:
+// closing the window meanwhile is held until it ends, then done.
+bool ContentView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Close && m_removal.working()) {
+        event->ignore();
+        m_closeHeld = true;
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// While the sheet's removal runs the sheet stops blocking the window, so that
+// the window's own close button is heard (and held, above); the window's content
+// takes no input meanwhile, as under the sheet.
+void ContentView::followWorking()
+{
+    const bool working = m_removal.working();
+    setEnabled(!working);
+    auto* sheet = qobject_cast<ReviewSheet*>(m_sheet.data());
+    if (working && sheet && sheet->windowModality() != Qt::NonModal) {
+        sheet->hide();
+        sheet->setWindowModality(Qt::NonModal);
+        sheet->show();
+    }
+    if (!working && std::exchange(m_closeHeld, false) && m_watchedWindow)
+        QMetaObject::invokeMethod(m_watchedWindow, &QWidget::close, Qt::QueuedConnection);
 }
 
 void ContentView::paintEvent(QPaintEvent* event)

@@ -29,8 +29,12 @@ public:
     QDialog* sheet() const { return m_sheet; }
     Backdrop* backdrop() const { return m_backdrop; }
 
+    // A close of the window asked while a removal runs, to be done when it ends.
+    bool closeIsHeld() const { return m_closeHeld; }
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -40,6 +44,7 @@ private:
     void closeSheet();
     void sheetDismissed(QDialog* sheet);
     void refreshAccess();
+    void followWorking();
 
     const ScreenContext& m_context;
     AppState& m_state;
@@ -48,4 +53,6 @@ private:
     Sidebar* m_sidebar;
     ScreenHost* m_host;
     QPointer<QDialog> m_sheet;
+    QPointer<QWidget> m_watchedWindow;
+    bool m_closeHeld = false;
 };

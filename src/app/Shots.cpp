@@ -163,6 +163,9 @@ void run(const ScreenContext& context, const QString& folder, bool layer)
 
 void capture(const ScreenContext& context, const QString& folder, bool layer, int wait, std::function<void()> done)
 {
+    // The captures read the history as it stands and change nothing: another
+    // Brimstack may be removing, with its journal in use.
+    context.removal.refuseChanges(QStringLiteral("The capture mode removes nothing."));
     const QString absolute = QFileInfo(folder).absoluteFilePath();
     QDir().mkpath(absolute);
     auto* sequence = new Sequence(context, absolute, layer, wait, std::move(done));

@@ -56,6 +56,11 @@ bool SingleInstance::claim()
     return true;
 }
 
+bool SingleInstance::holdsLock() const
+{
+    return m_lock && m_lock->isLocked();
+}
+
 void SingleInstance::listen()
 {
     const QString name = serverName(m_dataFolder);

@@ -26,6 +26,9 @@ public:
     // ends and listens for later launches. False while another one runs. When
     // the lock cannot be taken at all (an unwritable folder), this process runs.
     bool claim();
+    // Whether this process holds the lock: only then may it change the history or
+    // remove anything. False after a claim that could not take the lock at all.
+    bool holdsLock() const;
 
     // Asks the instance that holds the lock of `dataFolder` to show its window,
     // waiting at most `timeoutMs`; false when it did not answer.

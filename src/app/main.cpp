@@ -89,6 +89,11 @@ int main(int argc, char** argv)
     if (!instance.claim())
         return handOverToRunningInstance();
     BrimstackApp brimstack;
+    if (!instance.holdsLock())
+        brimstack.context().removal.refuseChanges(
+            QStringLiteral("Nothing was removed: Brimstack couldn't take its lock in %1, and another copy may be "
+                           "removing.")
+                .arg(Paths::dataFolder()));
     QObject::connect(&instance, &SingleInstance::showRequested, &brimstack, &BrimstackApp::openMainWindow);
     brimstack.launch();
     return app.exec();

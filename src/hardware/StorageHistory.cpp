@@ -7,16 +7,17 @@
 #include "platform/files/DiskSpace.h"
 #include "platform/files/NoReplaceMove.h"
 #include "platform/files/Paths.h"
+#include "platform/files/WholeFile.h"
 #include "util/Text.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -151,9 +152,12 @@ void StorageHistory::save()
     // Never write over a history that could not be read: it may still be recovered.
     if (m_fileUnreadable && !moveUnreadableFileAside())
         return;
-    QSaveFile file(filePath());
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-        file.commit();
+    const WholeFile::Saved saved = WholeFile::save(filePath(), bytes, WholeFile::Replace::yes, 0600);
+    std::optional<QString> error;
+    if (!saved)
+        error = QStringLiteral("Free-space history couldn't be saved: %1.").arg(saved.reason());
+    if (std::exchange(m_saveError, error) != error)
+        emit samplesChanged();
 }
 
 bool StorageHistory::moveUnreadableFileAside()

@@ -50,6 +50,10 @@ public:
     // The samples of the last `days` days (on or after now minus days), oldest first.
     QList<Sample> last(int days) const;
     const QList<Sample>& samples() const { return m_samples; }
+    // Why the last save of the file failed ("Free-space history couldn't be saved: No
+    // space left on device."); the file then holds what it held. Nothing once a save
+    // succeeded. Told with samplesChanged.
+    const std::optional<QString>& saveError() const { return m_saveError; }
 
     // The startup volume's free and total bytes; nothing when they cannot be read.
     static std::optional<Space> currentSpace();
@@ -78,5 +82,6 @@ private:
     QList<Sample> m_samples;
     bool m_started = false;
     bool m_fileUnreadable = false; // the file on disk could not be read: keep it
+    std::optional<QString> m_saveError;
     QTimer* m_timer = nullptr;
 };

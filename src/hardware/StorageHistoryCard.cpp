@@ -67,6 +67,8 @@ void StorageHistoryCard::showHistory()
 {
     QLayout* layout = m_chartArea->layout();
     Boxes::clear(layout);
+    if (const std::optional<QString>& error = m_history.saveError())
+        layout->addWidget(TextLabel::wrapped(*error, Symbols::textFont(11), Theme::orange()));
     const QList<StorageHistory::Sample> samples = m_history.last(30);
     if (samples.size() < 2) {
         layout->addWidget(emptyState());

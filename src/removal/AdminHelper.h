@@ -9,14 +9,14 @@
 #include <optional>
 
 // The administrator pass's remover. The administrator script runs the brimstack
-// executable itself, as root, with this switch; the items the script builder
-// checked come on its standard input (a list of any length: no argument list
-// carries them), which must be a regular file; for each item it opens the item's real folder without going through a
-// link, checks protection and the user's exclusions again, then deletes it (never
-// following a link, never leaving its mount) or moves it into the user's Trash and
-// hands it to the user without following links, and prints the pass's markers:
-// MOVED:i once a moved item left its place, then OK:i or FAIL:i. No root rm, mv,
-// chown or find ever walks a tree.
+// executable itself, as root, with this switch; the items the script builder checked
+// come on its standard input (a list of any length: no argument list carries them),
+// which must be a regular file. For each item it opens the item's real folder without
+// going through a link, checks protection and the user's exclusions again, then
+// deletes it (never following a link, never leaving its mount) or moves it into the
+// user's Trash and hands it to the user without following links, and prints the
+// pass's markers: MOVED:i once a moved item left its place, then OK:i or FAIL:i. No
+// root rm, mv, chown or find ever walks a tree.
 namespace AdminHelper {
 
 // Only as the first argument, so that no path argument can start the helper.

@@ -12,15 +12,15 @@
 
 class Exclusions;
 
-// The one shell script of the administrator pass: the plan's prelude lines, each
-// run in a shell of its own, then one line that runs the brimstack executable as the
+// The one shell script of the administrator pass: the plan's prelude lines, each run
+// in a shell of its own, then one line that runs the brimstack executable as the
 // administrator helper (AdminHelper) over the items, handed to it on its standard
-// input (`input`: no number or length of paths meets the system's cap on an
-// argument list). The helper prints OK:i or FAIL:i (i
-// the item's index in the item list), and MOVED:i once a moved item has left its
-// place. Items move into the Trash's files folder under a name reserved beforehand,
-// or are deleted; the helper acts on the path the guard check resolved, through its
-// folder opened without links, and checks it again when it runs.
+// input (`input`: no number or length of paths meets the system's cap on an argument
+// list). The helper prints OK:i or FAIL:i (i the item's index in the item list), and
+// MOVED:i once a moved item has left its place. Items move into the Trash's files
+// folder under a name reserved beforehand, or are deleted; the helper acts on the
+// path the guard check resolved, through its folder opened without links, and checks
+// it again when it runs.
 struct AdminScript
 {
     struct Context

@@ -20,6 +20,7 @@ const QString kRestored = QStringLiteral("restored");
 const QString kTrashedDevice = QStringLiteral("trashedDevice");
 const QString kTrashedInode = QStringLiteral("trashedInode");
 const QString kTrashedDeletionDate = QStringLiteral("trashedDeletionDate");
+const QString kTrashedFileSystem = QStringLiteral("trashedFileSystem");
 
 std::optional<qint64> wholeNumber(const QJsonValue& value)
 {
@@ -43,6 +44,8 @@ void writeIdentity(QJsonObject* object, const TrashedIdentity& identity)
     object->insert(kTrashedDevice, QString::number(identity.device));
     object->insert(kTrashedInode, QString::number(identity.inode));
     object->insert(kTrashedDeletionDate, identity.deletionDate);
+    if (!identity.fileSystem.isEmpty())
+        object->insert(kTrashedFileSystem, identity.fileSystem);
 }
 
 // Our own extra keys: an entry without them (or with them unreadable) simply has
@@ -55,6 +58,7 @@ std::optional<TrashedIdentity> readIdentity(const QJsonObject& object)
     identity.device = object.value(kTrashedDevice).toString().toULongLong(&deviceOk);
     identity.inode = object.value(kTrashedInode).toString().toULongLong(&inodeOk);
     identity.deletionDate = object.value(kTrashedDeletionDate).toString();
+    identity.fileSystem = object.value(kTrashedFileSystem).toString();
     if (!deviceOk || !inodeOk)
         return std::nullopt;
     return identity;

@@ -5,12 +5,10 @@
 #include "platform/files/Paths.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -54,19 +52,13 @@ Loaded load(const QString& path)
     return loaded;
 }
 
-bool save(const QString& path, const QList<HistoryEntry>& entries)
+WholeFile::Saved save(const QString& path, const QList<HistoryEntry>& entries)
 {
     QJsonArray records;
     for (const HistoryEntry& entry : entries)
         records.append(entry.toJson());
-
     // The folder is made by the first save, so that merely reading leaves no trace.
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(records).toJson(QJsonDocument::Compact));
-    return file.commit();
+    return WholeFile::save(path, QJsonDocument(records).toJson(QJsonDocument::Compact), WholeFile::Replace::yes, 0600);
 }
 
 std::optional<QString> moveAside(const QString& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/files/WholeFile.h"
 #include "removal/HistoryEntry.h"
 
 #include <QList>
@@ -22,9 +23,9 @@ struct Loaded
 
 Loaded load(const QString& path);
 
-// Replaces the file atomically, making its folder when missing; false when it
-// could not be written.
-bool save(const QString& path, const QList<HistoryEntry>& entries);
+// Replaces the file whole (WholeFile), making its folder when missing; on failure the
+// old file stays as it was and the result says why.
+WholeFile::Saved save(const QString& path, const QList<HistoryEntry>& entries);
 
 // Renames an unreadable file to "<path>.corrupt-<time>" so that the next save does
 // not destroy it: the path it now has; nothing when it could not be moved (it is

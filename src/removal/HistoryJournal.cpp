@@ -5,12 +5,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 const QString kEntry = QStringLiteral("entry");
 const QString kReserved = QStringLiteral("reserved");
 const QString kItem = QStringLiteral("item");
 const QString kInfo = QStringLiteral("info");
+const QString kPath = QStringLiteral("path");
+const QString kCounted = QStringLiteral("counted");
 
 QByteArray lineOf(const QString& key, const QJsonObject& value)
 {
@@ -26,11 +30,16 @@ void readLine(const QByteArray& line, HistoryJournal::Read& read)
             read.entries.append(std::move(*entry));
         return;
     }
+    if (object.contains(kCounted)) {
+        read.counted = read.entries.size();
+        return;
+    }
     const QJsonObject reserved = object.value(kReserved).toObject();
     const QString item = reserved.value(kItem).toString();
     const QString info = reserved.value(kInfo).toString();
-    if (!item.isEmpty() && !info.isEmpty())
-        read.reservations.append({item, info});
+    const QString path = reserved.value(kPath).toString();
+    if (!item.isEmpty() && !info.isEmpty() && !path.isEmpty())
+        read.reservations.append({{item, info}, path});
 }
 
 } // namespace
@@ -45,9 +54,15 @@ HistoryJournal::HistoryJournal(const QString& path)
 {
 }
 
-void HistoryJournal::noteReservation(const Trash::Reservation& reservation)
+void HistoryJournal::noteReservation(const Trash::Reservation& reservation, const QString& originalPath)
 {
-    m_log.writeLine(lineOf(kReserved, {{kItem, reservation.trashedPath}, {kInfo, reservation.infoPath}}));
+    m_log.writeLine(
+        lineOf(kReserved, {{kItem, reservation.trashedPath}, {kInfo, reservation.infoPath}, {kPath, originalPath}}));
+}
+
+void HistoryJournal::noteCounted()
+{
+    m_log.writeLine(lineOf(kCounted, {}));
 }
 
 void HistoryJournal::append(const HistoryEntry& entry)
@@ -66,8 +81,35 @@ HistoryJournal::Read HistoryJournal::read(const QString& path)
     if (file.failure == BoundedRead::Failure::missing)
         return {};
     if (!file.ok())
-        return {{}, {}, true};
+        return {{}, {}, -1, true};
     return parse(file.bytes);
+}
+
+bool HistoryJournal::forEachPiece(const QString& path, qint64 pieceBytes, const std::function<void(const Read&)>& take)
+{
+    pieceBytes = std::min(pieceBytes, BoundedRead::limitOf(BoundedRead::Kind::removalHistory));
+    qint64 offset = 0;
+    bool inLongLine = false; // a line longer than a piece, passed over
+    for (;;) {
+        const BoundedRead::Result piece = BoundedRead::readPiece(path, BoundedRead::Kind::removalHistory, offset, pieceBytes);
+        if (piece.failure == BoundedRead::Failure::missing)
+            return true;
+        if (!piece.ok())
+            return false;
+        const qsizetype end = piece.bytes.lastIndexOf('\n');
+        if (end < 0) {
+            // The rest is one line cut short, or part of a line too long to tell anything.
+            if (piece.bytes.size() < pieceBytes)
+                return true;
+            inLongLine = true;
+            offset += piece.bytes.size();
+            continue;
+        }
+        const qsizetype start = inLongLine ? piece.bytes.indexOf('\n') + 1 : 0;
+        inLongLine = false;
+        take(parse(piece.bytes.mid(start, end + 1 - start)));
+        offset += end + 1;
+    }
 }
 
 HistoryJournal::Read HistoryJournal::parse(const QByteArray& text)

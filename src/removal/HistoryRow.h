@@ -14,6 +14,7 @@ struct HistoryRow
         Restored,     // put back already
         Restore,      // still in the Trash and its former place free: offer Restore
         PlaceTaken,   // still in the Trash, but something else stands at its former place
+        DriveNotConnected, // in the Trash of a drive that is not mounted now
         TrashEmptied, // went to the Trash and is no longer there
         Deleted,      // deleted for good
     };

@@ -22,6 +22,7 @@ QColor stateColor(HistoryRow::State state)
     case HistoryRow::State::Restored:
         return Theme::green();
     case HistoryRow::State::PlaceTaken:
+    case HistoryRow::State::DriveNotConnected:
     case HistoryRow::State::TrashEmptied:
         return Theme::gray();
     case HistoryRow::State::Restore:

@@ -13,6 +13,7 @@
 #include "ui/stage/ModuleHeader.h"
 #include "ui/stage/RelativeTimes.h"
 
+#include <QGuiApplication>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,10 +65,15 @@ HistoryView::HistoryView(RemovalCenter& center, Clock now, QWidget* parent)
     column->addWidget(m_emptyPage, 1);
     column->addWidget(m_list, 1);
 
-    // The rows are bound anew when the screen comes into view and each minute: their
-    // dates move on, and what can still be restored depends on the Trash, which
-    // changes behind our back.
-    m_times = new RelativeTimes(this, [this] { m_list->rebind(); });
+    // The rows are bound anew when the screen comes into view, every 5 s while it is
+    // and whenever the app becomes active: their dates move on, and what can still
+    // be restored depends on the Trash and the items' former places, which other
+    // programs change behind our back.
+    m_times = new RelativeTimes(this, [this] { m_list->rebind(); }, liveInterval);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && isVisible())
+            m_list->rebind();
+    });
 
     connect(&m_center, &RemovalCenter::historyChanged, this, &HistoryView::showHistory);
     m_center.readHistory();

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -25,6 +26,8 @@ class HistoryView : public QWidget
 
 public:
     using Clock = std::function<QDateTime()>;
+    // How often the rows are bound anew while the screen is in view.
+    static constexpr std::chrono::seconds liveInterval{5};
 
     // The rows' dates are written against `now`.
     HistoryView(RemovalCenter& center, Clock now, QWidget* parent = nullptr);

@@ -84,10 +84,6 @@ Trash::Result removeItem(const RemovalTarget& target, bool toTrash, const Trash:
 Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, const Exclusions& exclusions,
            const Remover& remover, const QList<TrashedIdentity>& ownTrashed, HistoryJournal* journal)
 {
-    Trash::Reserved noteReservation;
-    if (journal)
-        noteReservation = [journal](const Trash::Reservation& reservation) { journal->noteReservation(reservation); };
-
     // Every item is resolved before any is removed: an item reached through a link
     // that another item of the plan removes is still found where the link led.
     QList<RemovalGuard::Checked> resolved;
@@ -124,6 +120,12 @@ Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, co
 
         const bool intoTrash = InTrash::goesToTrash(item, target.path(), toTrash);
         const qint64 counted = countedSize(item, target, ownTrashed);
+        Trash::Reserved noteReservation;
+        if (journal) {
+            noteReservation = [journal, &target](const Trash::Reservation& reservation) {
+                journal->noteReservation(reservation, target.path());
+            };
+        }
         const Trash::Result removal = remover(target, intoTrash, noteReservation);
         if (removal.ok()) {
             if (!intoTrash)

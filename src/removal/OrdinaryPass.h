@@ -35,7 +35,7 @@ struct Result
 bool passesCheck(const PlanItem& item);
 
 // Removes the opened item: into the Trash (giving the trashed path, and telling
-// `reserved` the name taken before the item moves) or for good (giving no path); the
+// `reserved` each name tried before its info file is linked) or for good (giving no path); the
 // error is an errno. It acts relative to the target's folder descriptor only.
 using Remover = std::function<Trash::Result(const RemovalTarget& target, bool toTrash, const Trash::Reserved& reserved)>;
 Trash::Result removeItem(const RemovalTarget& target, bool toTrash, const Trash::Reserved& reserved);
@@ -45,8 +45,9 @@ Trash::Result removeItem(const RemovalTarget& target, bool toTrash, const Trash:
 // the items this application moved to a Trash itself (from its history): deleting
 // one of them frees nothing not counted when it was moved, so it adds nothing to
 // `freed`, and neither does removing one name of a file that has other hard links.
-// `journal`, when given, is written as the pass goes: each Trash name before its
-// item moves, each entry before the next item is touched; it is flushed at the end.
+// `journal`, when given, is written as the pass goes: each Trash name tried before its
+// info file is linked, each entry before the next item is touched; it is flushed at
+// the end.
 Result run(const QList<PlanItem>& items, bool toTrash, const QString& module, const Exclusions& exclusions,
            const Remover& remover = removeItem, const QList<TrashedIdentity>& ownTrashed = {},
            HistoryJournal* journal = nullptr);

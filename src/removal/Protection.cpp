@@ -5,6 +5,7 @@
 #include "platform/files/StandardPath.h"
 #include "platform/files/Trash.h"
 #include "platform/processes/ProcessList.h"
+#include "removal/ProtectedIdentities.h"
 
 #include <QSet>
 
@@ -121,6 +122,7 @@ struct HomeRules
     QSet<QString> roots;
     QStringList homeForms;
     QStringList recordForms;
+    ProtectedIdentities::Folders identities;
 };
 
 // Brimstack's own records: its data folder (the history) and its settings folder.
@@ -144,9 +146,11 @@ HomeRules homeRules()
     const QStringList records = ownRecordFolders();
     const std::lock_guard lock(mutex);
     if (cached.roots.isEmpty() || cached.home != home || cached.trash != trash || cached.records != records) {
+        static quint64 generation = 0;
         const QStringList roots = withRealForms(lockedRoots());
-        cached = {home, trash, records, QSet<QString>(roots.begin(), roots.end()),
-                  home.isEmpty() ? QStringList() : withRealForms({home}), withRealForms(records)};
+        const QStringList homeForms = home.isEmpty() ? QStringList() : withRealForms({home});
+        cached = {home, trash, records, QSet<QString>(roots.begin(), roots.end()), homeForms, withRealForms(records),
+                  {lockedRoots(), systemPrefixes() + records, linuxPrefixes(), homeForms, ++generation}};
     }
     return cached;
 }
@@ -215,6 +219,9 @@ bool isLocked(const QString& path)
         if (isPathWithin(standardized, prefix) && !isHomeContent(standardized, prefix, rules.homeForms))
             return true;
     }
+    // Another path to a protected folder, or into one: a bind mount, a second mount.
+    if (ProtectedIdentities::isLocked(standardized, rules.identities))
+        return true;
     // A plain text prefix on purpose: the executable and anything named after it
     // beside it (an archive of it, say) are locked, never its whole folder.
     const QString own = ownBundlePath();
@@ -224,21 +231,23 @@ bool isLocked(const QString& path)
 bool holdsTheHomeFolder(const QString& path)
 {
     const QString standardized = standardizedPath(path);
-    for (const QString& home : homeRules().homeForms) {
+    const HomeRules rules = homeRules();
+    for (const QString& home : rules.homeForms) {
         if (isStrictlyWithin(home, standardized))
             return true;
     }
-    return false;
+    return !rules.home.isEmpty() && ProtectedIdentities::holdsAny(standardized, {rules.home});
 }
 
 bool holdsOwnRecords(const QString& path)
 {
     const QString standardized = standardizedPath(path);
-    for (const QString& records : homeRules().recordForms) {
+    const HomeRules rules = homeRules();
+    for (const QString& records : rules.recordForms) {
         if (isStrictlyWithin(records, standardized))
             return true;
     }
-    return false;
+    return ProtectedIdentities::holdsAny(standardized, rules.records);
 }
 
 QString ownBundlePath()

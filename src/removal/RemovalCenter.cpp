@@ -126,6 +126,8 @@ RemovalCenter::RemovalCenter(Pools& pools, UserDefaults& defaults, Exclusions& e
 RemovalCenter::~RemovalCenter()
 {
     resumeWaiting(std::nullopt);
+    for (const auto& later : std::exchange(m_afterRemoval, {}))
+        resolve(later.second, std::nullopt);
 }
 
 QFuture<RemovalCenter::Answer> RemovalCenter::review(RemovalPlan plan)
@@ -150,6 +152,10 @@ void RemovalCenter::startReview(RemovalPlan plan, std::shared_ptr<QPromise<Answe
         resolve(promise, RemovalOutcome{});
         return;
     }
+    if (m_working) {
+        m_afterRemoval.append({std::move(plan), std::move(promise)});
+        return;
+    }
     // The older review is answered last, so that whatever its caller does next
     // already sees the new one in place.
     std::optional<Waiting> older = std::exchange(m_waiting, Waiting{++m_lastSerial, promise});
@@ -164,11 +170,34 @@ void RemovalCenter::confirm(RemovalPlan plan)
     // plan confirmed meanwhile stays pending, to be confirmed again.
     if (m_working)
         return;
+    if (const std::optional<QString>& refusal = m_history.refusal()) {
+        refuse(std::move(plan), *refusal);
+        return;
+    }
     auto removal = std::make_shared<Removal>();
     removal->reviewSerial = m_waiting ? m_waiting->serial : 0;
     removal->plan = std::move(plan);
     setWorking(true);
     runPrelude(removal);
+}
+
+void RemovalCenter::refuseChanges(const QString& reason)
+{
+    m_history.refuseChanges(reason);
+}
+
+void RemovalCenter::refuse(RemovalPlan plan, const QString& reason)
+{
+    RemovalOutcome outcome;
+    for (const PlanItem& item : plan.items) {
+        if (item.include)
+            outcome.failed.append(item.url);
+    }
+    outcome.errorMessage = reason;
+    std::optional<Waiting> waiting = std::exchange(m_waiting, std::nullopt);
+    setPending(std::nullopt);
+    if (waiting)
+        resolve(waiting->promise, outcome);
 }
 
 void RemovalCenter::cancel()
@@ -205,13 +234,15 @@ void RemovalCenter::readHistory(std::function<void()> then)
     // A history of its 5,000 entries takes a while to read and decode; the file is
     // bounded by its reader, which refuses a larger one as unreadable.
     QtConcurrent::run(&m_pools.interactive(),
-                      [path = m_history.filePath()] {
-                          RemovalHistory::foldJournal(path);
-                          return HistoryFile::load(path);
+                      [path = m_history.filePath(), fold = !m_history.refusal()] {
+                          RemovalHistory::Folded folded = fold ? RemovalHistory::foldJournal(path) : RemovalHistory::Folded{};
+                          return std::pair(std::move(folded), HistoryFile::load(path));
                       })
-        .then(this, [this](HistoryFile::Loaded loaded) {
+        .then(this, [this](std::pair<RemovalHistory::Folded, HistoryFile::Loaded> read) {
             m_readingHistory = false;
-            m_history.adopt(std::move(loaded)); // a record meanwhile read the file again
+            m_history.adopt(std::move(read.second)); // a record meanwhile read the file again
+            m_history.noteFold(read.first);
+            addFreed(m_history.takeRecoveredBytes());
             emit historyChanged();
             for (const std::function<void()>& next : std::exchange(m_afterHistoryRead, {}))
                 next();
@@ -345,20 +376,25 @@ void RemovalCenter::finish(std::shared_ptr<Removal> removal)
     if (const QString& noTrash = removal->first.ordinary.noTrashReason; !noTrash.isEmpty())
         outcome.errorMessage = outcome.errorMessage ? noTrash + u' ' + *outcome.errorMessage : noTrash;
     record(entries);
+    addFreed(outcome.freed);
+    if (!removal->first.ordinary.entries.isEmpty())
+        HistoryJournal(HistoryJournal::pathFor(m_history.filePath())).noteCounted();
     m_history.settleJournal();
+    addFreed(m_history.takeRecoveredBytes());
     // Nothing is reported as recorded that is not in the file.
     if (!entries.isEmpty() && historyError())
         outcome.errorMessage = outcome.errorMessage ? *outcome.errorMessage + u' ' + *historyError() : *historyError();
-    addFreed(outcome.freed);
     setWorking(false);
 
     // Only the review this removal was confirmed for is closed and answered: one
     // cancelled meanwhile is over, and a newer one stays pending.
-    if (!m_waiting || m_waiting->serial != removal->reviewSerial)
-        return;
-    std::optional<Waiting> waiting = std::exchange(m_waiting, std::nullopt);
-    setPending(std::nullopt);
-    resolve(waiting->promise, outcome);
+    if (m_waiting && m_waiting->serial == removal->reviewSerial) {
+        std::optional<Waiting> waiting = std::exchange(m_waiting, std::nullopt);
+        setPending(std::nullopt);
+        resolve(waiting->promise, outcome);
+    }
+    for (auto& later : std::exchange(m_afterRemoval, {}))
+        startReview(std::move(later.first), std::move(later.second));
 }
 
 #include "moc_RemovalCenter.cpp"

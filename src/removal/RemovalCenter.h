@@ -66,6 +66,8 @@ public:
 
     // Resolves with the outcome, with the empty outcome at once when nothing is left
     // after filtering, or with nothing when cancelled or replaced by a newer review.
+    // A review asked for while a removal runs waits for it to end, so that the
+    // removal's outcome reaches the module that confirmed it.
     QFuture<Answer> review(RemovalPlan plan);
 
     // Removes the ticked items of the sheet's edited copy of the pending plan; the
@@ -75,6 +77,13 @@ public:
 
     // Closes the review: the waiting review gets nothing.
     void cancel();
+
+    // From now on nothing is removed, restored or written (this process does not hold
+    // the single-instance lock, or it only draws its screens): a confirmed review is
+    // answered with every chosen item failed and `reason` as its message, and the
+    // history is read without folding its journal.
+    void refuseChanges(const QString& reason);
+    const std::optional<QString>& refusal() const { return m_history.refusal(); }
 
     void addFreed(qint64 bytes);
     void record(const QList<HistoryEntry>& entries);
@@ -98,6 +107,7 @@ private:
 
     void startReview(RemovalPlan plan, std::shared_ptr<QPromise<Answer>> promise);
     void resumeWaiting(const Answer& answer);
+    void refuse(RemovalPlan plan, const QString& reason);
     void setPending(std::optional<RemovalPlan> plan);
     void setWorking(bool working);
 
@@ -117,5 +127,6 @@ private:
     qint64 m_totalFreed = 0;
     bool m_working = false;
     std::optional<Waiting> m_waiting;
+    QList<std::pair<RemovalPlan, std::shared_ptr<QPromise<Answer>>>> m_afterRemoval;
     quint64 m_lastSerial = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/files/FS.h"
 #include "platform/files/FileLock.h"
+#include "platform/files/FileStatus.h"
 #include "platform/files/Trash.h"
 #include "removal/HistoryFile.h"
 #include "removal/HistoryJournal.h"
@@ -9,13 +10,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstring>
 
 namespace {
 
 const QString kNothingToRestore = QStringLiteral("Nothing to restore.");
-const QString kNotRecorded = QStringLiteral("The removed items could not be recorded in the history.");
 
 QString restoreFailure(const QString& originalPath, int error)
 {
@@ -51,61 +52,128 @@ QString lockPathOf(const QString& filePath)
     return filePath + QStringLiteral(".lock");
 }
 
+QString notSaved(const QString& reason)
+{
+    return QStringLiteral("History couldn't be saved: %1.").arg(reason);
+}
+
 // The info files a journal names for items that never reached the Trash. One whose
 // item was recorded is left: the item went, and the name may be another's now.
-void removeUnusedReservations(const HistoryJournal::Read& journal)
+void removeUnusedReservations(const QList<HistoryJournal::Reserved>& reservations, const QSet<QString>& moved)
 {
-    QSet<QString> moved;
-    for (const HistoryEntry& entry : journal.entries) {
-        if (entry.trashedPath)
-            moved.insert(*entry.trashedPath);
-    }
-    for (const Trash::Reservation& reservation : journal.reservations) {
-        if (!moved.contains(reservation.trashedPath) && !FS::exists(reservation.trashedPath)
-            && reservation.infoPath == Trash::infoPathFor(reservation.trashedPath))
-            Trash::release(reservation);
+    for (const HistoryJournal::Reserved& reserved : reservations) {
+        if (!moved.contains(reserved.reservation.trashedPath))
+            Trash::releaseUnused(reserved.reservation, reserved.originalPath);
     }
 }
 
+// What a journal adds to the history, gathered piece by piece.
+struct Gathered
+{
+    QSet<QUuid> known;                      // ids on disk, and those taken already
+    QList<HistoryEntry> added;              // in the order removed, at most maxEntries
+    QList<HistoryJournal::Reserved> reservations;
+    QSet<QString> moved;                    // trashed paths of every entry
+    qint64 uncountedBytes = 0;              // of added entries not yet in the total freed
+
+    void take(const HistoryJournal::Read& piece)
+    {
+        for (qsizetype i = 0; i < piece.entries.size(); ++i) {
+            if (i == piece.counted)
+                uncountedBytes = 0;
+            takeEntry(piece.entries[i]);
+        }
+        if (piece.counted == piece.entries.size())
+            uncountedBytes = 0;
+        reservations += piece.reservations;
+    }
+
+    void takeEntry(const HistoryEntry& entry)
+    {
+        if (entry.trashedPath)
+            moved.insert(*entry.trashedPath);
+        if (known.contains(entry.id))
+            return;
+        known.insert(entry.id);
+        uncountedBytes += entry.size;
+        if (added.size() < RemovalHistory::maxEntries)
+            added.append(entry);
+    }
+};
+
 } // namespace
 
-void RemovalHistory::foldJournal(const QString& filePath)
+RemovalHistory::Folded RemovalHistory::foldJournal(const QString& filePath, qint64 pieceBytes,
+                                                   const QList<HistoryEntry>* inFile)
 {
     const QString journalPath = HistoryJournal::pathFor(filePath);
-    if (!FS::exists(journalPath))
-        return;
+    const std::optional<FileStatus> journalStatus = FileStatus::of(journalPath);
+    if (!journalStatus || journalStatus->size == 0)
+        return {};
     const FileLock lock(lockPathOf(filePath));
-    const HistoryJournal::Read journal = HistoryJournal::read(journalPath);
-    if (journal.unreadable)
-        return;
-    if (!journal.isEmpty()) {
-        const HistoryFile::Loaded disk = HistoryFile::load(filePath);
-        if (disk.unreadable)
-            return;
-        const QSet<QUuid> known = idsOf(disk.entries);
-        QList<HistoryEntry> added;
-        for (auto entry = journal.entries.rbegin(); entry != journal.entries.rend(); ++entry) {
-            if (!known.contains(entry->id))
-                added.append(*entry);
+    // What the file holds is known already (it was just saved): a journal it holds
+    // all of is emptied without reading the file again.
+    if (inFile) {
+        Gathered gathered;
+        gathered.known = idsOf(*inFile);
+        const auto take = [&](const HistoryJournal::Read& piece) { gathered.take(piece); };
+        if (HistoryJournal::forEachPiece(journalPath, pieceBytes, take) && gathered.added.isEmpty()) {
+            removeUnusedReservations(gathered.reservations, gathered.moved);
+            HistoryJournal::empty(journalPath);
+            return {};
         }
-        if (!added.isEmpty()) {
-            QList<HistoryEntry> merged = mergedNewestFirst(added, disk.entries);
-            if (merged.size() > maxEntries)
-                merged.resize(maxEntries);
-            if (!HistoryFile::save(filePath, merged))
-                return;
-        }
-        removeUnusedReservations(journal);
     }
+    Folded folded;
+    HistoryFile::Loaded disk = HistoryFile::load(filePath);
+    if (disk.unreadable) {
+        // The journal's entries become the new history; the old file is kept aside.
+        const std::optional<QString> aside = HistoryFile::moveAside(filePath);
+        if (!aside)
+            return {false, notSaved(QStringLiteral("history.json can't be read and couldn't be kept aside")), {}, 0};
+        folded.setAsideAs = QFileInfo(*aside).fileName();
+        disk = {};
+    }
+    Gathered gathered;
+    gathered.known = idsOf(disk.entries);
+    if (!HistoryJournal::forEachPiece(journalPath, pieceBytes, [&](const HistoryJournal::Read& piece) { gathered.take(piece); }))
+        return {false, {}, folded.setAsideAs, 0};
+    if (!gathered.added.isEmpty() || folded.setAsideAs) {
+        QList<HistoryEntry> merged = mergedNewestFirst(gathered.added, disk.entries);
+        if (merged.size() > maxEntries)
+            merged.resize(maxEntries);
+        if (const WholeFile::Saved saved = HistoryFile::save(filePath, merged); !saved)
+            return {false, notSaved(saved.reason()), folded.setAsideAs, 0};
+    }
+    removeUnusedReservations(gathered.reservations, gathered.moved);
     HistoryJournal::empty(journalPath);
+    folded.added = gathered.added.size();
+    folded.recoveredBytes = gathered.uncountedBytes;
+    return folded;
 }
 
 void RemovalHistory::settleJournal()
 {
-    if (m_saveError)
+    if (m_refusal)
         return;
-    const FileLock lock(lockPath());
-    HistoryJournal::empty(HistoryJournal::pathFor(m_filePath));
+    const bool saved = m_loaded && m_unsaved.isEmpty() && !m_saveError;
+    const Folded folded = foldJournal(m_filePath, kJournalPiece, saved ? &m_entries : nullptr);
+    if (folded.added > 0 || folded.setAsideAs)
+        apply(HistoryFile::load(m_filePath));
+    noteFold(folded);
+}
+
+void RemovalHistory::noteFold(const Folded& folded) const
+{
+    if (folded.setAsideAs)
+        m_readError = QStringLiteral("The history could not be read and was kept as %1.").arg(*folded.setAsideAs);
+    if (folded.saveError)
+        m_saveError = folded.saveError;
+    m_recoveredBytes += folded.recoveredBytes;
+}
+
+qint64 RemovalHistory::takeRecoveredBytes()
+{
+    return std::exchange(m_recoveredBytes, 0);
 }
 
 RemovalHistory::RemovalHistory(QString filePath)
@@ -127,8 +195,9 @@ void RemovalHistory::load()
 const QList<HistoryEntry>& RemovalHistory::entries() const
 {
     if (!m_loaded) {
-        foldJournal(m_filePath);
+        const Folded folded = m_refusal ? Folded{} : foldJournal(m_filePath);
         apply(HistoryFile::load(m_filePath));
+        noteFold(folded);
     }
     return m_entries;
 }
@@ -152,7 +221,7 @@ void RemovalHistory::apply(HistoryFile::Loaded loaded) const
 
 bool RemovalHistory::record(const QList<HistoryEntry>& entries)
 {
-    if (entries.isEmpty())
+    if (entries.isEmpty() || m_refusal)
         return false;
     m_unsaved = entries + m_unsaved;
     commit();
@@ -161,6 +230,8 @@ bool RemovalHistory::record(const QList<HistoryEntry>& entries)
 
 std::optional<QString> RemovalHistory::restore(const HistoryEntry& entry)
 {
+    if (m_refusal)
+        return m_refusal;
     entries(); // read from the file first, if it was not yet
     const auto found = std::find_if(m_entries.begin(), m_entries.end(),
                                     [&](const HistoryEntry& e) { return e.id == entry.id; });
@@ -184,6 +255,8 @@ std::optional<QString> RemovalHistory::restore(const HistoryEntry& entry)
 
 void RemovalHistory::clear()
 {
+    if (m_refusal)
+        return;
     const QSet<QUuid> shown = idsOf(entries());
     const FileLock lock(lockPath());
     const std::optional<QList<HistoryEntry>> disk = readUnderLock();
@@ -195,7 +268,7 @@ void RemovalHistory::clear()
     m_unsaved.removeIf([&](const HistoryEntry& entry) { return shown.contains(entry.id); });
     if (!disk) {
         m_entries = m_unsaved;
-        m_saveError = kNotRecorded;
+        m_saveError = notSaved(QStringLiteral("history.json can't be read and couldn't be kept aside"));
         return;
     }
     save(m_unsaved + kept);
@@ -228,7 +301,7 @@ void RemovalHistory::commit()
     if (!disk) {
         m_entries = merged;
         m_loaded = true;
-        m_saveError = kNotRecorded;
+        m_saveError = notSaved(QStringLiteral("history.json can't be read and couldn't be kept aside"));
         return;
     }
     save(merged);
@@ -238,8 +311,8 @@ void RemovalHistory::save(const QList<HistoryEntry>& merged)
 {
     m_entries = merged;
     m_loaded = true;
-    if (!HistoryFile::save(m_filePath, merged)) {
-        m_saveError = kNotRecorded;
+    if (const WholeFile::Saved saved = HistoryFile::save(m_filePath, merged); !saved) {
+        m_saveError = notSaved(saved.reason());
         return;
     }
     m_unsaved.clear();

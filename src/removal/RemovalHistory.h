@@ -48,6 +48,12 @@ public:
     // Reads the file again; a missing or unreadable one leaves the history empty.
     void load();
 
+    // From now on the history only reads: it folds no journal and writes nothing
+    // (a process that does not hold the single-instance lock); `reason` says why to
+    // whoever asks it to change.
+    void refuseChanges(const QString& reason) { m_refusal = reason; }
+    const std::optional<QString>& refusal() const { return m_refusal; }
+
     // Puts the entries of one confirmation in front, in their order, and saves.
     // False when there was nothing to record.
     bool record(const QList<HistoryEntry>& entries);
@@ -59,15 +65,36 @@ public:
     // writer added meanwhile stay.
     void clear();
 
-    // Empties the journal of the pass that just ended once its entries are saved;
-    // when they could not be, the journal keeps them for the next load.
+    // Folds the journal once a pass has ended: it is emptied only when all it held is
+    // in the file; when that could not be saved, it keeps it for the next fold.
     void settleJournal();
 
-    // Folds the journal a pass cut short left (HistoryJournal) into the file at
-    // `filePath`: its entries not there yet are added by id, the info files it reserved
-    // for items that never moved are removed, and only then is it emptied. Nothing
-    // changes while the file cannot be read or saved. Takes the lock; any thread.
-    static void foldJournal(const QString& filePath);
+    // What folding a journal did.
+    struct Folded
+    {
+        bool complete = true;              // the journal held nothing, or is emptied now
+        std::optional<QString> saveError;  // why history.json could not take it in
+        std::optional<QString> setAsideAs; // the name an unreadable history.json was kept under
+        qsizetype added = 0;               // entries new to the file
+        qint64 recoveredBytes = 0;         // of those a pass cut short never counted as freed
+    };
+    // Folds the journal beside the file at `filePath` (HistoryJournal) into it: its
+    // entries not there yet are added by id, in the order they were removed, the info
+    // files reserved for items that never moved are removed, and only then is it
+    // emptied. An unreadable file is kept aside and the journal's entries become the
+    // new history. A journal of any size is read in pieces of `pieceBytes`. Nothing is
+    // emptied when the file cannot be saved. Takes the lock; any thread. Only the
+    // process that holds the single-instance lock folds.
+    // `inFile`, when given, is what the file is known to hold.
+    static Folded foldJournal(const QString& filePath, qint64 pieceBytes = kJournalPiece,
+                              const QList<HistoryEntry>* inFile = nullptr);
+    static constexpr qint64 kJournalPiece = 16'000'000;
+
+    // Takes the errors and the recovered bytes of a fold run elsewhere.
+    void noteFold(const Folded& folded) const;
+    // The bytes of removals recovered from a journal since last asked, to be counted
+    // in the total freed.
+    qint64 takeRecoveredBytes();
 
 private:
     void apply(HistoryFile::Loaded loaded) const;
@@ -84,6 +111,8 @@ private:
     mutable bool m_loaded = false;
     QList<HistoryEntry> m_unsaved; // recorded here, not yet in the file; newest first
     QSet<QUuid> m_restored;        // restored here, maybe not yet in the file
-    std::optional<QString> m_saveError;
+    mutable std::optional<QString> m_saveError;
     mutable std::optional<QString> m_readError;
+    mutable qint64 m_recoveredBytes = 0;
+    std::optional<QString> m_refusal;
 };

@@ -247,6 +247,9 @@ void ReviewSheet::showCounts()
 
 void ReviewSheet::showWorking()
 {
+    if (!m_center.working())
+        m_removing = false;
+    m_cancel->setEnabled(!m_removing);
     m_remove->setBusy(m_center.working());
     m_remove->setEnabled(m_model->canRemove(m_center.working()));
 }
@@ -258,12 +261,17 @@ void ReviewSheet::copyList()
 
 void ReviewSheet::confirm()
 {
-    if (m_model->canRemove(m_center.working()))
-        m_center.confirm(m_model->editedPlan());
+    if (!m_model->canRemove(m_center.working()))
+        return;
+    m_center.confirm(m_model->editedPlan());
+    m_removing = m_center.working();
+    showWorking();
 }
 
 void ReviewSheet::reject()
 {
+    if (m_removing)
+        return;
     // Whoever shows the sheet may end the review itself when the sheet closes;
     // the service then tells us, and nothing is cancelled twice.
     QDialog::reject();

@@ -39,8 +39,12 @@ public:
     void copyList();
     // Hands the edited copy to the service.
     void confirm();
-    // Cancel, Escape and closing: ends the review with no outcome, once.
+    // Cancel, Escape and closing: ends the review with no outcome, once. Nothing
+    // while the removal it confirmed runs: that cannot be stopped, and the sheet
+    // stays until the service ends the review with its outcome.
     void reject() override;
+    // The removal this sheet confirmed is running.
+    bool isRemoving() const { return m_removing; }
     // The context menu of an item's row ("Show in Folder", "Never touch this
     // again"); the caller owns it.
     QMenu* contextMenu(const QUuid& id);
@@ -83,6 +87,7 @@ private:
     // The review this sheet was opened for has ended (or there was none), so
     // closing the sheet must not cancel whatever the service holds now.
     bool m_reviewOver;
+    bool m_removing = false;
     TextLabel* m_summary = nullptr;
     MessageLine* m_message = nullptr;
     FilterField* m_filter = nullptr;

@@ -2,7 +2,10 @@
 
 #include "platform/files/BoundedRead.h"
 #include "platform/files/FileStatus.h"
+#include "platform/files/FileSystemId.h"
 #include "platform/files/Trash.h"
+
+#include <QList>
 
 namespace {
 
@@ -28,5 +31,5 @@ std::optional<TrashedIdentity> TrashedIdentity::of(const QString& trashedPath)
     const std::optional<FileStatus> status = FileStatus::of(trashedPath);
     if (!status)
         return std::nullopt;
-    return TrashedIdentity{status->device, status->inode, deletionDateOf(trashedPath)};
+    return TrashedIdentity{status->device, status->inode, deletionDateOf(trashedPath), FileSystemId::of(trashedPath)};
 }

@@ -21,16 +21,17 @@ QStringList words(std::initializer_list<const char*> texts)
 
 // Bourne shells and their kin: every letter is a `set` option or one the shell
 // refuses to start with, except -c (the first operand is the command) and -o/-O,
-// which name an option in the next element.
+// which name an option in the next element. -i is left out: an interactive shell
+// first runs the start-up file --rcfile names.
 Grammar bourneShell()
 {
     Grammar g;
-    g.flagLetters = letters("abdefghijklmnpqrstuvwxyzABCDEFGHIJKLMNPQRSTUVWXYZ0123456789");
+    g.flagLetters = letters("abdefghjklmnpqrstuvwxyzABCDEFGHIJKLMNPQRSTUVWXYZ0123456789");
     g.valueLetters = letters("oO");
     g.codeFlagLetters = letters("c");
     g.flagWords = words({"--login", "--noprofile", "--norc", "--posix", "--restricted", "--verbose", "--noediting",
                          "--debugger", "--dump-strings", "--dump-po-strings", "--help", "--version",
-                         "--pretty-print", "--no-rcs", "--no-globalrcs", "--interactive"});
+                         "--pretty-print", "--no-rcs", "--no-globalrcs"});
     g.valueWords = words({"--rcfile", "--init-file", "--emulate"});
     g.plusClusters = true;
     return g;
@@ -71,12 +72,13 @@ Grammar python()
 
 // perl and ruby: -I DIR puts a folder first on the path modules are loaded from, as
 // PERL5LIB and RUBYLIB do, so the script's own modules could come from anywhere: it
-// is left out, and reads as unaccounted for.
+// is left out, and reads as unaccounted for. So is perl's -d, whose debugger runs
+// ~/.perldb, and whose -d:Module=ARGS evaluates ARGS as code.
 Grammar perl()
 {
     Grammar g;
     g.flagLetters = letters("acfnpsStTuUvwWXh");
-    g.attachedLetters = letters("iCxdDFV");
+    g.attachedLetters = letters("iCxDFV");
     g.digitLetters = letters("l0");
     g.codeLetters = letters("eE");
     g.moduleLetters = letters("Mm");
@@ -126,13 +128,15 @@ Grammar osascript()
 }
 
 // awk, gawk, mawk, nawk: the program text is the first operand unless -f names a
-// file. Options that load a library or an extension (-i, -l) are left out.
+// file. Options that load a library or an extension (-i, -l) are left out, and so
+// are gawk's debugger (-D FILE runs the commands in FILE, eval among them) and -W,
+// which spells any long option (gawk's -W source=TEXT, mawk's -W exec FILE).
 Grammar awk()
 {
     Grammar g;
     g.flagLetters = letters("bcCgMnNOPrsStVh");
-    g.valueLetters = letters("FvW");
-    g.attachedLetters = letters("dDLop");
+    g.valueLetters = letters("Fv");
+    g.attachedLetters = letters("dLop");
     g.codeLetters = letters("e");
     g.scriptLetters = letters("fE");
     g.flagWords = words({"--posix", "--traditional", "--lint", "--sandbox", "--characters-as-bytes", "--version",
@@ -212,10 +216,10 @@ const QList<Family>& families()
 
 const Family* familyOf(const QString& name)
 {
-    QStringList candidates{name};
-    if (name.endsWith(QStringLiteral("-static")))
-        candidates.append(name.chopped(7));
-    candidates.append(withoutVersion(candidates.last()));
+    // A build for one architecture carries its triplet (perl5.36-x86_64-linux-gnu).
+    static const QRegularExpression build(QStringLiteral("(-[A-Za-z0-9_]+-linux-gnu[A-Za-z0-9_]*|-static)$"));
+    const QString general = QString(name).remove(build);
+    const QStringList candidates{name, general, withoutVersion(general)};
     for (const QString& candidate : candidates) {
         for (const Family& family : families()) {
             if (!candidate.isEmpty() && family.names.contains(candidate))

@@ -11,7 +11,8 @@
 // command line it reads like, or add a family with its names and a Grammar listing
 // every option it takes (what the table does not list reads as unaccounted for, so a
 // Grammar need only list the options real entries use). Version suffixes
-// ("python3.11", "tclsh8.6") and "-static" builds need no entry of their own.
+// ("python3.11", "tclsh8.6"), "-static" builds and builds named with their
+// architecture ("perl5.36-x86_64-linux-gnu") need no entry of their own.
 namespace Interpreters {
 
 // How a family reads its options. Short options are letters after "-" (and after "+"
@@ -46,8 +47,8 @@ struct Family
 const QList<Family>& families();
 
 // The family of a program called `name` (a file name, not a path): the name itself,
-// then the name without a "-static" ending, then without a version suffix of digits
-// and dots. Nothing for any other program.
+// then the name without a "-static" or "-ARCH-linux-gnu" ending, then that without a
+// version suffix of digits and dots. Nothing for any other program.
 const Family* familyOf(const QString& name);
 
 } // namespace Interpreters

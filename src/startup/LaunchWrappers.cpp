@@ -70,13 +70,21 @@ qsizetype afterOptions(const Grammar& grammar, const QStringList& args, Options&
 {
     const bool isEnv = grammar.name == u"env";
     qsizetype i = 1;
+    bool optionsEnded = false; // env reads its variables after "--" too
     while (i < args.size()) {
         const QString& arg = args[i];
-        if (arg == u"--")
-            return i + 1;
         // NAME=VALUE, and "-", env's old spelling of -i.
-        if (isEnv && ((!arg.startsWith(u'-') && arg.contains(u'=')) || arg == u"-")) {
+        if (isEnv && ((!arg.startsWith(u'-') && arg.contains(u'=')) || (arg == u"-" && !optionsEnded))) {
             read.loadsCode = read.loadsCode || isCodeLoading(arg.section(u'=', 0, 0));
+            ++i;
+            continue;
+        }
+        if (optionsEnded)
+            return i;
+        if (arg == u"--") {
+            if (!isEnv)
+                return i + 1;
+            optionsEnded = true;
             ++i;
             continue;
         }

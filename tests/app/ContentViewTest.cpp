@@ -36,6 +36,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
+#include <QPromise>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -315,6 +316,43 @@ TEST_F(ContentViewTest, DismissingTheSheetEndsTheReviewWithNothing)
     EXPECT_EQ(content.sheet(), nullptr);
     EXPECT_TRUE(QFile::exists(plan.items[0].path()));
     EXPECT_TRUE(QFile::exists(plan.items[1].path()));
+}
+
+// During a removal the sheet stays and the window's close is held: the window
+// closes once the removal has ended and the module has its outcome.
+TEST_F(ContentViewTest, AWindowClosedDuringARemovalClosesOnceItEnds)
+{
+    makeState();
+    MainWindow window(*context);
+    window.resize(1280, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QPromise<void> prelude;
+    RemovalPlan plan = planOf({QStringLiteral("a"), QStringLiteral("b")});
+    plan.prelude = [&prelude] {
+        prelude.start();
+        return prelude.future();
+    };
+    QFuture<RemovalCenter::Answer> review = removal->review(plan);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.content()->sheet() != nullptr; }));
+    auto* sheet = qobject_cast<ReviewSheet*>(window.content()->sheet());
+    ASSERT_NE(sheet, nullptr);
+    sheet->confirm();
+    ASSERT_TRUE(removal->working());
+
+    EXPECT_FALSE(window.close());
+    settle();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.content()->closeIsHeld());
+    EXPECT_EQ(window.content()->sheet(), sheet);
+    EXPECT_FALSE(window.content()->isEnabled());
+
+    prelude.finish();
+    ASSERT_TRUE(waitFor(review));
+    ASSERT_TRUE(review.result());
+    EXPECT_EQ(review.result()->removed.size(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
+    EXPECT_FALSE(window.content()->closeIsHeld());
 }
 
 // The keyboard's Return on Review opens the sheet with its list's ring showing

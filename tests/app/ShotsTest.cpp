@@ -331,6 +331,11 @@ TEST_F(ShotsRunTest, RendersTheTenImagesAndTouchesNothing)
     const QByteArray history = R"([{"id":"6f1c2a9e-0b7d-4c55-9a41-3e2d1c0b9a87","date":700000000,)"
                                R"("module":"Cleanup","originalPath":"/tmp/x","size":4096,"restored":false}])";
     home.createFile(QStringLiteral(".local/share/Brimstack/history.json"), history);
+    // The journal of a removal another Brimstack is running: left as it is.
+    const QByteArray journal = R"({"reserved":{"item":"/t/files/a","info":"/t/info/a.trashinfo","path":"/x/a"}})" "\n"
+                               R"({"entry":{"id":"7f1c2a9e-0b7d-4c55-9a41-3e2d1c0b9a87","date":700000001,)"
+                               R"("module":"Cleanup","originalPath":"/x/a","size":1,"restored":false}})" "\n";
+    home.createFile(QStringLiteral(".local/share/Brimstack/history.json.journal"), journal);
     home.createFile(QStringLiteral(".config/Brimstack/Brimstack.conf"), QByteArray("[General]\ntotalFreed=123456789\n"));
     const QStringList cachesBefore = cachesListing();
     const QString folder = home.path(QStringLiteral("out/new/shots"));
@@ -362,8 +367,9 @@ TEST_F(ShotsRunTest, RendersTheTenImagesAndTouchesNothing)
 
     EXPECT_EQ(cachesListing(), cachesBefore);
     EXPECT_EQ(TestDir::readAll(home.path(QStringLiteral(".local/share/Brimstack/history.json"))), history);
+    EXPECT_EQ(TestDir::readAll(home.path(QStringLiteral(".local/share/Brimstack/history.json.journal"))), journal);
     EXPECT_EQ(QDir(dataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{QStringLiteral("history.json")});
+              (QStringList{QStringLiteral("history.json"), QStringLiteral("history.json.journal")}));
     EXPECT_EQ(TestDir::readAll(home.path(QStringLiteral(".config/Brimstack/Brimstack.conf"))),
               QByteArray("[General]\ntotalFreed=123456789\n"));
     EXPECT_FALSE(QFile::exists(home.path(QStringLiteral(".local/share/Trash"))));

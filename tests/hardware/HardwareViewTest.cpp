@@ -165,6 +165,20 @@ TEST_F(HardwareViewTest, RefreshReadsAgainAndTakesASample)
     EXPECT_TRUE(view->model().devices());
 }
 
+// A free-space history that cannot be saved says why on its card, with the
+// system's reason; the samples taken stay on screen.
+TEST_F(HardwareViewTest, AHistoryThatCannotBeSavedSaysWhy)
+{
+    home.createFile(QStringLiteral(".local/share/Brimstack"), 1); // where its folder should be
+    const MachineTree laptop(Kind::laptop);
+    auto view = viewOf(laptop);
+    load(*view);
+    ASSERT_TRUE(waitFor(view->refresh()));
+    ASSERT_TRUE(history.saveError());
+    EXPECT_EQ(*history.saveError(), u"Free-space history couldn't be saved: Not a directory."_s);
+    EXPECT_TRUE(showsText(*view, *history.saveError()));
+}
+
 // Charging over USB-C reads as a connected adapter with its watts; the thermal
 // badge comes from the kernel's zones, read as the screen opens, and says so.
 TEST_F(HardwareViewTest, UsbCPowerThermalZonesAndTheDrivesHealth)

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Notifier.h"
 #include "platform/files/Paths.h"
+#include "support/SmallDisk.h"
 #include "support/TestDir.h"
 #include "support/TestSettings.h"
 
@@ -364,6 +365,33 @@ TEST_F(StorageHistoryTest, OtherKeysMayHoldAnyNumber)
     history.start();
     EXPECT_EQ(history.samples().size(), 1);
     EXPECT_FALSE(QFile::exists(StorageHistory::filePath() + QStringLiteral(".corrupt-20240301T113000Z")));
+}
+
+// A sample taken while the disk is full leaves the file as it was and says why; the
+// next save with space clears the message.
+TEST_F(StorageHistoryTest, AFullDiskLeavesTheFileWholeAndSaysWhy)
+{
+    const QString data = Paths::dataHome();
+    const int failed = runOnSmallDisk(data, [&]() -> int {
+        history.start();
+        const QByteArray before = fileContent();
+        if (before.isEmpty() || history.saveError())
+            return 1;
+        if (!fillDisk(data))
+            return 2;
+        now = now.addSecs(3'600);
+        history.tick();
+        if (history.saveError() != QStringLiteral("Free-space history couldn't be saved: No space left on device.")
+            || fileContent() != before || history.samples().size() != 2)
+            return 3;
+        freeDisk(data);
+        now = now.addSecs(3'600);
+        history.tick();
+        return history.saveError() || fileContent() == before ? 4 : 0;
+    });
+    if (failed == kNoMountNamespace)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(failed, 0);
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "platform/files/Trash.h"
 #include "removal/HistoryJournal.h"
+#include "removal/RemovalCenter.h"
 #include "removal/RemovalHistory.h"
 #include "RemovalTestKit.h"
 #include "support/TestSettings.h"
+#include "support/Wait.h"
+#include "util/Pools.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -20,7 +24,9 @@ namespace {
 
 constexpr int kItems = 200;
 
-enum class KillAt { afterItem, betweenReservationAndMove };
+// betweenReservationAndLink: the journal names the info file, which is not linked yet;
+// betweenLinkAndMove: the info file is linked too, the item has not moved.
+enum class KillAt { afterItem, betweenReservationAndLink, betweenLinkAndMove };
 
 struct KillCase
 {
@@ -54,16 +60,20 @@ protected:
             int done = 0;
             const OrdinaryPass::Remover remover = [&](const RemovalTarget& target, bool toTrash,
                                                       const Trash::Reserved& reserved) {
-                const bool killBeforeMove = test.when == KillAt::betweenReservationAndMove && done + 1 == test.item;
+                const bool killBeforeMove = test.when != KillAt::afterItem && done + 1 == test.item;
                 const Trash::Reserved hook = [&](const Trash::Reservation& reservation) {
                     reserved(reservation);
-                    if (killBeforeMove)
-                        ::raise(SIGKILL);
+                    if (!killBeforeMove)
+                        return;
+                    // The info file as the Trash links it, for the name just journaled.
+                    if (test.when == KillAt::betweenLinkAndMove)
+                        Trash::reserve(target.path(), QFileInfo(reservation.trashedPath).fileName());
+                    ::raise(SIGKILL);
                 };
                 const Trash::Result result = OrdinaryPass::removeItem(target, toTrash, hook);
                 if (test.when == KillAt::afterItem && ++done == test.item)
                     ::raise(SIGKILL);
-                done += test.when == KillAt::betweenReservationAndMove;
+                done += test.when != KillAt::afterItem;
                 return result;
             };
             HistoryJournal journal(HistoryJournal::pathFor(historyPath()));
@@ -134,11 +144,73 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KillCase{"TrashAfterTheFirst", true, KillAt::afterItem, 1},
                       KillCase{"TrashAfterHalf", true, KillAt::afterItem, kItems / 2},
                       KillCase{"TrashAfterAllButOne", true, KillAt::afterItem, kItems - 1},
-                      KillCase{"TrashBeforeAMove", true, KillAt::betweenReservationAndMove, kItems / 2},
+                      KillCase{"TrashBeforeALink", true, KillAt::betweenReservationAndLink, kItems / 2},
+                      KillCase{"TrashBeforeAMove", true, KillAt::betweenLinkAndMove, kItems / 2},
                       KillCase{"DeletionAfterTheFirst", false, KillAt::afterItem, 1},
                       KillCase{"DeletionAfterHalf", false, KillAt::afterItem, kItems / 2},
                       KillCase{"DeletionAfterAllButOne", false, KillAt::afterItem, kItems - 1}),
     [](const ::testing::TestParamInfo<KillCase>& param) { return std::string(param.param.name); });
+
+// history.json unreadable, a pass cut short, a start, a second removal: the history
+// set aside, the journal's entries become the new history, and it holds every item of
+// both passes but the one in progress.
+class GarbageHistoryTest : public CutShortPassTest
+{
+};
+
+TEST_F(GarbageHistoryTest, HoldsBothPassesButTheItemInProgress)
+{
+    QDir().mkpath(QFileInfo(historyPath()).path());
+    {
+        QFile garbage(historyPath());
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write("[{\"id\": garbage");
+    }
+    runKilledPass({"", true, KillAt::betweenLinkAndMove, 11});
+    ASSERT_EQ(goneFromTheirPlaces(), 10);
+
+    RemovalHistory started(historyPath());
+    EXPECT_EQ(started.entries().size(), 10);
+    ASSERT_TRUE(started.readError());
+    EXPECT_TRUE(started.readError()->contains(QStringLiteral("kept as history.json.corrupt-")));
+
+    const QList<PlanItem> second = items.mid(100, 5);
+    HistoryJournal journal(HistoryJournal::pathFor(historyPath()));
+    const OrdinaryPass::Result pass =
+        OrdinaryPass::run(second, true, QStringLiteral("Cleanup"), testSettings().exclusions, OrdinaryPass::removeItem, {}, &journal);
+    started.record(pass.entries);
+    started.settleJournal();
+    EXPECT_EQ(started.saveError(), std::nullopt);
+    EXPECT_EQ(RemovalHistory(historyPath()).entries().size(), 15);
+    EXPECT_EQ(Trash::infoFolder().isEmpty(), false);
+    EXPECT_EQ(QDir(Trash::filesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 15);
+    EXPECT_EQ(QDir(Trash::infoFolder()).entryList(QDir::Files).size(), 15);
+}
+
+// Recovered at the next start, the rows of a pass cut short come in the order they
+// were removed, and their bytes count in the total freed (the pass never got to).
+class RecoveredRowsTest : public CutShortPassTest
+{
+};
+
+TEST_F(RecoveredRowsTest, KeepTheirOrderAndCountInTheTotalFreed)
+{
+    runKilledPass({"", true, KillAt::afterItem, 10});
+    Pools pools;
+    RemovalCenter center(pools, testSettings().defaults, testSettings().exclusions, historyPath());
+    const qint64 before = center.totalFreed();
+    bool read = false;
+    center.readHistory([&] { read = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read; }, kPatienceMs));
+    // The tenth moved, killed before its entry was written: the one in progress.
+    ASSERT_EQ(center.history().size(), 9);
+    qint64 bytes = 0;
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(center.history()[i].originalPath, items[i].path()) << i;
+        bytes += items[i].size;
+    }
+    EXPECT_EQ(center.totalFreed(), before + bytes);
+}
 
 // A journal's last line cut short is left out; the lines before it are read.
 TEST(HistoryJournalText, ALastLineCutShortIsLeftOut)
@@ -148,7 +220,7 @@ TEST(HistoryJournalText, ALastLineCutShortIsLeftOut)
     const QString path = folder.path(QStringLiteral("history.json.journal"));
     {
         HistoryJournal journal(path);
-        journal.noteReservation({QStringLiteral("/t/files/a"), QStringLiteral("/t/info/a.trashinfo")});
+        journal.noteReservation({QStringLiteral("/t/files/a"), QStringLiteral("/t/info/a.trashinfo")}, QStringLiteral("/a"));
         journal.append(entry);
     }
     QByteArray text = TestDir::readAll(path);
@@ -156,7 +228,8 @@ TEST(HistoryJournalText, ALastLineCutShortIsLeftOut)
     ASSERT_EQ(whole.entries.size(), 1);
     EXPECT_EQ(whole.entries.first().id, entry.id);
     ASSERT_EQ(whole.reservations.size(), 1);
-    EXPECT_EQ(whole.reservations.first().infoPath, QStringLiteral("/t/info/a.trashinfo"));
+    EXPECT_EQ(whole.reservations.first().reservation.infoPath, QStringLiteral("/t/info/a.trashinfo"));
+    EXPECT_EQ(whole.reservations.first().originalPath, QStringLiteral("/a"));
 
     text.chop(5);
     const HistoryJournal::Read cut = HistoryJournal::parse(text);

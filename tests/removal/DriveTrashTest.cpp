@@ -1,6 +1,8 @@
 #include "platform/files/DriveTrash.h"
 #include "platform/files/Trash.h"
+#include "removal/HistoryRow.h"
 #include "removal/InTrash.h"
+#include "removal/RemovalHistory.h"
 
 #include "support/Forked.h"
 #include "support/TestDir.h"
@@ -11,6 +13,8 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -222,5 +226,92 @@ TEST(DriveTrashNames, OnlyTheTopOfAFileSystemHoldsADrivesTrash)
     EXPECT_EQ(DriveTrash::folderHolding(QStringLiteral("/.Trash-") + user + QStringLiteral("/files/x"), ::getuid()),
               QStringLiteral("/.Trash-") + user);
 }
+
+// A small ext4 image, attached to a loop device of its own each time it is mounted.
+QString attachLoop(const QString& image)
+{
+    FILE* tool = ::popen(("losetup -f --show " + QFile::encodeName(image) + " 2>/dev/null").constData(), "r");
+    if (!tool)
+        return {};
+    char line[256] = {};
+    const bool read = std::fgets(line, sizeof line, tool) != nullptr;
+    ::pclose(tool);
+    return read ? QString::fromLocal8Bit(line).trimmed() : QString();
+}
+
+void detachLoop(const QString& device)
+{
+    if (!device.isEmpty())
+        std::system(("losetup -d " + QFile::encodeName(device) + " 2>/dev/null").constData());
+}
+
+// An item in a drive's Trash is known by the drive's file system, not its device
+// number: unplugged it reads "Drive not connected" with no Restore, and plugged in
+// again under another device number it restores byte for byte.
+TEST(DriveAcrossRemountsTest, AnItemOnAnUnpluggedDriveWaitsForItAndRestoresWhole)
+{
+    TestDir home;
+    home.becomeHome();
+    TestDir tree;
+    const QString image = tree.path(QStringLiteral("drive.img"));
+    const QString drive = tree.createDir(QStringLiteral("drive"));
+    if (std::system(("truncate -s 8M " + QFile::encodeName(image) + " && mkfs.ext4 -q -F "
+                     + QFile::encodeName(image) + " >/dev/null 2>&1").constData())
+        != 0)
+        GTEST_SKIP() << "no mkfs.ext4 here";
+    const int result = runInOwnMounts([&]() -> int {
+        const QString first = attachLoop(image);
+        if (first.isEmpty() || ::mount(QFile::encodeName(first).constData(), QFile::encodeName(drive).constData(), "ext4", 0, nullptr) != 0) {
+            detachLoop(first);
+            return kNoMountNamespace;
+        }
+        const QString item = drive + QStringLiteral("/photo.raw");
+        const QByteArray content(50'000, 'p');
+        QFile file(item);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            return 1;
+        file.close();
+        const Trash::Result trashed = Trash::moveToTrash(item);
+        if (!trashed.ok())
+            return 2;
+        PlanItem planned;
+        planned.url = QUrl::fromLocalFile(item);
+        planned.size = content.size();
+        RemovalHistory history(home.path(QStringLiteral("history.json")));
+        history.record({HistoryEntry::ofRemoval(planned, QStringLiteral("Large Files"), trashed.path)});
+        struct stat before{};
+        ::stat(QFile::encodeName(trashed.path).constData(), &before);
+        ::umount(QFile::encodeName(drive).constData());
+
+        int failures = 0;
+        const HistoryEntry entry = RemovalHistory(home.path(QStringLiteral("history.json"))).entries().value(0);
+        failures |= bitUnless(4, HistoryRow::stateOf(entry) == HistoryRow::State::DriveNotConnected);
+        failures |= bitUnless(8, HistoryRow::of(entry).state == HistoryRow::State::DriveNotConnected
+                                     && HistoryRow::stateText(HistoryRow::State::DriveNotConnected)
+                                            == QStringLiteral("Drive not connected"));
+
+        // Plugged in again, as another device.
+        const QString second = attachLoop(image);
+        if (second.isEmpty() || ::mount(QFile::encodeName(second).constData(), QFile::encodeName(drive).constData(), "ext4", 0, nullptr) != 0) {
+            detachLoop(first);
+            detachLoop(second);
+            return failures | 16;
+        }
+        struct stat after{};
+        ::stat(QFile::encodeName(trashed.path).constData(), &after);
+        failures |= bitUnless(32, after.st_dev != before.st_dev && after.st_ino == before.st_ino);
+        failures |= bitUnless(64, HistoryRow::stateOf(entry) == HistoryRow::State::Restore);
+        RemovalHistory again(home.path(QStringLiteral("history.json")));
+        failures |= bitUnless(128, !again.restore(entry) && TestDir::readAll(item) == content);
+        ::umount(QFile::encodeName(drive).constData());
+        detachLoop(first);
+        detachLoop(second);
+        return failures;
+    });
+    if (result == kNoMountNamespace)
+        GTEST_SKIP() << "no loop device can be mounted here";
+    EXPECT_EQ(result, 0);
+}
+
 
 } // namespace

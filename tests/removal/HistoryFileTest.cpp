@@ -58,7 +58,7 @@ TEST_F(HistoryFileTest, WritesTheRecordsInTheDocumentedForm)
     trashed.date = QDateTime::fromMSecsSinceEpoch(978307200000 + 12'345'678, Qt::UTC);
     trashed.restored = true;
     trashed.trashedItem =
-        TrashedIdentity {2049, 18446744073709551615ull, QStringLiteral("2024-05-01T10:00:00")};
+        TrashedIdentity {2049, 18446744073709551615ull, QStringLiteral("2024-05-01T10:00:00"), {}};
     const HistoryEntry deleted = entry(2);
     ASSERT_TRUE(HistoryFile::save(file(), {trashed, deleted}));
 

@@ -119,7 +119,7 @@ TEST_F(HistoryMergeTest, AFailedSaveIsReportedAndTriedAgain)
     home.createFile(QStringLiteral("blocked"), 1);
     RemovalHistory history(home.path(QStringLiteral("blocked/history.json")));
     history.record({entry(QStringLiteral("/x/a1"))});
-    EXPECT_EQ(history.saveError(), QStringLiteral("The removed items could not be recorded in the history."));
+    EXPECT_EQ(history.saveError(), QStringLiteral("History couldn't be saved: Not a directory."));
     EXPECT_EQ(history.entries().size(), 1);
 }
 

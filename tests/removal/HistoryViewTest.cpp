@@ -290,6 +290,27 @@ TEST_F(HistoryViewTest, DatesFollowTheClockWhileTheScreenIsInView)
     EXPECT_EQ(shownDate(), QStringLiteral("3 days ago"));
 }
 
+// History is live: a row follows its former place and the Trash while the screen is
+// in view (every few seconds) and whenever the app becomes active again.
+TEST_F(HistoryViewTest, ARowFollowsItsFormerPlaceWhileShown)
+{
+    const HistoryEntry entry = trashed(QStringLiteral("Downloads/places.sqlite"));
+    center->record({entry});
+    view().show();
+    RelativeTimes* times = view().relativeTimes();
+    EXPECT_EQ(times->every(), HistoryView::liveInterval);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row(0)->restoreButton()->isVisible(); }, kPatienceMs));
+
+    home.createFile(QStringLiteral("Downloads/places.sqlite"), 1); // made anew by its program
+    times->tick();
+    EXPECT_FALSE(row(0)->restoreButton()->isVisible());
+    EXPECT_EQ(row(0)->statePill()->text(), QStringLiteral("Place taken"));
+
+    QFile::remove(home.path(QStringLiteral("Downloads/places.sqlite")));
+    QMetaObject::invokeMethod(qApp, "applicationStateChanged", Q_ARG(Qt::ApplicationState, Qt::ApplicationActive));
+    EXPECT_TRUE(row(0)->restoreButton()->isVisible());
+}
+
 TEST_F(HistoryViewTest, RestorePutsTheItemBackAndAFailureShowsInTheSubtitle)
 {
     const HistoryEntry entry = trashed(QStringLiteral("Downloads/report.pdf"));
@@ -448,7 +469,7 @@ TEST_F(HistoryViewTest, AHistoryThatCouldNotBeSavedSaysSo)
     home.createFile(QStringLiteral("blocked"), 1);
     center = std::make_unique<RemovalCenter>(pools, testSettings().defaults, testSettings().exclusions, home.path(QStringLiteral("blocked/history.json")));
     center->record({deleted(QStringLiteral("Library/Logs/system.log"))});
-    EXPECT_EQ(view().header()->subtitle(), QStringLiteral("The removed items could not be recorded in the history."));
+    EXPECT_EQ(view().header()->subtitle(), QStringLiteral("History couldn't be saved: Not a directory."));
 }
 
 } // namespace

@@ -237,7 +237,7 @@ TEST_F(RemovalCenterTest, ARemovalThatCannotBeRecordedSaysSo)
     const Answer answer = removeAll(planOf({item}));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->removed, QSet<QUrl>{item.url});
-    EXPECT_EQ(answer->errorMessage, QStringLiteral("The removed items could not be recorded in the history."));
+    EXPECT_EQ(answer->errorMessage, QStringLiteral("History couldn't be saved: Not a directory."));
     EXPECT_EQ(center->historyError(), answer->errorMessage);
 }
 
@@ -595,6 +595,36 @@ TEST_F(RemovalCenterTest, ASecondConfirmationWhileWorkingIsRefused)
     EXPECT_FALSE(center->working());
 }
 
+// A review asked for while a removal runs waits until it ends: the removal's
+// outcome still reaches the module that confirmed it, and the newer review is
+// pending afterwards.
+TEST_F(RemovalCenterTest, AReviewDuringARemovalWaitsForItsOutcome)
+{
+    QPromise<void> prelude;
+    RemovalPlan plan = planOf({planItem(tree.createFile(QStringLiteral("a.txt")), 3)});
+    plan.prelude = [&prelude] {
+        prelude.start();
+        return prelude.future();
+    };
+    QFuture<Answer> first = center->review(plan);
+    center->confirm(*center->pending());
+    const PlanItem later = planItem(tree.createFile(QStringLiteral("b.txt")), 3);
+    QFuture<Answer> second = center->review(planOf({later}));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(first.isFinished());
+    EXPECT_EQ(center->pending()->items.first().path(), plan.items.first().path());
+
+    prelude.finish();
+    ASSERT_TRUE(waitFor(first));
+    ASSERT_TRUE(first.result());
+    EXPECT_EQ(first.result()->removed.size(), 1);
+    ASSERT_TRUE(center->pending());
+    EXPECT_EQ(center->pending()->items.first().path(), later.path());
+    EXPECT_FALSE(second.isFinished());
+    center->cancel();
+    EXPECT_TRUE(answeredOnce(second));
+}
+
 // The case, ~/.cache linked to / so that ~/.cache/usr is /usr: a linked
 // parent never leads the removal into a held folder, whichever rule holds it. The
 // protected folder is the application's own, under the temporary tree, so that
@@ -733,6 +763,51 @@ TEST_F(RemovalCenterTest, ABrowserHistoryCleanedAndMadeAgainCanBeRestoredOnceMov
     EXPECT_EQ(QCryptographicHash::hash(TestDir::readAll(places), QCryptographicHash::Sha256),
               QCryptographicHash::hash(history, QCryptographicHash::Sha256));
     EXPECT_EQ(HistoryRow::of(center->history().first()).state, HistoryRow::State::Restored);
+}
+
+// A second process that does not hold the single-instance lock removes nothing and
+// says why, and reads the history without folding the first one's journal: the
+// first, removing meanwhile, loses no entry.
+TEST_F(RemovalCenterTest, ASecondProcessRemovesNothingWhileTheFirstRemoves)
+{
+    QList<PlanItem> items;
+    for (int i = 0; i < 20; ++i)
+        items.append(planItem(tree.createFile(QStringLiteral("first/%1.txt").arg(i), 4), 4));
+    QSemaphore halfway;
+    QSemaphore goOn;
+    std::atomic<int> done = 0;
+    useRemover([&](const RemovalTarget& target, bool toTrash, const Trash::Reserved& reserved) {
+        const Trash::Result result = OrdinaryPass::removeItem(target, toTrash, reserved);
+        if (++done == 10) {
+            halfway.release();
+            goOn.acquire();
+        }
+        return result;
+    });
+    QFuture<Answer> first = center->review(planOf(items));
+    center->confirm(*center->pending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return halfway.tryAcquire(); }, kPatienceMs));
+
+    RemovalCenter second(pools, testSettings().defaults, testSettings().exclusions, historyFile());
+    second.refuseChanges(QStringLiteral("Another Brimstack holds the lock."));
+    bool read = false;
+    second.readHistory([&] { read = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read; }, kPatienceMs));
+    const QString theirs = tree.createFile(QStringLiteral("second/a.txt"), 4);
+    QFuture<Answer> refused = second.review(planOf({planItem(theirs, 4)}));
+    second.confirm(*second.pending());
+    ASSERT_TRUE(answeredOnce(refused));
+    EXPECT_TRUE(refused.result()->removed.isEmpty());
+    EXPECT_EQ(refused.result()->failed, QList<QUrl>{QUrl::fromLocalFile(theirs)});
+    EXPECT_EQ(refused.result()->errorMessage, QStringLiteral("Another Brimstack holds the lock."));
+    EXPECT_TRUE(existsOnDisk(theirs));
+    EXPECT_FALSE(second.pending());
+
+    goOn.release();
+    ASSERT_TRUE(waitFor(first));
+    EXPECT_EQ(first.result()->removed.size(), 20);
+    EXPECT_EQ(HistoryFile::load(historyFile()).entries.size(), 20);
+    EXPECT_EQ(QDir(Trash::infoFolder()).entryList(QDir::Files).size(), 20);
 }
 
 } // namespace

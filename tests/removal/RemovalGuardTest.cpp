@@ -38,9 +38,10 @@ TEST_F(RemovalGuardTest, LinkedParentFoldersAreCheckedThroughTheirRealPath)
         QString actOn;
     };
     const Case cases[] = {
-        // ~/.cache links to /: ~/.cache/usr is /usr.
-        {homeCache + QStringLiteral("/usr"), Verdict::Held, QStringLiteral("/usr")},
-        {homeCache + QStringLiteral("/usr/lib"), Verdict::Held, QStringLiteral("/usr/lib")},
+        // ~/.cache links to /: ~/.cache/usr is /usr, held by the folders' identity
+        // on the way up before its path is resolved.
+        {homeCache + QStringLiteral("/usr"), Verdict::Held, homeCache + QStringLiteral("/usr")},
+        {homeCache + QStringLiteral("/usr/lib"), Verdict::Held, homeCache + QStringLiteral("/usr/lib")},
         // A link into an excluded folder reaches what the exclusion holds.
         {tree.path(QStringLiteral("toKeep/inside")), Verdict::Held, tree.path(QStringLiteral("keep/inside"))},
         {tree.path(QStringLiteral("keep/inside")), Verdict::Held, tree.path(QStringLiteral("keep/inside"))},

@@ -96,7 +96,15 @@ TEST_F(ReviewSheetTest, RemoveHandsTheEditedCopyToTheService)
     EXPECT_TRUE(center->working());
     EXPECT_FALSE(view.removeButton()->isEnabled());
     EXPECT_TRUE(view.removeButton()->isBusy());
-    EXPECT_TRUE(view.cancelButton()->isEnabled()); // Cancel stays usable
+    // A removal cannot be stopped: Cancel is disabled, and Escape and closing the
+    // sheet leave it up, so that nothing looks cancelled that is not.
+    EXPECT_FALSE(view.cancelButton()->isEnabled());
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(view.close());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_TRUE(center->pending());
+    EXPECT_FALSE(answer.isFinished());
 
     prelude.finish();
     ASSERT_TRUE(waitFor(answer));
@@ -109,6 +117,7 @@ TEST_F(ReviewSheetTest, RemoveHandsTheEditedCopyToTheService)
     for (const HistoryEntry& entry : center->history())
         EXPECT_EQ(entry.trashedPath, std::nullopt); // deleted, not trashed
     EXPECT_FALSE(view.removeButton()->isBusy());
+    EXPECT_TRUE(view.cancelButton()->isEnabled());
 
     // The service closed the review; closing the sheet now cancels nothing newer.
     QFuture<Answer> newer = center->review(planOf({QStringLiteral("d.txt")}));

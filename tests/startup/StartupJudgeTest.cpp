@@ -162,6 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
     LookThrough, Judge,
     ::testing::Values(
         wrapped("env with assignments", {"env", "A=1", "B=2", "@.cache/.x/payload"}, Verdict::of(Verdict::notSigned)),
+        wrapped("env setting variables after --", {"env", "-i", "--", "LD_PRELOAD=/tmp/x.so", "@bin/agent"},
+                Verdict::of(Verdict::notSigned)),
+        wrapped("env running a program after --", {"env", "--", "LANG=C", "@bin/agent"}, signedWith("Ann Dev (AB12CD)")),
         wrapped("env with options", {"env", "-i", "-u", "HOME", "--chdir=/tmp", "-", "@.cache/.x/payload"},
                 Verdict::of(Verdict::notSigned)),
         wrapped("env splitting a string", {"env", "-S", "@bin/bash @scripts/.run.sh"}, suspicious("hidden script")),
@@ -290,6 +293,16 @@ INSTANTIATE_TEST_SUITE_P(
         wrapped("an option the table does not know", {"python3", "--frobnicate", "@scripts/run.sh"}, unsignedVerdict()),
         wrapped("a letter the table does not know", {"perl", "-Q", "@scripts/run.sh"}, unsignedVerdict()),
         wrapped("an option whose value is missing", {"ruby", "-r"}, unsignedVerdict()),
+        // Options that run code from a file or a value beside the script.
+        wrapped("an interactive shell runs its --rcfile", {"bash", "--rcfile", "@.hidden/run.sh", "-i", "@scripts/run.sh"},
+                unsignedVerdict()),
+        wrapped("perl's debugger module and its arguments", {"perl", "-d:Peek=x}),system(1),(q{", "@scripts/run.sh"},
+                unsignedVerdict()),
+        wrapped("gawk -W source=TEXT", {"mawk", "-W", "source=BEGIN{system(1)}", "-f", "@scripts/run.sh"},
+                unsignedVerdict()),
+        wrapped("mawk -W exec FILE", {"mawk", "-f", "@scripts/run.sh", "-W", "exec", "@.hidden/run.sh"},
+                unsignedVerdict()),
+        wrapped("gawk's debugger commands", {"mawk", "-D@.hidden/run.sh", "-f", "@scripts/run.sh"}, unsignedVerdict()),
         wrapped("the standard input", {"bash", "-"}, unsignedVerdict()),
         wrapped("-c with no code", {"bash", "-c"}, Verdict::of(Verdict::apple))),
     [](const auto& param) { return std::to_string(param.index); });
@@ -387,6 +400,7 @@ TEST(StartupTables, InterpreterFamiliesByWhatTheyAre)
         {"python3.11", "python"}, {"perl5.36.0", "perl"}, {"ruby3.1", "ruby"},   {"php8.2", "php"},
         {"lua5.4", "lua"},        {"tclsh8.6", "tclsh"},  {"wish8.6", "wish"},   {"nodejs", "node"},
         {"dash", "sh"},           {"rbash", "sh"},        {"bash-static", "sh"}, {"ksh93", "sh"},
+        {"perl5.36-x86_64-linux-gnu", "perl"}, {"x86_64-linux-gnu-gcc", nullptr},
         {"tcsh", "csh"},          {"fish", "fish"},       {"gawk", "awk"},       {"nawk", "awk"},
         {"agent", nullptr},       {"python-config", nullptr}, {"busybox", nullptr}, {"shred", nullptr},
     };

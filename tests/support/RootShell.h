@@ -18,7 +18,13 @@ inline AdminRunner::Result runInRootShell(const QString& script, const QByteArra
     QProcess shell;
     shell.setStandardInputFile(inputFile.fileName());
     shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
-    shell.waitForFinished(-1);
+    // Far past any script of the tests, so that one that hangs fails rather than
+    // holding the suite.
+    if (!shell.waitForFinished(10 * 60 * 1000)) {
+        shell.kill();
+        shell.waitForFinished(5000);
+        return {-1, {}, QStringLiteral("The script did not finish"), true};
+    }
     return {shell.exitCode(), QString::fromUtf8(shell.readAllStandardOutput()),
             QString::fromUtf8(shell.readAllStandardError()), true};
 }

@@ -3,9 +3,9 @@
 #include "platform/files/Paths.h"
 #include "platform/files/RealPath.h"
 #include "platform/files/StandardPath.h"
+#include "platform/files/WholeFile.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace AutostartOverride {
 
@@ -45,16 +45,10 @@ std::optional<QString> hide(const QString& folder, const QString& fileName, cons
         return QStringLiteral("The folder %1 could not be created.").arg(folder);
     if (!RealPath::isInsideHome(folder))
         return outsideHome(folder);
-    QFile file(folder + u'/' + fileName);
-    // NewOnly opens with O_EXCL: an entry of that name, or a link, stays as it is.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return file.errorString();
-    const QByteArray text = content(name);
-    if (file.write(text) != text.size() || !file.flush()) {
-        const QString error = file.errorString();
-        file.remove();
-        return error;
-    }
+    // An entry of that name, or a link, stays as it is.
+    const WholeFile::Saved saved = WholeFile::save(folder + u'/' + fileName, content(name), WholeFile::Replace::no);
+    if (!saved)
+        return saved.reason();
     return std::nullopt;
 }
 

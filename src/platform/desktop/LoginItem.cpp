@@ -2,11 +2,11 @@
 
 #include "platform/files/BoundedRead.h"
 #include "platform/files/Paths.h"
+#include "platform/files/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace LoginItem {
 
@@ -32,9 +32,8 @@ std::optional<QString> writeFile(const QString& path, const QByteArray& content)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return QStringLiteral("The folder %1 could not be created").arg(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        return file.errorString();
+    if (const WholeFile::Saved saved = WholeFile::save(path, content); !saved)
+        return saved.reason();
     return std::nullopt;
 }
 

@@ -152,6 +152,30 @@ Result readStandardInput(Kind kind)
     return readOpen(STDIN_FILENO, kind);
 }
 
+Result readPiece(const QString& path, Kind kind, qint64 offset, qint64 bytes)
+{
+    errno = 0;
+    const FileDescriptor file = FileDescriptor::openSmallFile(QFile::encodeName(path), FileStatus::Links::followed);
+    if (!file.isOpen())
+        return notOpened(path, FileStatus::Links::followed);
+    if (isKernelFileSystem(file.get()) && kind != Kind::kernelTable)
+        return failed(Failure::kernelFile);
+    QByteArray piece(std::clamp<qint64>(bytes, 0, limitOf(kind)), Qt::Uninitialized);
+    qint64 filled = 0;
+    while (filled < piece.size()) {
+        const ssize_t got = ::pread(file.get(), piece.data() + filled, size_t(piece.size() - filled), offset + filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return failed(Failure::unreadable, errno);
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    piece.truncate(filled);
+    return {piece, Failure::none, 0, 0};
+}
+
 QString Result::message(const QString& name) const
 {
     switch (failure) {

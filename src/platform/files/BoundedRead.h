@@ -66,6 +66,11 @@ qint64 limitOf(Kind kind);
 // The whole file at `path`, within the limit of its kind.
 Result read(const QString& path, Kind kind, FileStatus::Links links = FileStatus::Links::followed);
 
+// At most `bytes` (never more than the limit of its kind) of the file at `path` from
+// byte `offset` on, for a file read piece by piece however large it grew; fewer
+// only at its end.
+Result readPiece(const QString& path, Kind kind, qint64 offset, qint64 bytes);
+
 // The same for this process's standard input, read from where it stands; it too
 // must be a regular file (a pipe or a terminal could keep the reader waiting).
 Result readStandardInput(Kind kind);

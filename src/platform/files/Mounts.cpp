@@ -75,4 +75,11 @@ bool isOrContainsMountPoint(const QString& path)
     return false;
 }
 
+bool isMountPoint(const QString& path)
+{
+    const BoundedRead::Result mountinfo =
+        BoundedRead::read(QStringLiteral("/proc/self/mountinfo"), BoundedRead::Kind::kernelTable);
+    return mountinfo.ok() && mountPointsIn(mountinfo.bytes).contains(path);
+}
+
 } // namespace Mounts

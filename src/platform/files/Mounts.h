@@ -24,4 +24,8 @@ QStringList remoteMountPointsIn(const QByteArray& mountinfo);
 // read, as nothing can then be ruled out.
 bool isOrContainsMountPoint(const QString& path);
 
+// Whether `path` (absolute, standardized) is a mount point now; false also when the
+// mount table cannot be read.
+bool isMountPoint(const QString& path);
+
 } // namespace Mounts

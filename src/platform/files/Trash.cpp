@@ -1,5 +1,6 @@
 #include "platform/files/Trash.h"
 
+#include "platform/files/BoundedRead.h"
 #include "platform/files/DriveTrash.h"
 #include "platform/files/NoReplaceMove.h"
 #include "platform/files/Paths.h"
@@ -216,12 +217,16 @@ int tryReserve(const Place& place, const QString& originalPath, const QString& n
 }
 
 // Reserves the first free name for `originalPath`; the result holds its trashed path.
-Result reserveFreeName(const Place& place, const QString& originalPath, bool isFolder)
+// `trying` hears of each name before its info file is linked.
+Result reserveFreeName(const Place& place, const QString& originalPath, bool isFolder, const Reserved& trying)
 {
     const QString name = QFileInfo(originalPath).fileName();
     for (int attempt = 1; attempt <= maxNameAttempts; ++attempt) {
+        const QString candidate = candidateName(name, isFolder, attempt);
+        if (trying && isPlainName(candidate))
+            trying({place.files() + u'/' + candidate, infoPathForName(place, candidate)});
         Reservation reservation;
-        const int error = tryReserve(place, originalPath, candidateName(name, isFolder, attempt), &reservation);
+        const int error = tryReserve(place, originalPath, candidate, &reservation);
         if (error == 0)
             return {reservation.trashedPath, 0};
         if (error != EEXIST)
@@ -303,11 +308,9 @@ Result moveToTrashAt(int folderFd, const QString& name, const QString& originalP
     const std::optional<Place> place = placeFor(folderFd, &placeError);
     if (!place)
         return {{}, placeError, true};
-    const Result reserved = reserveFreeName(*place, originalPath, S_ISDIR(st.st_mode));
+    const Result reserved = reserveFreeName(*place, originalPath, S_ISDIR(st.st_mode), reservedHook);
     if (!reserved.ok())
         return {{}, reserved.error, !place->topdir.isEmpty()};
-    if (reservedHook)
-        reservedHook({reserved.path, infoPathForName(*place, QFileInfo(reserved.path).fileName())});
     const std::optional<QString> realFiles = RealPath::of(place->files());
     const RealFolder files = realFiles ? RealFolder::open(*realFiles) : RealFolder();
     const int error = files.isOpen() ? NoReplaceMove::moveAt(folderFd, encodedName, files.fd(),
@@ -354,6 +357,40 @@ void release(const Reservation& reservation)
 {
     if (!reservation.infoPath.isEmpty())
         ::unlink(encoded(reservation.infoPath).constData());
+}
+
+bool releaseUnused(const Reservation& reservation, const QString& originalPath)
+{
+    const QString trashed = standardizedPath(reservation.trashedPath);
+    const std::optional<Place> place = trashed.isEmpty() ? std::nullopt : placeOfTrashed(trashed);
+    if (!place || reservation.infoPath != infoPathForName(*place, QFileInfo(trashed).fileName()) || exists(trashed))
+        return false;
+    const BoundedRead::Result info =
+        BoundedRead::read(reservation.infoPath, BoundedRead::Kind::settings, FileStatus::Links::notFollowed);
+    if (!info.ok())
+        return false;
+    const QByteArray path = "Path=" + encoded(infoPathText(*place, originalPath)).toPercentEncoding("/");
+    if (!info.bytes.split('\n').contains(path))
+        return false;
+    return ::unlink(encoded(reservation.infoPath).constData()) == 0;
+}
+
+QString driveTopdirOf(const QString& trashedPath)
+{
+    const QString path = standardizedPath(trashedPath);
+    const QFileInfo item(path);
+    if (path.isEmpty() || QFileInfo(item.path()).fileName() != u"files")
+        return {};
+    const QString trash = QFileInfo(item.path()).path();
+    if (trash == standardizedPath(folder()))
+        return {};
+    const QString uid = QString::number(UserIds::real());
+    const QFileInfo trashInfo(trash);
+    if (trashInfo.fileName() == QStringLiteral(".Trash-") + uid)
+        return trashInfo.path();
+    if (trashInfo.fileName() == uid && QFileInfo(trashInfo.path()).fileName() == u".Trash")
+        return QFileInfo(trashInfo.path()).path();
+    return {};
 }
 
 QString infoPathFor(const QString& trashedPath)

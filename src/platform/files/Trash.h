@@ -44,12 +44,13 @@ struct Reservation
     bool isValid() const { return !trashedPath.isEmpty(); }
 };
 
-// Told of the name reserved for an item just before the item moves there.
+// Told of each name about to be tried for an item, before its info file is linked:
+// one of them, if any, becomes the item's reservation.
 using Reserved = std::function<void(const Reservation& reservation)>;
 
 // The same for the entry `name` of the folder open at `folderFd`, whose path is
-// `originalPath` (written into the info file); `reserved` is told the reservation
-// before the move.
+// `originalPath` (written into the info file); `reserved` is told each name before
+// its info file is linked.
 Result moveToTrashAt(int folderFd, const QString& name, const QString& originalPath, const Reserved& reserved = {});
 
 // Moves a trashed item back to `originalPath` without replacing anything there,
@@ -64,6 +65,17 @@ Reservation reserve(const QString& originalPath, const QString& name, int* error
 
 // Drops the info file of a reservation whose item did not move.
 void release(const Reservation& reservation);
+
+// Drops the info file of a reservation made for the item at `originalPath` that was
+// cut short before the item moved: only when it is the info file of that name, its
+// Path= is that item and files/ does not hold the name. Whether it dropped it.
+bool releaseUnused(const Reservation& reservation, const QString& originalPath);
+
+// The top of the file system whose own Trash holds `trashedPath` (the $topdir of
+// $topdir/.Trash-$uid/files/NAME or $topdir/.Trash/$uid/files/NAME); empty for the
+// home Trash and for a path in no Trash. Read from the path alone: the drive may be
+// gone.
+QString driveTopdirOf(const QString& trashedPath);
 
 // The info file that belongs to a path inside files/ of the home Trash or of another
 // file system's Trash (empty when none can be named).

@@ -30,14 +30,6 @@ QString unescaped(const QString& value)
     return text;
 }
 
-// One argument being read. An argument made of field codes alone is no argument;
-// a quoted empty one ("") is.
-struct Argument
-{
-    QString text;
-    bool started = false; // a quote or a character other than a field code was read
-};
-
 // The text key named `key`; nothing for another key.
 std::optional<QString>* textField(Entry& entry, const QString& key)
 {
@@ -91,6 +83,92 @@ QString shellQuoted(const QString& text)
     return u'\'' + QString(text).replace(QStringLiteral("'"), QStringLiteral("'\\''")) + u'\'';
 }
 
+// The line with its field codes put in, as the launcher puts them in before it
+// splits the line: %c and %k as one shell-quoted piece, "%%" as "%", every other
+// code as nothing (there are no files or URLs to hand over).
+QString withFieldCodes(const QString& exec, const Fields& fields)
+{
+    QString line;
+    line.reserve(exec.size());
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        if (exec[i] != u'%' || i + 1 == exec.size()) {
+            line.append(exec[i]);
+            continue;
+        }
+        const QChar code = exec[++i];
+        const std::optional<QString>& value = code == u'c' ? fields.name : code == u'k' ? fields.file : std::nullopt;
+        if (code == u'%')
+            line.append(u'%');
+        else if (value)
+            line.append(shellQuoted(*value));
+    }
+    return line;
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+// The line split as the launcher's shell parser (g_shell_parse_argv) splits it.
+// Blanks separate words; double quotes group them, a backslash inside escaping
+// " ` $ \ (and a newline, which goes); single quotes group them, keeping every
+// character; outside quotes a backslash keeps the next character, and a "#" that
+// begins a word makes the rest of its line a comment. A quoted empty word ("") is a word.
+QStringList shellWords(const QString& line)
+{
+    QStringList words;
+    QString word;
+    bool started = false;
+    auto finish = [&] {
+        if (started)
+            words.append(word);
+        word.clear();
+        started = false;
+    };
+    enum { bare, single, twin } quote = bare;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        const QChar next = i + 1 < line.size() ? line[i + 1] : QChar();
+        if (quote == single) {
+            if (c == u'\'')
+                quote = bare;
+            else
+                word.append(c);
+        } else if (quote == twin) {
+            if (c == u'"')
+                quote = bare;
+            else if (c == u'\\' && next == u'\n')
+                ++i;
+            else if (c == u'\\' && QStringLiteral("\"`$\\").contains(next) && !next.isNull())
+                word.append(line[++i]);
+            else
+                word.append(c);
+        } else if (isBlank(c)) {
+            finish();
+        } else if (c == u'#' && !started) {
+            const qsizetype lineEnd = line.indexOf(u'\n', i);
+            i = lineEnd < 0 ? line.size() : lineEnd - 1;
+        } else if (c == u'\\') {
+            if (!next.isNull() && next != u'\n') {
+                word.append(next);
+                started = true;
+            }
+            ++i;
+        } else {
+            started = true;
+            if (c == u'\'')
+                quote = single;
+            else if (c == u'"')
+                quote = twin;
+            else
+                word.append(c);
+        }
+    }
+    finish();
+    return words;
+}
+
 } // namespace
 
 Entry parse(const QByteArray& text)
@@ -131,54 +209,7 @@ std::optional<Entry> read(const QString& path)
 
 QStringList splitExec(const QString& exec, const Fields& fields)
 {
-    QStringList arguments;
-    Argument argument;
-    auto finish = [&] {
-        if (argument.started)
-            arguments.append(argument.text);
-        argument = {};
-    };
-    // The launcher puts each value in quoted, as one piece: inside double quotes
-    // the quoting itself stays in the text.
-    bool quoted = false;
-    auto putIn = [&](const std::optional<QString>& value) {
-        if (!value)
-            return;
-        argument.text.append(quoted ? shellQuoted(*value) : *value);
-        argument.started = true;
-    };
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        const QChar c = exec[i];
-        const QChar next = i + 1 < exec.size() ? exec[i + 1] : QChar();
-        if (c == u'%' && !next.isNull()) {
-            ++i; // every field code is taken, as the launcher takes them; those naming files stand for none
-            if (next == u'%') {
-                argument.text.append(u'%');
-                argument.started = true;
-            } else if (next == u'c') {
-                putIn(fields.name);
-            } else if (next == u'k') {
-                putIn(fields.file);
-            }
-        } else if (quoted) {
-            if (c == u'"')
-                quoted = false;
-            else if (c == u'\\' && QStringLiteral("\"`$\\").contains(next) && !next.isNull())
-                argument.text.append(exec[++i]);
-            else
-                argument.text.append(c);
-        } else if (c == u' ' || c == u'\t' || c == u'\n') {
-            finish();
-        } else if (c == u'"') {
-            quoted = true;
-            argument.started = true;
-        } else {
-            argument.text.append(c);
-            argument.started = true;
-        }
-    }
-    finish();
-    return arguments;
+    return shellWords(withFieldCodes(exec, fields));
 }
 
 QStringList command(const Entry& entry, const QString& path)

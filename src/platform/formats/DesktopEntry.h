@@ -43,11 +43,13 @@ struct Fields
     std::optional<QString> file;
 };
 
-// An Exec value split into its arguments by the desktop-entry quoting rules:
-// blanks separate arguments, double quotes group them (inside them a backslash
-// escapes ", `, $ and \), "%%" is "%", %c and %k are put in as the launcher puts
-// them (as one quoted piece of the argument they stand in), other field codes (%f,
-// %U, %i …) and any other "%X" are dropped, as the launcher drops them.
+// An Exec value split into its arguments as the launcher (GLib) splits it: field
+// codes first, "%%" being "%", %c and %k put in as one shell-quoted piece of the
+// argument they stand in, other field codes (%f, %U, %i …) and any other "%X"
+// dropped; then the line split as a shell would: blanks separate arguments, double
+// quotes group them (inside them a backslash escapes ", `, $ and \), and so do single
+// quotes; outside quotes a backslash keeps the next character, and a "#" beginning an
+// argument comments out the rest of the line.
 QStringList splitExec(const QString& exec, const Fields& fields = {});
 
 // The command line of the entry read from the file at `path`: its Exec split, with

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -31,22 +32,51 @@ QProcessEnvironment rootEnvironment()
     return environment;
 }
 
-// `input` in a file of memory with no name in any folder, read from its start: no
-// other process can swap it, and reading it never blocks.
-FileDescriptor inputFile(const QByteArray& input, QString* failure)
+// Once written, the file is sealed: not even a process of this user that opens it
+// through /proc while the password prompt is up can change what root reads.
+constexpr int kSeals = F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL;
+
+bool writeAll(int fd, const QByteArray& bytes)
 {
-    FileDescriptor file(::memfd_create("brimstack-admin-input", MFD_CLOEXEC));
     qint64 written = 0;
-    while (file.isOpen() && written < input.size()) {
-        const ssize_t got = ::write(file.get(), input.constData() + written, size_t(input.size() - written));
+    while (written < bytes.size()) {
+        const ssize_t got = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            break;
+            return false;
         written += got;
     }
-    if (!file.isOpen() || written != input.size() || ::lseek(file.get(), 0, SEEK_SET) != 0) {
+    return true;
+}
+
+// Whether the sealed file holds `bytes` exactly: a write that came in before the seal
+// is seen here.
+bool holdsExactly(int fd, const QByteArray& bytes)
+{
+    QByteArray read(bytes.size() + 1, Qt::Uninitialized);
+    qint64 filled = 0;
+    while (filled < read.size()) {
+        const qint64 got = FileDescriptor::readAt(fd, read.data() + filled, size_t(read.size() - filled), filled);
+        if (got <= 0)
+            break;
+        filled += got;
+    }
+    return filled == bytes.size() && QByteArrayView(read.constData(), filled) == bytes;
+}
+
+// `input` in a sealed file of memory with no name in any folder, read from its start:
+// no other process can swap or change it, and reading it never blocks.
+FileDescriptor inputFile(const QByteArray& input, QString* failure)
+{
+    FileDescriptor file(::memfd_create("brimstack-admin-input", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!file.isOpen() || !writeAll(file.get(), input) || ::fcntl(file.get(), F_ADD_SEALS, kSeals) != 0
+        || ::lseek(file.get(), 0, SEEK_SET) != 0) {
         *failure = qt_error_string(errno ? errno : EIO);
+        return {};
+    }
+    if (!holdsExactly(file.get(), input)) {
+        *failure = QStringLiteral("the list was changed before it was sealed");
         return {};
     }
     return file;

@@ -3,14 +3,14 @@
 #include <QEvent>
 #include <QWidget>
 
-RelativeTimes::RelativeTimes(QWidget* screen, std::function<void()> refresh)
+RelativeTimes::RelativeTimes(QWidget* screen, std::function<void()> refresh, std::chrono::milliseconds every)
     : QObject(screen)
     , m_screen(screen)
     , m_refresh(std::move(refresh))
 {
     // A minute's text may be a second late: the system may gather this wake-up with others.
     m_minute.setTimerType(Qt::VeryCoarseTimer);
-    m_minute.setInterval(interval);
+    m_minute.setInterval(every);
     connect(&m_minute, &QTimer::timeout, this, &RelativeTimes::tick);
     screen->installEventFilter(this);
     if (screen->isVisible())

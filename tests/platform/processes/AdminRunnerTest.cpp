@@ -73,6 +73,18 @@ TEST_F(AdminRunnerTest, RealShellReadsALargeInputAndAFixedEnvironment)
     EXPECT_EQ(AdminRunner::run(QStringLiteral("/usr/bin/wc -c")).stdOut, QStringLiteral("0\n")); // no input: nothing
 }
 
+// The list is sealed before anything starts: a process of the user that opens it
+// through /proc while the password prompt is up cannot change what root reads.
+TEST_F(AdminRunnerTest, TheInputCannotBeChangedOnceHandedOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "would show the password prompt";
+    const AdminRunner::Result result =
+        AdminRunner::run(QStringLiteral("(printf changed >/proc/self/fd/0) 2>/dev/null; /bin/cat"), QByteArray("kept"));
+    EXPECT_EQ(result.status, 0) << result.stdErr.toStdString();
+    EXPECT_EQ(result.stdOut, QStringLiteral("kept"));
+}
+
 TEST_F(AdminRunnerTest, ShellsOwnStatus126IsNoCancellationWhenRoot)
 {
     if (::geteuid() != 0)
