@@ -30,10 +30,11 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The include layers (the table is scripts/include-layers), the file reads (only through
-# the platform's bounded read), then every test.
+# the platform's bounded read), then every test. Both checks read the build as well: what
+# the compiler includes in it, and what its objects reference.
 test: build
-	@scripts/check-includes
-	@scripts/check-file-reads
+	@BUILD=$(BUILD) JOBS=$(JOBS) scripts/check-includes
+	@BUILD=$(BUILD) scripts/check-file-reads
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The core library's tests and the screens' tests under AddressSanitizer and

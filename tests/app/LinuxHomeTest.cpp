@@ -1,4 +1,4 @@
-#include "support/CleanupFixture.h"
+#include "cleanup/CleanupFixture.h"
 
 #include "largefiles/LargeFile.h"
 #include "largefiles/LargeFilesModel.h"

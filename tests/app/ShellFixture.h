@@ -12,7 +12,7 @@
 #include "platform/machine/SystemMonitor.h"
 #include "platform/machine/SystemMonitor.h"
 #include "removal/RemovalCenter.h"
-#include "support/MachineTree.h"
+#include "hardware/MachineSources.h"
 #include "support/TestDir.h"
 #include "util/Preferences.h"
 #include "support/TestSettings.h"
@@ -82,7 +82,7 @@ protected:
                 [](const ProcessRow&) { return true; },
             };
         };
-        return {.hardware = desktop.sources(), .processes = none, .userProcesses = none, .performance = performance};
+        return {.hardware = machineSources(desktop), .processes = none, .userProcesses = none, .performance = performance};
     }
 
     // Runs what the event loop has queued, deferred deletions included.

@@ -1,4 +1,4 @@
-#include "support/CleanupFixture.h"
+#include "cleanup/CleanupFixture.h"
 
 #include "platform/files/DirWalk.h"
 #include "platform/files/Trash.h"

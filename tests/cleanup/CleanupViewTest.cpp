@@ -1,4 +1,4 @@
-#include "support/CleanupFixture.h"
+#include "cleanup/CleanupFixture.h"
 #include "support/ScreenShots.h"
 
 #include "util/Pools.h"

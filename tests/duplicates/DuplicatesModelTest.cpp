@@ -1,4 +1,12 @@
-#include "support/CleanupFixture.h"
+#include "support/FakeRemoval.h"
+#include "support/HomeTest.h"
+#include "support/Wait.h"
+
+#include <QFuture>
+#include <QPromise>
+
+#include <memory>
+
 #include "duplicates/DupFixture.h"
 #include "platform/files/Paths.h"
 

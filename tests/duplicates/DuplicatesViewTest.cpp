@@ -1,4 +1,12 @@
-#include "support/CleanupFixture.h"
+#include "support/FakeRemoval.h"
+#include "support/HomeTest.h"
+#include "support/Wait.h"
+
+#include <QFuture>
+#include <QPromise>
+#include <QTest>
+
+#include <memory>
 #include "duplicates/DupFixture.h"
 #include "platform/files/Paths.h"
 #include "support/ScreenShots.h"
@@ -18,7 +26,6 @@
 #include "util/Text.h"
 #include "support/TestSettings.h"
 #include "util/Pools.h"
-#include "support/Wait.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

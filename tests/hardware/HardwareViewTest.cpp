@@ -10,7 +10,7 @@
 #include "platform/desktop/Notifier.h"
 #include "platform/files/Paths.h"
 #include "platform/machine/SystemMonitor.h"
-#include "support/MachineTree.h"
+#include "hardware/MachineSources.h"
 #include "support/ScreenReader.h"
 #include "support/ScreenShots.h"
 #include "support/TestSettings.h"
@@ -63,7 +63,7 @@ protected:
 
     std::unique_ptr<HardwareView> viewOf(const MachineTree& tree, std::optional<SpeedResult> speed = {})
     {
-        HardwareModel::Probes probes = HardwareModel::Probes::of(HardwareProbes(tree.sources()));
+        HardwareModel::Probes probes = HardwareModel::Probes::of(HardwareProbes(machineSources(tree)));
         if (speed)
             probes.speed = [speed] { return SpeedReport::Outcome(*speed); };
         // Owned by its screen, as in the app.

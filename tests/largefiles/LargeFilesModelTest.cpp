@@ -1,4 +1,10 @@
-#include "support/CleanupFixture.h"
+#include "support/FakeRemoval.h"
+#include "support/HomeTest.h"
+#include "support/Wait.h"
+
+#include <QFuture>
+#include <QPromise>
+#include <QTest>
 
 #include "largefiles/LargeFileFinder.h"
 #include "largefiles/LargeFilesModel.h"
@@ -8,7 +14,6 @@
 #include "util/Text.h"
 #include "support/TestSettings.h"
 #include "util/Pools.h"
-#include "support/Wait.h"
 
 #include <QSignalSpy>
 

@@ -1,4 +1,12 @@
-#include "support/CleanupFixture.h"
+#include "support/FakeRemoval.h"
+#include "support/HomeTest.h"
+#include "support/Wait.h"
+
+#include <QFuture>
+#include <QPromise>
+#include <QTest>
+
+#include <memory>
 #include "platform/files/Paths.h"
 #include "support/ScreenShots.h"
 
@@ -21,7 +29,6 @@
 #include "util/Text.h"
 #include "support/TestSettings.h"
 #include "util/Pools.h"
-#include "support/Wait.h"
 
 #include <QGuiApplication>
 #include <QMenu>

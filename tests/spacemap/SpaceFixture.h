@@ -1,6 +1,13 @@
 #pragma once
 
-#include "support/CleanupFixture.h"
+#include "support/FakeRemoval.h"
+#include "support/HomeTest.h"
+#include "support/Wait.h"
+
+#include <QFuture>
+#include <QPromise>
+#include <QTest>
+
 #include "spacemap/DozozEdorModel.h"
 #include "spacemap/SpaceSizes.h"
 

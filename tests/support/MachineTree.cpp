@@ -20,24 +20,6 @@ MachineTree::MachineTree(Kind kind)
     }
 }
 
-HardwareProbes::Sources MachineTree::sources() const
-{
-    constexpr qint64 gigabyte = 1'000'000'000;
-    HardwareProbes::Sources sources;
-    sources.root = path();
-    sources.runTool = [](const HardwareTools::Call&) { return HardwareTools::Output{}; };
-    sources.volume = [] {
-        return std::optional<BlockDevices::Volume>(
-            {QString(), QStringLiteral("nvme0n1p2"), QStringLiteral("ext4"), 150 * gigabyte, 500 * gigabyte});
-    };
-    sources.bluetooth = [] {
-        return QList<Bluetooth::Device>{{QStringLiteral("WH-1000XM4"), QStringLiteral("Headset"), 80},
-                                        {QStringLiteral("MX Master 3"), QStringLiteral("Mouse"), 55}};
-    };
-    sources.smart = [](const QString&) { return std::optional(UDisks::Smart{std::nullopt, QStringList()}); };
-    return sources;
-}
-
 void MachineTree::set(const QString& relative, const QString& content)
 {
     createFile(relative, (content + u'\n').toUtf8());

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "TestDir.h"
-#include "hardware/HardwareProbes.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
 
 // Fixture /sys and /proc trees of three machines, for the hardware readers:
 // - a laptop: DMI names, 4 processors, a BAT0 reporting in µWh and charging on
@@ -17,11 +20,6 @@ public:
     enum class Kind { laptop, desktop, brokenBattery };
 
     explicit MachineTree(Kind kind);
-
-    // The hardware probes over this tree: the startup volume on the partition
-    // nvme0n1p2, ext4, 150 of 500 GB free; no system tool starts; two Bluetooth
-    // devices connected; UDisks2 knows nothing of the drive's SMART state.
-    HardwareProbes::Sources sources() const;
 
     // Writes `content` plus a line break to the attribute file at `relative`.
     void set(const QString& relative, const QString& content);

@@ -1,20 +1,35 @@
 #pragma once
 
-#include "app/Backdrop.h"
 #include "platform/desktop/Symbols.h"
 #include "ui/stage/Module.h"
 
 #include <QDir>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
-// Screens drawn offscreen on their module's backdrop colours; saved for a look
-// only when BRIMSTACK_SHOTS_DIR names a folder.
+#include <array>
+
+// Screens drawn offscreen on their module's colours; saved for a look only when
+// BRIMSTACK_SHOTS_DIR names a folder. The colours lie as a plain gradient: the main
+// window's backdrop, with its glow, is the app's, above every screen
+// (`brimstack --shots` draws whole windows on it).
 namespace ScreenShots {
+
+inline void paintModuleColours(QImage& image, Module module)
+{
+    const std::array<QColor, 3> colours = module.gradient();
+    QLinearGradient gradient(image.rect().topLeft(), image.rect().bottomRight());
+    gradient.setColorAt(0, colours[0]);
+    gradient.setColorAt(0.5, colours[1]);
+    gradient.setColorAt(1, colours[2]);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), gradient);
+}
 
 // `settle` waits for the window to be shown and applies what was posted meanwhile;
 // without it only layouts are brought up to date, so that work in flight (a scan)
@@ -33,10 +48,7 @@ inline QImage render(QWidget& screen, Module module, const QString& name, QSize 
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter painter(&image);
-        Backdrop(module).paint(painter, image.rect(), image.rect());
-    }
+    paintModuleColours(image, module);
     screen.render(&image, {}, {}, QWidget::DrawChildren);
     const QString folder = qEnvironmentVariable("BRIMSTACK_SHOTS_DIR");
     if (!folder.isEmpty() && QDir().mkpath(folder))

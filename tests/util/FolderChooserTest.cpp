@@ -1,6 +1,6 @@
 #include "support/TestDir.h"
 #include "util/FolderChooser.h"
-#include "support/TestSettings.h"
+#include "platform/desktop/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -54,10 +54,11 @@ TEST(ChooseFolder, LeavesQtsOwnSettingsAlone)
 {
     TestDir home;
     home.becomeHome();
-    testSettings().defaults.setValue(QStringLiteral("junkToTrash"), true);
+    UserDefaults defaults;
+    defaults.setValue(QStringLiteral("junkToTrash"), true);
     bool readDuring = false;
-    whenDialogShows([&readDuring](QFileDialog* dialog) {
-        readDuring = testSettings().defaults.value(QStringLiteral("junkToTrash")).toBool();
+    whenDialogShows([&readDuring, &defaults](QFileDialog* dialog) {
+        readDuring = defaults.value(QStringLiteral("junkToTrash")).toBool();
         dialog->reject();
     });
     FS::chooseFolder(home.path());
@@ -65,7 +66,7 @@ TEST(ChooseFolder, LeavesQtsOwnSettingsAlone)
     EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral(".config/QtProject.conf"))));
     EXPECT_EQ(QDir(home.path(QStringLiteral(".config"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Brimstack")});
-    EXPECT_TRUE(testSettings().defaults.value(QStringLiteral("junkToTrash")).toBool());
+    EXPECT_TRUE(defaults.value(QStringLiteral("junkToTrash")).toBool());
 }
 
 } // namespace

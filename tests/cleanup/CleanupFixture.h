@@ -4,6 +4,7 @@
 #include "cleanup/JunkScan.h"
 #include "cleanup/JunkTable.h"
 #include "support/FakeRemoval.h"
+#include "support/HomeTest.h"
 #include "support/TestDir.h"
 #include "support/Wait.h"
 
@@ -32,12 +33,3 @@ inline QStringList fileNames(const QList<JunkItem>& items)
         names.append(item.url.fileName());
     return names;
 }
-
-// A temporary home folder for each test.
-class HomeTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { home.becomeHome(); }
-
-    TestDir home;
-};
