@@ -12,18 +12,25 @@
 
 enum class JpegScan { baseline, progressive };
 
-// A small JPEG whose frame header claims `width` × `height` pixels (up to 65,535
-// each): a few kilobytes that a decoder would expand to gigabytes.
-inline QByteArray jpegClaiming(quint16 width, quint16 height, JpegScan scan = JpegScan::baseline)
+// `image` as a JPEG, written in one scan or progressively.
+inline QByteArray jpegOf(const QImage& image, JpegScan scan)
 {
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "JPEG");
     writer.setProgressiveScanWrite(scan == JpegScan::progressive);
     writer.write(image);
+    return bytes;
+}
+
+// A small JPEG whose frame header claims `width` × `height` pixels (up to 65,535
+// each): a few kilobytes that a decoder would expand to gigabytes.
+inline QByteArray jpegClaiming(quint16 width, quint16 height, JpegScan scan = JpegScan::baseline)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes = jpegOf(image, scan);
     // The frame header: FF C0 (baseline) or C2 (progressive), length (2), precision
     // (1), height (2), width (2).
     const qsizetype frame = bytes.indexOf(scan == JpegScan::progressive ? QByteArrayLiteral("\xFF\xC2") : QByteArrayLiteral("\xFF\xC0"));
