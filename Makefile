@@ -8,7 +8,7 @@ FUZZ_BUILD     ?= build-fuzz
 FUZZ_SECONDS   ?= 60
 FUZZ_TARGETS   := admin_request appcast appimage_payload brew_json desktop_entry dev_tools dpkg_database exif history ini_json \
                   jpeg_frame picture picture_reader png_text portal_permissions proc_sys property_list squashfs_structure tool_output \
-                  trash_info version_order
+                  trash_info version_order x_authority
 
 .PHONY: all setup configure build test test-sanitize test-tsan fuzz run clean
 

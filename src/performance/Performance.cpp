@@ -55,7 +55,7 @@ QList<ProcessRow> topProcesses(const QList<ProcessList::Process>& processes, con
 {
     QList<ProcessRow> rows;
     for (const ProcessList::Process& process : processes) {
-        if (process.pid <= 0 || process.user != user)
+        if (process.pid <= 0 || process.user != user || process.ended)
             continue;
         rows.append({process.pid, displayName(process.path), process.cpu, process.residentBytes, process.path,
                      process.startTicks, process.commandLine});
@@ -72,12 +72,19 @@ QList<ProcessRow> topProcesses(const QList<ProcessList::Process>& processes, con
 QList<ProcessRow> topProcesses(ProcessList::UserListing& listing)
 {
     QList<ProcessList::Process> mine = listing.list();
+    mine.removeIf([](const ProcessList::Process& process) { return process.ended; });
     std::stable_sort(mine.begin(), mine.end(), [](const ProcessList::Process& a, const ProcessList::Process& b) {
         return a.residentBytes > b.residentBytes;
     });
     if (mine.size() > rowLimit)
         mine.resize(rowLimit);
     return topProcesses(listing.withPaths(std::move(mine)), listing.userName());
+}
+
+bool stillRuns(const ProcessRow& row, const QString& procRoot)
+{
+    const std::optional<ProcessList::Process> now = ProcessList::find(row.id, procRoot);
+    return now && !now->ended && now->path == row.path && now->startTicks == row.startTicks;
 }
 
 QString resultText(const Shell::AdminResult& result)

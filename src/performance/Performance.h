@@ -18,11 +18,14 @@ const QList<MaintenanceTask>& tasks();
 
 // The user's processes that hold the most memory, at most 10, heaviest first; equal
 // sizes keep the listing's order. Only processes owned by exactly `user` with a
-// positive id count.
+// positive id count, and none that has ended (a zombie waiting for its parent).
 QList<ProcessRow> topProcesses(const QList<ProcessList::Process>& processes, const QString& user);
 // The same from this system's process list, through a listing of the current user
 // kept from one call to the next. Blocking.
 QList<ProcessRow> topProcesses(ProcessList::UserListing& listing);
+
+// Whether the process of a row still runs: the one listed, not ended (a zombie has).
+bool stillRuns(const ProcessRow& row, const QString& procRoot = QStringLiteral("/proc"));
 
 // The name shown for an executable: its last path component, or the name of the
 // outermost application bundle it lies in ("/Applications/A.app/…" gives "A").

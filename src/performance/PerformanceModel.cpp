@@ -1,6 +1,7 @@
 #include "performance/PerformanceModel.h"
 
 #include "platform/files/UserIds.h"
+#include "platform/processes/ProcessDisplay.h"
 #include "platform/processes/ProcessList.h"
 #include "platform/processes/ProcessSignal.h"
 #include "platform/processes/SessionProcesses.h"
@@ -87,13 +88,13 @@ PerformanceModel::Services PerformanceModel::Services::system()
         },
         Shell::runAdmin,
         ToolRunner::run,
-        [](const ProcessRow& row) { return ProcessSignal::quitIfSame(row.id, row.path, row.startTicks); },
+        [](const ProcessRow& row) {
+            return ProcessSignal::quitIfSame(row.id, row.path, row.startTicks, ProcessSignal::quitWait,
+                                             ProcessDisplay::of(row.id));
+        },
         [](const ProcessRow& row) { return ProcessSignal::sendIfSame(row.id, row.path, row.startTicks, SIGTERM); },
         MaintenanceCommands::missingProgram,
-        [](const ProcessRow& row) {
-            const std::optional<ProcessList::Process> now = ProcessList::find(row.id);
-            return now && now->path == row.path && now->startTicks == row.startTicks;
-        },
+        [](const ProcessRow& row) { return Performance::stillRuns(row); },
     };
 }
 

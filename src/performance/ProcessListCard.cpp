@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QHBoxLayout>
 #include <QHash>
@@ -77,6 +78,7 @@ public:
         // keyboard is in it, and a Quit pressed with the pointer would otherwise
         // hold it after the pointer has left.
         m_quit->setFocusPolicy(Qt::TabFocus);
+        m_quit->installEventFilter(this);
         QObject::connect(m_quit, &GlassButton::clicked, &model, [this, &model, pressed = std::move(pressed)] {
             pressed();
             model.quit(m_process);
@@ -139,11 +141,25 @@ public:
         setAccessibleName(name);
     }
 
+    // It has just come to the place it now has, where another row was.
+    void moved() { m_placed.start(); }
+
     const ProcessRow& process() const { return m_process; }
     const QString& label() const { return m_label; }
     GlassButton* quitButton() const { return m_quit; }
 
 protected:
+    // A pointer press on a Quit whose row has just moved under the pointer was aimed
+    // at the row that was there: it is dropped. (The keyboard's Quit never moves
+    // under it: the list holds while the keyboard is in it.)
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        if (watched == m_quit && press && m_placed.isValid() && m_placed.elapsed() < pressIgnoredAfterMoveMs)
+            return true;
+        return QWidget::eventFilter(watched, event);
+    }
+
     // The row takes the keyboard from its Quit once that goes off, and rings then.
     void paintEvent(QPaintEvent*) override
     {
@@ -156,6 +172,7 @@ private:
     QString m_label;
     bool m_listed = true;
     bool m_ended = false;
+    QElapsedTimer m_placed; // since it last moved
     TextLabel* m_name;
     TextLabel* m_cpu;
     TextLabel* m_memory;
@@ -296,6 +313,9 @@ void ProcessListCard::showProcesses()
             line->setProcess(process);
         else
             line = new Line(process, m_model, [this] { m_pressed = true; }, this);
+        // A row that takes the place another row had may be under the pointer.
+        if (lines.size() < m_lines.size() && m_lines[lines.size()] != line)
+            line->moved();
         lines.append(line);
     }
     // The same rows in the same order keep their layout: nothing to place again.
@@ -305,6 +325,7 @@ void ProcessListCard::showProcesses()
         for (Line* line : std::as_const(lines))
             m_rows->addWidget(line);
         m_lines = lines;
+        stackInOrder();
     }
 
     // The focus goes to the list before the row is hidden: hiding it would pass
@@ -321,6 +342,62 @@ void ProcessListCard::showProcesses()
     showNames();
     showQuitStates();
     emit rowsChanged();
+}
+
+// A screen reader meets a widget's children in their stacking order, which is the
+// order they were made in: the rows are stacked in the order shown. Only the rows
+// out of order are moved (restacking a row repaints it), those outside the
+// longest run of rows already in order.
+void ProcessListCard::stackInOrder()
+{
+    const QObjectList& children = this->children();
+    QList<qsizetype> stacked; // of each row, in the order shown: its place in the stack
+    for (Line* line : std::as_const(m_lines))
+        stacked.append(children.indexOf(line));
+    const qsizetype count = stacked.size();
+    // The longest run of rows whose places rise, in O(n²): ten rows at most.
+    QList<qsizetype> length(count, 1);
+    QList<qsizetype> before(count, -1);
+    for (qsizetype i = 0; i < count; ++i) {
+        for (qsizetype j = 0; j < i; ++j) {
+            if (stacked[j] < stacked[i] && length[j] + 1 > length[i]) {
+                length[i] = length[j] + 1;
+                before[i] = j;
+            }
+        }
+    }
+    QList<bool> inOrder(count, false);
+    for (qsizetype i = count > 0 ? std::max_element(length.begin(), length.end()) - length.begin() : -1; i >= 0;
+         i = before[i])
+        inOrder[i] = true;
+    // From the last row up, so that each one's follower already has its place.
+    for (qsizetype i = count - 1; i >= 0; --i) {
+        if (inOrder[i])
+            continue;
+        if (i + 1 < count)
+            m_lines[i]->stackUnder(m_lines[i + 1]);
+        else
+            m_lines[i]->raise();
+    }
+}
+
+// A row that took the keyboard from its Quit passes it on as that Quit would
+// have: Tab goes to the next Quit that is on, past the rows whose Quit is off.
+bool ProcessListCard::focusNextPrevChild(bool next)
+{
+    const auto row = std::find_if(m_lines.cbegin(), m_lines.cend(), [](const Line* line) { return line->hasFocus(); });
+    if (row == m_lines.cend())
+        return QWidget::focusNextPrevChild(next);
+    QWidget* from = (*row)->quitButton();
+    for (QWidget* stop = next ? from->nextInFocusChain() : from->previousInFocusChain(); stop && stop != from;
+         stop = next ? stop->nextInFocusChain() : stop->previousInFocusChain()) {
+        if ((stop->focusPolicy() & Qt::TabFocus) && stop->isEnabled() && stop->isVisible()
+            && stop->window() == window()) {
+            stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 // "python3.11" seven times cannot be told apart: such rows add their ids.

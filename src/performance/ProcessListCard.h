@@ -27,6 +27,10 @@ class Spinner;
 // off with the keyboard on it hands the focus to its row, which rings and is read
 // as quitting.
 //
+// A pointer press on a row that moved into its place in the last 0.6 s is ignored, and a
+// row that has the keyboard after its Quit went off passes Tab on to the next Quit.
+// The rows are read to a screen reader in the order shown.
+//
 // A row whose program name another row also shows adds its process id; every row's
 // tooltip gives the id and the command line. A Quit that finds no window to ask
 // asks the user before the process is ended, and stays off until the user has
@@ -46,6 +50,9 @@ public:
     QList<QWidget*> quitButtons() const;
     // After a press, how long the order holds once nothing else holds it.
     static constexpr int holdAfterPressMs = 3000;
+    // A pointer press on a row that moved into its place this recently is ignored:
+    // it was aimed at the row that was there.
+    static constexpr int pressIgnoredAfterMoveMs = 600;
 
     // The order of the rows is held.
     bool isHeld() const;
@@ -59,6 +66,7 @@ signals:
 
 protected:
     void enterEvent(QEnterEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void leaveEvent(QEvent* event) override;
 
 private:
@@ -67,6 +75,7 @@ private:
     void showProcesses();
     void showFigures();
     void showNames();
+    void stackInOrder();
     void showQuitStates();
     bool isHeldNow() const;
     void release();

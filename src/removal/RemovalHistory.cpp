@@ -57,6 +57,12 @@ QString notSaved(const QString& reason)
     return QStringLiteral("History couldn't be saved: %1.").arg(reason);
 }
 
+// The file could not be read, and could not be moved aside for the next save.
+QString notKeptAside()
+{
+    return notSaved(QStringLiteral("history.json can't be read and couldn't be kept aside"));
+}
+
 // The info files a journal names for items that never reached the Trash. One whose
 // item was recorded is left: the item went, and the name may be another's now.
 void removeUnusedReservations(const QList<HistoryJournal::Reserved>& reservations, const QSet<QString>& moved)
@@ -129,7 +135,7 @@ RemovalHistory::Folded RemovalHistory::foldJournal(const QString& filePath, qint
         // The journal's entries become the new history; the old file is kept aside.
         const std::optional<QString> aside = HistoryFile::moveAside(filePath);
         if (!aside)
-            return {false, notSaved(QStringLiteral("history.json can't be read and couldn't be kept aside")), {}, 0};
+            return {false, notKeptAside(), {}, 0};
         folded.setAsideAs = QFileInfo(*aside).fileName();
         disk = {};
     }
@@ -268,7 +274,7 @@ void RemovalHistory::clear()
     m_unsaved.removeIf([&](const HistoryEntry& entry) { return shown.contains(entry.id); });
     if (!disk) {
         m_entries = m_unsaved;
-        m_saveError = notSaved(QStringLiteral("history.json can't be read and couldn't be kept aside"));
+        m_saveError = notKeptAside();
         return;
     }
     save(m_unsaved + kept);
@@ -301,7 +307,7 @@ void RemovalHistory::commit()
     if (!disk) {
         m_entries = merged;
         m_loaded = true;
-        m_saveError = notSaved(QStringLiteral("history.json can't be read and couldn't be kept aside"));
+        m_saveError = notKeptAside();
         return;
     }
     save(merged);

@@ -56,7 +56,7 @@ QList<ProcessList::Process> of(const QString& path, const QList<ProcessList::Pro
 
 AppImageOf fromProc()
 {
-    return [](int pid) { return ProcessList::environmentValue(pid, QStringLiteral("APPIMAGE")); };
+    return [](int pid) { return ProcessList::environmentValue(pid, QStringLiteral("APPIMAGE")).value_or(QString()); };
 }
 
 } // namespace AppImageProcesses

@@ -10,6 +10,7 @@
 #include "platform/formats/AppImageFile.h"
 #include "platform/formats/PropertyList.h"
 #include "platform/places/UninstallerPlaces.h"
+#include "platform/processes/ProcessDisplay.h"
 #include "platform/processes/ProcessList.h"
 #include "platform/processes/ProcessSignal.h"
 #include "platform/processes/ToolRunner.h"
@@ -102,7 +103,8 @@ UninstallerModel::Services UninstallerModel::Services::system(ReviewStep review)
             // The user confirmed that the application will be quit: one with no
             // window to ask, or whose display cannot be reached, gets SIGTERM at once.
             {[](const RecordedProcess& process) {
-                 return ProcessSignal::askOrTerminateIfSame(process.pid, process.executable, process.startTicks);
+                 return ProcessSignal::askOrTerminateIfSame(process.pid, process.executable, process.startTicks,
+                                                            ProcessDisplay::of(process.pid));
              },
              [](const RecordedProcess& process, int signal) {
                  return ProcessSignal::sendIfSame(process.pid, process.executable, process.startTicks, signal);
@@ -111,7 +113,8 @@ UninstallerModel::Services UninstallerModel::Services::system(ReviewStep review)
              // Windows the display no longer tells count as none: the process is
              // ended all the same, and SIGTERM first lets it close properly.
              [](const RecordedProcess& process) {
-                 return WindowClose::shownWindows(process.pid, qEnvironmentVariable("DISPLAY")).value_or(0) > 0;
+                 const std::optional<XDisplay> display = ProcessDisplay::of(process.pid);
+                 return display && WindowClose::shownWindows(process.pid, *display).value_or(0) > 0;
              }},
             [] { return QDateTime::currentDateTime(); }};
 }

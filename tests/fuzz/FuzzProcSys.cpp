@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString proc = tree().filePath(QStringLiteral("proc"));
     if (const std::optional<ProcessList::Process> process = ProcessList::find(7, proc)) {
         ProcessList::asPsText({*process}, QStringLiteral("pid=,pcpu=,rss=,user=,comm="));
-        const auto appImageOf = [&](int pid) { return ProcessList::environmentValue(pid, QStringLiteral("APPIMAGE"), proc); };
+        const auto appImageOf = [&](int pid) { return ProcessList::environmentValue(pid, QStringLiteral("APPIMAGE"), proc).value_or(QString()); };
         AppImageProcesses::of(QStringLiteral("/opt/Tool.AppImage"), {*process}, appImageOf);
     }
 

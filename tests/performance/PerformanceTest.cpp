@@ -2,6 +2,7 @@
 #include "platform/processes/ProcessSignal.h"
 #include "performance/PerformanceModel.h"
 #include "support/ProcTree.h"
+#include "support/SilentDisplay.h"
 #include "support/SystemRoot.h"
 #include "support/Wait.h"
 #include "util/Pools.h"
@@ -531,6 +532,35 @@ TEST(ProcessSignal, ReachesOnlyTheProcessThatWasListed)
     EXPECT_TRUE(ProcessSignal::sendIfSame(pid, listed->path, listed->startTicks, SIGTERM));
     ASSERT_TRUE(sleeper.waitForFinished(10000));
     EXPECT_EQ(sleeper.exitStatus(), QProcess::CrashExit);
+}
+
+// Brimstack's own shutdown waits on no display without a deadline: with a quit
+// pending on a display that never answers, the app's pools are destroyed once that
+// conversation has ended by its deadline, and the process, whose windows could
+// not be asked, is sent nothing.
+TEST(PerformanceShutdown, APendingQuitOnASilentDisplayHoldsNoShutdown)
+{
+    const SilentDisplay silent;
+    ASSERT_FALSE(silent.display().isEmpty()) << "no display number was free";
+    ProcessOnDisplay app(silent.display());
+    const ProcessList::Process p = app.record();
+    ASSERT_GT(p.pid, 0);
+    ProcessRow row;
+    row.id = p.pid;
+    row.name = QStringLiteral("sleep");
+    row.path = p.path;
+    row.startTicks = p.startTicks;
+
+    auto pools = std::make_unique<Pools>();
+    {
+        PerformanceModel model(*pools, PerformanceModel::Services::system());
+        model.quit(row);
+        EXPECT_TRUE(model.isQuitting(row));
+    }
+    QThreadPool shutdown;
+    const QFuture<void> destroyed = QtConcurrent::run(&shutdown, [&pools] { pools.reset(); });
+    ASSERT_TRUE(waitFor(destroyed)) << "the pools wait on the display";
+    EXPECT_TRUE(app.running());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "performance/ProcessListCard.h"
 #include "platform/machine/SystemMonitor.h"
 #include "support/LayoutRequests.h"
+#include "support/ProcTree.h"
 #include "support/ScreenShots.h"
 #include "support/TestDir.h"
 #include "support/Wait.h"
@@ -22,7 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QCursor>
 #include <QHash>
 #include <QSemaphore>
@@ -464,6 +469,7 @@ TEST_F(PerformanceViewTest, AQuitThatFindsNoWindowAsksFirstAndCancelSendsNothing
     EXPECT_EQ(terminated.load(), 0);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return list.findChild<ConfirmDialog*>() == nullptr; }, kPatienceMs));
+    QTest::qWait(ProcessListCard::pressIgnoredAfterMoveMs); // its row has just moved
     QTest::mouseClick(firefoxQuit, Qt::LeftButton);
     dialog = question();
     ASSERT_NE(dialog, nullptr);
@@ -653,6 +659,125 @@ TEST_F(PerformanceViewTest, ARowWhoseProgramIsMissingIsOffWithItsReason)
     EXPECT_FALSE(view.maintenance()->row(spotlight)->findChild<SymbolImage*>(QStringLiteral("lock"))->isVisibleTo(&view));
     EXPECT_TRUE(view.maintenance()->runButton(QStringLiteral("dns"))->isEnabled());
     EXPECT_TRUE(view.maintenance()->row(QStringLiteral("dns"))->findChild<SymbolImage*>(QStringLiteral("lock"))->isVisibleTo(&view));
+}
+
+// The rows as a screen reader meets them: the list's children that are rows, in
+// the order it reads them.
+QList<QWidget*> rowsRead(ProcessListCard& list)
+{
+    QList<QWidget*> read;
+    QAccessibleInterface* card = QAccessible::queryAccessibleInterface(&list);
+    const QList<QWidget*> rows = list.rows();
+    for (int i = 0; card && i < card->childCount(); ++i) {
+        QAccessibleInterface* child = card->child(i);
+        if (auto* row = qobject_cast<QWidget*>(child ? child->object() : nullptr); row && rows.contains(row))
+            read.append(row);
+    }
+    return read;
+}
+
+// A press that lands on a row just moved there by a new listing was aimed at the
+// row that was there before: it reaches no process. Once the row has stayed a
+// while, a press on it is its own. A screen reader meets the rows in the order
+// shown, not the order they were made in.
+TEST_F(PerformanceViewTest, APressGoesOnlyToTheRowAimedAt)
+{
+    Listed shown(*this);
+    ProcessListCard& list = *shown.view.processList();
+    ASSERT_TRUE(shown.firstListing());
+    EXPECT_EQ(rowsRead(list), list.rows());
+
+    rows[2].memory = 2'000'000'000; // Code Helper grows to the top
+    rows.move(2, 0);
+    ASSERT_TRUE(shown.listed.wait(PerformanceModel::refreshMs + 5000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(namesOf(list).first(), QStringLiteral("Code Helper"));
+    QTest::mouseClick(quitOf(list.rows()[0]), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list.isHeld()) << "an ignored press holds nothing";
+    EXPECT_EQ(rowsRead(list), list.rows());
+
+    QTest::qWait(ProcessListCard::pressIgnoredAfterMoveMs + 100);
+    EXPECT_EQ(quitted.load(), 0);
+    QTest::mouseClick(quitOf(list.rows()[0]), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quitted == 1; }, kPatienceMs));
+}
+
+// A process that has ended but is not yet collected by its parent (a zombie) is
+// still in the kernel's table: its row says "Ended" and offers no Quit.
+TEST_F(PerformanceViewTest, AZombieRowReadsEnded)
+{
+    ProcTree proc;
+    proc.addProcess(301, ProcTree::statLine(301, "editor", 0, 0, 7, 40'000), QStringLiteral("/usr/bin/editor"));
+    proc.addProcess(302, ProcTree::statLine(302, "viewer", 0, 0, 8, 20'000), QStringLiteral("/usr/bin/viewer"));
+    PerformanceModel::Services read = services();
+    read.listProcesses = [root = proc.path()] {
+        return Performance::topProcesses(ProcessList::list(root), Performance::userName());
+    };
+    read.stillRuns = [root = proc.path()](const ProcessRow& row) { return Performance::stillRuns(row, root); };
+    SystemMonitor monitor(sources);
+    Pools pools;
+    PerformanceModel model(pools, read);
+    PerformanceView view(model, monitor);
+    view.resize(1100, 820);
+    view.show();
+    ProcessListCard& list = *view.processList();
+    QSignalSpy listed(&model, &PerformanceModel::processesChanged);
+    ASSERT_TRUE(listed.wait(5000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(namesOf(list), (QStringList{QStringLiteral("editor"), QStringLiteral("viewer")}));
+
+    // Under the pointer the rows hold; the editor ends and waits for its parent.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&list, &enter);
+    proc.dir.createFile(QStringLiteral("301/stat"),
+                        ProcTree::statLine(301, "editor", 0, 0, 7, 0).replace(") S ", ") Z "));
+    ASSERT_TRUE(listed.wait(PerformanceModel::refreshMs + 5000));
+    QWidget* editor = list.rows()[0];
+    EXPECT_EQ(editor->findChildren<TextLabel*>().last()->text(), QStringLiteral("Ended"));
+    EXPECT_FALSE(quitOf(editor)->isVisibleTo(&view));
+    EXPECT_EQ(editor->accessibleName(), QStringLiteral("editor, ended"));
+}
+
+// After a Quit pressed with the keyboard has gone off, its row holds the keyboard;
+// Tab goes on to the next row's Quit, as it would have from the Quit itself, never
+// back to what comes first in the window (the sidebar, made before the screen).
+TEST_F(PerformanceViewTest, AfterAKeyboardQuitTabGoesToTheNextQuit)
+{
+    const QList<ProcessRow> all = rows + QList<ProcessRow>{{104, QStringLiteral("Thunderbird"), 0.5, 200'000'000,
+                                                             QStringLiteral("/usr/bin/thunderbird"), 1, {}}};
+    rows = all.mid(0, 1); // the other rows are made by a later listing
+    SystemMonitor monitor(sources);
+    Pools pools;
+    PerformanceModel model(pools, services());
+    QSignalSpy listed(&model, &PerformanceModel::processesChanged);
+    QWidget window;
+    QHBoxLayout row(&window);
+    auto* sidebar = new QPushButton(QStringLiteral("Smart Scan"));
+    row.addWidget(sidebar);
+    auto* view = new PerformanceView(model, monitor);
+    row.addWidget(view);
+    window.resize(1300, 820);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(listed.wait(5000));
+    rows = all;
+    ASSERT_TRUE(listed.wait(PerformanceModel::refreshMs + 5000));
+    QCoreApplication::processEvents();
+    ProcessListCard& list = *view->processList();
+    ASSERT_EQ(list.rows().size(), 4);
+
+    quitGate.close();
+    GlassButton* codeQuit = quitOf(list.rows()[2]);
+    codeQuit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(codeQuit, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), list.rows()[2]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), quitOf(list.rows()[3]));
+    quitGate.open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return codeQuit->isEnabled(); }, kPatienceMs));
 }
 
 } // namespace

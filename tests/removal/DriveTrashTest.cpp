@@ -265,15 +265,21 @@ TEST(DriveAcrossRemountsTest, AnItemOnAnUnpluggedDriveWaitsForItAndRestoresWhole
             detachLoop(first);
             return kNoMountNamespace;
         }
+        // The loop device outlives this namespace: it is let go on every way out.
+        const auto unplug = [&](int failures) {
+            ::umount(QFile::encodeName(drive).constData());
+            detachLoop(first);
+            return failures;
+        };
         const QString item = drive + QStringLiteral("/photo.raw");
         const QByteArray content(50'000, 'p');
         QFile file(item);
         if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            return 1;
+            return unplug(1);
         file.close();
         const Trash::Result trashed = Trash::moveToTrash(item);
         if (!trashed.ok())
-            return 2;
+            return unplug(2);
         PlanItem planned;
         planned.url = QUrl::fromLocalFile(item);
         planned.size = content.size();

@@ -3,11 +3,15 @@
 
 #include "ModelFixture.h"
 #include "platform/processes/ProcessSignal.h"
+#include "support/SilentDisplay.h"
 #include "support/TestSettings.h"
 #include "util/Pools.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <csignal>
 
@@ -170,7 +174,7 @@ TEST_F(RealProcessTest, TheQuitRequestReachesTheRunningApplication)
     };
     recorder.quit = [](const RecordedProcess& process) {
         // No display: the uninstall's quit ends a process with no window with SIGTERM.
-        return ProcessSignal::askOrTerminateIfSame(process.pid, process.executable, process.startTicks, QString());
+        return ProcessSignal::askOrTerminateIfSame(process.pid, process.executable, process.startTicks, XDisplay{});
     };
     QuittingStep::Services services = recorder.services();
     services.pause = [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); };
@@ -203,7 +207,7 @@ TEST_F(RealProcessTest, APidWhoseStartTimeNoLongerMatchesIsNeverSignalled)
     };
     recorder.quit = [](const RecordedProcess& process) {
         // No display: the uninstall's quit ends a process with no window with SIGTERM.
-        return ProcessSignal::askOrTerminateIfSame(process.pid, process.executable, process.startTicks, QString());
+        return ProcessSignal::askOrTerminateIfSame(process.pid, process.executable, process.startTicks, XDisplay{});
     };
 
     quitWith(stale, recorder.services());
@@ -218,6 +222,29 @@ TEST_F(RealProcessTest, APidWhoseStartTimeNoLongerMatchesIsNeverSignalled)
 // The administrator line run as this user against processes of its own: the guard
 // lets the recorded process be ended and keeps alive the one whose start time differs
 // and the one that only claimed, by its first argument, to run from the bundle.
+// The Uninstaller's quitting step asks on the display the application uses; one
+// that never answers holds it only until the conversation's deadline: the quit,
+// confirmed by the user already, goes on to SIGTERM, and whether a window shows
+// counts as none.
+TEST(QuittingStepSilentDisplayTest, ADisplayThatNeverAnswersHoldsTheStepOnlyUntilItsDeadline)
+{
+    const SilentDisplay silent;
+    ASSERT_FALSE(silent.display().isEmpty()) << "no display number was free";
+    ProcessOnDisplay app(silent.display());
+    const ProcessList::Process p = app.record();
+    ASSERT_GT(p.pid, 0);
+    const RecordedProcess process{p.pid, p.user, p.path, p.startTicks};
+    const QuittingStep::Services services = UninstallerModel::Services::system({}).quitting;
+    QThreadPool waiters;
+    const QFuture<bool> shows = QtConcurrent::run(&waiters, [&] { return services.showsWindow(process); });
+    ASSERT_TRUE(waitFor(shows));
+    EXPECT_FALSE(shows.result());
+    const QFuture<bool> quit = QtConcurrent::run(&waiters, [&] { return services.quit(process); });
+    ASSERT_TRUE(waitFor(quit));
+    EXPECT_TRUE(quit.result());
+    EXPECT_TRUE(app.endedBySignal());
+}
+
 TEST(RootKillLineTest, SignalsOnlyPidsThatStillShowTheirExecutableAndStartTime)
 {
     AppFixture fixture;

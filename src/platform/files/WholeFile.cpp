@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <optional>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,20 +37,35 @@ int writeAll(int fd, const QByteArray& bytes)
     return 0;
 }
 
-unsigned modeFor(const QByteArray& path, unsigned mode)
+// The mode of the file at `path`, when there is one.
+std::optional<unsigned> modeOf(const QByteArray& path)
 {
     struct stat old{};
-    if (::stat(path.constData(), &old) == 0)
-        return old.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mode & ~mask;
+    if (::stat(path.constData(), &old) != 0)
+        return std::nullopt;
+    return old.st_mode & 07777;
 }
 
-// The new file, written whole and on the device; 0 or an errno.
-int writeNewFile(int fd, const QByteArray& bytes, unsigned mode)
+// A new file of its own beside `target`, its name in `part`, made with `mode` less
+// the umask (applied by the system: reading the umask would change it for every
+// thread); -1 with errno set when none can be made.
+int createPartFile(const QByteArray& target, unsigned mode, QByteArray* part)
 {
-    if (::fchmod(fd, mode) != 0)
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *part = target + ".part-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(part->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The new file, written whole and on the device; 0 or an errno. A file it replaces
+// passes on its mode.
+int writeNewFile(int fd, const QByteArray& bytes, std::optional<unsigned> mode)
+{
+    if (mode && ::fchmod(fd, *mode) != 0)
         return errno;
     if (const int error = writeAll(fd, bytes))
         return error;
@@ -78,11 +95,11 @@ Saved save(const QString& path, const QByteArray& bytes, Replace replace, unsign
     const QString folder = QFileInfo(path).absolutePath();
     QDir().mkpath(folder);
     const QByteArray target = QFile::encodeName(path);
-    QByteArray part = QFile::encodeName(folder + QStringLiteral("/.") + QFileInfo(path).fileName()) + ".part-XXXXXX";
-    const int fd = ::mkostemp(part.data(), O_CLOEXEC);
+    QByteArray part;
+    const int fd = createPartFile(QFile::encodeName(folder + QStringLiteral("/.") + QFileInfo(path).fileName()), mode, &part);
     if (fd < 0)
         return {errno};
-    int error = writeNewFile(fd, bytes, modeFor(target, mode));
+    int error = writeNewFile(fd, bytes, modeOf(target));
     if (::close(fd) != 0 && !error)
         error = errno;
     if (!error) {

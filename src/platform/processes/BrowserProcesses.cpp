@@ -1,5 +1,6 @@
 #include "platform/processes/BrowserProcesses.h"
 
+#include "platform/processes/ProcessDisplay.h"
 #include "platform/processes/ProcessSignal.h"
 
 #include <QHash>
@@ -65,23 +66,27 @@ Unasked askToQuit(const QStringList& executables, const QList<ProcessList::Proce
     // Each instance gets the ordinary quit request; the helpers of one whose windows
     // were asked to close end with it, and a signal to them would end its tabs as a
     // crash does.
-    QSet<int> closing;
+    // Each on the display it uses, with the windows it was asked to close.
+    QHash<int, std::pair<std::optional<XDisplay>, QList<uint32_t>>> closing;
     Unasked unasked;
     for (const ProcessList::Process& process : browser) {
         if (instanceOf(process, parents) != process.pid)
             continue;
-        const QuitRequest request = ProcessSignal::askToQuitIfSame(process.pid, process.path, process.startTicks);
-        if (request == QuitRequest::windowsClosed)
-            closing.insert(process.pid);
-        else if (request == QuitRequest::unknown)
+        const std::optional<XDisplay> display = ProcessDisplay::of(process.pid);
+        ProcessSignal::Asked asked = ProcessSignal::askToQuitIfSame(process.pid, process.path, process.startTicks,
+                                                                    display);
+        if (asked.request == QuitRequest::windowsClosed)
+            closing.insert(process.pid, {display, std::move(asked.windows)});
+        else if (asked.request == QuitRequest::unknown)
             unasked.why = QuitRequest::unknown;
     }
     // An instance that only hid its windows (background apps kept running) gets
     // SIGTERM after a while and shuts its helpers down itself.
     const auto deadline = std::chrono::steady_clock::now() + ProcessSignal::quitWait;
     for (const ProcessList::Process& process : browser) {
-        if (closing.contains(process.pid))
-            ProcessSignal::settleQuitIfSame(process.pid, process.path, process.startTicks, deadline);
+        if (const auto asked = closing.constFind(process.pid); asked != closing.constEnd())
+            ProcessSignal::settleQuitIfSame(process.pid, process.path, process.startTicks, deadline, asked->first,
+                                            asked->second);
     }
     for (const ProcessList::Process& process : browser) {
         if (!closing.contains(instanceOf(process, parents)))

@@ -47,25 +47,29 @@ FileInUse::Verdict FileInUse::ofFile(const QByteArray& nativePath)
 }
 
 // Every file below the folder, links not followed: a link is removed, not what it
-// leads to. The walk ends at the first file not known to be closed.
+// leads to. The walk ends at the first file not known to be closed, or once it has
+// passed more entries, folders included, than the bound.
 FileInUse::Verdict FileInUse::ofFolder(const QString& path, std::stop_token stop)
 {
     std::stop_source found;
     const std::stop_callback forward(stop, [&found] { found.request_stop(); });
     Verdict verdict = Verdict::closed;
-    qsizetype files = 0;
+    qsizetype entries = 0;
     DirWalk::Options options;
     options.threads = 1;
     options.stop = found.get_token();
     options.faithfulNamesOnly = false; // a file the walk passed over could be open
     const DirWalk::Summary walked = DirWalk::walk(path, [&](const DirWalk::Entry& entry) {
-        if (entry.depth == 0 || entry.isFolder())
+        if (entry.depth == 0)
             return DirWalk::Visit::enter;
-        if (entry.isLink())
+        const bool tooMany = ++entries > maxEntries;
+        if (!tooMany && entry.isFolder())
+            return DirWalk::Visit::enter;
+        if (!tooMany && entry.isLink())
             return DirWalk::Visit::skip;
-        const Verdict one = ++files > maxFiles ? Verdict::unknown
-                            : entry.isFile()   ? ofFile(entry.nativePath())
-                                               : fromProcesses(entry.nativePath());
+        const Verdict one = tooMany          ? Verdict::unknown
+                            : entry.isFile() ? ofFile(entry.nativePath())
+                                             : fromProcesses(entry.nativePath());
         if (one != Verdict::closed) {
             verdict = one;
             found.request_stop();

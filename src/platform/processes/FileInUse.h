@@ -30,9 +30,9 @@ class FileInUse
 public:
     enum class Verdict { closed, open, unknown };
 
-    // Files of one folder judged before the folder is `unknown`: a logs folder holds
-    // tens, a busy one thousands.
-    static constexpr qsizetype maxFiles = 20000;
+    // Entries of one folder, its subfolders counted too, judged before the folder is
+    // `unknown`: a logs folder holds tens, a busy one thousands.
+    static constexpr qsizetype maxEntries = 20000;
 
     // `lease` asks the kernel (a test stands in a file system without leases); `uid`
     // and `procRoot` are those of OpenFiles::read.

@@ -29,13 +29,6 @@ void ignoreLeaseBreaks()
     });
 }
 
-bool isSameRegularFile(const struct stat& before, int fd)
-{
-    struct stat after;
-    return ::fstat(fd, &after) == 0 && S_ISREG(after.st_mode) && after.st_dev == before.st_dev
-           && after.st_ino == before.st_ino;
-}
-
 } // namespace
 
 Answer ask(const QByteArray& path)
@@ -45,13 +38,12 @@ Answer ask(const QByteArray& path)
     if (path.contains('\0') || ::lstat(path.constData(), &before) != 0 || !S_ISREG(before.st_mode))
         return Answer::refused;
     ignoreLeaseBreaks();
-    // O_NONBLOCK: a file another program holds a lease on answers at once instead of
-    // waiting for that lease to be broken.
-    const FileDescriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    // Opened without blocking: a file another program holds a lease on answers at once
+    // instead of waiting for that lease to be broken.
+    errno = 0;
+    const FileDescriptor file = FileDescriptor::openSmallFile(path, FileStatus::Links::notFollowed);
     if (!file.isOpen())
         return errno == EWOULDBLOCK ? Answer::open : Answer::refused;
-    if (!isSameRegularFile(before, file.get()))
-        return Answer::refused;
     if (::fcntl(file.get(), F_SETLEASE, F_WRLCK) != 0)
         return errno == EAGAIN ? Answer::open : Answer::refused; // EINVAL, EACCES: no lease here
     ::fcntl(file.get(), F_SETLEASE, F_UNLCK);

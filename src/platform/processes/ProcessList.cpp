@@ -31,6 +31,7 @@ struct StatFields
     qint64 residentPages = 0;
     int parentPid = 0;
     quint64 flags = 0;
+    bool ended = false; // state Z (a zombie) or X (dead)
 };
 
 // The kernel's flag for a thread of its own (PF_KTHREAD).
@@ -135,6 +136,7 @@ std::optional<StatFields> parseStat(const QByteArray& text)
         return std::nullopt;
     StatFields stat;
     stat.command = QString::fromUtf8(text.constData() + open + 1, close - open - 1);
+    stat.ended = fields[0] == "Z" || fields[0] == "X" || fields[0] == "x";
     stat.parentPid = number<int>(fields[1]);
     stat.flags = number<quint64>(fields[6]);
     // A figure that does not fit reads as unknown (0): kernels print none such, a
@@ -189,6 +191,7 @@ public:
         process.startTicks = stat->startTicks;
         process.parentPid = stat->parentPid;
         process.kernelThread = stat->flags & kernelThreadFlag;
+        process.ended = stat->ended;
         return process;
     }
 
@@ -344,16 +347,27 @@ QString executablePath(const QString& processFolder)
     return path;
 }
 
-QString environmentValue(int pid, const QString& name, const QString& procRoot)
+std::optional<QString> environmentValue(int pid, const QString& name, const QString& procRoot)
 {
     const QByteArray prefix = QFile::encodeName(name) + '=';
-    const QByteArray environment =
-        readFile(procRoot + u'/' + QString::number(pid) + QStringLiteral("/environ"), maxEnvironment);
+    QFile file(procRoot + u'/' + QString::number(pid) + QStringLiteral("/environ"));
+    if (!FileDescriptor::openInto(file, FileStatus::Links::followed))
+        return std::nullopt;
+    // One byte past the bound tells an environment cut short from one that fits.
+    QByteArray environment;
+    while (environment.size() <= maxEnvironment) {
+        const QByteArray piece = file.read(std::min<qint64>(4096, maxEnvironment + 1 - environment.size()));
+        if (piece.isEmpty())
+            break;
+        environment += piece;
+    }
+    if (environment.size() > maxEnvironment || file.error() != QFileDevice::NoError)
+        return std::nullopt;
     for (const QByteArray& variable : environment.split('\0')) {
         if (variable.startsWith(prefix))
             return QFile::decodeName(variable.mid(prefix.size()));
     }
-    return {};
+    return QString();
 }
 
 QList<Process> list(const QString& procRoot)

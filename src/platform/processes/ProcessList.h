@@ -31,6 +31,9 @@ struct Process
     qint64 startTicks = 0; // start time in clock ticks since boot, to re-check a pid
     int parentPid = 0;
     bool kernelThread = false; // no program of its own: nothing to show or quit
+    // It has ended and waits for its parent to collect it (a zombie): still listed
+    // by the kernel, with nothing left to ask or show.
+    bool ended = false;
 };
 
 // All processes that can be read, by pid; `procRoot` lets tests point at a fixture tree.
@@ -123,8 +126,10 @@ QString userName(uint uid);
 QString executablePath(const QString& processFolder);
 
 // The value of the variable `name` in the environment process `pid` started with;
-// empty when it has none, or its environment cannot be read (another user's).
-QString environmentValue(int pid, const QString& name, const QString& procRoot = QStringLiteral("/proc"));
+// empty when it has none. Nothing when its environment cannot be read whole: it is
+// another user's, it has gone, or it is longer than the 256 KiB read of it (the
+// variable may come after).
+std::optional<QString> environmentValue(int pid, const QString& name, const QString& procRoot = QStringLiteral("/proc"));
 
 // The text `ps -axo FORMAT` prints for those records, one line each, for the columns
 // pid, pcpu, rss (KiB), user and comm (the full executable path, as macOS ps prints

@@ -19,7 +19,7 @@ constexpr auto endCheckInterval = 100ms;
 bool isSame(int pid, const QString& executable, qint64 startTicks)
 {
     const std::optional<ProcessList::Process> now = ProcessList::find(pid);
-    return now && now->path == executable && now->startTicks == startTicks;
+    return now && !now->ended && now->path == executable && now->startTicks == startTicks;
 }
 
 } // namespace
@@ -40,33 +40,42 @@ bool sendIfSame(int pid, const QString& executable, qint64 startTicks, int signa
     return isSame(pid, executable, startTicks) && process.signal(signal);
 }
 
-QuitRequest askToQuitIfSame(int pid, const QString& executable, qint64 startTicks, const QString& display)
+Asked askToQuitIfSame(int pid, const QString& executable, qint64 startTicks, const std::optional<XDisplay>& display)
 {
     if (pid <= 0 || !isSame(pid, executable, startTicks))
-        return QuitRequest::notSent;
-    const std::optional<int> asked = WindowClose::askToClose(pid, display);
+        return {QuitRequest::notSent, {}};
+    if (!display)
+        return {QuitRequest::unknown, {}};
+    std::optional<QList<uint32_t>> asked = WindowClose::askToClose(pid, *display);
     if (!asked)
-        return QuitRequest::unknown;
-    return *asked > 0 ? QuitRequest::windowsClosed : QuitRequest::noWindow;
+        return {QuitRequest::unknown, {}};
+    if (asked->isEmpty())
+        return {QuitRequest::noWindow, {}};
+    return {QuitRequest::windowsClosed, std::move(*asked)};
 }
 
-bool askOrTerminateIfSame(int pid, const QString& executable, qint64 startTicks, const QString& display)
+bool askOrTerminateIfSame(int pid, const QString& executable, qint64 startTicks,
+                          const std::optional<XDisplay>& display)
 {
-    const QuitRequest request = askToQuitIfSame(pid, executable, startTicks, display);
+    const QuitRequest request = askToQuitIfSame(pid, executable, startTicks, display).request;
     if (needsConfirmation(request))
         return sendIfSame(pid, executable, startTicks, SIGTERM);
     return request != QuitRequest::notSent;
 }
 
 QuitRequest settleQuitIfSame(int pid, const QString& executable, qint64 startTicks,
-                             std::chrono::steady_clock::time_point deadline, const QString& display)
+                             std::chrono::steady_clock::time_point deadline, const std::optional<XDisplay>& display,
+                             const QList<uint32_t>& asked)
 {
     while (isSame(pid, executable, startTicks)) {
         const auto left = deadline - std::chrono::steady_clock::now();
         if (left <= 0s) {
             // Windows that cannot be seen may be a save prompt: only a display that
-            // answers that none is shown lets the process be ended.
-            if (WindowClose::shownWindows(pid, display).value_or(1) > 0)
+            // shows them gone lets the process be ended.
+            const std::optional<bool> gone = display ? WindowClose::windowsGone(pid, *display, asked) : std::nullopt;
+            if (!gone)
+                return QuitRequest::unknown;
+            if (!*gone)
                 return QuitRequest::declined;
             return sendIfSame(pid, executable, startTicks, SIGTERM) ? QuitRequest::terminated
                                                                     : QuitRequest::windowsClosed;
@@ -77,13 +86,13 @@ QuitRequest settleQuitIfSame(int pid, const QString& executable, qint64 startTic
 }
 
 QuitRequest quitIfSame(int pid, const QString& executable, qint64 startTicks, std::chrono::milliseconds wait,
-                       const QString& display)
+                       const std::optional<XDisplay>& display)
 {
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    const QuitRequest request = askToQuitIfSame(pid, executable, startTicks, display);
-    if (request != QuitRequest::windowsClosed)
-        return request;
-    return settleQuitIfSame(pid, executable, startTicks, deadline, display);
+    const Asked asked = askToQuitIfSame(pid, executable, startTicks, display);
+    if (asked.request != QuitRequest::windowsClosed)
+        return asked.request;
+    return settleQuitIfSame(pid, executable, startTicks, deadline, display, asked.windows);
 }
 
 } // namespace ProcessSignal

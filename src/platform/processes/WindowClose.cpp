@@ -1,6 +1,7 @@
 #include "platform/processes/WindowClose.h"
 
 #include "platform/processes/WindowCreators.h"
+#include "platform/processes/XConnection.h"
 
 #include <QList>
 
@@ -65,6 +66,25 @@ QList<uint32_t> values32(xcb_connection_t* connection, xcb_window_t window, xcb_
     return QList<uint32_t>(data, data + count);
 }
 
+// The whole of a property of 32-bit values of `type`; empty when it is missing or of
+// another type or format, nothing when it holds more than `limit` values or the
+// server did not answer.
+std::optional<QList<uint32_t>> wholeValues32(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                             xcb_atom_t type, uint32_t limit)
+{
+    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, window, property, type, 0, limit);
+    const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+    if (!reply)
+        return std::nullopt;
+    if (reply->type != type || reply->format != 32)
+        return QList<uint32_t>{};
+    if (reply->bytes_after > 0)
+        return std::nullopt;
+    const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    const int count = std::min(xcb_get_property_value_length(reply.get()) / 4, int(limit));
+    return QList<uint32_t>(data, data + count);
+}
+
 // WM_CLIENT_MACHINE of the window; empty when it has none.
 QByteArray clientMachine(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
 {
@@ -83,18 +103,31 @@ QByteArray hostName()
     return ::gethostname(name, maxHostBytes) == 0 ? QByteArray(name) : QByteArray();
 }
 
-// The children of `window`, bottom first, at most `limit`; none for a window gone
-// meanwhile, and none when the server did not answer (the caller then finds the
-// connection broken).
-QList<uint32_t> childrenOf(xcb_connection_t* connection, xcb_window_t window, uint32_t limit)
+// The children of each of `windows`, bottom first, asked all at once; none for a
+// window gone meanwhile, and none when the server did not answer (the caller then
+// finds the connection broken). `cut` is set when one has more than `limit`: only
+// the first `limit` of its children are given.
+QList<QList<uint32_t>> childrenOfEach(xcb_connection_t* connection, const QList<uint32_t>& windows, uint32_t limit,
+                                      bool& cut)
 {
-    const xcb_query_tree_cookie_t cookie = xcb_query_tree(connection, window);
-    const ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, cookie, nullptr), &std::free);
-    if (!tree)
-        return {};
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    const int count = std::min(xcb_query_tree_children_length(tree.get()), int(limit));
-    return QList<uint32_t>(children, children + count);
+    QList<xcb_query_tree_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (const uint32_t window : windows)
+        cookies.append(xcb_query_tree(connection, window));
+    QList<QList<uint32_t>> children;
+    children.reserve(windows.size());
+    for (const xcb_query_tree_cookie_t cookie : cookies) {
+        const ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, cookie, nullptr), &std::free);
+        if (!tree) {
+            children.append(QList<uint32_t>());
+            continue;
+        }
+        const xcb_window_t* first = xcb_query_tree_children(tree.get());
+        const int count = xcb_query_tree_children_length(tree.get());
+        cut = cut || count > int(limit);
+        children.append(QList<uint32_t>(first, first + std::min(count, int(limit))));
+    }
+    return children;
 }
 
 // Whether each of `windows` carries WM_STATE, asked all at once.
@@ -115,32 +148,52 @@ QList<bool> carryState(xcb_connection_t* connection, const QList<uint32_t>& wind
 }
 
 // Levels of windows a frame is searched for its client, and windows looked at in
-// all, below the root's children.
+// each frame, below the root's child. Each root child has a search of its own: a
+// client with thousands of windows under one of its own uses up only its own.
 constexpr int maxFrameDepth = 6;
+constexpr uint32_t maxFrameWindows = 4096;
+
+// What the search of one root child found.
+struct InFrame
+{
+    enum class Found { client, none, cutShort } found = Found::none;
+    xcb_window_t client = XCB_NONE;
+};
 
 // The client a reparenting window manager's frame holds: the first window below
-// `frame`, level by level, that carries WM_STATE (as xprop and xdotool find it);
-// XCB_NONE when none does. Each window looked at takes one from `budget`.
-xcb_window_t clientIn(xcb_connection_t* connection, xcb_window_t frame, xcb_atom_t wmState, uint32_t& budget)
+// `frame`, level by level, that carries WM_STATE (as xprop and xdotool find it).
+// Cut short when the frame holds more windows than the search looks at, or deeper
+// ones, before a client is found: there may be one further down.
+InFrame clientIn(xcb_connection_t* connection, xcb_window_t frame, xcb_atom_t wmState)
 {
     QList<uint32_t> level{frame};
-    for (int depth = 0; depth < maxFrameDepth && !level.isEmpty() && budget > 0; ++depth) {
+    uint32_t budget = maxFrameWindows;
+    for (int depth = 0; depth < maxFrameDepth && !level.isEmpty(); ++depth) {
+        bool cut = false;
         QList<uint32_t> below;
-        for (const uint32_t window : std::as_const(level)) {
-            const QList<uint32_t> children = childrenOf(connection, window, budget);
-            budget -= uint32_t(children.size());
+        for (const QList<uint32_t>& children : childrenOfEach(connection, level, budget, cut))
             below += children;
-            if (budget == 0)
-                break;
+        if (below.size() > qsizetype(budget)) {
+            below.resize(budget);
+            cut = true;
         }
+        budget -= uint32_t(below.size());
         const QList<bool> carry = carryState(connection, below, wmState);
         for (qsizetype i = 0; i < below.size(); ++i) {
             if (carry[i])
-                return below[i];
+                return {InFrame::Found::client, below[i]};
         }
+        if (cut || (budget == 0 && !below.isEmpty()))
+            return {InFrame::Found::cutShort};
         level = below;
     }
-    return XCB_NONE;
+    // The deepest level looked at: windows below it were not searched.
+    bool cut = false;
+    for (const QList<uint32_t>& children : childrenOfEach(connection, level, 1, cut)) {
+        if (!children.isEmpty())
+            return {InFrame::Found::cutShort};
+    }
+    return {};
 }
 
 QList<uint32_t> mappedOf(xcb_connection_t* connection, const QList<uint32_t>& windows)
@@ -159,33 +212,84 @@ QList<uint32_t> mappedOf(xcb_connection_t* connection, const QList<uint32_t>& wi
     return mapped;
 }
 
+// The top-level client windows, and where the search for them was cut short.
+struct TopLevel
+{
+    QList<uint32_t> clients;
+    QList<uint32_t> frames;   // root children a client was found in
+    QList<uint32_t> cutShort; // root children whose search stopped early
+};
+
 // The top-level client windows. The window manager's client list where it keeps
 // one; otherwise as the ICCCM finds them: a child of the root that carries
 // WM_STATE, mapped or not, or else the first window below it that does (a
 // reparenting manager's frame holds its client, and unmaps the frame of a
 // minimised one, so unmapped frames are searched too). Where no window carries
-// WM_STATE (no window manager), the root's mapped children. Nothing when the
-// server did not answer.
-std::optional<QList<uint32_t>> topLevelWindows(xcb_connection_t* connection, xcb_window_t root, const Atoms& a)
+// WM_STATE (no window manager), the root's mapped children. Nothing when the server did not answer, or holds more windows than
+// are looked at.
+std::optional<TopLevel> topLevelWindows(xcb_connection_t* connection, xcb_window_t root, const Atoms& a)
 {
-    const QList<uint32_t> managed = values32(connection, root, a.clientList, XCB_ATOM_WINDOW, maxWindows);
-    if (!managed.isEmpty())
-        return managed;
-    const QList<uint32_t> top = childrenOf(connection, root, maxWindows);
-    if (xcb_connection_has_error(connection))
+    const std::optional<QList<uint32_t>> managed = wholeValues32(connection, root, a.clientList, XCB_ATOM_WINDOW, maxWindows);
+    if (!managed)
         return std::nullopt;
+    if (!managed->isEmpty())
+        return TopLevel{*managed, {}, {}};
+    bool cut = false;
+    const QList<QList<uint32_t>> rootChildren = childrenOfEach(connection, {root}, maxWindows, cut);
+    if (cut || xcb_connection_has_error(connection))
+        return std::nullopt;
+    const QList<uint32_t> top = rootChildren.value(0);
     const QList<bool> carry = carryState(connection, top, a.wmState);
-    uint32_t budget = maxWindows;
-    QList<uint32_t> clients;
+    TopLevel found;
     for (qsizetype i = 0; i < top.size(); ++i) {
-        if (carry[i])
-            clients.append(top[i]);
-        else if (const xcb_window_t client = clientIn(connection, top[i], a.wmState, budget); client != XCB_NONE)
-            clients.append(client);
+        if (carry[i]) {
+            found.clients.append(top[i]);
+            continue;
+        }
+        const InFrame inFrame = clientIn(connection, top[i], a.wmState);
+        if (inFrame.found == InFrame::Found::client) {
+            found.clients.append(inFrame.client);
+            found.frames.append(top[i]);
+        } else if (inFrame.found == InFrame::Found::cutShort) {
+            found.cutShort.append(top[i]);
+        }
     }
-    if (!clients.isEmpty())
-        return clients;
-    return mappedOf(connection, top);
+    // No window carries WM_STATE: no window manager (or none that has framed a
+    // client yet; windowsOf tells then whether a search cut short may hide one).
+    if (found.clients.isEmpty())
+        found.clients = mappedOf(connection, top);
+    return found;
+}
+
+// Some client redirects the root's children: a window manager runs, named or not.
+bool managerRuns(xcb_connection_t* connection, xcb_window_t root)
+{
+    const ReplyPtr<xcb_get_window_attributes_reply_t> reply(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr), &std::free);
+    return !reply || (reply->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+}
+
+// Whether a root child whose search stopped early may hold a window of process
+// `pid`: the process made it, or the window manager did (its frames hold the
+// clients), or who made it cannot be told. `makers` are the creators of the cut
+// short children, then of the frames a client was found in; nothing without the X
+// Resource extension. A window manager is known by the frames it made; one that
+// runs with no frame found cannot be told from any other client.
+bool mayHoldWindowOf(int pid, const std::optional<QList<int>>& makers, qsizetype cutShort, bool managerRunning)
+{
+    if (!makers)
+        return true;
+    const QList<int> frameMakers = makers->mid(cutShort);
+    if (std::any_of(frameMakers.begin(), frameMakers.end(), [](int maker) { return maker <= 0; }))
+        return true;
+    for (qsizetype i = 0; i < cutShort; ++i) {
+        const int maker = makers->value(i, -1);
+        if (maker <= 0 || maker == pid || frameMakers.contains(maker))
+            return true;
+        if (frameMakers.isEmpty() && managerRunning)
+            return true;
+    }
+    return false;
 }
 
 // A window manager runs (its check window names itself) and handles _NET_CLOSE_WINDOW.
@@ -265,23 +369,24 @@ xcb_window_t rootOf(xcb_connection_t* connection, int screenNumber)
     return screens.rem > 0 ? screens.data->root : xcb_window_t(XCB_NONE);
 }
 
-// A connection of its own to the display, with what every question needs.
+// A connection of its own to the display, with what every question needs, for one
+// conversation that ends by XConnection's deadline.
 class Display
 {
 public:
-    explicit Display(const QString& display)
-        : m_connection(display.isEmpty() ? nullptr : xcb_connect(display.toLocal8Bit().constData(), &m_screen),
-                       &disconnect)
+    explicit Display(const XDisplay& display)
+        : m_x(display)
     {
-        if (!m_connection || xcb_connection_has_error(m_connection.get()))
+        if (!m_x.isOpen())
             return;
-        m_root = rootOf(m_connection.get(), m_screen);
+        m_root = rootOf(m_x.get(), m_x.screen());
         if (m_root != XCB_NONE)
-            m_atoms = internAtoms(m_connection.get());
+            m_atoms = internAtoms(m_x.get());
     }
 
-    bool isOpen() const { return m_root != XCB_NONE; }
-    xcb_connection_t* connection() const { return m_connection.get(); }
+    // Reached, and every answer so far came in time.
+    bool isOpen() const { return m_root != XCB_NONE && m_x.isOpen(); }
+    xcb_connection_t* connection() const { return m_x.get(); }
     xcb_window_t root() const { return m_root; }
     const Atoms& atoms() const { return m_atoms; }
 
@@ -289,21 +394,28 @@ public:
     // made each; where it cannot (no X Resource extension, a client it has no pid
     // for), the window's own _NET_WM_PID is read. Nothing when the server did not
     // answer a question: a window it did not say the creator of may be the
-    // process's, and one without _NET_WM_PID (Tk's) would pass for none.
+    // process's, and one without _NET_WM_PID (Tk's) would pass for none. Nothing
+    // too when the search stopped early where a window of the process may be.
     std::optional<QList<uint32_t>> windowsOf(int pid) const
     {
         const QByteArray host = hostName();
-        const std::optional<QList<uint32_t>> windows = topLevelWindows(connection(), m_root, m_atoms);
-        if (!windows)
+        const std::optional<TopLevel> top = topLevelWindows(connection(), m_root, m_atoms);
+        if (!top)
             return std::nullopt;
-        const std::optional<QList<int>> creators = WindowCreators::of(connection(), *windows);
-        if (creators && creators->contains(-1))
+        if (!top->cutShort.isEmpty()) {
+            const std::optional<QList<int>> makers = WindowCreators::of(connection(), top->cutShort + top->frames);
+            if (mayHoldWindowOf(pid, makers, top->cutShort.size(), managerRuns(connection(), m_root)))
+                return std::nullopt;
+        }
+        const QList<uint32_t>& windows = top->clients;
+        const std::optional<QList<int>> creators = WindowCreators::of(connection(), windows);
+        if (creators && (creators->contains(-1) || creators->size() < windows.size()))
             return std::nullopt;
         QList<uint32_t> made;
-        for (qsizetype i = 0; i < windows->size(); ++i) {
+        for (qsizetype i = 0; i < windows.size(); ++i) {
             const int creator = creators ? creators->value(i) : 0;
-            if (creator == pid || (creator == 0 && isWindowOf(connection(), windows->at(i), pid, host, m_atoms)))
-                made.append(windows->at(i));
+            if (creator == pid || (creator == 0 && isWindowOf(connection(), windows[i], pid, host, m_atoms)))
+                made.append(windows[i]);
         }
         return made;
     }
@@ -315,30 +427,23 @@ public:
         std::optional<QList<uint32_t>> windows = windowsOf(pid);
         if (windows)
             windows->removeIf([&](uint32_t window) { return !isShown(connection(), window, m_atoms); });
-        if (xcb_connection_has_error(connection()))
+        if (!isOpen())
             return std::nullopt;
         return windows;
     }
 
 private:
-    static void disconnect(xcb_connection_t* connection)
-    {
-        if (connection)
-            xcb_disconnect(connection);
-    }
-
-    int m_screen = 0;
-    std::unique_ptr<xcb_connection_t, decltype(&disconnect)> m_connection;
+    XConnection m_x;
     xcb_window_t m_root = XCB_NONE;
     Atoms m_atoms{};
 };
 
 } // namespace
 
-std::optional<int> askToClose(int pid, const QString& display)
+std::optional<QList<uint32_t>> askToClose(int pid, const XDisplay& display)
 {
-    if (pid <= 0 || display.isEmpty())
-        return 0;
+    if (pid <= 0 || display.name.isEmpty())
+        return QList<uint32_t>{};
     const Display x(display);
     if (!x.isOpen())
         return std::nullopt;
@@ -347,30 +452,49 @@ std::optional<int> askToClose(int pid, const QString& display)
     const std::optional<QList<uint32_t>> shown = x.shownWindowsOf(pid);
     if (!shown)
         return std::nullopt;
-    int asked = 0;
+    QList<uint32_t> asked;
     for (const uint32_t window : *shown) {
         if (askWindow(c, x.root(), window, viaManager, x.atoms()))
-            ++asked;
+            asked.append(window);
     }
     // A round trip, so that every message has reached the server before the
-    // connection closes.
+    // connection closes. One that broke, or whose deadline passed, on the way may
+    // have read a window as one that takes no close message, or sent nothing.
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    // A connection that broke on the way read every window as one that takes no
-    // close message.
-    if (asked == 0 && xcb_connection_has_error(c))
+    if (!x.isOpen())
         return std::nullopt;
     return asked;
 }
 
-std::optional<int> shownWindows(int pid, const QString& display)
+std::optional<int> shownWindows(int pid, const XDisplay& display)
 {
-    if (pid <= 0)
+    if (pid <= 0 || display.name.isEmpty())
         return 0;
     const Display x(display);
     if (!x.isOpen())
         return std::nullopt;
     const std::optional<QList<uint32_t>> shown = x.shownWindowsOf(pid);
     return shown ? std::optional<int>(int(shown->size())) : std::nullopt;
+}
+
+std::optional<bool> windowsGone(int pid, const XDisplay& display, const QList<uint32_t>& asked)
+{
+    if (pid <= 0 || display.name.isEmpty())
+        return std::nullopt;
+    const Display x(display);
+    if (!x.isOpen())
+        return std::nullopt;
+    for (const uint32_t window : asked) {
+        const bool shown = isShown(x.connection(), window, x.atoms());
+        if (!x.isOpen())
+            return std::nullopt;
+        if (shown)
+            return false;
+    }
+    const std::optional<QList<uint32_t>> shown = x.shownWindowsOf(pid);
+    if (!shown)
+        return std::nullopt;
+    return shown->isEmpty();
 }
 
 } // namespace WindowClose

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "platform/processes/XConnection.h"
+
+#include <QList>
 #include <QString>
+
+#include <cstdint>
 
 #include <optional>
 
@@ -25,22 +30,32 @@
 // leave them Normal, or mark them Iconic); with none, where nothing sets WM_STATE,
 // mapped. Only shown windows that take WM_DELETE_WINDOW are asked: a window manager
 // destroys the others, and a hidden one shows nothing to the person who asked.
+//
+// Every conversation with a display ends by a deadline (XConnection): a display
+// that does not answer in time tells nothing, and neither does a search for windows
+// cut short by its bounds where the process's windows may be. Both read as unknown,
+// never as "no window".
 namespace WindowClose {
 
-// Asks every shown top-level window of process `pid` on the X display `display` (a
-// DISPLAY value) that takes WM_DELETE_WINDOW to close; the number of windows asked.
-// 0 when the process has no window there that can be asked, or no display is named
-// (a Wayland session, a service): nothing can be asked then. Nothing when the
-// display named cannot be reached (its server refuses more clients, or restarted)
-// or did not answer: whether the process shows a window is unknown, and reading
-// that as none would end an application with its work unsaved. Blocking: a few
-// round trips to the X server on a connection of its own, any thread.
-std::optional<int> askToClose(int pid, const QString& display);
+// Asks every shown top-level window of process `pid` on the X display `display`
+// that takes WM_DELETE_WINDOW to close; the windows asked. None when the process has
+// no window there that can be asked, or no display is named (a Wayland session, a
+// service): nothing can be asked then. Nothing when the display named cannot be
+// reached (its server refuses more clients, or restarted), did not answer in time,
+// or the search for the process's windows was cut short: whether it shows a window
+// is unknown, and reading that as none would end an application with its work
+// unsaved. Blocking, for XConnection::conversationLimit at most, any thread.
+std::optional<QList<uint32_t>> askToClose(int pid, const XDisplay& display);
 
 // The number of top-level windows of process `pid` on `display` that are still
-// shown. Nothing when that cannot be told: the display cannot be reached (its
-// server restarted, or refuses more clients), or it did not answer. Blocking, as
+// shown. Nothing when that cannot be told, as askToClose. Blocking, as askToClose.
+std::optional<int> shownWindows(int pid, const XDisplay& display);
+
+// Whether the windows of process `pid` are gone, as seen on `display`: each of
+// `asked` destroyed or withdrawn, and a search that went through every window finds
+// no other shown window of the process. Nothing when that cannot be seen (the
+// display does not answer in time, the search was cut short). Blocking, as
 // askToClose.
-std::optional<int> shownWindows(int pid, const QString& display);
+std::optional<bool> windowsGone(int pid, const XDisplay& display, const QList<uint32_t>& asked);
 
 } // namespace WindowClose

@@ -1,3 +1,4 @@
+#include "platform/processes/ProcessDisplay.h"
 #include "platform/processes/ProcessList.h"
 
 #include "support/TestDir.h"
@@ -327,7 +328,41 @@ TEST_F(ProcessListFixture, AnUnreadableLinkFallsBackToAnAbsoluteFirstArgument)
     EXPECT_EQ(list[1].path, QStringLiteral("worker")) << "a relative first argument names nothing";
     EXPECT_EQ(ProcessList::environmentValue(21, QStringLiteral("APPIMAGE"), proc.path()),
               QStringLiteral("/home/u/Foo.AppImage"));
-    EXPECT_EQ(ProcessList::environmentValue(20, QStringLiteral("APPIMAGE"), proc.path()), QString());
+}
+
+// The display a process uses comes from its own environment, read whole: one that
+// names no DISPLAY has no X window, one that cannot be read, or is cut at the bound
+// of its read (DISPLAY may come after), tells nothing.
+TEST_F(ProcessListFixture, TheDisplayOfAProcessIsReadWholeOrNotAtAll)
+{
+    const auto bytes = [](const auto& literal) { return QByteArray(literal, sizeof literal - 1); };
+    const QByteArray past(256 * 1024, 'x');
+    struct Case
+    {
+        int pid;
+        std::optional<QByteArray> environment; // none: no environ file to read
+        std::optional<XDisplay> display;
+    };
+    const QList<Case> cases{
+        {30, bytes("A=1\0DISPLAY=:7\0XAUTHORITY=/run/auth\0HOME=/home/u\0"),
+         XDisplay{QStringLiteral(":7"), QStringLiteral("/run/auth")}},
+        {31, bytes("DISPLAY=localhost:10.0\0HOME=/home/u\0"),
+         XDisplay{QStringLiteral("localhost:10.0"), QStringLiteral("/home/u/.Xauthority")}},
+        {32, bytes("A=1\0HOME=/home/u\0"), XDisplay{}},
+        {33, std::nullopt, std::nullopt},
+        {34, "A=" + past + bytes("\0DISPLAY=:7\0"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        addProcess(c.pid, statLine(c.pid, "app", 0, 0, 0, 0));
+        if (c.environment)
+            proc.createFile(QStringLiteral("%1/environ").arg(c.pid), *c.environment);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pid);
+        EXPECT_EQ(ProcessDisplay::of(c.pid, proc.path()), c.display);
+    }
+    EXPECT_EQ(ProcessList::environmentValue(32, QStringLiteral("DISPLAY"), proc.path()), QString());
+    EXPECT_EQ(ProcessList::environmentValue(33, QStringLiteral("DISPLAY"), proc.path()), std::nullopt);
 }
 
 TEST_F(ProcessListFixture, ListsThisProcessFromTheRealProc)

@@ -2,6 +2,8 @@
 #include "platform/processes/ProcessList.h"
 #include "platform/processes/ProcessSignal.h"
 #include "platform/processes/WindowClose.h"
+#include "platform/processes/ProcessDisplay.h"
+#include "support/SilentDisplay.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -114,8 +116,15 @@ class Recorder
 public:
     // `options`: the test application's options (its window has no _NET_WM_PID
     // unless "--pid" is among them).
-    explicit Recorder(const QString& display, const QStringList& options = {})
+    // `authority`: the authority file its environment names (XAUTHORITY).
+    explicit Recorder(const QString& display, const QStringList& options = {}, const QString& authority = {})
     {
+        // Its own environment names its display, as a desktop application's does.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        if (!authority.isEmpty())
+            environment.insert(QStringLiteral("XAUTHORITY"), authority);
+        m_process.setProcessEnvironment(environment);
         m_process.start(QStringLiteral(CLOSE_RECORDER), QStringList{display} + options);
         if (!waitForLine(m_process)) {
             m_why = whyNotUp(m_process, QStringLiteral("close_recorder ") + options.join(u' '));
@@ -171,27 +180,44 @@ private:
     QString m_why;
 };
 
-// Points DISPLAY at `display` while it lives, for what asks the desktop's display.
-class DisplayAt
+// A display of the test's own, as a process's environment would name it: its
+// servers ask for no cookie.
+XDisplay on(const QString& display)
+{
+    return {display, {}};
+}
+
+// A client of the test's own on a display that holds one unmapped top-level window
+// with `children` children, at the bottom of the stack: thousands of windows no
+// window manager frames, as a toolkit's hidden window may hold.
+class CrowdedClient
 {
 public:
-    explicit DisplayAt(const QString& display)
-        : m_saved(qgetenv("DISPLAY"))
-        , m_wasSet(qEnvironmentVariableIsSet("DISPLAY"))
+    CrowdedClient(const QString& display, int children)
+        : m_c(xcb_connect(display.toLatin1().constData(), nullptr))
     {
-        qputenv("DISPLAY", display.toLocal8Bit());
+        if (xcb_connection_has_error(m_c))
+            return;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        const xcb_window_t parent = xcb_generate_id(m_c);
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, parent, root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        for (int i = 0; i < children; ++i) {
+            xcb_create_window(m_c, XCB_COPY_FROM_PARENT, xcb_generate_id(m_c), parent, 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        }
+        const uint32_t bottom = XCB_STACK_MODE_BELOW;
+        xcb_configure_window(m_c, parent, XCB_CONFIG_WINDOW_STACK_MODE, &bottom);
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        m_up = !xcb_connection_has_error(m_c);
     }
-    ~DisplayAt()
-    {
-        if (m_wasSet)
-            qputenv("DISPLAY", m_saved);
-        else
-            qunsetenv("DISPLAY");
-    }
+    ~CrowdedClient() { xcb_disconnect(m_c); }
+
+    bool isUp() const { return m_up; }
 
 private:
-    QByteArray m_saved;
-    bool m_wasSet;
+    xcb_connection_t* m_c;
+    bool m_up = false;
 };
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
@@ -591,7 +617,7 @@ TEST_F(WindowCloseTest, WithoutAWindowManagerTheProcessWindowIsAskedDirectly)
     Recorder other(display());
     ASSERT_NE(app.window(), 0u) << app.why().toStdString();
     ASSERT_NE(other.window(), 0u) << other.why().toStdString();
-    EXPECT_EQ(WindowClose::askToClose(app.pid(), display()), 1);
+    EXPECT_EQ(WindowClose::askToClose(app.pid(), on(display())), QList<uint32_t>{app.window()});
     EXPECT_EQ(app.askedBy(), QByteArray("WM_DELETE_WINDOW"));
     EXPECT_TRUE(app.exitedNormally());
     EXPECT_TRUE(other.running());
@@ -606,7 +632,7 @@ TEST_F(WindowCloseTest, AWindowManagerIsAskedToCloseTheProcessWindowsOnly)
     ASSERT_NE(app.window(), 0u) << app.why().toStdString();
     ASSERT_NE(other.window(), 0u) << other.why().toStdString();
     FakeManager manager(display(), {other.window(), app.window()});
-    EXPECT_EQ(WindowClose::askToClose(app.pid(), display()), 1);
+    EXPECT_EQ(WindowClose::askToClose(app.pid(), on(display())), QList<uint32_t>{app.window()});
     QList<uint32_t> asked;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -618,6 +644,18 @@ TEST_F(WindowCloseTest, AWindowManagerIsAskedToCloseTheProcessWindowsOnly)
     EXPECT_EQ(app.askedBy(), QByteArray("WM_DELETE_WINDOW"));
     EXPECT_TRUE(app.exitedNormally());
     EXPECT_TRUE(other.running());
+}
+
+// With no window manager either, a client holding thousands of windows in one
+// unmapped window hides no other client's window.
+TEST_F(WindowCloseTest, WithoutAWindowManagerACrowdedClientHidesNoOtherWindow)
+{
+    const CrowdedClient crowded(display(), 5000);
+    ASSERT_TRUE(crowded.isUp());
+    Recorder app(display(), {QStringLiteral("--keep")});
+    ASSERT_NE(app.window(), 0u) << app.why().toStdString();
+    EXPECT_EQ(WindowClose::askToClose(app.pid(), on(display())), QList<uint32_t>{app.window()});
+    EXPECT_EQ(app.saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
 }
 
 // The quit request asks windows and nothing else: a process with no window to
@@ -634,14 +672,14 @@ TEST_F(WindowCloseTest, TheQuitRequestOnlyAsksWindowsAndChecksTheProcessFirst)
         ASSERT_TRUE(app->why().isEmpty()) << app->why().toStdString();
 
     const ProcessList::Process w = windowed.record();
-    EXPECT_EQ(ProcessSignal::askToQuitIfSame(w.pid, w.path, w.startTicks, display()), QuitRequest::windowsClosed);
+    EXPECT_EQ(ProcessSignal::askToQuitIfSame(w.pid, w.path, w.startTicks, on(display())).request, QuitRequest::windowsClosed);
     const ProcessList::Process n = windowless.record();
-    EXPECT_EQ(ProcessSignal::askToQuitIfSame(n.pid, n.path, n.startTicks, display()), QuitRequest::noWindow);
+    EXPECT_EQ(ProcessSignal::askToQuitIfSame(n.pid, n.path, n.startTicks, on(display())).request, QuitRequest::noWindow);
     const ProcessList::Process d = noDisplay.record();
-    EXPECT_EQ(ProcessSignal::askToQuitIfSame(d.pid, d.path, d.startTicks, QString()), QuitRequest::noWindow);
+    EXPECT_EQ(ProcessSignal::askToQuitIfSame(d.pid, d.path, d.startTicks, XDisplay{}).request, QuitRequest::noWindow);
     const ProcessList::Process c = changed.record();
-    EXPECT_EQ(ProcessSignal::askToQuitIfSame(c.pid, c.path, c.startTicks + 1, display()), QuitRequest::notSent);
-    EXPECT_EQ(ProcessSignal::askToQuitIfSame(c.pid, c.path + QStringLiteral("x"), c.startTicks, display()),
+    EXPECT_EQ(ProcessSignal::askToQuitIfSame(c.pid, c.path, c.startTicks + 1, on(display())).request, QuitRequest::notSent);
+    EXPECT_EQ(ProcessSignal::askToQuitIfSame(c.pid, c.path + QStringLiteral("x"), c.startTicks, on(display())).request,
               QuitRequest::notSent);
 
     EXPECT_EQ(windowed.askedBy(), QByteArray("WM_DELETE_WINDOW"));
@@ -657,7 +695,6 @@ TEST_F(WindowCloseTest, EndingABrowserAnywayAsksAWindowItOpenedSince)
 {
     Recorder browser(display(), {QStringLiteral("--map-later"), QStringLiteral("--keep")});
     ASSERT_TRUE(browser.why().isEmpty()) << browser.why().toStdString();
-    const DisplayAt shown(display());
     const QStringList executables{QStringLiteral(CLOSE_RECORDER)};
     const QList<ProcessList::Process> unasked = BrowserProcesses::askToQuit(executables, {browser.record()}).processes;
     ASSERT_EQ(unasked.size(), 1);
@@ -723,7 +760,7 @@ protected:
             const ProcessList::Process p = app.record();
             // The worker gets copies: it never reads this loop's stack.
             QFuture<QuitRequest> quit = QtConcurrent::run(&quitter, [p, screen] {
-                return ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, ProcessSignal::quitWait, screen);
+                return ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, ProcessSignal::quitWait, on(screen));
             });
             QList<uint32_t> asked;
             ASSERT_TRUE(QTest::qWaitFor(
@@ -841,20 +878,18 @@ TEST_F(WindowCloseTest, AFullDisplayIsNeverReadAsNoWindow)
     ASSERT_TRUE(fillers.fill(full.display(), 80));
     const ProcessList::Process p = app.record();
 
-    EXPECT_EQ(WindowClose::askToClose(p.pid, full.display()), std::nullopt);
-    EXPECT_EQ(ProcessSignal::askToQuitIfSame(p.pid, p.path, p.startTicks, full.display()), QuitRequest::unknown);
-    EXPECT_EQ(ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, ProcessSignal::quitWait, full.display()),
+    EXPECT_EQ(WindowClose::askToClose(p.pid, on(full.display())), std::nullopt);
+    EXPECT_EQ(ProcessSignal::askToQuitIfSame(p.pid, p.path, p.startTicks, on(full.display())).request,
               QuitRequest::unknown);
-    {
-        const DisplayAt shown(full.display());
-        const BrowserProcesses::Unasked unasked = BrowserProcesses::askToQuit({QStringLiteral(CLOSE_RECORDER)}, {p});
-        EXPECT_EQ(unasked.why, QuitRequest::unknown);
-        EXPECT_EQ(unasked.processes.size(), 1);
-    }
+    EXPECT_EQ(ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, ProcessSignal::quitWait, on(full.display())),
+              QuitRequest::unknown);
+    const BrowserProcesses::Unasked unasked = BrowserProcesses::askToQuit({QStringLiteral(CLOSE_RECORDER)}, {p});
+    EXPECT_EQ(unasked.why, QuitRequest::unknown);
+    EXPECT_EQ(unasked.processes.size(), 1);
     EXPECT_FALSE(app.saysAnythingSoon());
     EXPECT_TRUE(app.running());
 
-    EXPECT_TRUE(ProcessSignal::askOrTerminateIfSame(p.pid, p.path, p.startTicks, full.display()));
+    EXPECT_TRUE(ProcessSignal::askOrTerminateIfSame(p.pid, p.path, p.startTicks, on(full.display())));
     EXPECT_EQ(app.askedBy(), QByteArray("SIGTERM"));
 }
 
@@ -906,8 +941,8 @@ TEST_F(QuittingTest, WithoutTheResourceExtensionWindowsAreFoundByTheirPid)
 TEST(WindowCloseWithoutServerTest, AnUnreachableDisplayAsksNothingAndTellsNothing)
 {
     const int me = int(QCoreApplication::applicationPid());
-    EXPECT_EQ(WindowClose::askToClose(me, QStringLiteral(":65535")), std::nullopt);
-    EXPECT_EQ(WindowClose::askToClose(me, QString()), 0);
+    EXPECT_EQ(WindowClose::askToClose(me, on(QStringLiteral(":65535"))), std::nullopt);
+    EXPECT_EQ(WindowClose::askToClose(me, XDisplay{}), QList<uint32_t>{});
 }
 
 // What asks the desktop's display by default (ProcessSignal, BrowserProcesses) asks
@@ -918,10 +953,10 @@ TEST(WindowCloseWithoutServerTest, TestsReachNoDisplayOfTheMachine)
     EXPECT_FALSE(qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) << qgetenv("WAYLAND_DISPLAY").constData();
 }
 
-// After the wait, a process is ended only when its display says it shows no window.
+// After the wait, a process is ended only when its display shows its windows gone.
 // One that cannot be reached at the deadline (its server restarted, or refuses
-// another client) tells nothing, and a save prompt may be open there: the process
-// is left alone.
+// another client), or whose display cannot be told, shows nothing, and a save
+// prompt may be open there: the process is sent nothing, and the user is asked.
 TEST(WindowCloseWithoutServerTest, AnUnreachableDisplayAtTheDeadlineEndsNothing)
 {
     QProcess sleeper;
@@ -929,15 +964,167 @@ TEST(WindowCloseWithoutServerTest, AnUnreachableDisplayAtTheDeadlineEndsNothing)
     ASSERT_TRUE(sleeper.waitForStarted());
     const std::optional<ProcessList::Process> p = ProcessList::find(int(sleeper.processId()));
     ASSERT_TRUE(p);
-    for (const QString& display : {QStringLiteral(":65535"), QString()}) {
-        EXPECT_EQ(WindowClose::shownWindows(p->pid, display), std::nullopt);
+    EXPECT_EQ(WindowClose::shownWindows(p->pid, on(QStringLiteral(":65535"))), std::nullopt);
+    for (const std::optional<XDisplay>& display : {std::optional(on(QStringLiteral(":65535"))),
+                                                   std::optional(XDisplay{}), std::optional<XDisplay>()}) {
         EXPECT_EQ(ProcessSignal::settleQuitIfSame(p->pid, p->path, p->startTicks, std::chrono::steady_clock::now(),
-                                                  display),
-                  ProcessSignal::QuitRequest::declined);
+                                                  display, {}),
+                  ProcessSignal::QuitRequest::unknown);
     }
     EXPECT_FALSE(sleeper.waitForFinished(500));
     sleeper.kill();
     sleeper.waitForFinished();
+}
+
+// A display that takes the connection and never answers (a stopped or hung X
+// server, a dead ssh forward) holds no one: each conversation ends by its
+// deadline, and what it did not learn is unknown. Performance's quit, the browser
+// quit and asking alone send nothing; the Uninstaller's quit, confirmed already,
+// goes on to SIGTERM. The display is the process's own, from its environment.
+TEST(WindowCloseSilentDisplayTest, ADisplayThatNeverAnswersIsUnknownAndSendsNothing)
+{
+    using ProcessSignal::QuitRequest;
+    const SilentDisplay silent;
+    ASSERT_FALSE(silent.display().isEmpty()) << "no display number was free";
+    ProcessOnDisplay app(silent.display());
+    const ProcessList::Process p = app.record();
+    ASSERT_GT(p.pid, 0);
+    ASSERT_EQ(ProcessDisplay::of(p.pid).value_or(XDisplay{}).name, silent.display());
+
+    QThreadPool waiters;
+    waiters.setMaxThreadCount(4);
+    const QFuture<std::optional<QList<uint32_t>>> asked =
+        QtConcurrent::run(&waiters, [p] { return WindowClose::askToClose(p.pid, *ProcessDisplay::of(p.pid)); });
+    const QFuture<QuitRequest> askedToQuit = QtConcurrent::run(&waiters, [p] {
+        return ProcessSignal::askToQuitIfSame(p.pid, p.path, p.startTicks, ProcessDisplay::of(p.pid)).request;
+    });
+    const QFuture<QuitRequest> quit = QtConcurrent::run(&waiters, [p] {
+        return ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, ProcessSignal::quitWait, ProcessDisplay::of(p.pid));
+    });
+    const QFuture<BrowserProcesses::Unasked> browser = QtConcurrent::run(
+        &waiters, [p] { return BrowserProcesses::askToQuit({QStringLiteral("/sleep")}, {p}); });
+    for (const QFuture<void>& each : {QFuture<void>(asked), QFuture<void>(askedToQuit), QFuture<void>(quit),
+                                      QFuture<void>(browser)})
+        ASSERT_TRUE(waitFor(each)) << "a conversation with the display did not end";
+    EXPECT_EQ(asked.result(), std::nullopt);
+    EXPECT_EQ(askedToQuit.result(), QuitRequest::unknown);
+    EXPECT_EQ(quit.result(), QuitRequest::unknown);
+    EXPECT_EQ(browser.result().why, QuitRequest::unknown);
+    EXPECT_EQ(browser.result().processes.size(), 1);
+    EXPECT_TRUE(app.running());
+
+    const QFuture<bool> confirmed = QtConcurrent::run(&waiters, [p] {
+        return ProcessSignal::askOrTerminateIfSame(p.pid, p.path, p.startTicks, ProcessDisplay::of(p.pid));
+    });
+    ASSERT_TRUE(waitFor(confirmed));
+    EXPECT_TRUE(confirmed.result());
+    EXPECT_TRUE(app.endedBySignal());
+}
+
+// The display asked is the one the process uses, not Brimstack's own: a window on
+// a second X server is asked while Brimstack's DISPLAY names the first, and,
+// refusing, keeps running.
+TEST_F(QuittingTest, TheProcessIsAskedOnItsOwnDisplay)
+{
+    using ProcessSignal::QuitRequest;
+    const XServer second;
+    ASSERT_FALSE(second.display().isEmpty()) << second.why().toStdString();
+    Recorder app(second.display(), {QStringLiteral("--keep")});
+    ASSERT_NE(app.window(), 0u) << app.why().toStdString();
+    const ProcessList::Process p = app.record();
+    ASSERT_EQ(ProcessDisplay::of(p.pid).value_or(XDisplay{}).name, second.display());
+
+    qputenv("DISPLAY", display().toLocal8Bit());
+    QFuture<QuitRequest> quit = QtConcurrent::run(&quitter, [p] {
+        return ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, ProcessSignal::quitWait, ProcessDisplay::of(p.pid));
+    });
+    const bool ended = waitFor(quit);
+    qunsetenv("DISPLAY");
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(quit.result(), QuitRequest::declined);
+    EXPECT_EQ(app.saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
+    EXPECT_TRUE(app.running());
+}
+
+// Under twm, a client with 5,000 windows in one unmapped window below every frame
+// uses up only its own search: the refusing window is still found, asked, and left
+// running, whether that client was there before the quit or came during its wait.
+// A search cut short where the process's own windows are tells nothing.
+TEST_F(QuittingTest, UnderTwmACrowdedClientHidesNoOtherClient)
+{
+    using ProcessSignal::QuitRequest;
+    const XServer screen;
+    ASSERT_FALSE(screen.display().isEmpty()) << screen.why().toStdString();
+    Twm twm(screen.display());
+    if (twm.why().startsWith(QStringLiteral("twm is not installed")))
+        GTEST_SKIP() << twm.why().toStdString();
+    ASSERT_TRUE(twm.why().isEmpty()) << twm.why().toStdString();
+    constexpr int crowd = 5000;
+
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "crowded before the quit" : "crowded during its wait");
+        std::unique_ptr<CrowdedClient> crowded;
+        if (before) {
+            crowded = std::make_unique<CrowdedClient>(screen.display(), crowd);
+            ASSERT_TRUE(crowded->isUp());
+        }
+        Recorder app(screen.display(), {QStringLiteral("--keep")});
+        ASSERT_NE(app.window(), 0u) << app.why().toStdString();
+        ASSERT_TRUE(twm.manages(app.window()));
+        const ProcessList::Process p = app.record();
+        const std::optional<XDisplay> own = ProcessDisplay::of(p.pid);
+        QFuture<ProcessSignal::Asked> asked = QtConcurrent::run(
+            &quitter, [p, own] { return ProcessSignal::askToQuitIfSame(p.pid, p.path, p.startTicks, own); });
+        ASSERT_TRUE(waitFor(asked));
+        EXPECT_EQ(asked.result().request, QuitRequest::windowsClosed);
+        EXPECT_EQ(app.saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
+        if (!before) {
+            crowded = std::make_unique<CrowdedClient>(screen.display(), crowd);
+            ASSERT_TRUE(crowded->isUp());
+        }
+        const QList<uint32_t> windows = asked.result().windows;
+        QFuture<QuitRequest> settled = QtConcurrent::run(&quitter, [p, own, windows] {
+            return ProcessSignal::settleQuitIfSame(p.pid, p.path, p.startTicks, std::chrono::steady_clock::now(), own,
+                                                   windows);
+        });
+        ASSERT_TRUE(waitFor(settled));
+        EXPECT_EQ(settled.result(), QuitRequest::declined);
+        EXPECT_FALSE(app.saysAnythingSoon()) << "a signal reached it";
+        EXPECT_TRUE(app.running());
+    }
+
+    // This test's own process holds the crowded window: its search, cut short,
+    // may hide a window of its own.
+    const CrowdedClient mine(screen.display(), crowd);
+    ASSERT_TRUE(mine.isUp());
+    const int me = int(QCoreApplication::applicationPid());
+    EXPECT_EQ(WindowClose::askToClose(me, on(screen.display())), std::nullopt);
+    EXPECT_EQ(WindowClose::windowsGone(me, on(screen.display()), {}), std::nullopt);
+}
+
+// A display that lets in only clients with its cookie, as a desktop's does: the
+// cookie is the one of the authority file the process's own environment names.
+TEST_F(WindowCloseTest, TheCookieComesFromTheProcessAuthorityFile)
+{
+    const QTemporaryDir dir;
+    const QString authority = dir.filePath(QStringLiteral("Xauthority"));
+    QFile file(authority);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // Any host, any display (FamilyWild): the display's number is known only once
+    // the server has picked it.
+    const QByteArray name = "MIT-MAGIC-COOKIE-1";
+    const QByteArray cookie = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    file.write(QByteArray::fromHex("ffff") + QByteArray(4, '\0') + QByteArray(1, '\0') + char(name.size()) + name
+               + QByteArray(1, '\0') + char(cookie.size()) + cookie);
+    file.close();
+    const XServer guarded(true, {QStringLiteral("-auth"), authority});
+    ASSERT_FALSE(guarded.display().isEmpty()) << guarded.why().toStdString();
+    Recorder app(guarded.display(), {}, authority);
+    ASSERT_NE(app.window(), 0u) << app.why().toStdString();
+
+    EXPECT_EQ(WindowClose::askToClose(app.pid(), on(guarded.display())), std::nullopt) << "let in without its cookie";
+    EXPECT_EQ(WindowClose::askToClose(app.pid(), *ProcessDisplay::of(app.pid())), QList<uint32_t>{app.window()});
+    EXPECT_EQ(app.askedBy(), QByteArray("WM_DELETE_WINDOW"));
 }
 
 } // namespace
