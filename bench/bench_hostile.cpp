@@ -35,7 +35,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -179,13 +178,7 @@ QByteArray cameraJpeg(int width, int height, JpegScan scan)
         for (int x = 0; x < width; ++x)
             line[x] = qRgb(x * 255 / width, y * 255 / height, (x ^ y) & 0xff);
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "JPEG");
-    writer.setProgressiveScanWrite(scan == JpegScan::progressive);
-    writer.write(image);
-    return bytes;
+    return jpegOf(image, scan);
 }
 
 // An icon read as the file icons are: at most 4,096 pixels a side, drawn at 256.

@@ -12,18 +12,25 @@
 
 enum class JpegScan { baseline, progressive };
 
-// A small JPEG whose frame header claims `width` × `height` pixels (up to 65,535
-// each): a few kilobytes that a decoder would expand to gigabytes.
-inline QByteArray jpegClaiming(quint16 width, quint16 height, JpegScan scan = JpegScan::baseline)
+// `image` as a JPEG, written in one scan or progressively.
+inline QByteArray jpegOf(const QImage& image, JpegScan scan)
 {
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "JPEG");
     writer.setProgressiveScanWrite(scan == JpegScan::progressive);
     writer.write(image);
+    return bytes;
+}
+
+// A small JPEG whose frame header claims `width` × `height` pixels (up to 65,535
+// each): a few kilobytes that a decoder would expand to gigabytes.
+inline QByteArray jpegClaiming(quint16 width, quint16 height, JpegScan scan = JpegScan::baseline)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes = jpegOf(image, scan);
     // The frame header: FF C0 (baseline) or C2 (progressive), length (2), precision
     // (1), height (2), width (2).
     const qsizetype frame = bytes.indexOf(scan == JpegScan::progressive ? QByteArrayLiteral("\xFF\xC2") : QByteArrayLiteral("\xFF\xC0"));
@@ -228,6 +235,18 @@ inline QByteArray jpegWithEmptyScans(quint16 width, quint16 height, int repeats)
     return bytes.left(scan) + bytes.mid(scan, 2 + length).repeated(repeats) + bytes.sliced(scan);
 }
 
+// `jpeg` with bytes the decoder passes over after its first scan's header: a comment,
+// a stray byte and a long run of fill before the next marker.
+inline QByteArray strayAfterFirstScan(const QByteArray& jpeg)
+{
+    const qsizetype scan = jpeg.indexOf(QByteArrayLiteral("\xFF\xDA"));
+    if (scan < 0)
+        return jpeg;
+    const qsizetype data = scan + 2 + ((quint8(jpeg[scan + 2]) << 8) | quint8(jpeg[scan + 3]));
+    const QByteArray passed = QByteArrayLiteral("\xFF\xFE\x00\x06note") + 'x' + QByteArray(100, '\xFF');
+    return jpeg.left(data) + passed + jpeg.sliced(data);
+}
+
 // An XPM picture of `width` × `height` in two colours, one character a pixel; `header`
 // stands for its values when given.
 inline QByteArray xpm(int width, int height, const QByteArray& header = {})
@@ -237,5 +256,16 @@ inline QByteArray xpm(int width, int height, const QByteArray& header = {})
                       + "\",\n\". c #336699\",\n\"# c None\",\n";
     for (int row = 0; row < height; ++row)
         text += '"' + QByteArray(width, row % 2 ? '.' : '#') + "\",\n";
+    return text + "};\n";
+}
+
+// An XPM whose decoder reads `width` × `height` from a string in a comment before its
+// array, whose first string says 4 × 4 and, read as a colour, names the one its rows use.
+inline QByteArray xpmDecoyedBy(int width, int height)
+{
+    QByteArray text = "/* XPM */\n/* \"" + QByteArray::number(width) + ' ' + QByteArray::number(height)
+                      + " 2 1\" */\nstatic char *icon[] = {\n\"4 4 2 1 c #336699\",\n\". c #C81E1E\",\n";
+    for (int row = 0; row <= height; ++row)
+        text += '"' + QByteArray(width, row % 2 ? '.' : '4') + "\",\n";
     return text + "};\n";
 }

@@ -24,7 +24,8 @@ qint64 BoundedDevice::readData(char* data, qint64 maxSize)
         return 0;
     }
     const qint64 at = pos();
-    const qint64 count = std::clamp<qint64>(maxSize, 0, m_size - at);
+    // A decoder may seek past the end (to skip a segment the file cuts short).
+    const qint64 count = std::clamp<qint64>(maxSize, 0, std::max<qint64>(m_size - at, 0));
     if (count == 0)
         return 0;
     // Large reads go straight to the content; small ones through the window.

@@ -161,13 +161,26 @@ private:
     qsizetype m_at = 0;
 };
 
-// The code of the marker whose 0xFF was just read, past any fill bytes; -1 at the end.
+// The code of the marker whose 0xFF was just read, past any fill bytes, however many
+// (the decoder takes them all); -1 at the end.
 int markerAfterStart(Stream& stream)
 {
     int code = stream.next();
-    for (int fill = 0; code == markerStart && fill <= maxFill; ++fill)
+    while (code == markerStart)
         code = stream.next();
-    return code == markerStart ? -1 : code;
+    return code;
+}
+
+// The code of the next marker, past any bytes before it that are none, as the decoder
+// passes them (a stray byte after a segment, a 0xFF 0x00); -1 at the end.
+int nextMarker(Stream& stream)
+{
+    while (stream.pastNextMarkerStart()) {
+        const int code = markerAfterStart(stream);
+        if (code != 0x00)
+            return code;
+    }
+    return -1;
 }
 
 // Moves past a scan's entropy-coded data to the next marker that is no restart and
@@ -190,10 +203,10 @@ int scanCount(const ReadAt& read, qint64 size, int most)
     if (stream.next() != markerStart || stream.next() != startOfImage)
         return 0;
     int scans = 0;
-    int code = stream.next() == markerStart ? markerAfterStart(stream) : -1;
+    int code = nextMarker(stream);
     while (code >= 0 && code != endOfImage && scans <= most) {
         if (standsAlone(code)) {
-            code = stream.next() == markerStart ? markerAfterStart(stream) : -1;
+            code = nextMarker(stream);
             continue;
         }
         const int high = stream.next();
@@ -204,7 +217,7 @@ int scanCount(const ReadAt& read, qint64 size, int most)
             ++scans;
             code = markerAfterScan(stream);
         } else {
-            code = stream.next() == markerStart ? markerAfterStart(stream) : -1;
+            code = nextMarker(stream);
         }
     }
     return scans;

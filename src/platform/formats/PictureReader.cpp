@@ -225,7 +225,8 @@ bool isPlainSvg(const QByteArray& text)
 }
 
 // An XPM picture's values: its first string, "width height colours characters-a-pixel"
-// (and, optionally, a hot spot and extensions).
+// (and, optionally, a hot spot and extensions). The first quoted text in the file, as
+// its decoder takes it, even one standing in a comment before the array.
 struct XpmHeader
 {
     QSize size;
@@ -235,8 +236,7 @@ struct XpmHeader
 
 std::optional<XpmHeader> xpmHeader(const QByteArray& text)
 {
-    const qsizetype open = text.indexOf('{');
-    const qsizetype start = open < 0 ? -1 : text.indexOf('"', open);
+    const qsizetype start = text.indexOf('"');
     const qsizetype end = start < 0 ? -1 : text.indexOf('"', start + 1);
     if (end < 0)
         return std::nullopt;

@@ -42,6 +42,8 @@ TEST(BoundedDeviceTest, ReadsNoFurtherThanItsSizeWhateverIsAskedFor)
     EXPECT_TRUE(device.atEnd());
     ASSERT_TRUE(device.seek(99'990));
     EXPECT_EQ(device.read(1'000), source.content.sliced(99'990, 10));
+    ASSERT_TRUE(device.seek(150'000)) << "as a decoder skips a segment the file cuts short";
+    EXPECT_TRUE(device.read(1'000).isEmpty());
     EXPECT_FALSE(device.open(QIODevice::ReadWrite));
 }
 

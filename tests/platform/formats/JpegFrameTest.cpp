@@ -172,6 +172,8 @@ TEST(JpegFrameTest, CountsScansThroughTheirDataToAnEnd)
     const qsizetype scan = progressive.indexOf("\xFF\xDA");
     const qsizetype data = scan + 2 + ((quint8(progressive[scan + 2]) << 8) | quint8(progressive[scan + 3]));
     EXPECT_EQ(scansOf(progressive.left(data) + QByteArray("\xFF\x00\xFF\xD3", 4) + progressive.sliced(data)), scans);
+    // What the decoder passes over before a marker ends no count.
+    EXPECT_EQ(scansOf(strayAfterFirstScan(jpegWithEmptyScans(64, 64, 40))), scans + 40);
     const int half = scansOf(progressive.left(progressive.size() / 2));
     EXPECT_TRUE(half >= 1 && half < scans) << "a file cut short counts what it holds: " << half;
     EXPECT_EQ(scansOf("not a jpeg"), 0);

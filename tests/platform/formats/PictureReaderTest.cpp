@@ -219,6 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A JPEG's decode is bounded in time by its scans.
         ReaderCase{"progressive JPEG with 2,000 empty scans", QStringLiteral("a.jpg"), jpegWithEmptyScans(6000, 6000, 2000),
                    Use::picture, QSize(512, 512), QSize()},
+        ReaderCase{"progressive JPEG with 2,000 empty scans behind a stray byte", QStringLiteral("a.jpg"),
+                   strayAfterFirstScan(jpegWithEmptyScans(6000, 6000, 2000)), Use::picture, QSize(512, 512), QSize()},
         ReaderCase{"progressive JPEG", QStringLiteral("a.jpg"), jpegClaiming(64, 64, JpegScan::progressive), Use::picture,
                    QSize(64, 64), QSize(64, 64)},
         // An icon's entry is charged for what the icon decoder holds, at the icon's limit.
@@ -228,6 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"XPM icon", QStringLiteral("python3.11.xpm"), xpm(32, 32), Use::icon, QSize(64, 64), QSize(32, 32)},
         ReaderCase{"XPM icon claiming 40,000 x 40,000", QStringLiteral("app.xpm"), xpm(4, 4, "40000 40000 2 1"), Use::icon,
                    QSize(64, 64), QSize(), 4096},
+        ReaderCase{"XPM icon whose values stand in a comment before a smaller decoy", QStringLiteral("app.xpm"),
+                   xpmDecoyedBy(300, 300), Use::icon, QSize(64, 64), QSize(), 256},
         ReaderCase{"XPM icon of 20 characters a pixel", QStringLiteral("app.xpm"), xpm(4, 4, "4 4 2 20"), Use::icon,
                    QSize(64, 64), QSize()},
         ReaderCase{"XPM named .png, as a photo", QStringLiteral("a.png"), xpm(32, 32), Use::picture, QSize(64, 64),
