@@ -110,7 +110,8 @@ std::optional<Request> parse(const QStringList& words)
             return std::nullopt;
         Item item{words[at + 1].toInt(&ok), words[at + 2], trash ? words[at + 3] : QString(),
                   trash ? words[at + 4] : QString()};
-        if (!ok)
+        // An item for the Trash with no Trash to go to would be deleted for good.
+        if (!ok || (trash && (item.filesFolder.isEmpty() || item.destinationName.isEmpty())))
             return std::nullopt;
         request.items.append(item);
         at += count;

@@ -448,4 +448,18 @@ TEST_F(AdminPassTest, TheBrimstackExecutableRunsAsTheHelper)
     EXPECT_TRUE(existsOnDisk(kept));
 }
 
+// An item for the Trash that names no Trash folder or no name in it is refused
+// with its request, never read as an item to delete for good.
+TEST_F(AdminPassTest, ATrashItemWithoutItsTrashIsRefused)
+{
+    const AdminHelper::Session session = AdminHelper::Session::current(501, 20, testSettings().defaults.folder());
+    const QByteArray whole = AdminHelper::request(session, {{7, QStringLiteral("/tmp/x"), QStringLiteral("/t/files"), QStringLiteral("x")}});
+    ASSERT_TRUE(AdminHelper::parseRequest(whole));
+    for (const QByteArray& part : {QByteArray("/t/files"), QByteArray("x")}) {
+        QByteArray broken = whole;
+        broken.replace(QByteArray(1, '\0') + part + '\0', QByteArray(2, '\0'));
+        EXPECT_FALSE(AdminHelper::parseRequest(broken)) << part.constData();
+    }
+}
+
 } // namespace
