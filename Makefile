@@ -52,16 +52,12 @@ test-sanitize: setup
 # The core tests of the code that works on several threads, under ThreadSanitizer, in a
 # build folder of their own; a race report fails the test that made it. Qt itself is not
 # instrumented: tests/sanitize/races.supp names what TSan cannot see it synchronise.
-# A test that has started a program with QProcess from several threads is ended by
-# TSan's after-fork check at its next new thread (a display conversation's deadline
-# keeper, say), though the child has long run exec: die_after_fork=0 lets it go on;
-# every race is still reported.
 test-tsan: setup
 	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSTACK_TSAN=ON \
 	  -DCMAKE_AUTOGEN_PARALLEL=$(JOBS) >/dev/null
 	@cmake --build $(TSAN_BUILD) -j $(JOBS)
 	@cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen \
-	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$(CURDIR)/tests/sanitize/races.supp \
+	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitize/races.supp \
 	  ctest --output-on-failure -j $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS seconds, from its seed corpus and the inputs that
