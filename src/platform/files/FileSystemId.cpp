@@ -1,5 +1,8 @@
 #include "platform/files/FileSystemId.h"
 
+#include "platform/files/FileDescriptor.h"
+#include "platform/files/FolderEntries.h"
+
 #include <QFile>
 #include <QHash>
 
@@ -7,7 +10,8 @@
 #include <mutex>
 
 #include <cstring>
-#include <dirent.h>
+#include <fcntl.h>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 
@@ -20,26 +24,17 @@ constexpr int maxDisks = 4096;
 // The UUID of the block device `device` among udev's links; empty when none names it.
 QString udevUuidOf(dev_t device)
 {
-    const QByteArray folder = "/dev/disk/by-uuid";
-    DIR* listing = ::opendir(folder.constData());
-    if (!listing)
+    const FileDescriptor folder = FileDescriptor::openFolder(QStringLiteral("/dev/disk/by-uuid"));
+    std::vector<QByteArray> names;
+    if (!folder.isOpen() || FolderEntries::listNames(folder.get(), &names, maxDisks) != 0)
         return {};
-    QString uuid;
-    int seen = 0;
-    while (const dirent* entry = ::readdir(listing)) {
-        if (++seen > maxDisks)
-            break;
-        const QByteArray name(entry->d_name);
-        if (name.startsWith('.'))
-            continue;
+    for (const QByteArray& name : names) {
         struct stat disk{};
-        if (::stat((folder + '/' + name).constData(), &disk) == 0 && S_ISBLK(disk.st_mode) && disk.st_rdev == device) {
-            uuid = QString::fromLatin1(name);
-            break;
-        }
+        // Each name is a link to its device: followed, as the device is what it names.
+        if (::fstatat(folder.get(), name.constData(), &disk, 0) == 0 && S_ISBLK(disk.st_mode) && disk.st_rdev == device)
+            return QString::fromLatin1(name);
     }
-    ::closedir(listing);
-    return uuid;
+    return {};
 }
 
 // udev's list read again at most every two seconds: a history of thousands of
