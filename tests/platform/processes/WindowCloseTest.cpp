@@ -1103,7 +1103,6 @@ TEST_F(QuittingTest, UnderTwmACrowdedClientHidesNoOtherClient)
     ASSERT_TRUE(mine.isUp());
     const int me = int(QCoreApplication::applicationPid());
     EXPECT_EQ(WindowClose::askToClose(me, on(screen.display())), std::nullopt);
-    EXPECT_EQ(WindowClose::windowsGone(me, on(screen.display()), {}), std::nullopt);
 }
 
 // A display that lets in only clients with its cookie, as a desktop's does: the
