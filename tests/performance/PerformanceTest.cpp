@@ -553,7 +553,7 @@ TEST(PerformanceShutdown, APendingQuitOnASilentDisplayHoldsNoShutdown)
 
     auto pools = std::make_unique<Pools>();
     {
-        PerformanceModel model(*pools, PerformanceModel::Services::system());
+        PerformanceModel model(*pools, PerformanceModel::Services::system(*pools));
         model.quit(row);
         EXPECT_TRUE(model.isQuitting(row));
     }

@@ -374,8 +374,8 @@ xcb_window_t rootOf(xcb_connection_t* connection, int screenNumber)
 class Display
 {
 public:
-    explicit Display(const XDisplay& display)
-        : m_x(display)
+    Display(DisplayDeadlines& deadlines, const XDisplay& display)
+        : m_x(deadlines, display)
     {
         if (!m_x.isOpen())
             return;
@@ -440,11 +440,11 @@ private:
 
 } // namespace
 
-std::optional<QList<uint32_t>> askToClose(int pid, const XDisplay& display)
+std::optional<QList<uint32_t>> askToClose(int pid, const XDisplay& display, DisplayDeadlines& deadlines)
 {
     if (pid <= 0 || display.name.isEmpty())
         return QList<uint32_t>{};
-    const Display x(display);
+    const Display x(deadlines, display);
     if (!x.isOpen())
         return std::nullopt;
     xcb_connection_t* c = x.connection();
@@ -466,22 +466,23 @@ std::optional<QList<uint32_t>> askToClose(int pid, const XDisplay& display)
     return asked;
 }
 
-std::optional<int> shownWindows(int pid, const XDisplay& display)
+std::optional<int> shownWindows(int pid, const XDisplay& display, DisplayDeadlines& deadlines)
 {
     if (pid <= 0 || display.name.isEmpty())
         return 0;
-    const Display x(display);
+    const Display x(deadlines, display);
     if (!x.isOpen())
         return std::nullopt;
     const std::optional<QList<uint32_t>> shown = x.shownWindowsOf(pid);
     return shown ? std::optional<int>(int(shown->size())) : std::nullopt;
 }
 
-std::optional<bool> windowsGone(int pid, const XDisplay& display, const QList<uint32_t>& asked)
+std::optional<bool> windowsGone(int pid, const XDisplay& display, const QList<uint32_t>& asked,
+                                DisplayDeadlines& deadlines)
 {
     if (pid <= 0 || display.name.isEmpty())
         return std::nullopt;
-    const Display x(display);
+    const Display x(deadlines, display);
     if (!x.isOpen())
         return std::nullopt;
     for (const uint32_t window : asked) {
