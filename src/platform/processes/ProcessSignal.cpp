@@ -91,6 +91,8 @@ QuitRequest settleQuitIfSame(int pid, const QString& executable, qint64 startTic
                 return QuitRequest::unknown;
             if (!*gone)
                 return QuitRequest::declined;
+            if (stop.stop_requested())
+                return QuitRequest::stopped;
             return sendIfSame(pid, executable, startTicks, SIGTERM) ? QuitRequest::terminated
                                                                     : QuitRequest::windowsClosed;
         }
