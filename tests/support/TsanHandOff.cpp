@@ -43,6 +43,25 @@ class AcquiringRunnable;
 std::mutex wrappersMutex;
 std::unordered_map<QRunnable*, AcquiringRunnable*> waitingWrappers;
 
+// The lock of the wrappers. TSan stops following the locks of a thread once it has
+// started a program while others ran (a test's main thread, once its applications
+// run): it is shown the order the lock keeps.
+class WrappersLocked
+{
+public:
+    WrappersLocked()
+        : m_lock(wrappersMutex)
+    {
+        __tsan_acquire(&wrappersMutex);
+    }
+    ~WrappersLocked() { __tsan_release(&wrappersMutex); }
+    WrappersLocked(const WrappersLocked&) = delete;
+    WrappersLocked& operator=(const WrappersLocked&) = delete;
+
+private:
+    std::lock_guard<std::mutex> m_lock;
+};
+
 // Runs a started runnable after what its starter did.
 class AcquiringRunnable : public QRunnable
 {
@@ -50,7 +69,7 @@ public:
     explicit AcquiringRunnable(QRunnable* inner)
         : m_inner(inner)
     {
-        const std::lock_guard lock(wrappersMutex);
+        const WrappersLocked locked;
         waitingWrappers[inner] = this;
     }
 
@@ -60,7 +79,7 @@ public:
         // mutex order between a pool thread and its starter.
         acquired();
         {
-            const std::lock_guard lock(wrappersMutex);
+            const WrappersLocked locked;
             waitingWrappers.erase(m_inner);
         }
         const bool deletes = m_inner->autoDelete();
@@ -137,7 +156,7 @@ bool __wrap__ZN11QThreadPool7tryTakeEP9QRunnable(QThreadPool* pool, QRunnable* r
 {
     AcquiringRunnable* wrapper = nullptr;
     {
-        const std::lock_guard lock(wrappersMutex);
+        const WrappersLocked locked;
         const auto found = waitingWrappers.find(runnable);
         if (found == waitingWrappers.end())
             return false;
@@ -146,7 +165,7 @@ bool __wrap__ZN11QThreadPool7tryTakeEP9QRunnable(QThreadPool* pool, QRunnable* r
     if (!__real__ZN11QThreadPool7tryTakeEP9QRunnable(pool, wrapper))
         return false;
     {
-        const std::lock_guard lock(wrappersMutex);
+        const WrappersLocked locked;
         waitingWrappers.erase(runnable);
     }
     delete wrapper; // the caller owns the runnable now, not the wrapper
