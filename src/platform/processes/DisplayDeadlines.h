@@ -28,7 +28,8 @@ public:
     using Ticket = quint64;
 
     DisplayDeadlines() = default;
-    // Stops the keeper; it waits for no deadline. Every watch must be forgotten by then.
+    // Stops the keeper at once: it waits for no deadline, and never touches the
+    // sockets of watches still kept.
     ~DisplayDeadlines();
     DisplayDeadlines(const DisplayDeadlines&) = delete;
     DisplayDeadlines& operator=(const DisplayDeadlines&) = delete;

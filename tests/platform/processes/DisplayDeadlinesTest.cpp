@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <chrono>
+#include <memory>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -81,6 +85,19 @@ TEST(DisplayDeadlinesTest, AForgottenSocketIsNeverShutDown)
     EXPECT_TRUE(watched.shutWithin(kPatienceMs));
     EXPECT_FALSE(forgotten.shutWithin(0));
     EXPECT_EQ(deadlines.watching(), 0);
+}
+
+// Going, the keeper waits for no deadline it still keeps and shuts nothing down.
+TEST(DisplayDeadlinesTest, TheKeeperGoesWithoutWaitingForADeadline)
+{
+    SocketPair kept;
+    ASSERT_TRUE(kept.isOpen());
+    auto deadlines = std::make_unique<DisplayDeadlines>();
+    deadlines->watch(kept.watched(), Clock::now() + 1h);
+    QThreadPool closing;
+    const QFuture<void> gone = QtConcurrent::run(&closing, [&deadlines] { deadlines.reset(); });
+    ASSERT_TRUE(waitFor(gone)) << "the keeper waited for its deadline";
+    EXPECT_FALSE(kept.shutWithin(0));
 }
 
 } // namespace
