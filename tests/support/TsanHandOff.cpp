@@ -20,6 +20,7 @@
 #include <functional>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -84,9 +85,11 @@ public:
         }
         const bool deletes = m_inner->autoDelete();
         m_inner->run();
-        released();
+        // The runnable goes before the hand-off back too: what it holds (a promise,
+        // a future's state) may be freed by its owner's thread next.
         if (deletes)
             delete m_inner;
+        released();
     }
 
 private:
@@ -132,9 +135,11 @@ extern "C" {
 void __real__ZN11QThreadPool5startESt8functionIFvvEEi(QThreadPool*, std::function<void()>, int);
 void __wrap__ZN11QThreadPool5startESt8functionIFvvEEi(QThreadPool* pool, std::function<void()> work, int priority)
 {
-    std::function<void()> ordered = [work = std::move(work)] {
+    std::function<void()> ordered = [work = std::move(work)]() mutable {
         acquired();
-        work();
+        // The work goes before the hand-off back: what it holds (a promise, a
+        // future's state) may be freed by its owner's thread next.
+        std::exchange(work, {})();
         released();
     };
     released();

@@ -97,6 +97,7 @@ TEST(DisplayDeadlinesTest, TheKeeperGoesWithoutWaitingForADeadline)
     QThreadPool closing;
     const QFuture<void> gone = QtConcurrent::run(&closing, [&deadlines] { deadlines.reset(); });
     ASSERT_TRUE(waitFor(gone)) << "the keeper waited for its deadline";
+    closing.waitForDone(); // what the worker did comes before the rest
     EXPECT_FALSE(kept.shutWithin(0));
 }
 
