@@ -35,7 +35,7 @@ public:
     DisplayDeadlines& operator=(const DisplayDeadlines&) = delete;
 
     // Shuts the reading side of `socket` down once, at `deadline`, unless forgotten
-    // before. The socket must stay open until then.
+    // before. The socket must stay open until the watch is forgotten.
     Ticket watch(int socket, Clock::time_point deadline);
     // Ends the watch: once this returns, the keeper never touches the socket again
     // (a shutdown under way is waited out), so its number may be closed and reused.
