@@ -181,6 +181,20 @@ QByteArray cameraJpeg(int width, int height, JpegScan scan)
     return jpegOf(image, scan);
 }
 
+// A PNG of `width` × `height` in one colour with its alpha, as Qt writes one. The picture
+// it is written from is gone before the case decodes: kept, it was 100 MB of the peak
+// that the decoding budget was said not to explain.
+QByteArray filledPng(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_ARGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
 // An icon read as the file icons are: at most 4,096 pixels a side, drawn at 256.
 void iconRead(const QString& path)
 {
@@ -435,13 +449,7 @@ int main(int argc, char** argv)
         // decoded): the decoding budget reserves what the entry says.
         {QStringLiteral("picture-scan-16-icon-pixels"), [&] {
              Pools pools;
-             QImage large(5000, 5000, QImage::Format_ARGB32);
-             large.fill(Qt::darkCyan);
-             QByteArray png;
-             QBuffer buffer(&png);
-             buffer.open(QIODevice::WriteOnly);
-             large.save(&buffer, "PNG");
-             const QList<QUrl> urls = claimingPictures(home.path(), 16, iconHolding({png}));
+             const QList<QUrl> urls = claimingPictures(home.path(), 16, iconHolding({filledPng(5000, 5000)}));
              const PhotoAnalysis::Analysis analysis = PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks(), pools.decoding());
              say(QStringLiteral("analysed: %1, couldn't be read: %2, budget held at most %3 MB")
                      .arg(analysis.photos.size())
