@@ -456,6 +456,15 @@ int main(int argc, char** argv)
                      .arg(analysis.unreadable)
                      .arg(pools.decoding().peak() >> 20));
          }},
+        // PNGs of 3,000 × 3,000 at 16 bits a sample (68 MB decoded, as much again to be
+        // scaled), named as photos.
+        {QStringLiteral("picture-scan-16-png-16-bit"), [&] {
+             Pools pools;
+             const QList<QUrl> urls = claimingPictures(home.path(), 16, zeroPng(3000, 3000, 6, 16));
+             const PhotoAnalysis::Analysis analysis = PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks(), pools.decoding());
+             say(QStringLiteral("analysed: %1, couldn't be read: %2, budget held at most %3 MB")
+                     .arg(analysis.photos.size()).arg(analysis.unreadable).arg(pools.decoding().peak() >> 20));
+         }},
         // An SVG named as a photo, embedding a PNG whose text chunk claims 1.7 GB, read
         // by the analysis and for its thumbnail: Qt picks its decoder by content.
         {QStringLiteral("picture-scan-16-svg"), [&] {
@@ -526,6 +535,21 @@ int main(int argc, char** argv)
         // An icon whose PNG entry is at the file icons' side, 4,096 × 4,096.
         {QStringLiteral("icon-ico-at-limit"), [&] {
              iconRead(write(home.path() + QStringLiteral("/app.ico"), iconHolding({greyPng(4096, 4096)})));
+         }},
+        {QStringLiteral("icon-ico-16-bit"), [&] {
+             iconRead(write(home.path() + QStringLiteral("/app.ico"), iconHolding({zeroPng(4096, 4096, 6, 16)})));
+         }},
+        {QStringLiteral("picture-png-16-bit"), [&] {
+             everyPictureRead(write(home.path() + QStringLiteral("/deep.png"), zeroPng(4000, 4000, 6, 16)));
+         }},
+        {QStringLiteral("picture-png-8-bit"), [&] {
+             everyPictureRead(write(home.path() + QStringLiteral("/rgba.png"), zeroPng(5000, 5000, 6, 8)));
+         }},
+        {QStringLiteral("icon-ico-16-bit-grey"), [&] {
+             iconRead(write(home.path() + QStringLiteral("/app.ico"), iconHolding({zeroPng(4096, 4096, 0, 16)})));
+         }},
+        {QStringLiteral("picture-png-interlaced"), [&] {
+             everyPictureRead(write(home.path() + QStringLiteral("/interlaced.png"), zeroPng(5000, 5000, 6, 8, true)));
          }},
         // An application's only icon an XPM, as Debian's python3.11.desktop names.
         {QStringLiteral("icon-xpm"), [&] { iconRead(write(home.path() + QStringLiteral("/python3.11.xpm"), xpm(32, 32))); }},

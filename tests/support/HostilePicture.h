@@ -7,6 +7,7 @@
 #include <QList>
 #include <QtEndian>
 
+#include <algorithm>
 #include <utility>
 #include <zlib.h>
 
@@ -112,22 +113,56 @@ inline QByteArray pngWithCompressedText(int count)
     return pngWith(chunks);
 }
 
-// A grey PNG of `width` × `height` pixels, its rows of zeros deflated: 5,500 × 5,500
-// pixels in some 30 KB.
-inline QByteArray greyPng(quint32 width, quint32 height)
+// A PNG of `width` × `height` pixels, its rows of zeros deflated: grey at 8 bits a
+// sample, 5,500 × 5,500 pixels in some 30 KB, or as `colourType` and `bitDepth` say
+// (RGBA at 16 bits, colour type 6, is decoded at 8 bytes a pixel), interlaced (Adam7)
+// when `interlaced`.
+inline QByteArray zeroPng(quint32 width, quint32 height, quint8 colourType, quint8 bitDepth, bool interlaced = false)
 {
     QByteArray header(13, '\0');
     qToBigEndian(width, header.data());
     qToBigEndian(height, header.data() + 4);
-    header[8] = 8; // bits per sample; grey, no interlace
-    const QByteArray rows(qsizetype(width + 1) * height, '\0');
-    uLongf length = compressBound(uLong(rows.size()));
-    QByteArray data(qsizetype(length), '\0');
-    compress2(reinterpret_cast<Bytef*>(data.data()), &length, reinterpret_cast<const Bytef*>(rows.constData()),
-              uLong(rows.size()), 9);
-    data.truncate(qsizetype(length));
+    header[8] = char(bitDepth);
+    header[9] = char(colourType);
+    header[12] = char(interlaced ? 1 : 0);
+    const qint64 channels = colourType == 6 ? 4 : colourType == 2 ? 3 : colourType == 4 ? 2 : 1;
+    // Each pass of Adam7 is a picture of its own: its first column and row, and steps.
+    struct Pass { qint64 x, y, dx, dy; };
+    const QList<Pass> passes = interlaced ? QList<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                                          : QList<Pass>{{0, 0, 1, 1}};
+    // Deflated a row at a time: the rows whole would be as large as the picture.
+    QList<qsizetype> rows; // their lengths: every byte is 0
+    for (const Pass& pass : passes) {
+        const qint64 columns = (qint64(width) - pass.x + pass.dx - 1) / pass.dx;
+        const qint64 count = (qint64(height) - pass.y + pass.dy - 1) / pass.dy;
+        for (qint64 y = 0; columns > 0 && y < count; ++y)
+            rows.append(qsizetype((columns * channels * bitDepth + 7) / 8 + 1));
+    }
+    const QByteArray zeros(*std::max_element(rows.begin(), rows.end()), '\0');
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    QByteArray data;
+    QByteArray out(64 * 1024, '\0');
+    for (qsizetype y = 0; y <= rows.size(); ++y) {
+        const bool last = y == rows.size();
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+        stream.avail_in = last ? 0 : uInt(rows[y]);
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            data.append(out.constData(), out.size() - qsizetype(stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
     return QByteArrayLiteral("\x89PNG\r\n\x1a\n") + pngChunk("IHDR", header) + pngChunk("IDAT", data)
            + pngChunk("IEND", {});
+}
+
+inline QByteArray greyPng(quint32 width, quint32 height)
+{
+    return zeroPng(width, height, 0, 8);
 }
 
 // An SVG of `side` × `side` showing the picture `bytes` hold, as a data URI: Qt's SVG

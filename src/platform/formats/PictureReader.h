@@ -3,6 +3,7 @@
 #include "platform/files/FileStatus.h"
 #include "platform/formats/JpegFrame.h"
 #include "platform/formats/PictureLimit.h"
+#include "platform/formats/PngChunks.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -139,6 +140,7 @@ private:
     bool svgDrawable();
     bool xpmSizeKnown();
     qint64 decodingBytes(QSize scaled) const;
+    qint64 pngDecodingBytes(QSize scaled) const;
 
     Options m_options;
     std::unique_ptr<QIODevice> m_source; // the file or the bytes, for the checks
@@ -151,6 +153,7 @@ private:
     QSize m_size;
     std::optional<JpegFrame::Frame> m_jpeg;
     qint64 m_heldBytes = 0; // of the file, held whole by the decoder
+    std::optional<PngChunks::Checked> m_png; // a PNG's or an icon's
     bool m_animated = false;
     bool m_turned = false; // once read, and its decoder gone
     bool m_readable = false;
