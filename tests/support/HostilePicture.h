@@ -26,10 +26,12 @@ inline QByteArray jpegOf(const QImage& image, JpegScan scan)
 }
 
 // A small JPEG whose frame header claims `width` × `height` pixels (up to 65,535
-// each): a few kilobytes that a decoder would expand to gigabytes.
-inline QByteArray jpegClaiming(quint16 width, quint16 height, JpegScan scan = JpegScan::baseline)
+// each): a few kilobytes that a decoder would expand to gigabytes. In colour, or of one
+// component for a `format` of grey.
+inline QByteArray jpegClaiming(quint16 width, quint16 height, JpegScan scan = JpegScan::baseline,
+                               QImage::Format format = QImage::Format_RGB32)
 {
-    QImage image(64, 64, QImage::Format_RGB32);
+    QImage image(64, 64, format);
     image.fill(Qt::darkCyan);
     QByteArray bytes = jpegOf(image, scan);
     // The frame header: FF C0 (baseline) or C2 (progressive), length (2), precision
@@ -257,17 +259,30 @@ inline QByteArray animatedWebp(quint32 width, quint32 height)
     return "RIFF" + size + body;
 }
 
-// A progressive JPEG whose frame claims `width` × `height` and whose first scan header
-// stands `repeats` more times before it, each with no data: a decoder that keeps every
-// coefficient goes over all of them once a scan.
-inline QByteArray jpegWithEmptyScans(quint16 width, quint16 height, int repeats)
+// Which scan of a progressive JPEG stands again.
+enum class RepeatedScan {
+    first,              // the DC of every component, interleaved
+    firstOfOneComponent // the luminance's first AC scan: every block is an MCU of its own, and
+                        // each such scan costs libjpeg about twice as long
+};
+
+// A progressive JPEG whose frame claims `width` × `height` (in colour, or grey for a
+// `format` of grey) and whose first scan header, or `repeated` one, stands `repeats`
+// more times before it, each with no data: a decoder that keeps every coefficient goes
+// over all of them once a scan. Qt writes 10 scans in colour, 6 in grey.
+inline QByteArray jpegWithEmptyScans(quint16 width, quint16 height, int repeats,
+                                     RepeatedScan repeated = RepeatedScan::first,
+                                     QImage::Format format = QImage::Format_RGB32)
 {
-    QByteArray bytes = jpegClaiming(width, height, JpegScan::progressive);
-    const qsizetype scan = bytes.indexOf(QByteArrayLiteral("\xFF\xDA"));
-    if (scan < 0)
-        return bytes;
-    const int length = (quint8(bytes[scan + 2]) << 8) | quint8(bytes[scan + 3]);
-    return bytes.left(scan) + bytes.mid(scan, 2 + length).repeated(repeats) + bytes.sliced(scan);
+    const QByteArray bytes = jpegClaiming(width, height, JpegScan::progressive, format);
+    for (qsizetype scan = bytes.indexOf(QByteArrayLiteral("\xFF\xDA")); scan >= 0;
+         scan = bytes.indexOf(QByteArrayLiteral("\xFF\xDA"), scan + 2)) {
+        const int length = (quint8(bytes[scan + 2]) << 8) | quint8(bytes[scan + 3]);
+        const bool firstOfOne = quint8(bytes[scan + 4]) == 1 && quint8(bytes[scan + 7]) > 0; // one component, AC
+        if (repeated == RepeatedScan::first || firstOfOne)
+            return bytes.left(scan) + bytes.mid(scan, 2 + length).repeated(repeats) + bytes.sliced(scan);
+    }
+    return bytes;
 }
 
 // `jpeg` with bytes the decoder passes over after its first scan's header: a comment,

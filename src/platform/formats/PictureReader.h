@@ -77,10 +77,13 @@ public:
     static constexpr qint64 maxSvgBytes = qint64(1) << 20;
     // The longest side an SVG is drawn at.
     static constexpr int maxSvgSide = 1024;
-    // A JPEG whose decoder keeps every coefficient goes over all of them once a scan:
-    // one of more scans is refused. Real progressive files have about ten, encoders
-    // write a few dozen at most.
-    static constexpr int maxJpegScans = 100;
+    // A JPEG whose decoder keeps every coefficient goes over all of them once a scan,
+    // however little the scan holds, and a stop cannot reach it there: one of more
+    // scans is refused. Real encoders write 6 to 18 (libjpeg's and Qt's 10 in colour,
+    // 6 in grey, 18 in CMYK), scan optimisers a few more. At 50 the slowest file the
+    // budget lets in (11,000 × 11,000 grey, one component a scan) decodes in about 0.55 s,
+    // 1.3× a baseline photo of its size; at 100 it took 0.92 s.
+    static constexpr int maxJpegScans = 50;
     // A WebP longer than its RIFF header says by more than this is refused.
     static constexpr qint64 maxWebpTrailingBytes = 8;
     // XPM icons: past these the file is refused. Real ones are a few dozen kilobytes of

@@ -1,6 +1,7 @@
 #include "platform/formats/DecodingBudget.h"
 #include "platform/formats/PictureReader.h"
 #include "support/HostilePicture.h"
+#include "support/QtMessages.h"
 #include "support/TestDir.h"
 
 #include <QBuffer>
@@ -269,6 +270,26 @@ TEST(PictureReader, WithoutABudgetKeepsWithinItsSize)
     PictureReader reader(jpegClaiming(12'000, 12'000, JpegScan::progressive), PictureReader::Options());
     EXPECT_TRUE(reader.canRead());
     EXPECT_TRUE(reader.read(QSize(512, 512)).isNull());
+}
+
+// A JPEG that keeps every coefficient is decoded up to the scan limit and refused past
+// it, whether its scans are of every component or of one.
+TEST(PictureReader, DecodesAJpegUpToTheScanLimit)
+{
+    const QtMessages::Expected emptyScans(QtWarningMsg, QStringLiteral("premature end of data segment"));
+    const auto scanned = [](int scans, RepeatedScan repeated, QImage::Format format) {
+        const int own = format == QImage::Format_Grayscale8 ? 6 : 10;
+        PictureReader reader(jpegWithEmptyScans(640, 640, scans - own, repeated, format), PictureReader::Options());
+        DecodingBudget budget(PictureLimit::decodingBudget);
+        return !reader.read(QSize(64, 64), &budget).isNull();
+    };
+    for (const auto& [repeated, format] : {std::pair(RepeatedScan::first, QImage::Format_RGB32),
+                                           std::pair(RepeatedScan::firstOfOneComponent, QImage::Format_RGB32),
+                                           std::pair(RepeatedScan::firstOfOneComponent, QImage::Format_Grayscale8)}) {
+        SCOPED_TRACE(testing::Message() << int(repeated) << ", format " << int(format));
+        EXPECT_TRUE(scanned(PictureReader::maxJpegScans, repeated, format));
+        EXPECT_FALSE(scanned(PictureReader::maxJpegScans + 1, repeated, format));
+    }
 }
 
 // A PNG that libpng cannot read scaled row by row (16 bits a sample, or interlaced),
