@@ -217,15 +217,10 @@ void jpegTimes(const QStringList& paths)
     for (const QString& path : paths) {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
-        const QByteArray bytes = file.readAll();
         const int scans = JpegFrame::scanCount(
-            [&](char* into, qint64 count, qint64 offset) {
-                const qint64 got = std::clamp<qint64>(bytes.size() - offset, 0, count);
-                std::memcpy(into, bytes.constData() + offset, std::size_t(got));
-                return got;
-            },
-            bytes.size(), 100'000);
-        QString line = QStringLiteral("%1: %2 scans, %3 KB;").arg(QFileInfo(path).fileName()).arg(scans).arg(bytes.size() >> 10);
+            [&](char* into, qint64 count, qint64 offset) { return file.seek(offset) ? file.read(into, count) : -1; },
+            file.size(), 100'000);
+        QString line = QStringLiteral("%1: %2 scans, %3 KB;").arg(QFileInfo(path).fileName()).arg(scans).arg(file.size() >> 10);
         for (const int divisor : {8, 4}) {
             std::vector<qint64> times;
             for (int run = 0; run < 7; ++run) {
@@ -634,6 +629,12 @@ int main(int argc, char** argv)
          }},
         {QStringLiteral("picture-png-interlaced"), [&] {
              everyPictureRead(write(home.path() + QStringLiteral("/interlaced.png"), zeroPng(5000, 5000, 6, 8, true)));
+         }},
+        {QStringLiteral("picture-bmp-5000"), [&] {
+             const QByteArray headers = bmpHeaders(5000, 5000);
+             const QString path = write(home.path() + QStringLiteral("/a.bmp"), headers);
+             QFile(path).resize(headers.size() + qint64(5000) * 5000 * 4);
+             everyPictureRead(path);
          }},
         // An application's only icon an XPM, as Debian's python3.11.desktop names.
         {QStringLiteral("icon-xpm"), [&] { iconRead(write(home.path() + QStringLiteral("/python3.11.xpm"), xpm(32, 32))); }},

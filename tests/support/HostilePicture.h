@@ -167,6 +167,30 @@ inline QByteArray greyPng(quint32 width, quint32 height)
     return zeroPng(width, height, 0, 8);
 }
 
+// The headers of a BMP of `width` × `height` at 32 bits a pixel with an alpha mask
+// (a V4 info header), as large as the file says: its pixels (zeros) follow, `width`
+// × `height` × 4 bytes, to be written or left to a sparse file.
+inline QByteArray bmpHeaders(qint32 width, qint32 height)
+{
+    QByteArray bmp(14 + 108, '\0');
+    const quint32 pixels = quint32(width) * quint32(height) * 4;
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    qToLittleEndian(quint32(bmp.size()) + pixels, bmp.data() + 2);
+    qToLittleEndian(quint32(bmp.size()), bmp.data() + 10);
+    qToLittleEndian(quint32(108), bmp.data() + 14);
+    qToLittleEndian(width, bmp.data() + 18);
+    qToLittleEndian(height, bmp.data() + 22);
+    qToLittleEndian(quint16(1), bmp.data() + 26);  // planes
+    qToLittleEndian(quint16(32), bmp.data() + 28); // bits a pixel
+    qToLittleEndian(quint32(3), bmp.data() + 30);  // bit fields
+    qToLittleEndian(pixels, bmp.data() + 34);
+    const quint32 masks[] = {0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000};
+    for (int i = 0; i < 4; ++i)
+        qToLittleEndian(masks[i], bmp.data() + 54 + 4 * i);
+    return bmp;
+}
+
 // An SVG of `side` × `side` showing the picture `bytes` hold, as a data URI: Qt's SVG
 // decoder hands it to the decoder its content asks for.
 inline QByteArray svgEmbedding(const QByteArray& bytes, int side = 64)

@@ -412,6 +412,8 @@ qint64 PictureReader::decodingBytes(QSize scaled) const
     qint64 bytes = PictureLimit::decodingBytes(m_format, m_size, scaled, m_jpeg) + m_heldBytes;
     if (m_format == "gif")
         bytes += pixelBytes(m_size); // the frame before, kept to draw the next on
+    else if (m_format == "bmp" && scaled.isValid())
+        bytes += pixelBytes(m_size); // decoded whole, then scaled through a converted copy
     else if (m_animated)
         bytes += 2 * pixelBytes(m_size); // the canvas frames are drawn on, and the frame
     return bytes;

@@ -293,8 +293,8 @@ TEST(PictureReader, DecodesAJpegUpToTheScanLimit)
 }
 
 // A PNG that libpng cannot read scaled row by row (16 bits a sample, or interlaced),
-// and an icon's entry, are decoded whole and scaled through a copy of the same depth:
-// each is charged for both. A PNG of 8 bits, not interlaced, is read scaled.
+// an icon's entry and a BMP are decoded whole and scaled through a copy of the same
+// depth: each is charged for both. A PNG of 8 bits, not interlaced, is read scaled.
 TEST(PictureReader, ChargesAPictureDecodedWholeForTheCopyItIsScaledThrough)
 {
     constexpr qint64 pixels = 1000 * 1000;
@@ -312,6 +312,7 @@ TEST(PictureReader, ChargesAPictureDecodedWholeForTheCopyItIsScaledThrough)
          PictureLimit::decodingBudget},
         {"an icon's entry", iconHolding({zeroPng(1000, 1000, 6, 8)}), 2 * 4 * pixels, 3 * 4 * pixels},
         {"8 bits a sample, read scaled", zeroPng(1000, 1000, 6, 8), 4 * pixels, 2 * 4 * pixels},
+        {"a BMP", bmpHeaders(1000, 1000) + QByteArray(4 * pixels, '\0'), 2 * 4 * pixels, 3 * 4 * pixels},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
