@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QtConcurrent/QtConcurrentRun>
@@ -488,6 +489,13 @@ private:
 // iconifies a client when asked (WM_CHANGE_STATE), unmapping its frame, and gives
 // back to the root, withdrawn, a client its application unmaps. Its configuration
 // is the test's own: windows placed at once, the server's built-in font.
+//
+// It learns that a client ended from events it handles in its own time: handling
+// the unmap of the ended client's window, it marks whatever window has that id by
+// then Withdrawn and moves it to the root. The X server gives a freed client's
+// slot, and with it the same window ids, to the next client that connects, so a
+// window a test makes meanwhile (a crowd) can become a withdrawn client, which no
+// search looks into. letGo waits until twm is done with a client.
 class Twm : public RealManager
 {
 public:
@@ -535,9 +543,21 @@ public:
     // In a frame of twm's, Normal.
     bool manages(uint32_t window) override
     {
-        return QTest::qWaitFor(
+        const bool managed = QTest::qWaitFor(
             [&] { return property32(m_c, window, "WM_STATE").value(0) == normalState && parentOf(window) != m_root; },
             kPatienceMs);
+        if (managed)
+            m_frames.insert(window, parentOf(window));
+        return managed;
+    }
+
+    // Waits until twm has let go of `window`, which it managed and whose
+    // application has ended: it has destroyed the window's frame, and with it
+    // forgotten the window. Whether it came to that.
+    bool letGo(uint32_t window)
+    {
+        const xcb_window_t frame = m_frames.take(window);
+        return frame != XCB_NONE && QTest::qWaitFor([&] { return parentOf(frame) == XCB_NONE; }, kPatienceMs);
     }
 
     // Minimises it as its application may ask to be (the ICCCM's WM_CHANGE_STATE);
@@ -581,6 +601,7 @@ private:
 
     xcb_connection_t* m_c;
     xcb_window_t m_root = XCB_NONE;
+    QHash<uint32_t, xcb_window_t> m_frames; // of the windows it manages
     QTemporaryDir m_home;
     QProcess m_wm;
     QString m_why;
@@ -1072,16 +1093,16 @@ TEST_F(QuittingTest, UnderTwmACrowdedClientHidesNoOtherClient)
             crowded = std::make_unique<CrowdedClient>(screen.display(), crowd);
             ASSERT_TRUE(crowded->isUp());
         }
-        Recorder app(screen.display(), {QStringLiteral("--keep")});
-        ASSERT_NE(app.window(), 0u) << app.why().toStdString();
-        ASSERT_TRUE(twm.manages(app.window()));
-        const ProcessList::Process p = app.record();
+        auto app = std::make_unique<Recorder>(screen.display(), QStringList{QStringLiteral("--keep")});
+        ASSERT_NE(app->window(), 0u) << app->why().toStdString();
+        ASSERT_TRUE(twm.manages(app->window()));
+        const ProcessList::Process p = app->record();
         const std::optional<XDisplay> own = ProcessDisplay::of(p.pid);
         QFuture<ProcessSignal::Asked> asked = QtConcurrent::run(
             &quitter, [p, own] { return ProcessSignal::askToQuitIfSame(p.pid, p.path, p.startTicks, own); });
         ASSERT_TRUE(waitFor(asked));
         EXPECT_EQ(asked.result().request, QuitRequest::windowsClosed);
-        EXPECT_EQ(app.saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
+        EXPECT_EQ(app->saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
         if (!before) {
             crowded = std::make_unique<CrowdedClient>(screen.display(), crowd);
             ASSERT_TRUE(crowded->isUp());
@@ -1093,16 +1114,21 @@ TEST_F(QuittingTest, UnderTwmACrowdedClientHidesNoOtherClient)
         });
         ASSERT_TRUE(waitFor(settled));
         EXPECT_EQ(settled.result(), QuitRequest::declined);
-        EXPECT_FALSE(app.saysAnythingSoon()) << "a signal reached it";
-        EXPECT_TRUE(app.running());
+        EXPECT_FALSE(app->saysAnythingSoon()) << "a signal reached it";
+        EXPECT_TRUE(app->running());
+        // The next crowd may be given this window's id: not before twm is done with it.
+        const uint32_t window = app->window();
+        app.reset();
+        ASSERT_TRUE(twm.letGo(window)) << "twm kept the frame of an ended client";
     }
 
     // This test's own process holds the crowded window: its search, cut short,
-    // may hide a window of its own.
+    // may hide a window of its own, before a quit and after.
     const CrowdedClient mine(screen.display(), crowd);
     ASSERT_TRUE(mine.isUp());
     const int me = int(QCoreApplication::applicationPid());
     EXPECT_EQ(WindowClose::askToClose(me, on(screen.display())), std::nullopt);
+    EXPECT_EQ(WindowClose::windowsGone(me, on(screen.display()), {}), std::nullopt);
 }
 
 // A display that lets in only clients with its cookie, as a desktop's does: the
