@@ -5,6 +5,7 @@
 #include "platform/processes/ProcessDisplay.h"
 #include "support/SilentDisplay.h"
 #include "support/Wait.h"
+#include "support/XRelay.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -262,6 +264,9 @@ public:
     {
         for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_CLIENT_LIST"})
             xcb_delete_property(m_c, m_root, atom(m_c, name));
+        // xcb_disconnect drops what is not sent yet: the display's next test would
+        // find a client list naming windows gone (and their ids given to new ones).
+        sync();
         xcb_disconnect(m_c);
     }
 
@@ -677,6 +682,57 @@ TEST_F(WindowCloseTest, WithoutAWindowManagerACrowdedClientHidesNoOtherWindow)
     ASSERT_NE(app.window(), 0u) << app.why().toStdString();
     EXPECT_EQ(WindowClose::askToClose(app.pid(), on(display())), QList<uint32_t>{app.window()});
     EXPECT_EQ(app.saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
+}
+
+// A window manager that ends while the windows are searched gives its clients back
+// to the root (they are in its save-set), where the search has looked already: a
+// frame that is gone by the time it is searched may have held a shown window of
+// the process, and tells nothing.
+TEST_F(WindowCloseTest, AFrameGoneWhileSearchedTellsNothing)
+{
+    const XServer screen;
+    ASSERT_FALSE(screen.display().isEmpty()) << screen.why().toStdString();
+    XRelay relay(screen.display());
+    ASSERT_FALSE(relay.display().isEmpty()) << "no display number was free";
+    xcb_connection_t* manager = xcb_connect(screen.display().toLatin1().constData(), nullptr);
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> mine(
+        xcb_connect(screen.display().toLatin1().constData(), nullptr), &xcb_disconnect);
+    ASSERT_FALSE(xcb_connection_has_error(manager) || xcb_connection_has_error(mine.get()));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(manager)).data->root;
+    const xcb_window_t client = xcb_generate_id(mine.get());
+    xcb_create_window(mine.get(), XCB_COPY_FROM_PARENT, client, root, 0, 0, 100, 80, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    std::free(xcb_get_input_focus_reply(mine.get(), xcb_get_input_focus(mine.get()), nullptr));
+    // The manager frames the client as a reparenting one does.
+    const xcb_window_t frame = xcb_generate_id(manager);
+    xcb_create_window(manager, XCB_COPY_FROM_PARENT, frame, root, 0, 0, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_change_save_set(manager, XCB_SET_MODE_INSERT, client);
+    xcb_reparent_window(manager, client, frame, 0, 20);
+    const uint32_t normal[] = {1, XCB_NONE};
+    const xcb_atom_t wmState = atom(manager, "WM_STATE");
+    xcb_change_property(manager, XCB_PROP_MODE_REPLACE, client, wmState, wmState, 32, 2, normal);
+    xcb_map_window(manager, client);
+    xcb_map_window(manager, frame);
+    std::free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
+
+    relay.beforeQueryTree(frame, [&] {
+        xcb_disconnect(manager);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+        for (;;) {
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(mine.get(), xcb_query_tree(mine.get(), frame), nullptr);
+            std::free(tree);
+            if (!tree || std::chrono::steady_clock::now() > deadline)
+                return;
+        }
+    });
+    const int me = int(QCoreApplication::applicationPid());
+    EXPECT_EQ(WindowClose::windowsGone(me, on(relay.display()), {}), std::nullopt);
+    const bool acted = relay.acted();
+    EXPECT_TRUE(acted) << "the search never looked into the frame";
+    if (!acted)
+        xcb_disconnect(manager);
+    EXPECT_EQ(WindowClose::windowsGone(me, on(screen.display()), {}), false) << "the client shows on the root";
 }
 
 // The quit request asks windows and nothing else: a process with no window to
