@@ -202,24 +202,44 @@ public:
         if (xcb_connection_has_error(m_c))
             return;
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
-        const xcb_window_t parent = xcb_generate_id(m_c);
-        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, parent, root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+        m_parent = xcb_generate_id(m_c);
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_parent, root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           XCB_COPY_FROM_PARENT, 0, nullptr);
         for (int i = 0; i < children; ++i) {
-            xcb_create_window(m_c, XCB_COPY_FROM_PARENT, xcb_generate_id(m_c), parent, 0, 0, 1, 1, 0,
+            xcb_create_window(m_c, XCB_COPY_FROM_PARENT, xcb_generate_id(m_c), m_parent, 0, 0, 1, 1, 0,
                               XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
         }
         const uint32_t bottom = XCB_STACK_MODE_BELOW;
-        xcb_configure_window(m_c, parent, XCB_CONFIG_WINDOW_STACK_MODE, &bottom);
-        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
-        m_up = !xcb_connection_has_error(m_c);
+        xcb_configure_window(m_c, m_parent, XCB_CONFIG_WINDOW_STACK_MODE, &bottom);
+        sync();
     }
     ~CrowdedClient() { xcb_disconnect(m_c); }
 
     bool isUp() const { return m_up; }
 
+    // Marks the crowded window Withdrawn, as a window manager marks a client whose
+    // application withdrew it.
+    void markWithdrawn()
+    {
+        const uint32_t withdrawn[] = {0, XCB_NONE};
+        const char name[] = "WM_STATE";
+        xcb_intern_atom_reply_t* wmState =
+            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, sizeof name - 1, name), nullptr);
+        if (wmState)
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_parent, wmState->atom, wmState->atom, 32, 2, withdrawn);
+        std::free(wmState);
+        sync();
+    }
+
 private:
+    void sync()
+    {
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        m_up = !xcb_connection_has_error(m_c);
+    }
+
     xcb_connection_t* m_c;
+    xcb_window_t m_parent = XCB_NONE;
     bool m_up = false;
 };
 
@@ -682,6 +702,21 @@ TEST_F(WindowCloseTest, WithoutAWindowManagerACrowdedClientHidesNoOtherWindow)
     ASSERT_NE(app.window(), 0u) << app.why().toStdString();
     EXPECT_EQ(WindowClose::askToClose(app.pid(), on(display())), QList<uint32_t>{app.window()});
     EXPECT_EQ(app.saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
+}
+
+// A window that carries WM_STATE is a client, and the search looks no further into
+// it: a window of this process that holds thousands tells nothing while it is no
+// client (its search is cut short), and is gone once it is a client the process
+// withdrew, whatever it holds.
+TEST_F(WindowCloseTest, AWithdrawnClientIsGoneWhateverItHolds)
+{
+    CrowdedClient mine(display(), 5000);
+    ASSERT_TRUE(mine.isUp());
+    const int me = int(QCoreApplication::applicationPid());
+    EXPECT_EQ(WindowClose::windowsGone(me, on(display()), {}), std::nullopt);
+    mine.markWithdrawn();
+    ASSERT_TRUE(mine.isUp());
+    EXPECT_EQ(WindowClose::windowsGone(me, on(display()), {}), true);
 }
 
 // A window manager that ends while the windows are searched gives its clients back
