@@ -58,8 +58,10 @@ bool writeAll(int fd, const char* data, qsizetype size)
 
 } // namespace
 
-XRelay::XRelay(const QString& display)
+XRelay::XRelay(const QString& display, uint32_t window, std::function<void()> act)
     : m_upstream(socketName(display))
+    , m_window(window)
+    , m_act(std::move(act))
 {
     if (::pipe2(m_stop, O_CLOEXEC) != 0)
         return;
@@ -101,19 +103,6 @@ XRelay::~XRelay()
         if (fd >= 0)
             ::close(fd);
     }
-}
-
-void XRelay::beforeQueryTree(uint32_t window, std::function<void()> act)
-{
-    const std::lock_guard lock(m_mutex);
-    m_window = window;
-    m_act = std::move(act);
-}
-
-bool XRelay::acted() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_acted;
 }
 
 void XRelay::relay(int client)
@@ -177,14 +166,8 @@ bool XRelay::pass(int client, int server, Requests& requests)
 
 void XRelay::actBefore(uint32_t window)
 {
-    std::function<void()> act;
-    {
-        const std::lock_guard lock(m_mutex);
-        if (window != m_window || !m_act)
-            return;
-        act = std::exchange(m_act, nullptr);
-    }
-    act();
-    const std::lock_guard lock(m_mutex);
-    m_acted = true;
+    if (window != m_window || !m_act)
+        return;
+    std::exchange(m_act, nullptr)();
+    m_acted.store(true, std::memory_order_release);
 }

@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 // An X display that passes one client's conversation on to a real display, and
@@ -16,8 +16,10 @@
 class XRelay
 {
 public:
-    // `display`: the real display, ":N".
-    explicit XRelay(const QString& display);
+    // `display`: the real display, ":N". `act` runs once, on the relay's thread and
+    // holding up the conversation, before the first QueryTree of `window` reaches the
+    // server.
+    XRelay(const QString& display, uint32_t window, std::function<void()> act);
     ~XRelay();
     XRelay(const XRelay&) = delete;
     XRelay& operator=(const XRelay&) = delete;
@@ -25,11 +27,8 @@ public:
     // ":N"; empty when no number was free.
     const QString& display() const { return m_display; }
 
-    // Runs `act` (on the relay's thread, blocking the conversation) once, before the
-    // first QueryTree of `window` reaches the server.
-    void beforeQueryTree(uint32_t window, std::function<void()> act);
-    // Whether it ran.
-    bool acted() const;
+    // Whether `act` ran (all it did happens before this answers true).
+    bool acted() const { return m_acted.load(std::memory_order_acquire); }
 
 private:
     // The client's bytes not passed on yet, and whether its setup was.
@@ -47,9 +46,8 @@ private:
     QByteArray m_upstream; // the real display's abstract socket name
     int m_listener = -1;
     int m_stop[2] = {-1, -1};
-    mutable std::mutex m_mutex;
-    uint32_t m_window = 0;
-    std::function<void()> m_act;
-    bool m_acted = false;
+    const uint32_t m_window;
+    std::function<void()> m_act; // the relay's thread's alone once it runs
+    std::atomic<bool> m_acted = false;
     std::thread m_thread;
 };

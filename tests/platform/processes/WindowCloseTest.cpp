@@ -727,32 +727,31 @@ TEST_F(WindowCloseTest, AFrameGoneWhileSearchedTellsNothing)
 {
     const XServer screen;
     ASSERT_FALSE(screen.display().isEmpty()) << screen.why().toStdString();
-    XRelay relay(screen.display());
-    ASSERT_FALSE(relay.display().isEmpty()) << "no display number was free";
-    xcb_connection_t* manager = xcb_connect(screen.display().toLatin1().constData(), nullptr);
-    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> mine(
-        xcb_connect(screen.display().toLatin1().constData(), nullptr), &xcb_disconnect);
-    ASSERT_FALSE(xcb_connection_has_error(manager) || xcb_connection_has_error(mine.get()));
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(manager)).data->root;
+    using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+    Connection manager(xcb_connect(screen.display().toLatin1().constData(), nullptr), &xcb_disconnect);
+    const Connection mine(xcb_connect(screen.display().toLatin1().constData(), nullptr), &xcb_disconnect);
+    ASSERT_FALSE(xcb_connection_has_error(manager.get()) || xcb_connection_has_error(mine.get()));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(manager.get())).data->root;
     const xcb_window_t client = xcb_generate_id(mine.get());
     xcb_create_window(mine.get(), XCB_COPY_FROM_PARENT, client, root, 0, 0, 100, 80, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
     std::free(xcb_get_input_focus_reply(mine.get(), xcb_get_input_focus(mine.get()), nullptr));
     // The manager frames the client as a reparenting one does.
-    const xcb_window_t frame = xcb_generate_id(manager);
-    xcb_create_window(manager, XCB_COPY_FROM_PARENT, frame, root, 0, 0, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+    const xcb_window_t frame = xcb_generate_id(manager.get());
+    xcb_create_window(manager.get(), XCB_COPY_FROM_PARENT, frame, root, 0, 0, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_change_save_set(manager, XCB_SET_MODE_INSERT, client);
-    xcb_reparent_window(manager, client, frame, 0, 20);
+    xcb_change_save_set(manager.get(), XCB_SET_MODE_INSERT, client);
+    xcb_reparent_window(manager.get(), client, frame, 0, 20);
     const uint32_t normal[] = {1, XCB_NONE};
-    const xcb_atom_t wmState = atom(manager, "WM_STATE");
-    xcb_change_property(manager, XCB_PROP_MODE_REPLACE, client, wmState, wmState, 32, 2, normal);
-    xcb_map_window(manager, client);
-    xcb_map_window(manager, frame);
-    std::free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
+    const xcb_atom_t wmState = atom(manager.get(), "WM_STATE");
+    xcb_change_property(manager.get(), XCB_PROP_MODE_REPLACE, client, wmState, wmState, 32, 2, normal);
+    xcb_map_window(manager.get(), client);
+    xcb_map_window(manager.get(), frame);
+    std::free(xcb_get_input_focus_reply(manager.get(), xcb_get_input_focus(manager.get()), nullptr));
 
-    relay.beforeQueryTree(frame, [&] {
-        xcb_disconnect(manager);
+    // The manager ends just before the search looks into its frame.
+    const XRelay relay(screen.display(), frame, [&] {
+        manager.reset();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
         for (;;) {
             xcb_query_tree_reply_t* tree = xcb_query_tree_reply(mine.get(), xcb_query_tree(mine.get(), frame), nullptr);
@@ -761,12 +760,10 @@ TEST_F(WindowCloseTest, AFrameGoneWhileSearchedTellsNothing)
                 return;
         }
     });
+    ASSERT_FALSE(relay.display().isEmpty()) << "no display number was free";
     const int me = int(QCoreApplication::applicationPid());
     EXPECT_EQ(WindowClose::windowsGone(me, on(relay.display()), {}), std::nullopt);
-    const bool acted = relay.acted();
-    EXPECT_TRUE(acted) << "the search never looked into the frame";
-    if (!acted)
-        xcb_disconnect(manager);
+    EXPECT_TRUE(relay.acted()) << "the search never looked into the frame";
     EXPECT_EQ(WindowClose::windowsGone(me, on(screen.display()), {}), false) << "the client shows on the root";
 }
 
