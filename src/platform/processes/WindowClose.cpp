@@ -223,19 +223,29 @@ struct TopLevel
     QList<uint32_t> cutShort; // root children whose search stopped early
 };
 
+// A window manager that names itself runs: the check window the root names names
+// itself. One that was killed leaves its properties on the root, the check naming a
+// window gone with it.
+bool namedManagerRuns(xcb_connection_t* connection, xcb_window_t root, const Atoms& a)
+{
+    const QList<uint32_t> check = values32(connection, root, a.supportingCheck, XCB_ATOM_WINDOW, 1);
+    return !check.isEmpty() && values32(connection, check[0], a.supportingCheck, XCB_ATOM_WINDOW, 1) == check;
+}
+
 // The top-level client windows. The window manager's client list where it keeps
-// one; otherwise as the ICCCM finds them: a child of the root that carries
-// WM_STATE, mapped or not, or else the first window below it that does (a
+// one and still runs (the list of one that ended names the windows of its time, not
+// those shown since); otherwise as the ICCCM finds them: a child of the root that
+// carries WM_STATE, mapped or not, or else the first window below it that does (a
 // reparenting manager's frame holds its client, and unmaps the frame of a
 // minimised one, so unmapped frames are searched too). Where no window carries
-// WM_STATE (no window manager), the root's mapped children. Nothing when the server did not answer, or holds more windows than
-// are looked at.
+// WM_STATE (no window manager), the root's mapped children. Nothing when the server
+// did not answer, or holds more windows than are looked at.
 std::optional<TopLevel> topLevelWindows(xcb_connection_t* connection, xcb_window_t root, const Atoms& a)
 {
     const std::optional<QList<uint32_t>> managed = wholeValues32(connection, root, a.clientList, XCB_ATOM_WINDOW, maxWindows);
     if (!managed)
         return std::nullopt;
-    if (!managed->isEmpty())
+    if (!managed->isEmpty() && namedManagerRuns(connection, root, a))
         return TopLevel{*managed, {}, {}};
     bool cut = false;
     const QList<QList<uint32_t>> rootChildren = childrenOfEach(connection, {root}, maxWindows, cut);
@@ -295,13 +305,11 @@ bool mayHoldWindowOf(int pid, const std::optional<QList<int>>& makers, qsizetype
     return false;
 }
 
-// A window manager runs (its check window names itself) and handles _NET_CLOSE_WINDOW.
+// A window manager handles _NET_CLOSE_WINDOW.
 bool managerCloses(xcb_connection_t* connection, xcb_window_t root, const Atoms& a)
 {
-    const QList<uint32_t> check = values32(connection, root, a.supportingCheck, XCB_ATOM_WINDOW, 1);
-    if (check.isEmpty() || values32(connection, check[0], a.supportingCheck, XCB_ATOM_WINDOW, 1) != check)
-        return false;
-    return values32(connection, root, a.supported, XCB_ATOM_ATOM, maxAtoms).contains(a.closeWindow);
+    return namedManagerRuns(connection, root, a)
+           && values32(connection, root, a.supported, XCB_ATOM_ATOM, maxAtoms).contains(a.closeWindow);
 }
 
 bool isWindowOf(xcb_connection_t* connection, xcb_window_t window, int pid, const QByteArray& host, const Atoms& a)

@@ -767,6 +767,72 @@ TEST_F(WindowCloseTest, AFrameGoneWhileSearchedTellsNothing)
     EXPECT_EQ(WindowClose::windowsGone(me, on(screen.display()), {}), false) << "the client shows on the root";
 }
 
+// What a window manager that was killed leaves on the root: its client list, as it
+// was when it ended, and a check window that names a window gone with it. Taken off
+// the root again at the end.
+class DeadManagerLeftovers
+{
+public:
+    DeadManagerLeftovers(const QString& display, const QList<uint32_t>& clients)
+        : m_c(xcb_connect(display.toLatin1().constData(), nullptr))
+    {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        xcb_connection_t* manager = xcb_connect(display.toLatin1().constData(), nullptr);
+        const xcb_window_t check = xcb_generate_id(manager);
+        xcb_create_window(manager, XCB_COPY_FROM_PARENT, check, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        set(manager, check, "_NET_SUPPORTING_WM_CHECK", {check});
+        set(manager, m_root, "_NET_SUPPORTING_WM_CHECK", {check});
+        set(manager, m_root, "_NET_CLIENT_LIST", clients);
+        std::free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
+        xcb_disconnect(manager);
+        // The check window is gone once the server has let the manager go.
+        m_up = QTest::qWaitFor(
+            [&] {
+                xcb_get_window_attributes_reply_t* attributes =
+                    xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, check), nullptr);
+                std::free(attributes);
+                return !attributes;
+            },
+            kPatienceMs);
+    }
+    ~DeadManagerLeftovers()
+    {
+        for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST"})
+            xcb_delete_property(m_c, m_root, atom(m_c, name));
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        xcb_disconnect(m_c);
+    }
+
+    bool isUp() const { return m_up; }
+
+private:
+    static void set(xcb_connection_t* c, xcb_window_t window, const char* name, const QList<uint32_t>& values)
+    {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, name), XCB_ATOM_WINDOW, 32,
+                            uint32_t(values.size()), values.constData());
+    }
+
+    xcb_connection_t* m_c;
+    xcb_window_t m_root = XCB_NONE;
+    bool m_up = false;
+};
+
+// The client list of a window manager that no longer runs names the windows of its
+// time, not those shown since: the windows are searched as where none is kept.
+TEST_F(WindowCloseTest, TheClientListOfAManagerThatEndedIsNotTrusted)
+{
+    Recorder listed(display());
+    ASSERT_NE(listed.window(), 0u) << listed.why().toStdString();
+    const DeadManagerLeftovers leftovers(display(), {listed.window()});
+    ASSERT_TRUE(leftovers.isUp());
+    Recorder app(display(), {QStringLiteral("--keep")});
+    ASSERT_NE(app.window(), 0u) << app.why().toStdString();
+    EXPECT_EQ(WindowClose::windowsGone(app.pid(), on(display()), {}), false);
+    EXPECT_EQ(WindowClose::askToClose(app.pid(), on(display())), QList<uint32_t>{app.window()});
+    EXPECT_EQ(app.saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
+}
+
 // The quit request asks windows and nothing else: a process with no window to
 // ask, or no display at all, is sent nothing (it is ended only once the user has
 // confirmed), and a process that is no longer the one listed is not even asked.
