@@ -767,6 +767,32 @@ TEST_F(WindowCloseTest, AFrameGoneWhileSearchedTellsNothing)
     EXPECT_EQ(WindowClose::windowsGone(me, on(screen.display()), {}), false) << "the client shows on the root";
 }
 
+// Other clients' windows come and go all the time: one gone while the windows are
+// searched, whose client still runs and is no window manager, held no window of
+// the process, and the answer stands.
+TEST_F(WindowCloseTest, AnotherClientsWindowGoneWhileSearchedLeavesTheAnswer)
+{
+    Recorder app(display(), {QStringLiteral("--keep")});
+    ASSERT_NE(app.window(), 0u) << app.why().toStdString();
+    using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+    const Connection other(xcb_connect(display().toLatin1().constData(), nullptr), &xcb_disconnect);
+    ASSERT_FALSE(xcb_connection_has_error(other.get()));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other.get())).data->root;
+    const xcb_window_t passing = xcb_generate_id(other.get());
+    xcb_create_window(other.get(), XCB_COPY_FROM_PARENT, passing, root, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(other.get(), passing);
+    std::free(xcb_get_input_focus_reply(other.get(), xcb_get_input_focus(other.get()), nullptr));
+
+    const XRelay relay(display(), passing, [&] {
+        xcb_destroy_window(other.get(), passing);
+        std::free(xcb_get_input_focus_reply(other.get(), xcb_get_input_focus(other.get()), nullptr));
+    });
+    ASSERT_FALSE(relay.display().isEmpty()) << "no display number was free";
+    EXPECT_EQ(WindowClose::windowsGone(app.pid(), on(relay.display()), {}), false);
+    EXPECT_TRUE(relay.acted()) << "the search never looked into the passing window";
+}
+
 // What a window manager that was killed leaves on the root: its client list, as it
 // was when it ended, and a check window that names a window gone with it. Taken off
 // the root again at the end.
