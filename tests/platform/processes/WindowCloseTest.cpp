@@ -812,15 +812,9 @@ public:
         set(manager, m_root, "_NET_CLIENT_LIST", clients);
         std::free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
         xcb_disconnect(manager);
+        const bool left = property32(m_c, m_root, "_NET_CLIENT_LIST") == clients;
         // The check window is gone once the server has let the manager go.
-        m_up = QTest::qWaitFor(
-            [&] {
-                xcb_get_window_attributes_reply_t* attributes =
-                    xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, check), nullptr);
-                std::free(attributes);
-                return !attributes;
-            },
-            kPatienceMs);
+        m_up = left && QTest::qWaitFor([&] { return !exists(check); }, kPatienceMs);
     }
     ~DeadManagerLeftovers()
     {
@@ -833,6 +827,15 @@ public:
     bool isUp() const { return m_up; }
 
 private:
+    bool exists(xcb_window_t window) const
+    {
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, window), nullptr);
+        const bool found = attributes != nullptr;
+        std::free(attributes);
+        return found;
+    }
+
     static void set(xcb_connection_t* c, xcb_window_t window, const char* name, const QList<uint32_t>& values)
     {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, name), XCB_ATOM_WINDOW, 32,
