@@ -403,10 +403,11 @@ public:
 
     // The top-level windows that process `pid` made. The X server tells which client
     // made each; where it cannot (no X Resource extension, a client it has no pid
-    // for), the window's own _NET_WM_PID is read. Nothing when the server did not
-    // answer a question: a window it did not say the creator of may be the
-    // process's, and one without _NET_WM_PID (Tk's) would pass for none. Nothing
-    // too when the search stopped early where a window of the process may be.
+    // for, a display reached over TCP), the window's own _NET_WM_PID is read.
+    // Nothing when the server did not answer a question: a window it did not say the
+    // creator of may be the process's, and one without _NET_WM_PID (Tk's) would pass
+    // for none. Nothing too when the search stopped early where a window of the
+    // process may be.
     std::optional<QList<uint32_t>> windowsOf(int pid) const
     {
         const QByteArray host = hostName();
@@ -414,12 +415,12 @@ public:
         if (!top)
             return std::nullopt;
         if (!top->cutShort.isEmpty()) {
-            const std::optional<QList<int>> makers = WindowCreators::of(connection(), top->cutShort + top->frames);
+            const std::optional<QList<int>> makers = creatorsOf(top->cutShort + top->frames);
             if (mayHoldWindowOf(pid, makers, top->cutShort.size(), managerRuns(connection(), m_root)))
                 return std::nullopt;
         }
         const QList<uint32_t>& windows = top->clients;
-        const std::optional<QList<int>> creators = WindowCreators::of(connection(), windows);
+        const std::optional<QList<int>> creators = creatorsOf(windows);
         if (creators && (creators->contains(-1) || creators->size() < windows.size()))
             return std::nullopt;
         QList<uint32_t> made;
@@ -444,6 +445,16 @@ public:
     }
 
 private:
+    // The processes that made `windows`, as WindowCreators tells them; nothing over
+    // TCP, where the pids the server tells are those of its own machine's clients,
+    // a forwarder's (ssh's) for every application that reaches it through one.
+    std::optional<QList<int>> creatorsOf(const QList<uint32_t>& windows) const
+    {
+        if (!m_x.isLocal())
+            return std::nullopt;
+        return WindowCreators::of(connection(), windows);
+    }
+
     XConnection m_x;
     xcb_window_t m_root = XCB_NONE;
     Atoms m_atoms{};

@@ -862,6 +862,37 @@ TEST_F(WindowCloseTest, TheClientListOfAManagerThatEndedIsNotTrusted)
     EXPECT_EQ(app.saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
 }
 
+// A display reached over TCP, as an ssh forward is (localhost:10), may be another
+// machine's, where the forwarder connects for every application: the server names
+// the forwarder as the maker of their windows. There a window's own _NET_WM_PID
+// tells its process. The forwarder here is this test, the application a test
+// application whose window it makes.
+TEST_F(WindowCloseTest, OverTcpAWindowNamesItsOwnProcess)
+{
+    const XServer screen(true, {QStringLiteral("-listen"), QStringLiteral("tcp")});
+    ASSERT_FALSE(screen.display().isEmpty()) << screen.why().toStdString();
+    Recorder app(screen.display(), {QStringLiteral("--no-window")});
+    ASSERT_TRUE(app.why().isEmpty()) << app.why().toStdString();
+    using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+    const Connection forwarder(xcb_connect(screen.display().toLatin1().constData(), nullptr), &xcb_disconnect);
+    ASSERT_FALSE(xcb_connection_has_error(forwarder.get()));
+    xcb_connection_t* c = forwarder.get();
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0,
+                      100, 80, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const uint32_t pid = uint32_t(app.pid());
+    const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1,
+                        &deleteWindow);
+    xcb_map_window(c, window);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+
+    const XDisplay overTcp{QStringLiteral("127.0.0.1") + screen.display(), {}};
+    EXPECT_EQ(WindowClose::askToClose(app.pid(), overTcp), QList<uint32_t>{window});
+    EXPECT_EQ(WindowClose::windowsGone(app.pid(), overTcp, {}), false);
+}
+
 // The quit request asks windows and nothing else: a process with no window to
 // ask, or no display at all, is sent nothing (it is ended only once the user has
 // confirmed), and a process that is no longer the one listed is not even asked.
