@@ -199,6 +199,7 @@ XConnection::XConnection(DisplayDeadlines& deadlines, const XDisplay& display, s
     m_socket = connectTo(*address, m_deadline);
     if (m_socket < 0)
         return;
+    m_local = !address->unixSockets.isEmpty();
     // libxcb closes its copy when the connection ends or fails; the keeper shuts the
     // socket down through this one, which stays open until the watch is forgotten.
     // dup, which ThreadSanitizer follows as it does every other descriptor (it

@@ -55,6 +55,10 @@ public:
     }
     // The screen the display names (".1" of ":0.1").
     int screen() const { return m_screen; }
+    // Reached over a local socket, as this machine's processes reach it. Over TCP
+    // the server may be another machine's, reached through a forwarder (ssh names
+    // its forward localhost:10), whose clients it sees as the forwarder.
+    bool isLocal() const { return m_local; }
 
 private:
     DisplayDeadlines& m_deadlines;
@@ -63,4 +67,5 @@ private:
     std::optional<DisplayDeadlines::Ticket> m_watch;
     xcb_connection_t* m_connection = nullptr;
     int m_screen = 0;
+    bool m_local = false;
 };
