@@ -419,18 +419,21 @@ qint64 PictureReader::decodingBytes(QSize scaled) const
     return bytes;
 }
 
-// libpng reads a PNG of 8 bits a sample, not interlaced, scaled as it goes, row by row.
-// Any other, and an icon's entry (Qt's icon reader decodes it whole, then Qt scales
-// it), is decoded whole, at 4 bytes a pixel or 8 for 16 bits a sample, and scaled
-// through a copy converted for the smooth scaling, of the same depth as the picture
-// it gives: a 4,000 × 4,000 PNG of 16 bits held 245 MB where its picture alone is 61.
+// libpng reads a PNG of 8 bits a sample in colour, not interlaced, scaled as it goes,
+// row by row. Any other, and an icon's entry (Qt's icon reader decodes it whole, then
+// Qt scales it), is decoded whole, at up to 4 bytes a pixel or 8 for 16 bits a sample,
+// and scaled through a converted copy unless it is in colour without any alpha; the
+// scaled picture is of the picture's depth. Measured at 4,000 × 4,000 scaled to 256:
+// 6 bytes a pixel for grey or a palette, 8 for RGB of 16 bits, 12 for grey of 16
+// bits, 16 for RGBA of 16 bits.
 qint64 PictureReader::pngDecodingBytes(QSize scaled) const
 {
-    const bool whole = m_format == "ico" || m_png->deep || m_png->interlaced;
+    const bool whole = m_format == "ico" || m_png->deep || m_png->interlaced || m_png->narrow;
     if (!whole)
         return PictureLimit::decodingBytes(m_format, m_size, scaled, m_jpeg);
     const int depth = m_png->deep ? 2 : 1;
-    const bool converted = m_format == "ico" || scaled.isValid(); // an icon's is, even unscaled
+    // An icon's is converted even unscaled.
+    const bool converted = m_format == "ico" || (scaled.isValid() && (m_png->narrow || m_png->alpha));
     return depth * (pixelBytes(m_size) * (converted ? 2 : 1) + pixelBytes(scaled));
 }
 
