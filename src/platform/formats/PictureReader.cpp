@@ -133,6 +133,15 @@ bool isAnimatedWebp(const QByteArray& head)
     return head.mid(12, 4) == "VP8X" && (quint8(head[20]) & 0x02);
 }
 
+// Whether a WebP may be decoded with alpha: a lossless one whose header says so (bit 28
+// after its signature), and any extended one (libwebp finds alpha by its chunk too,
+// whatever the header's flag says).
+bool mayHaveAlphaWebp(const QByteArray& head)
+{
+    const QByteArray chunk = head.mid(12, 4);
+    return chunk == "VP8X" || (chunk == "VP8L" && (qFromLittleEndian<quint32>(head.constData() + 21) >> 28) & 1);
+}
+
 // A name without its namespace prefix, whatever the prefix is bound to (or whether it
 // is bound at all).
 QStringView localName(QStringView qualified)
@@ -361,6 +370,7 @@ bool PictureReader::sizeKnown(const QByteArray& head)
         m_deviceBytes = std::min(riff, m_contentBytes);
         m_heldBytes = m_deviceBytes;
         m_animated = isAnimatedWebp(head);
+        m_alpha = mayHaveAlphaWebp(head);
         m_size = webpSize(head);
     }
     return withinLimits();
@@ -414,8 +424,10 @@ qint64 PictureReader::decodingBytes(QSize scaled) const
         bytes += pixelBytes(m_size); // the frame before, kept to draw the next on
     else if (m_format == "bmp" && scaled.isValid())
         bytes += pixelBytes(m_size); // decoded whole, then scaled through a converted copy
-    else if (m_animated)
+    if (m_animated)
         bytes += 2 * pixelBytes(m_size); // the canvas frames are drawn on, and the frame
+    if (m_alpha)
+        bytes += pixelBytes(m_size); // an alpha plane as it decodes, or the premultiplied copy it is scaled through
     return bytes;
 }
 

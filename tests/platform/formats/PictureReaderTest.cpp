@@ -32,6 +32,13 @@ QImage filled(int width, int height)
     return image;
 }
 
+QImage translucent(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(QColor(0, 128, 128, 128));
+    return image;
+}
+
 // A PNG of one pixel whose header claims `width` × `height`.
 QByteArray pngClaiming(quint32 width, quint32 height)
 {
@@ -293,11 +300,11 @@ TEST(PictureReader, DecodesAJpegUpToTheScanLimit)
 }
 
 // A PNG that libpng cannot read scaled row by row (16 bits a sample, interlaced, grey
-// or a palette), an icon's entry and a BMP are decoded whole and scaled through a
-// converted copy: each is charged for both, at least what Qt was measured to hold. A
-// PNG in colour of 8 bits, not interlaced, is read scaled; one in colour with no alpha
-// is scaled with no copy, and a charge of twice its 8 bytes a pixel at 16 bits would
-// refuse such photos from 17 megapixels on.
+// or a palette), an icon's entry, a BMP and a WebP with alpha are decoded whole and
+// scaled through a converted copy: each is charged for both, at least what Qt was
+// measured to hold. A PNG in colour of 8 bits, not interlaced, is read scaled; one in
+// colour with no alpha is scaled with no copy, and a charge of twice its 8 bytes a
+// pixel at 16 bits would refuse such photos from 17 megapixels on.
 TEST(PictureReader, ChargesAPictureDecodedWholeForTheCopyItIsScaledThrough)
 {
     constexpr qint64 pixels = 1000 * 1000;
@@ -317,6 +324,7 @@ TEST(PictureReader, ChargesAPictureDecodedWholeForTheCopyItIsScaledThrough)
          PictureLimit::decodingBudget},
         {"an icon's entry", iconHolding({zeroPng(1000, 1000, 6, 8)}), 2 * 4 * pixels, 3 * 4 * pixels},
         {"8 bits a sample, read scaled", zeroPng(1000, 1000, 6, 8), 4 * pixels, 2 * 4 * pixels},
+        {"a WebP with alpha", encoded(translucent(1000, 1000), "webp"), 2 * 4 * pixels, 3 * 4 * pixels},
         {"a BMP", bmpHeaders(1000, 1000) + QByteArray(4 * pixels, '\0'), 2 * 4 * pixels, 3 * 4 * pixels},
     };
     for (const auto& c : cases) {
