@@ -267,6 +267,25 @@ qint64 pixelBytes(QSize size)
     return size.isValid() ? qint64(size.width()) * size.height() * 4 : 0;
 }
 
+// The bytes a pixel Qt holds decoding a PNG whole and, when `scaling`, scaling it: the
+// picture, counted at 8 bytes a pixel at 16 bits a sample, else 4 (grey or a palette
+// take a byte or less), and the copies it is scaled through: one premultiplied for alpha, one in
+// colour for grey or a palette (and a copy of the picture before it), none for colour
+// with no alpha. An icon's entry is counted as converted, even unscaled. Measured at
+// 4,000 × 4,000 scaled to 256: 6 bytes a pixel for grey or a palette of 8 bits, 8 for
+// RGB of 16 bits, 12 for grey of 16 bits, 16 for RGBA of 16 bits.
+int pngWholeBytes(const PngChunks::Checked& png, bool icon, bool scaling)
+{
+    const int depth = png.deep ? 8 : 4;
+    if (icon)
+        return 2 * depth;
+    if (!scaling)
+        return depth;
+    if (png.alpha || (png.deep && png.narrow))
+        return 2 * depth;
+    return png.narrow ? 6 : depth;
+}
+
 } // namespace
 
 PictureReader::PictureReader(const QString& path, const Options& options)
@@ -433,20 +452,15 @@ qint64 PictureReader::decodingBytes(QSize scaled) const
 
 // libpng reads a PNG of 8 bits a sample in colour, not interlaced, scaled as it goes,
 // row by row. Any other, and an icon's entry (Qt's icon reader decodes it whole, then
-// Qt scales it), is decoded whole, at up to 4 bytes a pixel or 8 for 16 bits a sample,
-// and scaled through a converted copy unless it is in colour without any alpha; the
-// scaled picture is of the picture's depth. Measured at 4,000 × 4,000 scaled to 256:
-// 6 bytes a pixel for grey or a palette, 8 for RGB of 16 bits, 12 for grey of 16
-// bits, 16 for RGBA of 16 bits.
+// Qt scales it), is decoded whole and scaled to a picture of its own depth, 8 bytes a
+// pixel for 16 bits a sample, else 4.
 qint64 PictureReader::pngDecodingBytes(QSize scaled) const
 {
-    const bool whole = m_format == "ico" || m_png->deep || m_png->interlaced || m_png->narrow;
-    if (!whole)
+    const bool icon = m_format == "ico";
+    if (!icon && !m_png->deep && !m_png->interlaced && !m_png->narrow)
         return PictureLimit::decodingBytes(m_format, m_size, scaled, m_jpeg);
-    const int depth = m_png->deep ? 2 : 1;
-    // An icon's is converted even unscaled.
-    const bool converted = m_format == "ico" || (scaled.isValid() && (m_png->narrow || m_png->alpha));
-    return depth * (pixelBytes(m_size) * (converted ? 2 : 1) + pixelBytes(scaled));
+    const qint64 pixels = qint64(m_size.width()) * m_size.height();
+    return pixels * pngWholeBytes(*m_png, icon, scaled.isValid()) + (m_png->deep ? 2 : 1) * pixelBytes(scaled);
 }
 
 QImage PictureReader::read(QSize scaled, DecodingBudget* budget, std::stop_token stop)

@@ -311,7 +311,8 @@ TEST(PictureReader, DecodesAJpegUpToTheScanLimit)
 // a grey JPEG at the decoder's scale, and scaled through a converted copy: each is charged for both, at least what Qt was
 // measured to hold. A PNG in colour of 8 bits, not interlaced, is read scaled; one in
 // colour with no alpha is scaled with no copy, and a charge of twice its 8 bytes a
-// pixel at 16 bits would refuse such photos from 17 megapixels on.
+// pixel at 16 bits would refuse such photos from 17 megapixels on; one in grey of 8
+// bits charged 8 bytes a pixel, a grey scan of A4 at 600 dpi (35 megapixels).
 TEST(PictureReader, ChargesAPictureDecodedWholeForTheCopyItIsScaledThrough)
 {
     constexpr qint64 pixels = 1000 * 1000;
@@ -326,7 +327,7 @@ TEST(PictureReader, ChargesAPictureDecodedWholeForTheCopyItIsScaledThrough)
         {"16 bits a sample", zeroPng(1000, 1000, 6, 16), 2 * 8 * pixels, PictureLimit::decodingBudget},
         {"grey, 16 bits a sample", zeroPng(1000, 1000, 0, 16), 12 * pixels, PictureLimit::decodingBudget},
         {"RGB, 16 bits a sample", zeroPng(1000, 1000, 2, 16), 8 * pixels, 9 * pixels},
-        {"grey, 8 bits a sample", zeroPng(1000, 1000, 0, 8), 6 * pixels, 3 * 4 * pixels},
+        {"grey, 8 bits a sample", zeroPng(1000, 1000, 0, 8), 6 * pixels, 7 * pixels},
         {"interlaced", zeroPng(1000, 1000, 6, 8, true), 2 * 4 * pixels, PictureLimit::decodingBudget},
         {"an icon's entry of 16 bits a sample", iconHolding({zeroPng(1000, 1000, 6, 16)}), 2 * 8 * pixels,
          PictureLimit::decodingBudget},
