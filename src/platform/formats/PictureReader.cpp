@@ -281,9 +281,11 @@ int pngWholeBytes(const PngChunks::Checked& png, bool icon, bool scaling)
         return 2 * depth;
     if (!scaling)
         return depth;
-    if (png.alpha || (png.deep && png.narrow))
+    if (png.alpha)
         return 2 * depth;
-    return png.narrow ? 6 : depth;
+    if (png.narrow)
+        return png.deep ? 12 : 6;
+    return depth;
 }
 
 } // namespace

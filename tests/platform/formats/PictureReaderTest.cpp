@@ -325,7 +325,7 @@ TEST(PictureReader, ChargesAPictureDecodedWholeForTheCopyItIsScaledThrough)
         QSize scaled = QSize(100, 100);
     } cases[] = {
         {"16 bits a sample", zeroPng(1000, 1000, 6, 16), 2 * 8 * pixels, PictureLimit::decodingBudget},
-        {"grey, 16 bits a sample", zeroPng(1000, 1000, 0, 16), 12 * pixels, PictureLimit::decodingBudget},
+        {"grey, 16 bits a sample", zeroPng(1000, 1000, 0, 16), 12 * pixels, 13 * pixels},
         {"RGB, 16 bits a sample", zeroPng(1000, 1000, 2, 16), 8 * pixels, 9 * pixels},
         {"grey, 8 bits a sample", zeroPng(1000, 1000, 0, 8), 6 * pixels, 7 * pixels},
         {"interlaced", zeroPng(1000, 1000, 6, 8, true), 2 * 4 * pixels, PictureLimit::decodingBudget},
