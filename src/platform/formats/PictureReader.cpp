@@ -269,11 +269,11 @@ qint64 pixelBytes(QSize size)
 
 // The bytes a pixel Qt holds decoding a PNG whole and, when `scaling`, scaling it: the
 // picture, counted at 8 bytes a pixel at 16 bits a sample, else 4 (grey or a palette
-// take a byte or less), and the copies it is scaled through: one premultiplied for alpha, one in
-// colour for grey or a palette (and a copy of the picture before it), none for colour
-// with no alpha. An icon's entry is counted as converted, even unscaled. Measured at
-// 4,000 × 4,000 scaled to 256: 6 bytes a pixel for grey or a palette of 8 bits, 8 for
-// RGB of 16 bits, 12 for grey of 16 bits, 16 for RGBA of 16 bits.
+// take a byte or less), and the copies it is scaled through: one premultiplied for
+// alpha, one in colour for grey or a palette (and a copy of the picture before it),
+// none for colour with no alpha. An icon's entry is counted as converted, even
+// unscaled. Measured at 4,000 × 4,000 scaled to 256: 6 bytes a pixel for grey or a
+// palette of 8 bits, 8 for RGB of 16 bits, 12 for grey of 16 bits, 16 for RGBA of 16.
 int pngWholeBytes(const PngChunks::Checked& png, bool icon, bool scaling)
 {
     const int depth = png.deep ? 8 : 4;
