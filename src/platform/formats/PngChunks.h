@@ -70,7 +70,7 @@ struct Checked
     // Interlaced.
     bool interlaced = false;
     // Grey or a palette: decoded at a byte a pixel or less (grey of 16 bits at 2),
-    // and whole, as Qt scales only pictures of 4 or 8 bytes a pixel.
+    // whole, as Qt reads scaled, row by row, only what it gives at 4 bytes a pixel.
     bool narrow = false;
     // An alpha channel, or a transparent colour (tRNS).
     bool alpha = false;
