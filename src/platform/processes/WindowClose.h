@@ -22,8 +22,9 @@
 // the X server itself knows from the client's socket, and tells through the X
 // Resource extension, whatever the window says of itself (Tk and some older toolkits
 // set no _NET_WM_PID; a sandboxed application sets the pid it has inside the
-// sandbox). Only where the server has no such extension is _NET_WM_PID read (with
-// WM_CLIENT_MACHINE, when set, naming this machine).
+// sandbox). Only where the server has no such extension, or is reached over TCP
+// (through an ssh forward it sees the forwarder as the maker of every window), is
+// _NET_WM_PID read (with WM_CLIENT_MACHINE, when set, naming this machine).
 //
 // A window is shown unless it is withdrawn: under a window manager, WM_STATE Normal
 // or Iconic, mapped or not (a manager may unmap the windows of another workspace and

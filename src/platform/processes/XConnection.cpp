@@ -199,6 +199,7 @@ XConnection::XConnection(const XDisplay& display, std::chrono::milliseconds limi
     m_socket = connectTo(*address, m_deadline);
     if (m_socket < 0)
         return;
+    m_local = !address->unixSockets.isEmpty();
     // libxcb closes its copy when the connection ends or fails; the watchdog shuts
     // the socket down through this one, which stays open until the watchdog is gone.
     // dup, which ThreadSanitizer follows as it does every other descriptor (it

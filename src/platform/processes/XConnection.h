@@ -48,6 +48,10 @@ public:
     bool isOpen() const { return m_connection && !xcb_connection_has_error(m_connection) && !m_expired; }
     // The screen the display names (".1" of ":0.1").
     int screen() const { return m_screen; }
+    // Reached over a local socket, as this machine's processes reach it. Over TCP
+    // the server may be another machine's, reached through a forwarder (ssh names
+    // its forward localhost:10), whose clients it sees as the forwarder.
+    bool isLocal() const { return m_local; }
 
 private:
     void watch();
@@ -56,6 +60,7 @@ private:
     int m_socket = -1; // kept for the watchdog; libxcb has a copy of its own
     xcb_connection_t* m_connection = nullptr;
     int m_screen = 0;
+    bool m_local = false;
     int m_stop[2] = {-1, -1}; // a pipe: a byte on it ends the watch before the deadline
     std::atomic<bool> m_expired = false;
     std::thread m_watchdog;

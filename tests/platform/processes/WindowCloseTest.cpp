@@ -767,6 +767,132 @@ TEST_F(WindowCloseTest, AFrameGoneWhileSearchedTellsNothing)
     EXPECT_EQ(WindowClose::windowsGone(me, on(screen.display()), {}), false) << "the client shows on the root";
 }
 
+// Other clients' windows come and go all the time: one gone while the windows are
+// searched, whose client still runs and is no window manager, held no window of
+// the process, and the answer stands.
+TEST_F(WindowCloseTest, AnotherClientsWindowGoneWhileSearchedLeavesTheAnswer)
+{
+    Recorder app(display(), {QStringLiteral("--keep")});
+    ASSERT_NE(app.window(), 0u) << app.why().toStdString();
+    using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+    const Connection other(xcb_connect(display().toLatin1().constData(), nullptr), &xcb_disconnect);
+    ASSERT_FALSE(xcb_connection_has_error(other.get()));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other.get())).data->root;
+    const xcb_window_t passing = xcb_generate_id(other.get());
+    xcb_create_window(other.get(), XCB_COPY_FROM_PARENT, passing, root, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(other.get(), passing);
+    std::free(xcb_get_input_focus_reply(other.get(), xcb_get_input_focus(other.get()), nullptr));
+
+    const XRelay relay(display(), passing, [&] {
+        xcb_destroy_window(other.get(), passing);
+        std::free(xcb_get_input_focus_reply(other.get(), xcb_get_input_focus(other.get()), nullptr));
+    });
+    ASSERT_FALSE(relay.display().isEmpty()) << "no display number was free";
+    EXPECT_EQ(WindowClose::windowsGone(app.pid(), on(relay.display()), {}), false);
+    EXPECT_TRUE(relay.acted()) << "the search never looked into the passing window";
+}
+
+// What a window manager that was killed leaves on the root: its client list, as it
+// was when it ended, and a check window that names a window gone with it. Taken off
+// the root again at the end.
+class DeadManagerLeftovers
+{
+public:
+    DeadManagerLeftovers(const QString& display, const QList<uint32_t>& clients)
+        : m_c(xcb_connect(display.toLatin1().constData(), nullptr))
+    {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        xcb_connection_t* manager = xcb_connect(display.toLatin1().constData(), nullptr);
+        const xcb_window_t check = xcb_generate_id(manager);
+        xcb_create_window(manager, XCB_COPY_FROM_PARENT, check, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        set(manager, check, "_NET_SUPPORTING_WM_CHECK", {check});
+        set(manager, m_root, "_NET_SUPPORTING_WM_CHECK", {check});
+        set(manager, m_root, "_NET_CLIENT_LIST", clients);
+        std::free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
+        xcb_disconnect(manager);
+        const bool left = property32(m_c, m_root, "_NET_CLIENT_LIST") == clients;
+        // The check window is gone once the server has let the manager go.
+        m_up = left && QTest::qWaitFor([&] { return !exists(check); }, kPatienceMs);
+    }
+    ~DeadManagerLeftovers()
+    {
+        for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST"})
+            xcb_delete_property(m_c, m_root, atom(m_c, name));
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        xcb_disconnect(m_c);
+    }
+
+    bool isUp() const { return m_up; }
+
+private:
+    bool exists(xcb_window_t window) const
+    {
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, window), nullptr);
+        const bool found = attributes != nullptr;
+        std::free(attributes);
+        return found;
+    }
+
+    static void set(xcb_connection_t* c, xcb_window_t window, const char* name, const QList<uint32_t>& values)
+    {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, name), XCB_ATOM_WINDOW, 32,
+                            uint32_t(values.size()), values.constData());
+    }
+
+    xcb_connection_t* m_c;
+    xcb_window_t m_root = XCB_NONE;
+    bool m_up = false;
+};
+
+// The client list of a window manager that no longer runs names the windows of its
+// time, not those shown since: the windows are searched as where none is kept.
+TEST_F(WindowCloseTest, TheClientListOfAManagerThatEndedIsNotTrusted)
+{
+    Recorder listed(display());
+    ASSERT_NE(listed.window(), 0u) << listed.why().toStdString();
+    const DeadManagerLeftovers leftovers(display(), {listed.window()});
+    ASSERT_TRUE(leftovers.isUp());
+    Recorder app(display(), {QStringLiteral("--keep")});
+    ASSERT_NE(app.window(), 0u) << app.why().toStdString();
+    EXPECT_EQ(WindowClose::windowsGone(app.pid(), on(display()), {}), false);
+    EXPECT_EQ(WindowClose::askToClose(app.pid(), on(display())), QList<uint32_t>{app.window()});
+    EXPECT_EQ(app.saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
+}
+
+// A display reached over TCP, as an ssh forward is (localhost:10), may be another
+// machine's, where the forwarder connects for every application: the server names
+// the forwarder as the maker of their windows. There a window's own _NET_WM_PID
+// tells its process. The forwarder here is this test, the application a test
+// application whose window it makes.
+TEST_F(WindowCloseTest, OverTcpAWindowNamesItsOwnProcess)
+{
+    const XServer screen(true, {QStringLiteral("-listen"), QStringLiteral("tcp")});
+    ASSERT_FALSE(screen.display().isEmpty()) << screen.why().toStdString();
+    Recorder app(screen.display(), {QStringLiteral("--no-window")});
+    ASSERT_TRUE(app.why().isEmpty()) << app.why().toStdString();
+    using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+    const Connection forwarder(xcb_connect(screen.display().toLatin1().constData(), nullptr), &xcb_disconnect);
+    ASSERT_FALSE(xcb_connection_has_error(forwarder.get()));
+    xcb_connection_t* c = forwarder.get();
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0,
+                      100, 80, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const uint32_t pid = uint32_t(app.pid());
+    const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1,
+                        &deleteWindow);
+    xcb_map_window(c, window);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+
+    const XDisplay overTcp{QStringLiteral("127.0.0.1") + screen.display(), {}};
+    EXPECT_EQ(WindowClose::askToClose(app.pid(), overTcp), QList<uint32_t>{window});
+    EXPECT_EQ(WindowClose::windowsGone(app.pid(), overTcp, {}), false);
+}
+
 // The quit request asks windows and nothing else: a process with no window to
 // ask, or no display at all, is sent nothing (it is ended only once the user has
 // confirmed), and a process that is no longer the one listed is not even asked.
