@@ -1,6 +1,7 @@
 #include "platform/processes/DisplayDeadlines.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include <sys/socket.h>
 
@@ -50,13 +51,13 @@ DisplayDeadlines::~DisplayDeadlines()
         m_keeper.join();
 }
 
-DisplayDeadlines::Ticket DisplayDeadlines::watch(int socket, Clock::time_point deadline)
+std::optional<DisplayDeadlines::Ticket> DisplayDeadlines::watch(int socket, Clock::time_point deadline)
 {
     Ticket ticket = 0;
     {
         const Held held(m_mutex);
-        if (!m_keeper.joinable())
-            m_keeper = std::thread(&DisplayDeadlines::keep, this);
+        if (m_stopping || !keeperRuns())
+            return std::nullopt;
         ticket = m_nextTicket++;
         m_watches.emplace(ticket, Watch{socket, deadline});
     }
@@ -75,6 +76,18 @@ qsizetype DisplayDeadlines::watching() const
 {
     const Held held(m_mutex);
     return qsizetype(m_watches.size());
+}
+
+bool DisplayDeadlines::keeperRuns()
+{
+    if (m_keeper.joinable())
+        return true;
+    try {
+        m_keeper = std::thread(&DisplayDeadlines::keep, this);
+    } catch (const std::system_error&) {
+        return false; // no thread could be made: no deadline can be kept
+    }
+    return true;
 }
 
 void DisplayDeadlines::keep()

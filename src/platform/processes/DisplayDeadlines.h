@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 // The deadlines of every conversation with an X display (XConnection), kept by one
@@ -18,9 +19,11 @@
 //
 // Usage:
 //
-//     const DisplayDeadlines::Ticket ticket = deadlines.watch(socket, deadline);
+//     const std::optional<DisplayDeadlines::Ticket> ticket = deadlines.watch(socket, deadline);
+//     if (!ticket)
+//         return;                   // no deadline: the display is not talked to
 //     ...                           // talk over the socket
-//     deadlines.forget(ticket);     // before the socket is closed
+//     deadlines.forget(*ticket);    // before the socket is closed
 class DisplayDeadlines
 {
 public:
@@ -35,8 +38,10 @@ public:
     DisplayDeadlines& operator=(const DisplayDeadlines&) = delete;
 
     // Shuts the reading side of `socket` down once, at `deadline`, unless forgotten
-    // before. The socket must stay open until the watch is forgotten.
-    Ticket watch(int socket, Clock::time_point deadline);
+    // before. The socket must stay open until the watch is forgotten. Nothing when
+    // the deadline cannot be kept (the keeper's thread could not start, or the
+    // keeper is going): nothing may then wait on that socket.
+    std::optional<Ticket> watch(int socket, Clock::time_point deadline);
     // Ends the watch: once this returns, the keeper never touches the socket again
     // (a shutdown under way is waited out), so its number may be closed and reused.
     void forget(Ticket ticket);
@@ -51,6 +56,8 @@ private:
         Clock::time_point deadline;
     };
 
+    // With the lock held: whether the keeper's thread runs, starting it if need be.
+    bool keeperRuns();
     void keep();
     // Shuts down what is due; the nearest deadline of the rest.
     Clock::time_point shutDownDue(Clock::time_point now);

@@ -200,6 +200,10 @@ XConnection::XConnection(DisplayDeadlines& deadlines, const XDisplay& display, s
     if (m_socket < 0)
         return;
     m_local = !address->unixSockets.isEmpty();
+    // A display whose deadline cannot be kept is not talked to: it reads unreachable.
+    m_watch = m_deadlines.watch(m_socket, m_deadline);
+    if (!m_watch)
+        return;
     // libxcb closes its copy when the connection ends or fails; the keeper shuts the
     // socket down through this one, which stays open until the watch is forgotten.
     // dup, which ThreadSanitizer follows as it does every other descriptor (it
@@ -208,7 +212,6 @@ XConnection::XConnection(DisplayDeadlines& deadlines, const XDisplay& display, s
     if (forXcb < 0)
         return;
     ::fcntl(forXcb, F_SETFD, FD_CLOEXEC);
-    m_watch = m_deadlines.watch(m_socket, m_deadline);
     std::optional<XAuthority::Cookie> cookie = cookieFor(display.authority, address->number);
     xcb_auth_info_t auth{};
     if (cookie) {

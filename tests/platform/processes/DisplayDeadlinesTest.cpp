@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -57,14 +58,15 @@ TEST(DisplayDeadlinesTest, EachSocketIsShutDownAtItsOwnDeadline)
     SocketPair sooner;
     SocketPair due;
     ASSERT_TRUE(later.isOpen() && sooner.isOpen() && due.isOpen());
-    const DisplayDeadlines::Ticket far = deadlines.watch(later.watched(), Clock::now() + 1h);
+    const std::optional<DisplayDeadlines::Ticket> far = deadlines.watch(later.watched(), Clock::now() + 1h);
+    ASSERT_TRUE(far);
     deadlines.watch(sooner.watched(), Clock::now() + 50ms);
     deadlines.watch(due.watched(), Clock::now());
     EXPECT_TRUE(sooner.shutWithin(kPatienceMs));
     EXPECT_TRUE(due.shutWithin(kPatienceMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return deadlines.watching() == 1; }, kPatienceMs));
     EXPECT_FALSE(later.shutWithin(0));
-    deadlines.forget(far);
+    deadlines.forget(*far);
     EXPECT_EQ(deadlines.watching(), 0);
 }
 
@@ -78,7 +80,7 @@ TEST(DisplayDeadlinesTest, AForgottenSocketIsNeverShutDown)
     SocketPair watched;
     ASSERT_TRUE(forgotten.isOpen() && watched.isOpen());
     const Clock::time_point deadline = Clock::now() + 500ms;
-    deadlines.forget(deadlines.watch(forgotten.watched(), deadline));
+    deadlines.forget(deadlines.watch(forgotten.watched(), deadline).value());
     if (Clock::now() >= deadline)
         GTEST_SKIP() << "the watch was not forgotten before its deadline on this busy machine";
     deadlines.watch(watched.watched(), deadline + 100ms);

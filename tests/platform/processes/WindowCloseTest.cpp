@@ -974,7 +974,7 @@ protected:
         quitter.setExpiryTimeout(-1);
         QtConcurrent::run(&quitter, [] {}).waitForFinished();
         // The keeper's thread starts with its first watch.
-        deadlines.forget(deadlines.watch(-1, DisplayDeadlines::Clock::time_point::max()));
+        deadlines.forget(deadlines.watch(-1, DisplayDeadlines::Clock::time_point::max()).value());
     }
 
     enum class Manager { none, fake, real };
