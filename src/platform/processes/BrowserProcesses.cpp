@@ -71,6 +71,8 @@ Unasked askToQuit(const QStringList& executables, const QList<ProcessList::Proce
     QHash<int, std::pair<std::optional<XDisplay>, QList<uint32_t>>> closing;
     Unasked unasked;
     for (const ProcessList::Process& process : browser) {
+        if (stop.stop_requested())
+            return {};
         if (instanceOf(process, parents) != process.pid)
             continue;
         const std::optional<XDisplay> display = ProcessDisplay::of(process.pid);

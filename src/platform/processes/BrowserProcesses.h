@@ -37,8 +37,8 @@ struct Unasked
 // or whose display cannot be reached, its helpers, and helpers left by an instance
 // that has gone. Those come back, for the user to confirm before `endAnyway` ends
 // them. `deadlines` keeps the deadlines of the conversations with their displays.
-// Blocking; once `stop` is requested (Brimstack shuts down) the wait ends and
-// nothing more is sent.
+// Blocking; once `stop` is requested (Brimstack shuts down) no other instance is
+// asked, the wait ends, nothing more is sent and nothing comes back.
 Unasked askToQuit(const QStringList& executables, const QList<ProcessList::Process>& processes,
                   DisplayDeadlines& deadlines, std::stop_token stop = {});
 

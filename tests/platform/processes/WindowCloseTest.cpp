@@ -1253,6 +1253,22 @@ TEST(WindowCloseWithoutServerTest, AnUnreachableDisplayAtTheDeadlineEndsNothing)
     sleeper.waitForFinished();
 }
 
+// Once Brimstack shuts down, the browser quit asks no instance and hands nothing
+// back to be confirmed and ended: the process is sent nothing.
+TEST(WindowCloseWithoutServerTest, AStoppedBrowserQuitAsksNoInstance)
+{
+    ProcessOnDisplay browser(QStringLiteral(":65535"));
+    const ProcessList::Process p = browser.record();
+    ASSERT_GT(p.pid, 0);
+    DisplayDeadlines deadlines;
+    std::stop_source shutdown;
+    shutdown.request_stop();
+    const BrowserProcesses::Unasked unasked =
+        BrowserProcesses::askToQuit({QStringLiteral("/sleep")}, {p}, deadlines, shutdown.get_token());
+    EXPECT_TRUE(unasked.processes.isEmpty());
+    EXPECT_TRUE(browser.running());
+}
+
 // A display that takes the connection and never answers (a stopped or hung X
 // server, a dead ssh forward) holds no one: each conversation ends by its
 // deadline, and what it did not learn is unknown. Performance's quit, the browser
