@@ -238,16 +238,19 @@ QFuture<void> PerformanceModel::quit(const ProcessRow& row)
 }
 
 // The question may have stood open for minutes, and the application opened a window
-// meanwhile: it is asked again, and ended at once only if it still has none.
+// meanwhile: it is asked again, and ended at once only if it still has none. Once
+// Brimstack is going, nothing is sent on the way out.
 QFuture<void> PerformanceModel::endAnyway(const ProcessRow& row)
 {
     if (!canQuit(row) || !m_unasked.remove(row.key()))
         return QtFuture::makeReadyFuture();
-    return sendQuit(row, [ask = m_services.quit, end = m_services.terminate, row] {
+    return sendQuit(row, [ask = m_services.quit, end = m_services.terminate, stop = m_pools.stopping(), row] {
         using ProcessSignal::QuitRequest;
         const QuitRequest asked = ask(row);
         if (!ProcessSignal::needsConfirmation(asked))
             return asked;
+        if (stop.stop_requested())
+            return QuitRequest::stopped;
         return end(row) ? QuitRequest::terminated : QuitRequest::notSent;
     });
 }

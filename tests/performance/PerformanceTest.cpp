@@ -22,7 +22,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 
 namespace {
 
@@ -607,6 +609,38 @@ TEST(PerformanceShutdown, AQuitInItsWaitHoldsNoShutdown)
     ASSERT_TRUE(waitFor(destroyed)) << "the pools wait out the quit";
     EXPECT_EQ(settled.load(), QuitRequest::stopped);
     EXPECT_TRUE(app.running());
+}
+
+// Nor does an End Anyway that the shutdown overtakes: the process, asked again and
+// still without a window, is sent nothing on the way out.
+TEST(PerformanceShutdown, AnEndAnywayOvertakenByTheShutdownSendsNothing)
+{
+    const ProcessRow service{97, QStringLiteral("service"), 0, 1, QStringLiteral("/usr/bin/service"), 1, {}};
+    auto pools = std::make_unique<Pools>();
+    std::atomic<int> asks = 0;
+    std::atomic<bool> ended = false;
+    {
+        PerformanceModel::Services services = PerformanceModel::Services::system(*pools);
+        // Asked again, it answers once Brimstack is going.
+        services.quit = [stop = pools->stopping(), &asks](const ProcessRow&) {
+            if (asks++ > 0) {
+                std::mutex mutex;
+                std::condition_variable_any going;
+                std::unique_lock lock(mutex);
+                going.wait(lock, stop, [] { return false; });
+            }
+            return ProcessSignal::QuitRequest::noWindow;
+        };
+        services.terminate = [&ended](const ProcessRow&) { return ended = true; };
+        PerformanceModel model(*pools, services);
+        ASSERT_TRUE(waitFor(model.quit(service)));
+        model.endAnyway(service);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asks.load() == 2; }, kPatienceMs));
+    }
+    QThreadPool shutdown;
+    const QFuture<void> destroyed = QtConcurrent::run(&shutdown, [&pools] { pools.reset(); });
+    ASSERT_TRUE(waitFor(destroyed)) << "the pools wait out the end";
+    EXPECT_FALSE(ended.load());
 }
 
 } // namespace
