@@ -91,6 +91,8 @@ Unasked askToQuit(const QStringList& executables, const QList<ProcessList::Proce
             ProcessSignal::settleQuitIfSame(process.pid, process.path, process.startTicks, deadline, asked->first,
                                             asked->second, deadlines, stop);
     }
+    if (stop.stop_requested())
+        return {};
     for (const ProcessList::Process& process : browser) {
         if (!closing.contains(instanceOf(process, parents)))
             unasked.processes.append(process);
