@@ -43,6 +43,26 @@ class AcquiringRunnable;
 std::mutex wrappersMutex;
 std::unordered_map<QRunnable*, AcquiringRunnable*> waitingWrappers;
 
+// The bookkeeping's lock, its order told to TSan as well: TSan sometimes takes no note of
+// the starter's lock (it then reports the map's next change on the starter as a race with
+// a pool thread's, both under the lock), most often when the starter is still the only
+// thread.
+class WrappersLock
+{
+public:
+    WrappersLock()
+        : m_lock(wrappersMutex)
+    {
+        __tsan_acquire(&wrappersMutex);
+    }
+    ~WrappersLock() { __tsan_release(&wrappersMutex); }
+    WrappersLock(const WrappersLock&) = delete;
+    WrappersLock& operator=(const WrappersLock&) = delete;
+
+private:
+    std::lock_guard<std::mutex> m_lock;
+};
+
 // Runs a started runnable after what its starter did.
 class AcquiringRunnable : public QRunnable
 {
@@ -50,7 +70,7 @@ public:
     explicit AcquiringRunnable(QRunnable* inner)
         : m_inner(inner)
     {
-        const std::lock_guard lock(wrappersMutex);
+        const WrappersLock lock;
         waitingWrappers[inner] = this;
     }
 
@@ -60,7 +80,7 @@ public:
         // mutex order between a pool thread and its starter.
         acquired();
         {
-            const std::lock_guard lock(wrappersMutex);
+            const WrappersLock lock;
             waitingWrappers.erase(m_inner);
         }
         const bool deletes = m_inner->autoDelete();
@@ -137,7 +157,7 @@ bool __wrap__ZN11QThreadPool7tryTakeEP9QRunnable(QThreadPool* pool, QRunnable* r
 {
     AcquiringRunnable* wrapper = nullptr;
     {
-        const std::lock_guard lock(wrappersMutex);
+        const WrappersLock lock;
         const auto found = waitingWrappers.find(runnable);
         if (found == waitingWrappers.end())
             return false;
@@ -146,7 +166,7 @@ bool __wrap__ZN11QThreadPool7tryTakeEP9QRunnable(QThreadPool* pool, QRunnable* r
     if (!__real__ZN11QThreadPool7tryTakeEP9QRunnable(pool, wrapper))
         return false;
     {
-        const std::lock_guard lock(wrappersMutex);
+        const WrappersLock lock;
         waitingWrappers.erase(runnable);
     }
     delete wrapper; // the caller owns the runnable now, not the wrapper
