@@ -38,7 +38,9 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <thread>
 
@@ -161,24 +163,80 @@ void everyPictureRead(const QString& path)
     const bool thumbnail = !PhotoThumbs::decode(path, budget).isNull();
     const qint64 thumbnailTime = timer.restart();
     const bool preview = !PreviewLoader::thumbnail(path, QSize(260, 160)).isNull();
-    say(QStringLiteral("analysed: %1 (%2 ms), thumbnail: %3 (%4 ms), preview: %5 (%6 ms); budget held at most %7 MB")
+    say(QStringLiteral("%8 KB; analysed: %1 (%2 ms), thumbnail: %3 (%4 ms), preview: %5 (%6 ms); budget held at most %7 MB")
             .arg(QLatin1String(analysed ? "yes" : "no")).arg(analysis)
             .arg(QLatin1String(thumbnail ? "yes" : "no")).arg(thumbnailTime)
             .arg(QLatin1String(preview ? "yes" : "no")).arg(timer.elapsed())
-            .arg(budget.peak() >> 20));
+            .arg(budget.peak() >> 20)
+            .arg(QFileInfo(path).size() >> 10));
 }
 
-// A JPEG of `width` × `height` as a camera writes one: a gradient, so that its data is
-// not all alike.
-QByteArray cameraJpeg(int width, int height, JpegScan scan)
+// A JPEG of `width` × `height` of a gradient, so that its data is not all alike: far
+// less to decode than a photo of the same size (at 6,000 × 6,000 its baseline file
+// takes 13–40 ms at an eighth); with `grain`, as noisy as a camera's photo (15 MB,
+// 130–200 ms, as a photo's baseline file of that size).
+QByteArray cameraJpeg(int width, int height, JpegScan scan, bool grain = false)
 {
     QImage image(width, height, QImage::Format_RGB32);
+    quint32 noise = 12345;
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = qRgb(x * 255 / width, y * 255 / height, (x ^ y) & 0xff);
+        for (int x = 0; x < width; ++x) {
+            int shift = 0;
+            if (grain) {
+                noise = noise * 1664525u + 1013904223u;
+                shift = int(noise >> 25) - 64;
+            }
+            line[x] = qRgb(std::clamp(x * 255 / width + shift, 0, 255), std::clamp(y * 255 / height + shift, 0, 255),
+                           std::clamp(((x ^ y) & 0xff) + shift, 0, 255));
+        }
     }
     return jpegOf(image, scan);
+}
+
+// A PNG of `width` × `height` in one colour with its alpha, as Qt writes one. The picture
+// it is written from is gone before the case decodes: kept, it was 100 MB of the peak
+// that the decoding budget was said not to explain.
+QByteArray filledPng(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_ARGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+// How long the JPEG at each of `paths` takes to decode as a thumbnail (within 512 ×
+// 512, which libjpeg decodes at an eighth) and at a quarter: the least and the middle of
+// seven runs each, with its scans and bytes. The files may come from any encoder
+// (bench_hostile picture-jpeg-times FILE…).
+void jpegTimes(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const int scans = JpegFrame::scanCount(
+            [&](char* into, qint64 count, qint64 offset) { return file.seek(offset) ? file.read(into, count) : -1; },
+            file.size(), 100'000);
+        QString line = QStringLiteral("%1: %2 scans, %3 KB;").arg(QFileInfo(path).fileName()).arg(scans).arg(file.size() >> 10);
+        for (const int divisor : {8, 4}) {
+            std::vector<qint64> times;
+            for (int run = 0; run < 7; ++run) {
+                DecodingBudget budget(qint64(1) << 30);
+                PictureReader reader(path);
+                QElapsedTimer timer;
+                timer.start();
+                const QSize box = divisor == 8 ? QSize(512, 512) : reader.size() / divisor;
+                const QImage picture = reader.read(PictureReader::fitting(reader.size(), box), &budget);
+                times.push_back(picture.isNull() ? -1 : timer.elapsed());
+            }
+            std::sort(times.begin(), times.end());
+            line += QStringLiteral(" 1/%1: %2 ms (least %3)").arg(divisor).arg(times[3]).arg(times[0]);
+        }
+        say(line);
+    }
 }
 
 // An icon read as the file icons are: at most 4,096 pixels a side, drawn at 256.
@@ -195,9 +253,12 @@ void iconRead(const QString& path)
 }
 
 // How long a decode of the file at `path` runs on once its work is stopped, `after` ms
-// into it.
-void stoppedDecode(const QString& path, int after)
+// into it: whole, or fitting `box`.
+void stoppedDecode(const QString& path, int after, QSize box = QSize())
 {
+    const auto scaled = [&](const PictureReader& reader) {
+        return box.isValid() ? PictureReader::fitting(reader.size(), box) : QSize();
+    };
     std::stop_source stop;
     QElapsedTimer timer;
     timer.start();
@@ -206,12 +267,14 @@ void stoppedDecode(const QString& path, int after)
         stop.request_stop();
     });
     DecodingBudget budget(PictureLimit::decodingBudget);
-    const QImage picture = PictureReader(path).read(QSize(), &budget, stop.get_token());
+    PictureReader stopped(path);
+    const QImage picture = stopped.read(scaled(stopped), &budget, stop.get_token());
     const qint64 took = timer.elapsed();
     stopper.join();
     // Unstopped, for comparison.
     timer.restart();
-    const bool whole = !PictureReader(path).read(QSize(), &budget).isNull();
+    PictureReader unstopped(path);
+    const bool whole = !unstopped.read(scaled(unstopped), &budget).isNull();
     say(QStringLiteral("%1; stopped %2 ms into the decode, which ended %3 ms later; unstopped: %4 in %5 ms")
             .arg(picture.isNull() ? QStringLiteral("no picture") : QStringLiteral("a picture"))
             .arg(after)
@@ -435,18 +498,21 @@ int main(int argc, char** argv)
         // decoded): the decoding budget reserves what the entry says.
         {QStringLiteral("picture-scan-16-icon-pixels"), [&] {
              Pools pools;
-             QImage large(5000, 5000, QImage::Format_ARGB32);
-             large.fill(Qt::darkCyan);
-             QByteArray png;
-             QBuffer buffer(&png);
-             buffer.open(QIODevice::WriteOnly);
-             large.save(&buffer, "PNG");
-             const QList<QUrl> urls = claimingPictures(home.path(), 16, iconHolding({png}));
+             const QList<QUrl> urls = claimingPictures(home.path(), 16, iconHolding({filledPng(5000, 5000)}));
              const PhotoAnalysis::Analysis analysis = PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks(), pools.decoding());
              say(QStringLiteral("analysed: %1, couldn't be read: %2, budget held at most %3 MB")
                      .arg(analysis.photos.size())
                      .arg(analysis.unreadable)
                      .arg(pools.decoding().peak() >> 20));
+         }},
+        // PNGs of 3,000 × 3,000 at 16 bits a sample (68 MB decoded, as much again to be
+        // scaled), named as photos.
+        {QStringLiteral("picture-scan-16-png-16-bit"), [&] {
+             Pools pools;
+             const QList<QUrl> urls = claimingPictures(home.path(), 16, zeroPng(3000, 3000, 6, 16));
+             const PhotoAnalysis::Analysis analysis = PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks(), pools.decoding());
+             say(QStringLiteral("analysed: %1, couldn't be read: %2, budget held at most %3 MB")
+                     .arg(analysis.photos.size()).arg(analysis.unreadable).arg(pools.decoding().peak() >> 20));
          }},
         // An SVG named as a photo, embedding a PNG whose text chunk claims 1.7 GB, read
         // by the analysis and for its thumbnail: Qt picks its decoder by content.
@@ -493,8 +559,8 @@ int main(int argc, char** argv)
                      .arg(analysis.photos.size()).arg(analysis.unreadable).arg(pools.decoding().peak() >> 20));
          }},
         // A 6,000 × 6,000 JPEG as cameras write one, and the same frame with its first
-        // scan header repeated with no data 2,000 times, and 90 (with its own scans, the
-        // most let in).
+        // scan header repeated with no data 2,000 times, and as many as the most let in
+        // with its own scans.
         {QStringLiteral("picture-jpeg-plain-6000"), [&] {
              everyPictureRead(write(home.path() + QStringLiteral("/plain.jpg"), cameraJpeg(6000, 6000, JpegScan::baseline)));
          }},
@@ -504,8 +570,38 @@ int main(int argc, char** argv)
         {QStringLiteral("picture-jpeg-scans-2000"), [&] {
              everyPictureRead(write(home.path() + QStringLiteral("/scans.jpg"), jpegWithEmptyScans(6000, 6000, 2000)));
          }},
-        {QStringLiteral("picture-jpeg-scans-90"), [&] {
-             everyPictureRead(write(home.path() + QStringLiteral("/scans.jpg"), jpegWithEmptyScans(6000, 6000, 90)));
+        {QStringLiteral("picture-jpeg-scans-at-limit"), [&] {
+             everyPictureRead(write(home.path() + QStringLiteral("/scans.jpg"),
+                                    jpegWithEmptyScans(6000, 6000, PictureReader::maxJpegScans - 10)));
+         }},
+        // The same with the luminance's first AC scan repeated, the slowest files of
+        // their scans found: at 6,000 × 6,000 in colour, and at 11,000 × 11,000 in grey,
+        // the largest the budget lets in (its coefficients 242 MB), stopped too. Beside
+        // them, photos of 6,000 × 6,000, baseline and progressive.
+        {QStringLiteral("picture-jpeg-single-component-scans-at-limit"), [&] {
+             everyPictureRead(write(home.path() + QStringLiteral("/scans.jpg"),
+                                    jpegWithEmptyScans(6000, 6000, PictureReader::maxJpegScans - 10,
+                                                       RepeatedScan::firstOfOneComponent)));
+         }},
+        {QStringLiteral("picture-jpeg-grey-11000-scans-at-limit"), [&] {
+             everyPictureRead(write(home.path() + QStringLiteral("/scans.jpg"),
+                                    jpegWithEmptyScans(11000, 11000, PictureReader::maxJpegScans - 6,
+                                                       RepeatedScan::firstOfOneComponent, QImage::Format_Grayscale8)));
+         }},
+        {QStringLiteral("picture-jpeg-grey-11000-scans-at-limit-stopped"), [&] {
+             stoppedDecode(write(home.path() + QStringLiteral("/scans.jpg"),
+                                 jpegWithEmptyScans(11000, 11000, PictureReader::maxJpegScans - 6,
+                                                    RepeatedScan::firstOfOneComponent, QImage::Format_Grayscale8)),
+                           30, QSize(512, 512));
+         }},
+        {QStringLiteral("picture-jpeg-photo-6000"), [&] {
+             everyPictureRead(write(home.path() + QStringLiteral("/photo.jpg"), cameraJpeg(6000, 6000, JpegScan::baseline, true)));
+         }},
+        {QStringLiteral("picture-jpeg-photo-progressive-6000"), [&] {
+             everyPictureRead(write(home.path() + QStringLiteral("/photo.jpg"), cameraJpeg(6000, 6000, JpegScan::progressive, true)));
+         }},
+        {QStringLiteral("picture-jpeg-photo-progressive-stopped"), [&] {
+             stoppedDecode(write(home.path() + QStringLiteral("/photo.jpg"), cameraJpeg(5600, 5600, JpegScan::progressive, true)), 30);
          }},
         // A stop 30 ms into the whole decode of a 5,600 × 5,600 JPEG (within Qt's own
         // limit on one picture), plain and progressive.
@@ -519,8 +615,35 @@ int main(int argc, char** argv)
         {QStringLiteral("icon-ico-at-limit"), [&] {
              iconRead(write(home.path() + QStringLiteral("/app.ico"), iconHolding({greyPng(4096, 4096)})));
          }},
+        {QStringLiteral("icon-ico-16-bit"), [&] {
+             iconRead(write(home.path() + QStringLiteral("/app.ico"), iconHolding({zeroPng(4096, 4096, 6, 16)})));
+         }},
+        {QStringLiteral("picture-png-16-bit"), [&] {
+             everyPictureRead(write(home.path() + QStringLiteral("/deep.png"), zeroPng(4000, 4000, 6, 16)));
+         }},
+        {QStringLiteral("picture-png-8-bit"), [&] {
+             everyPictureRead(write(home.path() + QStringLiteral("/rgba.png"), zeroPng(5000, 5000, 6, 8)));
+         }},
+        {QStringLiteral("icon-ico-16-bit-grey"), [&] {
+             iconRead(write(home.path() + QStringLiteral("/app.ico"), iconHolding({zeroPng(4096, 4096, 0, 16)})));
+         }},
+        {QStringLiteral("picture-png-interlaced"), [&] {
+             everyPictureRead(write(home.path() + QStringLiteral("/interlaced.png"), zeroPng(5000, 5000, 6, 8, true)));
+         }},
+        {QStringLiteral("picture-bmp-5000"), [&] {
+             const QByteArray headers = bmpHeaders(5000, 5000);
+             const QString path = write(home.path() + QStringLiteral("/a.bmp"), headers);
+             QFile(path).resize(headers.size() + qint64(5000) * 5000 * 4);
+             everyPictureRead(path);
+         }},
         // An application's only icon an XPM, as Debian's python3.11.desktop names.
         {QStringLiteral("icon-xpm"), [&] { iconRead(write(home.path() + QStringLiteral("/python3.11.xpm"), xpm(32, 32))); }},
+        {QStringLiteral("picture-jpeg-times"), [&] {
+             QStringList paths;
+             for (int i = 2; i < argc; ++i)
+                 paths.append(QString::fromLocal8Bit(argv[i]));
+             jpegTimes(paths);
+         }},
         {QStringLiteral("startup-wrappers"), [&] { wrappers(home.path()); }},
         {QStringLiteral("numbers"), [&] { numbers(home.path()); }},
         {QStringLiteral("squash-loop"), [&] { squashLoop(home.path()); }},

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QtEndian>
 
+#include <algorithm>
 #include <utility>
 #include <zlib.h>
 
@@ -25,10 +26,12 @@ inline QByteArray jpegOf(const QImage& image, JpegScan scan)
 }
 
 // A small JPEG whose frame header claims `width` × `height` pixels (up to 65,535
-// each): a few kilobytes that a decoder would expand to gigabytes.
-inline QByteArray jpegClaiming(quint16 width, quint16 height, JpegScan scan = JpegScan::baseline)
+// each): a few kilobytes that a decoder would expand to gigabytes. In colour, or of one
+// component for a `format` of grey.
+inline QByteArray jpegClaiming(quint16 width, quint16 height, JpegScan scan = JpegScan::baseline,
+                               QImage::Format format = QImage::Format_RGB32)
 {
-    QImage image(64, 64, QImage::Format_RGB32);
+    QImage image(64, 64, format);
     image.fill(Qt::darkCyan);
     QByteArray bytes = jpegOf(image, scan);
     // The frame header: FF C0 (baseline) or C2 (progressive), length (2), precision
@@ -112,22 +115,80 @@ inline QByteArray pngWithCompressedText(int count)
     return pngWith(chunks);
 }
 
-// A grey PNG of `width` × `height` pixels, its rows of zeros deflated: 5,500 × 5,500
-// pixels in some 30 KB.
-inline QByteArray greyPng(quint32 width, quint32 height)
+// A PNG of `width` × `height` pixels, its rows of zeros deflated: grey at 8 bits a
+// sample, 5,500 × 5,500 pixels in some 30 KB, or as `colourType` and `bitDepth` say
+// (RGBA at 16 bits, colour type 6, is decoded at 8 bytes a pixel), interlaced (Adam7)
+// when `interlaced`.
+inline QByteArray zeroPng(quint32 width, quint32 height, quint8 colourType, quint8 bitDepth, bool interlaced = false)
 {
     QByteArray header(13, '\0');
     qToBigEndian(width, header.data());
     qToBigEndian(height, header.data() + 4);
-    header[8] = 8; // bits per sample; grey, no interlace
-    const QByteArray rows(qsizetype(width + 1) * height, '\0');
-    uLongf length = compressBound(uLong(rows.size()));
-    QByteArray data(qsizetype(length), '\0');
-    compress2(reinterpret_cast<Bytef*>(data.data()), &length, reinterpret_cast<const Bytef*>(rows.constData()),
-              uLong(rows.size()), 9);
-    data.truncate(qsizetype(length));
+    header[8] = char(bitDepth);
+    header[9] = char(colourType);
+    header[12] = char(interlaced ? 1 : 0);
+    const qint64 channels = colourType == 6 ? 4 : colourType == 2 ? 3 : colourType == 4 ? 2 : 1;
+    // Each pass of Adam7 is a picture of its own: its first column and row, and steps.
+    struct Pass { qint64 x, y, dx, dy; };
+    const QList<Pass> passes = interlaced ? QList<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                                          : QList<Pass>{{0, 0, 1, 1}};
+    // Deflated a row at a time: the rows whole would be as large as the picture.
+    QList<qsizetype> rows; // their lengths: every byte is 0
+    for (const Pass& pass : passes) {
+        const qint64 columns = (qint64(width) - pass.x + pass.dx - 1) / pass.dx;
+        const qint64 count = (qint64(height) - pass.y + pass.dy - 1) / pass.dy;
+        for (qint64 y = 0; columns > 0 && y < count; ++y)
+            rows.append(qsizetype((columns * channels * bitDepth + 7) / 8 + 1));
+    }
+    const QByteArray zeros(*std::max_element(rows.begin(), rows.end()), '\0');
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    QByteArray data;
+    QByteArray out(64 * 1024, '\0');
+    for (qsizetype y = 0; y <= rows.size(); ++y) {
+        const bool last = y == rows.size();
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+        stream.avail_in = last ? 0 : uInt(rows[y]);
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            data.append(out.constData(), out.size() - qsizetype(stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
     return QByteArrayLiteral("\x89PNG\r\n\x1a\n") + pngChunk("IHDR", header) + pngChunk("IDAT", data)
            + pngChunk("IEND", {});
+}
+
+inline QByteArray greyPng(quint32 width, quint32 height)
+{
+    return zeroPng(width, height, 0, 8);
+}
+
+// The headers of a BMP of `width` × `height` at 32 bits a pixel with an alpha mask
+// (a V4 info header), as large as the file says: its pixels (zeros) follow, `width`
+// × `height` × 4 bytes, to be written or left to a sparse file.
+inline QByteArray bmpHeaders(qint32 width, qint32 height)
+{
+    QByteArray bmp(14 + 108, '\0');
+    const quint32 pixels = quint32(width) * quint32(height) * 4;
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    qToLittleEndian(quint32(bmp.size()) + pixels, bmp.data() + 2);
+    qToLittleEndian(quint32(bmp.size()), bmp.data() + 10);
+    qToLittleEndian(quint32(108), bmp.data() + 14);
+    qToLittleEndian(width, bmp.data() + 18);
+    qToLittleEndian(height, bmp.data() + 22);
+    qToLittleEndian(quint16(1), bmp.data() + 26);  // planes
+    qToLittleEndian(quint16(32), bmp.data() + 28); // bits a pixel
+    qToLittleEndian(quint32(3), bmp.data() + 30);  // bit fields
+    qToLittleEndian(pixels, bmp.data() + 34);
+    const quint32 masks[] = {0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000};
+    for (int i = 0; i < 4; ++i)
+        qToLittleEndian(masks[i], bmp.data() + 54 + 4 * i);
+    return bmp;
 }
 
 // An SVG of `side` × `side` showing the picture `bytes` hold, as a data URI: Qt's SVG
@@ -222,17 +283,30 @@ inline QByteArray animatedWebp(quint32 width, quint32 height)
     return "RIFF" + size + body;
 }
 
-// A progressive JPEG whose frame claims `width` × `height` and whose first scan header
-// stands `repeats` more times before it, each with no data: a decoder that keeps every
-// coefficient goes over all of them once a scan.
-inline QByteArray jpegWithEmptyScans(quint16 width, quint16 height, int repeats)
+// Which scan of a progressive JPEG stands again.
+enum class RepeatedScan {
+    first,              // the DC of every component, interleaved
+    firstOfOneComponent // the luminance's first AC scan: every block is an MCU of its own, and
+                        // each such scan costs libjpeg about twice as long
+};
+
+// A progressive JPEG whose frame claims `width` × `height` (in colour, or grey for a
+// `format` of grey) and whose first scan header, or `repeated` one, stands `repeats`
+// more times before it, each with no data: a decoder that keeps every coefficient goes
+// over all of them once a scan. Qt writes 10 scans in colour, 6 in grey.
+inline QByteArray jpegWithEmptyScans(quint16 width, quint16 height, int repeats,
+                                     RepeatedScan repeated = RepeatedScan::first,
+                                     QImage::Format format = QImage::Format_RGB32)
 {
-    QByteArray bytes = jpegClaiming(width, height, JpegScan::progressive);
-    const qsizetype scan = bytes.indexOf(QByteArrayLiteral("\xFF\xDA"));
-    if (scan < 0)
-        return bytes;
-    const int length = (quint8(bytes[scan + 2]) << 8) | quint8(bytes[scan + 3]);
-    return bytes.left(scan) + bytes.mid(scan, 2 + length).repeated(repeats) + bytes.sliced(scan);
+    const QByteArray bytes = jpegClaiming(width, height, JpegScan::progressive, format);
+    for (qsizetype scan = bytes.indexOf(QByteArrayLiteral("\xFF\xDA")); scan >= 0;
+         scan = bytes.indexOf(QByteArrayLiteral("\xFF\xDA"), scan + 2)) {
+        const int length = (quint8(bytes[scan + 2]) << 8) | quint8(bytes[scan + 3]);
+        const bool firstOfOne = quint8(bytes[scan + 4]) == 1 && quint8(bytes[scan + 7]) > 0; // one component, AC
+        if (repeated == RepeatedScan::first || firstOfOne)
+            return bytes.left(scan) + bytes.mid(scan, 2 + length).repeated(repeats) + bytes.sliced(scan);
+    }
+    return bytes;
 }
 
 // `jpeg` with bytes the decoder passes over after its first scan's header: a comment,

@@ -343,9 +343,10 @@ bool PictureReader::sizeKnown(const QByteArray& head)
             return false;
         m_size = m_jpeg->size;
     } else if (m_format == "png" || m_format == "ico") {
-        if (const std::optional<PngChunks::Checked> checked = PngChunks::check(*m_source)) {
-            m_size = checked->picture;
-            m_heldBytes = checked->iconEntryBytes;
+        m_png = PngChunks::check(*m_source);
+        if (m_png) {
+            m_size = m_png->picture;
+            m_heldBytes = m_png->iconEntryBytes;
         }
     } else if (m_format == "gif") {
         m_size = gifSize(head);
@@ -406,14 +407,31 @@ qint64 PictureReader::decodingBytes(QSize scaled) const
 {
     if (m_format == "svg")
         return pixelBytes(scaled) * 2; // the picture, and what the renderer draws through
+    if (m_png)
+        return pngDecodingBytes(scaled) + m_heldBytes;
     qint64 bytes = PictureLimit::decodingBytes(m_format, m_size, scaled, m_jpeg) + m_heldBytes;
     if (m_format == "gif")
         bytes += pixelBytes(m_size); // the frame before, kept to draw the next on
-    else if (m_format == "ico")
-        bytes += pixelBytes(m_size); // the entry's picture as its PNG decoder gives it, then converted
+    else if (m_format == "bmp" && scaled.isValid())
+        bytes += pixelBytes(m_size); // decoded whole, then scaled through a converted copy
     else if (m_animated)
         bytes += 2 * pixelBytes(m_size); // the canvas frames are drawn on, and the frame
     return bytes;
+}
+
+// libpng reads a PNG of 8 bits a sample, not interlaced, scaled as it goes, row by row.
+// Any other, and an icon's entry (Qt's icon reader decodes it whole, then Qt scales
+// it), is decoded whole, at 4 bytes a pixel or 8 for 16 bits a sample, and scaled
+// through a copy converted for the smooth scaling, of the same depth as the picture
+// it gives: a 4,000 × 4,000 PNG of 16 bits held 245 MB where its picture alone is 61.
+qint64 PictureReader::pngDecodingBytes(QSize scaled) const
+{
+    const bool whole = m_format == "ico" || m_png->deep || m_png->interlaced;
+    if (!whole)
+        return PictureLimit::decodingBytes(m_format, m_size, scaled, m_jpeg);
+    const int depth = m_png->deep ? 2 : 1;
+    const bool converted = m_format == "ico" || scaled.isValid(); // an icon's is, even unscaled
+    return depth * (pixelBytes(m_size) * (converted ? 2 : 1) + pixelBytes(scaled));
 }
 
 QImage PictureReader::read(QSize scaled, DecodingBudget* budget, std::stop_token stop)

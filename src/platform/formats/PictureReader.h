@@ -3,6 +3,7 @@
 #include "platform/files/FileStatus.h"
 #include "platform/formats/JpegFrame.h"
 #include "platform/formats/PictureLimit.h"
+#include "platform/formats/PngChunks.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -43,10 +44,14 @@ class QImageReader;
 //   bytes checked (a WebP's decoder holds all it is given), and ends its reading when
 //   the work is stopped;
 // - decodes at the size asked where the picture is larger (a JPEG in libjpeg, at a
-//   reduced scale; the others whole, then scaled), holding the decoding budget, or
+//   reduced scale, a PNG of 8 bits a sample, not interlaced, in libpng, row by row;
+//   most others whole, then scaled), holding the decoding budget, or
 //   when none is given keeping within its size, for what the decoder holds: the
-//   picture, what it is drawn on (an animated WebP's canvas and frame, a GIF's frame
-//   before), and what it holds of the file (a WebP whole, an icon's entry).
+//   picture at the depth it is decoded at (8 bytes a pixel for a PNG of 16 bits a
+//   sample), what it is drawn on (an animated WebP's canvas and frame, a GIF's frame
+//   before), the copy a picture decoded whole is scaled through (an icon's entry, a
+//   BMP, a PNG of 16 bits or interlaced), and what it holds of the file (a WebP whole,
+//   an icon's entry).
 //
 // Any thread; one reader per picture.
 //
@@ -76,10 +81,13 @@ public:
     static constexpr qint64 maxSvgBytes = qint64(1) << 20;
     // The longest side an SVG is drawn at.
     static constexpr int maxSvgSide = 1024;
-    // A JPEG whose decoder keeps every coefficient goes over all of them once a scan:
-    // one of more scans is refused. Real progressive files have about ten, encoders
-    // write a few dozen at most.
-    static constexpr int maxJpegScans = 100;
+    // A JPEG whose decoder keeps every coefficient goes over all of them once a scan,
+    // however little the scan holds, and a stop cannot reach it there: one of more
+    // scans is refused. Real encoders write 6 to 18 (libjpeg's and Qt's 10 in colour,
+    // 6 in grey, 18 in CMYK), scan optimisers a few more. At 50 the slowest file the
+    // budget lets in (11,000 × 11,000 grey, one component a scan) decodes in about 0.55 s,
+    // 1.3× a baseline photo of its size; at 100 it took 0.92 s.
+    static constexpr int maxJpegScans = 50;
     // A WebP longer than its RIFF header says by more than this is refused.
     static constexpr qint64 maxWebpTrailingBytes = 8;
     // XPM icons: past these the file is refused. Real ones are a few dozen kilobytes of
@@ -139,6 +147,7 @@ private:
     bool svgDrawable();
     bool xpmSizeKnown();
     qint64 decodingBytes(QSize scaled) const;
+    qint64 pngDecodingBytes(QSize scaled) const;
 
     Options m_options;
     std::unique_ptr<QIODevice> m_source; // the file or the bytes, for the checks
@@ -151,6 +160,7 @@ private:
     QSize m_size;
     std::optional<JpegFrame::Frame> m_jpeg;
     qint64 m_heldBytes = 0; // of the file, held whole by the decoder
+    std::optional<PngChunks::Checked> m_png; // a PNG's or an icon's
     bool m_animated = false;
     bool m_turned = false; // once read, and its decoder gone
     bool m_readable = false;

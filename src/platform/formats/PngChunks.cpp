@@ -148,6 +148,8 @@ struct Walked
     qint64 text = 0;
     QSize largest;
     qint64 largestEntry = 0;
+    bool deep = false;
+    bool interlaced = false;
 
     // A picture the decoder would decode at `width` × `height`; one of no pixels, or
     // more a side than a QImage holds, it refuses.
@@ -181,7 +183,8 @@ bool addText(Bytes& bytes, const QByteArray& type, qint64 at, qint64 length, Wal
 
 // Walks the chunks of the PNG from `begin` to `end`, each at least 12 bytes further
 // on, to IEND, the end, or for `Reading::headerAndText` the image data; its IHDR
-// gives the size it decodes at (width, height, 4 bytes each, big-endian).
+// gives the size it decodes at (width, height, 4 bytes each, big-endian), its bits a
+// sample (1 byte, at 8) and whether it is interlaced (1 byte, at 12).
 bool pngWithinBounds(Bytes& bytes, qint64 begin, qint64 end, Reading reading, Walked& walked)
 {
     qint64 at = begin + signature.size();
@@ -201,9 +204,11 @@ bool pngWithinBounds(Bytes& bytes, qint64 begin, qint64 end, Reading reading, Wa
         if (isText(type) && !addText(bytes, type, at + headerBytes, length, walked))
             return false;
         if (type == "IHDR" && length >= 8) {
-            const QByteArray size = bytes.at(at + headerBytes, 8);
-            if (size.size() == 8)
-                walked.decodes(qFromBigEndian<quint32>(size.constData()), qFromBigEndian<quint32>(size.constData() + 4));
+            const QByteArray fields = bytes.at(at + headerBytes, std::min<qint64>(length, 13));
+            if (fields.size() >= 8)
+                walked.decodes(qFromBigEndian<quint32>(fields.constData()), qFromBigEndian<quint32>(fields.constData() + 4));
+            walked.deep |= fields.size() > 8 && quint8(fields[8]) > 8;
+            walked.interlaced |= fields.size() > 12 && fields[12] != 0;
         }
         if (type == "IEND")
             return true;
@@ -304,6 +309,8 @@ std::optional<Checked> check(QIODevice& device, Reading reading)
         checked.iconEntryBytes = walked.largestEntry;
     }
     checked.picture = walked.largest;
+    checked.deep = walked.deep;
+    checked.interlaced = walked.interlaced;
     if (!(device.pos() == start || device.seek(start)) || !within)
         return std::nullopt;
     return checked;

@@ -63,6 +63,11 @@ struct Checked
     // For an ICO or CUR file, the bytes of its largest entry, which Qt's icon reader
     // holds whole as it decodes it; 0 for any other file.
     qint64 iconEntryBytes = 0;
+    // Whether the PNG (for an icon, any PNG among its entries) stores 16 bits a
+    // sample, which Qt decodes at 8 bytes a pixel (RGBA64; grey at 2, scaled through 8).
+    bool deep = false;
+    // Whether the PNG is interlaced (for an icon, any PNG among its entries).
+    bool interlaced = false;
 
     // The size the decoder decodes the picture at, its reader saying `header`: the
     // icon's picture for an icon, else `header`.

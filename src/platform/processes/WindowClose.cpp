@@ -103,10 +103,12 @@ QByteArray hostName()
     return ::gethostname(name, maxHostBytes) == 0 ? QByteArray(name) : QByteArray();
 }
 
-// The children of each of `windows`, bottom first, asked all at once; none for a
-// window gone meanwhile, and none when the server did not answer (the caller then
-// finds the connection broken). `cut` is set when one has more than `limit`: only
-// the first `limit` of its children are given.
+// The children of each of `windows`, bottom first, asked all at once. `cut` is set
+// when one has more than `limit` (only the first `limit` of its children are
+// given), and when one is gone meanwhile or the server did not answer for it (none
+// are given): what a window held before it went may have moved to where a search
+// has looked already (a window manager that ends gives its clients back to the
+// root).
 QList<QList<uint32_t>> childrenOfEach(xcb_connection_t* connection, const QList<uint32_t>& windows, uint32_t limit,
                                       bool& cut)
 {
@@ -119,6 +121,7 @@ QList<QList<uint32_t>> childrenOfEach(xcb_connection_t* connection, const QList<
     for (const xcb_query_tree_cookie_t cookie : cookies) {
         const ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, cookie, nullptr), &std::free);
         if (!tree) {
+            cut = true;
             children.append(QList<uint32_t>());
             continue;
         }
@@ -163,7 +166,8 @@ struct InFrame
 // The client a reparenting window manager's frame holds: the first window below
 // `frame`, level by level, that carries WM_STATE (as xprop and xdotool find it).
 // Cut short when the frame holds more windows than the search looks at, or deeper
-// ones, before a client is found: there may be one further down.
+// ones, before a client is found: there may be one further down; and when a window
+// in it goes while it is searched.
 InFrame clientIn(xcb_connection_t* connection, xcb_window_t frame, xcb_atom_t wmState)
 {
     QList<uint32_t> level{frame};
@@ -189,10 +193,9 @@ InFrame clientIn(xcb_connection_t* connection, xcb_window_t frame, xcb_atom_t wm
     }
     // The deepest level looked at: windows below it were not searched.
     bool cut = false;
-    for (const QList<uint32_t>& children : childrenOfEach(connection, level, 1, cut)) {
-        if (!children.isEmpty())
-            return {InFrame::Found::cutShort};
-    }
+    const QList<QList<uint32_t>> deeper = childrenOfEach(connection, level, 1, cut);
+    if (cut || std::any_of(deeper.begin(), deeper.end(), [](const QList<uint32_t>& c) { return !c.isEmpty(); }))
+        return {InFrame::Found::cutShort};
     return {};
 }
 

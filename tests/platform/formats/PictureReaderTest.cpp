@@ -1,6 +1,7 @@
 #include "platform/formats/DecodingBudget.h"
 #include "platform/formats/PictureReader.h"
 #include "support/HostilePicture.h"
+#include "support/QtMessages.h"
 #include "support/TestDir.h"
 
 #include <QBuffer>
@@ -251,6 +252,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"icon whose entry is at the icon's side", QStringLiteral("app.ico"),
                    [] { return iconHolding({greyPng(4096, 4096)}); }, Use::icon, QSize(256, 256), QSize(256, 256),
                    4096},
+        // Decoded at 8 bytes a pixel, and scaled through a copy as deep: more than the budget.
+        ReaderCase{"icon whose entry of 16 bits a sample is at the icon's side", QStringLiteral("app.ico"),
+                   [] { return iconHolding({zeroPng(4096, 4096, 6, 16)}); }, Use::icon, QSize(256, 256), QSize(),
+                   4096},
+        ReaderCase{"PNG of 16 bits a sample", QStringLiteral("a.png"), [] { return zeroPng(1500, 1000, 6, 16); },
+                   Use::picture, QSize(512, 512), QSize(512, 341)},
+        ReaderCase{"interlaced PNG", QStringLiteral("a.png"), [] { return zeroPng(1500, 1000, 2, 8, true); },
+                   Use::picture, QSize(512, 512), QSize(512, 341)},
         // XPM icons, once their header is checked.
         ReaderCase{"XPM icon", QStringLiteral("python3.11.xpm"), [] { return xpm(32, 32); }, Use::icon, QSize(64, 64),
                    QSize(32, 32)},
@@ -288,6 +297,58 @@ TEST(PictureReader, WithoutABudgetKeepsWithinItsSize)
     PictureReader reader(jpegClaiming(12'000, 12'000, JpegScan::progressive), PictureReader::Options());
     EXPECT_TRUE(reader.canRead());
     EXPECT_TRUE(reader.read(QSize(512, 512)).isNull());
+}
+
+// A JPEG that keeps every coefficient is decoded up to the scan limit and refused past
+// it, whether its scans are of every component or of one.
+TEST(PictureReader, DecodesAJpegUpToTheScanLimit)
+{
+    const QtMessages::Expected emptyScans(QtWarningMsg, QStringLiteral("premature end of data segment"));
+    const auto scanned = [](int scans, RepeatedScan repeated, QImage::Format format) {
+        const int own = format == QImage::Format_Grayscale8 ? 6 : 10;
+        PictureReader reader(jpegWithEmptyScans(640, 640, scans - own, repeated, format), PictureReader::Options());
+        DecodingBudget budget(PictureLimit::decodingBudget);
+        return !reader.read(QSize(64, 64), &budget).isNull();
+    };
+    for (const auto& [repeated, format] : {std::pair(RepeatedScan::first, QImage::Format_RGB32),
+                                           std::pair(RepeatedScan::firstOfOneComponent, QImage::Format_RGB32),
+                                           std::pair(RepeatedScan::firstOfOneComponent, QImage::Format_Grayscale8)}) {
+        SCOPED_TRACE(testing::Message() << int(repeated) << ", format " << int(format));
+        EXPECT_TRUE(scanned(PictureReader::maxJpegScans, repeated, format));
+        EXPECT_FALSE(scanned(PictureReader::maxJpegScans + 1, repeated, format));
+    }
+}
+
+// A PNG that libpng cannot read scaled row by row (16 bits a sample, or interlaced),
+// an icon's entry and a BMP are decoded whole and scaled through a copy of the same
+// depth: each is charged for both. A PNG of 8 bits, not interlaced, is read scaled.
+TEST(PictureReader, ChargesAPictureDecodedWholeForTheCopyItIsScaledThrough)
+{
+    constexpr qint64 pixels = 1000 * 1000;
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        qint64 atLeast;
+        qint64 atMost;
+    } cases[] = {
+        {"16 bits a sample", zeroPng(1000, 1000, 6, 16), 2 * 8 * pixels, PictureLimit::decodingBudget},
+        {"grey, 16 bits a sample", zeroPng(1000, 1000, 0, 16), 2 * 8 * pixels, PictureLimit::decodingBudget},
+        {"interlaced", zeroPng(1000, 1000, 6, 8, true), 2 * 4 * pixels, PictureLimit::decodingBudget},
+        {"an icon's entry of 16 bits a sample", iconHolding({zeroPng(1000, 1000, 6, 16)}), 2 * 8 * pixels,
+         PictureLimit::decodingBudget},
+        {"an icon's entry", iconHolding({zeroPng(1000, 1000, 6, 8)}), 2 * 4 * pixels, 3 * 4 * pixels},
+        {"8 bits a sample, read scaled", zeroPng(1000, 1000, 6, 8), 4 * pixels, 2 * 4 * pixels},
+        {"a BMP", bmpHeaders(1000, 1000) + QByteArray(4 * pixels, '\0'), 2 * 4 * pixels, 3 * 4 * pixels},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodingBudget budget(PictureLimit::decodingBudget);
+        PictureReader reader(c.bytes, PictureReader::Options());
+        EXPECT_EQ(reader.read(QSize(100, 100), &budget).size(), QSize(100, 100));
+        EXPECT_GE(budget.peak(), c.atLeast);
+        EXPECT_LE(budget.peak(), c.atMost);
+    }
 }
 
 TEST(PictureReader, AStopRequestedBeforeTheDecodeGivesNoPicture)

@@ -169,6 +169,35 @@ TEST(PngChunksTest, AnIconIsFoundAtThePictureItsEntriesDecodeTo)
     }
 }
 
+// The header's depth and interlacing, which tell how Qt decodes the picture; for an
+// icon, of any PNG among its entries.
+TEST(PngChunksTest, TellsAPicturesDepthAndInterlacing)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        bool deep;
+        bool interlaced;
+    } cases[] = {
+        {"8 bits a sample", zeroPng(16, 16, 6, 8), false, false},
+        {"16 bits a sample", zeroPng(16, 16, 2, 16), true, false},
+        {"interlaced", zeroPng(16, 16, 0, 8, true), false, true},
+        {"an icon with an entry of 16 bits among others", iconHolding({zeroPng(32, 32, 6, 8), zeroPng(16, 16, 6, 16)}), true,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = c.bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        const std::optional<PngChunks::Checked> checked = PngChunks::check(buffer);
+        ASSERT_TRUE(checked);
+        EXPECT_EQ(checked->deep, c.deep);
+        EXPECT_EQ(checked->interlaced, c.interlaced);
+    }
+}
+
 // A file's chunks are read by position, around their headers: through QFile's
 // buffer, each seek past it read 16 KB more, and the check read nearly all of a large
 // picture, even for a reader that takes only its header and text. An icon whose

@@ -5,11 +5,13 @@
 #include "platform/processes/ProcessDisplay.h"
 #include "support/SilentDisplay.h"
 #include "support/Wait.h"
+#include "support/XRelay.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QtConcurrent/QtConcurrentRun>
@@ -20,6 +22,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -199,24 +202,44 @@ public:
         if (xcb_connection_has_error(m_c))
             return;
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
-        const xcb_window_t parent = xcb_generate_id(m_c);
-        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, parent, root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+        m_parent = xcb_generate_id(m_c);
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_parent, root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           XCB_COPY_FROM_PARENT, 0, nullptr);
         for (int i = 0; i < children; ++i) {
-            xcb_create_window(m_c, XCB_COPY_FROM_PARENT, xcb_generate_id(m_c), parent, 0, 0, 1, 1, 0,
+            xcb_create_window(m_c, XCB_COPY_FROM_PARENT, xcb_generate_id(m_c), m_parent, 0, 0, 1, 1, 0,
                               XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
         }
         const uint32_t bottom = XCB_STACK_MODE_BELOW;
-        xcb_configure_window(m_c, parent, XCB_CONFIG_WINDOW_STACK_MODE, &bottom);
-        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
-        m_up = !xcb_connection_has_error(m_c);
+        xcb_configure_window(m_c, m_parent, XCB_CONFIG_WINDOW_STACK_MODE, &bottom);
+        sync();
     }
     ~CrowdedClient() { xcb_disconnect(m_c); }
 
     bool isUp() const { return m_up; }
 
+    // Marks the crowded window Withdrawn, as a window manager marks a client whose
+    // application withdrew it.
+    void markWithdrawn()
+    {
+        const uint32_t withdrawn[] = {0, XCB_NONE};
+        const char name[] = "WM_STATE";
+        xcb_intern_atom_reply_t* wmState =
+            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, sizeof name - 1, name), nullptr);
+        if (wmState)
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_parent, wmState->atom, wmState->atom, 32, 2, withdrawn);
+        std::free(wmState);
+        sync();
+    }
+
 private:
+    void sync()
+    {
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        m_up = !xcb_connection_has_error(m_c);
+    }
+
     xcb_connection_t* m_c;
+    xcb_window_t m_parent = XCB_NONE;
     bool m_up = false;
 };
 
@@ -261,6 +284,9 @@ public:
     {
         for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_CLIENT_LIST"})
             xcb_delete_property(m_c, m_root, atom(m_c, name));
+        // xcb_disconnect drops what is not sent yet: the display's next test would
+        // find a client list naming windows gone (and their ids given to new ones).
+        sync();
         xcb_disconnect(m_c);
     }
 
@@ -488,6 +514,13 @@ private:
 // iconifies a client when asked (WM_CHANGE_STATE), unmapping its frame, and gives
 // back to the root, withdrawn, a client its application unmaps. Its configuration
 // is the test's own: windows placed at once, the server's built-in font.
+//
+// It learns that a client ended from events it handles in its own time: handling
+// the unmap of the ended client's window, it marks whatever window has that id by
+// then Withdrawn and moves it to the root. The X server gives a freed client's
+// slot, and with it the same window ids, to the next client that connects, so a
+// window a test makes meanwhile (a crowd) can become a withdrawn client, which no
+// search looks into. letGo waits until twm is done with a client.
 class Twm : public RealManager
 {
 public:
@@ -535,9 +568,21 @@ public:
     // In a frame of twm's, Normal.
     bool manages(uint32_t window) override
     {
-        return QTest::qWaitFor(
+        const bool managed = QTest::qWaitFor(
             [&] { return property32(m_c, window, "WM_STATE").value(0) == normalState && parentOf(window) != m_root; },
             kPatienceMs);
+        if (managed)
+            m_frames.insert(window, parentOf(window));
+        return managed;
+    }
+
+    // Waits until twm has let go of `window`, which it managed and whose
+    // application has ended: it has destroyed the window's frame, and with it
+    // forgotten the window. Whether it came to that.
+    bool letGo(uint32_t window)
+    {
+        const xcb_window_t frame = m_frames.take(window);
+        return frame != XCB_NONE && QTest::qWaitFor([&] { return parentOf(frame) == XCB_NONE; }, kPatienceMs);
     }
 
     // Minimises it as its application may ask to be (the ICCCM's WM_CHANGE_STATE);
@@ -581,6 +626,7 @@ private:
 
     xcb_connection_t* m_c;
     xcb_window_t m_root = XCB_NONE;
+    QHash<uint32_t, xcb_window_t> m_frames; // of the windows it manages
     QTemporaryDir m_home;
     QProcess m_wm;
     QString m_why;
@@ -656,6 +702,69 @@ TEST_F(WindowCloseTest, WithoutAWindowManagerACrowdedClientHidesNoOtherWindow)
     ASSERT_NE(app.window(), 0u) << app.why().toStdString();
     EXPECT_EQ(WindowClose::askToClose(app.pid(), on(display())), QList<uint32_t>{app.window()});
     EXPECT_EQ(app.saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
+}
+
+// A window that carries WM_STATE is a client, and the search looks no further into
+// it: a window of this process that holds thousands tells nothing while it is no
+// client (its search is cut short), and is gone once it is a client the process
+// withdrew, whatever it holds.
+TEST_F(WindowCloseTest, AWithdrawnClientIsGoneWhateverItHolds)
+{
+    CrowdedClient mine(display(), 5000);
+    ASSERT_TRUE(mine.isUp());
+    const int me = int(QCoreApplication::applicationPid());
+    EXPECT_EQ(WindowClose::windowsGone(me, on(display()), {}), std::nullopt);
+    mine.markWithdrawn();
+    ASSERT_TRUE(mine.isUp());
+    EXPECT_EQ(WindowClose::windowsGone(me, on(display()), {}), true);
+}
+
+// A window manager that ends while the windows are searched gives its clients back
+// to the root (they are in its save-set), where the search has looked already: a
+// frame that is gone by the time it is searched may have held a shown window of
+// the process, and tells nothing.
+TEST_F(WindowCloseTest, AFrameGoneWhileSearchedTellsNothing)
+{
+    const XServer screen;
+    ASSERT_FALSE(screen.display().isEmpty()) << screen.why().toStdString();
+    using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+    Connection manager(xcb_connect(screen.display().toLatin1().constData(), nullptr), &xcb_disconnect);
+    const Connection mine(xcb_connect(screen.display().toLatin1().constData(), nullptr), &xcb_disconnect);
+    ASSERT_FALSE(xcb_connection_has_error(manager.get()) || xcb_connection_has_error(mine.get()));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(manager.get())).data->root;
+    const xcb_window_t client = xcb_generate_id(mine.get());
+    xcb_create_window(mine.get(), XCB_COPY_FROM_PARENT, client, root, 0, 0, 100, 80, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    std::free(xcb_get_input_focus_reply(mine.get(), xcb_get_input_focus(mine.get()), nullptr));
+    // The manager frames the client as a reparenting one does.
+    const xcb_window_t frame = xcb_generate_id(manager.get());
+    xcb_create_window(manager.get(), XCB_COPY_FROM_PARENT, frame, root, 0, 0, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_change_save_set(manager.get(), XCB_SET_MODE_INSERT, client);
+    xcb_reparent_window(manager.get(), client, frame, 0, 20);
+    const uint32_t normal[] = {1, XCB_NONE};
+    const xcb_atom_t wmState = atom(manager.get(), "WM_STATE");
+    xcb_change_property(manager.get(), XCB_PROP_MODE_REPLACE, client, wmState, wmState, 32, 2, normal);
+    xcb_map_window(manager.get(), client);
+    xcb_map_window(manager.get(), frame);
+    std::free(xcb_get_input_focus_reply(manager.get(), xcb_get_input_focus(manager.get()), nullptr));
+
+    // The manager ends just before the search looks into its frame.
+    const XRelay relay(screen.display(), frame, [&] {
+        manager.reset();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+        for (;;) {
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(mine.get(), xcb_query_tree(mine.get(), frame), nullptr);
+            std::free(tree);
+            if (!tree || std::chrono::steady_clock::now() > deadline)
+                return;
+        }
+    });
+    ASSERT_FALSE(relay.display().isEmpty()) << "no display number was free";
+    const int me = int(QCoreApplication::applicationPid());
+    EXPECT_EQ(WindowClose::windowsGone(me, on(relay.display()), {}), std::nullopt);
+    EXPECT_TRUE(relay.acted()) << "the search never looked into the frame";
+    EXPECT_EQ(WindowClose::windowsGone(me, on(screen.display()), {}), false) << "the client shows on the root";
 }
 
 // The quit request asks windows and nothing else: a process with no window to
@@ -1072,16 +1181,16 @@ TEST_F(QuittingTest, UnderTwmACrowdedClientHidesNoOtherClient)
             crowded = std::make_unique<CrowdedClient>(screen.display(), crowd);
             ASSERT_TRUE(crowded->isUp());
         }
-        Recorder app(screen.display(), {QStringLiteral("--keep")});
-        ASSERT_NE(app.window(), 0u) << app.why().toStdString();
-        ASSERT_TRUE(twm.manages(app.window()));
-        const ProcessList::Process p = app.record();
+        auto app = std::make_unique<Recorder>(screen.display(), QStringList{QStringLiteral("--keep")});
+        ASSERT_NE(app->window(), 0u) << app->why().toStdString();
+        ASSERT_TRUE(twm.manages(app->window()));
+        const ProcessList::Process p = app->record();
         const std::optional<XDisplay> own = ProcessDisplay::of(p.pid);
         QFuture<ProcessSignal::Asked> asked = QtConcurrent::run(
             &quitter, [p, own] { return ProcessSignal::askToQuitIfSame(p.pid, p.path, p.startTicks, own); });
         ASSERT_TRUE(waitFor(asked));
         EXPECT_EQ(asked.result().request, QuitRequest::windowsClosed);
-        EXPECT_EQ(app.saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
+        EXPECT_EQ(app->saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
         if (!before) {
             crowded = std::make_unique<CrowdedClient>(screen.display(), crowd);
             ASSERT_TRUE(crowded->isUp());
@@ -1093,16 +1202,21 @@ TEST_F(QuittingTest, UnderTwmACrowdedClientHidesNoOtherClient)
         });
         ASSERT_TRUE(waitFor(settled));
         EXPECT_EQ(settled.result(), QuitRequest::declined);
-        EXPECT_FALSE(app.saysAnythingSoon()) << "a signal reached it";
-        EXPECT_TRUE(app.running());
+        EXPECT_FALSE(app->saysAnythingSoon()) << "a signal reached it";
+        EXPECT_TRUE(app->running());
+        // The next crowd may be given this window's id: not before twm is done with it.
+        const uint32_t window = app->window();
+        app.reset();
+        ASSERT_TRUE(twm.letGo(window)) << "twm kept the frame of an ended client";
     }
 
     // This test's own process holds the crowded window: its search, cut short,
-    // may hide a window of its own.
+    // may hide a window of its own, before a quit and after.
     const CrowdedClient mine(screen.display(), crowd);
     ASSERT_TRUE(mine.isUp());
     const int me = int(QCoreApplication::applicationPid());
     EXPECT_EQ(WindowClose::askToClose(me, on(screen.display())), std::nullopt);
+    EXPECT_EQ(WindowClose::windowsGone(me, on(screen.display()), {}), std::nullopt);
 }
 
 // A display that lets in only clients with its cookie, as a desktop's does: the
