@@ -15,6 +15,10 @@ No scan or removal is started. After a settling time, each interval measures
   wake-ups/s    context switches (voluntary + involuntary) summed over every
                 thread in /proc/PID/task/*/status, over the interval; threads
                 are sampled every half second, so ones that end still count
+  its own       the voluntary ones alone: the app went to sleep and woke. The
+                others are preemptions, which grow with the machine's load and
+                not with what the app does (as does the % of a core: the same
+                work costs more on a busy core)
 
 Usage: idle.py BINARY [--seconds 60] [--settle 5] [--display :97] [--only 'Smart Scan,Performance'] [--no-tray]
                [--pointer moved|never]
@@ -46,38 +50,44 @@ def cpu_ticks(pid):
 
 
 def switches_by_thread(pid):
+    """Of each thread: (voluntary + involuntary, voluntary) context switches."""
     counts = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{tid}/status") as f:
-                total = 0
-                for line in f:
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        total += int(line.split()[1])
-                counts[tid] = total
+                fields = dict(line.split(":", 1) for line in f if "ctxt_switches" in line)
+                voluntary = int(fields["voluntary_ctxt_switches"])
+                counts[tid] = (voluntary + int(fields["nonvoluntary_ctxt_switches"]), voluntary)
         except (FileNotFoundError, ProcessLookupError):
             pass
     return counts
 
 
 def measure(pid, seconds):
-    """Returns (% of one core, wake-ups per second) over `seconds`."""
+    """Returns (% of one core, wake-ups per second, voluntary ones per second) over `seconds`."""
     start_ticks = cpu_ticks(pid)
     start = time.monotonic()
     last = switches_by_thread(pid)
-    wakeups = 0
+    wakeups = own = 0
     while True:
         left = seconds - (time.monotonic() - start)
         if left <= 0:
             break
         time.sleep(min(SAMPLE_S, left))
         now = switches_by_thread(pid)
-        for tid, count in now.items():
-            wakeups += count - last.get(tid, 0)
+        for tid, (count, voluntary) in now.items():
+            before = last.get(tid, (0, 0))
+            wakeups += count - before[0]
+            own += voluntary - before[1]
         last = now
     elapsed = time.monotonic() - start
     used = (cpu_ticks(pid) - start_ticks) / TICKS
-    return 100.0 * used / elapsed, wakeups / elapsed
+    return 100.0 * used / elapsed, wakeups / elapsed, own / elapsed
+
+
+def report(name, figures):
+    cpu, wakeups, own = figures
+    print(f"{name:<22} {cpu:>12.3f} {wakeups:>11.1f} {own:>8.1f}", flush=True)
 
 
 def wait_for(check, timeout, what):
@@ -185,7 +195,7 @@ def main():
         app = subprocess.Popen([args.binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         window = main_window(env, app.pid)
         time.sleep(args.settle)
-        print(f"{'screen':<22} {'% of a core':>12} {'wake-ups/s':>11}", flush=True)
+        print(f"{'screen':<22} {'% of a core':>12} {'wake-ups/s':>11} {'its own':>8}", flush=True)
         only = [name.strip() for name in args.only.split(",") if name.strip()]
         for index, name in enumerate(SCREENS):
             if index == 0 and args.pointer == "never":
@@ -200,8 +210,7 @@ def main():
                 time.sleep(0.5)
                 continue
             time.sleep(args.settle)
-            cpu, wakeups = measure(app.pid, args.seconds)
-            print(f"{name:<22} {cpu:>12.3f} {wakeups:>11.1f}", flush=True)
+            report(name, measure(app.pid, args.seconds))
         if args.no_tray:
             return
         xdotool(env, "key", "--window", window, "ctrl+w")
@@ -210,8 +219,7 @@ def main():
         if app.poll() is not None:
             sys.exit("idle: the app quit when its window closed (no tray?)")
         time.sleep(args.settle)
-        cpu, wakeups = measure(app.pid, args.seconds)
-        print(f"{'tray alone':<22} {cpu:>12.3f} {wakeups:>11.1f}", flush=True)
+        report("tray alone", measure(app.pid, args.seconds))
     finally:
         if app and app.poll() is None:
             app.terminate()

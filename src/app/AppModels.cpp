@@ -26,9 +26,9 @@ QDateTime now()
     return QDateTime::currentDateTime();
 }
 
-UninstallerModel::Services appServices(RemovalCenter& removal, const AppModels::Machine& machine)
+UninstallerModel::Services appServices(RemovalCenter& removal, const AppModels::Machine& machine, Pools& pools)
 {
-    UninstallerModel::Services services = UninstallerModel::Services::system(reviewBy(removal));
+    UninstallerModel::Services services = UninstallerModel::Services::system(reviewBy(removal), pools.displays());
     services.processes = machine.processes;
     return services;
 }
@@ -46,7 +46,7 @@ AppModels::AppModels(Pools& pools, Exclusions& exclusions, RemovalCenter& remova
     , m_largeFiles(new LargeFilesModel(pools, exclusions, reviewBy(removal), {}, this))
     , m_spaceMap(new DozozEdorModel(pools, exclusions, reviewBy(removal), SpaceSizes::measure, this))
     , m_duplicates(new DuplicatesModel(pools, exclusions, reviewBy(removal), this))
-    , m_apps(new UninstallerModel(pools, exclusions, appServices(removal, machine), this))
+    , m_apps(new UninstallerModel(pools, exclusions, appServices(removal, machine, pools), this))
     , m_startup(new StartupModel(pools, exclusions, StartupModel::Services::system(), this))
     , m_pools(pools)
     , m_exclusions(exclusions)
@@ -64,7 +64,7 @@ std::unique_ptr<SmartScan> AppModels::newSmartScan() const
 
 std::unique_ptr<PerformanceModel> AppModels::newPerformance() const
 {
-    return std::make_unique<PerformanceModel>(m_pools, m_machine.performance());
+    return std::make_unique<PerformanceModel>(m_pools, m_machine.performance(m_pools));
 }
 
 std::unique_ptr<SimilarPhotosModel> AppModels::newPhotos() const
@@ -75,9 +75,11 @@ std::unique_ptr<SimilarPhotosModel> AppModels::newPhotos() const
 
 std::unique_ptr<PrivacyModel> AppModels::newPrivacy() const
 {
-    PrivacyModel::Services services = PrivacyModel::Services::system(m_exclusions, m_pools.walks());
+    PrivacyModel::Services services = PrivacyModel::Services::system(m_exclusions, m_pools);
     services.running = [mine = m_machine.userProcesses] { return BrowserRunning::running(mine()); };
-    services.quit = [mine = m_machine.userProcesses](PrivBrowser browser) { return BrowserRunning::quit(browser, mine()); };
+    services.quit = [mine = m_machine.userProcesses, &pools = m_pools](PrivBrowser browser) {
+        return BrowserRunning::quit(browser, mine(), pools.displays(), pools.stopping());
+    };
     return std::make_unique<PrivacyModel>(m_pools, std::move(services), reviewBy(m_removal));
 }
 

@@ -45,7 +45,7 @@ public:
         // (which browsers are); any thread.
         std::function<QList<ProcessList::Process>()> processes = [] { return ProcessList::list(); };
         std::function<QList<ProcessList::Process>()> userProcesses = BrowserProcesses::mine;
-        std::function<PerformanceModel::Services()> performance = PerformanceModel::Services::system;
+        std::function<PerformanceModel::Services(Pools&)> performance = PerformanceModel::Services::system;
     };
 
     // `pools`, `exclusions` and `removal` must outlive the models.

@@ -80,7 +80,7 @@ struct PerformanceModel::Listing
     JobRunner<int, Found> runner;
 };
 
-PerformanceModel::Services PerformanceModel::Services::system()
+PerformanceModel::Services PerformanceModel::Services::system(Pools& pools)
 {
     return {
         [listing = std::make_shared<ProcessList::UserListing>(UserIds::effective())] {
@@ -88,9 +88,9 @@ PerformanceModel::Services PerformanceModel::Services::system()
         },
         Shell::runAdmin,
         ToolRunner::run,
-        [](const ProcessRow& row) {
+        [&pools](const ProcessRow& row) {
             return ProcessSignal::quitIfSame(row.id, row.path, row.startTicks, ProcessSignal::quitWait,
-                                             ProcessDisplay::of(row.id));
+                                             ProcessDisplay::of(row.id), pools.displays(), pools.stopping());
         },
         [](const ProcessRow& row) { return ProcessSignal::sendIfSame(row.id, row.path, row.startTicks, SIGTERM); },
         MaintenanceCommands::missingProgram,

@@ -49,7 +49,10 @@ public:
         // Whether the process of a row still runs (the one listed); none tells nothing.
         std::function<bool(const ProcessRow& row)> stillRuns;
 
-        static Services system();
+        // The real ones; `pools` keeps the deadlines of the quits' display
+        // conversations, stops their waits when Brimstack shuts down, and must
+        // outlive them.
+        static Services system(Pools& pools);
     };
 
     PerformanceModel(Pools& pools, Services services, QObject* parent = nullptr);

@@ -2,6 +2,8 @@
 
 #include "platform/places/BrowserPlaces.h"
 
+#include <utility>
+
 namespace BrowserRunning {
 
 QSet<PrivBrowser> running(const QList<ProcessList::Process>& processes)
@@ -19,14 +21,18 @@ bool isRunning(PrivBrowser browser, const QList<ProcessList::Process>& processes
     return BrowserProcesses::anyRunning(processes, BrowserPlaces::of(browser.rawValue()).executables);
 }
 
-BrowserProcesses::Unasked quit(PrivBrowser browser, const QList<ProcessList::Process>& processes)
+BrowserProcesses::Unasked quit(PrivBrowser browser, const QList<ProcessList::Process>& processes,
+                               DisplayDeadlines& deadlines, std::stop_token stop)
 {
-    return BrowserProcesses::askToQuit(BrowserPlaces::of(browser.rawValue()).executables, processes);
+    return BrowserProcesses::askToQuit(BrowserPlaces::of(browser.rawValue()).executables, processes, deadlines,
+                                       std::move(stop));
 }
 
-void end(PrivBrowser browser, const QList<ProcessList::Process>& processes)
+void end(PrivBrowser browser, const QList<ProcessList::Process>& processes, DisplayDeadlines& deadlines,
+         std::stop_token stop)
 {
-    BrowserProcesses::endAnyway(BrowserPlaces::of(browser.rawValue()).executables, processes);
+    BrowserProcesses::endAnyway(BrowserPlaces::of(browser.rawValue()).executables, processes, deadlines,
+                                std::move(stop));
 }
 
 } // namespace BrowserRunning

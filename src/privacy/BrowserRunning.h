@@ -13,11 +13,14 @@ QSet<PrivBrowser> running(const QList<ProcessList::Process>& processes = Browser
 bool isRunning(PrivBrowser browser, const QList<ProcessList::Process>& processes = BrowserProcesses::mine());
 // Asks every running instance to quit (the ordinary quit request) and waits a
 // while for them; nothing when none runs. What could not be asked comes back, with
-// why, to be ended by `end` once the user has confirmed. Blocking.
-BrowserProcesses::Unasked quit(PrivBrowser browser,
-                                 const QList<ProcessList::Process>& processes = BrowserProcesses::mine());
+// why, to be ended by `end` once the user has confirmed. Blocking; the wait ends
+// once `stop` is requested (BrowserProcesses::askToQuit).
+BrowserProcesses::Unasked quit(PrivBrowser browser, const QList<ProcessList::Process>& processes,
+                               DisplayDeadlines& deadlines, std::stop_token stop = {});
 // Ends what `quit` could not ask, each process only if it is still the one listed,
-// and only if it still has no window to ask. Blocking.
-void end(PrivBrowser browser, const QList<ProcessList::Process>& processes);
+// and only if it still has no window to ask; nothing once `stop` is requested.
+// Blocking.
+void end(PrivBrowser browser, const QList<ProcessList::Process>& processes, DisplayDeadlines& deadlines,
+         std::stop_token stop = {});
 
 } // namespace BrowserRunning

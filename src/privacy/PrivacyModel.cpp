@@ -48,16 +48,19 @@ QStringList merged(QStringList first, const QStringList& later)
 
 } // namespace
 
-PrivacyModel::Services PrivacyModel::Services::system(const Exclusions& exclusions, QThreadPool& helpers)
+PrivacyModel::Services PrivacyModel::Services::system(const Exclusions& exclusions, Pools& pools)
 {
     return {
-        .scan = [&exclusions, &helpers](bool withPermissions, const PrivacyScan::Step& step, std::stop_token stop) {
+        .scan = [&exclusions, &helpers = pools.walks()](bool withPermissions, const PrivacyScan::Step& step,
+                                                        std::stop_token stop) {
             return PrivacyScan::run(withPermissions, step, exclusions, std::move(stop), &helpers);
         },
         .running = [] { return BrowserRunning::running(); },
-        .quit = [](PrivBrowser browser) { return BrowserRunning::quit(browser); },
-        .end = [](PrivBrowser browser, const QList<ProcessList::Process>& processes) {
-            BrowserRunning::end(browser, processes);
+        .quit = [&pools](PrivBrowser browser) {
+            return BrowserRunning::quit(browser, BrowserProcesses::mine(), pools.displays(), pools.stopping());
+        },
+        .end = [&pools](PrivBrowser browser, const QList<ProcessList::Process>& processes) {
+            BrowserRunning::end(browser, processes, pools.displays(), pools.stopping());
         },
         .forget = [](const PrivWiFi& wifi, const QStringList& names) { return WiFiForget::forget(wifi, names); },
         .resetThumbnails = [&exclusions] { return ThumbnailCache::reset(exclusions); },

@@ -59,9 +59,10 @@ public:
         std::function<qint64()> thumbnailSize;
         std::function<bool()> hasFDA;
 
-        // The real ones; `exclusions` and `helpers` (where the scan's tools run side by
-        // side) must outlive them.
-        static Services system(const Exclusions& exclusions, QThreadPool& helpers);
+        // The real ones; `exclusions` and `pools` (whose walks run the scan's tools side
+        // by side, and which keep the deadlines of the quits' display conversations)
+        // must outlive them.
+        static Services system(const Exclusions& exclusions, Pools& pools);
     };
 
     PrivacyModel(Pools& pools, Services services, ReviewStep review, QObject* parent = nullptr);

@@ -96,15 +96,15 @@ QDateTime lastUsedOrPast(const AppInfo& app)
 
 } // namespace
 
-UninstallerModel::Services UninstallerModel::Services::system(ReviewStep review)
+UninstallerModel::Services UninstallerModel::Services::system(ReviewStep review, DisplayDeadlines& deadlines)
 {
     return {std::move(review),
             [] { return ProcessList::list(); },
             // The user confirmed that the application will be quit: one with no
             // window to ask, or whose display cannot be reached, gets SIGTERM at once.
-            {[](const RecordedProcess& process) {
+            {[&deadlines](const RecordedProcess& process) {
                  return ProcessSignal::askOrTerminateIfSame(process.pid, process.executable, process.startTicks,
-                                                            ProcessDisplay::of(process.pid));
+                                                            ProcessDisplay::of(process.pid), deadlines);
              },
              [](const RecordedProcess& process, int signal) {
                  return ProcessSignal::sendIfSame(process.pid, process.executable, process.startTicks, signal);
@@ -112,9 +112,9 @@ UninstallerModel::Services UninstallerModel::Services::system(ReviewStep review)
              ToolRunner::runPlain, [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); },
              // Windows the display no longer tells count as none: the process is
              // ended all the same, and SIGTERM first lets it close properly.
-             [](const RecordedProcess& process) {
+             [&deadlines](const RecordedProcess& process) {
                  const std::optional<XDisplay> display = ProcessDisplay::of(process.pid);
-                 return display && WindowClose::shownWindows(process.pid, *display).value_or(0) > 0;
+                 return display && WindowClose::shownWindows(process.pid, *display, deadlines).value_or(0) > 0;
              }},
             [] { return QDateTime::currentDateTime(); }};
 }

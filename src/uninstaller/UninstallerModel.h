@@ -21,6 +21,7 @@
 #include <optional>
 #include <utility>
 
+class DisplayDeadlines;
 class Exclusions;
 class Pools;
 
@@ -48,8 +49,9 @@ public:
         QuittingStep::Services quitting;
         std::function<QDateTime()> now;
 
-        // The system's own, with the given review.
-        static Services system(ReviewStep review);
+        // The system's own, with the given review; `deadlines` keeps those of the
+        // quits' display conversations and must outlive them.
+        static Services system(ReviewStep review, DisplayDeadlines& deadlines);
     };
 
     UninstallerModel(Pools& pools, Exclusions& exclusions, Services services, QObject* parent = nullptr);

@@ -22,6 +22,7 @@ Pools::Pools()
 // Scans and interactive tasks may hand work to the walks pool: it goes last.
 Pools::~Pools()
 {
+    m_stopping.request_stop();
     m_scans.waitForDone();
     m_interactive.waitForDone();
     m_quits.waitForDone();

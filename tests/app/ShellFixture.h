@@ -68,7 +68,7 @@ protected:
     AppModels::Machine fixtureMachine() const
     {
         const auto none = [] { return QList<ProcessList::Process>(); };
-        const auto performance = [] {
+        const auto performance = [](Pools&) {
             return PerformanceModel::Services{
                 [] {
                     return QList<ProcessRow>{{4242, QStringLiteral("Editor"), 2.5, 300'000'000,

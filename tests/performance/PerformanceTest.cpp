@@ -1,4 +1,5 @@
 #include "performance/Performance.h"
+#include "platform/processes/ProcessDisplay.h"
 #include "platform/processes/ProcessSignal.h"
 #include "performance/PerformanceModel.h"
 #include "support/ProcTree.h"
@@ -19,6 +20,8 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 
 namespace {
@@ -553,13 +556,56 @@ TEST(PerformanceShutdown, APendingQuitOnASilentDisplayHoldsNoShutdown)
 
     auto pools = std::make_unique<Pools>();
     {
-        PerformanceModel model(*pools, PerformanceModel::Services::system());
+        PerformanceModel model(*pools, PerformanceModel::Services::system(*pools));
         model.quit(row);
         EXPECT_TRUE(model.isQuitting(row));
+        // A quit the shutdown came before asks nothing: this one is talking already.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pools->displays().watching() > 0; }, kPatienceMs))
+            << "the quit never reached the display";
     }
     QThreadPool shutdown;
     const QFuture<void> destroyed = QtConcurrent::run(&shutdown, [&pools] { pools.reset(); });
     ASSERT_TRUE(waitFor(destroyed)) << "the pools wait on the display";
+    EXPECT_TRUE(app.running());
+}
+
+// Nor does a quit in its wait after its close request: destroying the pools stops
+// that wait, the quit reads stopped, and the process, which may still be saving,
+// is sent nothing on the way out.
+TEST(PerformanceShutdown, AQuitInItsWaitHoldsNoShutdown)
+{
+    using ProcessSignal::QuitRequest;
+    ProcessOnDisplay app(QStringLiteral(":65535"));
+    const ProcessList::Process p = app.record();
+    ASSERT_GT(p.pid, 0);
+    ProcessRow row;
+    row.id = p.pid;
+    row.name = QStringLiteral("sleep");
+    row.path = p.path;
+    row.startTicks = p.startTicks;
+
+    auto pools = std::make_unique<Pools>();
+    std::atomic<bool> waiting = false;
+    std::atomic<QuitRequest> settled = QuitRequest::notSent;
+    {
+        PerformanceModel::Services services = PerformanceModel::Services::system(*pools);
+        // The windows were asked to close: what follows is the wait, as the real quit's.
+        services.quit = [&shared = *pools, &waiting, &settled](const ProcessRow& quitting) {
+            const auto deadline = std::chrono::steady_clock::now() + ProcessSignal::quitWait;
+            waiting = true;
+            settled = ProcessSignal::settleQuitIfSame(quitting.id, quitting.path, quitting.startTicks, deadline,
+                                                      ProcessDisplay::of(quitting.id), {}, shared.displays(),
+                                                      shared.stopping());
+            return settled.load();
+        };
+        PerformanceModel model(*pools, services);
+        model.quit(row);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.load(); }, kPatienceMs));
+    }
+    QThreadPool shutdown;
+    const QFuture<void> destroyed = QtConcurrent::run(&shutdown, [&pools] { pools.reset(); });
+    ASSERT_TRUE(waitFor(destroyed)) << "the pools wait out the quit";
+    EXPECT_EQ(settled.load(), QuitRequest::stopped);
     EXPECT_TRUE(app.running());
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/places/BrowserPlaces.h"
 #include "platform/processes/BrowserProcesses.h"
+#include "platform/processes/DisplayDeadlines.h"
 #include "privacy/BrowserRunning.h"
 #include "support/Wait.h"
 
@@ -83,10 +84,12 @@ TEST_F(BrowserPlacesTest, RunningBrowsersAreToldByTheRealPathOfTheirExecutable)
 
     // Neither Chromium process has a window to ask: quitting sends them nothing and
     // hands them back, to be ended once the user confirms. Chrome keeps running.
-    const QList<ProcessList::Process> unasked = BrowserRunning::quit(PrivBrowser::chromium, started()).processes;
+    DisplayDeadlines deadlines;
+    const QList<ProcessList::Process> unasked =
+        BrowserRunning::quit(PrivBrowser::chromium, started(), deadlines).processes;
     EXPECT_EQ(unasked.size(), 2);
     EXPECT_TRUE(snapChromium.state() == QProcess::Running && !snapChromium.waitForFinished(500));
-    BrowserRunning::end(PrivBrowser::chromium, unasked);
+    BrowserRunning::end(PrivBrowser::chromium, unasked, deadlines);
     EXPECT_TRUE(snapChromium.waitForFinished(kPatienceMs));
     EXPECT_TRUE(QTest::qWaitFor([] { return !BrowserRunning::isRunning(PrivBrowser::chromium, started()); }, kPatienceMs));
     EXPECT_TRUE(BrowserRunning::isRunning(PrivBrowser::chrome, started()));

@@ -20,6 +20,7 @@
 #include <functional>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -43,21 +44,20 @@ class AcquiringRunnable;
 std::mutex wrappersMutex;
 std::unordered_map<QRunnable*, AcquiringRunnable*> waitingWrappers;
 
-// The bookkeeping's lock, its order told to TSan as well: TSan sometimes takes no note of
-// the starter's lock (it then reports the map's next change on the starter as a race with
-// a pool thread's, both under the lock), most often when the starter is still the only
-// thread.
-class WrappersLock
+// The lock of the wrappers. TSan stops following the locks of a thread once it has
+// started a program while others ran (a test's main thread, once its applications
+// run): it is shown the order the lock keeps.
+class WrappersLocked
 {
 public:
-    WrappersLock()
+    WrappersLocked()
         : m_lock(wrappersMutex)
     {
         __tsan_acquire(&wrappersMutex);
     }
-    ~WrappersLock() { __tsan_release(&wrappersMutex); }
-    WrappersLock(const WrappersLock&) = delete;
-    WrappersLock& operator=(const WrappersLock&) = delete;
+    ~WrappersLocked() { __tsan_release(&wrappersMutex); }
+    WrappersLocked(const WrappersLocked&) = delete;
+    WrappersLocked& operator=(const WrappersLocked&) = delete;
 
 private:
     std::lock_guard<std::mutex> m_lock;
@@ -70,7 +70,7 @@ public:
     explicit AcquiringRunnable(QRunnable* inner)
         : m_inner(inner)
     {
-        const WrappersLock lock;
+        const WrappersLocked locked;
         waitingWrappers[inner] = this;
     }
 
@@ -80,14 +80,16 @@ public:
         // mutex order between a pool thread and its starter.
         acquired();
         {
-            const WrappersLock lock;
+            const WrappersLocked locked;
             waitingWrappers.erase(m_inner);
         }
         const bool deletes = m_inner->autoDelete();
         m_inner->run();
-        released();
+        // The runnable goes before the hand-off back too: what it holds (a promise,
+        // a future's state) may be freed by its owner's thread next.
         if (deletes)
             delete m_inner;
+        released();
     }
 
 private:
@@ -133,9 +135,11 @@ extern "C" {
 void __real__ZN11QThreadPool5startESt8functionIFvvEEi(QThreadPool*, std::function<void()>, int);
 void __wrap__ZN11QThreadPool5startESt8functionIFvvEEi(QThreadPool* pool, std::function<void()> work, int priority)
 {
-    std::function<void()> ordered = [work = std::move(work)] {
+    std::function<void()> ordered = [work = std::move(work)]() mutable {
         acquired();
-        work();
+        // The work goes before the hand-off back: what it holds (a promise, a
+        // future's state) may be freed by its owner's thread next.
+        std::exchange(work, {})();
         released();
     };
     released();
@@ -157,7 +161,7 @@ bool __wrap__ZN11QThreadPool7tryTakeEP9QRunnable(QThreadPool* pool, QRunnable* r
 {
     AcquiringRunnable* wrapper = nullptr;
     {
-        const WrappersLock lock;
+        const WrappersLocked locked;
         const auto found = waitingWrappers.find(runnable);
         if (found == waitingWrappers.end())
             return false;
@@ -166,7 +170,7 @@ bool __wrap__ZN11QThreadPool7tryTakeEP9QRunnable(QThreadPool* pool, QRunnable* r
     if (!__real__ZN11QThreadPool7tryTakeEP9QRunnable(pool, wrapper))
         return false;
     {
-        const WrappersLock lock;
+        const WrappersLocked locked;
         waitingWrappers.erase(runnable);
     }
     delete wrapper; // the caller owns the runnable now, not the wrapper

@@ -26,7 +26,7 @@ TEST(EndToEndTest, ARunningAppIsQuitRemovedWithItsFootprintAndRestorable)
     TestDir data;
     Pools pools;
     RemovalCenter center(pools, testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")));
-    UninstallerModel::Services services = UninstallerModel::Services::system(reviewBy(center));
+    UninstallerModel::Services services = UninstallerModel::Services::system(reviewBy(center), pools.displays());
     UninstallerModel model(pools, testSettings().exclusions, services);
 
     const QString bundle = fixture.createBundle(QStringLiteral("Applications/Sleeper.app"),
@@ -132,7 +132,7 @@ TEST(EndToEndTest, AnAppImageIsQuitRemovedWithItsLeftoversAndRestorable)
     TestDir data;
     Pools pools;
     RemovalCenter center(pools, testSettings().defaults, testSettings().exclusions, data.path(QStringLiteral("history.json")));
-    UninstallerModel model(pools, testSettings().exclusions, UninstallerModel::Services::system(reviewBy(center)));
+    UninstallerModel model(pools, testSettings().exclusions, UninstallerModel::Services::system(reviewBy(center), pools.displays()));
     ASSERT_TRUE(waitFor(model.load()));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return std::all_of(model.apps().begin(), model.apps().end(), [](const AppInfo& a) { return a.size.has_value(); });

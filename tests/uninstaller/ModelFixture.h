@@ -32,7 +32,8 @@ public:
             [this](const RemovalPlan& plan) -> QFuture<std::optional<RemovalOutcome>> {
                 plans.append(plan);
                 return QtFuture::makeReadyFuture(outcome);
-            });
+            },
+            pools.displays());
         s.processes = [data = table.data] {
             const std::lock_guard lock(data->mutex);
             return data->processes;

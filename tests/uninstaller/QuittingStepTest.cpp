@@ -2,6 +2,7 @@
 #include "uninstaller/UninstallPlan.h"
 
 #include "ModelFixture.h"
+#include "platform/processes/DisplayDeadlines.h"
 #include "platform/processes/ProcessSignal.h"
 #include "support/SilentDisplay.h"
 #include "support/TestSettings.h"
@@ -162,6 +163,7 @@ protected:
     }
 
     ModelFixture fixture;
+    DisplayDeadlines deadlines;
     QProcess* child = nullptr;
     QString executable;
 };
@@ -172,9 +174,10 @@ TEST_F(RealProcessTest, TheQuitRequestReachesTheRunningApplication)
     recorder.signal = [](const RecordedProcess& process, int sig) {
         return ProcessSignal::sendIfSame(process.pid, process.executable, process.startTicks, sig);
     };
-    recorder.quit = [](const RecordedProcess& process) {
+    recorder.quit = [this](const RecordedProcess& process) {
         // No display: the uninstall's quit ends a process with no window with SIGTERM.
-        return ProcessSignal::askOrTerminateIfSame(process.pid, process.executable, process.startTicks, XDisplay{});
+        return ProcessSignal::askOrTerminateIfSame(process.pid, process.executable, process.startTicks, XDisplay{},
+                                                   deadlines);
     };
     QuittingStep::Services services = recorder.services();
     services.pause = [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); };
@@ -205,9 +208,10 @@ TEST_F(RealProcessTest, APidWhoseStartTimeNoLongerMatchesIsNeverSignalled)
     recorder.signal = [](const RecordedProcess& process, int sig) {
         return ProcessSignal::sendIfSame(process.pid, process.executable, process.startTicks, sig);
     };
-    recorder.quit = [](const RecordedProcess& process) {
+    recorder.quit = [this](const RecordedProcess& process) {
         // No display: the uninstall's quit ends a process with no window with SIGTERM.
-        return ProcessSignal::askOrTerminateIfSame(process.pid, process.executable, process.startTicks, XDisplay{});
+        return ProcessSignal::askOrTerminateIfSame(process.pid, process.executable, process.startTicks, XDisplay{},
+                                                   deadlines);
     };
 
     quitWith(stale, recorder.services());
@@ -234,7 +238,8 @@ TEST(QuittingStepSilentDisplayTest, ADisplayThatNeverAnswersHoldsTheStepOnlyUnti
     const ProcessList::Process p = app.record();
     ASSERT_GT(p.pid, 0);
     const RecordedProcess process{p.pid, p.user, p.path, p.startTicks};
-    const QuittingStep::Services services = UninstallerModel::Services::system({}).quitting;
+    DisplayDeadlines deadlines;
+    const QuittingStep::Services services = UninstallerModel::Services::system({}, deadlines).quitting;
     QThreadPool waiters;
     const QFuture<bool> shows = QtConcurrent::run(&waiters, [&] { return services.showsWindow(process); });
     ASSERT_TRUE(waitFor(shows));

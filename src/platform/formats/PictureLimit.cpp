@@ -43,6 +43,8 @@ qint64 decodingBytes(const QByteArray& format, QSize stored, QSize scaled, const
         return pixelBytes(stored) + (given == stored ? 0 : pixelBytes(given));
     const QSize decoded = jpegDecodedSize(stored, given);
     qint64 bytes = pixelBytes(decoded) + (given == decoded ? 0 : pixelBytes(given));
+    if (jpeg && jpeg->components.size() == 1 && given != decoded)
+        bytes += pixelBytes(decoded) / 2; // grey, a byte a pixel, scaled through a copy in colour, and back
     if (!jpeg)
         bytes += qint64(stored.width()) * stored.height() * 3 * 2;
     else if (jpeg->wholeCoefficients)

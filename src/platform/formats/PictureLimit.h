@@ -26,7 +26,8 @@ bool allows(QSize stored);
 // to `scaled` holds at its peak, by what its header says: the picture it gives, 4
 // bytes a pixel, and
 // - for a JPEG, the picture the decoder gives at its own reduced scale (a half, a
-//   quarter, an eighth), which Qt then scales to `scaled`, and every coefficient of
+//   quarter, an eighth), which Qt then scales to `scaled` (a grey one, a byte a pixel,
+//   through a copy in colour: counted as 6 bytes a pixel), and every coefficient of
 //   the picture where `jpeg` says they are all kept (a JPEG whose frame could not be
 //   read counts as one that keeps them, in three components at full size);
 // - for any other format, the whole picture at its stored size, decoded before it

@@ -133,6 +133,15 @@ bool isAnimatedWebp(const QByteArray& head)
     return head.mid(12, 4) == "VP8X" && (quint8(head[20]) & 0x02);
 }
 
+// Whether a WebP may be decoded with alpha: a lossless one whose header says so (bit 28
+// after its signature), and any extended one (libwebp finds alpha by its chunk too,
+// whatever the header's flag says).
+bool mayHaveAlphaWebp(const QByteArray& head)
+{
+    const QByteArray chunk = head.mid(12, 4);
+    return chunk == "VP8X" || (chunk == "VP8L" && (qFromLittleEndian<quint32>(head.constData() + 21) >> 28) & 1);
+}
+
 // A name without its namespace prefix, whatever the prefix is bound to (or whether it
 // is bound at all).
 QStringView localName(QStringView qualified)
@@ -258,6 +267,27 @@ qint64 pixelBytes(QSize size)
     return size.isValid() ? qint64(size.width()) * size.height() * 4 : 0;
 }
 
+// The bytes a pixel Qt holds decoding a PNG whole and, when `scaling`, scaling it: the
+// picture, counted at 8 bytes a pixel at 16 bits a sample, else 4 (grey or a palette
+// take a byte or less), and the copies it is scaled through: one premultiplied for
+// alpha, one in colour for grey or a palette (and a copy of the picture before it),
+// none for colour with no alpha. An icon's entry is counted as converted, even
+// unscaled. Measured at 4,000 × 4,000 scaled to 256: 6 bytes a pixel for grey or a
+// palette of 8 bits, 8 for RGB of 16 bits, 12 for grey of 16 bits, 16 for RGBA of 16.
+int pngWholeBytes(const PngChunks::Checked& png, bool icon, bool scaling)
+{
+    const int depth = png.deep ? 8 : 4;
+    if (icon)
+        return 2 * depth;
+    if (!scaling)
+        return depth;
+    if (png.alpha)
+        return 2 * depth;
+    if (png.narrow)
+        return png.deep ? 12 : 6;
+    return depth;
+}
+
 } // namespace
 
 PictureReader::PictureReader(const QString& path, const Options& options)
@@ -361,6 +391,7 @@ bool PictureReader::sizeKnown(const QByteArray& head)
         m_deviceBytes = std::min(riff, m_contentBytes);
         m_heldBytes = m_deviceBytes;
         m_animated = isAnimatedWebp(head);
+        m_alpha = mayHaveAlphaWebp(head);
         m_size = webpSize(head);
     }
     return withinLimits();
@@ -414,24 +445,24 @@ qint64 PictureReader::decodingBytes(QSize scaled) const
         bytes += pixelBytes(m_size); // the frame before, kept to draw the next on
     else if (m_format == "bmp" && scaled.isValid())
         bytes += pixelBytes(m_size); // decoded whole, then scaled through a converted copy
-    else if (m_animated)
+    if (m_animated)
         bytes += 2 * pixelBytes(m_size); // the canvas frames are drawn on, and the frame
+    if (m_alpha)
+        bytes += pixelBytes(m_size); // an alpha plane as it decodes, or the premultiplied copy it is scaled through
     return bytes;
 }
 
-// libpng reads a PNG of 8 bits a sample, not interlaced, scaled as it goes, row by row.
-// Any other, and an icon's entry (Qt's icon reader decodes it whole, then Qt scales
-// it), is decoded whole, at 4 bytes a pixel or 8 for 16 bits a sample, and scaled
-// through a copy converted for the smooth scaling, of the same depth as the picture
-// it gives: a 4,000 × 4,000 PNG of 16 bits held 245 MB where its picture alone is 61.
+// libpng reads a PNG of 8 bits a sample in colour, not interlaced, scaled as it goes,
+// row by row. Any other, and an icon's entry (Qt's icon reader decodes it whole, then
+// Qt scales it), is decoded whole and scaled to a picture of its own depth, 8 bytes a
+// pixel for 16 bits a sample, else 4.
 qint64 PictureReader::pngDecodingBytes(QSize scaled) const
 {
-    const bool whole = m_format == "ico" || m_png->deep || m_png->interlaced;
-    if (!whole)
+    const bool icon = m_format == "ico";
+    if (!icon && !m_png->deep && !m_png->interlaced && !m_png->narrow)
         return PictureLimit::decodingBytes(m_format, m_size, scaled, m_jpeg);
-    const int depth = m_png->deep ? 2 : 1;
-    const bool converted = m_format == "ico" || scaled.isValid(); // an icon's is, even unscaled
-    return depth * (pixelBytes(m_size) * (converted ? 2 : 1) + pixelBytes(scaled));
+    const qint64 pixels = qint64(m_size.width()) * m_size.height();
+    return pixels * pngWholeBytes(*m_png, icon, scaled.isValid()) + (m_png->deep ? 2 : 1) * pixelBytes(scaled);
 }
 
 QImage PictureReader::read(QSize scaled, DecodingBudget* budget, std::stop_token stop)

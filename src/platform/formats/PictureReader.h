@@ -44,14 +44,14 @@ class QImageReader;
 //   bytes checked (a WebP's decoder holds all it is given), and ends its reading when
 //   the work is stopped;
 // - decodes at the size asked where the picture is larger (a JPEG in libjpeg, at a
-//   reduced scale, a PNG of 8 bits a sample, not interlaced, in libpng, row by row;
-//   most others whole, then scaled), holding the decoding budget, or
+//   reduced scale, a PNG in colour of 8 bits a sample, not interlaced, in libpng, row
+//   by row; most others whole, then scaled), holding the decoding budget, or
 //   when none is given keeping within its size, for what the decoder holds: the
 //   picture at the depth it is decoded at (8 bytes a pixel for a PNG of 16 bits a
 //   sample), what it is drawn on (an animated WebP's canvas and frame, a GIF's frame
 //   before), the copy a picture decoded whole is scaled through (an icon's entry, a
-//   BMP, a PNG of 16 bits or interlaced), and what it holds of the file (a WebP whole,
-//   an icon's entry).
+//   BMP, a WebP with alpha, a PNG in grey or a palette, of 16 bits or interlaced),
+//   and what it holds of the file (a WebP whole, an icon's entry).
 //
 // Any thread; one reader per picture.
 //
@@ -162,6 +162,7 @@ private:
     qint64 m_heldBytes = 0; // of the file, held whole by the decoder
     std::optional<PngChunks::Checked> m_png; // a PNG's or an icon's
     bool m_animated = false;
+    bool m_alpha = false; // a WebP's, decoded whole, then scaled
     bool m_turned = false; // once read, and its decoder gone
     bool m_readable = false;
 };

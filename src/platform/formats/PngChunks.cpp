@@ -150,6 +150,8 @@ struct Walked
     qint64 largestEntry = 0;
     bool deep = false;
     bool interlaced = false;
+    bool narrow = false;
+    bool alpha = false;
 
     // A picture the decoder would decode at `width` × `height`; one of no pixels, or
     // more a side than a QImage holds, it refuses.
@@ -158,6 +160,17 @@ struct Walked
         const bool representable = width > 0 && height > 0 && width <= maxSide && height <= maxSide;
         if (representable && (!largest.isValid() || width * height > qint64(largest.width()) * largest.height()))
             largest = QSize(int(width), int(height));
+    }
+
+    // The fields of an IHDR from its start; one the chunk is too short to hold counts as 0.
+    void samples(const QByteArray& fields)
+    {
+        const auto field = [&](qsizetype at) { return fields.size() > at ? quint8(fields[at]) : 0; };
+        const quint8 colourType = field(9);
+        deep |= field(8) > 8;
+        narrow |= colourType == 0 || colourType == 3;
+        alpha |= colourType == 4 || colourType == 6;
+        interlaced |= field(12) != 0;
     }
 
 private:
@@ -184,7 +197,9 @@ bool addText(Bytes& bytes, const QByteArray& type, qint64 at, qint64 length, Wal
 // Walks the chunks of the PNG from `begin` to `end`, each at least 12 bytes further
 // on, to IEND, the end, or for `Reading::headerAndText` the image data; its IHDR
 // gives the size it decodes at (width, height, 4 bytes each, big-endian), its bits a
-// sample (1 byte, at 8) and whether it is interlaced (1 byte, at 12).
+// sample (1 byte, at 8), its colour type (1 byte, at 9: 0 grey, 3 a palette, 4 and 6
+// with alpha) and whether it is interlaced (1 byte, at 12); a tRNS chunk gives it a
+// transparent colour.
 bool pngWithinBounds(Bytes& bytes, qint64 begin, qint64 end, Reading reading, Walked& walked)
 {
     qint64 at = begin + signature.size();
@@ -207,9 +222,9 @@ bool pngWithinBounds(Bytes& bytes, qint64 begin, qint64 end, Reading reading, Wa
             const QByteArray fields = bytes.at(at + headerBytes, std::min<qint64>(length, 13));
             if (fields.size() >= 8)
                 walked.decodes(qFromBigEndian<quint32>(fields.constData()), qFromBigEndian<quint32>(fields.constData() + 4));
-            walked.deep |= fields.size() > 8 && quint8(fields[8]) > 8;
-            walked.interlaced |= fields.size() > 12 && fields[12] != 0;
+            walked.samples(fields);
         }
+        walked.alpha |= type == "tRNS";
         if (type == "IEND")
             return true;
         at = next;
@@ -311,6 +326,8 @@ std::optional<Checked> check(QIODevice& device, Reading reading)
     checked.picture = walked.largest;
     checked.deep = walked.deep;
     checked.interlaced = walked.interlaced;
+    checked.narrow = walked.narrow;
+    checked.alpha = walked.alpha;
     if (!(device.pos() == start || device.seek(start)) || !within)
         return std::nullopt;
     return checked;

@@ -63,11 +63,17 @@ struct Checked
     // For an ICO or CUR file, the bytes of its largest entry, which Qt's icon reader
     // holds whole as it decodes it; 0 for any other file.
     qint64 iconEntryBytes = 0;
-    // Whether the PNG (for an icon, any PNG among its entries) stores 16 bits a
-    // sample, which Qt decodes at 8 bytes a pixel (RGBA64; grey at 2, scaled through 8).
+    // What the PNG's header says of how Qt decodes it; for an icon, whether any PNG
+    // among its entries says so. Stored at 16 bits a sample: decoded at 8 bytes a
+    // pixel (grey at 2).
     bool deep = false;
-    // Whether the PNG is interlaced (for an icon, any PNG among its entries).
+    // Interlaced.
     bool interlaced = false;
+    // Grey or a palette: decoded at a byte a pixel or less (grey of 16 bits at 2),
+    // whole, as Qt reads scaled, row by row, only what it gives at 4 bytes a pixel.
+    bool narrow = false;
+    // An alpha channel, or a transparent colour (tRNS).
+    bool alpha = false;
 
     // The size the decoder decodes the picture at, its reader saying `header`: the
     // icon's picture for an icon, else `header`.

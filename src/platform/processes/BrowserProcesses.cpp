@@ -54,7 +54,8 @@ int instanceOf(const ProcessList::Process& process, const QHash<int, int>& paren
 
 } // namespace
 
-Unasked askToQuit(const QStringList& executables, const QList<ProcessList::Process>& processes)
+Unasked askToQuit(const QStringList& executables, const QList<ProcessList::Process>& processes,
+                  DisplayDeadlines& deadlines, std::stop_token stop)
 {
     using ProcessSignal::QuitRequest;
     QList<ProcessList::Process> browser = processes;
@@ -74,7 +75,7 @@ Unasked askToQuit(const QStringList& executables, const QList<ProcessList::Proce
             continue;
         const std::optional<XDisplay> display = ProcessDisplay::of(process.pid);
         ProcessSignal::Asked asked = ProcessSignal::askToQuitIfSame(process.pid, process.path, process.startTicks,
-                                                                    display);
+                                                                    display, deadlines);
         if (asked.request == QuitRequest::windowsClosed)
             closing.insert(process.pid, {display, std::move(asked.windows)});
         else if (asked.request == QuitRequest::unknown)
@@ -86,7 +87,7 @@ Unasked askToQuit(const QStringList& executables, const QList<ProcessList::Proce
     for (const ProcessList::Process& process : browser) {
         if (const auto asked = closing.constFind(process.pid); asked != closing.constEnd())
             ProcessSignal::settleQuitIfSame(process.pid, process.path, process.startTicks, deadline, asked->first,
-                                            asked->second);
+                                            asked->second, deadlines, stop);
     }
     for (const ProcessList::Process& process : browser) {
         if (!closing.contains(instanceOf(process, parents)))
@@ -95,9 +96,12 @@ Unasked askToQuit(const QStringList& executables, const QList<ProcessList::Proce
     return unasked;
 }
 
-int endAnyway(const QStringList& executables, const QList<ProcessList::Process>& processes)
+int endAnyway(const QStringList& executables, const QList<ProcessList::Process>& processes,
+              DisplayDeadlines& deadlines, std::stop_token stop)
 {
-    const QList<ProcessList::Process> unasked = askToQuit(executables, processes).processes;
+    const QList<ProcessList::Process> unasked = askToQuit(executables, processes, deadlines, stop).processes;
+    if (stop.stop_requested())
+        return 0;
     return int(std::count_if(unasked.begin(), unasked.end(), [](const ProcessList::Process& process) {
         return ProcessSignal::sendIfSame(process.pid, process.path, process.startTicks, SIGTERM);
     }));

@@ -5,8 +5,9 @@
 #include "platform/processes/WindowClose.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
-#include <thread>
+#include <mutex>
 
 namespace ProcessSignal {
 
@@ -20,6 +21,15 @@ bool isSame(int pid, const QString& executable, qint64 startTicks)
 {
     const std::optional<ProcessList::Process> now = ProcessList::find(pid);
     return now && !now->ended && now->path == executable && now->startTicks == startTicks;
+}
+
+// Sleeps for `duration`, or until `stop` is requested.
+void pause(std::chrono::steady_clock::duration duration, std::stop_token stop)
+{
+    std::mutex mutex;
+    std::condition_variable_any woken;
+    std::unique_lock lock(mutex);
+    woken.wait_for(lock, stop, duration, [] { return false; });
 }
 
 } // namespace
@@ -40,13 +50,14 @@ bool sendIfSame(int pid, const QString& executable, qint64 startTicks, int signa
     return isSame(pid, executable, startTicks) && process.signal(signal);
 }
 
-Asked askToQuitIfSame(int pid, const QString& executable, qint64 startTicks, const std::optional<XDisplay>& display)
+Asked askToQuitIfSame(int pid, const QString& executable, qint64 startTicks, const std::optional<XDisplay>& display,
+                      DisplayDeadlines& deadlines)
 {
     if (pid <= 0 || !isSame(pid, executable, startTicks))
         return {QuitRequest::notSent, {}};
     if (!display)
         return {QuitRequest::unknown, {}};
-    std::optional<QList<uint32_t>> asked = WindowClose::askToClose(pid, *display);
+    std::optional<QList<uint32_t>> asked = WindowClose::askToClose(pid, *display, deadlines);
     if (!asked)
         return {QuitRequest::unknown, {}};
     if (asked->isEmpty())
@@ -55,9 +66,9 @@ Asked askToQuitIfSame(int pid, const QString& executable, qint64 startTicks, con
 }
 
 bool askOrTerminateIfSame(int pid, const QString& executable, qint64 startTicks,
-                          const std::optional<XDisplay>& display)
+                          const std::optional<XDisplay>& display, DisplayDeadlines& deadlines)
 {
-    const QuitRequest request = askToQuitIfSame(pid, executable, startTicks, display).request;
+    const QuitRequest request = askToQuitIfSame(pid, executable, startTicks, display, deadlines).request;
     if (needsConfirmation(request))
         return sendIfSame(pid, executable, startTicks, SIGTERM);
     return request != QuitRequest::notSent;
@@ -65,34 +76,41 @@ bool askOrTerminateIfSame(int pid, const QString& executable, qint64 startTicks,
 
 QuitRequest settleQuitIfSame(int pid, const QString& executable, qint64 startTicks,
                              std::chrono::steady_clock::time_point deadline, const std::optional<XDisplay>& display,
-                             const QList<uint32_t>& asked)
+                             const QList<uint32_t>& asked, DisplayDeadlines& deadlines, std::stop_token stop)
 {
     while (isSame(pid, executable, startTicks)) {
+        if (stop.stop_requested())
+            return QuitRequest::stopped;
         const auto left = deadline - std::chrono::steady_clock::now();
         if (left <= 0s) {
             // Windows that cannot be seen may be a save prompt: only a display that
             // shows them gone lets the process be ended.
-            const std::optional<bool> gone = display ? WindowClose::windowsGone(pid, *display, asked) : std::nullopt;
+            const std::optional<bool> gone = display ? WindowClose::windowsGone(pid, *display, asked, deadlines)
+                                                       : std::nullopt;
             if (!gone)
                 return QuitRequest::unknown;
             if (!*gone)
                 return QuitRequest::declined;
+            if (stop.stop_requested())
+                return QuitRequest::stopped;
             return sendIfSame(pid, executable, startTicks, SIGTERM) ? QuitRequest::terminated
                                                                     : QuitRequest::windowsClosed;
         }
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, endCheckInterval));
+        pause(std::min<std::chrono::steady_clock::duration>(left, endCheckInterval), stop);
     }
     return QuitRequest::windowsClosed;
 }
 
 QuitRequest quitIfSame(int pid, const QString& executable, qint64 startTicks, std::chrono::milliseconds wait,
-                       const std::optional<XDisplay>& display)
+                       const std::optional<XDisplay>& display, DisplayDeadlines& deadlines, std::stop_token stop)
 {
+    if (stop.stop_requested())
+        return QuitRequest::stopped;
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    const Asked asked = askToQuitIfSame(pid, executable, startTicks, display);
+    const Asked asked = askToQuitIfSame(pid, executable, startTicks, display, deadlines);
     if (asked.request != QuitRequest::windowsClosed)
         return asked.request;
-    return settleQuitIfSame(pid, executable, startTicks, deadline, display, asked.windows);
+    return settleQuitIfSame(pid, executable, startTicks, deadline, display, asked.windows, deadlines, stop);
 }
 
 } // namespace ProcessSignal

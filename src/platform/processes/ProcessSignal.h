@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 
 // Signals aimed at one process as it was listed: a process id is reused once its
 // process has ended, so the executable and the start time are checked first.
@@ -40,8 +41,10 @@ bool sendIfSame(int pid, const QString& executable, qint64 startTicks, int signa
 //   gone (each one asked destroyed or withdrawn, no other shown) while it stayed (it
 //   closed to the tray): it got SIGTERM;
 // - declined: it still shows a window after the wait (a save prompt, or it declined
-//   to quit), and is left alone.
-enum class QuitRequest { notSent, noWindow, windowsClosed, terminated, declined, unknown };
+//   to quit), and is left alone;
+// - stopped: Brimstack shut down before the quit was done: its windows may have
+//   been asked to close, nothing more is sent, and whether it ends is not known.
+enum class QuitRequest { notSent, noWindow, windowsClosed, terminated, declined, unknown, stopped };
 
 // Nothing could be asked (noWindow, unknown): only the user's word ends the process.
 inline bool needsConfirmation(QuitRequest request)
@@ -61,6 +64,7 @@ struct Asked
 
 // `display` below is the one the process itself uses (ProcessDisplay::of): nothing
 // when that cannot be read, which is unknown; a name empty when it has none.
+// `deadlines` keeps the deadline of every conversation with it.
 
 // The ordinary quit request to a process as it was listed, the one that lets it
 // close properly or ask to save: with the same checks as `sendIfSame`, its shown
@@ -69,26 +73,31 @@ struct Asked
 // window gives noWindow, one whose display cannot be told or reached gives unknown.
 // Returns within the deadline of a conversation with a display
 // (XConnection::conversationLimit).
-Asked askToQuitIfSame(int pid, const QString& executable, qint64 startTicks, const std::optional<XDisplay>& display);
+Asked askToQuitIfSame(int pid, const QString& executable, qint64 startTicks, const std::optional<XDisplay>& display,
+                      DisplayDeadlines& deadlines);
 
 // A quit the user has already confirmed (an uninstall): askToQuitIfSame, and
 // SIGTERM at once for a process with no window to ask, or whose display cannot be
 // told or reached. Whether anything was sent.
 bool askOrTerminateIfSame(int pid, const QString& executable, qint64 startTicks,
-                          const std::optional<XDisplay>& display);
+                          const std::optional<XDisplay>& display, DisplayDeadlines& deadlines);
 
 // What follows a quit request that closed `asked`: waits until `deadline` for the
 // process to end; one still running then whose windows are seen gone has only
 // hidden itself and gets SIGTERM, one that still shows a window is left alone
-// (declined), and one whose windows cannot be seen gone gives unknown. Blocking.
+// (declined), and one whose windows cannot be seen gone gives unknown. Blocking;
+// once `stop` is requested (Brimstack shuts down) it stops waiting and gives
+// stopped, asking the display nothing more and sending nothing.
 QuitRequest settleQuitIfSame(int pid, const QString& executable, qint64 startTicks,
                              std::chrono::steady_clock::time_point deadline, const std::optional<XDisplay>& display,
-                             const QList<uint32_t>& asked);
+                             const QList<uint32_t>& asked, DisplayDeadlines& deadlines, std::stop_token stop = {});
 
 // askToQuitIfSame, then, when windows were asked to close, settleQuitIfSame after
-// at most `wait`. Blocking; it returns as soon as the process has ended. Run it on a
+// at most `wait`. Blocking; it returns as soon as the process has ended, or gives
+// stopped as soon as `stop` is requested (nothing is asked once it is). Run it on a
 // thread that may wait, never one of a pool that previews or removals use.
 QuitRequest quitIfSame(int pid, const QString& executable, qint64 startTicks, std::chrono::milliseconds wait,
-                       const std::optional<XDisplay>& display);
+                       const std::optional<XDisplay>& display, DisplayDeadlines& deadlines,
+                       std::stop_token stop = {});
 
 } // namespace ProcessSignal

@@ -223,19 +223,29 @@ struct TopLevel
     QList<uint32_t> cutShort; // root children whose search stopped early
 };
 
+// A window manager that names itself runs: the check window the root names names
+// itself. One that was killed leaves its properties on the root, the check naming a
+// window gone with it.
+bool namedManagerRuns(xcb_connection_t* connection, xcb_window_t root, const Atoms& a)
+{
+    const QList<uint32_t> check = values32(connection, root, a.supportingCheck, XCB_ATOM_WINDOW, 1);
+    return !check.isEmpty() && values32(connection, check[0], a.supportingCheck, XCB_ATOM_WINDOW, 1) == check;
+}
+
 // The top-level client windows. The window manager's client list where it keeps
-// one; otherwise as the ICCCM finds them: a child of the root that carries
-// WM_STATE, mapped or not, or else the first window below it that does (a
+// one and still runs (the list of one that ended names the windows of its time, not
+// those shown since); otherwise as the ICCCM finds them: a child of the root that
+// carries WM_STATE, mapped or not, or else the first window below it that does (a
 // reparenting manager's frame holds its client, and unmaps the frame of a
 // minimised one, so unmapped frames are searched too). Where no window carries
-// WM_STATE (no window manager), the root's mapped children. Nothing when the server did not answer, or holds more windows than
-// are looked at.
+// WM_STATE (no window manager), the root's mapped children. Nothing when the server
+// did not answer, or holds more windows than are looked at.
 std::optional<TopLevel> topLevelWindows(xcb_connection_t* connection, xcb_window_t root, const Atoms& a)
 {
     const std::optional<QList<uint32_t>> managed = wholeValues32(connection, root, a.clientList, XCB_ATOM_WINDOW, maxWindows);
     if (!managed)
         return std::nullopt;
-    if (!managed->isEmpty())
+    if (!managed->isEmpty() && namedManagerRuns(connection, root, a))
         return TopLevel{*managed, {}, {}};
     bool cut = false;
     const QList<QList<uint32_t>> rootChildren = childrenOfEach(connection, {root}, maxWindows, cut);
@@ -295,13 +305,11 @@ bool mayHoldWindowOf(int pid, const std::optional<QList<int>>& makers, qsizetype
     return false;
 }
 
-// A window manager runs (its check window names itself) and handles _NET_CLOSE_WINDOW.
+// A window manager handles _NET_CLOSE_WINDOW.
 bool managerCloses(xcb_connection_t* connection, xcb_window_t root, const Atoms& a)
 {
-    const QList<uint32_t> check = values32(connection, root, a.supportingCheck, XCB_ATOM_WINDOW, 1);
-    if (check.isEmpty() || values32(connection, check[0], a.supportingCheck, XCB_ATOM_WINDOW, 1) != check)
-        return false;
-    return values32(connection, root, a.supported, XCB_ATOM_ATOM, maxAtoms).contains(a.closeWindow);
+    return namedManagerRuns(connection, root, a)
+           && values32(connection, root, a.supported, XCB_ATOM_ATOM, maxAtoms).contains(a.closeWindow);
 }
 
 bool isWindowOf(xcb_connection_t* connection, xcb_window_t window, int pid, const QByteArray& host, const Atoms& a)
@@ -377,8 +385,8 @@ xcb_window_t rootOf(xcb_connection_t* connection, int screenNumber)
 class Display
 {
 public:
-    explicit Display(const XDisplay& display)
-        : m_x(display)
+    Display(DisplayDeadlines& deadlines, const XDisplay& display)
+        : m_x(deadlines, display)
     {
         if (!m_x.isOpen())
             return;
@@ -395,10 +403,11 @@ public:
 
     // The top-level windows that process `pid` made. The X server tells which client
     // made each; where it cannot (no X Resource extension, a client it has no pid
-    // for), the window's own _NET_WM_PID is read. Nothing when the server did not
-    // answer a question: a window it did not say the creator of may be the
-    // process's, and one without _NET_WM_PID (Tk's) would pass for none. Nothing
-    // too when the search stopped early where a window of the process may be.
+    // for, a display reached over TCP), the window's own _NET_WM_PID is read.
+    // Nothing when the server did not answer a question: a window it did not say the
+    // creator of may be the process's, and one without _NET_WM_PID (Tk's) would pass
+    // for none. Nothing too when the search stopped early where a window of the
+    // process may be.
     std::optional<QList<uint32_t>> windowsOf(int pid) const
     {
         const QByteArray host = hostName();
@@ -406,12 +415,12 @@ public:
         if (!top)
             return std::nullopt;
         if (!top->cutShort.isEmpty()) {
-            const std::optional<QList<int>> makers = WindowCreators::of(connection(), top->cutShort + top->frames);
+            const std::optional<QList<int>> makers = creatorsOf(top->cutShort + top->frames);
             if (mayHoldWindowOf(pid, makers, top->cutShort.size(), managerRuns(connection(), m_root)))
                 return std::nullopt;
         }
         const QList<uint32_t>& windows = top->clients;
-        const std::optional<QList<int>> creators = WindowCreators::of(connection(), windows);
+        const std::optional<QList<int>> creators = creatorsOf(windows);
         if (creators && (creators->contains(-1) || creators->size() < windows.size()))
             return std::nullopt;
         QList<uint32_t> made;
@@ -436,6 +445,16 @@ public:
     }
 
 private:
+    // The processes that made `windows`, as WindowCreators tells them; nothing over
+    // TCP, where the pids the server tells are those of its own machine's clients,
+    // a forwarder's (ssh's) for every application that reaches it through one.
+    std::optional<QList<int>> creatorsOf(const QList<uint32_t>& windows) const
+    {
+        if (!m_x.isLocal())
+            return std::nullopt;
+        return WindowCreators::of(connection(), windows);
+    }
+
     XConnection m_x;
     xcb_window_t m_root = XCB_NONE;
     Atoms m_atoms{};
@@ -443,11 +462,11 @@ private:
 
 } // namespace
 
-std::optional<QList<uint32_t>> askToClose(int pid, const XDisplay& display)
+std::optional<QList<uint32_t>> askToClose(int pid, const XDisplay& display, DisplayDeadlines& deadlines)
 {
     if (pid <= 0 || display.name.isEmpty())
         return QList<uint32_t>{};
-    const Display x(display);
+    const Display x(deadlines, display);
     if (!x.isOpen())
         return std::nullopt;
     xcb_connection_t* c = x.connection();
@@ -469,22 +488,23 @@ std::optional<QList<uint32_t>> askToClose(int pid, const XDisplay& display)
     return asked;
 }
 
-std::optional<int> shownWindows(int pid, const XDisplay& display)
+std::optional<int> shownWindows(int pid, const XDisplay& display, DisplayDeadlines& deadlines)
 {
     if (pid <= 0 || display.name.isEmpty())
         return 0;
-    const Display x(display);
+    const Display x(deadlines, display);
     if (!x.isOpen())
         return std::nullopt;
     const std::optional<QList<uint32_t>> shown = x.shownWindowsOf(pid);
     return shown ? std::optional<int>(int(shown->size())) : std::nullopt;
 }
 
-std::optional<bool> windowsGone(int pid, const XDisplay& display, const QList<uint32_t>& asked)
+std::optional<bool> windowsGone(int pid, const XDisplay& display, const QList<uint32_t>& asked,
+                                DisplayDeadlines& deadlines)
 {
     if (pid <= 0 || display.name.isEmpty())
         return std::nullopt;
-    const Display x(display);
+    const Display x(deadlines, display);
     if (!x.isOpen())
         return std::nullopt;
     for (const uint32_t window : asked) {

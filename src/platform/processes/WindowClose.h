@@ -22,8 +22,9 @@
 // the X server itself knows from the client's socket, and tells through the X
 // Resource extension, whatever the window says of itself (Tk and some older toolkits
 // set no _NET_WM_PID; a sandboxed application sets the pid it has inside the
-// sandbox). Only where the server has no such extension is _NET_WM_PID read (with
-// WM_CLIENT_MACHINE, when set, naming this machine).
+// sandbox). Only where the server has no such extension, or is reached over TCP
+// (through an ssh forward it sees the forwarder as the maker of every window), is
+// _NET_WM_PID read (with WM_CLIENT_MACHINE, when set, naming this machine).
 //
 // A window is shown unless it is withdrawn: under a window manager, WM_STATE Normal
 // or Iconic, mapped or not (a manager may unmap the windows of another workspace and
@@ -31,10 +32,10 @@
 // mapped. Only shown windows that take WM_DELETE_WINDOW are asked: a window manager
 // destroys the others, and a hidden one shows nothing to the person who asked.
 //
-// Every conversation with a display ends by a deadline (XConnection): a display
-// that does not answer in time tells nothing, and neither does a search for windows
-// cut short by its bounds where the process's windows may be. Both read as unknown,
-// never as "no window".
+// Every conversation with a display ends by a deadline (XConnection) that
+// `deadlines` keeps: a display that does not answer in time tells nothing, and
+// neither does a search for windows cut short by its bounds where the process's
+// windows may be. Both read as unknown, never as "no window".
 namespace WindowClose {
 
 // Asks every shown top-level window of process `pid` on the X display `display`
@@ -45,17 +46,18 @@ namespace WindowClose {
 // or the search for the process's windows was cut short: whether it shows a window
 // is unknown, and reading that as none would end an application with its work
 // unsaved. Blocking, for XConnection::conversationLimit at most, any thread.
-std::optional<QList<uint32_t>> askToClose(int pid, const XDisplay& display);
+std::optional<QList<uint32_t>> askToClose(int pid, const XDisplay& display, DisplayDeadlines& deadlines);
 
 // The number of top-level windows of process `pid` on `display` that are still
 // shown. Nothing when that cannot be told, as askToClose. Blocking, as askToClose.
-std::optional<int> shownWindows(int pid, const XDisplay& display);
+std::optional<int> shownWindows(int pid, const XDisplay& display, DisplayDeadlines& deadlines);
 
 // Whether the windows of process `pid` are gone, as seen on `display`: each of
 // `asked` destroyed or withdrawn, and a search that went through every window finds
 // no other shown window of the process. Nothing when that cannot be seen (the
 // display does not answer in time, the search was cut short). Blocking, as
 // askToClose.
-std::optional<bool> windowsGone(int pid, const XDisplay& display, const QList<uint32_t>& asked);
+std::optional<bool> windowsGone(int pid, const XDisplay& display, const QList<uint32_t>& asked,
+                                DisplayDeadlines& deadlines);
 
 } // namespace WindowClose

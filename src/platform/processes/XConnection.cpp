@@ -8,7 +8,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <fcntl.h>
@@ -189,8 +188,9 @@ std::optional<XAuthority::Cookie> cookieFor(const QString& authority, const QByt
 
 } // namespace
 
-XConnection::XConnection(const XDisplay& display, std::chrono::milliseconds limit)
-    : m_deadline(std::chrono::steady_clock::now() + limit)
+XConnection::XConnection(DisplayDeadlines& deadlines, const XDisplay& display, std::chrono::milliseconds limit)
+    : m_deadlines(deadlines)
+    , m_deadline(std::chrono::steady_clock::now() + limit)
 {
     const std::optional<Address> address = display.name.isEmpty() ? std::nullopt : parse(display.name);
     if (!address)
@@ -199,19 +199,16 @@ XConnection::XConnection(const XDisplay& display, std::chrono::milliseconds limi
     m_socket = connectTo(*address, m_deadline);
     if (m_socket < 0)
         return;
-    // libxcb closes its copy when the connection ends or fails; the watchdog shuts
-    // the socket down through this one, which stays open until the watchdog is gone.
+    m_local = !address->unixSockets.isEmpty();
+    // libxcb closes its copy when the connection ends or fails; the keeper shuts the
+    // socket down through this one, which stays open until the watch is forgotten.
     // dup, which ThreadSanitizer follows as it does every other descriptor (it
     // does not follow fcntl's F_DUPFD_CLOEXEC); libxcb marks its copy close-on-exec.
     const int forXcb = ::dup(m_socket);
     if (forXcb < 0)
         return;
     ::fcntl(forXcb, F_SETFD, FD_CLOEXEC);
-    if (::pipe2(m_stop, O_CLOEXEC) != 0) {
-        ::close(forXcb);
-        return;
-    }
-    m_watchdog = std::thread(&XConnection::watch, this);
+    m_watch = m_deadlines.watch(m_socket, m_deadline);
     std::optional<XAuthority::Cookie> cookie = cookieFor(display.authority, address->number);
     xcb_auth_info_t auth{};
     if (cookie) {
@@ -222,34 +219,10 @@ XConnection::XConnection(const XDisplay& display, std::chrono::milliseconds limi
 
 XConnection::~XConnection()
 {
-    if (m_watchdog.joinable()) {
-        const char stop = 0;
-        (void)!::write(m_stop[1], &stop, 1);
-        m_watchdog.join();
-    }
-    for (const int end : m_stop) {
-        if (end >= 0)
-            ::close(end);
-    }
+    if (m_watch)
+        m_deadlines.forget(*m_watch);
     if (m_connection)
         xcb_disconnect(m_connection);
     if (m_socket >= 0)
         ::close(m_socket);
-}
-
-// Shutting the reading side down wakes libxcb from its wait with an end of file,
-// and it marks the connection broken; no write can raise SIGPIPE on it. (Over TCP
-// an answer that comes later may still be read: isOpen() says no all the same.)
-void XConnection::watch()
-{
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            break;
-        pollfd stop{m_stop[0], POLLIN, 0};
-        if (::poll(&stop, 1, int(std::min<qint64>(left.count(), INT_MAX))) > 0)
-            return;
-    }
-    m_expired = true;
-    ::shutdown(m_socket, SHUT_RD);
 }

@@ -34,6 +34,20 @@ QImage filled(int width, int height)
     return image;
 }
 
+QImage grey(int width, int height)
+{
+    QImage image(width, height, QImage::Format_Grayscale8);
+    image.fill(128);
+    return image;
+}
+
+QImage translucent(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(QColor(0, 128, 128, 128));
+    return image;
+}
+
 // A PNG of one pixel whose header claims `width` × `height`.
 QByteArray pngClaiming(quint32 width, quint32 height)
 {
@@ -319,9 +333,13 @@ TEST(PictureReader, DecodesAJpegUpToTheScanLimit)
     }
 }
 
-// A PNG that libpng cannot read scaled row by row (16 bits a sample, or interlaced),
-// an icon's entry and a BMP are decoded whole and scaled through a copy of the same
-// depth: each is charged for both. A PNG of 8 bits, not interlaced, is read scaled.
+// A PNG that libpng cannot read scaled row by row (16 bits a sample, interlaced, grey
+// or a palette), an icon's entry, a BMP and a WebP with alpha are decoded whole, and
+// a grey JPEG at the decoder's scale, and scaled through a converted copy: each is charged for both, at least what Qt was
+// measured to hold. A PNG in colour of 8 bits, not interlaced, is read scaled; one in
+// colour with no alpha is scaled with no copy, and a charge of twice its 8 bytes a
+// pixel at 16 bits would refuse such photos from 17 megapixels on; one in grey of 8
+// bits charged 8 bytes a pixel, a grey scan of A4 at 600 dpi (35 megapixels).
 TEST(PictureReader, ChargesAPictureDecodedWholeForTheCopyItIsScaledThrough)
 {
     constexpr qint64 pixels = 1000 * 1000;
@@ -331,21 +349,27 @@ TEST(PictureReader, ChargesAPictureDecodedWholeForTheCopyItIsScaledThrough)
         QByteArray bytes;
         qint64 atLeast;
         qint64 atMost;
+        QSize scaled = QSize(100, 100);
     } cases[] = {
         {"16 bits a sample", zeroPng(1000, 1000, 6, 16), 2 * 8 * pixels, PictureLimit::decodingBudget},
-        {"grey, 16 bits a sample", zeroPng(1000, 1000, 0, 16), 2 * 8 * pixels, PictureLimit::decodingBudget},
+        {"grey, 16 bits a sample", zeroPng(1000, 1000, 0, 16), 12 * pixels, 13 * pixels},
+        {"RGB, 16 bits a sample", zeroPng(1000, 1000, 2, 16), 8 * pixels, 9 * pixels},
+        {"grey, 8 bits a sample", zeroPng(1000, 1000, 0, 8), 6 * pixels, 7 * pixels},
         {"interlaced", zeroPng(1000, 1000, 6, 8, true), 2 * 4 * pixels, PictureLimit::decodingBudget},
         {"an icon's entry of 16 bits a sample", iconHolding({zeroPng(1000, 1000, 6, 16)}), 2 * 8 * pixels,
          PictureLimit::decodingBudget},
         {"an icon's entry", iconHolding({zeroPng(1000, 1000, 6, 8)}), 2 * 4 * pixels, 3 * 4 * pixels},
         {"8 bits a sample, read scaled", zeroPng(1000, 1000, 6, 8), 4 * pixels, 2 * 4 * pixels},
+        {"a WebP with alpha", encoded(translucent(1000, 1000), "webp"), 2 * 4 * pixels, 3 * 4 * pixels},
+        {"a grey JPEG scaled by a little", encoded(grey(1000, 1000), "jpeg"), 5 * pixels + 4 * 900 * 900,
+         3 * 4 * pixels, QSize(900, 900)},
         {"a BMP", bmpHeaders(1000, 1000) + QByteArray(4 * pixels, '\0'), 2 * 4 * pixels, 3 * 4 * pixels},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DecodingBudget budget(PictureLimit::decodingBudget);
         PictureReader reader(c.bytes, PictureReader::Options());
-        EXPECT_EQ(reader.read(QSize(100, 100), &budget).size(), QSize(100, 100));
+        EXPECT_EQ(reader.read(c.scaled, &budget).size(), c.scaled);
         EXPECT_GE(budget.peak(), c.atLeast);
         EXPECT_LE(budget.peak(), c.atMost);
     }

@@ -169,22 +169,29 @@ TEST(PngChunksTest, AnIconIsFoundAtThePictureItsEntriesDecodeTo)
     }
 }
 
-// The header's depth and interlacing, which tell how Qt decodes the picture; for an
-// icon, of any PNG among its entries.
-TEST(PngChunksTest, TellsAPicturesDepthAndInterlacing)
+// The header's depth, interlacing, colours and alpha, which tell how Qt decodes the
+// picture; for an icon, of any PNG among its entries.
+TEST(PngChunksTest, TellsAPicturesDepthInterlacingAndColours)
 {
+    // A transparent colour, in a tRNS chunk after the header (of 13 bytes, at 8).
+    const auto withTransparency = [](QByteArray png) { return png.insert(8 + 25, pngChunk("tRNS", QByteArray(6, '\0'))); };
     const struct
     {
         const char* name;
         QByteArray bytes;
         bool deep;
         bool interlaced;
+        bool narrow;
+        bool alpha;
     } cases[] = {
-        {"8 bits a sample", zeroPng(16, 16, 6, 8), false, false},
-        {"16 bits a sample", zeroPng(16, 16, 2, 16), true, false},
-        {"interlaced", zeroPng(16, 16, 0, 8, true), false, true},
-        {"an icon with an entry of 16 bits among others", iconHolding({zeroPng(32, 32, 6, 8), zeroPng(16, 16, 6, 16)}), true,
-         false},
+        {"RGBA, 8 bits a sample", zeroPng(16, 16, 6, 8), false, false, false, true},
+        {"RGB, 16 bits a sample", zeroPng(16, 16, 2, 16), true, false, false, false},
+        {"RGB with a transparent colour", withTransparency(zeroPng(16, 16, 2, 8)), false, false, false, true},
+        {"grey, interlaced", zeroPng(16, 16, 0, 8, true), false, true, true, false},
+        {"a palette", zeroPng(16, 16, 3, 8), false, false, true, false},
+        {"grey with alpha", zeroPng(16, 16, 4, 8), false, false, false, true},
+        {"an icon with an entry of 16 bits among others", iconHolding({zeroPng(32, 32, 2, 8), zeroPng(16, 16, 6, 16)}), true,
+         false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,6 +202,8 @@ TEST(PngChunksTest, TellsAPicturesDepthAndInterlacing)
         ASSERT_TRUE(checked);
         EXPECT_EQ(checked->deep, c.deep);
         EXPECT_EQ(checked->interlaced, c.interlaced);
+        EXPECT_EQ(checked->narrow, c.narrow);
+        EXPECT_EQ(checked->alpha, c.alpha);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/processes/BrowserProcesses.h"
+#include "platform/processes/DisplayDeadlines.h"
 #include "platform/processes/ProcessList.h"
 #include "platform/processes/ProcessSignal.h"
 #include "platform/processes/WindowClose.h"
@@ -28,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <stop_token>
 #include <vector>
 
 namespace ProcessSignal {
@@ -35,7 +37,8 @@ namespace ProcessSignal {
 // A failed expectation names the request.
 void PrintTo(QuitRequest request, std::ostream* out)
 {
-    constexpr const char* names[] = {"notSent", "noWindow", "windowsClosed", "terminated", "declined", "unknown"};
+    constexpr const char* names[] = {"notSent",  "noWindow", "windowsClosed", "terminated",
+                                     "declined", "unknown",  "stopped"};
     *out << names[int(request)];
 }
 
@@ -650,6 +653,8 @@ protected:
     static const QString& display() { return server->display(); }
 
     static std::unique_ptr<XServer> server;
+    // Its thread starts with the first conversation, or with a QuittingTest.
+    DisplayDeadlines deadlines;
 };
 
 std::unique_ptr<XServer> WindowCloseTest::server;
@@ -663,7 +668,7 @@ TEST_F(WindowCloseTest, WithoutAWindowManagerTheProcessWindowIsAskedDirectly)
     Recorder other(display());
     ASSERT_NE(app.window(), 0u) << app.why().toStdString();
     ASSERT_NE(other.window(), 0u) << other.why().toStdString();
-    EXPECT_EQ(WindowClose::askToClose(app.pid(), on(display())), QList<uint32_t>{app.window()});
+    EXPECT_EQ(WindowClose::askToClose(app.pid(), on(display()), deadlines), QList<uint32_t>{app.window()});
     EXPECT_EQ(app.askedBy(), QByteArray("WM_DELETE_WINDOW"));
     EXPECT_TRUE(app.exitedNormally());
     EXPECT_TRUE(other.running());
@@ -678,7 +683,7 @@ TEST_F(WindowCloseTest, AWindowManagerIsAskedToCloseTheProcessWindowsOnly)
     ASSERT_NE(app.window(), 0u) << app.why().toStdString();
     ASSERT_NE(other.window(), 0u) << other.why().toStdString();
     FakeManager manager(display(), {other.window(), app.window()});
-    EXPECT_EQ(WindowClose::askToClose(app.pid(), on(display())), QList<uint32_t>{app.window()});
+    EXPECT_EQ(WindowClose::askToClose(app.pid(), on(display()), deadlines), QList<uint32_t>{app.window()});
     QList<uint32_t> asked;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -700,7 +705,7 @@ TEST_F(WindowCloseTest, WithoutAWindowManagerACrowdedClientHidesNoOtherWindow)
     ASSERT_TRUE(crowded.isUp());
     Recorder app(display(), {QStringLiteral("--keep")});
     ASSERT_NE(app.window(), 0u) << app.why().toStdString();
-    EXPECT_EQ(WindowClose::askToClose(app.pid(), on(display())), QList<uint32_t>{app.window()});
+    EXPECT_EQ(WindowClose::askToClose(app.pid(), on(display()), deadlines), QList<uint32_t>{app.window()});
     EXPECT_EQ(app.saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
 }
 
@@ -713,10 +718,10 @@ TEST_F(WindowCloseTest, AWithdrawnClientIsGoneWhateverItHolds)
     CrowdedClient mine(display(), 5000);
     ASSERT_TRUE(mine.isUp());
     const int me = int(QCoreApplication::applicationPid());
-    EXPECT_EQ(WindowClose::windowsGone(me, on(display()), {}), std::nullopt);
+    EXPECT_EQ(WindowClose::windowsGone(me, on(display()), {}, deadlines), std::nullopt);
     mine.markWithdrawn();
     ASSERT_TRUE(mine.isUp());
-    EXPECT_EQ(WindowClose::windowsGone(me, on(display()), {}), true);
+    EXPECT_EQ(WindowClose::windowsGone(me, on(display()), {}, deadlines), true);
 }
 
 // A window manager that ends while the windows are searched gives its clients back
@@ -762,9 +767,135 @@ TEST_F(WindowCloseTest, AFrameGoneWhileSearchedTellsNothing)
     });
     ASSERT_FALSE(relay.display().isEmpty()) << "no display number was free";
     const int me = int(QCoreApplication::applicationPid());
-    EXPECT_EQ(WindowClose::windowsGone(me, on(relay.display()), {}), std::nullopt);
+    EXPECT_EQ(WindowClose::windowsGone(me, on(relay.display()), {}, deadlines), std::nullopt);
     EXPECT_TRUE(relay.acted()) << "the search never looked into the frame";
-    EXPECT_EQ(WindowClose::windowsGone(me, on(screen.display()), {}), false) << "the client shows on the root";
+    EXPECT_EQ(WindowClose::windowsGone(me, on(screen.display()), {}, deadlines), false) << "the client shows on the root";
+}
+
+// Other clients' windows come and go all the time: one gone while the windows are
+// searched, whose client still runs and is no window manager, held no window of
+// the process, and the answer stands.
+TEST_F(WindowCloseTest, AnotherClientsWindowGoneWhileSearchedLeavesTheAnswer)
+{
+    Recorder app(display(), {QStringLiteral("--keep")});
+    ASSERT_NE(app.window(), 0u) << app.why().toStdString();
+    using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+    const Connection other(xcb_connect(display().toLatin1().constData(), nullptr), &xcb_disconnect);
+    ASSERT_FALSE(xcb_connection_has_error(other.get()));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other.get())).data->root;
+    const xcb_window_t passing = xcb_generate_id(other.get());
+    xcb_create_window(other.get(), XCB_COPY_FROM_PARENT, passing, root, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(other.get(), passing);
+    std::free(xcb_get_input_focus_reply(other.get(), xcb_get_input_focus(other.get()), nullptr));
+
+    const XRelay relay(display(), passing, [&] {
+        xcb_destroy_window(other.get(), passing);
+        std::free(xcb_get_input_focus_reply(other.get(), xcb_get_input_focus(other.get()), nullptr));
+    });
+    ASSERT_FALSE(relay.display().isEmpty()) << "no display number was free";
+    EXPECT_EQ(WindowClose::windowsGone(app.pid(), on(relay.display()), {}, deadlines), false);
+    EXPECT_TRUE(relay.acted()) << "the search never looked into the passing window";
+}
+
+// What a window manager that was killed leaves on the root: its client list, as it
+// was when it ended, and a check window that names a window gone with it. Taken off
+// the root again at the end.
+class DeadManagerLeftovers
+{
+public:
+    DeadManagerLeftovers(const QString& display, const QList<uint32_t>& clients)
+        : m_c(xcb_connect(display.toLatin1().constData(), nullptr))
+    {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        xcb_connection_t* manager = xcb_connect(display.toLatin1().constData(), nullptr);
+        const xcb_window_t check = xcb_generate_id(manager);
+        xcb_create_window(manager, XCB_COPY_FROM_PARENT, check, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        set(manager, check, "_NET_SUPPORTING_WM_CHECK", {check});
+        set(manager, m_root, "_NET_SUPPORTING_WM_CHECK", {check});
+        set(manager, m_root, "_NET_CLIENT_LIST", clients);
+        std::free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
+        xcb_disconnect(manager);
+        const bool left = property32(m_c, m_root, "_NET_CLIENT_LIST") == clients;
+        // The check window is gone once the server has let the manager go.
+        m_up = left && QTest::qWaitFor([&] { return !exists(check); }, kPatienceMs);
+    }
+    ~DeadManagerLeftovers()
+    {
+        for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST"})
+            xcb_delete_property(m_c, m_root, atom(m_c, name));
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        xcb_disconnect(m_c);
+    }
+
+    bool isUp() const { return m_up; }
+
+private:
+    bool exists(xcb_window_t window) const
+    {
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, window), nullptr);
+        const bool found = attributes != nullptr;
+        std::free(attributes);
+        return found;
+    }
+
+    static void set(xcb_connection_t* c, xcb_window_t window, const char* name, const QList<uint32_t>& values)
+    {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, name), XCB_ATOM_WINDOW, 32,
+                            uint32_t(values.size()), values.constData());
+    }
+
+    xcb_connection_t* m_c;
+    xcb_window_t m_root = XCB_NONE;
+    bool m_up = false;
+};
+
+// The client list of a window manager that no longer runs names the windows of its
+// time, not those shown since: the windows are searched as where none is kept.
+TEST_F(WindowCloseTest, TheClientListOfAManagerThatEndedIsNotTrusted)
+{
+    Recorder listed(display());
+    ASSERT_NE(listed.window(), 0u) << listed.why().toStdString();
+    const DeadManagerLeftovers leftovers(display(), {listed.window()});
+    ASSERT_TRUE(leftovers.isUp());
+    Recorder app(display(), {QStringLiteral("--keep")});
+    ASSERT_NE(app.window(), 0u) << app.why().toStdString();
+    EXPECT_EQ(WindowClose::windowsGone(app.pid(), on(display()), {}, deadlines), false);
+    EXPECT_EQ(WindowClose::askToClose(app.pid(), on(display()), deadlines), QList<uint32_t>{app.window()});
+    EXPECT_EQ(app.saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
+}
+
+// A display reached over TCP, as an ssh forward is (localhost:10), may be another
+// machine's, where the forwarder connects for every application: the server names
+// the forwarder as the maker of their windows. There a window's own _NET_WM_PID
+// tells its process. The forwarder here is this test, the application a test
+// application whose window it makes.
+TEST_F(WindowCloseTest, OverTcpAWindowNamesItsOwnProcess)
+{
+    const XServer screen(true, {QStringLiteral("-listen"), QStringLiteral("tcp")});
+    ASSERT_FALSE(screen.display().isEmpty()) << screen.why().toStdString();
+    Recorder app(screen.display(), {QStringLiteral("--no-window")});
+    ASSERT_TRUE(app.why().isEmpty()) << app.why().toStdString();
+    using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+    const Connection forwarder(xcb_connect(screen.display().toLatin1().constData(), nullptr), &xcb_disconnect);
+    ASSERT_FALSE(xcb_connection_has_error(forwarder.get()));
+    xcb_connection_t* c = forwarder.get();
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0,
+                      100, 80, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const uint32_t pid = uint32_t(app.pid());
+    const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1,
+                        &deleteWindow);
+    xcb_map_window(c, window);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+
+    const XDisplay overTcp{QStringLiteral("127.0.0.1") + screen.display(), {}};
+    EXPECT_EQ(WindowClose::askToClose(app.pid(), overTcp, deadlines), QList<uint32_t>{window});
+    EXPECT_EQ(WindowClose::windowsGone(app.pid(), overTcp, {}, deadlines), false);
 }
 
 // The quit request asks windows and nothing else: a process with no window to
@@ -780,16 +911,18 @@ TEST_F(WindowCloseTest, TheQuitRequestOnlyAsksWindowsAndChecksTheProcessFirst)
     for (Recorder* app : {&windowed, &windowless, &noDisplay, &changed})
         ASSERT_TRUE(app->why().isEmpty()) << app->why().toStdString();
 
+    const auto ask = [&](const ProcessList::Process& p, const QString& path, qint64 startTicks, const XDisplay& screen) {
+        return ProcessSignal::askToQuitIfSame(p.pid, path, startTicks, screen, deadlines).request;
+    };
     const ProcessList::Process w = windowed.record();
-    EXPECT_EQ(ProcessSignal::askToQuitIfSame(w.pid, w.path, w.startTicks, on(display())).request, QuitRequest::windowsClosed);
+    EXPECT_EQ(ask(w, w.path, w.startTicks, on(display())), QuitRequest::windowsClosed);
     const ProcessList::Process n = windowless.record();
-    EXPECT_EQ(ProcessSignal::askToQuitIfSame(n.pid, n.path, n.startTicks, on(display())).request, QuitRequest::noWindow);
+    EXPECT_EQ(ask(n, n.path, n.startTicks, on(display())), QuitRequest::noWindow);
     const ProcessList::Process d = noDisplay.record();
-    EXPECT_EQ(ProcessSignal::askToQuitIfSame(d.pid, d.path, d.startTicks, XDisplay{}).request, QuitRequest::noWindow);
+    EXPECT_EQ(ask(d, d.path, d.startTicks, XDisplay{}), QuitRequest::noWindow);
     const ProcessList::Process c = changed.record();
-    EXPECT_EQ(ProcessSignal::askToQuitIfSame(c.pid, c.path, c.startTicks + 1, on(display())).request, QuitRequest::notSent);
-    EXPECT_EQ(ProcessSignal::askToQuitIfSame(c.pid, c.path + QStringLiteral("x"), c.startTicks, on(display())).request,
-              QuitRequest::notSent);
+    EXPECT_EQ(ask(c, c.path, c.startTicks + 1, on(display())), QuitRequest::notSent);
+    EXPECT_EQ(ask(c, c.path + QStringLiteral("x"), c.startTicks, on(display())), QuitRequest::notSent);
 
     EXPECT_EQ(windowed.askedBy(), QByteArray("WM_DELETE_WINDOW"));
     for (Recorder* app : {&windowless, &noDisplay, &changed}) {
@@ -805,12 +938,13 @@ TEST_F(WindowCloseTest, EndingABrowserAnywayAsksAWindowItOpenedSince)
     Recorder browser(display(), {QStringLiteral("--map-later"), QStringLiteral("--keep")});
     ASSERT_TRUE(browser.why().isEmpty()) << browser.why().toStdString();
     const QStringList executables{QStringLiteral(CLOSE_RECORDER)};
-    const QList<ProcessList::Process> unasked = BrowserProcesses::askToQuit(executables, {browser.record()}).processes;
+    const QList<ProcessList::Process> unasked =
+        BrowserProcesses::askToQuit(executables, {browser.record()}, deadlines).processes;
     ASSERT_EQ(unasked.size(), 1);
     EXPECT_FALSE(browser.saysAnythingSoon());
 
     ASSERT_TRUE(browser.mapLater());
-    EXPECT_EQ(BrowserProcesses::endAnyway(executables, unasked), 0);
+    EXPECT_EQ(BrowserProcesses::endAnyway(executables, unasked, deadlines), 0);
     EXPECT_EQ(browser.saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
     EXPECT_TRUE(browser.running());
 }
@@ -826,22 +960,21 @@ struct QuitCase
     bool stays;
 };
 
-// The quit runs on one thread made before the first test application starts and
-// kept to the end. Under ThreadSanitizer a process that started a program while it
-// had several threads dies when it makes another thread, and every conversation
-// with a display now starts its deadline keeper: these run in the other builds.
+// The quit runs on one thread, and the deadlines of its display conversations are
+// kept by one keeper, both started before the first test application and kept to
+// the end: under ThreadSanitizer a process that started a program while it had
+// several threads dies when it makes another thread.
 class QuittingTest : public WindowCloseTest
 {
 protected:
     void SetUp() override
     {
-#if defined(__SANITIZE_THREAD__)
-        GTEST_SKIP() << "a display conversation starts a thread after the test started its applications";
-#endif
         WindowCloseTest::SetUp();
         quitter.setMaxThreadCount(1);
         quitter.setExpiryTimeout(-1);
         QtConcurrent::run(&quitter, [] {}).waitForFinished();
+        // The keeper's thread starts with its first watch.
+        deadlines.forget(deadlines.watch(-1, DisplayDeadlines::Clock::time_point::max()));
     }
 
     enum class Manager { none, fake, real };
@@ -872,8 +1005,9 @@ protected:
             }
             const ProcessList::Process p = app.record();
             // The worker gets copies: it never reads this loop's stack.
-            QFuture<QuitRequest> quit = QtConcurrent::run(&quitter, [p, screen] {
-                return ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, ProcessSignal::quitWait, on(screen));
+            QFuture<QuitRequest> quit = QtConcurrent::run(&quitter, [this, p, screen] {
+                return ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, ProcessSignal::quitWait, on(screen),
+                                                 deadlines);
             });
             QList<uint32_t> asked;
             ASSERT_TRUE(QTest::qWaitFor(
@@ -925,6 +1059,32 @@ TEST_F(QuittingTest, QuittingEndsWhatClosesOrHidesAndLeavesWhatStillShowsAWindow
     QList<QuitCase> managed = cases;
     managed.append({{keep}, true, QuitRequest::declined, "WM_DELETE_WINDOW", true});
     quitEach(display(), Manager::fake, managed);
+}
+
+// Brimstack's shutdown ends a quit's wait after its close request at once: the quit
+// reads stopped, and nothing more is sent, neither to an application that still
+// shows its window nor to one that only hid it (the wait would have ended that one
+// with SIGTERM).
+TEST_F(QuittingTest, AStopEndsTheWaitAndSendsNothingMore)
+{
+    using ProcessSignal::QuitRequest;
+    for (const QString& option : {QStringLiteral("--keep"), QStringLiteral("--hide")}) {
+        SCOPED_TRACE(option.toStdString());
+        Recorder app(display(), {option});
+        ASSERT_NE(app.window(), 0u) << app.why().toStdString();
+        const ProcessList::Process p = app.record();
+        std::stop_source shutdown;
+        const QFuture<QuitRequest> quit = QtConcurrent::run(&quitter, [this, p, stop = shutdown.get_token()] {
+            return ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, ProcessSignal::quitWait, on(display()),
+                                             deadlines, stop);
+        });
+        ASSERT_EQ(app.saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
+        shutdown.request_stop();
+        ASSERT_TRUE(waitFor(quit));
+        EXPECT_EQ(quit.result(), QuitRequest::stopped);
+        EXPECT_FALSE(app.saysAnythingSoon()) << "a signal reached it";
+        EXPECT_TRUE(app.running());
+    }
 }
 
 // The same under a real window manager, Openbox, on an X server of its own: the
@@ -991,18 +1151,20 @@ TEST_F(WindowCloseTest, AFullDisplayIsNeverReadAsNoWindow)
     ASSERT_TRUE(fillers.fill(full.display(), 80));
     const ProcessList::Process p = app.record();
 
-    EXPECT_EQ(WindowClose::askToClose(p.pid, on(full.display())), std::nullopt);
-    EXPECT_EQ(ProcessSignal::askToQuitIfSame(p.pid, p.path, p.startTicks, on(full.display())).request,
+    EXPECT_EQ(WindowClose::askToClose(p.pid, on(full.display()), deadlines), std::nullopt);
+    EXPECT_EQ(ProcessSignal::askToQuitIfSame(p.pid, p.path, p.startTicks, on(full.display()), deadlines).request,
               QuitRequest::unknown);
-    EXPECT_EQ(ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, ProcessSignal::quitWait, on(full.display())),
+    EXPECT_EQ(ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, ProcessSignal::quitWait, on(full.display()),
+                                        deadlines),
               QuitRequest::unknown);
-    const BrowserProcesses::Unasked unasked = BrowserProcesses::askToQuit({QStringLiteral(CLOSE_RECORDER)}, {p});
+    const BrowserProcesses::Unasked unasked =
+        BrowserProcesses::askToQuit({QStringLiteral(CLOSE_RECORDER)}, {p}, deadlines);
     EXPECT_EQ(unasked.why, QuitRequest::unknown);
     EXPECT_EQ(unasked.processes.size(), 1);
     EXPECT_FALSE(app.saysAnythingSoon());
     EXPECT_TRUE(app.running());
 
-    EXPECT_TRUE(ProcessSignal::askOrTerminateIfSame(p.pid, p.path, p.startTicks, on(full.display())));
+    EXPECT_TRUE(ProcessSignal::askOrTerminateIfSame(p.pid, p.path, p.startTicks, on(full.display()), deadlines));
     EXPECT_EQ(app.askedBy(), QByteArray("SIGTERM"));
 }
 
@@ -1054,8 +1216,9 @@ TEST_F(QuittingTest, WithoutTheResourceExtensionWindowsAreFoundByTheirPid)
 TEST(WindowCloseWithoutServerTest, AnUnreachableDisplayAsksNothingAndTellsNothing)
 {
     const int me = int(QCoreApplication::applicationPid());
-    EXPECT_EQ(WindowClose::askToClose(me, on(QStringLiteral(":65535"))), std::nullopt);
-    EXPECT_EQ(WindowClose::askToClose(me, XDisplay{}), QList<uint32_t>{});
+    DisplayDeadlines deadlines;
+    EXPECT_EQ(WindowClose::askToClose(me, on(QStringLiteral(":65535")), deadlines), std::nullopt);
+    EXPECT_EQ(WindowClose::askToClose(me, XDisplay{}, deadlines), QList<uint32_t>{});
 }
 
 // What asks the desktop's display by default (ProcessSignal, BrowserProcesses) asks
@@ -1077,11 +1240,12 @@ TEST(WindowCloseWithoutServerTest, AnUnreachableDisplayAtTheDeadlineEndsNothing)
     ASSERT_TRUE(sleeper.waitForStarted());
     const std::optional<ProcessList::Process> p = ProcessList::find(int(sleeper.processId()));
     ASSERT_TRUE(p);
-    EXPECT_EQ(WindowClose::shownWindows(p->pid, on(QStringLiteral(":65535"))), std::nullopt);
+    DisplayDeadlines deadlines;
+    EXPECT_EQ(WindowClose::shownWindows(p->pid, on(QStringLiteral(":65535")), deadlines), std::nullopt);
     for (const std::optional<XDisplay>& display : {std::optional(on(QStringLiteral(":65535"))),
                                                    std::optional(XDisplay{}), std::optional<XDisplay>()}) {
         EXPECT_EQ(ProcessSignal::settleQuitIfSame(p->pid, p->path, p->startTicks, std::chrono::steady_clock::now(),
-                                                  display, {}),
+                                                  display, {}, deadlines),
                   ProcessSignal::QuitRequest::unknown);
     }
     EXPECT_FALSE(sleeper.waitForFinished(500));
@@ -1104,18 +1268,21 @@ TEST(WindowCloseSilentDisplayTest, ADisplayThatNeverAnswersIsUnknownAndSendsNoth
     ASSERT_GT(p.pid, 0);
     ASSERT_EQ(ProcessDisplay::of(p.pid).value_or(XDisplay{}).name, silent.display());
 
+    DisplayDeadlines deadlines;
     QThreadPool waiters;
     waiters.setMaxThreadCount(4);
-    const QFuture<std::optional<QList<uint32_t>>> asked =
-        QtConcurrent::run(&waiters, [p] { return WindowClose::askToClose(p.pid, *ProcessDisplay::of(p.pid)); });
-    const QFuture<QuitRequest> askedToQuit = QtConcurrent::run(&waiters, [p] {
-        return ProcessSignal::askToQuitIfSame(p.pid, p.path, p.startTicks, ProcessDisplay::of(p.pid)).request;
+    const QFuture<std::optional<QList<uint32_t>>> asked = QtConcurrent::run(
+        &waiters, [p, &deadlines] { return WindowClose::askToClose(p.pid, *ProcessDisplay::of(p.pid), deadlines); });
+    const QFuture<QuitRequest> askedToQuit = QtConcurrent::run(&waiters, [p, &deadlines] {
+        return ProcessSignal::askToQuitIfSame(p.pid, p.path, p.startTicks, ProcessDisplay::of(p.pid), deadlines)
+            .request;
     });
-    const QFuture<QuitRequest> quit = QtConcurrent::run(&waiters, [p] {
-        return ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, ProcessSignal::quitWait, ProcessDisplay::of(p.pid));
+    const QFuture<QuitRequest> quit = QtConcurrent::run(&waiters, [p, &deadlines] {
+        return ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, ProcessSignal::quitWait, ProcessDisplay::of(p.pid),
+                                         deadlines);
     });
     const QFuture<BrowserProcesses::Unasked> browser = QtConcurrent::run(
-        &waiters, [p] { return BrowserProcesses::askToQuit({QStringLiteral("/sleep")}, {p}); });
+        &waiters, [p, &deadlines] { return BrowserProcesses::askToQuit({QStringLiteral("/sleep")}, {p}, deadlines); });
     for (const QFuture<void>& each : {QFuture<void>(asked), QFuture<void>(askedToQuit), QFuture<void>(quit),
                                       QFuture<void>(browser)})
         ASSERT_TRUE(waitFor(each)) << "a conversation with the display did not end";
@@ -1126,8 +1293,8 @@ TEST(WindowCloseSilentDisplayTest, ADisplayThatNeverAnswersIsUnknownAndSendsNoth
     EXPECT_EQ(browser.result().processes.size(), 1);
     EXPECT_TRUE(app.running());
 
-    const QFuture<bool> confirmed = QtConcurrent::run(&waiters, [p] {
-        return ProcessSignal::askOrTerminateIfSame(p.pid, p.path, p.startTicks, ProcessDisplay::of(p.pid));
+    const QFuture<bool> confirmed = QtConcurrent::run(&waiters, [p, &deadlines] {
+        return ProcessSignal::askOrTerminateIfSame(p.pid, p.path, p.startTicks, ProcessDisplay::of(p.pid), deadlines);
     });
     ASSERT_TRUE(waitFor(confirmed));
     EXPECT_TRUE(confirmed.result());
@@ -1148,8 +1315,9 @@ TEST_F(QuittingTest, TheProcessIsAskedOnItsOwnDisplay)
     ASSERT_EQ(ProcessDisplay::of(p.pid).value_or(XDisplay{}).name, second.display());
 
     qputenv("DISPLAY", display().toLocal8Bit());
-    QFuture<QuitRequest> quit = QtConcurrent::run(&quitter, [p] {
-        return ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, ProcessSignal::quitWait, ProcessDisplay::of(p.pid));
+    QFuture<QuitRequest> quit = QtConcurrent::run(&quitter, [this, p] {
+        return ProcessSignal::quitIfSame(p.pid, p.path, p.startTicks, ProcessSignal::quitWait, ProcessDisplay::of(p.pid),
+                                         deadlines);
     });
     const bool ended = waitFor(quit);
     qunsetenv("DISPLAY");
@@ -1187,7 +1355,9 @@ TEST_F(QuittingTest, UnderTwmACrowdedClientHidesNoOtherClient)
         const ProcessList::Process p = app->record();
         const std::optional<XDisplay> own = ProcessDisplay::of(p.pid);
         QFuture<ProcessSignal::Asked> asked = QtConcurrent::run(
-            &quitter, [p, own] { return ProcessSignal::askToQuitIfSame(p.pid, p.path, p.startTicks, own); });
+            &quitter, [this, p, own] {
+                return ProcessSignal::askToQuitIfSame(p.pid, p.path, p.startTicks, own, deadlines);
+            });
         ASSERT_TRUE(waitFor(asked));
         EXPECT_EQ(asked.result().request, QuitRequest::windowsClosed);
         EXPECT_EQ(app->saidSoFar(), QByteArray("WM_DELETE_WINDOW"));
@@ -1196,9 +1366,9 @@ TEST_F(QuittingTest, UnderTwmACrowdedClientHidesNoOtherClient)
             ASSERT_TRUE(crowded->isUp());
         }
         const QList<uint32_t> windows = asked.result().windows;
-        QFuture<QuitRequest> settled = QtConcurrent::run(&quitter, [p, own, windows] {
+        QFuture<QuitRequest> settled = QtConcurrent::run(&quitter, [this, p, own, windows] {
             return ProcessSignal::settleQuitIfSame(p.pid, p.path, p.startTicks, std::chrono::steady_clock::now(), own,
-                                                   windows);
+                                                   windows, deadlines);
         });
         ASSERT_TRUE(waitFor(settled));
         EXPECT_EQ(settled.result(), QuitRequest::declined);
@@ -1215,8 +1385,8 @@ TEST_F(QuittingTest, UnderTwmACrowdedClientHidesNoOtherClient)
     const CrowdedClient mine(screen.display(), crowd);
     ASSERT_TRUE(mine.isUp());
     const int me = int(QCoreApplication::applicationPid());
-    EXPECT_EQ(WindowClose::askToClose(me, on(screen.display())), std::nullopt);
-    EXPECT_EQ(WindowClose::windowsGone(me, on(screen.display()), {}), std::nullopt);
+    EXPECT_EQ(WindowClose::askToClose(me, on(screen.display()), deadlines), std::nullopt);
+    EXPECT_EQ(WindowClose::windowsGone(me, on(screen.display()), {}, deadlines), std::nullopt);
 }
 
 // A display that lets in only clients with its cookie, as a desktop's does: the
@@ -1239,8 +1409,10 @@ TEST_F(WindowCloseTest, TheCookieComesFromTheProcessAuthorityFile)
     Recorder app(guarded.display(), {}, authority);
     ASSERT_NE(app.window(), 0u) << app.why().toStdString();
 
-    EXPECT_EQ(WindowClose::askToClose(app.pid(), on(guarded.display())), std::nullopt) << "let in without its cookie";
-    EXPECT_EQ(WindowClose::askToClose(app.pid(), *ProcessDisplay::of(app.pid())), QList<uint32_t>{app.window()});
+    EXPECT_EQ(WindowClose::askToClose(app.pid(), on(guarded.display()), deadlines), std::nullopt)
+        << "let in without its cookie";
+    EXPECT_EQ(WindowClose::askToClose(app.pid(), *ProcessDisplay::of(app.pid()), deadlines),
+              QList<uint32_t>{app.window()});
     EXPECT_EQ(app.askedBy(), QByteArray("WM_DELETE_WINDOW"));
 }
 
