@@ -1,6 +1,9 @@
 BUILD     ?= build
 RUN_BUILD ?= build-run
 JOBS      ?= $(shell nproc)
+# Tests at once. Many mostly wait (on a display, a child process, a deadline), so CI runs
+# more of them than it has cores (.ci/run).
+TEST_JOBS ?= $(JOBS)
 
 SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD     ?= build-tsan
@@ -35,7 +38,7 @@ build: configure
 test: build
 	@BUILD=$(BUILD) JOBS=$(JOBS) scripts/check-includes
 	@BUILD=$(BUILD) scripts/check-file-reads
-	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS)
 
 # The core library's tests and the screens' tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a build folder of their own; any report stops the test that made it.
@@ -47,7 +50,7 @@ test-sanitize: setup
 	  ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/leaks.supp:print_suppressions=0 \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -j $(TEST_JOBS)
 
 # The core tests of the code that works on several threads, under ThreadSanitizer, in a
 # build folder of their own; a race report fails the test that made it. Qt itself is not
@@ -58,7 +61,7 @@ test-tsan: setup
 	@cmake --build $(TSAN_BUILD) -j $(JOBS)
 	@cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen \
 	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitize/races.supp \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -j $(TEST_JOBS)
 
 # Each fuzz target for FUZZ_SECONDS seconds, from its seed corpus and the inputs that
 # once crashed it (by hand, not in CI). libFuzzer stops at a folder that does not exist,

@@ -14,7 +14,7 @@ LOG="$WORK.log"
 rm -rf "$WORK"
 git clone -q "$ROOT" "$WORK"
 git -C "$WORK" checkout -q "$(git -C "$ROOT" rev-parse "$COMMIT")"
-unset CONFIGURE_FLAGS CCACHE_DIR CCACHE_BASEDIR
+unset CONFIGURE_FLAGS CCACHE_DIR CCACHE_BASEDIR CMAKE_CXX_COMPILER_LAUNCHER
 export CCACHE_DISABLE=1
 
 (while true; do echo "== load $(date +%T) $(cut -d' ' -f1-3 /proc/loadavg)"; sleep 60; done) &

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <functional>
+
 namespace {
 
 using Use = PictureReader::Use;
@@ -111,7 +113,9 @@ struct ReaderCase
 {
     const char* name;
     QString fileName;
-    QByteArray bytes;
+    // Made when the case runs, not when the table is: each test runs in a process of its own,
+    // and the largest cases took most of a second to make in every one.
+    std::function<QByteArray()> bytes;
     Use use;
     QSize box;
     QSize expected; // the picture's size; invalid: couldn't be read (or the fallback icon shows)
@@ -139,7 +143,7 @@ TEST_P(ReaderTable, DecodesOnlyWhatItChecked)
     options.use = c.use;
     options.largestSide = c.largestSide;
     DecodingBudget budget(PictureLimit::decodingBudget);
-    const QString path = dir.createFile(c.fileName, c.bytes);
+    const QString path = dir.createFile(c.fileName, c.bytes());
     if (c.lengthenedTo > 0) {
         ASSERT_TRUE(QFile(path).resize(c.lengthenedTo));
     }
@@ -156,108 +160,131 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Read by the size it really decodes at, not the size it claims.
         ReaderCase{"icon claiming 16 x 16 around 5,500 x 5,500, as an icon", QStringLiteral("app.ico"),
-                   iconHolding({greyPng(5500, 5500)}), Use::icon, QSize(256, 256), QSize(), 4096},
+                   [] { return iconHolding({greyPng(5500, 5500)}); }, Use::icon, QSize(256, 256), QSize(), 4096},
         ReaderCase{"icon claiming 16 x 16 around 5,500 x 5,500, as a photo", QStringLiteral("photo.jpg"),
-                   iconHolding({greyPng(5500, 5500)}), Use::picture, QSize(512, 512), QSize(512, 512)},
-        ReaderCase{"JPEG over the limit", QStringLiteral("big.jpg"), jpegClaiming(45'000, 45'000), Use::picture,
+                   [] { return iconHolding({greyPng(5500, 5500)}); }, Use::picture, QSize(512, 512), QSize(512, 512)},
+        ReaderCase{"JPEG over the limit", QStringLiteral("big.jpg"), [] { return jpegClaiming(45'000, 45'000); }, Use::picture,
                    QSize(512, 512), QSize()},
-        ReaderCase{"PNG over the limit", QStringLiteral("big.png"), pngClaiming(20'000, 20'000), Use::picture,
+        ReaderCase{"PNG over the limit", QStringLiteral("big.png"), [] { return pngClaiming(20'000, 20'000); }, Use::picture,
                    QSize(512, 512), QSize()},
-        ReaderCase{"WebP over the limit", QStringLiteral("big.webp"), webpClaiming(16'000, 16'000), Use::picture,
+        ReaderCase{"WebP over the limit", QStringLiteral("big.webp"), [] { return webpClaiming(16'000, 16'000); }, Use::picture,
                    QSize(512, 512), QSize()},
-        ReaderCase{"icon past the icon's side", QStringLiteral("big.png"), greyPng(2048, 8), Use::icon,
+        ReaderCase{"icon past the icon's side", QStringLiteral("big.png"), [] { return greyPng(2048, 8); }, Use::icon,
                    QSize(128, 128), QSize(), 1024},
         // Decoded by the format its content is, scaled to fit where larger.
-        ReaderCase{"JPEG", QStringLiteral("a.jpg"), encoded(filled(800, 600), "jpeg"), Use::picture, QSize(400, 400),
-                   QSize(400, 300)},
-        ReaderCase{"PNG smaller than shown", QStringLiteral("a.png"), encoded(filled(40, 30), "png"), Use::picture,
-                   QSize(400, 400), QSize(40, 30)},
-        ReaderCase{"GIF named .jpg", QStringLiteral("a.jpg"), onePixelGif(), Use::picture, QSize(32, 32), QSize(1, 1)},
-        ReaderCase{"BMP", QStringLiteral("a.bmp"), encoded(filled(64, 32), "bmp"), Use::picture, QSize(64, 64),
+        ReaderCase{"JPEG", QStringLiteral("a.jpg"), [] { return encoded(filled(800, 600), "jpeg"); }, Use::picture,
+                   QSize(400, 400), QSize(400, 300)},
+        ReaderCase{"PNG smaller than shown", QStringLiteral("a.png"), [] { return encoded(filled(40, 30), "png"); },
+                   Use::picture, QSize(400, 400), QSize(40, 30)},
+        ReaderCase{"GIF named .jpg", QStringLiteral("a.jpg"), [] { return onePixelGif(); }, Use::picture, QSize(32, 32),
+                   QSize(1, 1)},
+        ReaderCase{"BMP", QStringLiteral("a.bmp"), [] { return encoded(filled(64, 32), "bmp"); }, Use::picture, QSize(64, 64),
                    QSize(64, 32)},
-        ReaderCase{"WebP", QStringLiteral("a.webp"), encoded(filled(64, 32), "webp"), Use::picture, QSize(64, 64),
-                   QSize(64, 32)},
+        ReaderCase{"WebP", QStringLiteral("a.webp"), [] { return encoded(filled(64, 32), "webp"); }, Use::picture,
+                   QSize(64, 64), QSize(64, 32)},
         // Containers Qt hands to other decoders are never decoded.
-        ReaderCase{"SVG named .jpg", QStringLiteral("holiday.jpg"), svgEmbedding(pngClaimingText(1'700'000'000)),
+        ReaderCase{"SVG named .jpg", QStringLiteral("holiday.jpg"), [] { return svgEmbedding(pngClaimingText(1'700'000'000)); },
                    Use::picture, QSize(512, 512), QSize()},
-        ReaderCase{"plain SVG named .png, as a photo", QStringLiteral("a.png"), plainSvg, Use::picture, QSize(64, 64),
-                   QSize()},
-        ReaderCase{"ICNS named .png", QStringLiteral("a.png"), icns(), Use::icon, QSize(64, 64), QSize()},
-        ReaderCase{"PDF named .jpg", QStringLiteral("a.jpg"), pdf(), Use::picture, QSize(64, 64), QSize()},
+        ReaderCase{"plain SVG named .png, as a photo", QStringLiteral("a.png"), [] { return plainSvg; }, Use::picture,
+                   QSize(64, 64), QSize()},
+        ReaderCase{"ICNS named .png", QStringLiteral("a.png"), [] { return icns(); }, Use::icon, QSize(64, 64), QSize()},
+        ReaderCase{"PDF named .jpg", QStringLiteral("a.jpg"), [] { return pdf(); }, Use::picture, QSize(64, 64), QSize()},
         // An SVG icon is drawn at the size shown, unless it holds a picture.
-        ReaderCase{"SVG icon", QStringLiteral("app.svg"), plainSvg, Use::icon, QSize(64, 64), QSize(64, 64)},
-        ReaderCase{"SVG icon embedding a picture", QStringLiteral("app.svg"), svgEmbedding(greyPng(8, 8)),
+        ReaderCase{"SVG icon", QStringLiteral("app.svg"), [] { return plainSvg; }, Use::icon, QSize(64, 64), QSize(64, 64)},
+        ReaderCase{"SVG icon embedding a picture", QStringLiteral("app.svg"), [] { return svgEmbedding(greyPng(8, 8)); },
                    Use::icon, QSize(64, 64), QSize()},
-        ReaderCase{"SVG icon naming a picture file", QStringLiteral("app.svg"), svgNaming("app.png"), Use::icon,
+        ReaderCase{"SVG icon naming a picture file", QStringLiteral("app.svg"), [] { return svgNaming("app.png"); }, Use::icon,
                    QSize(64, 64), QSize()},
         ReaderCase{"SVG icon past its byte limit", QStringLiteral("app.svg"),
-                   QByteArray(plainSvg).replace("</svg>", "<!--" + QByteArray(PictureReader::maxSvgBytes, 'x') + "--></svg>"),
+                   [] {
+                       return QByteArray(plainSvg).replace("</svg>", "<!--" + QByteArray(PictureReader::maxSvgBytes, 'x') + "--></svg>");
+                   },
                    Use::icon, QSize(64, 64), QSize()},
-        ReaderCase{"compressed SVG icon", QStringLiteral("app.svgz"), QByteArray("\x1f\x8b\x08\x00", 4) + plainSvg,
-                   Use::icon, QSize(64, 64), QSize()},
+        ReaderCase{"compressed SVG icon", QStringLiteral("app.svgz"),
+                   [] { return QByteArray("\x1f\x8b\x08\x00", 4) + plainSvg; }, Use::icon, QSize(64, 64), QSize()},
         // An SVG is read as its renderer reads it, in the encoding it declares.
         ReaderCase{"SVG icon in UTF-16 embedding a PNG claiming 1.7 GB of text", QStringLiteral(".DirIcon"),
-                   inUtf16(svgEmbedding(pngClaimingText(1'700'000'000))), Use::icon, QSize(128, 128), QSize(), 1024},
+                   [] { return inUtf16(svgEmbedding(pngClaimingText(1'700'000'000))); }, Use::icon, QSize(128, 128),
+                   QSize(), 1024},
         ReaderCase{"SVG icon in UTF-16 with a byte-order mark, embedding the same", QStringLiteral(".DirIcon"),
-                   inUtf16(svgEmbedding(pngClaimingText(1'700'000'000)), true), Use::icon, QSize(128, 128), QSize(), 1024},
-        ReaderCase{"plain SVG icon in UTF-16", QStringLiteral("app.svg"), inUtf16(plainSvg.sliced(plainSvg.indexOf("<svg")), true), Use::icon,
-                   QSize(64, 64), QSize(64, 64)},
+                   [] { return inUtf16(svgEmbedding(pngClaimingText(1'700'000'000)), true); }, Use::icon,
+                   QSize(128, 128), QSize(), 1024},
+        ReaderCase{"plain SVG icon in UTF-16", QStringLiteral("app.svg"),
+                   [] { return inUtf16(plainSvg.sliced(plainSvg.indexOf("<svg")), true); }, Use::icon, QSize(64, 64),
+                   QSize(64, 64)},
         ReaderCase{"SVG icon declaring an entity", QStringLiteral("app.svg"),
-                   R"(<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY a "aaaaaaaaaa">]>)" + plainSvg.sliced(plainSvg.indexOf("<svg")),
+                   [] {
+                       return R"(<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY a "aaaaaaaaaa">]>)" + plainSvg.sliced(plainSvg.indexOf("<svg"));
+                   },
                    Use::icon, QSize(64, 64), QSize()},
         ReaderCase{"SVG icon with the SVG 1.1 document type", QStringLiteral("app.svg"),
-                   R"(<?xml version="1.0"?><!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" )"
-                   R"("http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd">)" + plainSvg.sliced(plainSvg.indexOf("<svg")),
+                   [] {
+                       return R"(<?xml version="1.0"?><!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" )"
+                              R"("http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd">)"
+                              + plainSvg.sliced(plainSvg.indexOf("<svg"));
+                   },
                    Use::icon, QSize(64, 64), QSize(64, 64)},
         ReaderCase{"SVG icon giving an attribute a default", QStringLiteral("app.svg"),
-                   R"(<?xml version="1.0"?><!DOCTYPE svg [<!ATTLIST rect fill CDATA "red">]>)" + plainSvg.sliced(plainSvg.indexOf("<svg")),
+                   [] {
+                       return R"(<?xml version="1.0"?><!DOCTYPE svg [<!ATTLIST rect fill CDATA "red">]>)" + plainSvg.sliced(plainSvg.indexOf("<svg"));
+                   },
                    Use::icon, QSize(64, 64), QSize()},
         ReaderCase{"SVG icon using a shape of another file", QStringLiteral("app.svg"),
-                   QByteArray(plainSvg).replace("<rect", R"(<use href="file:///etc/other.svg#shape"/><rect)"),
+                   [] {
+                       return QByteArray(plainSvg).replace("<rect", R"(<use href="file:///etc/other.svg#shape"/><rect)");
+                   },
                    Use::icon, QSize(64, 64), QSize()},
         ReaderCase{"SVG icon filled by a pattern of its own", QStringLiteral("app.svg"),
-                   QByteArray(plainSvg).replace("<rect", R"x(<defs><linearGradient id="g"/></defs><rect style="fill:url(#g)")x"),
+                   [] {
+                       return QByteArray(plainSvg).replace("<rect", R"x(<defs><linearGradient id="g"/></defs><rect style="fill:url(#g)")x");
+                   },
                    Use::icon, QSize(64, 64), QSize(64, 64)},
         ReaderCase{"SVG icon with a script under another prefix", QStringLiteral("app.svg"),
-                   QByteArray(plainSvg).replace("<rect", R"(<s:script xmlns:s="http://www.w3.org/2000/svg"/><rect)"),
+                   [] {
+                       return QByteArray(plainSvg).replace("<rect", R"(<s:script xmlns:s="http://www.w3.org/2000/svg"/><rect)");
+                   },
                    Use::icon, QSize(64, 64), QSize()},
         // A WebP is read no further than its RIFF header says, and charged for all its
         // decoder holds.
-        ReaderCase{"WebP followed by 1.5 GB, named .jpg", QStringLiteral("a.jpg"), stillWebp(64, 64), Use::picture,
-                   QSize(512, 512), QSize(), 0, 1'500'000'000},
-        ReaderCase{"WebP followed by a byte of padding", QStringLiteral("a.webp"), stillWebp(64, 32) + '\0', Use::picture,
-                   QSize(64, 64), QSize(64, 32)},
-        ReaderCase{"animated WebP of 6,000 x 5,000", QStringLiteral("a.webp"), animatedWebp(6000, 5000), Use::picture,
-                   QSize(512, 512), QSize()},
-        ReaderCase{"animated WebP of 640 x 480", QStringLiteral("a.webp"), animatedWebp(640, 480), Use::picture,
+        ReaderCase{"WebP followed by 1.5 GB, named .jpg", QStringLiteral("a.jpg"), [] { return stillWebp(64, 64); },
+                   Use::picture, QSize(512, 512), QSize(), 0, 1'500'000'000},
+        ReaderCase{"WebP followed by a byte of padding", QStringLiteral("a.webp"), [] { return stillWebp(64, 32) + '\0'; },
+                   Use::picture, QSize(64, 64), QSize(64, 32)},
+        ReaderCase{"animated WebP of 6,000 x 5,000", QStringLiteral("a.webp"), [] { return animatedWebp(6000, 5000); },
+                   Use::picture, QSize(512, 512), QSize()},
+        ReaderCase{"animated WebP of 640 x 480", QStringLiteral("a.webp"), [] { return animatedWebp(640, 480); }, Use::picture,
                    QSize(640, 640), QSize(640, 480)},
         // A JPEG's decode is bounded in time by its scans.
-        ReaderCase{"progressive JPEG with 2,000 empty scans", QStringLiteral("a.jpg"), jpegWithEmptyScans(6000, 6000, 2000),
-                   Use::picture, QSize(512, 512), QSize()},
+        ReaderCase{"progressive JPEG with 2,000 empty scans", QStringLiteral("a.jpg"),
+                   [] { return jpegWithEmptyScans(6000, 6000, 2000); }, Use::picture, QSize(512, 512), QSize()},
         ReaderCase{"progressive JPEG with 2,000 empty scans behind a stray byte", QStringLiteral("a.jpg"),
-                   strayAfterFirstScan(jpegWithEmptyScans(6000, 6000, 2000)), Use::picture, QSize(512, 512), QSize()},
-        ReaderCase{"progressive JPEG", QStringLiteral("a.jpg"), jpegClaiming(64, 64, JpegScan::progressive), Use::picture,
-                   QSize(64, 64), QSize(64, 64)},
+                   [] { return strayAfterFirstScan(jpegWithEmptyScans(6000, 6000, 2000)); }, Use::picture,
+                   QSize(512, 512), QSize()},
+        ReaderCase{"progressive JPEG", QStringLiteral("a.jpg"), [] { return jpegClaiming(64, 64, JpegScan::progressive); },
+                   Use::picture, QSize(64, 64), QSize(64, 64)},
         // An icon's entry is charged for what the icon decoder holds, at the icon's limit.
-        ReaderCase{"icon whose entry is at the icon's side", QStringLiteral("app.ico"), iconHolding({greyPng(4096, 4096)}),
-                   Use::icon, QSize(256, 256), QSize(256, 256), 4096},
+        ReaderCase{"icon whose entry is at the icon's side", QStringLiteral("app.ico"),
+                   [] { return iconHolding({greyPng(4096, 4096)}); }, Use::icon, QSize(256, 256), QSize(256, 256),
+                   4096},
         // Decoded at 8 bytes a pixel, and scaled through a copy as deep: more than the budget.
         ReaderCase{"icon whose entry of 16 bits a sample is at the icon's side", QStringLiteral("app.ico"),
-                   iconHolding({zeroPng(4096, 4096, 6, 16)}), Use::icon, QSize(256, 256), QSize(), 4096},
-        ReaderCase{"PNG of 16 bits a sample", QStringLiteral("a.png"), zeroPng(1500, 1000, 6, 16), Use::picture,
-                   QSize(512, 512), QSize(512, 341)},
-        ReaderCase{"interlaced PNG", QStringLiteral("a.png"), zeroPng(1500, 1000, 2, 8, true), Use::picture,
-                   QSize(512, 512), QSize(512, 341)},
+                   [] { return iconHolding({zeroPng(4096, 4096, 6, 16)}); }, Use::icon, QSize(256, 256), QSize(),
+                   4096},
+        ReaderCase{"PNG of 16 bits a sample", QStringLiteral("a.png"), [] { return zeroPng(1500, 1000, 6, 16); },
+                   Use::picture, QSize(512, 512), QSize(512, 341)},
+        ReaderCase{"interlaced PNG", QStringLiteral("a.png"), [] { return zeroPng(1500, 1000, 2, 8, true); },
+                   Use::picture, QSize(512, 512), QSize(512, 341)},
         // XPM icons, once their header is checked.
-        ReaderCase{"XPM icon", QStringLiteral("python3.11.xpm"), xpm(32, 32), Use::icon, QSize(64, 64), QSize(32, 32)},
-        ReaderCase{"XPM icon claiming 40,000 x 40,000", QStringLiteral("app.xpm"), xpm(4, 4, "40000 40000 2 1"), Use::icon,
-                   QSize(64, 64), QSize(), 4096},
+        ReaderCase{"XPM icon", QStringLiteral("python3.11.xpm"), [] { return xpm(32, 32); }, Use::icon, QSize(64, 64),
+                   QSize(32, 32)},
+        ReaderCase{"XPM icon claiming 40,000 x 40,000", QStringLiteral("app.xpm"), [] { return xpm(4, 4, "40000 40000 2 1"); },
+                   Use::icon, QSize(64, 64), QSize(), 4096},
         ReaderCase{"XPM icon whose values stand in a comment before a smaller decoy", QStringLiteral("app.xpm"),
-                   xpmDecoyedBy(300, 300), Use::icon, QSize(64, 64), QSize(), 256},
-        ReaderCase{"XPM icon of 20 characters a pixel", QStringLiteral("app.xpm"), xpm(4, 4, "4 4 2 20"), Use::icon,
-                   QSize(64, 64), QSize()},
-        ReaderCase{"XPM named .png, as a photo", QStringLiteral("a.png"), xpm(32, 32), Use::picture, QSize(64, 64),
-                   QSize()}),
+                   [] { return xpmDecoyedBy(300, 300); }, Use::icon, QSize(64, 64), QSize(), 256},
+        ReaderCase{"XPM icon of 20 characters a pixel", QStringLiteral("app.xpm"), [] { return xpm(4, 4, "4 4 2 20"); },
+                   Use::icon, QSize(64, 64), QSize()},
+        ReaderCase{"XPM named .png, as a photo", QStringLiteral("a.png"), [] { return xpm(32, 32); }, Use::picture,
+                   QSize(64, 64), QSize()}),
     [](const auto& param) { return std::to_string(param.index); });
 
 TEST(PictureReader, DecodesNamesOnlyOfFormatsItDecodes)
