@@ -539,6 +539,21 @@ TEST(ProcessSignal, ReachesOnlyTheProcessThatWasListed)
     EXPECT_EQ(sleeper.exitStatus(), QProcess::CrashExit);
 }
 
+namespace {
+
+// The row Performance shows for a test's sleeping process.
+ProcessRow sleepRow(const ProcessList::Process& p)
+{
+    ProcessRow row;
+    row.id = p.pid;
+    row.name = QStringLiteral("sleep");
+    row.path = p.path;
+    row.startTicks = p.startTicks;
+    return row;
+}
+
+} // namespace
+
 // Brimstack's own shutdown waits on no display without a deadline: with a quit
 // pending on a display that never answers, the app's pools are destroyed once that
 // conversation has ended by its deadline, and the process, whose windows could
@@ -548,13 +563,8 @@ TEST(PerformanceShutdown, APendingQuitOnASilentDisplayHoldsNoShutdown)
     const SilentDisplay silent;
     ASSERT_FALSE(silent.display().isEmpty()) << "no display number was free";
     ProcessOnDisplay app(silent.display());
-    const ProcessList::Process p = app.record();
-    ASSERT_GT(p.pid, 0);
-    ProcessRow row;
-    row.id = p.pid;
-    row.name = QStringLiteral("sleep");
-    row.path = p.path;
-    row.startTicks = p.startTicks;
+    const ProcessRow row = sleepRow(app.record());
+    ASSERT_GT(row.id, 0);
 
     auto pools = std::make_unique<Pools>();
     {
@@ -578,13 +588,8 @@ TEST(PerformanceShutdown, AQuitInItsWaitHoldsNoShutdown)
 {
     using ProcessSignal::QuitRequest;
     ProcessOnDisplay app(QStringLiteral(":65535"));
-    const ProcessList::Process p = app.record();
-    ASSERT_GT(p.pid, 0);
-    ProcessRow row;
-    row.id = p.pid;
-    row.name = QStringLiteral("sleep");
-    row.path = p.path;
-    row.startTicks = p.startTicks;
+    const ProcessRow row = sleepRow(app.record());
+    ASSERT_GT(row.id, 0);
 
     auto pools = std::make_unique<Pools>();
     std::atomic<bool> waiting = false;

@@ -36,6 +36,13 @@ QByteArray pngSized(quint32 width, quint32 height)
     return png;
 }
 
+// What the check reads in `bytes`.
+std::optional<PngChunks::Checked> checkedBytes(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    return buffer.open(QIODevice::ReadOnly) ? PngChunks::check(buffer) : std::nullopt;
+}
+
 // An icon's bitmap entry: its header (40 bytes) saying `width` × `height`, the
 // height counting the mask's rows too.
 QByteArray bitmapSized(qint32 width, qint32 height)
@@ -159,10 +166,7 @@ TEST(PngChunksTest, AnIconIsFoundAtThePictureItsEntriesDecodeTo)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray bytes = c.bytes;
-        QBuffer buffer(&bytes);
-        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
-        const std::optional<PngChunks::Checked> checked = PngChunks::check(buffer);
+        const std::optional<PngChunks::Checked> checked = checkedBytes(c.bytes);
         ASSERT_TRUE(checked);
         EXPECT_EQ(checked->iconPicture, c.iconPicture);
         EXPECT_EQ(checked->decodedSize(QSize(16, 16)), c.iconPicture.isValid() ? c.iconPicture : QSize(16, 16));
@@ -195,10 +199,7 @@ TEST(PngChunksTest, TellsAPicturesDepthInterlacingAndColours)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray bytes = c.bytes;
-        QBuffer buffer(&bytes);
-        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
-        const std::optional<PngChunks::Checked> checked = PngChunks::check(buffer);
+        const std::optional<PngChunks::Checked> checked = checkedBytes(c.bytes);
         ASSERT_TRUE(checked);
         EXPECT_EQ(checked->deep, c.deep);
         EXPECT_EQ(checked->interlaced, c.interlaced);
