@@ -131,6 +131,18 @@ QList<QUrl> claimingPictures(const QString& folder, int count, QByteArray pictur
     return urls;
 }
 
+// Sixteen copies of `picture` in `folder`, named as photos, analysed in one scan.
+void scanOfSixteen(const QString& folder, const QByteArray& picture)
+{
+    Pools pools;
+    const QList<QUrl> urls = claimingPictures(folder, 16, picture);
+    const PhotoAnalysis::Analysis analysis = PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks(), pools.decoding());
+    say(QStringLiteral("analysed: %1, couldn't be read: %2, budget held at most %3 MB")
+            .arg(analysis.photos.size())
+            .arg(analysis.unreadable)
+            .arg(pools.decoding().peak() >> 20));
+}
+
 // AppImages of 101 KB whose icon is an ICO saying 16 × 16 around a PNG of 5,500 ×
 // 5,500 pixels (121 MB decoded), or `icon`, read as the Uninstaller reads them, their
 // facts kept.
@@ -497,22 +509,12 @@ int main(int argc, char** argv)
         // Icons whose entry says 16 × 16 pixels holding a PNG of 5,000 × 5,000 (100 MB
         // decoded): the decoding budget reserves what the entry says.
         {QStringLiteral("picture-scan-16-icon-pixels"), [&] {
-             Pools pools;
-             const QList<QUrl> urls = claimingPictures(home.path(), 16, iconHolding({filledPng(5000, 5000)}));
-             const PhotoAnalysis::Analysis analysis = PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks(), pools.decoding());
-             say(QStringLiteral("analysed: %1, couldn't be read: %2, budget held at most %3 MB")
-                     .arg(analysis.photos.size())
-                     .arg(analysis.unreadable)
-                     .arg(pools.decoding().peak() >> 20));
+             scanOfSixteen(home.path(), iconHolding({filledPng(5000, 5000)}));
          }},
         // PNGs of 3,000 × 3,000 at 16 bits a sample (68 MB decoded, as much again to be
         // scaled), named as photos.
         {QStringLiteral("picture-scan-16-png-16-bit"), [&] {
-             Pools pools;
-             const QList<QUrl> urls = claimingPictures(home.path(), 16, zeroPng(3000, 3000, 6, 16));
-             const PhotoAnalysis::Analysis analysis = PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks(), pools.decoding());
-             say(QStringLiteral("analysed: %1, couldn't be read: %2, budget held at most %3 MB")
-                     .arg(analysis.photos.size()).arg(analysis.unreadable).arg(pools.decoding().peak() >> 20));
+             scanOfSixteen(home.path(), zeroPng(3000, 3000, 6, 16));
          }},
         // An SVG named as a photo, embedding a PNG whose text chunk claims 1.7 GB, read
         // by the analysis and for its thumbnail: Qt picks its decoder by content.
@@ -544,19 +546,11 @@ int main(int argc, char** argv)
         // Animated WebPs of 6,000 × 5,000 in one scan: the decoder holds the canvas it
         // draws on and a frame besides the picture.
         {QStringLiteral("picture-scan-16-animated-webp"), [&] {
-             Pools pools;
-             const QList<QUrl> urls = claimingPictures(home.path(), 16, animatedWebp(6000, 5000));
-             const PhotoAnalysis::Analysis analysis = PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks(), pools.decoding());
-             say(QStringLiteral("analysed: %1, couldn't be read: %2, budget held at most %3 MB")
-                     .arg(analysis.photos.size()).arg(analysis.unreadable).arg(pools.decoding().peak() >> 20));
+             scanOfSixteen(home.path(), animatedWebp(6000, 5000));
          }},
         // The same at 3,000 × 2,500, which the budget lets in a few at a time.
         {QStringLiteral("picture-scan-16-animated-webp-3000"), [&] {
-             Pools pools;
-             const QList<QUrl> urls = claimingPictures(home.path(), 16, animatedWebp(3000, 2500));
-             const PhotoAnalysis::Analysis analysis = PhotoAnalysis::analyze(urls, [](const QString&) {}, pools.walks(), pools.decoding());
-             say(QStringLiteral("analysed: %1, couldn't be read: %2, budget held at most %3 MB")
-                     .arg(analysis.photos.size()).arg(analysis.unreadable).arg(pools.decoding().peak() >> 20));
+             scanOfSixteen(home.path(), animatedWebp(3000, 2500));
          }},
         // A 6,000 × 6,000 JPEG as cameras write one, and the same frame with its first
         // scan header repeated with no data 2,000 times, and as many as the most let in
